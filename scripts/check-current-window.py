@@ -56,18 +56,6 @@ ui/src/live/presence.cpp
 ui/src/live/share_links.cpp
 ui/src/live/share_sections.cpp
 ui/src/live/snapshot.cpp
-ui/src/shell/frame.cpp
-ui/src/shell/main_layout.cpp
-ui/src/shell/rail.cpp
-ui/src/shell/snapshot.cpp
-ui/src/shell/snapshot_rows.cpp
-ui/src/shell/tab_bar.cpp
-ui/src/shell/theme.cpp
-ui/src/shell/toast.cpp
-ui/src/shell/windows/close.cpp
-ui/src/shell/windows/edges.cpp
-ui/src/shell/windows/live.cpp
-ui/src/shell/windows/windows.cpp
 ui/src/state/panel_widths.cpp
 """
 ALLOWED = dict(KEPT)

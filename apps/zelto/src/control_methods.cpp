@@ -194,7 +194,7 @@ std::expected<Json, std::string> window_new(ControlScope scope, const Json& para
     if (auto path = window_new_path(params)) {
         // Held past this call: a read that comes later still hands its outcome here, unasked for.
         auto answer = std::make_shared<std::optional<std::expected<Json, std::string>>>();
-        shell::shell_open_file_in_window(scope.ui, *path, [answer](shell::UiState&, const shell::WindowOpening& made) {
+        shell::shell_open_file_in_window(shell::current_window_frame(scope.ui), *path, [answer](shell::UiState&, const shell::WindowOpening& made) {
             *answer = window_answer(made);
         });
         if (!*answer) return std::unexpected("the file is still being read");
@@ -202,7 +202,7 @@ std::expected<Json, std::string> window_new(ControlScope scope, const Json& para
     }
     shell::OpenSource source = shell::OpenNew{};
     if (auto index = control_param_unsigned(params, "index")) source = shell::OpenIndex{static_cast<std::size_t>(*index)};
-    return window_answer(shell::shell_open_in_window(scope.ui, scope.ctx, source));
+    return window_answer(shell::shell_open_in_window(shell::current_window_frame(scope.ui), scope.ctx, source));
 }
 
 // window.new of a file: it is read beside the loop and the request answered once its window is made.
@@ -210,7 +210,7 @@ bool window_new_request(shell::UiState& ui, ControlRequest& r) {
     auto path = r.method == "window.new" ? window_new_path(r.params) : std::nullopt;
     if (!path) return false;
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
-    shell::shell_open_file_in_window(ui, *path, [reply, id = r.id](shell::UiState&, const shell::WindowOpening& made) {
+    shell::shell_open_file_in_window(shell::current_window_frame(ui), *path, [reply, id = r.id](shell::UiState&, const shell::WindowOpening& made) {
         reply->send(ControlReply{id, window_answer(made), nullptr});
     });
     return true;

@@ -16,7 +16,7 @@ Json control_window_list(ControlScope scope) {
 }
 
 Json control_ui_snapshot(ControlScope scope) {
-    Json snapshot = shell::ui_state_snapshot(scope.ui);
+    Json snapshot = shell::ui_state_snapshot(scope.ui, scope.window);
     if (snapshot.is_object()) {
         snapshot["windows"] = control_window_list(scope);
         // The open interaction editor lives in the toolkit's memory, which the state snapshot does not see.

@@ -167,7 +167,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
         // The main window's close request: asked about unsaved work, else queued for the close pass.
         ui->current_window.reset();
         if (ui->windows_platform) {
-            shell::shell_intercept_close(*ui);
+            shell::shell_intercept_close(shell::main_window_frame(*ui));
         } else {
             // A dialog's way out takes the same road as the window's close button.
             if (std::exchange(ui->main_close_requested, false)) close_.requested = true;
@@ -242,11 +242,11 @@ void GuiApp::draw_window_frame(std::uint64_t id, double now) {
     }
     auto shots = ui_pending_shots<PendingShots>(ctx_);
     ui->repaint = {};
-    shell::shell_window_frame(*ui, ctx_, id, [&] {
+    shell::shell_window_frame(*ui, ctx_, id, [&](shell::WindowFrame wf) {
         try {
             if (frame_extra) frame_extra(*ui);
-            shell::apply_language_theme(*ui, ctx_);
-            shell::show_main_layout(*ui, ctx_);
+            shell::apply_language_theme(wf, ctx_);
+            shell::show_main_layout(wf, ctx_);
             shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, id, &default_target_, &synthetic_[id]}, in_hand_,
                                                     *shots, delivered ? &*delivered : nullptr, now);
         } catch (...) {

@@ -45,7 +45,7 @@ void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
     for (ServerResult& r : results) {
         // A caller waiting for the whole answer applies the run's effects its own way and reports nothing.
         if (shell_take_whole(ui, r.id, r.result)) continue;
-        shell_apply_effects(current_window_frame(ui));
+        shell_apply_effects(main_window_frame(ui));
         std::function<void(UiState&, const Json&)> callback;
         auto it = std::ranges::find_if(ui.pending, [&](const auto& p) { return p.first == r.id; });
         if (it != ui.pending.end()) {
@@ -74,6 +74,8 @@ void autosave_pass(UiState& ui, std::string_view command) {
 void update_frame(UiState& ui, UiContext& ctx) {
     // Frame time starts.
     const auto start = std::chrono::steady_clock::now();
+    // What this frame draws is the main window's.
+    const WindowFrame f = main_window_frame(ui);
     ui.repaint = RepaintAsk{};
     // What the preferences were before anything of this run changed them.
     if (!ui.prefs_seen) ui.prefs_seen = *ui.engine.prefs;
@@ -85,10 +87,10 @@ void update_frame(UiState& ui, UiContext& ctx) {
             if (ui.host) ui.host->log_warning(line.target, line.text);
     // Language, fonts and theme; the first frame installs the fonts.
     const bool fonts_were_installed = ui.fonts_installed;
-    apply_language_theme(ui, ctx);
+    apply_language_theme(f, ctx);
     // Autosave: the first pass only arms the timer, then every 30 minutes.
     const double t = ui_input_time(ctx);
-    WindowUi& w = ui.win();
+    WindowUi& w = f.win;
     if (t < w.next_autosave) {
         ui_repaint_after_secs(ui.repaint, w.next_autosave - t);
     } else {
@@ -109,8 +111,8 @@ void update_frame(UiState& ui, UiContext& ctx) {
         shell_take_server_results(ui, std::move(results));
     }
     // Queued window closes, then the main window's layout, then every secondary window declared.
-    shell_close_windows(ui);
-    show_main_layout(ui, ctx);
+    shell_close_windows(f);
+    show_main_layout(f, ctx);
     shell_show_windows(ui);
     // Changed preferences show in every window at once and are saved.
     if (!(*ui.prefs_seen == *ui.engine.prefs)) {

@@ -48,7 +48,6 @@
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/repaint_ask.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
@@ -98,62 +97,62 @@ void unite(std::optional<UiRect>& into, UiRect r) {
     into = UiRect{std::min(into->x0, r.x0), std::min(into->y0, r.y0), std::max(into->x1, r.x1), std::max(into->y1, r.y1)};
 }
 
-bool window_has_document(const UiState& ui) {
-    const DocTab* t = window_tab(ui);
-    return t != nullptr && tab_in_current_window(ui, t->id);
+bool window_has_document(WindowFrame f) {
+    const DocTab* t = f.tab();
+    return t != nullptr && window_of_tab(f.app, t->id) == f.window;
 }
 
-void left_rail_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
+void left_rail_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Navigation, ui_tr_text("Sidebar"));
-    unite(ui.win().left_region_rect, r);
-    region_area_record(ui.extra().regions_recording.left_panel, r);
-    show_left_rail(ui, ctx, r);
+    unite(f.win.left_region_rect, r);
+    region_area_record(f.extra.regions_recording.left_panel, r);
+    show_left_rail(f, ctx, r);
 }
 
-void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
-    std::string_view label = ui.win().version_history_open ? ui_tr_text("Version history")
-                             : ui.win().layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
+void left_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
+    std::string_view label = f.win.version_history_open ? ui_tr_text("Version history")
+                             : f.win.layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
                                                                      : ui_tr_text("Layers");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
-    unite(ui.win().left_region_rect, r);
-    region_area_record(ui.extra().regions_recording.left_panel, r);
-    show_left_panel(current_window_frame(ui), ctx, r);
+    unite(f.win.left_region_rect, r);
+    region_area_record(f.extra.regions_recording.left_panel, r);
+    show_left_panel(f, ctx, r);
 }
 
-void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
-    std::string_view label = ui.win().right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
-                             : ui.win().right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
+void right_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
+    std::string_view label = f.win.right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
+                             : f.win.right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
                                                                         : ui_tr_text("Design");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
-    unite(ui.win().right_region_rect, r);
-    region_area_record(ui.extra().regions_recording.right_panel, r);
-    right_panel_header(current_window_frame(ui), ctx, r);
+    unite(f.win.right_region_rect, r);
+    region_area_record(f.extra.regions_recording.right_panel, r);
+    right_panel_header(f, ctx, r);
 }
 
-void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
-    canvas_area_show(current_window_frame(ui), ctx);
+void central_panel_body(WindowFrame f, UiContext& ctx, UiRect r, bool ui_hidden) {
+    canvas_area_show(f, ctx);
     if (ui_hidden) return;
     // The toolbar's own area over the canvas: its bar with room for the shadows.
     const UiRect bar = toolbar_bar_rect(r, kMainBarWidth);
     begin_overlay_area("toolbar", UiRect{bar.x0 - 8, bar.y0 - 8, bar.x1 + 8, bar.y1 + 16});
-    toolbar_region(current_window_frame(ui), ctx, r);
+    toolbar_region(f, ctx, r);
     ImGui::End();
 }
 
 double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 
-void dialogs_pass(UiState& ui, UiContext& ctx) {
-    (void)dialogs_close_top_on_escape(ui, ctx);
-    show_dialogs(ui, ctx);
-    show_plugin_windows(current_window_frame(ui), ctx);
-    show_branch_review(current_window_frame(ui), ctx);
-    compare_changes_view(current_window_frame(ui), ctx);
+void dialogs_pass(WindowFrame f, UiContext& ctx) {
+    (void)dialogs_close_top_on_escape(f.app, ctx);
+    show_dialogs(f.app, ctx);
+    show_plugin_windows(f, ctx);
+    show_branch_review(f, ctx);
+    compare_changes_view(f, ctx);
 }
 
-void toast(UiState& ui, UiContext& ctx) {
-    show_file_reading(ui, ctx);
-    if (auto left = show_status_toast(ui, input_time(ctx), &ctx))
-        ui_repaint_after_secs(ui.repaint, *left);
+void toast(WindowFrame f, UiContext& ctx) {
+    show_file_reading(f, ctx);
+    if (auto left = show_status_toast(f, input_time(ctx), &ctx))
+        ui_repaint_after_secs(f.app.repaint, *left);
 }
 
 }  // namespace
@@ -182,29 +181,27 @@ MainLayout main_layout_rects(UiRect screen, bool ui_hidden, bool left_collapsed,
     return out;
 }
 
-const A11yNavHooks& shell_nav_hooks() {
-    static const A11yNavHooks hooks = [] {
-        A11yNavHooks h;
-        // The layers list takes the arrows while it holds the keyboard: down, left, right, up.
-        h.layer_arrow = [](UiState& ui, std::string_view key, bool shift) {
-            const std::uint8_t direction = key == "ArrowDown" ? 0 : key == "ArrowLeft" ? 1 : key == "ArrowRight" ? 2
-                                           : key == "ArrowUp" ? 3 : 4;
-            return ui_layers_navigate(current_window_frame(ui), direction, shift);
-        };
-        h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(current_window_frame(ui), action); };
-        return h;
-    }();
-    return hooks;
+A11yNavHooks shell_nav_hooks(WindowFrame f) {
+    A11yNavHooks h;
+    // The layers list takes the arrows while it holds the keyboard: down, left, right, up.
+    h.layer_arrow = [f](UiState&, std::string_view key, bool shift) {
+        const std::uint8_t direction = key == "ArrowDown" ? 0 : key == "ArrowLeft" ? 1 : key == "ArrowRight" ? 2
+                                       : key == "ArrowUp" ? 3 : 4;
+        return ui_layers_navigate(f, direction, shift);
+    };
+    h.run_key_action = [f](UiState&, std::string_view action) { shell_run_key_action(f, action); };
+    return h;
 }
 
-void show_main_layout(UiState& ui, UiContext& ctx) {
+void show_main_layout(WindowFrame f, UiContext& ctx) {
+    UiState& ui = f.app;
     // A file dialog's answer, the clipboard's image, a file read and server answers for this window go on
     // before anything is drawn.
-    shell_take_file_choice(current_window_frame(ui));
-    shell_take_paste(current_window_frame(ui));
-    shell_take_file_reads(current_window_frame(ui));
-    shell_take_window_answers(current_window_frame(ui));
-    WindowUi& w = ui.win();
+    shell_take_file_choice(f);
+    shell_take_paste(f);
+    shell_take_file_reads(f);
+    shell_take_window_answers(f);
+    WindowUi& w = f.win;
     // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     // Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).
@@ -213,54 +210,54 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
-    a11y_navigation(current_window_frame(ui), ctx, shell_nav_hooks());
+    a11y_navigation(f, ctx, shell_nav_hooks(f));
     w.left_region_rect.reset();
     w.right_region_rect.reset();
     w.toolbar_region_rect.reset();
     if (w.icon_gallery_open) icon_gallery(ctx);
     // What shared widgets read: the colour conversion of the document shown and the nudges.
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = f.tab();
     const ColorProfile profile = tab && tab->document ? tab->document->color_profile : ColorProfile::srgb;
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
     ui_field_nudge_set(ctx, {engine_prefs(ui.engine).nudge_small, engine_prefs(ui.engine).nudge_big});
     // Dev Mode follows the right panel's tab.
     engine_tools(ui.engine).inspect = w.right_tab == RightTab::Inspect;
     // Window effects queued since the last frame; a frameless window's resize edges.
-    shell_window_effects(ui, ctx);
-    if (w.resize_edges) ui_window_resize_edges(ui, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});
+    shell_window_effects(f, ctx);
+    if (w.resize_edges) ui_window_resize_edges(f, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});
 
     // The window effects the dialogs queued, the toast over everything, then the focus ring over that.
     auto last_layers = [&] {
-        shell_window_effects(ui, ctx);
-        toast(ui, ctx);
-        (void)a11y_focus_ring(current_window_frame(ui), ctx);
+        shell_window_effects(f, ctx);
+        toast(f, ctx);
+        (void)a11y_focus_ring(f, ctx);
     };
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const UiRect screen{0, 0, size.x, size.y};
     // A running presentation takes the whole window.
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
-        present_mode_show(current_window_frame(ui), ctx, screen);
+        present_mode_show(f, ctx, screen);
         shell_unsaved_prompt(ui, ctx);
         last_layers();
         return;
     }
     // The live sessions of this window's documents, while it shows them.
-    if (!w.home && window_has_document(ui)) {
-        shell_live_pump_window(ui, engine_live_session_pump());
-        tab = window_tab(ui);
+    if (!w.home && window_has_document(f)) {
+        shell_live_pump_window(ui, f.window, engine_live_session_pump());
+        tab = f.tab();
     }
     // The home screen when the window has no document or asks for it.
-    if (w.home || !window_has_document(ui)) {
+    if (w.home || !window_has_document(f)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
-            show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
+            show_tab_bar(f, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
             home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         // The online list's dialogs belong to the home screen, where their files are listed.
         online_dialogs_show(ui, ctx);
-        dialogs_pass(ui, ctx);
-        handle_home_shortcuts(current_window_frame(ui), ctx);
-        show_popup_menus(current_window_frame(ui), ctx);
+        dialogs_pass(f, ctx);
+        handle_home_shortcuts(f, ctx);
+        show_popup_menus(f, ctx);
         last_layers();
         return;
     }
@@ -268,18 +265,18 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     const bool ui_hidden = tab->viewport.ui_hidden;
     const MainLayout layout = main_layout_rects(screen, ui_hidden, w.layers->collapsed, w.panel_widths[0], w.panel_widths[1]);
     panel("tab_bar", layout.tab_bar, tokens.tab_bar_bg, tokens.border, Side::none,
-          [&](UiId) { show_tab_bar(ui, ctx, layout.tab_bar); });
+          [&](UiId) { show_tab_bar(f, ctx, layout.tab_bar); });
     if (layout.rail)
         panel("left_rail", *layout.rail, tokens.panel_bg, tokens.border, Side::right,
-              [&](UiId id) { left_rail_body(ui, ctx, id, *layout.rail); });
+              [&](UiId id) { left_rail_body(f, ctx, id, *layout.rail); });
     if (layout.left)
         panel("left_panel", *layout.left, tokens.panel_bg, tokens.border, Side::right,
-              [&](UiId id) { left_panel_body(ui, ctx, id, *layout.left); });
+              [&](UiId id) { left_panel_body(f, ctx, id, *layout.left); });
     if (layout.right)
         panel("right_panel", *layout.right, tokens.panel_bg, tokens.border, Side::left,
-              [&](UiId id) { right_panel_body(ui, ctx, id, *layout.right); });
+              [&](UiId id) { right_panel_body(f, ctx, id, *layout.right); });
     panel("central_panel", layout.canvas, tokens.canvas_bg, tokens.border, Side::none,
-          [&](UiId) { central_panel_body(ui, ctx, layout.canvas, ui_hidden); });
+          [&](UiId) { central_panel_body(f, ctx, layout.canvas, ui_hidden); });
     // The edges between the panels and the canvas; a finished drag is saved.
     const float area_x0 = layout.rail ? layout.rail->x1 : screen.x0;
     const std::vector<PanelEdge> edges =
@@ -287,25 +284,25 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
                     layout.left ? layout.left->width() : 0, layout.right ? layout.right->width() : 0);
     panel_edges_handle(ui, ctx, edges, layout.tab_bar.y1, screen.y1);
     // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
-    if (w.preview) preview_pane_show(current_window_frame(ui), ctx, layout.canvas);
+    if (w.preview) preview_pane_show(f, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
-    (void)branch_review_close_on_escape(current_window_frame(ui), ctx);
+    (void)branch_review_close_on_escape(f, ctx);
     live_pass(ui, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
-    dialogs_pass(ui, ctx);
+    dialogs_pass(f, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
-    variable_picker(current_window_frame(ui), ctx, proto_picker_chosen);
+    variable_picker(f, ctx, proto_picker_chosen);
     // The arrows step through the comments while the comment tool is active.
-    comment_nav_keys(current_window_frame(ui), ctx);
+    comment_nav_keys(f, ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
-    handle_keyboard_shortcuts(current_window_frame(ui), ctx, focus_moved);
-    show_popup_menus(current_window_frame(ui), ctx);
-    show_style_picker_area(current_window_frame(ui), ctx);
-    ui_color_popup_show(current_window_frame(ui), ctx, screen.x1, layout.right ? layout.right->width() : 0);
+    handle_keyboard_shortcuts(f, ctx, focus_moved);
+    show_popup_menus(f, ctx);
+    show_style_picker_area(f, ctx);
+    ui_color_popup_show(f, ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
-        shell_text_preview_end(current_window_frame(ui));
-        if (DocTab* t = window_tab(ui); t && t->text_preview_base) engine_end_text_preview(*t);
+        shell_text_preview_end(f);
+        if (DocTab* t = f.tab(); t && t->text_preview_base) engine_end_text_preview(*t);
     }
     // The toast and the focus ring over everything.
     last_layers();

@@ -8,7 +8,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/versions/versions.hpp"
@@ -33,8 +33,8 @@ constexpr RailTab kTabs[] = {
 
 }  // namespace
 
-void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
-    WindowUi& w = window_ui(ui);
+void show_left_rail(WindowFrame f, UiContext& ctx, UiRect r) {
+    WindowUi& w = f.win;
     const Tokens t = widget::tokens(ctx);
     const float cx = (r.x0 + r.x1) / 2;
     // Main menu button.
@@ -66,7 +66,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
         text({cx - tw / 2, y + 38 - 5}, label, 10, t.text);
         if (res.clicked) {
             if (!tab.mode) {
-                variables_window_open(current_window_frame(ui));
+                variables_window_open(f);
             } else {
                 if (selected) {
                     w.layers->collapsed = true;
@@ -75,7 +75,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
                     w.layers->collapsed = false;
                 }
                 // Leaving the history drops its forms but not a running preview.
-                if (w.version_history_open) version_history_leave(current_window_frame(ui));
+                if (w.version_history_open) version_history_leave(f);
             }
         }
         y += 60;

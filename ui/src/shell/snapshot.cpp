@@ -108,8 +108,7 @@ const char* home_section_name(HomeSection s) {
     return "recents";
 }
 
-Json online_snapshot(const UiState& ui) {
-    const WindowUi& w = ui.win();
+Json online_snapshot(const UiState& ui, const WindowUi& w) {
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
                 {"files", online_file_rows(engine_prefs(ui.engine).online_files)},
                 {"checking", live_command_waiting(ui, "collab.files")},
@@ -133,7 +132,20 @@ Json repaint_causes_json(const std::map<std::pair<std::string, std::uint32_t>, s
 
 namespace {
 
-using KeyBuilder = Json (*)(const UiState&);
+// The window a snapshot is of: its block and which window it is (0: the main one).
+struct SnapshotWindow {
+    const UiState& ui;
+    const WindowUi& win;
+    std::uint64_t window = 0;
+
+    [[nodiscard]] const DocTab* tab() const { return window_tab(ui, window); }
+    [[nodiscard]] TabId tab_id() const {
+        const DocTab* t = tab();
+        return t ? t->id : 0;
+    }
+};
+
+using KeyBuilder = Json (*)(const SnapshotWindow&);
 struct SnapshotKey {
     const char* key;
     KeyBuilder build;
@@ -141,138 +153,142 @@ struct SnapshotKey {
 
 // One row per key, in the order they are built.
 const SnapshotKey kSnapshotKeys[] = {
-    {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.win().right_tab)); }},
-    {"leftTab", [](const UiState& ui) { return Json(ui.win().layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
-    {"home", [](const UiState& ui) { return Json(ui.win().home); }},
-    {"online", online_snapshot},
-    {"tabs", snapshot_tabs},
-    {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.win().home_view.section)); }},
-    {"homeRecents", home_recents_snapshot},
-    {"dark", [](const UiState& ui) { return Json(ui.dark); }},
+    {"rightTab", [](const SnapshotWindow& s) { return Json(right_tab_name(s.win.right_tab)); }},
+    {"leftTab", [](const SnapshotWindow& s) { return Json(s.win.layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
+    {"home", [](const SnapshotWindow& s) { return Json(s.win.home); }},
+    {"online", [](const SnapshotWindow& s) { return online_snapshot(s.ui, s.win); }},
+    {"tabs", [](const SnapshotWindow& s) { return snapshot_tabs(s.ui); }},
+    {"homeSection", [](const SnapshotWindow& s) { return Json(home_section_name(s.win.home_view.section)); }},
+    {"homeRecents", [](const SnapshotWindow& s) { return home_recents_snapshot(s.ui); }},
+    {"dark", [](const SnapshotWindow& s) { return Json(s.ui.dark); }},
     {"focus",
-     [](const UiState& ui) {
-         return Json{{"region", region_name(ui.win().focused_region)}, {"keyboard", ui.win().keyboard_focus}};
+     [](const SnapshotWindow& s) {
+         return Json{{"region", region_name(s.win.focused_region)}, {"keyboard", s.win.keyboard_focus}};
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
-     [](const UiState& ui) { return Json(engine_prefs(ui.engine).reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
-    {"presenting", [](const UiState& ui) { return Json(ui.win().presentation != nullptr); }},
+     [](const SnapshotWindow& s) { return Json(engine_prefs(s.ui.engine).reduce_motion || (s.ui.host && s.ui.host->system_reduce_motion())); }},
+    {"presenting", [](const SnapshotWindow& s) { return Json(s.win.presentation != nullptr); }},
     {"presenter",
-     [](const UiState& ui) { return ui.win().presentation ? present_state_json(*ui.win().presentation) : Json(nullptr); }},
+     [](const SnapshotWindow& s) { return s.win.presentation ? present_state_json(*s.win.presentation) : Json(nullptr); }},
     {"presentOptions",
-     [](const UiState& ui) {
-         const PresentOptions& o = ui.win().present_options;
+     [](const SnapshotWindow& s) {
+         const PresentOptions& o = s.win.present_options;
          return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
-    {"preview", [](const UiState& ui) { return ui.win().preview ? present_state_json(ui.win().preview->player) : Json(nullptr); }},
-    {"mainMenu", [](const UiState& ui) { return Json(ui.win().main_menu_open); }},
-    {"pluginsWindow", [](const UiState& ui) { return Json(ui.win().plugins_open); }},
-    {"pluginsTab", [](const UiState& ui) { return Json(ui.win().plugins_browse ? "browse" : "installed"); }},
+    {"preview", [](const SnapshotWindow& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
+    {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.main_menu_open); }},
+    {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_open); }},
+    {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_browse ? "browse" : "installed"); }},
     {"pluginForm",
-     [](const UiState& ui) {
-         const ParamForm* f = ui.plugin_form.get();
+     [](const SnapshotWindow& s) {
+         const ParamForm* f = s.ui.plugin_form.get();
          return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
      }},
-    {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
-    {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},
-    {"versionHistory", [](const UiState& ui) { return Json(ui.win().version_history_open); }},
+    {"palette", [](const SnapshotWindow& s) { return Json(s.win.palette_query.has_value()); }},
+    {"variables", [](const SnapshotWindow& s) { return Json(s.win.variables.has_value()); }},
+    {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.version_history_open); }},
     // What the last file left out, kind by kind with its count, and whether the list is showing.
     {"leftOut",
-     [](const UiState& ui) {
-         if (!ui.left_out) return Json(nullptr);
+     [](const SnapshotWindow& s) {
+         if (!s.ui.left_out) return Json(nullptr);
          Json kinds = Json::array();
-         for (const std::string& warning : ui.left_out->kinds) {
+         for (const std::string& warning : s.ui.left_out->kinds) {
              const LeftOutKind k = left_out_kind(warning);
              kinds.push_back(Json{{"text", k.text}, {"count", k.count}});
          }
-         return Json{{"file", ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", ui.win().left_out_open}};
+         return Json{{"file", s.ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", s.win.left_out_open}};
      }},
-    {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui.win()); }},
+    {"branchReview", [](const SnapshotWindow& s) { return branch_review_snapshot(s.win); }},
     {"devCompare",
-     [](const UiState& ui) {
-         const auto& d = ui.win().dev_compare;
+     [](const SnapshotWindow& s) {
+         const auto& d = s.win.dev_compare;
          if (!d) return Json(nullptr);
          return Json{{"id", d->id}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(d->split)}};
      }},
     {"devFocus",
-     [](const UiState& ui) {
-         const DocTab* tab = window_tab(ui);
+     [](const SnapshotWindow& s) {
+         const DocTab* tab = s.tab();
          const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
          return id ? Json(*id) : Json(nullptr);
      }},
-    {"annotationFilter", [](const UiState& ui) { return Json(ui.win().dev->annotation_filter); }},
+    {"annotationFilter", [](const SnapshotWindow& s) { return Json(s.win.dev->annotation_filter); }},
     {"colorProfileDialog",
-     [](const UiState& ui) {
-         switch (ui.win().color_profile_dialog) {
+     [](const SnapshotWindow& s) {
+         switch (s.win.color_profile_dialog) {
              case 0: return Json("srgb");
              case 1: return Json("displayP3");
              default: return Json(nullptr);
          }
      }},
     {"stylePicker",
-     [](const UiState& ui) {
-         const auto& p = ui.win().style_picker;
+     [](const SnapshotWindow& s) {
+         const auto& p = s.win.style_picker;
          return p ? Json(style_kind_which(p->slot)) : Json(nullptr);
      }},
     {"stylePickerEdit",
-     [](const UiState& ui) {
-         const auto& p = ui.win().style_picker;
+     [](const SnapshotWindow& s) {
+         const auto& p = s.win.style_picker;
          return p && p->edited ? Json(p->edited->id) : Json(nullptr);
      }},
-    {"stylePickerView", [](const UiState& ui) { return Json(ui.win().picker_grid ? "grid" : "list"); }},
-    {"textPreview", [](const UiState& ui) { return Json(ui.win().text_preview.has_value()); }},
-    {"comments", comments_snapshot},
-    {"frameMs", [](const UiState& ui) { return snapshot_number(ui.win().frame_ms); }},
-    {"renderMs", [](const UiState& ui) { return snapshot_number(ui.win().render_ms); }},
-    {"framesDrawn", [](const UiState& ui) { return Json(ui.frames_drawn); }},
+    {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
+    {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
+    {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win); }},
+    {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.frame_ms); }},
+    {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.render_ms); }},
+    {"framesDrawn", [](const SnapshotWindow& s) { return Json(s.ui.frames_drawn); }},
     // The names of the files read beside the loop for an open or import, the first one being read.
     {"fileReads",
-     [](const UiState& ui) {
+     [](const SnapshotWindow& s) {
          Json names = Json::array();
-         for (const PendingFileRead& r : ui.file_reads) names.push_back(r.name);
+         for (const PendingFileRead& r : s.ui.file_reads) names.push_back(r.name);
          return names;
      }},
-    {"workers", workers_json},
+    {"workers", [](const SnapshotWindow& s) { return workers_json(s.ui); }},
     {"repaint",
-     [](const UiState& ui) {
-         return Json{{"now", ui.repaint.now}, {"after", ui.repaint.after ? Json(*ui.repaint.after) : Json(nullptr)}};
+     [](const SnapshotWindow& s) {
+         return Json{{"now", s.ui.repaint.now}, {"after", s.ui.repaint.after ? Json(*s.ui.repaint.after) : Json(nullptr)}};
      }},
-    {"repaintCauses", [](const UiState& ui) { return repaint_causes_json(ui.repaint_causes); }},
+    {"repaintCauses", [](const SnapshotWindow& s) { return repaint_causes_json(s.ui.repaint_causes); }},
     {"canvas",
-     [](const UiState& ui) {
-         return Json{{"rect", rect_json(ui.win().canvas_rect)}, {"renderWork", render_work_json(ui.win().canvas.stats)}};
+     [](const SnapshotWindow& s) {
+         return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)}};
      }},
-    {"live", live_ui_snapshot},
-    {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine, window_tab_id(ui)); }},
+    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui); }},
+    {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
     {"cursor",
-     [](const UiState& ui) {
-         const std::uint64_t cursor = ui.win().canvas.cursor_code;
+     [](const SnapshotWindow& s) {
+         const std::uint64_t cursor = s.win.canvas.cursor_code;
          return (cursor & 0xFF) == kNoCursor ? Json(nullptr) : Json(canvas_cursor_name(cursor));
      }},
     {"panels",
-     [](const UiState& ui) {
-         const WindowUi& w = ui.win();
+     [](const SnapshotWindow& s) {
+         const WindowUi& w = s.win;
          return Json{{"left", snapshot_number(w.panel_widths[0])},
                      {"right", snapshot_number(w.panel_widths[1])},
                      {"leftCollapsed", w.layers->collapsed}};
      }},
-    {"status", [](const UiState& ui) { return engine_status_json(ui.engine, window_tab_id(ui)); }},
-    {"lastError", [](const UiState& ui) { return ui.last_error ? Json(*ui.last_error) : Json(nullptr); }},
-    {"toast", [](const UiState& ui) { return ui.status ? Json(ui.status->text) : Json(nullptr); }},
+    {"status", [](const SnapshotWindow& s) { return engine_status_json(s.ui.engine, s.tab_id()); }},
+    {"lastError", [](const SnapshotWindow& s) { return s.ui.last_error ? Json(*s.ui.last_error) : Json(nullptr); }},
+    {"toast", [](const SnapshotWindow& s) { return s.ui.status ? Json(s.ui.status->text) : Json(nullptr); }},
     {"toasts",
-     [](const UiState& ui) {
-         return Json{{"count", ui.toasts.count}, {"recent", ui.toasts.recent}, {"held", ui.toasts.held}};
+     [](const SnapshotWindow& s) {
+         return Json{{"count", s.ui.toasts.count}, {"recent", s.ui.toasts.recent}, {"held", s.ui.toasts.held}};
      }},
-    {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},
-    {"windows", shell_window_list},
+    {"window", [](const SnapshotWindow& s) { return Json(s.window); }},
+    {"windows", [](const SnapshotWindow& s) { return shell_window_list(s.ui); }},
 };
 
 }  // namespace
 
-Json ui_state_snapshot(const UiState& ui) {
+Json ui_state_snapshot(const UiState& ui, std::uint64_t window) {
+    const WindowUi* block = &ui.main_window;
+    for (const SecondaryWindow& w : ui.secondary_windows)
+        if (w.id == window) block = &*w.ui;
+    const SnapshotWindow seen{ui, *block, block == &ui.main_window ? 0 : window};
     Json out = Json::object();
-    for (const SnapshotKey& k : kSnapshotKeys) out[k.key] = k.build(ui);
+    for (const SnapshotKey& k : kSnapshotKeys) out[k.key] = k.build(seen);
     return out;
 }
 

@@ -17,7 +17,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
@@ -83,8 +82,8 @@ Json hotspot_rows(std::span<const HotspotRow> rows) {
     return out;
 }
 
-Json comments_snapshot(const UiState& ui) {
-    const CommentsUi& c = *window_ui(ui).comments;
+Json comments_snapshot(const UiState& ui, const WindowUi& w) {
+    const CommentsUi& c = *w.comments;
     Json out = Json::object();
     out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
     out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})

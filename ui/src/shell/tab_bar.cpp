@@ -51,9 +51,8 @@ bool windows_can_open(const UiState& ui) {
 
 // The pointer's place on the screen: the window's content origin plus the pointer, none while the
 // platform does not know where the window is.
-std::optional<UiVec2> pointer_on_screen(const UiState& ui, UiVec2 pointer) {
+std::optional<UiVec2> pointer_on_screen(const UiState& ui, std::uint64_t w, UiVec2 pointer) {
     if (!ui.windows_platform) return std::nullopt;
-    const std::uint64_t w = current_window_id(ui);
     std::optional<UiRect> at = ui.windows_platform->inner_rect(w);
     if (!at) at = ui.windows_platform->outer_rect(w);
     if (!at) return std::nullopt;
@@ -103,18 +102,19 @@ TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
     return s->kind == LiveSessionKind::live ? TabMarker::Shared : TabMarker::Private;
 }
 
-void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
+void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {
+    UiState& ui = f.app;
     if (req.switch_to) {
         if (auto i = index_of(ui.engine, *req.switch_to)) {
             (void)shell_run_command(ui, "doc.switch", Json{{"index", *i}});
-            ui.win().home = false;
+            f.win.home = false;
         }
     }
     if (req.tear_off) {
         std::optional<UiVec2> at;
         if (req.tear_off->second) at = UiVec2{req.tear_off->second->x - 60, req.tear_off->second->y - 20};
         const auto i = index_of(ui.engine, req.tear_off->first);
-        auto r = i ? shell_open_in_window(ui, ctx, OpenIndex{*i}, at)
+        auto r = i ? shell_open_in_window(f, ctx, OpenIndex{*i}, at)
                    : std::variant<std::uint64_t, std::string>(
                          ui_tr_fmt("no open file {index}", {{"index", std::to_string(req.tear_off->first)}}));
         if (auto* message = std::get_if<std::string>(&r)) set_status(ui, *message);
@@ -130,24 +130,25 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
             (void)shell_run_command(ui, "file.close", args);
             return;
         }
-        ui.win().find_replace.reset();
+        f.win.find_replace.reset();
         const std::string alt = format_shortcut(std::string_view("Alt"), ui_shortcut_style() == ShortcutStyle::word);
         set_status(ui, ui_tr_fmt("Unsaved changes: save first, or close again with {key} to discard", {{"key", alt}}));
         if (req.alt_held) (void)shell_run_command(ui, "file.close", Json{{"index", *i}, {"force", true}});
     }
 }
 
-void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
+void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
+    UiState& ui = f.app;
     const Tokens t = widget::tokens(ctx);
     fill(r, t.tab_bar_bg, 0);
     const float cy = (r.y0 + r.y1) / 2;
-    const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs(), [&](const DocTab& d) { return tab_in_current_window(ui, d.id); });
+    const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs(), [&](const DocTab& d) { return window_of_tab(ui, d.id) == f.window; });
     TabBarRequests req;
     // Home tab.
     const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
     {
         UiResult h = interact(ctx, child_id("home"), home, Sense{true, false, true});
-        const bool selected = ui.win().home || !has_doc_tab;
+        const bool selected = f.win.home || !has_doc_tab;
         ui_hover_text(h, ui_tr_text("Home"));
         ui_a11y_tab(ctx, h.id, home, ui_tr_text("Home"), selected);
         if (selected)
@@ -155,16 +156,16 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         else if (h.hovered)
             fill(home, t.hover_bg, 0);
         icon(square_at((home.x0 + home.x1) / 2, cy, 16), Icon::Home, t.icon);
-        if (h.clicked) ui.win().home = true;
+        if (h.clicked) f.win.home = true;
         painter()->AddLine(ImVec2(home.x1 - 0.5f, r.y0), ImVec2(home.x1 - 0.5f, r.y1), col(t.border), 1);
     }
     // The tabs of the documents that belong to this window.
     float x = home.x1;
     {
-        const TabId window_doc = window_tab_id(ui);
+        const TabId window_doc = f.tab_id();
         for (std::size_t i = 0; i < ui.engine.tabs().size(); ++i) {
             const DocTab& tab = ui.engine.tabs()[i];
-            if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
+            if (window_of_tab(ui, tab.id) != f.window) continue;  // another window's document
             const std::string name = engine_tab_name(tab);
             const std::optional<std::string> file = tab_file_shown(tab);
             const TabMarker marker = tab_marker(ui.engine, tab.id);
@@ -175,7 +176,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             const float w = tab_width(chars, marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;
-            const bool selected = tab.id == window_doc && !ui.win().home;
+            const bool selected = tab.id == window_doc && !f.win.home;
             // The close button takes the pointer before the tab under it does.
             const ImVec2 m = ImGui::GetIO().MousePos;
             const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
@@ -196,7 +197,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             UiResult res = interact(ctx, child_id("tab", tab.id), tr, Sense{true, draggable, true});
             // Let go well above or below the bar: the tab leaves for a window of its own.
             if (draggable && res.drag_stopped && tab_drag_tears_off(m.y, cy))
-                req.tear_off = std::pair{tab.id, pointer_on_screen(ui, {m.x, m.y})};
+                req.tear_off = std::pair{tab.id, pointer_on_screen(ui, f.window, {m.x, m.y})};
             if (draggable) tab_open_in_window_menu(ctx, res, tab.id, req);
             std::string label = file ? name + " \u2014 " + *file : name;
             if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
@@ -237,7 +238,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         icon(square_at(x + 20, cy, 14), Icon::Plus, t.icon);
         if (n.clicked) {
             (void)shell_run_command(ui, "file.new", Json::object());
-            ui.win().home = false;
+            f.win.home = false;
         }
     }
     // Theme switch.
@@ -250,7 +251,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         if (s.clicked) (void)shell_run_command(ui, ui.dark ? "view.themeLight" : "view.themeDark", Json::object());
     }
     req.alt_held = ImGui::GetIO().KeyAlt;
-    tab_bar_apply(ui, ctx, req);
+    tab_bar_apply(f, ctx, req);
 }
 
 }  // namespace zelto::shell

@@ -11,6 +11,7 @@
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto::shell {
@@ -45,9 +46,9 @@ inline constexpr float kTabMenuWidth = 200;
 void tab_open_in_window_menu(UiContext& ctx, const UiResult& tab, std::uint64_t tab_id, TabBarRequests& req);
 
 // Carries out the requests: switch, tear off, close.
-void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req);
+void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req);
 
 // Draws the bar in `rect` (a toolkit frame must be open) and carries out what it was asked.
-void show_tab_bar(UiState& ui, UiContext& ctx, UiRect rect);
+void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect rect);
 
 }  // namespace zelto::shell

@@ -29,7 +29,6 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -61,22 +60,23 @@ bool font_database_loaded() {
 
 namespace {
 
-void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std::uint8_t lang);
+void install_fonts_for(WindowFrame f, bool with_scripts, std::uint8_t scripts, std::uint8_t lang);
 
 }  // namespace
 
 // Steps of the script set on later frames: it only grows while the language stays. A character of a
 // script whose face is loaded is added to the built atlas when it first appears.
-void ui_follow_scripts(UiState& ui, UiContext& ctx) {
+void ui_follow_scripts(WindowFrame f, UiContext& ctx) {
+    UiState& ui = f.app;
     const std::uint8_t lang = font_language_index(ui);
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
     set |= ui_lang_script(ui_language_code(lang));
-    if (ui.win().preferences_open) {
+    if (f.win.preferences_open) {
         for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
         for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
     }
     set |= static_cast<std::uint8_t>(ui_typed_scripts(ctx) & kAllScripts);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = f.tab();
     // A drag changes the document every frame; it is scanned once the button is up.
     if (tab && tab->document && !any_button_down(ctx)) {
         const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
@@ -98,7 +98,7 @@ void ui_follow_scripts(UiState& ui, UiContext& ctx) {
     if (full || ui.font_language != code || set != ui.font_scripts) {
         ui.font_language = code;
         ui.font_scripts = set;
-        install_fonts_for(ui, true, set, lang);
+        install_fonts_for(f, true, set, lang);
     }
 }
 
@@ -213,14 +213,15 @@ std::uint8_t ui_document_script_mask(const Document& doc, const std::function<vo
 
 namespace {
 
-void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std::uint8_t lang) {
+void install_fonts_for(WindowFrame f, bool with_scripts, std::uint8_t scripts, std::uint8_t lang) {
+    UiState& ui = f.app;
     // Only the characters the interface can show are baked from the script faces: the language's
     // texts (every language's name while the preferences show the list) and the active document's
     // layer names and texts.
     UiGlyphSet glyphs;
     if (with_scripts) {
-        ui_glyphs_add_language(glyphs, lang, ui.win().preferences_open);
-        if (const DocTab* tab = window_tab(ui); tab && tab->document)
+        ui_glyphs_add_language(glyphs, lang, f.win.preferences_open);
+        if (const DocTab* tab = f.tab(); tab && tab->document)
             for (const auto& [id, ref] : tab->document->nodes) {
                 if (!ref) continue;
                 glyphs.add_text(ref->name);
@@ -235,11 +236,12 @@ void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std
 
 }  // namespace
 
-void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
-    install_fonts_for(ui, with_scripts, scripts, font_language_index(ui));
+void install_ui_fonts(WindowFrame f, bool with_scripts, std::uint8_t scripts) {
+    install_fonts_for(f, with_scripts, scripts, font_language_index(f.app));
 }
 
-void apply_language_theme(UiState& ui, UiContext& ctx) {
+void apply_language_theme(WindowFrame f, UiContext& ctx) {
+    UiState& ui = f.app;
     const Prefs& prefs = *ui.engine.prefs;
     // Language, chosen again only when the preference changed. One written in a script the built fonts
     // lack waits for the fonts with its characters (built between frames, seconds for a large face):
@@ -252,10 +254,10 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     // Fonts: the plain set on the first frame, then whatever the scripts on screen need.
     const bool scripts_followed = ui.fonts_installed && font_database_loaded();
     if (!ui.fonts_installed) {
-        install_ui_fonts(ui, false, 0);
+        install_ui_fonts(f, false, 0);
         ui.fonts_installed = true;
     } else if (scripts_followed) {
-        ui_follow_scripts(ui, ctx);
+        ui_follow_scripts(f, ctx);
     }
     // While the system's fonts are looked through the language waits for them (their end asks for a frame);
     // when no look is coming no script face can come, and the language shows as it is.
@@ -279,7 +281,7 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     // Reduced motion: the preference, else the desktop's wish.
     ui_style_install(ctx, prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion()));
     // This window's render worker, started by its first frame.
-    canvas_worker_ensure(current_window_frame(ui));
+    canvas_worker_ensure(f);
 }
 
 }  // namespace zelto::shell

@@ -49,7 +49,8 @@ void dark_frame(const char* name, float above, bool inputs, const std::function<
 
 }  // namespace
 
-std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx) {
+std::optional<double> show_status_toast(WindowFrame f, double now, UiContext* ctx) {
+    UiState& ui = f.app;
     auto left = status_toast_tick(ui, now);
     if (!left) return std::nullopt;
     const bool details = ctx && ui.status->details;
@@ -59,7 +60,7 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
             ImGui::SameLine(0, 12);
             // Drawn as the primary button: a plain one's dark label vanishes on the dark toast until hovered.
             if (ui_text_button(*ctx, ui_tr_text("Details"), true, true).clicked) {
-                ui.win().left_out_open = true;
+                f.win.left_out_open = true;
                 ui.status.reset();
             }
         }
@@ -68,11 +69,12 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
     return left;
 }
 
-void show_file_reading(UiState& ui, UiContext& ctx) {
+void show_file_reading(WindowFrame f, UiContext& ctx) {
+    const UiState& ui = f.app;
     // The read under way for this window; those queued after it wait their turn unshown.
     if (ui.file_reads.empty() || !ui.file_reads.front().started) return;
     const PendingFileRead& read = ui.file_reads.front();
-    if (read.window != current_window_id(ui)) return;
+    if (read.window != f.window) return;
     const std::string text = ui_tr_fmt("Reading {name}…", {{"name", read.name}});
     dark_frame("file reading", 144.0f, false, [&](const ImVec2& screen) {
         toast_text(text, UiRect{0, 0, screen.x, screen.y});

@@ -61,6 +61,7 @@ public:
         shell_settle_window_tab(ui, rec);
         ui.view = &frame_;
     }
+    [[nodiscard]] WindowFrame frame() const { return frame_; }
     ~WindowFrameScope() {
         ui_.view = nullptr;
         ui_.current_window.reset();
@@ -75,7 +76,7 @@ private:
 
 }  // namespace
 
-void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout) {
+void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void(WindowFrame)>& layout) {
     // A window that is gone draws nothing; it closes once no longer declared.
     SecondaryWindow* rec = find_secondary_window(ui, id);
     if (!rec) return;
@@ -94,13 +95,13 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
         // The layout under its own guard: the bookkeeping below runs whatever happened there.
-        shell_intercept_close(ui);
+        shell_intercept_close(scope->frame());
         (void)shell_panic_guard(ui, id, [&] {
             if (layout) {
-                layout();
+                layout(scope->frame());
             } else {
-                apply_language_theme(ui, ctx);
-                show_main_layout(ui, ctx);
+                apply_language_theme(scope->frame(), ctx);
+                show_main_layout(scope->frame(), ctx);
             }
         });
         // Documents opened in this frame join this window; a move made past the commands' door settles

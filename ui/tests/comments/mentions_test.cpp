@@ -94,7 +94,7 @@ TEST_F(MentionEditor, TypingAnAtSignOffersPeopleAndEnterInsertsTheChosenOne) {
     frame({}, "Hi @an");
     EXPECT_EQ(text, "Hi @an");
     EXPECT_EQ(shown(), (std::vector<std::string>{"Ann", "Anna Lee"}));
-    EXPECT_EQ(ui_state_snapshot(ui)["comments"]["mentions"], Json::array({"Ann", "Anna Lee"}));
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"]["mentions"], Json::array({"Ann", "Anna Lee"}));
     // While they show, Escape is the editor's, not the popup's.
     EXPECT_FALSE(comment_escape(main_window_frame(ui), ctx));
     key("ArrowDown");
@@ -108,7 +108,7 @@ TEST_F(MentionEditor, TypingAnAtSignOffersPeopleAndEnterInsertsTheChosenOne) {
     EXPECT_EQ(text, "Hi @Anna Lee ");
     EXPECT_EQ(text_field_caret(ctx, id), 13u);
     EXPECT_TRUE(shown().empty());
-    EXPECT_EQ(ui_state_snapshot(ui)["comments"]["mentions"], Json::array());
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"]["mentions"], Json::array());
     // The field keeps the inserted text and goes on typing after it.
     frame();
     EXPECT_EQ(text, "Hi @Anna Lee ");

@@ -240,7 +240,7 @@ struct OnlineDialogFrames : OnlineMenuFrames {
         frame();
     }
     std::string toast() const { return ui.status.value_or(StatusLine{}).text; }
-    Json online() const { return ui_state_snapshot(ui)["online"]; }
+    Json online() const { return ui_state_snapshot(ui, 0)["online"]; }
     // The owner requests the list's dialogs sent, in order.
     std::vector<const server_request::OwnerAction*> managed() const {
         std::vector<const server_request::OwnerAction*> out;

@@ -70,7 +70,7 @@ TEST(SnapshotValues, StringListsAndChatsKeyedByClientNumber) {
 }
 
 TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
-    const Json s = ui_state_snapshot(ui);
+    const Json s = ui_state_snapshot(ui, 0);
     std::vector<std::string> keys;
     for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{
@@ -106,7 +106,7 @@ TEST_F(Snapshot, WorkersReportTheirFailuresByKind) {
     ui.worker_failures->record("render", "zelto_ui::render_worker", "render", "render worker: the renderer failed");
     ui.worker_failures->record("render", "zelto_ui::render_worker", "empty", "render worker: the renderer drew nothing");
     ui.worker_failures->record("recents", "zelto_ui::home_recents", "read", "recent files: reading /a failed");
-    const Json w = ui_state_snapshot(ui)["workers"];
+    const Json w = ui_state_snapshot(ui, 0)["workers"];
     EXPECT_EQ(w["render"], (Json{{"failures", 3}, {"kinds", {{"empty", 1}, {"render", 2}}}}));
     EXPECT_EQ(w["recents"], (Json{{"failures", 1}, {"kinds", {{"read", 1}}}}));
 }
@@ -123,7 +123,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.win().panel_widths = {300, 260};
     ui.win().layers->collapsed = true;
     ui.win().keyboard_focus = true;
-    const Json s = ui_state_snapshot(ui);
+    const Json s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
     EXPECT_EQ(s["cursor"], "grab");
     EXPECT_EQ(s["dark"], true);
@@ -151,7 +151,7 @@ TEST_F(Snapshot, TabAndRegionNames) {
     for (const auto& c : cases) {
         ui.win().right_tab = c.tab;
         ui.win().focused_region = c.region;
-        const Json s = ui_state_snapshot(ui);
+        const Json s = ui_state_snapshot(ui, 0);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);
     }
@@ -169,13 +169,13 @@ TEST_F(Snapshot, RenderWorkOfTheLastImage) {
     };
     for (const auto& c : cases) {
         ui.win().canvas.stats = c.stats;
-        EXPECT_EQ(ui_state_snapshot(ui)["canvas"]["renderWork"], c.expected);
+        EXPECT_EQ(ui_state_snapshot(ui, 0)["canvas"]["renderWork"], c.expected);
     }
 }
 
 TEST(SnapshotNoDocument, StatusSaysNoDocument) {
     UiState ui = new_ui_state(Engine{}, nullptr);
-    const Json s = ui_state_snapshot(ui);
+    const Json s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["status"], (Json{{"documents", 0u}}));
     EXPECT_EQ(s["tabs"], Json::array());
     EXPECT_EQ(s["devFocus"], nullptr);
@@ -185,7 +185,7 @@ TEST(SnapshotNoDocument, StatusSaysNoDocument) {
 TEST_F(Snapshot, PresentationAndDialogState) {
     ui.win().present_options.scale = PresentScale::FitWidth;
     ui.win().present_options.comments = true;
-    Json s = ui_state_snapshot(ui);
+    Json s = ui_state_snapshot(ui, 0);
     // Closed: no presenter, but the options the next one will use.
     EXPECT_EQ(s["presenting"], false);
     EXPECT_EQ(s["presenter"], nullptr);
@@ -199,7 +199,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     ui.win().palette_query = "";
     ui.win().dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
     host->reduce_motion = true;
-    s = ui_state_snapshot(ui);
+    s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["presenting"], true);
     EXPECT_EQ(s["presenter"]["start"], 7u);
     EXPECT_EQ(s["presenter"]["hotspots"], Json::array());
@@ -211,11 +211,11 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
     EXPECT_EQ(s["reduceMotion"], true);
     ui.win().color_profile_dialog = 2;
-    EXPECT_EQ(ui_state_snapshot(ui)["colorProfileDialog"], nullptr);
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["colorProfileDialog"], nullptr);
 }
 
 TEST_F(Snapshot, CommentsState) {
-    EXPECT_EQ(ui_state_snapshot(ui)["comments"],
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"],
               (Json{{"deleteAsked", nullptr}, {"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
     CommentsUi& c = *ui.win().comments;
@@ -226,7 +226,7 @@ TEST_F(Snapshot, CommentsState) {
     c.sort_by_page = true;
     c.search = "logo";
     c.edit = CommentMessageEdit{4, 2, "x"};
-    EXPECT_EQ(ui_state_snapshot(ui)["comments"],
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"],
               (Json{{"deleteAsked", nullptr}, {"draft", {nullptr, 2.5}}, {"draftText", "half"}, {"editing", {4u, 2u}}, {"filter", "unread"},
                     {"mentions", Json::array()}, {"open", 4u}, {"search", "logo"}, {"sort", "page"}}));
 }
@@ -235,7 +235,7 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}, std::nullopt, OnlineStatus::unknown};
     OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt, std::nullopt, OnlineStatus::unknown};
     ui.engine.prefs->online_files = {shared, alone};
-    const Json rows = ui_state_snapshot(ui)["online"]["files"];
+    const Json rows = ui_state_snapshot(ui, 0)["online"]["files"];
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (Json{{"detail", "a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
                              {"hasOwnerToken", true}, {"name", "Shared one"}, {"shared", true}, {"state", "unknown"}}));
@@ -246,26 +246,26 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     // The state the last refresh found; a file the server no longer has says so instead of its date.
     ui.engine.prefs->online_files[0].state = OnlineStatus::online;
     ui.engine.prefs->online_files[1].state = OnlineStatus::gone;
-    const Json later = ui_state_snapshot(ui)["online"]["files"];
+    const Json later = ui_state_snapshot(ui, 0)["online"]["files"];
     EXPECT_EQ(later[0]["state"], "online");
     EXPECT_EQ(later[1]["state"], "gone");
     EXPECT_EQ(later[1]["detail"], "a.example · No longer on the server");
 
     // A tab shown in an online-file session that nobody shares is private; a live session is shared.
-    EXPECT_EQ(ui_state_snapshot(ui)["tabs"], (Json::array({Json{{"live", nullptr}, {"name", "Menu"}}})));
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"], (Json::array({Json{{"live", nullptr}, {"name", "Menu"}}})));
     LiveSession s;
     s.tab = tab().id;
     s.kind = LiveSessionKind::onlineFile;
     s.server = "wss://a.example";
     s.file = "f2";
     ui.engine.live_state().sessions[1] = s;
-    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "private");
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
     ui.engine.live_state().sessions[1].file = "f1";
-    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
     ui.engine.live_state().sessions[1].kind = LiveSessionKind::live;
-    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
     ui.engine.live_state().sessions[1].tab = tab().id + 1;  // shown elsewhere
-    EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], nullptr);
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], nullptr);
 
     const HotspotRow spots[] = {{3, {1, 2, 3, 4}}, {4, {0, std::numeric_limits<float>::quiet_NaN(), 1, 1}}};
     EXPECT_EQ(hotspot_rows(spots), (Json::array({Json{{"id", 3u}, {"rect", {1.0, 2.0, 3.0, 4.0}}},
@@ -306,7 +306,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
                         {"ownerDialog", false}, {"report", nullptr}, {"readOnly", nullptr}, {"shareLinks", nullptr},
                         {"linkMade", false}};
     EXPECT_EQ(idle, expected);
-    EXPECT_EQ(ui_state_snapshot(ui)["live"], expected);
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["live"], expected);
     // A session of another tab is counted but not shown.
     LiveSession other;
     other.id = 4;

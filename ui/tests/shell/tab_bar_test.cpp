@@ -63,7 +63,7 @@ struct Tabs : test::FrameFixture {
         TabBarRequests r;
         r.close = id;
         r.alt_held = alt;
-        tab_bar_apply(ui, ctx, r);
+        tab_bar_apply(main_window_frame(ui), ctx, r);
     }
 };
 
@@ -103,12 +103,12 @@ TEST_F(Tabs, SwitchingAndTearingOff) {
     ui.win().home = true;
     TabBarRequests go;
     go.switch_to = first;
-    tab_bar_apply(ui, ctx, go);
+    tab_bar_apply(main_window_frame(ui), ctx, go);
     EXPECT_EQ(engine_current_index(ui.engine), 0u);
     EXPECT_FALSE(ui.win().home);
     TabBarRequests tear;
     tear.tear_off = std::pair{second, std::optional<UiVec2>(UiVec2{300, 300})};
-    tab_bar_apply(ui, ctx, tear);
+    tab_bar_apply(main_window_frame(ui), ctx, tear);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "This build has one window: files open as tabs");
     EXPECT_EQ(ui.engine.tabs().size(), 3u);

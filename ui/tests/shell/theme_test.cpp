@@ -84,7 +84,7 @@ struct ThemeFixture : ShellFixture {
     // A frame's step, as the next frame starts with nothing left to install.
     void apply() {
         ui.fonts_pending.reset();
-        apply_language_theme(ui, ctx);
+        apply_language_theme(main_window_frame(ui), ctx);
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
     EXPECT_EQ(ui.fonts_pending->scripts & (kScriptKana | kScriptHan), kScriptKana | kScriptHan);
     EXPECT_TRUE(ui.repaint.now) << "no frame asked for after the fonts are built";
     // Another frame before the window loop built them: still English.
-    apply_language_theme(ui, ctx);
+    apply_language_theme(main_window_frame(ui), ctx);
     EXPECT_EQ(shown(), "en");
     apply();  // built between the frames
     EXPECT_EQ(shown(), "ja");

@@ -30,7 +30,7 @@ TEST_F(ShellFixture, ToastSitsAboveTheBottomCentreOnADarkFrameAndLeavesOnTime) {
     for (int i = 0; i < 3; ++i) {
         tk.begin();
         ImGui::End();
-        repaint = show_status_toast(ui, 50.0 + i * 0.5);
+        repaint = show_status_toast(main_window_frame(ui), 50.0 + i * 0.5);
         ImGui::Begin("test");
         tk.end();
     }
@@ -52,7 +52,7 @@ TEST_F(ShellFixture, ToastSitsAboveTheBottomCentreOnADarkFrameAndLeavesOnTime) {
     for (int i = 0; i < 3; ++i) {
         tk.begin();
         ImGui::End();
-        (void)show_status_toast(ui, 52.0);
+        (void)show_status_toast(main_window_frame(ui), 52.0);
         ImGui::Begin("test");
         tk.end();
     }
@@ -61,7 +61,7 @@ TEST_F(ShellFixture, ToastSitsAboveTheBottomCentreOnADarkFrameAndLeavesOnTime) {
     // Three seconds after its first frame nothing is drawn and no repaint is asked for.
     tk.begin();
     ImGui::End();
-    EXPECT_FALSE(show_status_toast(ui, 55.0));
+    EXPECT_FALSE(show_status_toast(main_window_frame(ui), 55.0));
     ImGui::Begin("test");
     tk.end();
     EXPECT_FALSE(ui.status);

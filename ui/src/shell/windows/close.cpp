@@ -105,9 +105,10 @@ void shell_request_quit(UiState& ui) {
     if (ui.windows_platform) ui.windows_platform->repaint(0);
 }
 
-void shell_intercept_close(UiState& ui) {
+void shell_intercept_close(WindowFrame f) {
+    UiState& ui = f.app;
     WindowPlatform* p = ui.windows_platform.get();
-    const std::uint64_t w = current_window_id(ui);
+    const std::uint64_t w = f.window;
     // A dialog's way out (the terms' decline) asks as the main window's close button does.
     const bool dialog_asked = w == 0 && std::exchange(ui.main_close_requested, false);
     if (w == 0 && std::exchange(ui.quit_requested, false)) shell_request_quit(ui);
@@ -117,7 +118,7 @@ void shell_intercept_close(UiState& ui) {
     if (w == 0) {
         if (unsaved) {
             p->cancel_close(0);
-            ui.win().unsaved_prompt_open = true;
+            f.win.unsaved_prompt_open = true;
             p->repaint(0);
             return;
         }
@@ -128,7 +129,7 @@ void shell_intercept_close(UiState& ui) {
         return;
     }
     if (unsaved) {
-        ui.win().unsaved_prompt_open = true;
+        f.win.unsaved_prompt_open = true;
         p->repaint(w);
         return;
     }
@@ -136,9 +137,10 @@ void shell_intercept_close(UiState& ui) {
     p->repaint(0);
 }
 
-void shell_close_windows(UiState& ui) {
+void shell_close_windows(WindowFrame f) {
     // A secondary window's frame views its record: the closes wait for the main window's frame.
-    if (ui.view) return;
+    if (f.window != 0) return;
+    UiState& ui = f.app;
     // The queued closes, in the order they were asked for.
     const std::vector<std::uint64_t> closes = std::exchange(ui.pending_window_closes, {});
     for (std::uint64_t id : closes) {

@@ -48,10 +48,10 @@ std::optional<EdgeRegion> window_edge_at(const std::array<EdgeRegion, 8>& region
     return std::nullopt;
 }
 
-void ui_window_resize_edges(UiState& ui, UiRect screen) {
-    if (!ui.win().resize_edges) return;
-    const std::uint64_t w = current_window_id(ui);
-    if (WindowPlatform* p = ui.windows_platform.get(); p && (p->maximized(w) || p->fullscreen(w))) return;
+void ui_window_resize_edges(WindowFrame f, UiRect screen) {
+    if (!f.win.resize_edges) return;
+    const std::uint64_t w = f.window;
+    if (WindowPlatform* p = f.app.windows_platform.get(); p && (p->maximized(w) || p->fullscreen(w))) return;
     const ImVec2 m = ImGui::GetIO().MousePos;
     if (auto e = window_edge_at(window_edge_regions(screen), {m.x, m.y}))
         ImGui::SetMouseCursor(static_cast<ImGuiMouseCursor>(e->cursor));

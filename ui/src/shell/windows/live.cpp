@@ -52,20 +52,21 @@ EngineLiveSessionPump& engine_live_session_pump() {
     return pump;
 }
 
-std::vector<std::uint64_t> live_sessions_of_current_window(const UiState& ui, std::span<const PumpedSession> sessions) {
+std::vector<std::uint64_t> live_sessions_of_window(const UiState& ui, std::uint64_t window,
+                                                   std::span<const PumpedSession> sessions) {
     std::vector<std::uint64_t> out;
     for (const PumpedSession& s : sessions)
-        if (s.tab && tab_open(ui_engine(ui), *s.tab) && tab_in_current_window(ui, *s.tab)) out.push_back(s.id);
+        if (s.tab && tab_open(ui_engine(ui), *s.tab) && window_of_tab(ui, *s.tab) == window) out.push_back(s.id);
     return out;
 }
 
-void shell_live_pump_window(UiState& ui, LiveSessionPump& pump) {
+void shell_live_pump_window(UiState& ui, std::uint64_t window, LiveSessionPump& pump) {
     Engine& e = ui_engine(ui);
     if (pump.has_recovered_changes(e)) pump.recover(e);
     if (!pump.any_session(e)) return;
     pump.bookkeeping(e);
     const std::vector<PumpedSession> sessions = pump.pumped_sessions(e);
-    for (std::uint64_t id : live_sessions_of_current_window(ui, sessions)) {
+    for (std::uint64_t id : live_sessions_of_window(ui, window, sessions)) {
         pump.receive(e, id);
         // Receiving can end the session's document (a reload, a removal): nothing to send then.
         if (const auto tab = pump.session_tab(e, id); tab && tab_open(e, *tab)) pump.send_local_changes(e, *tab, std::nullopt);

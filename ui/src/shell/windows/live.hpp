@@ -50,10 +50,11 @@ public:
 };
 EngineLiveSessionPump& engine_live_session_pump();
 
-// The ids of the sessions whose document belongs to the window being drawn, in the pump's order.
-std::vector<std::uint64_t> live_sessions_of_current_window(const UiState& ui, std::span<const PumpedSession> sessions);
+// The ids of the sessions whose document belongs to the window (0: the main one), in the pump's order.
+std::vector<std::uint64_t> live_sessions_of_window(const UiState& ui, std::uint64_t window,
+                                                   std::span<const PumpedSession> sessions);
 // One window's share of the pump: recovery, bookkeeping, then receive, send and after-step for each
 // of its sessions.
-void shell_live_pump_window(UiState& ui, LiveSessionPump& pump);
+void shell_live_pump_window(UiState& ui, std::uint64_t window, LiveSessionPump& pump);
 
 }  // namespace zelto::shell

@@ -63,10 +63,6 @@ std::optional<std::uint64_t> non_negative(const Json& args, const char* key) {
 
 }  // namespace
 
-bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id) {
-    return window_of_tab(ui, tab_id) == current_window_id(ui);
-}
-
 SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id) {
     for (SecondaryWindow& w : ui.secondary_windows)
         if (w.id == id) return &w;
@@ -85,22 +81,23 @@ std::optional<std::string> tabs_only(const UiState& ui) {
     return std::nullopt;
 }
 
-// The tab moved into a new window that copies the layout of the one being drawn and cascades from it.
-std::uint64_t window_for_tab(UiState& ui, std::uint64_t tab_id, std::optional<UiVec2> position) {
+// The tab moved into a new window that copies the layout of window `f` and cascades from it.
+std::uint64_t window_for_tab(WindowFrame f, std::uint64_t tab_id, std::optional<UiVec2> position) {
+    UiState& ui = f.app;
     WindowPlatform* platform = ui.windows_platform.get();
     // A document belongs to one window only.
     remove_everywhere(ui, tab_id);
-    const std::uint64_t from = current_window_id(ui);
+    const std::uint64_t from = f.window;
     const std::optional<UiRect> outer = platform->outer_rect(from);
     const std::optional<UiRect> inner = platform->inner_rect(from);
     SecondaryWindow w;
     w.id = ++ui.window_counter;
     w.tabs = {tab_id};
     w.remembered_tab = tab_id;
-    w.ui->panel_widths = ui.win().panel_widths;
-    w.ui->layers->tab = ui.win().layers->tab;
-    w.ui->right_tab = ui.win().right_tab;
-    w.ui->resize_edges = ui.win().resize_edges;
+    w.ui->panel_widths = f.win.panel_widths;
+    w.ui->layers->tab = f.win.layers->tab;
+    w.ui->right_tab = f.win.right_tab;
+    w.ui->resize_edges = f.win.resize_edges;
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
     if (position) w.outer_position = position;
     else if (outer) w.outer_position = UiVec2{outer->x0 + kCascade, outer->y0 + kCascade};
@@ -112,40 +109,52 @@ std::uint64_t window_for_tab(UiState& ui, std::uint64_t tab_id, std::optional<Ui
 }
 
 // After a run that made the document the window shows: its own window, or why it stays a tab.
-WindowOpening window_for_made(UiState& ui, bool ran, std::optional<UiVec2> position) {
-    const DocTab* active = window_tab(ui);
-    ui.win().home = false;
-    if (!ran || !active) return ui.last_error.value_or(std::string(ui_tr_text("no file opened")));
-    if (auto message = tabs_only(ui)) return *message;
-    return window_for_tab(ui, active->id, position);
+WindowOpening window_for_made(WindowFrame f, bool ran, std::optional<UiVec2> position) {
+    const DocTab* active = f.tab();
+    f.win.home = false;
+    if (!ran || !active) return f.app.last_error.value_or(std::string(ui_tr_text("no file opened")));
+    if (auto message = tabs_only(f.app)) return *message;
+    return window_for_tab(f, active->id, position);
+}
+
+// The frame of window `id` (0: the main one) as it stands now, none once it has closed.
+std::optional<WindowFrame> frame_of_window(UiState& ui, std::uint64_t id) {
+    if (id == 0) return main_window_frame(ui);
+    if (SecondaryWindow* rec = find_secondary_window(ui, id)) return secondary_window_frame(ui, *rec);
+    return std::nullopt;
 }
 
 }  // namespace
 
-WindowOpening shell_open_in_window(UiState& ui, UiContext&, const OpenSource& source, std::optional<UiVec2> position) {
+WindowOpening shell_open_in_window(WindowFrame f, UiContext&, const OpenSource& source, std::optional<UiVec2> position) {
+    UiState& ui = f.app;
     if (const auto* by_index = std::get_if<OpenIndex>(&source)) {
         if (by_index->index >= ui.engine.tabs().size())
             return ui_tr_fmt("no open file {index}", {{"index", std::to_string(by_index->index)}});
         if (auto message = tabs_only(ui)) return *message;
-        return window_for_tab(ui, ui.engine.tabs()[by_index->index].id, position);
+        return window_for_tab(f, ui.engine.tabs()[by_index->index].id, position);
     }
-    return window_for_made(ui, shell_run_command(ui, "file.new", Json::object()).has_value(), position);
+    return window_for_made(f, shell_run_command(ui, "file.new", Json::object()).has_value(), position);
 }
 
-void shell_open_file_in_window(UiState& ui, const std::string& path, WindowOpened done, std::optional<UiVec2> position) {
+void shell_open_file_in_window(WindowFrame f, const std::string& path, WindowOpened done, std::optional<UiVec2> position) {
+    UiState& ui = f.app;
     // The path's bytes go on as they are or not at all: a repaired name would be another file.
     auto text = path_bytes_to_utf8(path);
     if (!text) {
-        ui.win().home = false;
+        f.win.home = false;
         ui.last_error = text.error();
         if (done) done(ui, text.error());
         return;
     }
-    shell_run_file_command(current_window_frame(ui), "file.open", Json{{"path", *text}},
-                           [position, done = std::move(done)](UiState& now, const CmdResult& result) {
-                               shell_apply_effects(current_window_frame(now));
+    shell_run_file_command(f, "file.open", Json{{"path", *text}},
+                           [window = f.window, position, done = std::move(done)](UiState& now, const CmdResult& result) {
+                               const std::optional<WindowFrame> asked = frame_of_window(now, window);
+                               shell_apply_effects(asked ? *asked : main_window_frame(now));
                                if (!result) shell_report_error(now, "file.open", result.error());
-                               WindowOpening made = window_for_made(now, result.has_value(), position);
+                               // Answered in a frame of the window that asked, which is still open.
+                               if (!asked) return;
+                               WindowOpening made = window_for_made(*asked, result.has_value(), position);
                                if (done) done(now, made);
                            });
 }
@@ -176,7 +185,8 @@ std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id
     return Json{{"focused", id}};
 }
 
-void shell_window_effects(UiState& ui, UiContext& ctx) {
+void shell_window_effects(WindowFrame f, UiContext& ctx) {
+    UiState& ui = f.app;
     std::vector<UiEffect> effects = std::move(ui.deferred_effects);
     ui.deferred_effects.clear();
     for (const UiEffect& e : effects) {
@@ -186,16 +196,16 @@ void shell_window_effects(UiState& ui, UiContext& ctx) {
                 if (auto* m = std::get_if<std::string>(&r)) set_status(now, *m);
             };
             if (auto index = non_negative(args, "index")) {
-                said(ui, shell_open_in_window(ui, ctx, OpenIndex{static_cast<std::size_t>(*index)}));
+                said(ui, shell_open_in_window(f, ctx, OpenIndex{static_cast<std::size_t>(*index)}));
             } else if (args.is_object() && args.contains("path") && args["path"].is_string()) {
-                shell_open_file_in_window(ui, args["path"].get<std::string>(), said);
+                shell_open_file_in_window(f, args["path"].get<std::string>(), said);
             } else {
-                said(ui, shell_open_in_window(ui, ctx, OpenNew{}));
+                said(ui, shell_open_in_window(f, ctx, OpenNew{}));
             }
         } else if (e.name == "window.fullscreen") {
             WindowPlatform* platform = ui.windows_platform.get();
             if (!platform) continue;
-            const std::uint64_t w = current_window_id(ui);
+            const std::uint64_t w = f.window;
             bool on = !platform->fullscreen(w);
             if (args.is_object() && args.contains("on") && args["on"].is_boolean()) on = args["on"].get<bool>();
             platform->set_fullscreen(w, on);

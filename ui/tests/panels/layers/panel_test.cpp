@@ -340,7 +340,8 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_TRUE(ui.win().layers->expanded.contains(f2));
     EXPECT_FALSE(ui_layers_navigate(main_window_frame(ui), 4, false));
     // The shell's region navigation hands the arrow keys over by name.
-    const auto& arrow = shell_nav_hooks().layer_arrow;
+    const A11yNavHooks hooks = shell_nav_hooks(main_window_frame(ui));
+    const auto& arrow = hooks.layer_arrow;
     EXPECT_TRUE(arrow(ui, "ArrowUp", false));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3}));
     EXPECT_TRUE(arrow(ui, "ArrowDown", true));

@@ -33,7 +33,7 @@ struct Answers : test::Windows {
         ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
         open_index(1);
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, 1, [&] { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
+        shell_window_frame(ui, ctx, 1, [&](WindowFrame) { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
         ImGui::EndFrame();
         ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
         std::vector<ServerResult> results;
@@ -47,7 +47,7 @@ TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
     EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value()) << "the main window took the answer";
     // The asking window takes it when it next draws.
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] { show_main_layout(ui, ctx); });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) { show_main_layout(wf, ctx); });
     ImGui::EndFrame();
     const auto& asked = ui.secondary_windows[0].ui->live.server_info_answer;
     ASSERT_TRUE(asked.has_value()) << "the asking window has no answer";
@@ -60,11 +60,11 @@ TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
 TEST_F(Answers, AnAnswerForAClosedWindowIsDropped) {
     ASSERT_NO_FATAL_FAILURE(ask_from_window_then_answer());
     ui.pending_window_closes.push_back(1);
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     ASSERT_TRUE(ui.secondary_windows.empty());
     open_index(1);
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, ui.secondary_windows[0].id, [&] { show_main_layout(ui, ctx); });
+    shell_window_frame(ui, ctx, ui.secondary_windows[0].id, [&](WindowFrame wf) { show_main_layout(wf, ctx); });
     ImGui::EndFrame();
     EXPECT_FALSE(ui.secondary_windows[0].ui->live.server_info_answer.has_value());
     // The main window's next layout lets it go.

@@ -51,7 +51,7 @@ struct Closing : test::FrameFixture {
         return engine_add_tab(ui.engine, engine_tab_new(new_empty_document(name), std::nullopt)).id;
     }
     void into_window(std::size_t index) {
-        auto r = shell_open_in_window(ui, ctx, OpenIndex{index});
+        auto r = shell_open_in_window(main_window_frame(ui), ctx, OpenIndex{index});
         ASSERT_TRUE(std::holds_alternative<std::uint64_t>(r));
     }
     // Draws window 1's prompt and gives the centres of its buttons after Save: discard, cancel.
@@ -89,7 +89,7 @@ struct Closing : test::FrameFixture {
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, id, [&] {
+        shell_window_frame(ui, ctx, id, [&](WindowFrame) {
             (void)dialogs_close_top_on_escape(ui, ctx);
             show_dialogs(ui, ctx);
             if (extra) extra();
@@ -189,10 +189,10 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     ui.engine.tab_by_id(a)->unsaved_extra = false;
     platform->closing = {0};
     ui.current_window.reset();
-    shell_intercept_close(ui);
+    shell_intercept_close(main_window_frame(ui));
     EXPECT_EQ(platform->cancelled, (std::vector<std::uint64_t>{0}));  // the program must not end
     EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{0}));
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_FALSE(ui.quit_confirmed);
     EXPECT_TRUE(ui.secondary_windows.empty());
     // Menu, A and B were the main window's: closed. C is the main window's now, with window 2's panels.
@@ -204,21 +204,21 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     EXPECT_EQ(engine_current_index(ui.engine), 0u);
     // The last window: closing it ends the program at once.
     platform->closing = {0};
-    shell_intercept_close(ui);
+    shell_intercept_close(main_window_frame(ui));
     EXPECT_EQ(platform->cancelled.size(), 1u);
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_TRUE(ui.quit_confirmed);
     EXPECT_TRUE(platform->root_closed);
     // Once closing for good, requests are no longer intercepted.
     platform->closing = {0};
-    shell_intercept_close(ui);
+    shell_intercept_close(main_window_frame(ui));
     EXPECT_TRUE(ui.pending_window_closes.empty());
 }
 
 TEST_F(Closing, TheMainWindowWithUnsavedWorkAsksInTheMainWindowOnly) {
     tab().unsaved_extra = true;
     platform->closing = {0};
-    shell_intercept_close(ui);
+    shell_intercept_close(main_window_frame(ui));
     EXPECT_TRUE(ui.win().unsaved_prompt_open);
     EXPECT_EQ(platform->cancelled, (std::vector<std::uint64_t>{0}));
     EXPECT_TRUE(ui.pending_window_closes.empty());
@@ -226,7 +226,7 @@ TEST_F(Closing, TheMainWindowWithUnsavedWorkAsksInTheMainWindowOnly) {
     // Confirmed: the main window's documents close and window 1 takes its place.
     ui.win().unsaved_prompt_open = false;
     ui.pending_window_closes.push_back(0);
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
     EXPECT_EQ(window_of_tab(ui, a), 0u);
@@ -235,18 +235,18 @@ TEST_F(Closing, TheMainWindowWithUnsavedWorkAsksInTheMainWindowOnly) {
 
 TEST_F(Closing, StrayIdsAndADocumentClosedFromItsTabStrip) {
     ui.pending_window_closes = {42};
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     // Window 2's only document closed elsewhere: the window is gone at the next pass, focus back home.
     ui.focused_window = 2;
     ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", 3}}));
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
     EXPECT_EQ(ui.focused_window, 0u);
     // With no secondary window, a queued secondary id is ignored.
     ui.secondary_windows.clear();
     ui.pending_window_closes = {1};
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(names(), (std::vector<std::string>{"Menu", "A", "B"}));
 }
 
@@ -269,9 +269,9 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     UiContext ctx;
     std::string command;
     std::size_t children = 0;
-    shell_window_frame(ui, ctx, 1, [&] {
-        command = canvas_paste_command(current_window_frame(ui), std::nullopt).id;
-        canvas_paste(current_window_frame(ui), std::nullopt);
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
+        command = canvas_paste_command(wf, std::nullopt).id;
+        canvas_paste(wf, std::nullopt);
         const DocTab* t = window_tab(ui);
         children = doc_node(*t->document, t->document->pages.front())->children.size();
     });

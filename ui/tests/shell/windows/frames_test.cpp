@@ -60,7 +60,7 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     const WindowUi* own_block = &*ui.secondary_windows[0].ui;
     const WindowExtra* own_extra = &*ui.secondary_windows[0].extra;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] {
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
         // The record's own block and extra state, not a copy; the program's fields as they were.
         ASSERT_TRUE(ui.view);
         EXPECT_EQ(ui.view->window, 1u);
@@ -74,14 +74,14 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
         EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/1");
         EXPECT_TRUE(ui.dark);
         // Windows opened from this frame grow the list of records; the view stays on this one's block.
-        for (int i = 0; i < 6; ++i) (void)shell_open_in_window(ui, ctx, OpenNew{});
+        for (int i = 0; i < 6; ++i) (void)shell_open_in_window(wf, ctx, OpenNew{});
         EXPECT_EQ(&ui.win(), own_block);
         ui.win().panel_widths = {333, 300};
         ui.extra().keys.main_open = "Edit";
         ui.status = StatusLine{"from window 1", std::nullopt};
         // A close asked here waits for the main window's frame; the record stays for this frame.
         ui.pending_window_closes.push_back(1);
-        shell_close_windows(ui);
+        shell_close_windows(wf);
         EXPECT_TRUE(find_secondary_window(ui, 1));
         EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
     });
@@ -97,7 +97,7 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     EXPECT_EQ(w->extra->keys.main_open, "Edit");
     EXPECT_EQ(ui.secondary_windows.size(), 7u);
     // The main window's frame carries the close out.
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_FALSE(find_secondary_window(ui, 1));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     platform->outer[1] = UiRect{40, 50, 900, 700};
     platform->inner[1] = UiRect{40, 80, 900, 700};
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] {
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
         seen_tab = ui.win().layers->tab;
         seen_active = window_tab(ui)->id;
         seen_window = ui.current_window;
@@ -143,7 +143,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(engine_current_index(ui.engine), ui.engine.tabs().size() - 1);
     // A window id nobody has draws nothing.
     bool ran = false;
-    shell_window_frame(ui, ctx, 42, [&] { ran = true; });
+    shell_window_frame(ui, ctx, 42, [&](WindowFrame) { ran = true; });
     EXPECT_FALSE(ran);
 }
 
@@ -156,7 +156,7 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     engine_show_tab(ui.engine, 0);
     std::optional<NodeId> made;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] {
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
         auto r = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
         ASSERT_TRUE(r);
         made = (*r)["id"].get<NodeId>();
@@ -170,12 +170,12 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     // A document the window opens becomes the engine's current tab and stays so through the main
     // window's pass; the main window keeps showing and editing its own.
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
     ImGui::EndFrame();
     const std::uint64_t opened = ui.engine.tabs().back().id;
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
     EXPECT_EQ(find_secondary_window(ui, 1)->remembered_tab, opened);
-    shell_close_windows(ui);
+    shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
@@ -192,7 +192,7 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
     for (const char* kind : {"exception", "other"}) {
         platform->panics.clear();
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, 1, [&] {
+        shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
             ui.win().layers->pages_expanded = false;
             if (std::string_view(kind) == "exception") throw std::runtime_error("boom");
             throw 7;
@@ -240,10 +240,10 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
             update_frame(ui, ctx);
             if (after) after();
         } else {
-            shell_window_frame(ui, ctx, w, [&] {
+            shell_window_frame(ui, ctx, w, [&](WindowFrame wf) {
                 if (step) step();
-                apply_language_theme(ui, ctx);
-                show_main_layout(ui, ctx);
+                apply_language_theme(wf, ctx);
+                show_main_layout(wf, ctx);
                 if (after) after();
             });
         }
@@ -298,7 +298,7 @@ TEST_F(Windows, APreferenceChangedInOneWindowRepaintsTheOthers) {
     open_index(*index(third));
     platform->repaints.clear();
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] { ui.engine.prefs->nudge_small = ui.engine.prefs->nudge_small + 1; });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ui.engine.prefs->nudge_small = ui.engine.prefs->nudge_small + 1; });
     ImGui::EndFrame();
     EXPECT_EQ(platform->repaints, (std::vector<std::uint64_t>{0, 2}));
 }
@@ -362,7 +362,7 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     // A command of the window runs on the window's document, and the main window's stays current.
     bool ran = false;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, w1, [&] {
+    shell_window_frame(ui, ctx, w1, [&](WindowFrame) {
         ASSERT_TRUE(window_tab(ui, 0));
         EXPECT_EQ(window_tab(ui, 0)->id, first);
         const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
@@ -391,13 +391,13 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
     std::uint64_t made_tab = 0;
     ui_frame_begin(ctx, static_cast<std::uint32_t>(w1), time, false);
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, w1, [&] {
+    shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
         EXPECT_EQ(current(), first);
         ASSERT_TRUE(window_tab(ui));
         EXPECT_EQ(window_tab(ui)->id, second);
         // The whole layout draws the window's document: its layer list holds the window's selection.
-        apply_language_theme(ui, ctx);
-        show_main_layout(ui, ctx);
+        apply_language_theme(wf, ctx);
+        show_main_layout(wf, ctx);
         EXPECT_EQ(current(), first);
         EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{shown}));
         // Readers of the window's document: the colour popup opens on its page's colour.
@@ -442,7 +442,7 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
     };
     for (const Case& c : {Case{"window 2's document", third, w2}, Case{"the main window's", menu, 0}}) {
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, w1, [&] {
+        shell_window_frame(ui, ctx, w1, [&](WindowFrame) {
             ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
             EXPECT_EQ(window_tab(ui)->id, second) << c.what;
             EXPECT_EQ(current(), c.to) << c.what;

@@ -74,40 +74,38 @@ struct LivePump : test::ShellFixture {
 
 TEST_F(LivePump, EachWindowPumpsOnlyTheSessionsOfItsDocuments) {
     pump.recovered = true;
-    shell_live_pump_window(ui, pump);
+    shell_live_pump_window(ui, 0, pump);
     EXPECT_EQ(pump.steps, (std::vector<std::string>{"recover", "bookkeeping", "receive 1",
                                                     "send " + std::to_string(menu), "after 1", "receive 5",
                                                     "send " + std::to_string(c), "after 5"}));
     pump.steps.clear();
     pump.recovered = false;
-    ui.current_window = 1;
-    shell_live_pump_window(ui, pump);
+    shell_live_pump_window(ui, 1, pump);
     EXPECT_EQ(pump.steps, (std::vector<std::string>{"bookkeeping", "receive 2", "send " + std::to_string(b), "after 2"}));
     // A window that holds none of the sessions' documents pumps none of them.
-    ui.current_window = 7;
-    EXPECT_TRUE(live_sessions_of_current_window(ui, pump.sessions).empty());
+    EXPECT_TRUE(live_sessions_of_window(ui, 7, pump.sessions).empty());
 }
 
 TEST_F(LivePump, NothingIsSentForADocumentThatReceivingEnded) {
     pump.closes_on_receive = {5};
-    shell_live_pump_window(ui, pump);
+    shell_live_pump_window(ui, 0, pump);
     EXPECT_EQ(pump.steps, (std::vector<std::string>{"bookkeeping", "receive 1", "send " + std::to_string(menu),
                                                     "after 1", "receive 5", "after 5"}));
 }
 
 TEST_F(LivePump, WithoutSessionsOnlyRecoveryRuns) {
     pump.sessions.clear();
-    shell_live_pump_window(ui, pump);
+    shell_live_pump_window(ui, 0, pump);
     EXPECT_TRUE(pump.steps.empty());
     pump.recovered = true;
-    shell_live_pump_window(ui, pump);
+    shell_live_pump_window(ui, 0, pump);
     EXPECT_EQ(pump.steps, (std::vector<std::string>{"recover"}));
 }
 
 TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
     EngineLiveSessionPump& engine_pump = engine_live_session_pump();
     EXPECT_FALSE(engine_pump.any_session(ui.engine));
-    EXPECT_NO_THROW(shell_live_pump_window(ui, engine_pump));
+    EXPECT_NO_THROW(shell_live_pump_window(ui, 0, engine_pump));
     LiveSession shown;
     shown.id = 7;
     shown.origin_tab = c;
@@ -127,7 +125,7 @@ TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
     EXPECT_EQ(engine_pump.session_tab(ui.engine, 7), c);
     EXPECT_FALSE(engine_pump.session_tab(ui.engine, 99));
     // Without a link or a replica the steps change nothing and throw nothing.
-    EXPECT_NO_THROW(shell_live_pump_window(ui, engine_pump));
+    EXPECT_NO_THROW(shell_live_pump_window(ui, 0, engine_pump));
     EXPECT_EQ(ui.engine.live_state().sessions.size(), 2u);
 }
 

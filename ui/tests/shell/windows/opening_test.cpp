@@ -55,7 +55,7 @@ TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
         ui.windows_platform = c.platform ? platform : nullptr;
         platform->single = c.single;
         platform->reader = c.reader;
-        auto r = shell_open_in_window(ui, ctx, c.source);
+        auto r = shell_open_in_window(main_window_frame(ui), ctx, c.source);
         EXPECT_EQ(message_of(r), c.message) << c.what;
         EXPECT_EQ(ui.engine.tabs().size(), c.tabs_after) << c.what;
         EXPECT_TRUE(ui.secondary_windows.empty()) << c.what;
@@ -89,11 +89,9 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     EXPECT_EQ(window_of_tab(ui, second), 1u);
     EXPECT_EQ(window_of_tab(ui, first), 0u);
     // From window 1, the same document moves on into window 2; window 1 lists nothing any more.
-    ui.current_window = 1;
     platform->outer[1] = UiRect{132, 82, 1000, 700};
     platform->inner.erase(0);
-    const std::uint64_t w2 = open_index(*index(second));
-    ui.current_window.reset();
+    const std::uint64_t w2 = open_index(*index(second), std::nullopt, 1);
     EXPECT_EQ(w2, 2u);
     EXPECT_TRUE(ui.secondary_windows[0].tabs.empty());
     EXPECT_EQ(window_of_tab(ui, second), 2u);
@@ -109,14 +107,14 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
 
 TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     // A new document.
-    const auto made = shell_open_in_window(ui, ctx, OpenNew{});
+    const auto made = shell_open_in_window(main_window_frame(ui), ctx, OpenNew{});
     ASSERT_TRUE(std::holds_alternative<std::uint64_t>(made));
     EXPECT_EQ(ui.engine.tabs().size(), 4u);
     EXPECT_EQ(window_of_tab(ui, ui.engine.tabs().back().id), std::get<std::uint64_t>(made));
     // A file that can't be opened: the command's own error.
     ui.win().home = true;
     std::optional<WindowOpening> missing;
-    shell_open_file_in_window(ui, "/nonexistent/zelto-window-test.zelto",
+    shell_open_file_in_window(main_window_frame(ui), "/nonexistent/zelto-window-test.zelto",
                               [&](UiState&, const WindowOpening& r) { missing = r; });
     ASSERT_TRUE(missing && std::holds_alternative<std::string>(*missing));
     EXPECT_FALSE(message_of(*missing).empty());
@@ -126,7 +124,7 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     // A path that is not UTF-8 is refused as it stands, never read as another file.
     const int reads = host->reads;
     std::optional<WindowOpening> refused;
-    shell_open_file_in_window(ui, std::string("/tmp/caf\xe9.zelto"), [&](UiState&, const WindowOpening& r) { refused = r; });
+    shell_open_file_in_window(main_window_frame(ui), std::string("/tmp/caf\xe9.zelto"), [&](UiState&, const WindowOpening& r) { refused = r; });
     ASSERT_TRUE(refused);
     EXPECT_EQ(message_of(*refused), "path is not valid UTF-8");
     EXPECT_EQ(host->reads, reads);
@@ -139,7 +137,7 @@ TEST_F(Windows, AFileOpenedInAWindowOfItsOwnIsReadBesideTheLoopAndGetsItsWindowO
     std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
     host->read_later = true;
     std::optional<WindowOpening> opened;
-    shell_open_file_in_window(ui, file, [&](UiState&, const WindowOpening& r) { opened = r; });
+    shell_open_file_in_window(main_window_frame(ui), file, [&](UiState&, const WindowOpening& r) { opened = r; });
     // Read but not yet handed over: no tab, no window, no answer.
     EXPECT_EQ(host->reads, 1);
     EXPECT_FALSE(opened);
@@ -196,7 +194,7 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
         ui.status.reset();
         effect("window.focus", c.args);
         shell_apply_effects(main_window_frame(ui));
-        shell_window_effects(ui, ctx);
+        shell_window_effects(main_window_frame(ui), ctx);
         EXPECT_EQ(ui.status ? std::optional<std::string>(ui.status->text) : std::nullopt, c.status)
             << c.what;
         EXPECT_EQ(ui.focused_window, c.focused) << c.what;
@@ -206,17 +204,17 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
     for (const auto& [args, want] : {std::pair{Json::object(), true}, std::pair{Json::object(), false},
                                      std::pair{Json{{"on", false}}, false}, std::pair{Json{{"on", true}}, true}}) {
         ui.deferred_effects.push_back(UiEffect{"window.fullscreen", args});
-        shell_window_effects(ui, ctx);
+        shell_window_effects(main_window_frame(ui), ctx);
         EXPECT_EQ(platform->fullscreen(0), want) << args.dump();
     }
     // window.new with both an index and a path moves the open document and ignores the path.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 0}, {"path", "/nonexistent/x.zelto"}}});
-    shell_window_effects(ui, ctx);
+    shell_window_effects(main_window_frame(ui), ctx);
     EXPECT_EQ(ui.engine.tabs().size(), 3u);
     EXPECT_EQ(window_of_tab(ui, first), 2u);
     // A refused one leaves its message as the status.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 9}}});
-    shell_window_effects(ui, ctx);
+    shell_window_effects(main_window_frame(ui), ctx);
     EXPECT_EQ(ui.status->text, "no open file 9");
 }
 
@@ -277,7 +275,33 @@ TEST_F(Windows, TheSnapshotsDevFocusIsTheMainWindowsDocuments) {
     }
     open_index(1);
     engine_show_tab(ui.engine, *index(second));
-    EXPECT_EQ(ui_state_snapshot(ui)["devFocus"], Json(focused));
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["devFocus"], Json(focused));
+}
+
+// A second window's snapshot reads that window's block and document; a window not open reads as the main one.
+TEST_F(Windows, TheSnapshotOfASecondWindowIsOfItsOwnBlockAndDocument) {
+    NodeId focused = 0;
+    {
+        DocTab& doc = *ui.engine.tab_by_id(second);
+        auto frame = doc_create_node(doc_mut(doc), doc.page, FrameKind{}, "Second's", 0, 0, 100, 100);
+        ASSERT_TRUE(frame);
+        focused = *frame;
+        doc.focused_frame = focused;
+    }
+    const std::uint64_t w = open_index(1);
+    ui.secondary_windows[0].ui->right_tab = RightTab::Inspect;
+    ui.secondary_windows[0].ui->panel_widths = {310, 320};
+    ui.win().right_tab = RightTab::Design;
+    const Json own = ui_state_snapshot(ui, w);
+    EXPECT_EQ(own["window"], w);
+    EXPECT_EQ(own["rightTab"], "Inspect");
+    EXPECT_EQ(own["panels"]["left"], 310);
+    EXPECT_EQ(own["devFocus"], Json(focused));
+    const Json main = ui_state_snapshot(ui, 0);
+    EXPECT_EQ(main["window"], 0);
+    EXPECT_EQ(main["rightTab"], "Design");
+    EXPECT_EQ(main["devFocus"], nullptr);
+    EXPECT_EQ(ui_state_snapshot(ui, 99), main);
 }
 
 }  // namespace

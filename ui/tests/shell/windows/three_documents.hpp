@@ -31,8 +31,11 @@ struct Windows : FrameFixture {
         third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt)).id;
         engine_show_tab(ui.engine, 0);
     }
-    std::uint64_t open_index(std::size_t i, std::optional<UiVec2> at = std::nullopt) {
-        auto r = shell_open_in_window(ui, ctx, OpenIndex{i}, at);
+    // Moved from window `from` (0: the main one) into a new window.
+    std::uint64_t open_index(std::size_t i, std::optional<UiVec2> at = std::nullopt, std::uint64_t from = 0) {
+        SecondaryWindow* rec = from ? find_secondary_window(ui, from) : nullptr;
+        if (from && !rec) throw std::runtime_error("no window " + std::to_string(from));
+        auto r = shell_open_in_window(rec ? secondary_window_frame(ui, *rec) : main_window_frame(ui), ctx, OpenIndex{i}, at);
         if (auto* m = std::get_if<std::string>(&r)) throw std::runtime_error(*m);
         return std::get<std::uint64_t>(r);
     }

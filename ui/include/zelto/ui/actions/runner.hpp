@@ -19,6 +19,7 @@ namespace zelto::shell {
 
 struct UiState;
 struct StatusLine;
+struct WindowFrame;
 
 inline constexpr double kToastSeconds = 3.0;
 // A toast with a Details button stays long enough to reach it.
@@ -81,9 +82,9 @@ namespace zelto::shell {
 // seconds after which the window must repaint so the toast leaves on time, none when nothing shows.
 // With the interface's context a status with details shows its Details button, which opens the list of
 // what was left out.
-std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx = nullptr);
-// While a file asked for by the window being drawn is read beside the loop: "Reading {name}…" in a dark
+std::optional<double> show_status_toast(WindowFrame f, double now, UiContext* ctx = nullptr);
+// While a file asked for by the window is read beside the loop: "Reading {name}…" in a dark
 // frame above the toast's place (a toolkit frame must be open), published to readers as a status line.
-void show_file_reading(UiState& ui, UiContext& ctx);
+void show_file_reading(WindowFrame f, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -7,18 +7,19 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
 struct UiState;
 
-// The current window's frame (a toolkit frame must be open). The toast's timing and a waiting layer
-// rename ask for repaints through `ui.repaint`.
-void show_main_layout(UiState& ui, UiContext& ctx);
+// The window's whole frame (a toolkit frame must be open). The toast's timing and a waiting layer
+// rename ask for repaints through the state's `repaint`.
+void show_main_layout(WindowFrame f, UiContext& ctx);
 
-// What the region navigation runs through in the shell: the layers list's arrows (ArrowDown, ArrowLeft,
-// ArrowRight, ArrowUp) and the key-action runner.
-const A11yNavHooks& shell_nav_hooks();
+// What the region navigation of the window runs through in the shell: its layers list's arrows (ArrowDown,
+// ArrowLeft, ArrowRight, ArrowUp) and the key-action runner.
+A11yNavHooks shell_nav_hooks(WindowFrame f);
 
 // Where the panels go in a window of `screen`, for a frame: the parts that are drawn and their rectangles.
 struct MainLayout {

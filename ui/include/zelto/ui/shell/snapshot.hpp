@@ -16,9 +16,10 @@
 
 namespace zelto::shell {
 
-// Every key of the snapshot, each built by one row of the key table in shell_snapshot.cpp (a new key
-// is a new row there). Object keys come out sorted; a number that is not finite becomes null.
-Json ui_state_snapshot(const UiState& ui);
+// Every key of the snapshot of window `window` (0: the main one; one not open reads as the main one),
+// each built by one row of the key table in snapshot.cpp (a new key is a new row there). Object keys
+// come out sorted; a number that is not finite becomes null.
+Json ui_state_snapshot(const UiState& ui, std::uint64_t window);
 
 // The canvas cursor's name ("default", "grab", "pen-add", "rotate 45", ...); kind 254 is no cursor.
 std::string canvas_cursor_name(std::uint64_t code);
@@ -45,7 +46,7 @@ Json hotspot_rows(std::span<const HotspotRow> rows);
 Json json_ser_strings(std::span<const std::string> strings);
 // The live session's chats: one entry per client, keyed by its number in shortest decimal.
 Json live_chats_json(const std::map<std::uint32_t, std::string>& chats);
-// The open thread, the draft, the panel's filter, sort and search, and the message being edited.
-Json comments_snapshot(const UiState& ui);
+// The window's open thread, draft, panel filter, sort and search, and the message being edited.
+Json comments_snapshot(const UiState& ui, const WindowUi& w);
 
 }  // namespace zelto::shell

@@ -9,6 +9,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -30,12 +31,12 @@ std::uint8_t ui_document_script_mask(const Document& doc, const std::function<vo
 
 // The frame's step of the script set, once the font database is loaded: the document is scanned again
 // only when its tab or revision changed.
-void ui_follow_scripts(UiState& ui, UiContext& ctx);
+void ui_follow_scripts(WindowFrame f, UiContext& ctx);
 
-// Decides the interface's font set and leaves it for the window loop to install before the next frame.
-void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts);
+// Decides the interface's font set for what the window shows and leaves it for the window loop to install before the next frame.
+void install_ui_fonts(WindowFrame f, bool with_scripts, std::uint8_t scripts);
 
 // First thing in every window's frame (a toolkit frame must be open when the context has one).
-void apply_language_theme(UiState& ui, UiContext& ctx);
+void apply_language_theme(WindowFrame f, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -7,6 +7,7 @@
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -17,9 +18,9 @@ std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
 bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
 
 // Draws secondary window `id`: the state given a view of the window (its own block and extra state,
-// its document made the engine's active one), `layout` run (the theme and the main layout when
-// empty), documents opened meanwhile joined to it, then the view ended and the main window's document
+// its document made the engine's active one), `layout` run with the window's frame (the theme and the
+// main layout when empty), documents opened meanwhile joined to it, then the view ended and the main window's document
 // made active again. The borrow of the state is the caller's.
-void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout = {});
+void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void(WindowFrame)>& layout = {});
 
 }  // namespace zelto::shell

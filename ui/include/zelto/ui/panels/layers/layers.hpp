@@ -15,7 +15,7 @@ struct UiState;
 struct WindowFrame;
 
 // The rail: the main menu button and the File, Assets and Variables tabs.
-void show_left_rail(UiState& ui, UiContext& ctx, UiRect rect);
+void show_left_rail(WindowFrame wf, UiContext& ctx, UiRect rect);
 // The panel right of the rail: header, pages and the layers list.
 void show_left_panel(WindowFrame wf, UiContext& ctx, UiRect rect);
 // The layers list in `rect` (the part of the panel below the pages).

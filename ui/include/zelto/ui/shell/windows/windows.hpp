@@ -16,14 +16,13 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
 // ---- ownership ----
 
-// The tab belongs to the window being drawn.
-bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id);
 SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id);
 
 // ---- opening, declaring ----
@@ -36,15 +35,16 @@ using OpenSource = std::variant<OpenIndex, OpenNew>;
 // The new window's id, or the message saying why nothing moved.
 using WindowOpening = std::variant<std::uint64_t, std::string>;
 
-// Moves an open document or makes a new document in a new secondary window.
-WindowOpening shell_open_in_window(UiState& ui, UiContext& ctx, const OpenSource& source,
+// Moves an open document or makes a new document in a new secondary window that copies the layout of
+// window `f` (a new document is made there first).
+WindowOpening shell_open_in_window(WindowFrame f, UiContext& ctx, const OpenSource& source,
                                    std::optional<UiVec2> position = std::nullopt);
 // Opens the file at `path` in a new secondary window. The file is read beside the frame loop as an open
-// is (zelto/ui/actions/file_read.hpp), and the window made in a later frame of the window that asked;
+// is (zelto/ui/actions/file_read.hpp), and the window made in a later frame of window `f`, which asked;
 // `done` then gets what shell_open_in_window gives (a window closed meanwhile gets nothing). A path that
 // is not UTF-8 is refused at once.
 using WindowOpened = std::function<void(UiState&, const WindowOpening&)>;
-void shell_open_file_in_window(UiState& ui, const std::string& path, WindowOpened done,
+void shell_open_file_in_window(WindowFrame f, const std::string& path, WindowOpened done,
                                std::optional<UiVec2> position = std::nullopt);
 
 // "Name • – Zelto" for the window's remembered document, "Zelto" without one.
@@ -57,7 +57,7 @@ std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id
 
 // Carries out the window effects queued since the last call (window.new, window.focus,
 // window.fullscreen); their messages become the status message.
-void shell_window_effects(UiState& ui, UiContext& ctx);
+void shell_window_effects(WindowFrame f, UiContext& ctx);
 
 // One entry per window, the main window first: id, main, title, files, active, focused.
 Json shell_window_list(const UiState& ui);
@@ -80,10 +80,10 @@ std::vector<HostedAtClose> window_hosted_sessions(const UiState& ui, std::option
 void shell_request_quit(UiState& ui);
 // The closes of every window, the main one last.
 void shell_queue_quit(UiState& ui);
-// A close request of the window being drawn: asked about unsaved work, else queued.
-void shell_intercept_close(UiState& ui);
+// A close request of the window: asked about unsaved work, else queued.
+void shell_intercept_close(WindowFrame f);
 // Carries out the queued closes (once per frame of the main window, before its layout).
-void shell_close_windows(UiState& ui);
+void shell_close_windows(WindowFrame f);
 
 // ---- resize edges of a frameless window ----
 
@@ -100,6 +100,6 @@ std::array<EdgeRegion, 8> window_edge_regions(UiRect screen);
 std::optional<EdgeRegion> window_edge_at(const std::array<EdgeRegion, 8>& regions, UiVec2 point);
 // Shows the resize cursor over a band of the window being drawn (frameless, not maximized or
 // fullscreen); the platform starts the native resize when one is dragged.
-void ui_window_resize_edges(UiState& ui, UiRect screen);
+void ui_window_resize_edges(WindowFrame f, UiRect screen);
 
 }  // namespace zelto::shell
