@@ -64,17 +64,6 @@ ui/src/colorpicker/image_choice.cpp
 ui/src/comments/pins.cpp
 ui/src/comments/popups.cpp
 ui/src/comments/thread_view.cpp
-ui/src/dialogs/about.cpp
-ui/src/dialogs/color_profile.cpp
-ui/src/dialogs/export.cpp
-ui/src/dialogs/find_rename.cpp
-ui/src/dialogs/host.cpp
-ui/src/dialogs/left_out.cpp
-ui/src/dialogs/menu_ask.cpp
-ui/src/dialogs/prefs.cpp
-ui/src/dialogs/shortcuts.cpp
-ui/src/dialogs/terms.cpp
-ui/src/dialogs/unsaved.cpp
 ui/src/home/home.cpp
 ui/src/home/recents_view.cpp
 ui/src/home/templates.cpp

@@ -143,8 +143,8 @@ void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
 double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 
 void dialogs_pass(UiState& ui, UiContext& ctx) {
-    (void)dialogs_close_top_on_escape(ui, ctx);
-    show_dialogs(ui, ctx);
+    (void)dialogs_close_top_on_escape(current_window_frame(ui), ctx);
+    show_dialogs(current_window_frame(ui), ctx);
     show_plugin_windows(current_window_frame(ui), ctx);
     show_branch_review(current_window_frame(ui), ctx);
     compare_changes_view(current_window_frame(ui), ctx);
@@ -241,7 +241,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
         present_mode_show(ui, ctx, screen);
-        shell_unsaved_prompt(ui, ctx);
+        shell_unsaved_prompt(current_window_frame(ui), ctx);
         last_layers();
         return;
     }

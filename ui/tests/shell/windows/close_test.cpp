@@ -89,8 +89,9 @@ struct Closing : test::FrameFixture {
         time += 1.0 / 60;
         ImGui::NewFrame();
         shell_window_frame(ui, ctx, id, [&] {
-            (void)dialogs_close_top_on_escape(ui, ctx);
-            show_dialogs(ui, ctx);
+            const WindowFrame wf = secondary_window_frame(ui, *find_secondary_window(ui, id));
+            (void)dialogs_close_top_on_escape(wf, ctx);
+            show_dialogs(wf, ctx);
             if (extra) extra();
         });
         ImGui::EndFrame();
