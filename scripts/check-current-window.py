@@ -61,9 +61,6 @@ ui/src/canvas/peer_text_markers.cpp
 ui/src/canvas/proto_pointer.cpp
 ui/src/canvas/toolbar.cpp
 ui/src/colorpicker/image_choice.cpp
-ui/src/comments/pins.cpp
-ui/src/comments/popups.cpp
-ui/src/comments/thread_view.cpp
 ui/src/home/home.cpp
 ui/src/home/recents_view.cpp
 ui/src/home/templates.cpp

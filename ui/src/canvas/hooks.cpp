@@ -142,10 +142,14 @@ const CanvasHooks& canvas_hooks_default() {
         h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_annotation_overlays;
         h.handles_paint = handles_paint_hook;
-        h.paint_comment_pins = paint_comment_pins_hook;
+        h.paint_comment_pins = [](UiState& ui, UiContext& ctx, UiRect canvas) {
+            paint_comment_pins_hook(current_window_frame(ui), ctx, canvas);
+        };
         h.live_peer_text_overlay = live_text_markers;
         h.live_overlays = live_presence_overlay;
-        h.show_comment_popups = show_comment_popups;
+        h.show_comment_popups = [](UiState& ui, UiContext& ctx, UiRect canvas) {
+            show_comment_popups(current_window_frame(ui), ctx, canvas);
+        };
         h.banners = canvas_banners;
         h.dev_focus_bar = dev_focus_bar;
         h.tool_pointer = [](Engine& e, TabId tab, const PointerEvent& ev) { return tool_pointer(e, tab, ev); };

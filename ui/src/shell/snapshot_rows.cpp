@@ -97,8 +97,8 @@ Json comments_snapshot(const UiState& ui) {
     out["mentions"] = c.mentions_showing ? json_ser_strings(c.mentions) : Json::array();
     Json asked = nullptr;
     if (c.delete_asked)
-        if (const Comment* thread = comment_thread_of(ui, *c.delete_asked))
-            if (auto question = comment_delete_question(*thread, comment_user(ui))) asked = *question;
+        if (const Comment* thread = comment_thread_of(window_tab(ui), *c.delete_asked))
+            if (auto question = comment_delete_question(*thread, comment_user(ui, window_tab(ui)))) asked = *question;
     out["deleteAsked"] = std::move(asked);
     return out;
 }

@@ -272,7 +272,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
             tk.end();
         }
         EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), c.mores);
-        EXPECT_EQ(comment_delete_question(*comment_thread_of(ui, id), comment_user(ui)), c.question);
+        EXPECT_EQ(comment_delete_question(*comment_thread_of(&tab(), id), comment_user(ui, &tab())), c.question);
     }
 }
 
