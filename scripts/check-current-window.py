@@ -61,9 +61,7 @@ ui/src/canvas/peer_text_markers.cpp
 ui/src/canvas/proto_pointer.cpp
 ui/src/canvas/toolbar.cpp
 ui/src/colorpicker/image_choice.cpp
-ui/src/home/home.cpp
 ui/src/home/recents_view.cpp
-ui/src/home/templates.cpp
 ui/src/keyboard/a11y_nav.cpp
 ui/src/keyboard/actions.cpp
 ui/src/keyboard/focus_ring.cpp

@@ -345,20 +345,24 @@ void apply(UiState& ui, const Action& a) {
 
 }  // namespace
 
-RecentsReader& recents_reader_of(UiState& ui) {
-    if (!ui.win().home_view.recents) {
-        ui.win().home_view.recents = std::make_shared<RecentsReader>();
-        ui.win().home_view.recents->waker = ui.host->repaint_waker();
-        ui.win().home_view.recents->failures = ui.worker_failures;
+RecentsReader& recents_reader_of(WindowFrame wf) {
+    std::shared_ptr<RecentsReader>& recents = wf.win.home_view.recents;
+    if (!recents) {
+        recents = std::make_shared<RecentsReader>();
+        recents->waker = wf.app.host->repaint_waker();
+        recents->failures = wf.app.worker_failures;
     }
-    return *ui.win().home_view.recents;
+    return *recents;
 }
 
-Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(engine_prefs(ui.engine), ui.win().home_view.recents.get()); }
+Json home_recents_snapshot(const UiState& ui, const WindowUi& w) {
+    return recents_snapshot(engine_prefs(ui.engine), w.home_view.recents.get());
+}
 
-void recent_files_view(UiState& ui, UiContext& ctx) {
+void recent_files_view(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
-    RecentsReader& reader = recents_reader_of(ui);
+    RecentsReader& reader = recents_reader_of(wf);
     const std::vector<std::string> shown = recents_collect_paths(engine_prefs(ui.engine));
     const auto clock = std::chrono::system_clock::now().time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(clock).count();

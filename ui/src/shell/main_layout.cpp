@@ -254,7 +254,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     if (w.home || !window_has_document(ui)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
             show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
-            home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
+            home_view(current_window_frame(ui), ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         // The online list's dialogs belong to the home screen, where their files are listed.
         online_dialogs_show(ui, ctx);

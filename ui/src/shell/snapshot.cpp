@@ -147,7 +147,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"online", online_snapshot},
     {"tabs", snapshot_tabs},
     {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.win().home_view.section)); }},
-    {"homeRecents", home_recents_snapshot},
+    {"homeRecents", [](const UiState& ui) { return home_recents_snapshot(ui, ui.win()); }},
     {"dark", [](const UiState& ui) { return Json(ui.dark); }},
     {"focus",
      [](const UiState& ui) {
