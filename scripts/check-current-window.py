@@ -69,9 +69,7 @@ ui/src/keyboard/keyboard.cpp
 ui/src/keyboard/text.cpp
 ui/src/live/dialogs.cpp
 ui/src/live/online.cpp
-ui/src/live/presence.cpp
 ui/src/live/share_links.cpp
-ui/src/live/share_sections.cpp
 ui/src/live/snapshot.cpp
 ui/src/menus/header_menus.cpp
 ui/src/menus/menus.cpp

@@ -136,7 +136,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
-        h.live_canvas_pass = live_publish_pointer;
+        h.live_canvas_pass = [](UiState& ui, UiContext& ctx) { live_publish_pointer(current_window_frame(ui), ctx); };
         h.ime_preview_refresh = ime_preview_refresh;
         h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
@@ -146,7 +146,9 @@ const CanvasHooks& canvas_hooks_default() {
             paint_comment_pins_hook(current_window_frame(ui), ctx, canvas);
         };
         h.live_peer_text_overlay = live_text_markers;
-        h.live_overlays = live_presence_overlay;
+        h.live_overlays = [](UiState& ui, UiContext& ctx, UiRect canvas) {
+            live_presence_overlay(current_window_frame(ui), ctx, canvas);
+        };
         h.show_comment_popups = [](UiState& ui, UiContext& ctx, UiRect canvas) {
             show_comment_popups(current_window_frame(ui), ctx, canvas);
         };

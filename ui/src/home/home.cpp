@@ -157,7 +157,7 @@ void recents_page(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     }
     if (open) shell_open_dialog(ui);
     heading(ctx, ui_tr_text("Join with a code"), t);
-    live_home_join_box(ui, ctx, t, 260);
+    live_home_join_box(wf, ctx, t, 260);
     // Tips.
     if (!ui.engine.prefs->getting_started_dismissed) tips_card(ui, ctx, t);
     // Open files.
@@ -206,7 +206,6 @@ void home_file_row(UiContext& ctx, UiRect r, bool hovered, const FileRowLook& lo
 }
 
 void home_view(WindowFrame wf, UiContext& ctx, UiRect r) {
-    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     WindowUi& w = wf.win;
     fill(r, t.panel_bg, 0);
@@ -239,7 +238,7 @@ void home_view(WindowFrame wf, UiContext& ctx, UiRect r) {
     }
     const UiRect content{r.x0 + 240, r.y0, r.x1, r.y1};
     if (w.home_view.section == HomeSection::Online) {
-        live_online_section(ui, ctx, content);
+        live_online_section(wf, ctx, content);
         return;
     }
     ImGui::SetCursorScreenPos(ImVec2(content.x0, content.y0));

@@ -36,7 +36,6 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -280,7 +279,8 @@ void ui_paint_chat_bubble(UiContext& ctx, ImDrawList* draw, float x, float y, st
         draw->AddText(body, 12, ImVec2(left + 10, top + 6 + ne.y), col(text_col), text.data(), text.data() + text.size(), 220);
 }
 
-void live_publish_pointer(UiState& ui, UiContext&) {
+void live_publish_pointer(WindowFrame wf, UiContext&) {
+    UiState& ui = wf.app;
     LiveUi& l = ui.live;
     const zelto::LiveSession& s = live_open_session(ui);
     if (s.id != l.presence_session) {
@@ -296,7 +296,7 @@ void live_publish_pointer(UiState& ui, UiContext&) {
         return;
     }
     const auto map = canvas_map_of(ui);
-    const UiRect canvas = ui.win().canvas_rect;
+    const UiRect canvas = wf.win.canvas_rect;
     std::optional<std::pair<double, double>> next;
     if (ImGui::GetCurrentContext() && ImGui::IsMousePosValid() && map) {
         const ImVec2 p = ImGui::GetIO().MousePos;
@@ -310,11 +310,12 @@ void live_publish_pointer(UiState& ui, UiContext&) {
     if (zelto::LiveSession* live = open_session_mut(ui)) live->cursor = next;
 }
 
-void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
+void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
+    UiState& ui = wf.app;
     LiveUi& l = ui.live;
     const zelto::LiveSession& s = live_open_session(ui);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const auto map = canvas_map_of(ui);
     if (s.peers.empty() || !tab || !map) {
         l.peer_cursors_shown.clear();

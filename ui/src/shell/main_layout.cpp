@@ -290,7 +290,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     if (w.preview) preview_pane_show(ui, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     (void)branch_review_close_on_escape(current_window_frame(ui), ctx);
-    live_pass(ui, ctx);
+    live_pass(current_window_frame(ui), ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
