@@ -19,6 +19,7 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
 
