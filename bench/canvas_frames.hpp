@@ -24,6 +24,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::bench {
 
@@ -72,7 +73,7 @@ struct CanvasFrames {
         ImGui::GetIO().MousePos = pointer;
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
-        shell::canvas_show(ui, ctx, *worker, hooks);
+        shell::canvas_show(main_window_frame(ui), ctx, *worker, hooks);
         gpu->render(tk.end());
     }
     // Whether the worker answered once more than `asked` times before `until`.

@@ -10,6 +10,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -42,7 +43,7 @@ void cards_loop(benchmark::State& state, UiState& ui) {
     std::size_t shapes = 0;
     for (auto _ : state) {
         painter.clear();
-        annotation_canvas_overlay(ui, painter, ui_tokens_light(), kCanvas);
+        annotation_canvas_overlay(main_window_frame(ui), painter, ui_tokens_light(), kCanvas);
         shapes = painter.kept().size();
     }
     state.counters["shapes"] = static_cast<double>(shapes);

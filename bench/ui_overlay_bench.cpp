@@ -14,6 +14,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -54,7 +55,7 @@ void paint_loop(benchmark::State& state, UiState& ui, bool cold = false) {
     for (auto _ : state) {
         painter.clear();
         if (cold) cache = CanvasOutlineCache{};
-        auto areas = canvas_paint_overlays(ui, painter, ui_tokens_light(), kOverlayCanvas, 0, std::nullopt, &cache);
+        auto areas = canvas_paint_overlays(main_window_frame(ui), painter, ui_tokens_light(), kOverlayCanvas, 0, std::nullopt, &cache);
         benchmark::DoNotOptimize(areas);
         shapes = painter.kept().size();
     }

@@ -233,6 +233,39 @@ Rect control_box(const PathSeg& seg) {
     return b;
 }
 
+constexpr Rect kNoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
+constexpr std::uint32_t kBlock = 64;
+
+Rect with_point(const Rect& b, Point q) {
+    return {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+}
+Rect with_box(const Rect& b, const Rect& o) {
+    return {std::min(b.x0, o.x0), std::min(b.y0, o.y0), std::max(b.x1, o.x1), std::max(b.y1, o.y1)};
+}
+// The box of a segment's control points between its ends (none for a line).
+Rect inner_controls(const PathSeg& seg) {
+    Rect b = kNoBox;
+    for (int k = 1; k + 1 < seg.point_count(); ++k) b = with_point(b, seg.p[static_cast<std::size_t>(k)]);
+    return b;
+}
+bool strictly_within(const Rect& b, const Rect& inner) {
+    return b.x0 > inner.x0 && b.x1 < inner.x1 && b.y0 > inner.y0 && b.y1 < inner.y1;
+}
+
+// The blocks' boxes of the store's segments; none for fewer than a block (only whole blocks are read).
+void fill_blocks(FaceRows::Store& s) {
+    const std::size_t n = s.segments.size();
+    if (n < kBlock) return;
+    s.block_ends.assign((n + kBlock - 1) / kBlock, kNoBox);
+    s.block_controls.assign(s.block_ends.size(), kNoBox);
+    for (std::size_t k = 0; k < n; ++k) {
+        const PathSeg& seg = s.segments[k];
+        Rect& e = s.block_ends[k / kBlock];
+        e = with_point(with_point(e, seg.start()), seg.end());
+        s.block_controls[k / kBlock] = with_box(s.block_controls[k / kBlock], inner_controls(seg));
+    }
+}
+
 // The row of height y among `rows` rows.
 std::size_t row_of(const FaceRows& r, std::size_t rows, double y) {
     const double at = r.row_height > 0 ? std::floor((y - r.y0) / r.row_height) : 0;
@@ -271,8 +304,10 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
         store->boxes.push_back(control_box(seg));
     });
     const std::size_t n = store->segments.size();
+    fill_blocks(*store);
     r.place.resize(n);
     std::iota(r.place.begin(), r.place.end(), 0U);
+    if (n > 0) r.runs.emplace_back(0U, static_cast<std::uint32_t>(n));
     const std::size_t count = std::clamp<std::size_t>(n / 4, 1, 4096);
     r.y0 = box.y0;
     r.row_height = (box.y1 - box.y0) / static_cast<double>(count);
@@ -280,6 +315,55 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
         fill_rows(count, [&](auto&& put) { rows_of_boxes(r, count, store->boxes, put); }));
     r.base = std::move(store);
     return r;
+}
+
+// Each whole block of base segments the runs cover (`block(b)`), and each of their other items (`item(k)`).
+template <class Block, class Item>
+void for_each_run_part(const FaceRows& r, Block&& block, Item&& item) {
+    const auto base = static_cast<std::uint32_t>(r.base_size());
+    for (const auto& [first, count] : r.runs)
+        for (std::uint32_t k = first, end = first + count; k < end;) {
+            if (k % kBlock == 0 && k + kBlock <= std::min(end, base)) {
+                block(k / kBlock);
+                k += kBlock;
+            } else {
+                item(k++);
+            }
+        }
+}
+
+// The tight box of the outline the rows list, as face_box gives it for their path: the ends first,
+// then only the segments whose inner control points reach out of them solved, a block at a time
+// where none of its segments do. None where an own segment is not finite (the base ones are).
+std::optional<Rect> rows_box(const FaceRows& r) {
+    if (r.empty() || r.runs.empty()) return std::nullopt;
+    const auto base = static_cast<std::uint32_t>(r.base_size());
+    Rect ends = kNoBox;
+    bool finite = true;
+    for_each_run_part(
+        r, [&](std::uint32_t b) { ends = with_box(ends, r.base->block_ends[b]); },
+        [&](std::uint32_t k) {
+            const PathSeg& seg = r.segment(k);
+            if (k >= base) finite = finite && seg.is_finite();
+            ends = with_point(with_point(ends, seg.start()), seg.end());
+        });
+    if (!finite) return std::nullopt;
+    const double margin = 1e-9 * (1 + std::max({std::abs(ends.x0), std::abs(ends.x1), std::abs(ends.y0), std::abs(ends.y1)}));
+    const Rect inner{ends.x0 + margin, ends.y0 + margin, ends.x1 - margin, ends.y1 - margin};
+    Rect box = ends;
+    const auto solve = [&](std::uint32_t k) {
+        const PathSeg& seg = r.segment(k);
+        if (seg.point_count() > 2 && !strictly_within(inner_controls(seg), inner))
+            if (auto b = seg_bbox(seg)) box = box.union_with(*b);
+    };
+    for_each_run_part(
+        r,
+        [&](std::uint32_t b) {
+            if (strictly_within(r.base->block_controls[b], inner)) return;
+            for (std::uint32_t k = b * kBlock; k < (b + 1) * kBlock; ++k) solve(k);
+        },
+        solve);
+    return box;
 }
 
 // The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
@@ -1078,9 +1162,9 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
 // The spliced face's rows, on the earlier rows' heights: the segments of the stretches that stand
 // keep their items, boxes and rows (sharing the earlier store and its rows, the base segments
 // dropped marked gone), the new ones are added to the own segments, whose rows alone are listed
-// again. None when the earlier face had no rows, when the face now reaches well past their span,
-// or when its own segments grew past a quarter of it (they are built afresh on its box then).
-std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
+// again. None when the earlier face had no rows, or when its own segments grew past a quarter of
+// it (they are built afresh on its box then).
+std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Splice& s,
                                      const std::vector<Piece>& pieces) {
     if (was.empty() || was.place.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
@@ -1090,19 +1174,47 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
     r.y0 = was.y0;
     r.row_height = was.row_height;
     const std::size_t rows = was.row_count();
-    const double span = r.row_height * static_cast<double>(rows);
-    if (!(box.y0 >= r.y0 - span / 8 && box.y1 <= r.y0 + span * 9 / 8)) return std::nullopt;
     constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
     const std::size_t base = was.base_size();
+    // Where each earlier run starts in the earlier outline.
+    std::vector<std::size_t> starts;
+    starts.reserve(was.runs.size());
+    std::size_t total = 0;
+    for (const auto& run : was.runs) {
+        starts.push_back(total);
+        total += run.second;
+    }
+    if (total != s.was_size) return std::nullopt;
+    // The earlier outline's positions [at, at + len) as ranges of items, each handed to `f(first, count)`.
+    const auto ranges = [&](std::size_t at, std::size_t len, auto&& f) {
+        auto j = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        for (; len > 0; ++j) {
+            const std::size_t off = at - starts[j], n = std::min<std::size_t>(len, was.runs[j].second - off);
+            f(was.runs[j].first + off, n);
+            at += n;
+            len -= n;
+        }
+    };
     r.gone = was.gone;
     r.gone.resize((base + 63) / 64, 0);
-    for (std::size_t k = 0; k < s.gone(); ++k)
-        if (const std::uint32_t item = was.place[s.gone_at(k)]; item < base)
-            r.gone[item / 64] |= std::uint64_t{1} << (item % 64);
+    const auto drop = [&](std::size_t first, std::size_t n) {
+        for (std::size_t item = first, end = std::min(first + n, base); item < end;) {
+            if (item % 64 == 0 && item + 64 <= end) {
+                r.gone[item / 64] = ~std::uint64_t{0};
+                item += 64;
+            } else {
+                r.gone[item / 64] |= std::uint64_t{1} << (item % 64);
+                ++item;
+            }
+        }
+    };
+    const std::size_t gone_from = s.gone() > 0 ? s.gone_at(0) : 0;
+    const std::size_t before_end = std::min(s.gone(), s.was_size - gone_from);
+    ranges(gone_from, before_end, drop);
+    ranges(0, s.gone() - before_end, drop);
     // Each earlier own item's item in the new rows, copied when a stretch that stands has it.
     std::vector<std::uint32_t> own_to(was.own.segments.size(), kGone);
     const auto take = [&](std::uint32_t k) -> std::uint32_t {
-        if (k < base) return k;
         std::uint32_t& to = own_to[k - base];
         if (to == kGone) {
             to = static_cast<std::uint32_t>(base + r.own.segments.size());
@@ -1112,15 +1224,30 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
         return to;
     };
     r.place.reserve(s.now_size);
+    // Items [first, first + n) placed next.
+    const auto place = [&](std::uint32_t first, std::size_t n) {
+        if (n == 0) return;
+        if (!r.runs.empty() && r.runs.back().first + r.runs.back().second == first)
+            r.runs.back().second += static_cast<std::uint32_t>(n);
+        else
+            r.runs.emplace_back(first, static_cast<std::uint32_t>(n));
+        const std::size_t at = r.place.size();
+        r.place.resize(at + n);
+        std::iota(r.place.begin() + static_cast<std::ptrdiff_t>(at), r.place.end(), first);
+    };
     const auto& nl = now_path.elements();
     for (const Piece& p : pieces) {
         if (p.earlier) {
-            for (std::size_t i = p.from; i < p.from + (p.end - p.begin); ++i) r.place.push_back(take(was.place[i]));
+            ranges(p.from, p.end - p.begin, [&](std::size_t first, std::size_t n) {
+                const std::size_t in_base = first < base ? std::min(n, base - first) : 0;
+                place(static_cast<std::uint32_t>(first), in_base);
+                for (std::size_t k = first + in_base; k < first + n; ++k) place(take(static_cast<std::uint32_t>(k)), 1);
+            });
             continue;
         }
         for (std::size_t i = p.begin; i < p.end; ++i) {
             const PathSeg seg = seg_of(nl, 1 + i);
-            r.place.push_back(static_cast<std::uint32_t>(base + r.own.segments.size()));
+            place(static_cast<std::uint32_t>(base + r.own.segments.size()), 1);
             r.own.segments.push_back(seg);
             r.own.boxes.push_back(control_box(seg));
         }
@@ -1129,6 +1256,25 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
     if (!r.own.segments.empty())
         r.own_rows = fill_rows(rows, [&](auto&& put) { rows_of_boxes(r, rows, r.own.boxes, put); });
     return r;
+}
+
+// Whether the face now reaches no further than a little past the rows' span.
+bool within_span(const FaceRows& r, const Rect& box) {
+    const double span = r.row_height * static_cast<double>(r.row_count());
+    return box.y0 >= r.y0 - span / 8 && box.y1 <= r.y0 + span * 9 / 8;
+}
+
+// Whether each stretch of the spliced rows' segments that stands starts where the new path has it
+// (where the points were shifted, the earlier start may differ by a rounding), so that their ends
+// are the path's.
+bool starts_agree(const FaceRows& r, const BezPath& now_path, const std::vector<Piece>& pieces) {
+    const auto& el = now_path.elements();
+    for (const Piece& p : pieces) {
+        if (!p.earlier) continue;
+        const PathEl& e = el[p.begin];
+        if (!(r.segment(r.place[p.begin]).start() == e.p[static_cast<std::size_t>(e.point_count() - 1)])) return false;
+    }
+    return !el.empty() && is_finite(el.front().p[0]);
 }
 
 // The spliced face's key: the earlier one less the segments it lost, with the new ones; none when
@@ -1320,8 +1466,10 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             auto key = spliced_key(before_set->key(w), before->cycles[from->cycle], cycle, *from, pieces);
             entry.key = key ? std::move(*key) : canonical(face.loops, net.segments.size());
             box = spliced_box(before_set->face(w).path, before_set->box(w), face.path, *from, pieces);
+            rows = spliced_rows(before_set->rows(w), face.path, *from, pieces);
+            if (!box && rows && starts_agree(*rows, face.path, pieces)) box = rows_box(*rows);
             if (!box) box = face_box(face.path);
-            if (box) rows = spliced_rows(before_set->rows(w), face.path, *box, *from, pieces);
+            if (rows && !(box && within_span(*rows, *box))) rows.reset();
         } else {
             entry.key = canonical(face.loops, net.segments.size());
         }

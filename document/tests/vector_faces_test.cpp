@@ -961,6 +961,96 @@ TEST(FaceSet, AChordCuttingAFaceInTwoRetracesToWhatAFreshTraceGives) {
     EXPECT_EQ(doc_network_faces(pinched).size(), 3U);
 }
 
+// The wavy outline with each segment bowed out from its middle (its extremes lie between points),
+// moved by `by`, appended to n; returns its first point.
+std::uint64_t add_wavy(VectorNetwork& n, std::uint64_t count, Point by) {
+    VectorNetwork w = wavy(count);
+    for (Segment& sg : w.segments) {
+        const Point mid = (doc_vertex_pos(w.vertices[sg.a]) + doc_vertex_pos(w.vertices[sg.b])) * 0.5 - Point{100, 100};
+        const Point out = mid * (1.0 / std::max(length(mid), 1e-9));
+        sg.ta = sg.ta + out * 0.6;
+        sg.tb = sg.tb + out * 0.6;
+    }
+    const std::uint64_t v0 = n.vertices.size();
+    for (Vertex v : w.vertices) {
+        v.x += by.x;
+        v.y += by.y;
+        n.vertices.push_back(v);
+    }
+    for (Segment sg : w.segments) {
+        sg.a += v0;
+        sg.b += v0;
+        n.segments.push_back(sg);
+    }
+    return v0;
+}
+
+// Long outlines (each face hundreds of segments) filled, traced, then a chord added: a click in each
+// face just after the chord, from the trace before it, leaves the regions a fresh trace gives, and
+// the faces, keys and boxes are the fresh ones. The chord runs across a face, across a face with a
+// hole, along a face's edge (bowed in and out), from a hole to its outline and between two outlines.
+TEST(PaintFace, AClickJustAfterAChordFillsWhatAFreshTraceGives) {
+    constexpr std::uint64_t kCount = 400;
+    struct Case {
+        const char* name;
+        std::function<VectorNetwork()> make;
+        Segment chord;
+    };
+    const auto one = [] {
+        VectorNetwork n;
+        add_wavy(n, kCount, {});
+        return n;
+    };
+    const auto holed = [&] {
+        VectorNetwork n = one();
+        add_square(n, 95, 130, 20);
+        return n;
+    };
+    const auto two = [&] {
+        VectorNetwork n = one();
+        add_wavy(n, kCount / 2, {200, 10});
+        return n;
+    };
+    const Point in{-30, 10};
+    const std::vector<Case> cases{
+        {"across one face", one, {0, kCount / 2, {}, {}}},
+        {"across one face, bent", one, {kCount / 8, kCount * 5 / 8, {-40, 30}, {20, -50}}},
+        {"across one face, off its middle", one, {kCount / 3, kCount * 3 / 4 + 5, {}, {}}},
+        {"across a face with a hole", holed, {kCount / 4, kCount * 3 / 4 + 1, {}, {}}},
+        {"along a face's edge, bowed in", one, {10, 11, in, in}},
+        {"along a face's edge, bowed out", one, {10, 11, in * -1, in * -1}},
+        {"from a hole to its outline", holed, {kCount, kCount / 4, {}, {}}},
+        {"between two outlines", two, {0, kCount + kCount / 4, {}, {}}},
+    };
+    struct Filling {
+        const char* name;
+        std::size_t every;
+    };
+    const std::vector<Filling> fillings{{"every face", 1}, {"every other face", 2}, {"the last face", 100}};
+    for (const Case& c : cases)
+        for (const Filling& fill : fillings) {
+            const std::string what = std::string(c.name) + ", " + fill.name;
+            VectorNetwork before = c.make();
+            const auto faces = doc_network_faces(before);
+            for (std::size_t i = 0; i < faces.size(); ++i)
+                if ((faces.size() - 1 - i) % fill.every == 0) before.regions.push_back(region_of_face(faces[i]));
+            VectorNetwork after = before;
+            after.segments.push_back(c.chord);
+            const auto fresh = doc_network_faces(after);
+            for (std::size_t i = 0; i < fresh.size(); ++i) {
+                const Point click = doc_path_interior_point(fresh[i].path).value();
+                forget_faces();
+                (void)doc_network_face_set(before);
+                VectorNetwork painted = after;
+                EXPECT_NE(doc_network_paint_face(painted, click, 2), 2) << what << ", face " << i;
+                EXPECT_EQ(painted.regions, painted_as_fresh(after, fresh, click)) << what << ", face " << i;
+            }
+            forget_faces();
+            (void)doc_network_face_set(before);
+            expect_fresh(after, what);
+        }
+}
+
 // Random edits of a grid network: the kept face set always equals the faces traced afresh, and a
 // drag painted at once leaves the regions that the same points clicked one by one leave.
 TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {

@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "pg_exec.hpp"
+#include "pg_queue.hpp"
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -25,19 +29,39 @@ std::string pg_lease_key(std::string_view file) {
 // lease with it: a holder that is frozen, hung or cut off loses its files within seconds, where the
 // kernel's keepalive would take hours. Set on each new session (an older database that doesn't know
 // the setting keeps its leases until the session ends).
-void pg_lease_session(PGconn* c) {
-    (void)pg_run_once(c, fmt::format("SET idle_session_timeout = '{}s'", kLeaseExpiry.count()));
-    (void)pg_run_once(c, "LISTEN zelto_lease_wanted");
+std::vector<std::string> pg_lease_setup() {
+    return {fmt::format("SET idle_session_timeout = '{}s'", kLeaseExpiry.count()), "LISTEN zelto_lease_wanted"};
 }
 
+void pg_lease_session(PGconn* c) {
+    for (const std::string& sql : pg_lease_setup()) (void)pg_run_once(c, sql);
+}
+
+// While the server runs, every query goes through one queue on its network context, so the lease
+// connection never holds a network thread and no two queries overlap on it; before and after, each
+// call waits for its answer.
 class PgLeases final : public FileLeases {
 public:
     explicit PgLeases(PGconn* c) : conn_(c) { pg_lease_session(conn_); }
-    ~PgLeases() override { PQfinish(conn_); }
+    ~PgLeases() override {
+        queue_.reset();
+        PQfinish(conn_);
+    }
 
     std::expected<bool, std::string> claim(std::string_view file) override {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (queue_) {
+            auto answer = std::make_shared<std::promise<StoreResult<PgResult>>>();
+            auto answered = answer->get_future();
+            queue_->push({"SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)),
+                          [answer](StoreResult<PgResult> r) { answer->set_value(std::move(r)); }});
+            lock.unlock();
+            auto r = answered.get();
+            if (!r) return std::unexpected(r.error());
+            return pg_text(r->get(), 0, 0) == "t";
+        }
         // A reset connection is a new session, which holds none of the old leases: never reset here.
+        if (broken_) return std::unexpected(*broken_);
         if (PQstatus(conn_) != CONNECTION_OK) return std::unexpected(pg_failure(conn_));
         auto r = pg_run_once(conn_, "SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)));
         take_notes();
@@ -47,41 +71,72 @@ public:
 
     void release(std::string_view file) override {
         std::lock_guard lock(mutex_);
-        if (PQstatus(conn_) != CONNECTION_OK) return;
+        if (queue_) return queue_->push({"SELECT pg_advisory_unlock($1::bigint)", PgArgs().text(pg_lease_key(file)), {}});
+        if (broken_ || PQstatus(conn_) != CONNECTION_OK) return;
         (void)pg_run_once(conn_, "SELECT pg_advisory_unlock($1::bigint)", PgArgs().text(pg_lease_key(file)));
     }
 
-    // A connection found broken is reset after the failure is told: the new session holds no lease,
-    // and the caller closes every file it had.
-    std::expected<void, std::string> check() override {
-        std::lock_guard lock(mutex_);
-        if (PQstatus(conn_) == CONNECTION_OK)
+    // A connection found broken is started over after the failure is told: the new session holds no
+    // lease, and the caller closes every file it had.
+    void check(Checked done) override {
+        std::unique_lock lock(mutex_);
+        if (queue_)
+            return queue_->push({"SELECT 1", {},
+                                 [done = std::move(done)](StoreResult<PgResult> r) {
+                                     done(r ? std::expected<void, std::string>() : std::unexpected(std::move(r.error())));
+                                 },
+                                 true});
+        if (!broken_ && PQstatus(conn_) == CONNECTION_OK)
             if (auto r = pg_run_once(conn_, "SELECT 1"); r) {
                 take_notes();
-                return {};
+                lock.unlock();
+                return done({});
             }
-        std::string why = pg_failure(conn_);
+        std::string why = broken_ ? *broken_ : pg_failure(conn_);
+        // An answer still owed on the old session can't be read on the new one.
+        (void)PQsetnonblocking(conn_, 0);
         PQreset(conn_);
+        broken_.reset();
         if (PQstatus(conn_) == CONNECTION_OK) pg_lease_session(conn_);
-        return std::unexpected(std::move(why));
+        lock.unlock();
+        done(std::unexpected(std::move(why)));
     }
 
     void want(std::string_view file) override {
         std::lock_guard lock(mutex_);
-        if (PQstatus(conn_) != CONNECTION_OK) return;
+        if (queue_) return queue_->push({"SELECT pg_notify('zelto_lease_wanted', $1)", PgArgs().text(file), {}});
+        if (broken_ || PQstatus(conn_) != CONNECTION_OK) return;
         (void)pg_run_once(conn_, "SELECT pg_notify('zelto_lease_wanted', $1)", PgArgs().text(file));
         take_notes();
     }
 
     std::vector<std::string> wanted() override {
         std::lock_guard lock(mutex_);
-        if (PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1) take_notes();
+        // Served, the notes come in with the answers of the queue's queries (a check's among them).
+        if (!queue_ && !broken_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1) take_notes();
+        std::lock_guard notes(notes_mutex_);
         return std::exchange(wanted_, {});
+    }
+
+    void serve_on(boost::asio::io_context& io) override {
+        std::lock_guard lock(mutex_);
+        if (queue_) return;
+        queue_ = std::make_unique<PgQueue>(conn_, io, kLeaseAnswerWithin, pg_lease_setup(), [this]() { take_notes(); },
+                                           std::exchange(broken_, std::nullopt));
+    }
+
+    void stop_serving() override {
+        std::lock_guard lock(mutex_);
+        if (!queue_) return;
+        broken_ = queue_->stop();
+        queue_.reset();
+        (void)PQsetnonblocking(conn_, 0);
     }
 
 private:
     // Notes that came with any answer on this session, but its own.
     void take_notes() {
+        std::lock_guard lock(notes_mutex_);
         while (PGnotify* n = PQnotifies(conn_)) {
             if (n->be_pid != PQbackendPID(conn_) && wanted_.size() < 10'000) wanted_.emplace_back(n->extra);
             PQfreemem(n);
@@ -90,6 +145,10 @@ private:
 
     std::mutex mutex_;
     PGconn* conn_;
+    std::unique_ptr<PgQueue> queue_;
+    // Why the connection can't be used as it is (a query was left unanswered on it), if it can't.
+    std::optional<std::string> broken_;
+    std::mutex notes_mutex_;
     std::vector<std::string> wanted_;
 };
 

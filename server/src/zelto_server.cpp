@@ -234,6 +234,7 @@ void ZeltoServer::run() {
     if (impl_->leases) {
         // On a strand of its own: the stop's cancel goes through it too.
         impl_->lease_timer.emplace(boost::asio::make_strand(impl_->io));
+        impl_->leases->serve_on(impl_->io);
         impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
@@ -244,6 +245,8 @@ void ZeltoServer::run() {
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
     impl_->io.run();
     for (std::thread& t : pool) t.join();
+    // A store thread waiting for a claim's answer is told the server stopped.
+    if (impl_->leases) impl_->leases->stop_serving();
     impl_->store_pool.join();
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();

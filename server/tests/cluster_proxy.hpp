@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,11 +45,17 @@ inline int cluster_connect(std::uint16_t port, bool& connected) {
 }
 
 // A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
-inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+// A `limit` gives up on a server that doesn't answer (nothing comes back) instead of waiting on it.
+inline std::string cluster_http_get(std::uint16_t port, std::string_view path,
+                                    std::optional<std::chrono::seconds> limit = std::nullopt) {
     bool connected = false;
     const int fd = cluster_connect(port, connected);
     std::string out;
     if (connected) {
+        if (limit) {
+            timeval tv{static_cast<time_t>(limit->count()), 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        }
         const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
         if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
             char buf[4096];

@@ -9,11 +9,15 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "forwarded_exchange.hpp"
+#include "leased_server.hpp"
 #include "raw_ws_client.hpp"
 #include "server_cluster_fixture.hpp"
 #include "server_script_runner.hpp"
@@ -620,41 +624,30 @@ struct BreakableLeases : FileLeases {
         return true;
     }
     void release(std::string_view) override { ++*releases; }
-    std::expected<void, std::string> check() override {
-        if (!*broken) return {};
+    void check(Checked done) override {
+        if (!*broken) return done({});
         ++*failed_checks;
-        return std::unexpected(std::string("the connection broke"));
+        done(std::unexpected(std::string("the connection broke")));
     }
 };
 
 // Once the lease connection breaks, a file still open here (its guests not gone yet) has no lease:
 // a guest joining it then is sent away, not admitted to a file another process may serve.
 TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store) << store.error();
-    ServerConfig c;
-    c.port = 0;
-    c.threads = 2;
-    ZeltoServer srv(c, std::move(*store), "k3y-for-the-test", {});
     BreakableLeases leases;
     auto broken = leases.broken;
     auto claims = leases.claims;
     auto failed_checks = leases.failed_checks;
-    srv.attach_leases(std::make_unique<BreakableLeases>(std::move(leases)));
-    auto port = srv.listen();
-    ASSERT_TRUE(port) << port.error();
-    std::thread serving([&] { srv.run(); });
-    const ServerAddress at{"127.0.0.1:" + std::to_string(*port), "/", false};
-    ManageTarget t;
-    t.server = at;
-    auto up = manage_upload(t, std::string("k3y-for-the-test"), "Poster", doc_new_document("Poster"));
+    test::LeasedServer s(std::make_unique<BreakableLeases>(std::move(leases)), 2);
+    ASSERT_EQ(s.failure, "");
+    const ServerAddress at = s.address();
+    auto up = s.publish();
     ASSERT_TRUE(up) << up.error().text;
     const std::string link = invite_ws_link(Invite{at, up->join_file, up->join_token, std::nullopt});
 
     // A guest that never reads again keeps its connection, and the file open, past the close. Its
     // request is an older app's, with no file in it: the hello names the file either way.
-    zelto::test::RawGuest ann(*port);
+    zelto::test::RawGuest ann(s.port);
     Hello hello = zelto::test::raw_hello(up->join_token);
     hello.file = up->join_file;
     ASSERT_TRUE(ann.upgrade({}, "/"));
@@ -670,40 +663,81 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
     ASSERT_TRUE(bob.link.join(1, link, "Bob"));
     EXPECT_TRUE(cluster_turned_away(bob, 1)) << "admitted to a file whose lease may be gone, with no new claim";
     bob.link.close_session(1);
-    const std::string page = cluster_http_get(*port, "/metrics");
+    const std::string page = cluster_http_get(s.port, "/metrics");
     EXPECT_EQ(page.find("zelto_refusals_total{reason=\"store\"} 0"), std::string::npos) << page;
     EXPECT_NE(page.find("zelto_refusals_total{reason=\"lease\"} 0"), std::string::npos) << page;
     // Nor is the process healthy: a proxy sends no one here until the connection answers again.
     EXPECT_NE(page.find("\nzelto_can_serve 0\n"), std::string::npos) << page;
-    EXPECT_NE(cluster_http_get(*port, "/healthz").find(" 503 "), std::string::npos);
+    EXPECT_NE(cluster_http_get(s.port, "/healthz").find(" 503 "), std::string::npos);
     *broken = false;
-    EXPECT_TRUE(testkit::wait_until([&] { return cluster_http_get(*port, "/healthz").find(" 200 ") != std::string::npos; },
+    EXPECT_TRUE(testkit::wait_until([&] { return cluster_http_get(s.port, "/healthz").find(" 200 ") != std::string::npos; },
                                     std::chrono::seconds(30)));
-    srv.stop();
-    serving.join();
+}
+
+// Leases whose claims wait at a gate the test opens, as a claim queued behind a lease query the
+// database doesn't answer waits.
+struct GatedLeases : FileLeases {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        int waiting = 0;
+    };
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::expected<bool, std::string> claim(std::string_view) override {
+        std::unique_lock lock(gate->mutex);
+        ++gate->waiting;
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return true;
+    }
+    void release(std::string_view) override {}
+    void check(Checked done) override { done({}); }
+};
+
+// A join whose claim waits holds only its own way in: with one network thread, the pages that read
+// the open files are served meanwhile, and the guest is let in once the claim is answered.
+TEST(ServerLeases, AClaimThatWaitsHoldsNoNetworkThread) {
+    GatedLeases leases;
+    auto gate = leases.gate;
+    const auto open_gate = [gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->opened.notify_all();
+    };
+    test::LeasedServer s(std::make_unique<GatedLeases>(std::move(leases)), 1);
+    ASSERT_EQ(s.failure, "");
+    s.before_stop = open_gate;
+    auto up = s.publish();
+    ASSERT_TRUE(up) << up.error().text;
+
+    zelto::test::RawGuest ann(s.port);
+    Hello hello = zelto::test::raw_hello(up->join_token);
+    hello.file = up->join_file;
+    ASSERT_TRUE(ann.upgrade({}, "/"));
+    ann.send_msg(hello);
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            std::lock_guard lock(gate->mutex);
+            return gate->waiting > 0;
+        },
+        std::chrono::seconds(60)));
+    const std::string page = cluster_http_get(s.port, "/metrics", std::chrono::seconds(20));
+    EXPECT_NE(page.find("zelto_files_open 0"), std::string::npos) << "the pages waited on the claim: " << page;
+    open_gate();
+    const auto welcomed = ann.next_message();
+    EXPECT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
 }
 
 // An upgrade naming a file holds its lease for the live session it may open; a connection whose
 // hello opens anything else serves no file, and lets the lease go at once instead of for its whole life.
 TEST(ServerLeases, AManagementConnectionNamingAFileLetsItsLeaseGoAtItsHello) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store) << store.error();
-    ServerConfig c;
-    c.port = 0;
-    c.threads = 2;
-    const std::string key = "k3y-for-the-test";
-    ZeltoServer srv(c, std::move(*store), key, {});
     BreakableLeases leases;
     auto claims = leases.claims;
     auto releases = leases.releases;
-    srv.attach_leases(std::make_unique<BreakableLeases>(std::move(leases)));
-    auto port = srv.listen();
-    ASSERT_TRUE(port) << port.error();
-    std::thread serving([&] { srv.run(); });
-    ManageTarget t;
-    t.server = ServerAddress{"127.0.0.1:" + std::to_string(*port), "/", false};
-    auto up = manage_upload(t, key, "Poster", doc_new_document("Poster"));
+    test::LeasedServer s(std::make_unique<BreakableLeases>(std::move(leases)), 2);
+    ASSERT_EQ(s.failure, "");
+    const std::string& key = s.key;
+    auto up = s.publish();
     ASSERT_TRUE(up) << up.error().text;
 
     struct Case {
@@ -714,7 +748,7 @@ TEST(ServerLeases, AManagementConnectionNamingAFileLetsItsLeaseGoAtItsHello) {
                           Case{"publishing without it", PublishHello{2, "0.5.1", "", ""}}}) {
         SCOPED_TRACE(k.what);
         const int before = claims->load();
-        zelto::test::RawGuest m(*port);
+        zelto::test::RawGuest m(s.port);
         ASSERT_TRUE(m.upgrade({}, "/?file=" + up->join_file));
         ASSERT_EQ(claims->load(), before + 1) << "the upgrade took the lease";
         m.send_msg(k.hello);
@@ -723,8 +757,6 @@ TEST(ServerLeases, AManagementConnectionNamingAFileLetsItsLeaseGoAtItsHello) {
         EXPECT_EQ(releases->load(), claims->load()) << "held while the connection is open";
         EXPECT_TRUE(zelto::test::raw_answers_ping(m));
     }
-    srv.stop();
-    serving.join();
 }
 
 }  // namespace

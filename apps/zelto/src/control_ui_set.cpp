@@ -177,7 +177,7 @@ Applied context_menu(SetScope& s, const Json& v) {
     if (v.is_null()) s.w().context_menu.reset();
     else if (v.is_array()) {
         const bool cmd = s.params.contains("cmd") && s.params["cmd"].is_boolean() && s.params["cmd"].get<bool>();
-        shell::canvas_context_click(s.ui(), static_cast<float>(element_number(v, 0)),
+        shell::canvas_context_click(shell::current_window_frame(s.ui()), static_cast<float>(element_number(v, 0)),
                                     static_cast<float>(element_number(v, 1)), cmd);
     }
     return {};

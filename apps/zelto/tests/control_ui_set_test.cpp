@@ -177,7 +177,7 @@ TEST_F(UiSet, BranchReviewOpensOnABranchAndRecordsPicksInKeyOrder) {
     // Picks before a bad value stay recorded.
     EXPECT_EQ(error_of("ui.set", Json{{"branchReviewPicks", {{"a", "main"}, {"b", "neither"}, {"c", "branch"}}}}),
               "branchReviewPicks: \"branch\" or \"main\"");
-    EXPECT_EQ(shell::branch_review_snapshot(*ui),
+    EXPECT_EQ(shell::branch_review_snapshot(shell::main_window_frame(*ui).win),
               (Json{{"id", id}, {"mode", "sideBySide"}, {"picks", {{"a", "main"}}}}));
     ASSERT_TRUE(call("ui.set", Json{{"branchReview", nullptr}}));
     EXPECT_FALSE(shell::branch_review_is_open(shell::main_window_frame(*ui)));

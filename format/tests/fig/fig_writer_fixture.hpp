@@ -2,6 +2,7 @@
 // A document with one page to put layers on, and readers of written field lists.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ inline const KiwiValue* field(const FigFields& f, std::string_view name) {
     return nullptr;
 }
 
-inline std::vector<std::string> names(const FigFields& f) {
+inline std::vector<std::string> names(std::span<const KiwiEntry> f) {
     std::vector<std::string> out;
     for (const auto& e : f) out.emplace_back(e.name);
     return out;

@@ -165,7 +165,8 @@ TEST(FigWriterRoundTrip, VariantsInteractionsBindingsAndStylesDecodeToTheFieldsW
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->find("symbolData")->find("symbolOverrides")->items().empty());
     EXPECT_TRUE(node_named(root, "start")->find("prototypeInteractions"));
-    EXPECT_TRUE(node_named(root, "swatch")->find("fillPaints")->items().at(0).find("colorVar"));
+    ASSERT_FALSE(node_named(root, "swatch")->find("fillPaints")->items().empty());
+    EXPECT_TRUE(node_named(root, "swatch")->find("fillPaints")->items()[0].find("colorVar"));
     EXPECT_TRUE(node_named(root, "styled")->find("styleIdForFill"));
     EXPECT_TRUE(node_named(root, "Brand fill")) << "the style's node on the internal canvas";
     EXPECT_TRUE(node_named(root, "brand")) << "the variable's node";

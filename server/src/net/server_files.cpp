@@ -24,11 +24,14 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
     if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
-    std::lock_guard lock(files_mutex);
+    std::unique_lock lock(files_mutex);
     auto it = files.find(id);
     if (it == files.end()) {
         if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
         if (leases) {
+            // Not under the files' lock: the network threads take it, and a claim may wait on a slow
+            // lease query for seconds.
+            lock.unlock();
             auto held = leases->claim(id);
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
@@ -40,10 +43,23 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
                 if (joining) leases->want(id);
                 return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
             }
+            lock.lock();
+            it = files.find(id);
+            // Opened here meanwhile, with a claim of its own: the session holds the lease twice now.
+            if (it != files.end()) leases->release(id);
+            if (it == files.end() && files.size() >= kMaxOpenFiles) {
+                leases->release(id);
+                return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
+            }
         }
-        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
-        if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
-    } else if (it->second->leaseless) {
+        if (it == files.end()) {
+            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
+            if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
+            ++it->second->users;
+            return it->second;
+        }
+    }
+    if (it->second->leaseless) {
         if (leases_broken) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
         return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
     }
@@ -238,32 +254,45 @@ void ServerImpl::lease_watch() {
     lease_timer->expires_after(kLeaseCheckEvery);
     lease_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
-        // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
-        // database answers it on the same session.
-        const bool was_broken = self->leases_broken.load();
-        const bool lapsed = !was_broken && !self->leases_trusted();
-        auto ok = self->leases->check();
-        self->leases_broken = !ok;
-        if (ok) self->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
-        // The store's connection is tried again only once found broken, so no check waits on its commits.
-        if (!self->store->reachable()) self->store->probe();
-        if (ok && !lapsed) self->hand_over(self->leases->wanted());
-        if (!ok || lapsed) {
-            // Told once, not at every check while the database is away.
-            if (!was_broken) self->say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
-            std::vector<std::string> open;
-            {
-                std::lock_guard lock(self->files_mutex);
-                for (const auto& [id, f] : self->files) {
-                    f->leaseless = true;
-                    open.push_back(id);
-                }
-            }
-            for (const std::string& id : open)
-                self->close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
-        }
-        self->lease_watch();
+        // The store's connection is tried again only once found broken, so no check waits on its
+        // commits; on the store's thread, as a new connection may take a while.
+        // One at a time: a store thread held up longer than a check's period doesn't gather them.
+        if (!self->store->reachable() && !self->probing.exchange(true))
+            boost::asio::post(self->store_pool, [self]() {
+                self->store->probe();
+                self->probing = false;
+            });
+        // Answered on the network context without holding a thread of it; the next check is set once
+        // this one is answered, or has failed at its deadline.
+        self->leases->check([self](std::expected<void, std::string> ok) {
+            boost::asio::post(self->lease_timer->get_executor(), [self, ok = std::move(ok)]() { self->lease_checked(ok); });
+        });
     });
+}
+
+void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
+    if (stopping) return;
+    // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
+    // database answers it on the same session.
+    const bool was_broken = leases_broken.load();
+    const bool lapsed = !was_broken && !leases_trusted();
+    leases_broken = !ok;
+    if (ok) leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (ok && !lapsed) hand_over(leases->wanted());
+    if (!ok || lapsed) {
+        // Told once, not at every check while the database is away.
+        if (!was_broken) say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
+        std::vector<std::string> open;
+        {
+            std::lock_guard lock(files_mutex);
+            for (const auto& [id, f] : files) {
+                f->leaseless = true;
+                open.push_back(id);
+            }
+        }
+        for (const std::string& id : open) close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
+    }
+    lease_watch();
 }
 
 // A file asked for at another process goes there: no one new joins it here, its guests are closed to

@@ -113,6 +113,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // When the lease connection last answered (steady clock), and whether its last check failed.
     std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};
     std::atomic<bool> leases_broken{false};
+    // A probe of the unreachable store waits on the store's thread.
+    std::atomic<bool> probing{false};
     // Threads running the context, and whether the last open file closed since memory was last handed back.
     unsigned threads = 1;
     std::atomic<bool> hand_back_due{false};
@@ -173,6 +175,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's strand: the timer set for the next held presence, if it isn't already.
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
+    // On the lease timer's strand: a check's answer.
+    void lease_checked(const std::expected<void, std::string>& ok);
     void hand_over(const std::vector<std::string>& wanted);
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();

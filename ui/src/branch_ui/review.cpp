@@ -24,7 +24,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
@@ -262,8 +262,8 @@ void branch_review_pick(WindowFrame wf, std::string key, bool main) {
     if (auto& r = wf.win.versions->branch_review) r->picks[std::move(key)] = main;
 }
 
-Json branch_review_snapshot(const UiState& ui) {
-    const auto& r = window_ui(ui).versions->branch_review;
+Json branch_review_snapshot(const WindowUi& w) {
+    const auto& r = w.versions->branch_review;
     if (!r) return Json(nullptr);
     return Json{{"id", r->branch_id},
                 {"picks", branch_review_picks_json(r->picks)},

@@ -16,7 +16,7 @@
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -91,8 +91,9 @@ bool toolbar_done_button(UiContext& ctx, UiColor separator_colour, UiColor hover
     return clicked;
 }
 
-void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     const std::string reason = tab ? live_edit_block_reason_for_tab(ui_engine(ui).live_state(), tab->id).value_or("") : "";
     const ToolKind current = ui_engine(ui).tool->active;
     if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
@@ -100,7 +101,7 @@ void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const std::string_view label = view_only_label(reason);
     ImFont* f = ui_font_or_current(ctx, "semibold");
     const float lw = width_of(f, 11.5f, label);
-    const UiRect bar = toolbar_frame(ui, canvas, lw + 32 + 12 + 92 + 8, t.panel_bg, t.border);
+    const UiRect bar = toolbar_frame(wf, canvas, lw + 32 + 12 + 92 + 8, t.panel_bg, t.border);
     const float cy = (bar.y0 + bar.y1) / 2;
     float x = bar.x0 + 8;
     for (ToolKind tool : {tool_kind::Move, tool_kind::Hand}) {
@@ -125,11 +126,12 @@ void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     text_at(f, 11.5f, ImVec2(hover.x0 + 32, cy - 11.5f * 0.6f), t.text, label);
 }
 
-void show_vector_edit_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void show_vector_edit_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->vector_edit) return;
     const Tokens t = tokens_now(ctx);
-    const UiRect bar = toolbar_frame(ui, canvas, 372, t.panel_bg, t.border);
+    const UiRect bar = toolbar_frame(wf, canvas, 372, t.panel_bg, t.border);
     const float cy = (bar.y0 + bar.y1) / 2;
     const std::uint8_t current = tab->vector_edit->tool;
     const bool command = ctx.current().held.command;
@@ -153,8 +155,9 @@ void show_vector_edit_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         run(ui, "vector.edit.end", "", "");
 }
 
-void show_shape_builder_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void show_shape_builder_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     const ToolState& tools = *ui_engine(ui).tool;
     // The regions are refreshed by the tools for the current selection; an empty result shows the prompt.
     const bool has_regions = tab && !tab->selection.empty() && tools.region_cache && !tools.region_cache->regions.empty();
@@ -162,7 +165,7 @@ void show_shape_builder_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const Tokens t = tokens_now(ctx);
     ImFont* font = ImGui::GetFont();
     const float hw = width_of(font, 12, hint);
-    const UiRect bar = toolbar_frame(ui, canvas, hw + 92 + 12 + 12 + 56 + 8, t.panel_bg, t.border);
+    const UiRect bar = toolbar_frame(wf, canvas, hw + 92 + 12 + 12 + 56 + 8, t.panel_bg, t.border);
     const float cy = (bar.y0 + bar.y1) / 2;
     float x = bar.x0 + 8;
     const std::array<std::pair<std::string_view, bool>, 2> modes{{{"merge", false}, {"remove", true}}};

@@ -13,7 +13,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // The tools of the vector edit session, in bar order.
 struct VectorToolInfo {
@@ -47,8 +47,8 @@ std::string shape_builder_hint(bool has_regions, bool remove_mode, std::string_v
 bool toolbar_done_button(UiContext& ctx, UiColor separator, UiColor hover_fill, float x, float cy,
                          std::string_view tooltip);
 
-void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas);
-void show_vector_edit_bar(UiState& ui, UiContext& ctx, UiRect canvas);
-void show_shape_builder_bar(UiState& ui, UiContext& ctx, UiRect canvas);
+void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas);
+void show_vector_edit_bar(WindowFrame wf, UiContext& ctx, UiRect canvas);
+void show_shape_builder_bar(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 }  // namespace zelto::shell

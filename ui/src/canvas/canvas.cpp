@@ -26,7 +26,8 @@
 #include "zelto/ui/state/state.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
@@ -42,16 +43,17 @@ bool inside(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.
 void bump(DocTab& tab) { ++tab.revision; }
 
 // The vector edit hover highlight goes when the pointer leaves the canvas.
-void clear_vector_hover(UiState& ui) {
-    DocTab* tab = window_tab(ui);
+void clear_vector_hover(WindowFrame wf) {
+    DocTab* tab = wf.tab();
     if (!tab || !tab->vector_edit) return;
-    ui.engine.tool->overlay.vector_hover.reset();
-    ui.engine.tool->overlay.vector_hover_on.reset();
+    wf.app.engine.tool->overlay.vector_hover.reset();
+    wf.app.engine.tool->overlay.vector_hover_on.reset();
     bump(*tab);
 }
 
-void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
-    CanvasUiState& c = ui.win().canvas;
+void zoom_drag_close(WindowFrame wf, const CanvasInput& in, UiVec2 pointer) {
+    UiState& ui = wf.app;
+    CanvasUiState& c = wf.win.canvas;
     c.zoom_drag_active = false;
     const float x0 = std::min(c.zoom_drag_start.x, pointer.x), x1 = std::max(c.zoom_drag_start.x, pointer.x);
     const float y0 = std::min(c.zoom_drag_start.y, pointer.y), y1 = std::max(c.zoom_drag_start.y, pointer.y);
@@ -72,9 +74,9 @@ void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
     shell_run_command(ui, "view.zoomAt", args);
 }
 
-void pan_move(UiState& ui, UiVec2 pointer) {
-    CanvasUiState& c = ui.win().canvas;
-    DocTab* tab = window_tab(ui);
+void pan_move(WindowFrame wf, UiVec2 pointer) {
+    CanvasUiState& c = wf.win.canvas;
+    DocTab* tab = wf.tab();
     if (!tab) return;
     const double z = std::max(tab->viewport.zoom, 1e-6);
     tab->viewport.cx = c.pan_start_centre.first - double(pointer.x - c.pan_start_pointer.x) / z;
@@ -82,16 +84,16 @@ void pan_move(UiState& ui, UiVec2 pointer) {
     bump(*tab);
 }
 
-PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, PointerKind kind) {
-    const CanvasUiState& c = ui.win().canvas;
+PointerEvent pointer_event(WindowFrame wf, const CanvasInput& in, UiVec2 pointer, PointerKind kind) {
+    const CanvasUiState& c = wf.win.canvas;
     PointerEvent ev;
     ev.pressure = c.pressure;
-    const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+    const auto [px, py] = screen_to_page(wf.app, pointer.x, pointer.y);
     ev.x = px;
     ev.y = py;
     ev.screen_x = pointer.x;
     ev.screen_y = pointer.y;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     ev.zoom = tab ? tab->viewport.zoom : 1;
     ev.shift = in.shift;
     ev.alt = in.alt;
@@ -101,32 +103,33 @@ PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, P
     return ev;
 }
 
-void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev) {
+void send_to_tools(WindowFrame wf, const CanvasHooks& hooks, const PointerEvent& ev) {
     if (!hooks.tool_pointer) return;
     // On the window's own document, whatever tab the engine has current.
-    const CmdStatus r = hooks.tool_pointer(ui.engine, window_tab_id(ui), ev);
-    if (!r) set_status(ui, cmd_error_fmt(r.error()));
+    const CmdStatus r = hooks.tool_pointer(wf.app.engine, wf.tab_id(), ev);
+    if (!r) set_status(wf.app, cmd_error_fmt(r.error()));
 }
 
 // The first part of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
 // ends there.
-bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer) {
-    CanvasUiState& c = ui.win().canvas;
-    WindowUi& w = ui.win();
+bool route_view(WindowFrame wf, const CanvasInput& in, bool hovered, UiVec2 pointer) {
+    UiState& ui = wf.app;
+    CanvasUiState& c = wf.win.canvas;
+    WindowUi& w = wf.win;
     if (hovered) {
         if (in.any_pressed) {
             w.select_area.reset();
             w.layers->keyboard_focus = false;
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
-            if (DocTab* tab = window_tab(ui)) {
+            if (DocTab* tab = wf.tab()) {
                 const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
                 engine_viewport_zoom_at(tab->viewport, tab->viewport.zoom * double(in.zoom_factor), px, py);
                 bump(*tab);
             }
         } else if (in.scroll.x != 0 || in.scroll.y != 0) {
             const UiVec2 d = in.shift && in.scroll.x == 0 ? UiVec2{in.scroll.y, 0} : in.scroll;
-            if (DocTab* tab = window_tab(ui)) {
+            if (DocTab* tab = wf.tab()) {
                 if (std::isfinite(d.x) && std::isfinite(d.y)) {
                     const double z = std::max(tab->viewport.zoom, 1e-6);
                     tab->viewport.cx -= double(d.x) / z;
@@ -146,7 +149,7 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
         c.zoom_drag_start = in.press_at.value_or(pointer);
     }
     if (c.zoom_drag_active && !in.primary_down) {
-        zoom_drag_close(ui, in, pointer);
+        zoom_drag_close(wf, in, pointer);
         return true;  // the frame that closes the drag does nothing else
     }
     if (mode_on || c.zoom_drag_active) return true;
@@ -157,14 +160,14 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
             c.pan_active = true;
             // From the press itself: motion that came in the same batch already moves the view.
             c.pan_start_pointer = in.press_at.value_or(pointer);
-            if (const DocTab* tab = window_tab(ui)) c.pan_start_centre = {tab->viewport.cx, tab->viewport.cy};
+            if (const DocTab* tab = wf.tab()) c.pan_start_centre = {tab->viewport.cx, tab->viewport.cy};
         }
-        pan_move(ui, pointer);
+        pan_move(wf, pointer);
         return true;
     }
     if (c.pan_active) {
         // Space or the middle button let go first: the pan follows whichever button is still down.
-        pan_move(ui, pointer);
+        pan_move(wf, pointer);
         if (!in.middle_down && !in.primary_down) c.pan_active = false;
         return true;
     }
@@ -177,9 +180,9 @@ void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in) {
     canvas.space_pan_armed = in.space_held && !in.keyboard_busy;
 }
 
-bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, UiRect rect,
+bool canvas_route_pointer(WindowFrame wf, UiContext& ctx, const CanvasInput& in, bool hovered, UiRect rect,
                           const CanvasHooks& hooks) {
-    CanvasUiState& c = ui.win().canvas;
+    CanvasUiState& c = wf.win.canvas;
     if (!in.pointer) return false;
     const UiVec2 pointer = *in.pointer;
     // A gesture begun on the canvas follows the pointer out of it, so that its release is never lost.
@@ -187,30 +190,30 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     if (!inside(rect, pointer) && !gesture_open) {
         if (!c.canvas_press && c.hover_sent) {
             c.hover_sent = false;
-            clear_vector_hover(ui);
+            clear_vector_hover(wf);
         }
         return false;
     }
 
-    if (route_view(ui, in, hovered, pointer)) return false;
+    if (route_view(wf, in, hovered, pointer)) return false;
 
     if (!c.canvas_press) {
-        const bool pin_held = hooks.comment_pin_pressed && hooks.comment_pin_pressed(ui);
-        if ((hovered || pin_held) && hooks.comment_pins_pointer && hooks.comment_pins_pointer(ui, ctx, pointer))
+        const bool pin_held = hooks.comment_pin_pressed && hooks.comment_pin_pressed(wf);
+        if ((hovered || pin_held) && hooks.comment_pins_pointer && hooks.comment_pins_pointer(wf, ctx, pointer))
             return true;
-        if (hovered && hooks.guides_pointer && hooks.guides_pointer(ui, ctx, pointer)) return true;
-        if (hovered && hooks.handles_pointer && hooks.handles_pointer(ui, ctx, pointer)) return true;
+        if (hovered && hooks.guides_pointer && hooks.guides_pointer(wf, ctx, pointer)) return true;
+        if (hovered && hooks.handles_pointer && hooks.handles_pointer(wf, ctx, pointer)) return true;
     }
 
     // Only over the canvas: a secondary click on a window floating above it is that window's.
     if (hovered && (in.long_touch || in.secondary_clicked)) {
-        if (hooks.context_click) hooks.context_click(ui, ctx, pointer, in.ctrl);
+        if (hooks.context_click) hooks.context_click(wf, ctx, pointer, in.ctrl);
         return false;
     }
 
     if (in.primary_released && c.canvas_press && c.double_click_press) {
         // The second click's release is the double click: no release event follows it.
-        send_to_tools(ui, hooks, pointer_event(ui, in, pointer, PointerKind::DoubleClick));
+        send_to_tools(wf, hooks, pointer_event(wf, in, pointer, PointerKind::DoubleClick));
         c.canvas_press = false;
         c.double_click_press = false;
         return false;
@@ -221,8 +224,8 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
         c.canvas_press = true;
         c.double_click_press = in.primary_double_pressed;
         c.double_click_at = pointer;
-        ui.win().context_menu.reset();
-        ui.win().open_flyout.reset();
+        wf.win.context_menu.reset();
+        wf.win.open_flyout.reset();
         ui_focus_clear(ctx);
         kind = PointerKind::Press;
     } else if (in.primary_released && c.canvas_press) {
@@ -240,18 +243,18 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     } else {
         if (c.hover_sent) {
             c.hover_sent = false;
-            clear_vector_hover(ui);
+            clear_vector_hover(wf);
         }
         return false;
     }
     if (in.force) c.pressure = std::min(*in.force, 1.0f);
     // A press is where the button went down, even when motion came in the same batch.
     const UiVec2 at = kind == PointerKind::Press ? in.press_at.value_or(pointer) : pointer;
-    const PointerEvent ev = pointer_event(ui, in, at, kind);
+    const PointerEvent ev = pointer_event(wf, in, at, kind);
     if (kind == PointerKind::Release) c.pressure.reset();
     c.last_pointer_page = std::pair{ev.x, ev.y};
-    send_to_tools(ui, hooks, ev);
-    shell_apply_effects(ui);
+    send_to_tools(wf, hooks, ev);
+    shell_apply_effects(wf.app);
     return false;
 }
 
@@ -266,17 +269,17 @@ void canvas_fit_view_size(Engine& engine, TabId tab_id, CanvasUiState& canvas, f
     if (initial && canvas.fitted_tabs.insert(tab->id).second) engine_tab_fit_page(*tab);
 }
 
-void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
+void canvas_cursor_step(WindowFrame wf, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
                         const CanvasHooks& hooks) {
-    CanvasUiState& c = ui.win().canvas;
+    CanvasUiState& c = wf.win.canvas;
     c.cursor_code = kCursorKindNone;
-    ui.win().cursor = kCursorKindNone;
+    wf.win.cursor = kCursorKindNone;
     if (!hovered || !in.pointer || overlay_took) return;
-    const ToolCursor hint = hooks.tool_cursor_hint ? hooks.tool_cursor_hint(ui.engine) : ToolCursor{};
+    const ToolCursor hint = hooks.tool_cursor_hint ? hooks.tool_cursor_hint(wf.app.engine) : ToolCursor{};
     const std::uint64_t code = canvas_cursor_choose(c.pan_active || c.space_pan_armed, in.any_down, c.zoom_tool_mode, hint);
     if (hooks.cursor_show) hooks.cursor_show(ctx, code, *in.pointer);
     c.cursor_code = code;
-    ui.win().cursor = cursor_code_kind(code);
+    wf.win.cursor = cursor_code_kind(code);
 }
 
 void canvas_zoom_rect_draw(const CanvasUiState& canvas, std::optional<UiVec2> pointer) {
@@ -316,7 +319,7 @@ namespace {
 
 // This frame's input from the toolkit (pointer, buttons, keys, wheel) and the host context (pen force,
 // keyboard focus).
-CanvasInput read_input(UiState& ui, UiContext& ctx) {
+CanvasInput read_input(WindowFrame wf, UiContext& ctx) {
     const ImGuiIO& io = ImGui::GetIO();
     CanvasInput in;
     if (ImGui::IsMousePosValid()) in.pointer = UiVec2{io.MousePos.x, io.MousePos.y};
@@ -360,7 +363,7 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
         in.zoom_factor = pinch->factor;
     in.press_at = host.press_at;
     in.force = ui_pen_pressure(ctx);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const UiId focused = ui_focused_widget(ctx);
     in.keyboard_busy = (tab && tab->text_edit) || (focused != 0 && focused != ui_a11y_focus_get(ctx)) ||
                        io.WantTextInput;
@@ -369,8 +372,8 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
 
 // Vector edit mode as a reader follows it on the canvas: the mode, the point the keyboard is on (the
 // one Tab reached, else the only one selected) and how many points are selected.
-std::optional<std::string> vector_edit_description(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<std::string> vector_edit_description(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->vector_edit || !tab->document) return std::nullopt;
     const VectorEditSession& s = *tab->vector_edit;
     const Node* n = doc_node(*tab->document, s.node);
@@ -378,7 +381,7 @@ std::optional<std::string> vector_edit_description(const UiState& ui) {
     const std::size_t count = v ? v->network.vertices.size() : 0;
     std::string out(ui_tr_text("Vector edit mode"));
     std::optional<std::uint64_t> at;
-    const ToolOverlay& o = ui.engine.tool->overlay;
+    const ToolOverlay& o = wf.app.engine.tool->overlay;
     if (o.vector_hover && o.vector_hover_on == s.node)
         if (const auto* h = std::get_if<VectorHoverVertex>(&*o.vector_hover)) at = h->index;
     if (!at && s.selected_vertices.size() == 1) at = s.selected_vertices.front();
@@ -398,15 +401,16 @@ void announce_vector_mode(UiContext& ctx, bool editing) {
 
 }  // namespace
 
-void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
-    CanvasUiState& c = ui.win().canvas;
+void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
+    UiState& ui = wf.app;
+    CanvasUiState& c = wf.win.canvas;
     const ImGuiIO& io = ImGui::GetIO();
 
     // The canvas rect, first thing: every conversion and overlay reads it.
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const UiRect rect{pos.x, pos.y, pos.x + std::max(avail.x, 0.0f), pos.y + std::max(avail.y, 0.0f)};
-    ui.win().canvas_rect = rect;
+    wf.win.canvas_rect = rect;
     const float ppp = std::isfinite(io.DisplayFramebufferScale.x) && io.DisplayFramebufferScale.x > 0
                           ? io.DisplayFramebufferScale.x
                           : 1.0f;
@@ -424,19 +428,19 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     info.click = info.drag = info.focusable = true;
     ui_widget_add(ctx, info);
     std::optional<A11yBox> box;
-    if (const auto& a = ui.win().select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
+    if (const auto& a = wf.win.select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
     const std::function<std::string()> summary = [&] {
-        if (auto vector = vector_edit_description(ui)) return std::move(*vector);
-        return hooks.a11y_description ? hooks.a11y_description(ui) : std::string();
+        if (auto vector = vector_edit_description(wf)) return std::move(*vector);
+        return hooks.a11y_description ? hooks.a11y_description(wf) : std::string();
     };
     {
-        const DocTab* shown = window_tab(ui);
+        const DocTab* shown = wf.tab();
         announce_vector_mode(ctx, shown && shown->vector_edit);
     }
-    canvas_region_record(ui.extra().regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
+    canvas_region_record(wf.extra.regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
     // A text layer being edited is followed as a text field holding the keyboard: the caret's line is
     // its value, so a reader hears what is typed.
-    if (const DocTab* edited = window_tab(ui); edited && edited->text_edit && edited->document)
+    if (const DocTab* edited = wf.tab(); edited && edited->text_edit && edited->document)
         if (const Node* n = doc_node(*edited->document, edited->text_edit->node))
             if (const auto* text = n->as<TextData>()) {
                 const UiId field = ui_id_child(widget, "text_edit");
@@ -446,38 +450,38 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
             }
 
     // The view follows the canvas's size.
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), c, rect.width(), rect.height());
+    canvas_fit_view_size(ui.engine, wf.tab_id(), c, rect.width(), rect.height());
 
     // 4 to 7. The prototype connection drag first, then this frame's input and the routing.
-    const CanvasInput in = read_input(ui, ctx);
+    const CanvasInput in = read_input(wf, ctx);
     bool overlay_took = false;
-    const bool proto_used = hooks.proto_canvas_drag && hooks.proto_canvas_drag(ui, ctx, hovered);
+    const bool proto_used = hooks.proto_canvas_drag && hooks.proto_canvas_drag(wf, ctx, hovered);
     if (!proto_used) {
         canvas_arm_space_pan(c, in);
-        if (hooks.import_dropped_files) hooks.import_dropped_files(ui, ctx, rect);
-        overlay_took = canvas_route_pointer(ui, ctx, in, hovered, rect, hooks);
+        if (hooks.import_dropped_files) hooks.import_dropped_files(wf, ctx, rect);
+        overlay_took = canvas_route_pointer(wf, ctx, in, hovered, rect, hooks);
     }
 
     // Passes after the pointer handling.
-    if (hooks.live_canvas_pass) hooks.live_canvas_pass(ui, ctx);
-    if (hooks.ime_preview_refresh) hooks.ime_preview_refresh(ui);
+    if (hooks.live_canvas_pass) hooks.live_canvas_pass(wf, ctx);
+    if (hooks.ime_preview_refresh) hooks.ime_preview_refresh(wf);
 
     // The request for this view, the newest finished image, and the image under everything.
-    if (const DocTab* tab = window_tab(ui)) {
-        std::shared_ptr<const Document> doc = hooks.ime_preview_doc ? hooks.ime_preview_doc(ui) : nullptr;
+    if (const DocTab* tab = wf.tab()) {
+        std::shared_ptr<const Document> doc = hooks.ime_preview_doc ? hooks.ime_preview_doc(wf) : nullptr;
         const CanvasImageSize size = canvas_image_size(tab->viewport, rect, ppp);
-        if (auto key = canvas_render_key(ui.engine, window_tab_id(ui), size, std::move(doc))) {
+        if (auto key = canvas_render_key(ui.engine, wf.tab_id(), size, std::move(doc))) {
             const std::uint32_t limit = hooks.texture_limit ? hooks.texture_limit() : kUiTextureSideMax;
             canvas_image_request(c, worker, *key, size, canvas_request_side_max(limit));
         }
     }
-    canvas_image_receive(ui, worker, hooks);
+    canvas_image_receive(wf, worker, hooks);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    canvas_image_draw(ui, ctx, draw, rect);
+    canvas_image_draw(wf, ctx, draw, rect);
 
     // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
     if (hooks.overlays)
-        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(ui, ctx, rect)) {
+        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(wf, ctx, rect)) {
             ui.engine.tool->label_areas = std::move(*areas);
             ++ui.engine.tool->label_areas_stamp;
         }
@@ -487,14 +491,15 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     for (const CanvasDrawHook* layer : {&hooks.dev_overlays, &hooks.handles_paint, &hooks.paint_comment_pins,
                                         &hooks.live_peer_text_overlay, &hooks.live_overlays,
                                         &hooks.show_comment_popups, &hooks.banners, &hooks.dev_focus_bar})
-        if (*layer) (*layer)(ui, ctx, rect);
+        if (*layer) (*layer)(wf, ctx, rect);
 
     // The cursor.
-    canvas_cursor_step(ui, ctx, in, hovered, overlay_took, hooks);
+    canvas_cursor_step(wf, ctx, in, hovered, overlay_took, hooks);
 }
 
-void canvas_worker_ensure(UiState& ui) {
-    if (ui.win().render_worker) return;
+void canvas_worker_ensure(WindowFrame wf) {
+    UiState& ui = wf.app;
+    if (wf.win.render_worker) return;
     RenderWorkerConfig config;
     if (ui.host) config.wake = ui.host->repaint_waker();
     ShellHost* host = ui.host.get();
@@ -502,15 +507,15 @@ void canvas_worker_ensure(UiState& ui) {
         if (host) host->log_warning("zelto_ui::render_worker", line);
     };
     config.failures = ui.worker_failures;
-    ui.win().render_worker = render_worker_handle(std::move(config));
+    wf.win.render_worker = render_worker_handle(std::move(config));
 }
 
-void canvas_area_show(UiState& ui, UiContext& ctx, const CanvasHooks& hooks) {
-    canvas_worker_ensure(ui);
-    RenderWorkerHandle worker = std::move(*ui.win().render_worker);
-    ui.win().render_worker.reset();
-    canvas_show(ui, ctx, worker, hooks);
-    ui.win().render_worker = std::move(worker);
+void canvas_area_show(WindowFrame wf, UiContext& ctx, const CanvasHooks& hooks) {
+    canvas_worker_ensure(wf);
+    RenderWorkerHandle worker = std::move(*wf.win.render_worker);
+    wf.win.render_worker.reset();
+    canvas_show(wf, ctx, worker, hooks);
+    wf.win.render_worker = std::move(worker);
 }
 
 }  // namespace zelto::shell

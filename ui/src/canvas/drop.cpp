@@ -15,14 +15,15 @@
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
-void canvas_import_dropped_files(UiState& ui, UiContext& ctx, UiRect) {
+void canvas_import_dropped_files(WindowFrame wf, UiContext& ctx, UiRect) {
+    UiState& ui = wf.app;
     const std::vector<std::string> drops = canvas_drops_take(ctx, ctx.current_window());
     if (drops.empty()) return;
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(wf);
     const std::optional<UiVec2> pointer = ctx.current().pointer;
     Point page{0, 0};
     if (map && pointer) page = map->to_page(pointer->x, pointer->y);
@@ -75,8 +76,8 @@ std::string_view kind_label(const Node& n) {
 
 }  // namespace
 
-std::string canvas_a11y_description(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::string canvas_a11y_description(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
     const Document& doc = *tab->document;
     const std::size_t n = tab->selection.size();

@@ -9,13 +9,13 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // Imports the current window's dropped files at the pointer's page point ((0, 0) without a pointer).
-void canvas_import_dropped_files(UiState& ui, UiContext& ctx, UiRect canvas);
+void canvas_import_dropped_files(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 // What a screen reader says for the canvas: the selection in words, or the page with nothing selected;
 // empty without a document.
-std::string canvas_a11y_description(const UiState& ui);
+std::string canvas_a11y_description(WindowFrame wf);
 
 }  // namespace zelto::shell

@@ -28,11 +28,10 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -41,10 +40,11 @@ namespace {
 // ---- The canvas's calls into the rest of the interface: context clicks, the input method's preview,
 // overlays, handles and banners.
 
-void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
-void ime_preview_refresh(UiState& ui) {
-    auto& slot = window_ui(ui).canvas.ime_preview;
-    const DocTab* tab = window_tab(ui);
+void canvas_context_click_hook(WindowFrame wf, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(wf, p.x, p.y, ctrl); }
+void ime_preview_refresh(WindowFrame wf) {
+    UiState& ui = wf.app;
+    auto& slot = wf.win.canvas.ime_preview;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->text_edit || !tab->text_edit->preedit) {
         slot.reset();
         return;
@@ -53,7 +53,7 @@ void ime_preview_refresh(UiState& ui) {
     if (slot && slot->base == tab->document && slot->node == s.node && slot->caret == s.caret &&
         slot->text == s.preedit->text && slot->composed_cursor == s.preedit->cursor)
         return;
-    auto shown = text_edit_preedit_document(ui_engine(ui), window_tab_id(ui));
+    auto shown = text_edit_preedit_document(ui_engine(ui), wf.tab_id());
     if (!shown) {
         slot.reset();
         return;
@@ -61,23 +61,24 @@ void ime_preview_refresh(UiState& ui) {
     slot = ImePreview{tab->document, s.node,        s.caret,    s.preedit->text, s.preedit->cursor,
                       shown->document, shown->start, shown->end, shown->cursor};
 }
-std::shared_ptr<const Document> ime_preview_doc(UiState& ui) {
-    const auto& slot = window_ui(ui).canvas.ime_preview;
+std::shared_ptr<const Document> ime_preview_doc(WindowFrame wf) {
+    const auto& slot = wf.win.canvas.ime_preview;
     return slot ? slot->shown : nullptr;
 }
-std::optional<std::vector<LabelArea>> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+std::optional<std::vector<LabelArea>> canvas_overlays_hook(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
     CanvasPainter painter(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
-    guides_drag_settle(ui, ctx);
-    handles_settle(ui, ctx);
+    guides_drag_settle(wf.app, ctx);
+    handles_settle(wf, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
     const ProtoCanvasView proto = proto_canvas_view(ctx, ui_engine(ui).tool->active == tool_kind::Comment);
     bool areas_held = false;
-    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache,
-                                                         &proto, &ui_engine(ui).tool->label_areas, &areas_held);
-    canvas_caret_repaint_ask(ctx, ui, time);
+    std::vector<LabelArea> areas = canvas_paint_overlays(wf, painter, tokens, canvas, time, guides_view(ctx), &cache,
+                                                         &proto, &ui_engine(wf.app).tool->label_areas, &areas_held);
+    canvas_caret_repaint_ask(ctx, wf, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
@@ -87,21 +88,21 @@ std::optional<std::vector<LabelArea>> canvas_overlays_hook(UiState& ui, UiContex
     if (areas_held) return std::nullopt;
     return areas;
 }
-void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+void handles_paint_hook(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     CanvasPainter painter(ctx);
     std::optional<UiVec2> hover;
     if (ImGui::IsMousePosValid()) hover = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
-    handles_paint(painter, ui, ctx, hover);
+    handles_paint(painter, wf, ctx, hover);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
     canvas_paint_flush(painter, draw);
     draw->PopClipRect();
 }
 // The version preview's banner, else a branch tab's.
-void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
-    show_version_preview_banner(current_window_frame(ui), ctx, canvas);
-    show_branch_banner(current_window_frame(ui), ctx, canvas);
+void canvas_banners(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    show_version_preview_banner(wf, ctx, canvas);
+    show_branch_banner(wf, ctx, canvas);
 }
 
 }  // namespace
@@ -124,34 +125,26 @@ std::uint32_t canvas_texture_limit_gl() {
 const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
-        h.proto_canvas_drag = [](UiState& ui, UiContext& ctx, bool hovered) {
-            return proto_canvas_pointer_hook(ui, ctx, hovered, ui_engine(ui).tool->active == tool_kind::Comment);
+        h.proto_canvas_drag = [](WindowFrame wf, UiContext& ctx, bool hovered) {
+            return proto_canvas_pointer_hook(wf, ctx, hovered, ui_engine(wf.app).tool->active == tool_kind::Comment);
         };
         h.import_dropped_files = canvas_import_dropped_files;
-        h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
-        h.comment_pins_pointer = [](UiState& ui, UiContext& ctx, UiVec2 pointer) {
-            return comment_pins_pointer(current_window_frame(ui), ctx, pointer);
-        };
-        h.comment_pin_pressed = [](UiState& ui) { return comment_pin_held(current_window_frame(ui)); };
+        h.a11y_description = [](WindowFrame wf) { return canvas_a11y_description(wf); };
+        h.comment_pins_pointer = comment_pins_pointer;
+        h.comment_pin_pressed = comment_pin_held;
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
-        h.live_canvas_pass = [](UiState& ui, UiContext& ctx) { live_publish_pointer(current_window_frame(ui), ctx); };
+        h.live_canvas_pass = live_publish_pointer;
         h.ime_preview_refresh = ime_preview_refresh;
         h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_annotation_overlays;
         h.handles_paint = handles_paint_hook;
-        h.paint_comment_pins = [](UiState& ui, UiContext& ctx, UiRect canvas) {
-            paint_comment_pins_hook(current_window_frame(ui), ctx, canvas);
-        };
+        h.paint_comment_pins = paint_comment_pins_hook;
         h.live_peer_text_overlay = live_text_markers;
-        h.live_overlays = [](UiState& ui, UiContext& ctx, UiRect canvas) {
-            live_presence_overlay(current_window_frame(ui), ctx, canvas);
-        };
-        h.show_comment_popups = [](UiState& ui, UiContext& ctx, UiRect canvas) {
-            show_comment_popups(current_window_frame(ui), ctx, canvas);
-        };
+        h.live_overlays = live_presence_overlay;
+        h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;
         h.dev_focus_bar = dev_focus_bar;
         h.tool_pointer = [](Engine& e, TabId tab, const PointerEvent& ev) { return tool_pointer(e, tab, ev); };

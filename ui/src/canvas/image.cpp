@@ -14,7 +14,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
@@ -138,11 +138,12 @@ UiTextureFilter canvas_texture_filter(const Viewport& vp, double drawn_scale) {
     return vp.pixel_preview && drawn_scale == s && s < vp.zoom ? UiTextureFilter::nearest : UiTextureFilter::linear;
 }
 
-bool canvas_image_receive(UiState& ui, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
+bool canvas_image_receive(WindowFrame wf, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
+    UiState& ui = wf.app;
     std::optional<RenderResult> result = render_worker_poll(worker);
     if (!result) return false;
-    CanvasUiState& canvas = ui.win().canvas;
-    const DocTab* tab = window_tab(ui);
+    CanvasUiState& canvas = wf.win.canvas;
+    const DocTab* tab = wf.tab();
     const UiTextureFilter filter = canvas_texture_filter(tab ? tab->viewport : Viewport{}, result->drawn.scale);
     // A refused upload keeps the old pixels, so the old placement stays with them.
     std::expected<void, std::string> uploaded = std::unexpected(std::string("no texture upload"));
@@ -155,7 +156,7 @@ bool canvas_image_receive(UiState& ui, RenderWorkerHandle& worker, const CanvasH
         canvas.placement = ImagePlacement{result->drawn.x, result->drawn.y, result->drawn.scale, result->drawn.width,
                                           result->drawn.height};
     canvas.stats = RenderStats{result->work, result->render_ms};
-    ui.win().render_ms = result->render_ms;
+    wf.win.render_ms = result->render_ms;
     return true;
 }
 
@@ -167,19 +168,19 @@ UiRect canvas_image_screen_rect(const ImagePlacement& p, const Viewport& vp, UiR
     return UiRect{float(x0), float(y0), float(x0 + w), float(y0 + h)};
 }
 
-UiColor canvas_background_color(UiState& ui, UiContext& ctx) {
-    if (const DocTab* tab = window_tab(ui); tab && tab->document)
+UiColor canvas_background_color(WindowFrame wf, UiContext& ctx) {
+    if (const DocTab* tab = wf.tab(); tab && tab->document)
         if (const Node* page = doc_node(*tab->document, tab->page))
             if (const auto* p = page->as<PageKind>()) return ui_screen_color(ctx, p->background);
     const std::optional<Tokens> tokens = ui_tokens(ctx);
     return tokens ? tokens->canvas_bg : ui_tokens_light().canvas_bg;
 }
 
-void canvas_image_draw(UiState& ui, UiContext& ctx, ImDrawList* draw, UiRect rect) {
+void canvas_image_draw(WindowFrame wf, UiContext& ctx, ImDrawList* draw, UiRect rect) {
     draw->AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1),
-                        ui_color_to_toolkit(canvas_background_color(ui, ctx)));
-    const CanvasUiState& canvas = ui.win().canvas;
-    const DocTab* tab = window_tab(ui);
+                        ui_color_to_toolkit(canvas_background_color(wf, ctx)));
+    const CanvasUiState& canvas = wf.win.canvas;
+    const DocTab* tab = wf.tab();
     if (!tab || !canvas.texture || !canvas.placement) return;
     draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
     ui_draw_texture_premultiplied(draw, *canvas.texture, canvas_image_screen_rect(*canvas.placement, tab->viewport, rect));

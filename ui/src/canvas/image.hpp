@@ -49,14 +49,14 @@ bool canvas_image_request(CanvasUiState& canvas, RenderWorkerHandle& worker, con
 // Nearest filtering while pixel preview magnifies an image drawn at the preview scale, else linear.
 UiTextureFilter canvas_texture_filter(const Viewport& vp, double drawn_scale);
 // Takes the newest finished image, if one came: texture, placement and statistics. True when one came.
-bool canvas_image_receive(UiState& ui, RenderWorkerHandle& worker, const CanvasHooks& hooks);
+bool canvas_image_receive(WindowFrame wf, RenderWorkerHandle& worker, const CanvasHooks& hooks);
 
 // Screen rectangle of the placed image for the view: (image origin − view origin) × zoom + rect min,
 // sized (width, height) / image scale × zoom.
 UiRect canvas_image_screen_rect(const ImagePlacement& placement, const Viewport& vp, UiRect rect);
 // The colour under the image: the current page's background, else token slot 2 of the theme.
-UiColor canvas_background_color(UiState& ui, UiContext& ctx);
+UiColor canvas_background_color(WindowFrame wf, UiContext& ctx);
 // Fills the canvas with its background and draws the placed image over it.
-void canvas_image_draw(UiState& ui, UiContext& ctx, ImDrawList* draw, UiRect rect);
+void canvas_image_draw(WindowFrame wf, UiContext& ctx, ImDrawList* draw, UiRect rect);
 
 }  // namespace zelto::shell

@@ -17,7 +17,7 @@
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -27,7 +27,7 @@ std::uint8_t quarter(std::uint8_t c) { return static_cast<std::uint8_t>(std::min
 
 }  // namespace
 
-std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveSession& session, const DocTab& tab) {
+std::vector<PeerTextMarker> live_text_marker_list(WindowFrame wf, const LiveSession& session, const DocTab& tab) {
     std::vector<PeerTextMarker> out;
     if (!tab.document) return out;
     const Document& doc = *tab.document;
@@ -48,9 +48,9 @@ std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveS
         m.color = live_person_color(peer->second.color);
         m.tint = UiColor{quarter(m.color.r), quarter(m.color.g), quarter(m.color.b), 64};
         if (edit.selection && edit.selection->first < std::min(edit.selection->second, end))
-            m.selection = ui_text_selection_on_canvas(laid->geometry, ui, edit.selection->first,
+            m.selection = ui_text_selection_on_canvas(laid->geometry, wf, edit.selection->first,
                                                       std::min(edit.selection->second, end));
-        m.caret = ui_caret_on_canvas(laid->geometry, ui, std::min(edit.caret, end), tab.viewport.zoom);
+        m.caret = ui_caret_on_canvas(laid->geometry, wf, std::min(edit.caret, end), tab.viewport.zoom);
         const bool same = tab.text_edit && tab.text_edit->node == edit.node;
         m.tag = same ? peer->second.name + " is " + "editing this text" : peer->second.name;
         out.push_back(std::move(m));
@@ -58,11 +58,11 @@ std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveS
     return out;
 }
 
-void live_text_markers(UiState& ui, UiContext& ctx, UiRect canvas) {
+void live_text_markers(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab) return;
-    const std::vector<PeerTextMarker> markers = live_text_marker_list(ui, live_open_session(ui), *tab);
+    const std::vector<PeerTextMarker> markers = live_text_marker_list(wf, live_open_session(wf.app), *tab);
     if (markers.empty()) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);

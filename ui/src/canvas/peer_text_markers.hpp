@@ -16,7 +16,7 @@ struct DocTab;
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // One peer's marker in screen points.
 struct PeerTextMarker {
@@ -30,8 +30,8 @@ struct PeerTextMarker {
 // The markers of the session's peers, in the session's order: peers without a display record, or
 // editing a layer that is not text or not on the tab's page, give none. Offsets past the end of the
 // text are cut to its end; a selection that is empty once cut tints nothing.
-std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveSession& session, const DocTab& tab);
+std::vector<PeerTextMarker> live_text_marker_list(WindowFrame wf, const LiveSession& session, const DocTab& tab);
 // Draws them over the canvas of the active tab.
-void live_text_markers(UiState& ui, UiContext& ctx, UiRect canvas);
+void live_text_markers(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 }  // namespace zelto::shell

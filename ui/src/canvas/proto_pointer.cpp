@@ -13,9 +13,8 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -38,13 +37,14 @@ ProtoCanvasView proto_canvas_view(UiContext& ctx, bool comment_tool) {
     return v;
 }
 
-bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& in) {
-    const DocTab* tab = window_tab(ui);
-    if (!proto_canvas_active(ui, in.comment_tool)) {
+bool proto_canvas_pointer(WindowFrame wf, UiContext& ctx, const ProtoPointerInput& in) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
+    if (!proto_canvas_active(wf, in.comment_tool)) {
         ctx.store().remove<ProtoConnectDrag>(drag_id());
         return false;
     }
-    const std::optional<CanvasMap> map = canvas_map_of(ui);
+    const std::optional<CanvasMap> map = canvas_map_of(wf);
     if (!map) return false;
     const DocPtr doc = tab->document;
     if (const ProtoConnectDrag* d = ctx.store().find<ProtoConnectDrag>(drag_id())) {
@@ -65,7 +65,7 @@ bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& 
         }
         return true;
     }
-    if (!in.pointer || !inside(window_ui(ui).canvas_rect, *in.pointer) || !in.hovered || tab->text_edit) return false;
+    if (!in.pointer || !inside(wf.win.canvas_rect, *in.pointer) || !in.hovered || tab->text_edit) return false;
     const UiVec2 at = *in.pointer;
     for (const auto& [id, handle] : proto_canvas_handles(*map, *doc, tab->selection)) {
         if (std::hypot(at.x - handle.x, at.y - handle.y) > 10) continue;
@@ -83,7 +83,7 @@ bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& 
     return true;
 }
 
-bool proto_canvas_pointer_hook(UiState& ui, UiContext& ctx, bool hovered, bool comment_tool) {
+bool proto_canvas_pointer_hook(WindowFrame wf, UiContext& ctx, bool hovered, bool comment_tool) {
     if (!ImGui::GetCurrentContext()) return false;
     ProtoPointerInput in;
     if (ImGui::IsMousePosValid()) in.pointer = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
@@ -92,7 +92,7 @@ bool proto_canvas_pointer_hook(UiState& ui, UiContext& ctx, bool hovered, bool c
     in.held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     in.hovered = hovered;
     in.comment_tool = comment_tool;
-    return proto_canvas_pointer(ui, ctx, in);
+    return proto_canvas_pointer(wf, ctx, in);
 }
 
 }  // namespace zelto::shell

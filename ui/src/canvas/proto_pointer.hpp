@@ -7,7 +7,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // What the pointer did this frame, as the handler reads it.
 struct ProtoPointerInput {
@@ -20,9 +20,9 @@ struct ProtoPointerInput {
 };
 
 // True when the pointer was taken this frame and the tools must not see it.
-bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& in);
+bool proto_canvas_pointer(WindowFrame wf, UiContext& ctx, const ProtoPointerInput& in);
 // The same with this frame's toolkit input: the canvas's hook.
-bool proto_canvas_pointer_hook(UiState& ui, UiContext& ctx, bool hovered, bool comment_tool);
+bool proto_canvas_pointer_hook(WindowFrame wf, UiContext& ctx, bool hovered, bool comment_tool);
 // What the painter needs of this window's memory.
 ProtoCanvasView proto_canvas_view(UiContext& ctx, bool comment_tool);
 

@@ -27,7 +27,7 @@
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "a11y/role.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -126,7 +126,8 @@ void menu_button_describe(UiContext& ctx, UiId id, UiRect r, std::string_view la
 }
 
 // The flyout's window over `area` on its own layer; the keyboard follows into it from its opener.
-void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& g, float left, UiRect bar) {
+void show_flyout(WindowFrame wf, UiContext& ctx, const Tokens& t, const ToolGroup& g, float left, UiRect bar) {
+    UiState& ui = wf.app;
     const float height = 16 + kButton * static_cast<float>(g.tools.size());
     const UiRect area{left, bar.y0 - 8 - height, left + 220, bar.y0 - 8};
     ImGui::SetNextWindowPos(v2(area.x0, area.y0));
@@ -143,8 +144,8 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
     ui_window_to_front();
     ui_area_set(ctx, ui_toolkit_window_id(), area);
     ui_popup_layer_push(ctx);
-    ui.extra().regions_recording.popup = ui_current_layer(ctx).id;
-    ui.extra().regions_recording.popup_opener = ui_focused_widget(ctx);
+    wf.extra.regions_recording.popup = ui_current_layer(ctx).id;
+    wf.extra.regions_recording.popup_opener = ui_focused_widget(ctx);
     std::optional<ToolKind> picked;
     toolbar_flyout_show(ctx, area, g.tools, ui.engine.tool->active,
                         FlyoutColors{t.menu_bg, t.menu_text, t.menu_highlight, t.menu_text_secondary}, picked);
@@ -152,10 +153,10 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
     ImGui::End();
     if (picked) {
         ui_toolbar_last_set(ctx, g.key, *picked);
-        ui.win().open_flyout.reset();
+        wf.win.open_flyout.reset();
         run_tool_set(ui, *picked);
     } else if (ui_consume_escape(ctx, ctx.current_window())) {
-        ui.win().open_flyout.reset();
+        wf.win.open_flyout.reset();
     }
 }
 
@@ -219,9 +220,10 @@ void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canva
     ImGui::End();
 }
 
-void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
+void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
     const Tokens t = tokens_now(ctx);
-    const UiRect bar = toolbar_frame(ui, canvas, kMainBarWidth, t.panel_bg, t.border);
+    const UiRect bar = toolbar_frame(wf, canvas, kMainBarWidth, t.panel_bg, t.border);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float cy = (bar.y0 + bar.y1) / 2;
     const ToolKind current = ui.engine.tool->active;
@@ -238,14 +240,14 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         const bool keyboard = h.clicked && h.has_focus && ui_enter_pressed(ctx);
         if (keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
             (void)shell_run_command(ui, "tool.place", Json::object());
-            ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+            wf.win.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
         } else if (h.clicked) {
             run_tool_set(ui, shown.tool);
         }
         float advance = kButton;
         if (g.tools.size() >= 2) {
             const UiRect o{x + kButton, cy - kButton / 2, x + kButton + kOpener, cy + kButton / 2};
-            const bool open = ui.win().open_flyout == g.key;
+            const bool open = wf.win.open_flyout == g.key;
             ImGui::PushID("flyout");
             Hit oh = hit_button(ctx, id.c_str(), o);
             ImGui::PopID();
@@ -253,12 +255,12 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
             ui_icon_paint_in_rect(draw, ppp(), {o.x0, cy - 5, o.x1, cy + 5}, Icon::Chevron, t.icon_secondary);
             menu_button_describe(ctx, oh.id, o, ui_tr_text(g.label), open);
             if (oh.clicked || oh.keyboard) {
-                if (open) ui.win().open_flyout.reset();
-                else ui.win().open_flyout = std::string(g.key);
+                if (open) wf.win.open_flyout.reset();
+                else wf.win.open_flyout = std::string(g.key);
             }
             advance += kOpener;
         }
-        if (ui.win().open_flyout == g.key) flyout = {&g, x};
+        if (wf.win.open_flyout == g.key) flyout = {&g, x};
         x += advance + kGap;
     }
 
@@ -272,8 +274,8 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
         if (h.clicked || h.keyboard) {
-            ui.win().layers->tab = LeftTab::Assets;
-            ui.win().layers->collapsed = false;
+            wf.win.layers->tab = LeftTab::Assets;
+            wf.win.layers->collapsed = false;
         }
         x += 36;
     }
@@ -285,7 +287,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         ui_icon_paint_in_rect(draw, ppp(), inset(r, kInset), Icon::Actions, t.icon);
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
-        if (h.clicked || h.keyboard) ui.win().palette_query = std::string();
+        if (h.clicked || h.keyboard) wf.win.palette_query = std::string();
         x += kButton;
     }
 
@@ -305,7 +307,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
                                                     {Icon::Frame, ui_tr_key("Design")},
                                                     {Icon::Prototype, ui_tr_key("Prototype")},
                                                     {Icon::Code, ui_tr_key("Inspect")}}};
-    const RightTab tab = ui.win().right_tab;
+    const RightTab tab = wf.win.right_tab;
     const bool pencil = current == tk::Pencil;
     const std::array<bool, 4> selected = {tab == RightTab::Design && pencil, tab == RightTab::Design && !pencil,
                                           tab == RightTab::Prototype, tab == RightTab::Inspect};
@@ -331,21 +333,21 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         if (!(h.clicked || h.keyboard)) continue;
         switch (i) {
             case 0:
-                ui.win().right_tab = RightTab::Design;
+                wf.win.right_tab = RightTab::Design;
                 run_tool_set(ui, tk::Pencil);
                 break;
             case 1:
-                ui.win().right_tab = RightTab::Design;
+                wf.win.right_tab = RightTab::Design;
                 if (pencil) run_tool_set(ui, tk::Move);
                 break;
-            case 2: ui.win().right_tab = RightTab::Prototype; break;
-            default: ui.win().right_tab = RightTab::Inspect; break;
+            case 2: wf.win.right_tab = RightTab::Prototype; break;
+            default: wf.win.right_tab = RightTab::Inspect; break;
         }
     }
 
     // Help, outside the bar; then the open flyout over everything.
     show_help_button(ui, ctx, t, canvas);
-    if (flyout) show_flyout(ui, ctx, t, *flyout->first, flyout->second, bar);
+    if (flyout) show_flyout(wf, ctx, t, *flyout->first, flyout->second, bar);
 }
 
 }  // namespace
@@ -396,36 +398,37 @@ UiRect toolbar_bar_rect(UiRect canvas, float width) {
     return {cx - width / 2, canvas.y1 - 12 - kBarHeight, cx + width / 2, canvas.y1 - 12};
 }
 
-UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiColor border) {
+UiRect toolbar_frame(WindowFrame wf, UiRect canvas, float width, UiColor fill, UiColor border) {
     const UiRect r = toolbar_bar_rect(canvas, width);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(v2(r.x0 - 2, r.y0 - 2), v2(r.x1 + 2, r.y1 + 2), col(UiColor{0, 0, 0, 10}), 19);
     draw->AddRectFilled(v2(r.x0 - 1, r.y0 + 6 - 1), v2(r.x1 + 1, r.y1 + 6 + 1), col(UiColor{0, 0, 0, 16}), 19);
     draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(fill), 13);
     draw->AddRect(v2(r.x0, r.y0), v2(r.x1, r.y1), col(border), 13, 0, 1);
-    UiRect& region = ui.win().toolbar_region_rect ? *ui.win().toolbar_region_rect
-                                                   : ui.win().toolbar_region_rect.emplace(r);
+    UiRect& region = wf.win.toolbar_region_rect ? *wf.win.toolbar_region_rect
+                                                : wf.win.toolbar_region_rect.emplace(r);
     region = {std::min(region.x0, r.x0), std::min(region.y0, r.y0), std::max(region.x1, r.x1), std::max(region.y1, r.y1)};
-    region_area_record(ui.extra().regions_recording.toolbar, r);
+    region_area_record(wf.extra.regions_recording.toolbar, r);
     return r;
 }
 
-void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void show_toolbar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (tab && live_edit_block_reason_for_tab(ui.engine.live_state(), tab->id)) {
-        show_view_only_bar(ui, ctx, canvas);
+        show_view_only_bar(wf, ctx, canvas);
     } else if (tab && tab->vector_edit) {
-        show_vector_edit_bar(ui, ctx, canvas);
+        show_vector_edit_bar(wf, ctx, canvas);
     } else if (ui.engine.tool->active == tk::ShapeBuilder) {
-        show_shape_builder_bar(ui, ctx, canvas);
+        show_shape_builder_bar(wf, ctx, canvas);
     } else {
-        show_main_bar(ui, ctx, canvas);
+        show_main_bar(wf, ctx, canvas);
     }
 }
 
-void toolbar_region(UiState& ui, UiContext& ctx, UiRect canvas) {
+void toolbar_region(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     ui_a11y_node(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), A11yRole::Toolbar, ui_tr_text("Tools"));
-    show_toolbar(ui, ctx, canvas);
+    show_toolbar(wf, ctx, canvas);
 }
 
 float toast_wrap_width(float screen_width) { return std::clamp(screen_width - 64.0f, 120.0f, 480.0f); }

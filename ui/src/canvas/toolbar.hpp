@@ -48,7 +48,7 @@ inline constexpr float kBarHeight = 48;
 // The bar of `width` centred on the canvas area, its bottom 12 above the area's bottom.
 UiRect toolbar_bar_rect(UiRect canvas, float width);
 // Paints the bar (shadows, fill, border) and merges its rectangle into the window's toolbar region.
-UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiColor border);
+UiRect toolbar_frame(WindowFrame wf, UiRect canvas, float width, UiColor fill, UiColor border);
 
 // `ui_toolbar_button` at `r` in the theme's icon and hover colours; true when clicked or activated
 // from the keyboard.
@@ -63,10 +63,10 @@ void toolbar_flyout_show(UiContext& ctx, UiRect area, std::span<const ToolKind> 
                          const FlyoutColors& colors, std::optional<ToolKind>& chosen);
 
 // Draws this frame's bar over the canvas area and acts on its clicks (a toolkit frame must be open).
-void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas);
+void show_toolbar(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 // The toolbar as a region named "Tools" for navigation and screen readers, then the toolbar itself.
-void toolbar_region(UiState& ui, UiContext& ctx, UiRect canvas);
+void toolbar_region(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 // The text of a toast: one white label at 12 points wrapped at the screen's width − 64, kept within
 // 120…480. Gives the wrap width used.

@@ -52,8 +52,10 @@ void ui_color_choose_image(WindowFrame wf, const ColorTarget& target, const Pain
     shell_choose_open(ui, ui_tr_text("Choose image"), shell_image_extensions(),
                       [target, paint](UiState& now_ui, const std::filesystem::path& path) {
                           status_after_wait(now_ui);
+                          // The chooser answers in the frame of the window that asked, which hands none on.
+                          const WindowFrame now_wf = current_window_frame(now_ui);
                           // Asked again: the document may have changed while the dialog was open.
-                          if (auto refusal = ui_color_edit_refusal(current_window_frame(now_ui), target)) {
+                          if (auto refusal = ui_color_edit_refusal(now_wf, target)) {
                               set_status(now_ui, std::move(*refusal));
                               return;
                           }
@@ -62,9 +64,9 @@ void ui_color_choose_image(WindowFrame wf, const ColorTarget& target, const Pain
                               set_status(now_ui, std::move(image.error()));
                               return;
                           }
-                          DocTab* tab = window_tab(now_ui);
+                          DocTab* tab = now_wf.tab();
                           if (!tab || !tab->document) return;
-                          ui_color_apply(current_window_frame(now_ui), target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
+                          ui_color_apply(now_wf, target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
                       });
 }
 

@@ -106,7 +106,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     }
     // A gradient stop of the open colour popup.
     if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && window_ui(ui).color_popup && f.ctx) {
-        if (handles_remove_gradient_stop(ui, *f.ctx)) return;
+        if (handles_remove_gradient_stop(current_window_frame(ui), *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
     if (window_tab(ui)) {
@@ -189,7 +189,7 @@ void popup_keys_pass(UiState& ui, UiContext& ctx) {
     if (!window_ui(ui).color_popup) return;
     for (const UiEvent& e : ctx.current().events)
         if (is_press(e) && (e.key == "Backspace" || e.key == "Delete") && !e.mods.any() &&
-            handles_remove_gradient_stop(ui, ctx))
+            handles_remove_gradient_stop(current_window_frame(ui), ctx))
             return;
 }
 

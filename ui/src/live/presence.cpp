@@ -295,7 +295,7 @@ void live_publish_pointer(WindowFrame wf, UiContext&) {
         l.pointer_last.reset();
         return;
     }
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(wf);
     const UiRect canvas = wf.win.canvas_rect;
     std::optional<std::pair<double, double>> next;
     if (ImGui::GetCurrentContext() && ImGui::IsMousePosValid() && map) {
@@ -316,7 +316,7 @@ void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     LiveUi& l = ui.live;
     const zelto::LiveSession& s = live_open_session(ui);
     const DocTab* tab = wf.tab();
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(wf);
     if (s.peers.empty() || !tab || !map) {
         l.peer_cursors_shown.clear();
         l.peer_chats_seen.clear();

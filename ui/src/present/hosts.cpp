@@ -23,12 +23,11 @@
 #include "zelto/ui/present/view.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/run_progress.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -101,12 +100,13 @@ void present_drain_outbox(UiState& ui, PresentState& s) {
     if (present_widget_running(s)) ui.repaint.now = true;
 }
 
-void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
-    WindowUi& w = ui.win();
+void present_mode_show(WindowFrame wf, UiContext& ctx, UiRect screen) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     std::unique_ptr<PresentState> player = std::move(w.presentation);
     if (!player) return;
     const double now = ui_input_time(ctx);
-    if (const DocTab* tab = window_tab(ui); tab && tab->document) present_sync_document(*player, tab->document, now);
+    if (const DocTab* tab = wf.tab(); tab && tab->document) present_sync_document(*player, tab->document, now);
     if (ui.host && present_poll_gamepad(*ui.host, *player, ui_window_focused(ctx))) ui_repaint_after_secs(ui.repaint, 1.0 / 30);
     const bool busy = ui_focused_widget(ctx) != 0;
     std::uint8_t action = kPresentNothing;
@@ -139,7 +139,7 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
     if (player->comments_shown && player->frame_placement) {
         const PresentFramePlacement& fp = *player->frame_placement;
         const UiRect visible{fp.visible.x0, fp.visible.y0, fp.visible.x1, fp.visible.y1};
-        present_comment_pins(current_window_frame(ui), ctx, fp.frame,
+        present_comment_pins(wf, ctx, fp.frame,
                              PresentFrameMapping{fp.page_x, fp.page_y, UiVec2{fp.screen_x, fp.screen_y}, fp.scale}, visible);
     }
     ImGui::End();
@@ -159,11 +159,12 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
     if (!w.presentation) w.presentation = std::move(player);
 }
 
-void preview_pane_show(UiState& ui, UiContext& ctx, UiRect canvas) {
-    WindowUi& w = ui.win();
+void preview_pane_show(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     std::unique_ptr<PreviewPane> pane = std::move(w.preview);
     if (!pane) return;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document || tab->id != pane->doc_key) return;  // another document: the pane closes
     const double now = ui_input_time(ctx);
     std::optional<NodeId> followed;

@@ -131,12 +131,12 @@ void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
 }
 
 void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
-    canvas_area_show(ui, ctx);
+    canvas_area_show(current_window_frame(ui), ctx);
     if (ui_hidden) return;
     // The toolbar's own area over the canvas: its bar with room for the shadows.
     const UiRect bar = toolbar_bar_rect(r, kMainBarWidth);
     begin_overlay_area("toolbar", UiRect{bar.x0 - 8, bar.y0 - 8, bar.x1 + 8, bar.y1 + 16});
-    toolbar_region(ui, ctx, r);
+    toolbar_region(current_window_frame(ui), ctx, r);
     ImGui::End();
 }
 
@@ -240,7 +240,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // A running presentation takes the whole window.
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
-        present_mode_show(ui, ctx, screen);
+        present_mode_show(current_window_frame(ui), ctx, screen);
         shell_unsaved_prompt(current_window_frame(ui), ctx);
         last_layers();
         return;
@@ -287,7 +287,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
                     layout.left ? layout.left->width() : 0, layout.right ? layout.right->width() : 0);
     panel_edges_handle(ui, ctx, edges, layout.tab_bar.y1, screen.y1);
     // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
-    if (w.preview) preview_pane_show(ui, ctx, layout.canvas);
+    if (w.preview) preview_pane_show(current_window_frame(ui), ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     (void)branch_review_close_on_escape(current_window_frame(ui), ctx);
     live_pass(current_window_frame(ui), ctx);

@@ -188,7 +188,7 @@ const SnapshotKey kSnapshotKeys[] = {
          }
          return Json{{"file", ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", ui.win().left_out_open}};
      }},
-    {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},
+    {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui.win()); }},
     {"devCompare",
      [](const UiState& ui) {
          const auto& d = ui.win().dev_compare;

@@ -29,6 +29,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -278,7 +279,7 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     // Reduced motion: the preference, else the desktop's wish.
     ui_style_install(ctx, prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion()));
     // This window's render worker, started by its first frame.
-    canvas_worker_ensure(ui);
+    canvas_worker_ensure(current_window_frame(ui));
 }
 
 }  // namespace zelto::shell

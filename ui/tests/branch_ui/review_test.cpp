@@ -141,12 +141,12 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
 }
 
 TEST_F(Branches, SnapshotAndPicksWhileTheReviewIsOpen) {
-    EXPECT_EQ(branch_review_snapshot(ui), Json(nullptr));
+    EXPECT_EQ(branch_review_snapshot(main_window_frame(ui).win), Json(nullptr));
     branch_review_pick(main_window_frame(ui), "k", true);  // closed: nothing to record
     branch_review_open_for(main_window_frame(ui), "b1", 7);
     branch_review_pick(main_window_frame(ui), "k", true);
     branch_review_pick(main_window_frame(ui), "j", false);
-    EXPECT_EQ(branch_review_snapshot(ui),
+    EXPECT_EQ(branch_review_snapshot(main_window_frame(ui).win),
               (Json{{"id", "b1"}, {"mode", "sideBySide"}, {"picks", {{"j", "branch"}, {"k", "main"}}}}));
 }
 
@@ -303,7 +303,7 @@ TEST_F(ReviewFrames, TheOverlaySplitFollowsThePointerHeldOnItAndStopsAtBothEnds)
     const float x = at(0.75f).x;
     EXPECT_TRUE(has_colour("branch_review_window", accent, UiRect{x - 2, o.y0, x + 2, o.y1}));
     EXPECT_FALSE(has_colour("branch_review_window", accent, UiRect{at(0.5f).x - 12, o.y0, at(0.5f).x + 12, o.y1}));
-    EXPECT_EQ(branch_review_snapshot(ui).at("mode"), "overlay");
+    EXPECT_EQ(branch_review_snapshot(main_window_frame(ui).win).at("mode"), "overlay");
 }
 
 TEST_F(ReviewFrames, AReaderMeetsADialogOfItsControlsAndTabCyclesThem) {

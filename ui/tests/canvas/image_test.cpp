@@ -19,6 +19,7 @@
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -297,9 +298,9 @@ struct ReceiveFixture : test::ShellFixture {
 };
 
 TEST_F(ReceiveFixture, AFinishedImageIsUploadedPlacedAndCounted) {
-    EXPECT_FALSE(canvas_image_receive(ui, worker, hooks));  // nothing yet
+    EXPECT_FALSE(canvas_image_receive(main_window_frame(ui), worker, hooks));  // nothing yet
     deliver(3, 1);
-    ASSERT_TRUE(canvas_image_receive(ui, worker, hooks));
+    ASSERT_TRUE(canvas_image_receive(main_window_frame(ui), worker, hooks));
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0], (std::pair{11u, UiTextureFilter::linear}));
     const CanvasUiState& c = window_ui(ui).canvas;
@@ -307,12 +308,12 @@ TEST_F(ReceiveFixture, AFinishedImageIsUploadedPlacedAndCounted) {
     ASSERT_TRUE(c.stats);
     EXPECT_EQ(c.stats->work, (RenderWork{RenderWorkKind::partial, 12}));
     EXPECT_EQ(window_ui(ui).render_ms, c.stats->render_ms);
-    EXPECT_FALSE(canvas_image_receive(ui, worker, hooks));
+    EXPECT_FALSE(canvas_image_receive(main_window_frame(ui), worker, hooks));
 
     // A refused upload keeps the old pixels, so the old placement stays; the failure is logged.
     refuse = true;
     deliver(7, 2);
-    ASSERT_TRUE(canvas_image_receive(ui, worker, hooks));
+    ASSERT_TRUE(canvas_image_receive(main_window_frame(ui), worker, hooks));
     EXPECT_EQ(c.placement->x, 3);
     EXPECT_EQ(logged, (std::vector<std::string>{"texture \"zelto-canvas\" refused"}));
 }
@@ -322,23 +323,23 @@ TEST_F(ReceiveFixture, PixelPreviewImagesAreMagnifiedWithoutSmoothing) {
     tab().viewport.pixel_scale = 2;
     tab().viewport.zoom = 8;
     deliver(0, 1);
-    ASSERT_TRUE(canvas_image_receive(ui, worker, hooks));
+    ASSERT_TRUE(canvas_image_receive(main_window_frame(ui), worker, hooks));
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].second, UiTextureFilter::nearest);
 }
 
 TEST_F(ReceiveFixture, TheBackgroundIsThePagesColourElseTheThemesCanvasColour) {
     UiContext ctx;
-    EXPECT_EQ(canvas_background_color(ui, ctx), ui_rgb(0xF5F5F5));
+    EXPECT_EQ(canvas_background_color(main_window_frame(ui), ctx), ui_rgb(0xF5F5F5));
     Node* page_node = doc_node_mut_opt(doc_mut(tab()), page);
     ASSERT_NE(page_node, nullptr);
     page_node->as_mut<PageKind>()->background = Color{0.2f, 0.4f, 0.6f, 1};
-    EXPECT_EQ(canvas_background_color(ui, ctx), (UiColor{51, 102, 153, 255}));
+    EXPECT_EQ(canvas_background_color(main_window_frame(ui), ctx), (UiColor{51, 102, 153, 255}));
     engine_show_tab(ui_engine(ui), 9);  // no page: the theme's canvas colour
     Tokens dark = ui_tokens_light();
     dark.canvas_bg = ui_rgb(0x1E1E1E);
     ui_tokens_set(ctx, dark);
-    EXPECT_EQ(canvas_background_color(ui, ctx), ui_rgb(0x1E1E1E));
+    EXPECT_EQ(canvas_background_color(main_window_frame(ui), ctx), ui_rgb(0x1E1E1E));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -104,7 +105,7 @@ struct ShowFixture : test::ShellFixture {
         io.KeyCtrl = ctrl;
         io.KeysDown[kSpaceKey] = space;
         tk.begin();
-        canvas_show(ui, ctx, *worker, hooks);
+        canvas_show(main_window_frame(ui), ctx, *worker, hooks);
         tk.end();
     }
     // Waits for the worker's answer to the request the last frame sent (one at a time in these tests).
@@ -239,13 +240,13 @@ TEST_F(AreaFixture, TheAreaStartsTheWorkerOnceAndKeepsItInTheWindow) {
     hooks.texture_limit = nullptr;
     for (int i = 0; i < 2; ++i) {
         tk.begin();
-        canvas_area_show(f.ui, ctx, hooks);
+        canvas_area_show(main_window_frame(f.ui), ctx, hooks);
         tk.end();
         ASSERT_TRUE(f.ui.win().render_worker.has_value());
         EXPECT_NE(f.ui.win().render_worker->channel(), nullptr);
     }
     const RenderChannel* first = f.ui.win().render_worker->channel();
-    canvas_worker_ensure(f.ui);
+    canvas_worker_ensure(main_window_frame(f.ui));
     EXPECT_EQ(f.ui.win().render_worker->channel(), first);
 }
 

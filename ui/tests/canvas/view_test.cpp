@@ -9,6 +9,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/pointer.hpp"
@@ -21,6 +22,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -49,19 +51,19 @@ struct ViewFixture : test::ShellFixture {
             if (tool_error) return std::unexpected(*tool_error);
             return {};
         };
-        hooks.comment_pins_pointer = [this](UiState&, UiContext&, UiVec2) {
+        hooks.comment_pins_pointer = [this](WindowFrame, UiContext&, UiVec2) {
             calls.push_back("pins");
             return pins_take;
         };
-        hooks.guides_pointer = [this](UiState&, UiContext&, UiVec2) {
+        hooks.guides_pointer = [this](WindowFrame, UiContext&, UiVec2) {
             calls.push_back("guides");
             return guides_take;
         };
-        hooks.handles_pointer = [this](UiState&, UiContext&, UiVec2) {
+        hooks.handles_pointer = [this](WindowFrame, UiContext&, UiVec2) {
             calls.push_back("handles");
             return handles_take;
         };
-        hooks.context_click = [this](UiState&, UiContext&, UiVec2 p, bool ctrl) {
+        hooks.context_click = [this](WindowFrame, UiContext&, UiVec2 p, bool ctrl) {
             calls.push_back("context " + std::to_string(int(p.x)) + (ctrl ? " ctrl" : ""));
         };
     }
@@ -70,7 +72,7 @@ struct ViewFixture : test::ShellFixture {
         const bool hovered = in.pointer && in.pointer->x >= kRect.x0 && in.pointer->x <= kRect.x1 &&
                              in.pointer->y >= kRect.y0 && in.pointer->y <= kRect.y1;
         canvas_arm_space_pan(ui.win().canvas, in);
-        return canvas_route_pointer(ui, ctx, in, hovered, kRect, hooks);
+        return canvas_route_pointer(main_window_frame(ui), ctx, in, hovered, kRect, hooks);
     }
     static CanvasInput at(float x, float y) {
         CanvasInput in;
@@ -571,6 +573,46 @@ TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheS
     route(p);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_DOUBLE_EQ(events[0].screen_x, 300);
+}
+
+// The canvas of a second window routes for that window alone, with no window made current: its own
+// document's view scrolls, the tools get its document, its own block holds the press.
+TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
+    const TabId own = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
+    engine_show_tab(ui.engine, 0);
+    SecondaryWindow& rec = ui.secondary_windows.emplace_back();
+    rec.id = 7;
+    rec.tabs = {own};
+    rec.remembered_tab = own;
+    rec.ui->canvas_rect = kRect;
+    DocTab& theirs = *ui.engine.tab_by_id(own);
+    theirs.viewport = tab().viewport;
+    const WindowFrame wf = secondary_window_frame(ui, rec);
+    ASSERT_EQ(wf.tab(), &theirs);
+    const Viewport main_view = tab().viewport;
+    ui.win().context_menu = ContextMenu{1, 2, std::nullopt};
+    rec.ui->context_menu = ContextMenu{3, 4, std::nullopt};
+
+    CanvasInput wheel = at(300, 200);
+    wheel.scroll = UiVec2{0, 50};
+    (void)canvas_route_pointer(wf, ctx, wheel, true, kRect, hooks);
+    EXPECT_DOUBLE_EQ(theirs.viewport.cy, main_view.cy - 50);
+    EXPECT_DOUBLE_EQ(tab().viewport.cy, main_view.cy);
+
+    events.clear();  // the wheel frame's hover
+    TabId told = 0;
+    hooks.tool_pointer = [&](Engine&, TabId t, const PointerEvent& ev) -> CmdStatus {
+        told = t;
+        events.push_back(ev);
+        return {};
+    };
+    (void)canvas_route_pointer(wf, ctx, press(300, 200), true, kRect, hooks);
+    EXPECT_EQ(told, own);
+    EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));
+    EXPECT_TRUE(rec.ui->canvas.canvas_press);
+    EXPECT_FALSE(ui.win().canvas.canvas_press);
+    EXPECT_FALSE(rec.ui->context_menu);
+    EXPECT_TRUE(ui.win().context_menu);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -186,13 +187,13 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
         bool moves;  // whether the outlines look otherwise after it
         Shown shown;
     };
-    CanvasMap kept_view = *canvas_map_of(ui);  // the view `before` was drawn for
+    CanvasMap kept_view = *canvas_map_of(main_window_frame(ui));  // the view `before` was drawn for
     // What `before` turns into when the view changes from `kept_view`: every corner of a peer's outline
     // (its colour, or that colour faded at the fringe) at the screen point the new view puts its page
     // point; what the window drew before stays.
     const std::uint32_t red = ui_color_to_toolkit(kPeerRed) & 0xFFFFFFu, green = ui_color_to_toolkit(ui_rgb(0x00C000)) & 0xFFFFFFu;
     const auto zoomed = [&] {
-        const CanvasMap now = *canvas_map_of(ui);
+        const CanvasMap now = *canvas_map_of(main_window_frame(ui));
         std::vector<zelto::test::DrawnCorner> out = before;
         for (auto& [x, y, u, v, colour] : out) {
             if ((colour & 0xFFFFFFu) != red && (colour & 0xFFFFFFu) != green) continue;
@@ -290,7 +291,7 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
             EXPECT_EQ(kept, before);
         }
         before = kept;
-        kept_view = *canvas_map_of(ui);
+        kept_view = *canvas_map_of(main_window_frame(ui));
     }
 }
 

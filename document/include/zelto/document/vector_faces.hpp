@@ -45,6 +45,10 @@ struct FaceRows {
     struct Store {
         std::vector<PathSeg> segments;
         std::vector<Rect> boxes;
+        // For each block of 64 segments: the box of their ends, and that of their inner control points
+        // (a face spliced from runs of them finds its tight box from these, not from every segment).
+        std::vector<Rect> block_ends;
+        std::vector<Rect> block_controls;
     };
     // Row r lists the items items[first[r] .. first[r + 1]).
     struct Lists {
@@ -57,6 +61,8 @@ struct FaceRows {
     Store own;
     // The item of each outline segment, in outline order.
     std::vector<std::uint32_t> place;
+    // `place` as runs of rising items: (first item, count), in outline order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     double y0 = 0;
     double row_height = 0;
     // The base segments' rows, shared with the store: an edit marks those it drops in `gone` (a bit

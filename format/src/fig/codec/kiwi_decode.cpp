@@ -7,13 +7,43 @@
 #include <iterator>
 #include <new>
 
+#include "zelto/base/utf8.hpp"
+
 namespace zelto {
 
 namespace {
 
 using kiwi_detail::fail;
 
+// Blocks of 256 KiB: the records of a layer and its neighbours share a few pages; a larger list
+// takes a block of its own.
+constexpr std::size_t kArenaBlock = std::size_t{256} << 10;
+
 }  // namespace
+
+void* KiwiArena::take(std::size_t size, std::size_t align) {
+    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(free_) % align) % align;
+    if (!free_ || pad + size > room_) {
+        const std::size_t block = std::max(size, kArenaBlock);
+        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block]));
+        reserved_ += block;
+        // A list of its own block leaves the current block's room for what follows.
+        if (block > kArenaBlock) return blocks_.back().get();
+        free_ = blocks_.back().get();
+        room_ = block;
+        pad = 0;
+    }
+    std::byte* at = free_ + pad;
+    free_ = at + size;
+    room_ -= pad + size;
+    return at;
+}
+
+const std::uint8_t* KiwiArena::copy(const std::uint8_t* bytes, std::size_t size) {
+    void* at = take(size, 1);
+    if (size) std::memcpy(at, bytes, size);
+    return static_cast<const std::uint8_t*>(at);
+}
 
 std::expected<KiwiSchema, std::string> decode_kiwi_schema(std::span<const std::uint8_t> bytes) {
     KiwiCursor c{bytes, 0};
@@ -127,6 +157,7 @@ struct Walk {
     const KiwiSchema& schema;
     const std::vector<std::vector<std::int32_t>>& field_places;
     std::vector<std::uint32_t>& message_sizes;
+    KiwiArena* arena;
     KiwiCursor cursor;
     std::uint64_t budget;
     std::uint64_t scalar_budget;
@@ -134,7 +165,7 @@ struct Walk {
     std::string error;
 
     explicit Walk(KiwiReader& r)
-        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes),
+        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), arena(r.arena),
           cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message) {}
     void write_back(KiwiReader& r) const {
         r.cursor = cursor;
@@ -213,6 +244,31 @@ bool scalar(Walk& r, std::expected<T, std::string>&& v, KiwiValue (*make)(T) noe
     return true;
 }
 
+// A text read into the arena: in place when short, else lent from a copy there; invalid UTF-8 is read
+// again by the cursor, which mends it.
+bool arena_text(Walk& r, std::size_t at, KiwiValue& out) {
+    auto& c = r.cursor;
+    const auto* start = c.data.data() + c.pos;
+    const auto* nul = c.remaining() ? static_cast<const std::uint8_t*>(std::memchr(start, 0, c.remaining())) : nullptr;
+    if (!nul) return r.fail("unterminated string");
+    std::string_view text(reinterpret_cast<const char*>(start), std::size_t(nul - start));
+    c.pos += text.size() + 1;
+    std::string mended;
+    if (!utf8_valid(text)) {
+        c.pos = at;
+        if (!r.take(c.string(), mended)) return false;
+        text = mended;
+    }
+    if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
+    if (text.size() <= 24) {
+        out = KiwiValue::str(text);
+    } else {
+        const auto* kept = r.arena->copy(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        place(out, [&]() noexcept { return KiwiValue::lent_text(reinterpret_cast<const char*>(kept), text.size()); });
+    }
+    return true;
+}
+
 template <bool Build>
 bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
     if (!spend_scalar(r)) return r.fail(kTooManyValues);
@@ -258,6 +314,7 @@ bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& o
         case T::Str: {
             const std::size_t at = c.pos;
             if constexpr (Build) {
+                if (r.arena) return arena_text(r, at, out);
                 std::string v;
                 if (!r.take(c.string(), v)) return false;
                 if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
@@ -290,12 +347,27 @@ bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue&
         r.budget -= 1;
         const auto* at = c.data.data() + c.pos;
         c.pos += count;
-        if constexpr (Build) out = KiwiValue::bytes(std::vector<std::uint8_t>(at, at + count));
+        if constexpr (Build) {
+            if (r.arena) {
+                const std::uint8_t* kept = count ? r.arena->copy(at, count) : nullptr;
+                place(out, [&]() noexcept { return KiwiValue::lent_bytes(kept, count); });
+            } else {
+                out = KiwiValue::bytes(std::vector<std::uint8_t>(at, at + count));
+            }
+        }
         return true;
     }
     if (r.budget < count) return r.fail(kTooManyValues);
     r.budget -= count;
     if constexpr (Build) {
+        if (r.arena) {
+            KiwiValue* items = r.arena->make<KiwiValue>(count);
+            place(out, [&]() noexcept { return KiwiValue::lent_array(items, count); });
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (!read_value<Build>(r, *field.type, depth, items[i])) return false;
+            }
+            return true;
+        }
         out = KiwiValue::array({});
         auto& items = out.items();
         items.reserve(count);
@@ -309,6 +381,26 @@ bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue&
         }
     }
     return true;
+}
+
+// A message whose field count the checking walk recorded, built in the arena at that size.
+bool arena_message(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
+    const auto& def = r.schema.definitions[index];
+    const std::size_t size = r.message_sizes[r.next_message++];
+    KiwiEntry* placed = r.arena->make<KiwiEntry>(size);
+    place(out, [&]() noexcept { return KiwiValue::lent_object(placed, size); });
+    for (std::size_t filled = 0;; ++filled) {
+        std::uint32_t k = 0;
+        if (!r.varuint(k)) return false;
+        if (k == 0) return true;
+        const KiwiField* field = kiwi_field_of(r, index, k);
+        if (!field) return r.fail(fmt::format("message: {} has no field {}", def.name, k));
+        // The checking walk counted these very bytes.
+        if (filled == size) return r.fail(kTooManyValues);
+        placed[filled].name = field->name;
+        if (!read_field<true>(r, *field, depth, placed[filled].value)) return false;
+        if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
+    }
 }
 
 template <bool Build>
@@ -335,6 +427,16 @@ bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
             [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
             KiwiValue unused;
             if constexpr (Build) {
+                if (r.arena) {
+                    KiwiEntry* placed = r.arena->make<KiwiEntry>(def.fields.size());
+                    place(out, [&]() noexcept { return KiwiValue::lent_object(placed, def.fields.size()); });
+                    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+                        placed[i].name = def.fields[i].name;
+                        if (!read_field<Build>(r, def.fields[i], depth, placed[i].value)) return false;
+                        if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
+                    }
+                    return true;
+                }
                 out = KiwiValue::object({});
                 entries = &out.entries();
                 entries->reserve(def.fields.size());
@@ -357,6 +459,7 @@ bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
             std::size_t slot = 0;
             bool counted = false;
             if constexpr (Build) {
+                if (r.arena && r.next_message < r.message_sizes.size()) return arena_message(r, index, depth, out);
                 out = KiwiValue::object({});
                 entries = &out.entries();
                 counted = r.next_message < r.message_sizes.size();
@@ -384,7 +487,15 @@ bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
                 }
             }
             if constexpr (Build) {
-                if (!counted) entries->shrink_to_fit();
+                if (r.arena) {
+                    // Past the counted messages: the entries built on the heap move into the arena.
+                    const std::size_t n = entries->size();
+                    KiwiEntry* placed = r.arena->make<KiwiEntry>(n);
+                    for (std::size_t i = 0; i < n; ++i) placed[i] = std::move((*entries)[i]);
+                    out = KiwiValue::lent_object(placed, n);
+                } else if (!counted) {
+                    entries->shrink_to_fit();
+                }
             }
             return true;
         }
@@ -421,11 +532,13 @@ std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
     // A file the budgets refuse fails in the checking walk, before any of its tree is built.
     KiwiReader checker(*owned, message_chunk, limits);
     if (auto ok = check_kiwi_message(checker, *index, 0); !ok) return fail(std::move(ok.error()));
+    auto arena = std::make_unique<KiwiArena>();
     KiwiReader reader(*owned, message_chunk, limits);
     reader.message_sizes = std::move(checker.message_sizes);
+    reader.arena = arena.get();
     auto root = decode_kiwi_message(reader, *index, 0);
     if (!root) return fail(std::move(root.error()));
-    return FigMessage{std::move(owned), std::move(*root)};
+    return FigMessage{std::move(owned), std::move(arena), std::move(*root)};
 }
 
 std::expected<FigMessage, std::string> decode_fig_payload(std::span<const std::uint8_t> schema_chunk,

@@ -1,5 +1,6 @@
 #include "zelto/format/fig/kiwi_value.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,7 +82,66 @@ KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
     return r;
 }
 
+KiwiValue KiwiValue::lent_array(const KiwiValue* items, std::size_t size) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Array;
+    r.aux_ = kLent;
+    r.p_.lent.items = items;
+    r.p_.lent.size = size;
+    return r;
+}
+KiwiValue KiwiValue::lent_object(const KiwiEntry* entries, std::size_t size) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Object;
+    r.aux_ = kLent;
+    r.p_.lent.entries = entries;
+    r.p_.lent.size = size;
+    return r;
+}
+KiwiValue KiwiValue::lent_bytes(const std::uint8_t* bytes, std::size_t size) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Bytes;
+    r.aux_ = kLent;
+    r.p_.lent.bytes = bytes;
+    r.p_.lent.size = size;
+    return r;
+}
+KiwiValue KiwiValue::lent_text(const char* chars, std::size_t size) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Str;
+    r.aux_ = kLent;
+    r.p_.lent.chars = chars;
+    r.p_.lent.size = size;
+    return r;
+}
+
+void KiwiValue::own() { *this = KiwiValue(static_cast<const KiwiValue&>(*this)); }
+
 KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
+    if (o.aux_ == kLent) {
+        aux_ = 0;
+        switch (o.kind_) {
+            case Kind::Str: *this = text(o.as_str()); return;
+            case Kind::Bytes: {
+                const auto b = o.as_bytes();
+                new (&p_.bytes) std::vector<std::uint8_t>(b.begin(), b.end());
+                break;
+            }
+            case Kind::Array: {
+                const auto v = o.items();
+                new (&p_.array) std::vector<KiwiValue>(v.begin(), v.end());
+                break;
+            }
+            case Kind::Object: {
+                const auto v = o.entries();
+                new (&p_.object) std::vector<KiwiEntry>(v.begin(), v.end());
+                break;
+            }
+            default: p_.u = o.p_.u; break;
+        }
+        kind_ = o.kind_;
+        return;
+    }
     switch (o.kind_) {
         case Kind::Str:
             if (o.aux_ == kBoxedText)
@@ -121,12 +181,12 @@ const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     // Most names of a record differ in length or first letter: test those before comparing the bytes.
     const std::size_t n = name.size();
     if (n == 0) {
-        for (const auto& e : p_.object)
+        for (const auto& e : entries())
             if (e.name.empty()) return &e.value;
         return nullptr;
     }
     const char first = name[0];
-    for (const auto& e : p_.object)
+    for (const auto& e : entries())
         if (e.name.size() == n && e.name[0] == first && json_same_bytes(e.name.data(), name.data(), n)) return &e.value;
     return nullptr;
 }
@@ -140,10 +200,10 @@ bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept {
         case K::Uint: return a.p_.u == b.p_.u;
         case K::Float: return a.p_.f == b.p_.f;
         case K::Str: return a.as_str() == b.as_str();
-        case K::Bytes: return a.p_.bytes == b.p_.bytes;
+        case K::Bytes: return std::ranges::equal(a.as_bytes(), b.as_bytes());
         case K::Enum: return a.enum_name() == b.enum_name();
-        case K::Array: return a.p_.array == b.p_.array;
-        case K::Object: return a.p_.object == b.p_.object;
+        case K::Array: return std::ranges::equal(a.items(), b.items());
+        case K::Object: return std::ranges::equal(a.entries(), b.entries());
     }
     return false;
 }

@@ -1,5 +1,7 @@
 // The variables a layer's properties are bound to, and the variable modes it picks.
 #include <array>
+#include <optional>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -52,10 +54,11 @@ constexpr std::array<BindingRow, 31> kBindingRows{{
     {"PARAGRAPH_INDENT", BindingMap::Text, "paragraphIndent"},
 }};
 
-const std::vector<KiwiValue>* map_entries(FigLayerStack stack, std::string_view field) {
+std::optional<std::span<const KiwiValue>> map_entries(FigLayerStack stack, std::string_view field) {
     const KiwiValue* map = fig_layer_field(stack, field);
     const KiwiValue* entries = map && map->is(KiwiValue::Kind::Object) ? map->find("entries") : nullptr;
-    return entries && entries->is(KiwiValue::Kind::Array) ? &entries->items() : nullptr;
+    if (entries && entries->is(KiwiValue::Kind::Array)) return entries->items();
+    return std::nullopt;
 }
 
 // Each place a variable binds gets an alias of its own.
@@ -101,7 +104,7 @@ void fig_map_bound_variables(FigMapContext& ctx, FigOut node, FigLayerStack stac
     FlatJson& t = ctx.tree;
     const FigOut bindings = fig_new_object(t);
     const FigOut text = fig_new_object(t);
-    if (const auto* entries = map_entries(stack, "variableConsumptionMap")) {
+    if (const auto entries = map_entries(stack, "variableConsumptionMap")) {
         for (const KiwiValue& e : *entries) {
             const auto id = fig_alias_id(fig_field(&e, "variableData"));
             if (!id) continue;
@@ -112,7 +115,7 @@ void fig_map_bound_variables(FigMapContext& ctx, FigOut node, FigLayerStack stac
     if (!text.empty()) node.replace("style", fig_object(t, "boundVariables", text));
 
     FigKeyed modes;
-    if (const auto* entries = map_entries(stack, "variableModeBySetMap")) {
+    if (const auto entries = map_entries(stack, "variableModeBySetMap")) {
         for (const KiwiValue& e : *entries) {
             const auto set = fig_ref_guid_id(fig_field(&e, "variableSetID"));
             const KiwiValue* mode_field = fig_field(&e, "variableModeID");

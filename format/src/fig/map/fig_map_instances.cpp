@@ -1,5 +1,8 @@
 // Instances with their main component, property values and override records; components with their
 // property definitions and description.
+#include <optional>
+#include <span>
+
 #include <fmt/format.h>
 
 #include "zelto/format/fig/fig_map_parts.hpp"
@@ -50,9 +53,10 @@ std::optional<FlatRef> property_value(FlatJson& t, std::string_view type, const 
     return std::nullopt;
 }
 
-const std::vector<KiwiValue>* list_field(FigLayerStack stack, std::string_view name) {
+std::optional<std::span<const KiwiValue>> list_field(FigLayerStack stack, std::string_view name) {
     const KiwiValue* v = fig_layer_field(stack, name);
-    return v && v->is(KiwiValue::Kind::Array) ? &v->items() : nullptr;
+    if (v && v->is(KiwiValue::Kind::Array)) return v->items();
+    return std::nullopt;
 }
 
 std::vector<std::string> override_path(const KiwiValue& record) {
@@ -66,7 +70,7 @@ std::vector<std::string> override_path(const KiwiValue& record) {
 }
 
 // Adds a source's override records to the scope; false once the output budget is spent.
-bool add_overrides(FigMapContext& ctx, FigInstanceScope& scope, const std::vector<KiwiValue>& records, bool below) {
+bool add_overrides(FigMapContext& ctx, FigInstanceScope& scope, std::span<const KiwiValue> records, bool below) {
     for (const KiwiValue& record : records) {
         std::vector<std::string> path = override_path(record);
         if (path.empty() || (path.size() == 1 && path[0] == scope.main_component)) continue;
@@ -103,7 +107,7 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, FigOut node
     }
     node.put("componentId", *main);
 
-    const auto* assignments = list_field(stack, "componentPropAssignments");
+    const auto assignments = list_field(stack, "componentPropAssignments");
     FigKeyed properties;
     if (assignments) {
         for (const KiwiValue& a : *assignments) {
@@ -146,7 +150,7 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, FigOut node
         const KiwiValue* own = symbol->find("symbolOverrides");
         if (own && own->is(KiwiValue::Kind::Array) && !add_overrides(ctx, scope, own->items(), parent != nullptr)) return std::nullopt;
     }
-    if (const auto* derived = list_field(stack, "derivedSymbolData"); derived && !add_overrides(ctx, scope, *derived, false)) {
+    if (const auto derived = list_field(stack, "derivedSymbolData"); derived && !add_overrides(ctx, scope, *derived, false)) {
         return std::nullopt;
     }
     return scope;
@@ -155,7 +159,7 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, FigOut node
 void fig_map_component(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view id) {
     FlatJson& t = ctx.tree;
     FigKeyed defs;
-    if (const auto* list = list_field(stack, "componentPropDefs")) {
+    if (const auto list = list_field(stack, "componentPropDefs")) {
         for (const KiwiValue& d : *list) {
             if (!d.is(KiwiValue::Kind::Object) || fig_flag(d.find("isDeleted"))) continue;
             const auto def = guid_field(&d, "id");

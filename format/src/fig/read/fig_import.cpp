@@ -16,7 +16,7 @@ std::expected<FigImported, std::string> import_fig_file(std::span<const std::uin
     if (!file) return std::unexpected(std::move(file.error()));
     auto mapped = map_fig_message(file->message.root, file->file_name.value_or(fallback_name));
     // The decoded message is mapped; only the package's images are read from here on.
-    file->message.root = KiwiValue();
+    file->message.release_tree();
     const FigFile& source = *file;
     auto imported = import_rest_tree(std::move(mapped.file), mapped.root,
                                      [&](const std::string& key) { return fig_image_loader(source, key); }, nullptr,

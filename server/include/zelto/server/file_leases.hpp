@@ -6,10 +6,15 @@
 // over from storage.
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace zelto::server {
 
@@ -20,6 +25,9 @@ inline constexpr std::string_view kLeasedElsewhere = "another server process has
 inline constexpr std::chrono::seconds kLeaseExpiry{10};
 inline constexpr std::chrono::seconds kLeaseCheckEvery{2};
 inline constexpr std::chrono::seconds kLeaseTrusted{8};
+// A query on the lease connection not answered within this has failed: a check sent kLeaseCheckEvery
+// after the last answer is told well before kLeaseTrusted has passed.
+inline constexpr std::chrono::seconds kLeaseAnswerWithin{4};
 // A file asked for at another process moves there, its guests closed to join again, unless it came
 // here less than this ago: two routes that disagree move it at most this often.
 inline constexpr std::chrono::seconds kLeaseKeptAtLeast{10};
@@ -33,17 +41,26 @@ inline constexpr std::string_view kLeaseHeld = "held";
 
 class FileLeases {
 public:
+    using Checked = std::function<void(std::expected<void, std::string>)>;
     virtual ~FileLeases() = default;
-    // True when this process holds the file's lease now; false when another process does.
+    // True when this process holds the file's lease now; false when another process does. Waits for
+    // the answer: never called on a thread of the context it is served on.
     virtual std::expected<bool, std::string> claim(std::string_view file) = 0;
+    // Doesn't wait for the answer.
     virtual void release(std::string_view file) = 0;
-    // The leases' connection answers; when it doesn't, every lease may be gone.
-    virtual std::expected<void, std::string> check() = 0;
+    // Whether the leases' connection answers (when it doesn't, every lease may be gone), told to
+    // `done`: at once, or on the served context once answered.
+    virtual void check(Checked done) = 0;
     // Tells the holder that a guest of `file` was sent here (a proxy that lost its table routes by
-    // the file's id alone), so the holder can hand the file over.
+    // the file's id alone), so the holder can hand the file over. Doesn't wait.
     virtual void want(std::string_view /*file*/) {}
     // The files other processes were asked for since the last call (read by `check`).
     virtual std::vector<std::string> wanted() { return {}; }
+    // From `serve_on` until `stop_serving` the leases' queries are driven by `io` and wait on nothing
+    // there; before and after, each call waits for its answer. `stop_serving` is called once no thread
+    // runs `io` any more: whatever still waits is failed.
+    virtual void serve_on(boost::asio::io_context& /*io*/) {}
+    virtual void stop_serving() {}
 };
 
 [[nodiscard]] std::expected<std::unique_ptr<FileLeases>, std::string> open_postgres_leases(const std::string& url);

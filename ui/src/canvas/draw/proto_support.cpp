@@ -8,9 +8,8 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 
@@ -44,10 +43,10 @@ std::optional<UiRect> proto_node_screen_rect_in(const Viewport& view, Point orig
     return UiRect{sx(box->x0), sy(box->y0), sx(box->x1), sy(box->y1)};
 }
 
-std::optional<UiRect> proto_node_screen_rect(const shell::UiState& ui, const Document& doc, NodeId id) {
-    const DocTab* tab = window_tab(ui);
+std::optional<UiRect> proto_node_screen_rect(shell::WindowFrame wf, const Document& doc, NodeId id) {
+    const DocTab* tab = wf.tab();
     if (!tab) return UiRect{};
-    const UiRect& canvas = window_ui(ui).canvas_rect;
+    const UiRect& canvas = wf.win.canvas_rect;
     // Before the canvas is first laid out its rectangle is empty (infinite corners): no origin yet.
     const Point origin = std::isfinite(canvas.x0) && std::isfinite(canvas.y0)
                              ? Point{static_cast<double>(canvas.x0), static_cast<double>(canvas.y0)}

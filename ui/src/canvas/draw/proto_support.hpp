@@ -12,7 +12,7 @@
 namespace zelto {
 
 namespace shell {
-struct UiState;
+struct WindowFrame;
 }
 struct Viewport;
 
@@ -20,7 +20,7 @@ Trigger proto_trigger_from_label(std::string_view label, const Trigger& previous
 
 // The layer's world box through the active tab's viewport to the screen; zeros without an active tab,
 // none when the layer has no box.
-std::optional<UiRect> proto_node_screen_rect(const shell::UiState& ui, const Document& doc, NodeId id);
+std::optional<UiRect> proto_node_screen_rect(shell::WindowFrame wf, const Document& doc, NodeId id);
 // The same through a given viewport and canvas origin.
 std::optional<UiRect> proto_node_screen_rect_in(const Viewport& view, Point origin, const Document& doc,
                                                 NodeId id);

@@ -2,22 +2,21 @@
 
 #include "zelto/text/caret.hpp"
 #include "zelto/text/text_geometry.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "canvas/draw/text_points.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 namespace {
 
-const Viewport* active_view(const shell::UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+const Viewport* active_view(shell::WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     return tab ? &tab->viewport : nullptr;
 }
 
-UiVec2 corner(const shell::UiState& ui) {
-    const UiRect r = window_ui(ui).canvas_rect;
+UiVec2 corner(shell::WindowFrame wf) {
+    const UiRect r = wf.win.canvas_rect;
     if (!std::isfinite(r.x0) || !std::isfinite(r.y0)) return {0, 0};
     return {r.x0, r.y0};
 }
@@ -48,8 +47,8 @@ UiVec2 ui_text_point_on_screen(const TextGeometry& g, const Viewport* view, UiVe
     return {static_cast<float>(sx), static_cast<float>(sy)};
 }
 
-UiVec2 ui_text_point_on_canvas(const TextGeometry& g, const shell::UiState& ui, double x, double y) {
-    return ui_text_point_on_screen(g, active_view(ui), corner(ui), x, y);
+UiVec2 ui_text_point_on_canvas(const TextGeometry& g, shell::WindowFrame wf, double x, double y) {
+    return ui_text_point_on_screen(g, active_view(wf), corner(wf), x, y);
 }
 
 std::vector<std::array<UiVec2, 4>> ui_text_selection_on_screen(const TextGeometry& g, const Viewport* view,
@@ -62,9 +61,9 @@ std::vector<std::array<UiVec2, 4>> ui_text_selection_on_screen(const TextGeometr
     return out;
 }
 
-std::vector<std::array<UiVec2, 4>> ui_text_selection_on_canvas(const TextGeometry& g, const shell::UiState& ui,
+std::vector<std::array<UiVec2, 4>> ui_text_selection_on_canvas(const TextGeometry& g, shell::WindowFrame wf,
                                                                std::uint64_t start, std::uint64_t end) {
-    return ui_text_selection_on_screen(g, active_view(ui), corner(ui), start, end);
+    return ui_text_selection_on_screen(g, active_view(wf), corner(wf), start, end);
 }
 
 }  // namespace zelto

@@ -22,9 +22,8 @@
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 
 namespace zelto::shell {
@@ -219,14 +218,14 @@ std::vector<std::string> annotation_note_lines(const CanvasPainter& p, std::stri
     return lines;
 }
 
-void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, UiRect clip) {
-    if (window_ui(ui).right_tab != RightTab::Inspect || window_ui(ui).presentation) return;
-    const DocTab* tab = window_tab(ui);
+void annotation_canvas_overlay(WindowFrame wf, CanvasPainter& p, const Tokens& t, UiRect clip) {
+    if (wf.win.right_tab != RightTab::Inspect || wf.win.presentation) return;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
-    const std::optional<CanvasMap> map = canvas_map_of(ui);
+    const std::optional<CanvasMap> map = canvas_map_of(wf);
     if (!map) return;
     const Document& doc = *tab->document;
-    DevUi& dev = *window_ui(ui).dev;
+    DevUi& dev = *wf.win.dev;
     const DevViewKey key{tab->id, tab->revision, static_cast<std::uint64_t>(tab->page)};
     if (!dev.annotated_layers_cache || dev.annotated_layers_cache->key != key)
         dev.annotated_layers_cache = AnnotatedLayersCache{key, cmd_annotation_layers_of_page(doc, tab->page), {}, {}, 0};
@@ -298,10 +297,10 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
     }
 }
 
-void dev_annotation_overlays(UiState& ui, UiContext& ctx, UiRect canvas) {
+void dev_annotation_overlays(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     CanvasPainter painter(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
-    annotation_canvas_overlay(ui, painter, tokens, canvas);
+    annotation_canvas_overlay(wf, painter, tokens, canvas);
     if (!ImGui::GetCurrentContext() || painter.count() == 0) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);

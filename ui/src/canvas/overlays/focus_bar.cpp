@@ -15,9 +15,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "widgets/floating_bar.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -32,8 +31,8 @@ enum class BarResult : std::uint8_t { none, previous, next, compare, exit };
 constexpr UiColor kBarChanged = ui_rgb(0xD97A06);
 constexpr UiColor kBarCompleted = ui_rgb(0x6E6E73);
 
-const std::vector<NodeId>& ready_ids(UiState& ui, const DocTab& tab) {
-    std::optional<FocusReadyIds>& cache = window_ui(ui).dev->focus_ready_ids;
+const std::vector<NodeId>& ready_ids(WindowFrame wf, const DocTab& tab) {
+    std::optional<FocusReadyIds>& cache = wf.win.dev->focus_ready_ids;
     const DevViewKey key{tab.id, tab.revision, 0};
     if (!cache || cache->key != key) {
         FocusReadyIds made{key, {}};
@@ -130,14 +129,15 @@ std::optional<std::string> focus_bar_counter(const std::vector<NodeId>& ready, N
     return ui_tr_plural("{n} ready", ready.size());
 }
 
-void dev_focus_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void dev_focus_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab) return;
     const std::optional<NodeId> focused = dev_focus_shown(*tab);
     if (!focused) return;
     const DocPtr doc = tab->document;
     const Node& layer = *doc_node(*doc, *focused);
-    const std::optional<std::string> counter = focus_bar_counter(ready_ids(ui, *tab), *focused);
+    const std::optional<std::string> counter = focus_bar_counter(ready_ids(wf, *tab), *focused);
     const Tokens t = widget::tokens(ctx);
     const auto result = static_cast<BarResult>(ui_floating_bar(ctx, "dev_focus_bar", canvas, [&](UiContext& c) {
         return static_cast<std::uint8_t>(bar_contents(c, t, layer, counter));

@@ -17,7 +17,7 @@ struct DocTab;
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // The tab's focused layer when the bar (and the snapshot's `devFocus`) shows it: the layer is in the
 // document, its parents reach a page within 10,000 steps, that page is the current one, and no
@@ -28,6 +28,6 @@ std::optional<NodeId> dev_focus_shown(const DocTab& tab);
 // ones, else "{n} ready"; none when no other ready layer exists.
 std::optional<std::string> focus_bar_counter(const std::vector<NodeId>& ready, NodeId focused);
 
-void dev_focus_bar(UiState& ui, UiContext& ctx, UiRect canvas);
+void dev_focus_bar(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 }  // namespace zelto::shell

@@ -15,9 +15,8 @@
 #include "canvas/draw/vertex_run.hpp"
 #include "canvas/overlays/visible_layers.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 
@@ -173,13 +172,13 @@ std::vector<LabelArea> hand_out(CanvasTitleCache::Drawn& drawn, const std::vecto
 }
 
 // With `starts`, the painter's shape count where each area's label starts, and at the end.
-std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const CanvasMap& map, CanvasPainter& p,
+std::vector<LabelArea> draw_titles(WindowFrame wf, const DocTab& tab, const CanvasMap& map, CanvasPainter& p,
                                    const Tokens& t, CanvasTitleCache* cache, UiVec2 margin = {},
                                    std::vector<std::size_t>* starts = nullptr) {
     std::vector<LabelArea> areas;
     const Document& doc = *tab.document;
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
-    const UiRect canvas = window_ui(ui).canvas_rect;
+    const UiRect canvas = wf.win.canvas_rect;
     const UiRect reach{canvas.x0 - 520 - margin.x, canvas.y0 - 520 - margin.y, canvas.x1 + 520 + margin.x,
                        canvas.y1 + 520 + margin.y};
     std::vector<NodeId> own;
@@ -256,21 +255,21 @@ void replay_with(const CanvasTitleCache::Drawn& drawn, const std::vector<NodeId>
 
 }  // namespace
 
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache,
+std::vector<LabelArea> frame_titles(WindowFrame wf, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache,
                                     const std::vector<LabelArea>* held, bool* still_held) {
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
-    const std::optional<CanvasMap> map = canvas_map_of(ui);
+    const std::optional<CanvasMap> map = canvas_map_of(wf);
     if (!map) return {};
     if (cache) {
         const float probe = p.text_size("Wg", 11, false).x + p.text_size("Wg", 11, true).x;
         if (probe != cache->probe) cache->clear();
         cache->probe = probe;
     }
-    const UiRect canvas = window_ui(ui).canvas_rect;
+    const UiRect canvas = wf.win.canvas_rect;
     const bool clipped = std::isfinite(canvas.x0) && std::isfinite(canvas.y0) && std::isfinite(canvas.x1) &&
                          std::isfinite(canvas.y1);
-    if (!cache || !clipped || !ImGui::GetCurrentContext()) return draw_titles(ui, *tab, *map, p, t, cache);
+    if (!cache || !clipped || !ImGui::GetCurrentContext()) return draw_titles(wf, *tab, *map, p, t, cache);
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 white = io.Fonts->TexUvWhitePixel;
     CanvasTitleCache::View view{map->zoom,
@@ -295,11 +294,11 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     const UiVec2 margin = zooming ? UiVec2{} : UiVec2{canvas.width() / 2, canvas.height() / 2};
     CanvasPainter own = p.sibling();
     std::vector<std::size_t> starts;
-    std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache, margin, &starts);
+    std::vector<LabelArea> areas = draw_titles(wf, *tab, *map, own, t, cache, margin, &starts);
     const UiRect recorded{canvas.x0 - margin.x, canvas.y0 - margin.y, canvas.x1 + margin.x, canvas.y1 + margin.y};
     std::vector<std::uint32_t> index_at;
     std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, recorded, starts, &index_at);
-    if (!run) return draw_titles(ui, *tab, *map, p, t, cache);
+    if (!run) return draw_titles(wf, *tab, *map, p, t, cache);
     auto kept = std::make_shared<const CanvasVertexRun>(std::move(*run));
     if (!kept->parts.empty()) p.replay(kept);
     std::unordered_map<NodeId, std::uint32_t> slot;

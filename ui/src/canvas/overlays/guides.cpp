@@ -16,10 +16,9 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -122,9 +121,9 @@ std::optional<CanvasGuide> drop_preview(const DocTab& tab, const GuideDrag& drag
 
 }  // namespace
 
-std::vector<CanvasGuide> guides_collect(const UiState& ui) {
+std::vector<CanvasGuide> guides_collect(WindowFrame wf) {
     std::vector<CanvasGuide> out;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return out;
     const Document& doc = *tab->document;
     const Node* page = doc_node(doc, tab->page);
@@ -154,8 +153,8 @@ std::array<UiVec2, 2> guide_screen_segment(const CanvasMap& map, UiRect canvas, 
     return {UiVec2{canvas.x0, y}, UiVec2{canvas.x1, y}};
 }
 
-std::optional<CanvasGuide> guide_hit_test(const UiState& ui, const CanvasMap& map, UiRect canvas, UiVec2 at) {
-    const auto guides = guides_collect(ui);
+std::optional<CanvasGuide> guide_hit_test(WindowFrame wf, const CanvasMap& map, UiRect canvas, UiVec2 at) {
+    const auto guides = guides_collect(wf);
     for (auto it = guides.rbegin(); it != guides.rend(); ++it) {
         const auto [a, b] = guide_screen_segment(map, canvas, *it);
         const double dx = double{b.x} - a.x, dy = double{b.y} - a.y, len2 = dx * dx + dy * dy;
@@ -174,11 +173,12 @@ std::optional<GuideDrag> guides_drag(UiContext& ctx) {
     return std::nullopt;
 }
 
-bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
-    DocTab* tab = window_tab(ui);
+bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
+    UiState& ui = wf.app;
+    DocTab* tab = wf.tab();
     if (!tab || !tab->viewport.rulers) return false;
-    const UiRect c = window_ui(ui).canvas_rect;
-    const CanvasMap map = *canvas_map_of(ui);
+    const UiRect c = wf.win.canvas_rect;
+    const CanvasMap map = *canvas_map_of(wf);
     const Buttons buttons = read_buttons(ctx);
     const bool pressed = buttons.pressed;
 
@@ -228,7 +228,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
         return true;
     }
     if (ui_engine(ui).tool->active != tool_kind::Move || !no_edit_session(*tab)) return false;
-    const auto hit = guide_hit_test(ui, map, c, p);
+    const auto hit = guide_hit_test(wf, map, c, p);
     if (!hit) return false;
     const auto [ha, hb] = guide_screen_segment(map, c, *hit);
     canvas_cursor_show_icon(ctx, std::abs(hb.y - ha.y) >= std::abs(hb.x - ha.x) ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
@@ -236,7 +236,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     if (!pressed && !secondary) return true;
     (void)shell_run_command(ui, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));
     if (secondary) {
-        window_ui(ui).context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
+        wf.win.context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
     } else {
         ctx.store().set(drag_id(),
                         GuideDrag{false, hit->vertical, hit->owner, hit->index, hit->offset, buttons.alt});
@@ -277,15 +277,15 @@ void guide_label_draw(CanvasPainter& painter, const CanvasMap& map, UiRect canva
     painter.text({at.x + 4, at.y + 2}, label, 10, true, kCanvasWhite);
 }
 
-void guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas, const GuidesView& view) {
-    const DocTab* tab = window_tab(ui);
+void guides_draw(CanvasPainter& painter, const CanvasMap& map, WindowFrame wf, UiRect canvas, const GuidesView& view) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->viewport.rulers) return;
     std::optional<CanvasGuide> hovered;
     if (!view.drag && view.hover && view.hover->x >= canvas.x0 && view.hover->x <= canvas.x1 &&
         view.hover->y >= canvas.y0 && view.hover->y <= canvas.y1)
-        hovered = guide_hit_test(ui, map, canvas, *view.hover);
+        hovered = guide_hit_test(wf, map, canvas, *view.hover);
     const auto selected = engine_selected_guide(*tab);
-    for (const CanvasGuide& g : guides_collect(ui)) {
+    for (const CanvasGuide& g : guides_collect(wf)) {
         if (view.drag && !view.drag->is_new && !view.drag->alt && view.drag->owner == g.owner && view.drag->index == g.index)
             continue;
         const bool lit = g == hovered || (selected && selected->first == g.owner && selected->second == g.index);

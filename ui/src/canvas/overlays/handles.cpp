@@ -15,7 +15,7 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -31,11 +31,11 @@ struct LayerOnCanvas {
     const Node* node;
     CanvasMap map;
 };
-std::optional<LayerOnCanvas> layer_on_canvas(const UiState& ui, NodeId layer) {
-    const DocTab* tab = window_tab(ui);
+std::optional<LayerOnCanvas> layer_on_canvas(WindowFrame wf, NodeId layer) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return std::nullopt;
     const Node* n = doc_node(*tab->document, layer);
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(wf);
     if (!n || !map) return std::nullopt;
     return LayerOnCanvas{tab->document.get(), n, *map};
 }
@@ -47,16 +47,18 @@ std::optional<HandleDrag> handles_drag(UiContext& ctx) {
     return std::nullopt;
 }
 
-void handles_drag_begin(UiState& ui, UiContext& ctx, const char* gesture, HandleDrag drag) {
+void handles_drag_begin(WindowFrame wf, UiContext& ctx, const char* gesture, HandleDrag drag) {
+    UiState& ui = wf.app;
     // A refused gesture (a view-only document) still lets the drag run: its commands meet the
     // executor's own checks.
-    (void)engine_gesture_begin(ui_engine(ui), window_tab_id(ui), gesture);
+    (void)engine_gesture_begin(ui_engine(ui), wf.tab_id(), gesture);
     ctx.store().set(handle_drag_id(), std::move(drag));
 }
 
-void handles_drag_end(UiState& ui, UiContext& ctx) {
+void handles_drag_end(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     ctx.store().remove<HandleDrag>(handle_drag_id());
-    (void)engine_gesture_end(ui_engine(ui), window_tab_id(ui));
+    (void)engine_gesture_end(ui_engine(ui), wf.tab_id());
 }
 
 HandleInput handles_input(UiContext& ctx) {
@@ -67,37 +69,37 @@ HandleInput handles_input(UiContext& ctx) {
     return {ui_primary_down(ctx), ui_primary_pressed(ctx), ui_primary_released(ctx), ctx.current().held.shift};
 }
 
-bool handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
+bool handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
     const HandleInput in = handles_input(ctx);
     if (auto drag = handles_drag(ctx)) {
         if (!in.down) {
-            handles_drag_end(ui, ctx);
+            handles_drag_end(wf, ctx);
             return true;
         }
         if (std::holds_alternative<PaddingDrag>(*drag) || std::holds_alternative<GapDrag>(*drag)) {
-            spacing_drag_apply(ui, *drag, p, in.shift);
+            spacing_drag_apply(wf, *drag, p, in.shift);
         } else {
-            paint_drag_apply(ui, *drag, p, in.shift);
+            paint_drag_apply(wf, *drag, p, in.shift);
         }
         canvas_cursor_show_system(ctx, cursor_code_icon(CursorIcon::grabbing), p);
-        if (in.released) handles_drag_end(ui, ctx);
+        if (in.released) handles_drag_end(wf, ctx);
         return true;
     }
-    if (auto taken = paint_handles_pointer(ui, ctx, p, in)) return *taken;
-    return spacing_handles_pointer(ui, ctx, p, in);
+    if (auto taken = paint_handles_pointer(wf, ctx, p, in)) return *taken;
+    return spacing_handles_pointer(wf, ctx, p, in);
 }
 
-void handles_settle(UiState& ui, UiContext& ctx) {
-    if (handles_drag(ctx) && !handles_input(ctx).down) handles_drag_end(ui, ctx);
+void handles_settle(WindowFrame wf, UiContext& ctx) {
+    if (handles_drag(ctx) && !handles_input(ctx).down) handles_drag_end(wf, ctx);
 }
 
-void handles_paint(CanvasPainter& painter, UiState& ui, UiContext& ctx, std::optional<UiVec2> hover) {
-    if (paint_handles_draw(painter, ui, ctx)) return;
-    spacing_handles_draw(painter, ui, ctx, hover);
+void handles_paint(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, std::optional<UiVec2> hover) {
+    if (paint_handles_draw(painter, wf, ctx)) return;
+    spacing_handles_draw(painter, wf, ctx, hover);
 }
 
-std::optional<UiVec2> node_unit_to_screen(const UiState& ui, NodeId layer, double u, double v) {
-    const auto at = layer_on_canvas(ui, layer);
+std::optional<UiVec2> node_unit_to_screen(WindowFrame wf, NodeId layer, double u, double v) {
+    const auto at = layer_on_canvas(wf, layer);
     if (!at) return std::nullopt;
     const Point page = doc_node_world_transform(*at->doc, layer).apply({u * at->node->width, v * at->node->height});
     const UiVec2 s = at->map.to_screen(page);
@@ -105,8 +107,8 @@ std::optional<UiVec2> node_unit_to_screen(const UiState& ui, NodeId layer, doubl
     return s;
 }
 
-std::optional<Point> screen_to_node_unit(const UiState& ui, NodeId layer, double x, double y) {
-    const auto at = layer_on_canvas(ui, layer);
+std::optional<Point> screen_to_node_unit(WindowFrame wf, NodeId layer, double x, double y) {
+    const auto at = layer_on_canvas(wf, layer);
     if (!at) return std::nullopt;
     const auto inverse = doc_affine_inverse(doc_node_world_transform(*at->doc, layer));
     if (!inverse) return std::nullopt;
@@ -124,11 +126,11 @@ std::optional<SegmentProjection> segment_project(UiVec2 a, UiVec2 b, UiVec2 p) {
     return SegmentProjection{t, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y)};
 }
 
-std::optional<std::array<UiVec2, 4>> crop_corners_to_screen(const UiState& ui, NodeId layer,
+std::optional<std::array<UiVec2, 4>> crop_corners_to_screen(WindowFrame wf, NodeId layer,
                                                             const std::array<double, 4>& r) {
     const auto [x0, y0, x1, y1] = r;
-    const auto a = node_unit_to_screen(ui, layer, x0, y0), b = node_unit_to_screen(ui, layer, x1, y0),
-               c = node_unit_to_screen(ui, layer, x1, y1), d = node_unit_to_screen(ui, layer, x0, y1);
+    const auto a = node_unit_to_screen(wf, layer, x0, y0), b = node_unit_to_screen(wf, layer, x1, y0),
+               c = node_unit_to_screen(wf, layer, x1, y1), d = node_unit_to_screen(wf, layer, x0, y1);
     if (!a || !b || !c || !d) return std::nullopt;
     return std::array<UiVec2, 4>{*a, *b, *c, *d};
 }

@@ -19,7 +19,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // ---- The drag in progress
 struct GradientDrag {
@@ -57,8 +57,8 @@ struct CropDrag {
 using HandleDrag = std::variant<GradientDrag, PaddingDrag, GapDrag, BlurDrag, CropDrag>;
 
 std::optional<HandleDrag> handles_drag(UiContext& ctx);
-void handles_drag_begin(UiState& ui, UiContext& ctx, const char* gesture, HandleDrag drag);
-void handles_drag_end(UiState& ui, UiContext& ctx);
+void handles_drag_begin(WindowFrame wf, UiContext& ctx, const char* gesture, HandleDrag drag);
+void handles_drag_end(WindowFrame wf, UiContext& ctx);
 
 // The button state of the frame, read once.
 struct HandleInput {
@@ -71,16 +71,16 @@ HandleInput handles_input(UiContext& ctx);
 
 // ---- Entry points of the canvas
 // True when a handle is hovered, pressed or dragged: the tools get no pointer this frame.
-bool handles_pointer(UiState& ui, UiContext& ctx, UiVec2 pointer);
+bool handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 pointer);
 // Every frame: a drag whose button is up ends its gesture here, whatever took the pointer.
-void handles_settle(UiState& ui, UiContext& ctx);
-void handles_paint(CanvasPainter& painter, UiState& ui, UiContext& ctx, std::optional<UiVec2> hover);
+void handles_settle(WindowFrame wf, UiContext& ctx);
+void handles_paint(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, std::optional<UiVec2> hover);
 // Delete or Backspace while a colour popup is open: true when the key was used.
-bool handles_remove_gradient_stop(UiState& ui, UiContext& ctx);
+bool handles_remove_gradient_stop(WindowFrame wf, UiContext& ctx);
 
 // ---- Coordinates: (0, 0) is a layer's top-left and (1, 1) its bottom-right corner, untransformed
-std::optional<UiVec2> node_unit_to_screen(const UiState& ui, NodeId layer, double u, double v);
-std::optional<Point> screen_to_node_unit(const UiState& ui, NodeId layer, double x, double y);
+std::optional<UiVec2> node_unit_to_screen(WindowFrame wf, NodeId layer, double u, double v);
+std::optional<Point> screen_to_node_unit(WindowFrame wf, NodeId layer, double x, double y);
 struct SegmentProjection {
     double t = 0;         // 0..1 along a→b
     double distance = 0;  // from the projected point
@@ -88,7 +88,7 @@ struct SegmentProjection {
 // None when the segment is shorter than 1e-3.
 std::optional<SegmentProjection> segment_project(UiVec2 a, UiVec2 b, UiVec2 p);
 // Top-left, top-right, bottom-right, bottom-left; none unless all four map.
-std::optional<std::array<UiVec2, 4>> crop_corners_to_screen(const UiState& ui, NodeId layer,
+std::optional<std::array<UiVec2, 4>> crop_corners_to_screen(WindowFrame wf, NodeId layer,
                                                             const std::array<double, 4>& rect);
 
 // The selected gradient stop, shared with the colour picker's stop bar; 0 when none was recorded.

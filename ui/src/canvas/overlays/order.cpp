@@ -24,13 +24,12 @@
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -67,14 +66,15 @@ void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui
             for (const WidthPointView& m : vec_width_hover_marker(doc, session, on_path->t, zoom)) marker(m, false);
 }
 
-void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
+void vector_edit_step(CanvasPainter& p, const CanvasMap& map, WindowFrame wf, const Document& doc,
                       const VectorEditSession& session, UiRect canvas) {
+    const UiState& ui = wf.app;
     const ToolOverlay& o = ui_engine(ui).tool->overlay;
     const bool width_tool = session.tool == kVectorToolWidth;
     // The selected and hovered filled regions' stripes, under the points.
     const Affine view{{map.zoom, 0, 0, map.zoom, map.left - map.zoom * map.origin_x, map.top - map.zoom * map.origin_y}};
     const Rect clip{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
-    for (const LineSeg& s : vec_session_hatching(ui_engine(ui), window_tab_id(ui), clip, view)) {
+    for (const LineSeg& s : vec_session_hatching(ui_engine(ui), wf.tab_id(), clip, view)) {
         const UiVec2 a{static_cast<float>(s.p0.x), static_cast<float>(s.p0.y)};
         const UiVec2 b{static_cast<float>(s.p1.x), static_cast<float>(s.p1.y)};
         p.segment(a, b, 3, kHatchUnder);
@@ -87,7 +87,7 @@ void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui,
         canvas_vector_edit_draw(p, map, o, *v, !width_tool, vector_edit_hover_for(o, session.node), true);
     if (width_tool) {
         width_points_draw(p, map, ui, doc, session);
-    } else if (auto box = vec_points_box_corners(ui_engine(ui), window_tab_id(ui))) {
+    } else if (auto box = vec_points_box_corners(ui_engine(ui), wf.tab_id())) {
         const auto& q = *box;
         const std::array<UiVec2, 4> corners{map.to_screen(q[0]), map.to_screen(q[1]), map.to_screen(q[2]),
                                             map.to_screen(q[3])};
@@ -269,15 +269,16 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
     }
 }
 
-std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
+std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
                                              double time, const GuidesView& guides, CanvasOutlineCache* cache,
                                              const ProtoCanvasView* proto, const std::vector<LabelArea>* held,
                                              bool* still_held) {
+    const UiState& ui = wf.app;
     const Engine& e = ui_engine(ui);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
     const Document& doc = *tab->document;
-    const std::optional<CanvasMap> mapped = canvas_map_of(ui);
+    const std::optional<CanvasMap> mapped = canvas_map_of(wf);
     if (!mapped) return {};
     const CanvasMap& map = *mapped;
     const ToolOverlay& o = e.tool->overlay;
@@ -287,8 +288,8 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
     // Layer decorations and frame titles; prototype connections.
-    std::vector<LabelArea> areas = frame_titles(ui, p, tokens, cache ? &cache->titles : nullptr, held, still_held);
-    if (proto) proto_canvas_draw(ui, p, *proto);
+    std::vector<LabelArea> areas = frame_titles(wf, p, tokens, cache ? &cache->titles : nullptr, held, still_held);
+    if (proto) proto_canvas_draw(wf, p, *proto);
     // Hover outline.
     const bool hovered_selected =
         tab->hovered && std::find(tab->selection.begin(), tab->selection.end(), *tab->hovered) != tab->selection.end();
@@ -336,7 +337,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.dashed(pts, true, 1.5f, kCanvasAccent, 4, 3);
     }
     // Vector edit.
-    if (tab->vector_edit) vector_edit_step(p, map, ui, doc, *tab->vector_edit, canvas);
+    if (tab->vector_edit) vector_edit_step(p, map, wf, doc, *tab->vector_edit, canvas);
     // Selection.
     std::vector<UiRect> occupied;
     if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit)
@@ -344,13 +345,13 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // Shape builder regions, outlined, the ones under the sweep hatched.
     if (e.tool->active == tool_kind::ShapeBuilder) builder_regions_step(p, map, e, *tab, tokens);
     // Text editing: box, selection and the blinking caret.
-    if (tab->text_edit) canvas_text_edit_draw(p, map, ui, doc, tokens, time);
+    if (tab->text_edit) canvas_text_edit_draw(p, map, wf, doc, tokens, time);
     // Measurements, clear of the size label.
     measure_overlay_draw(p, map, o, tokens, occupied);
     // Marquee, else the keyboard area selection.
     std::optional<std::array<double, 4>> area = o.marquee;
-    if (!area && window_ui(ui).select_area) {
-        const PageBox& b = *window_ui(ui).select_area;
+    if (!area && wf.win.select_area) {
+        const PageBox& b = *wf.win.select_area;
         area = std::array<double, 4>{b.x0, b.y0, b.x1, b.y1};
     }
     if (area) {
@@ -390,7 +391,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.dashed(pts, true, 1, kCanvasAccent, 4, 3);
     }
     // Guides, then rulers.
-    guides_draw(p, map, ui, canvas, guides);
+    guides_draw(p, map, wf, canvas, guides);
     if (view.rulers) {
         std::optional<Rect> span;
         if (!tab->selection.empty()) span = doc_nodes_bounds(doc, tab->selection);

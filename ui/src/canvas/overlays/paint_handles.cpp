@@ -10,9 +10,9 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
-#include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {
@@ -22,15 +22,15 @@ namespace {
 constexpr UiColor kShade = ui_premultiply(0, 0, 0, 120);
 constexpr float kHitRadius = 8;
 
-const Document* active_doc(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+const Document* active_doc(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
 // The one layer paint the colour popup edits, if any.
-const color_target::NodePaint* popup_paint(const UiState& ui) {
-    if (!window_ui(ui).color_popup) return nullptr;
-    const auto* p = std::get_if<color_target::NodePaint>(&*window_ui(ui).color_popup);
+const color_target::NodePaint* popup_paint(WindowFrame wf) {
+    if (!wf.win.color_popup) return nullptr;
+    const auto* p = std::get_if<color_target::NodePaint>(&*wf.win.color_popup);
     return p && p->ids.size() == 1 ? p : nullptr;
 }
 
@@ -93,16 +93,16 @@ UiVec2 along(UiVec2 a, UiVec2 b, double t) {
 struct GradientScreen {
     UiVec2 from, to, width;
 };
-std::optional<GradientScreen> gradient_screen(const UiState& ui, NodeId layer, const Gradient& g) {
-    const auto a = node_unit_to_screen(ui, layer, g.from.x, g.from.y);
-    const auto b = node_unit_to_screen(ui, layer, g.to.x, g.to.y);
-    const auto w = node_unit_to_screen(ui, layer, g.width.x, g.width.y);
+std::optional<GradientScreen> gradient_screen(WindowFrame wf, NodeId layer, const Gradient& g) {
+    const auto a = node_unit_to_screen(wf, layer, g.from.x, g.from.y);
+    const auto b = node_unit_to_screen(wf, layer, g.to.x, g.to.y);
+    const auto w = node_unit_to_screen(wf, layer, g.width.x, g.width.y);
     if (!a || !b || !w) return std::nullopt;
     return GradientScreen{*a, *b, *w};
 }
 
-void draw_gradient(CanvasPainter& painter, UiState& ui, UiContext& ctx, const GradientTarget& t) {
-    const auto s = gradient_screen(ui, t.layer, t.gradient);
+void draw_gradient(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, const GradientTarget& t) {
+    const auto s = gradient_screen(wf, t.layer, t.gradient);
     if (!s) return;
     painter.segment(s->from, s->to, 2, kCanvasWhite);
     painter.segment(s->from, s->to, 1, kShade);
@@ -125,9 +125,9 @@ void draw_gradient(CanvasPainter& painter, UiState& ui, UiContext& ctx, const Gr
     if (!linear) point_handle(painter, s->width, kCanvasWhite, kCanvasAccent);
 }
 
-void draw_blur(CanvasPainter& painter, const UiState& ui, const BlurTarget& t) {
-    const auto s = node_unit_to_screen(ui, t.layer, t.start.x, t.start.y);
-    const auto e = node_unit_to_screen(ui, t.layer, t.end.x, t.end.y);
+void draw_blur(CanvasPainter& painter, WindowFrame wf, const BlurTarget& t) {
+    const auto s = node_unit_to_screen(wf, t.layer, t.start.x, t.start.y);
+    const auto e = node_unit_to_screen(wf, t.layer, t.end.x, t.end.y);
     if (!s || !e) return;
     painter.segment(*s, *e, 2, kCanvasWhite);
     painter.segment(*s, *e, 1, kShade);
@@ -135,16 +135,16 @@ void draw_blur(CanvasPainter& painter, const UiState& ui, const BlurTarget& t) {
     point_handle(painter, *e, kCanvasAccent, kCanvasWhite);
 }
 
-void draw_crop(CanvasPainter& painter, const UiState& ui, const CropTarget& t) {
-    const auto corners = crop_corners_to_screen(ui, t.layer, t.rect);
+void draw_crop(CanvasPainter& painter, WindowFrame wf, const CropTarget& t) {
+    const auto corners = crop_corners_to_screen(wf, t.layer, t.rect);
     if (!corners) return;
     painter.polyline(*corners, true, 2, kCanvasWhite);
     painter.polyline(*corners, true, 1, kCanvasAccent);
     for (const UiVec2& c : *corners) square(painter, c, 4, 0, kCanvasWhite, 1, kCanvasAccent);
 }
 
-bool gradient_pointer(UiState& ui, UiContext& ctx, const GradientTarget& t, UiVec2 p, const HandleInput& in) {
-    const auto s = gradient_screen(ui, t.layer, t.gradient);
+bool gradient_pointer(WindowFrame wf, UiContext& ctx, const GradientTarget& t, UiVec2 p, const HandleInput& in) {
+    const auto s = gradient_screen(wf, t.layer, t.gradient);
     if (!s) return false;
     const bool linear = t.gradient.kind == GradientKind::linear;
     std::optional<std::size_t> hit;
@@ -158,7 +158,7 @@ bool gradient_pointer(UiState& ui, UiContext& ctx, const GradientTarget& t, UiVe
         canvas_cursor_show_icon(ctx, CursorIcon::grab, p);
         if (in.pressed) {
             if (*hit >= 3) handles_select_stop(ctx, *hit - 3);
-            handles_drag_begin(ui, ctx, "Edit gradient", GradientDrag{t.fill, t.layer, t.index, *hit});
+            handles_drag_begin(wf, ctx, "Edit gradient", GradientDrag{t.fill, t.layer, t.index, *hit});
         }
         return true;
     }
@@ -171,32 +171,32 @@ bool gradient_pointer(UiState& ui, UiContext& ctx, const GradientTarget& t, UiVe
         g.stops.push_back({at, doc_gradient_color_at(t.gradient, at)});
         const std::size_t added = g.stops.size() - 1;
         // Adding and dragging the new stop are one gesture, so one undo step.
-        handles_drag_begin(ui, ctx, "Add gradient stop", GradientDrag{t.fill, t.layer, t.index, 3 + added});
-        handles_commit_gradient(ui, t.layer, t.fill, t.index, g);
+        handles_drag_begin(wf, ctx, "Add gradient stop", GradientDrag{t.fill, t.layer, t.index, 3 + added});
+        handles_commit_gradient(wf, t.layer, t.fill, t.index, g);
         handles_select_stop(ctx, added);
     }
     return true;
 }
 
-bool blur_pointer(UiState& ui, UiContext& ctx, const BlurTarget& t, UiVec2 p, const HandleInput& in) {
-    const auto s = node_unit_to_screen(ui, t.layer, t.start.x, t.start.y);
-    const auto e = node_unit_to_screen(ui, t.layer, t.end.x, t.end.y);
+bool blur_pointer(WindowFrame wf, UiContext& ctx, const BlurTarget& t, UiVec2 p, const HandleInput& in) {
+    const auto s = node_unit_to_screen(wf, t.layer, t.start.x, t.start.y);
+    const auto e = node_unit_to_screen(wf, t.layer, t.end.x, t.end.y);
     int hit = -1;
     if (s && dist(p, *s) <= kHitRadius) hit = 0;
     else if (e && dist(p, *e) <= kHitRadius) hit = 1;
     if (hit < 0) return false;
     canvas_cursor_show_icon(ctx, CursorIcon::grab, p);
-    if (in.pressed) handles_drag_begin(ui, ctx, "Edit progressive blur", BlurDrag{t.layer, t.effect, hit});
+    if (in.pressed) handles_drag_begin(wf, ctx, "Edit progressive blur", BlurDrag{t.layer, t.effect, hit});
     return true;
 }
 
-bool crop_pointer(UiState& ui, UiContext& ctx, const CropTarget& t, UiVec2 p, const HandleInput& in) {
-    const auto corners = crop_corners_to_screen(ui, t.layer, t.rect);
+bool crop_pointer(WindowFrame wf, UiContext& ctx, const CropTarget& t, UiVec2 p, const HandleInput& in) {
+    const auto corners = crop_corners_to_screen(wf, t.layer, t.rect);
     int hit = -1;
     for (int i = 0; corners && i < 4 && hit < 0; ++i) {
         if (dist(p, (*corners)[static_cast<std::size_t>(i)]) <= kHitRadius) hit = i;
     }
-    const auto unit = screen_to_node_unit(ui, t.layer, p.x, p.y);
+    const auto unit = screen_to_node_unit(wf, t.layer, p.x, p.y);
     if (hit < 0 && unit) {
         const auto [x0, y0, x1, y1] = t.rect;
         const bool inside = unit->x >= std::min(x0, x1) && unit->x <= std::max(x0, x1) && unit->y >= std::min(y0, y1) &&
@@ -205,15 +205,15 @@ bool crop_pointer(UiState& ui, UiContext& ctx, const CropTarget& t, UiVec2 p, co
     }
     if (hit < 0) return false;
     canvas_cursor_show_icon(ctx, hit == 4 ? CursorIcon::move : (hit % 2 == 0 ? CursorIcon::resize_nw_se : CursorIcon::resize_ne_sw), p);
-    if (in.pressed && unit) handles_drag_begin(ui, ctx, "Crop image", CropDrag{t.fill, t.layer, t.index, hit, *unit, t.rect});
+    if (in.pressed && unit) handles_drag_begin(wf, ctx, "Crop image", CropDrag{t.fill, t.layer, t.index, hit, *unit, t.rect});
     return true;
 }
 
 }  // namespace
 
-std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
-    const color_target::NodePaint* target = popup_paint(ui);
-    const Document* doc = active_doc(ui);
+std::optional<GradientTarget> gradient_handle_target(WindowFrame wf) {
+    const color_target::NodePaint* target = popup_paint(wf);
+    const Document* doc = active_doc(wf);
     if (!target || !doc) return std::nullopt;
     const Paint* paint = layer_paint(*doc, target->ids.front(), target->fill, target->index);
     const auto* g = paint ? std::get_if<Gradient>(&paint->kind) : nullptr;
@@ -221,9 +221,9 @@ std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
     return GradientTarget{target->ids.front(), target->index, target->fill, *g};
 }
 
-std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) {
-    const DocTab* tab = window_tab(ui);
-    if (window_ui(ui).right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
+std::optional<BlurTarget> blur_handle_target(WindowFrame wf, UiContext& ctx) {
+    const DocTab* tab = wf.tab();
+    if (wf.win.right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
     const Node* n = doc_node(*tab->document, tab->selection.front());
     if (!n) return std::nullopt;
     const std::vector<Effect>& effects = n->effects();
@@ -236,9 +236,9 @@ std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) 
     return std::nullopt;
 }
 
-std::optional<CropTarget> crop_handle_target(const UiState& ui) {
-    const color_target::NodePaint* target = popup_paint(ui);
-    const Document* doc = active_doc(ui);
+std::optional<CropTarget> crop_handle_target(WindowFrame wf) {
+    const color_target::NodePaint* target = popup_paint(wf);
+    const Document* doc = active_doc(wf);
     if (!target || !doc) return std::nullopt;
     const NodeId layer = target->ids.front();
     const Paint* paint = layer_paint(*doc, layer, target->fill, target->index);
@@ -302,8 +302,9 @@ std::optional<std::array<double, 4>> crop_drag_rect(const CropDrag& drag, Point 
     return std::array<double, 4>{anchor.x, anchor.y, anchor.x + D.x, anchor.y + D.y};
 }
 
-void handles_commit_gradient(UiState& ui, NodeId layer, bool fill, std::size_t index, const Gradient& gradient) {
-    const Document* doc = active_doc(ui);
+void handles_commit_gradient(WindowFrame wf, NodeId layer, bool fill, std::size_t index, const Gradient& gradient) {
+    UiState& ui = wf.app;
+    const Document* doc = active_doc(wf);
     const Paint* old = doc ? layer_paint(*doc, layer, fill, index) : nullptr;
     if (!old) return;
     Paint paint = *old;
@@ -311,38 +312,39 @@ void handles_commit_gradient(UiState& ui, NodeId layer, bool fill, std::size_t i
     write_paint(ui, layer, fill, index, paint);
 }
 
-bool paint_handles_draw(CanvasPainter& painter, UiState& ui, UiContext& ctx) {
-    if (const auto g = gradient_handle_target(ui)) {
-        draw_gradient(painter, ui, ctx, *g);
+bool paint_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx) {
+    if (const auto g = gradient_handle_target(wf)) {
+        draw_gradient(painter, wf, ctx, *g);
         return true;
     }
-    if (const auto b = blur_handle_target(ui, ctx)) {
-        draw_blur(painter, ui, *b);
+    if (const auto b = blur_handle_target(wf, ctx)) {
+        draw_blur(painter, wf, *b);
         return true;
     }
-    if (const auto c = crop_handle_target(ui)) {
-        draw_crop(painter, ui, *c);
+    if (const auto c = crop_handle_target(wf)) {
+        draw_crop(painter, wf, *c);
         return true;
     }
     return false;
 }
 
-std::optional<bool> paint_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p, const HandleInput& in) {
-    if (const auto g = gradient_handle_target(ui)) return gradient_pointer(ui, ctx, *g, p, in);
-    if (const auto b = blur_handle_target(ui, ctx)) {
-        if (blur_pointer(ui, ctx, *b, p, in)) return true;
-        if (const auto c = crop_handle_target(ui); c && crop_pointer(ui, ctx, *c, p, in)) return true;
+std::optional<bool> paint_handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p, const HandleInput& in) {
+    if (const auto g = gradient_handle_target(wf)) return gradient_pointer(wf, ctx, *g, p, in);
+    if (const auto b = blur_handle_target(wf, ctx)) {
+        if (blur_pointer(wf, ctx, *b, p, in)) return true;
+        if (const auto c = crop_handle_target(wf); c && crop_pointer(wf, ctx, *c, p, in)) return true;
         return std::nullopt;
     }
-    if (const auto c = crop_handle_target(ui)) return crop_pointer(ui, ctx, *c, p, in);
+    if (const auto c = crop_handle_target(wf)) return crop_pointer(wf, ctx, *c, p, in);
     return std::nullopt;
 }
 
-void paint_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool shift) {
-    const Document* doc = active_doc(ui);
+void paint_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 pointer, bool shift) {
+    UiState& ui = wf.app;
+    const Document* doc = active_doc(wf);
     if (!doc) return;
     if (const auto* g = std::get_if<GradientDrag>(&drag)) {
-        const auto p = screen_to_node_unit(ui, g->layer, pointer.x, pointer.y);
+        const auto p = screen_to_node_unit(wf, g->layer, pointer.x, pointer.y);
         const Paint* paint = layer_paint(*doc, g->layer, g->fill, g->index);
         const auto* old = paint ? std::get_if<Gradient>(&paint->kind) : nullptr;
         if (!p || !old) return;
@@ -355,14 +357,14 @@ void paint_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool 
             }
         } else {
             const std::size_t stop = g->handle - 3;
-            const auto s = gradient_screen(ui, g->layer, *old);
+            const auto s = gradient_screen(wf, g->layer, *old);
             const auto t = s ? segment_project(s->from, s->to, pointer) : std::nullopt;
             if (!t || stop >= next.stops.size()) return;
             next.stops[stop].position = static_cast<float>(t->t);
         }
-        handles_commit_gradient(ui, g->layer, g->fill, g->index, next);
+        handles_commit_gradient(wf, g->layer, g->fill, g->index, next);
     } else if (const auto* b = std::get_if<BlurDrag>(&drag)) {
-        const auto p = screen_to_node_unit(ui, b->layer, pointer.x, pointer.y);
+        const auto p = screen_to_node_unit(wf, b->layer, pointer.x, pointer.y);
         const Node* n = doc_node(*doc, b->layer);
         if (!p || !n || b->effect >= n->effects().size()) return;
         Effect effect = n->effects()[b->effect];
@@ -375,7 +377,7 @@ void paint_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool 
         args["effect"] = json_ser_effect_e(effect);
         (void)shell_execute(ui, "effect.set", args);
     } else if (const auto* c = std::get_if<CropDrag>(&drag)) {
-        const auto p = screen_to_node_unit(ui, c->layer, pointer.x, pointer.y);
+        const auto p = screen_to_node_unit(wf, c->layer, pointer.x, pointer.y);
         const Paint* paint = layer_paint(*doc, c->layer, c->fill, c->index);
         if (!p || !paint || !std::holds_alternative<ImagePaint>(paint->kind)) return;
         const auto [w, h] = layer_size(*doc, c->layer);
@@ -387,8 +389,9 @@ void paint_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool 
     }
 }
 
-bool handles_remove_gradient_stop(UiState& ui, UiContext& ctx) {
-    const auto t = gradient_handle_target(ui);
+bool handles_remove_gradient_stop(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    const auto t = gradient_handle_target(wf);
     if (!t) return false;
     const std::size_t selected = handles_selected_stop(ctx);
     // A gradient keeps at least two stops; the key is still used.
@@ -397,9 +400,9 @@ bool handles_remove_gradient_stop(UiState& ui, UiContext& ctx) {
     Gradient next = t->gradient;
     next.stops.erase(next.stops.begin() + static_cast<std::ptrdiff_t>(selected));
     handles_select_stop(ctx, selected == 0 ? 0 : selected - 1);
-    (void)engine_gesture_begin(ui_engine(ui), window_tab_id(ui), "Remove gradient stop");
-    handles_commit_gradient(ui, t->layer, t->fill, t->index, next);
-    (void)engine_gesture_end(ui_engine(ui), window_tab_id(ui));
+    (void)engine_gesture_begin(ui_engine(ui), wf.tab_id(), "Remove gradient stop");
+    handles_commit_gradient(wf, t->layer, t->fill, t->index, next);
+    (void)engine_gesture_end(ui_engine(ui), wf.tab_id());
     return true;
 }
 

@@ -32,9 +32,9 @@ struct CropTarget {
     ImagePaint paint;
     std::array<double, 4> rect{};  // where the whole image lies, in unit coordinates
 };
-std::optional<GradientTarget> gradient_handle_target(const UiState& ui);
-std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx);
-std::optional<CropTarget> crop_handle_target(const UiState& ui);
+std::optional<GradientTarget> gradient_handle_target(WindowFrame wf);
+std::optional<BlurTarget> blur_handle_target(WindowFrame wf, UiContext& ctx);
+std::optional<CropTarget> crop_handle_target(WindowFrame wf);
 
 // A linear gradient's width point: from plus the from→to vector turned a quarter turn in the layer's
 // pixel space.
@@ -48,12 +48,12 @@ std::optional<std::array<double, 4>> crop_drag_rect(const CropDrag& drag, Point 
                                                     double height);
 
 // Writes a layer's paint back with a new gradient, keeping the paint's opacity, visibility and blend.
-void handles_commit_gradient(UiState& ui, NodeId layer, bool fill, std::size_t index, const Gradient& gradient);
+void handles_commit_gradient(WindowFrame wf, NodeId layer, bool fill, std::size_t index, const Gradient& gradient);
 
-bool paint_handles_draw(CanvasPainter& painter, UiState& ui, UiContext& ctx);
+bool paint_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx);
 // The hit tests while no drag runs: the answer of `handles_pointer`, or none when the spacing bands'
 // tests follow (no paint handles shown, or a blur's points missed with no crop hit).
-std::optional<bool> paint_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 pointer, const HandleInput& input);
-void paint_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool shift);
+std::optional<bool> paint_handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 pointer, const HandleInput& input);
+void paint_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 pointer, bool shift);
 
 }  // namespace zelto::shell

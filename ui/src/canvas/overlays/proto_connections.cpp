@@ -12,9 +12,8 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "canvas/draw/proto_support.hpp"
 #include "canvas/draw/vertex_run.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -111,9 +110,9 @@ bool contains_half_open(const Rect& b, Point q) { return q.x >= b.x0 && q.x < b.
 
 }  // namespace
 
-bool proto_canvas_active(const UiState& ui, bool comment_tool) {
-    const DocTab* tab = window_tab(ui);
-    return tab && tab->document && window_ui(ui).right_tab == RightTab::Prototype && !comment_tool && !window_ui(ui).presentation;
+bool proto_canvas_active(WindowFrame wf, bool comment_tool) {
+    const DocTab* tab = wf.tab();
+    return tab && tab->document && wf.win.right_tab == RightTab::Prototype && !comment_tool && !wf.win.presentation;
 }
 
 std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions) { return first_in(actions, 0); }
@@ -284,18 +283,18 @@ void paint_hovered(CanvasPainter& p, const CanvasMap& map, const ProtoSourceCach
 
 }  // namespace
 
-void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view) {
-    if (!proto_canvas_active(ui, view.comment_tool)) return;
-    const DocTab* tab = window_tab(ui);
-    const std::optional<CanvasMap> map = canvas_map_of(ui);
+void proto_canvas_draw(WindowFrame wf, CanvasPainter& p, const ProtoCanvasView& view) {
+    if (!proto_canvas_active(wf, view.comment_tool)) return;
+    const DocTab* tab = wf.tab();
+    const std::optional<CanvasMap> map = canvas_map_of(wf);
     if (!map) return;
     const Document& doc = *tab->document;
     ProtoSourceCache local;
     ProtoSourceCache& cache = view.cache ? *view.cache : local;
     const std::vector<ProtoConnection>& list = screen_list(*map, tab->document, tab->page, cache);
-    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, window_ui(ui).canvas_rect, tab->selection, view.open,
+    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, wf.win.canvas_rect, tab->selection, view.open,
                                 nullptr, {}};
-    const UiRect canvas = window_ui(ui).canvas_rect;
+    const UiRect canvas = wf.win.canvas_rect;
     const bool keep = view.cache && finite(canvas) && ImGui::GetCurrentContext();
     if (!keep) {
         const float inf = std::numeric_limits<float>::infinity();

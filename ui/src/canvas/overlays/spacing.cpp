@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -131,8 +132,8 @@ double drag_value(double start, double delta, double zoom) {
 
 }  // namespace
 
-std::optional<SpacingHandles> spacing_handles(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<SpacingHandles> spacing_handles(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document || tab->selection.size() != 1 || tab->text_edit || tab->vector_edit) return std::nullopt;
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, tab->selection.front());
@@ -141,7 +142,7 @@ std::optional<SpacingHandles> spacing_handles(const UiState& ui) {
     double angle = std::atan2(w.b(), w.a()) * 180 / std::numbers::pi;
     if (std::abs(angle) < 1e-9) angle = 0;
     if (!(std::abs(angle) <= 0.01)) return std::nullopt;
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(wf);
     if (!map) return std::nullopt;
     const AutoLayout& layout = *n->layout();
     const auto& pad = layout.padding;
@@ -177,9 +178,10 @@ double gap_drag_value(const GapDrag& drag, UiVec2 p, double zoom) {
     return drag_value(drag.start, delta, zoom);
 }
 
-bool spacing_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p, const HandleInput& in) {
+bool spacing_handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p, const HandleInput& in) {
+    UiState& ui = wf.app;
     if (ui_engine(ui).tool->active != tool_kind::Move || tool_state_busy(*ui_engine(ui).tool)) return false;
-    const auto h = spacing_handles(ui);
+    const auto h = spacing_handles(wf);
     if (!h) return false;
     auto resize_cursor = [&](bool vertical) {
         canvas_cursor_show_system(ctx, cursor_code_icon(vertical ? CursorIcon::resize_vertical : CursorIcon::resize_horizontal), p);
@@ -187,20 +189,21 @@ bool spacing_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p, const Handle
     for (const PaddingBand& band : h->padding) {
         if (!widget::contains(band.rect, p)) continue;
         resize_cursor(band.side % 2 == 0);
-        if (in.pressed) handles_drag_begin(ui, ctx, "Padding", PaddingDrag{h->layer, band.side, p, band.value});
+        if (in.pressed) handles_drag_begin(wf, ctx, "Padding", PaddingDrag{h->layer, band.side, p, band.value});
         return true;
     }
     for (const GapBand& band : h->gaps) {
         if (!widget::contains(band.rect, p)) continue;
         resize_cursor(band.vertical);
-        if (in.pressed) handles_drag_begin(ui, ctx, "Gap", GapDrag{band.vertical, h->layer, p, band.value, band.key});
+        if (in.pressed) handles_drag_begin(wf, ctx, "Gap", GapDrag{band.vertical, h->layer, p, band.value, band.key});
         return true;
     }
     return false;
 }
 
-void spacing_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 p, bool shift) {
-    const DocTab* tab = window_tab(ui);
+void spacing_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 p, bool shift) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     const double zoom = tab ? tab->viewport.zoom : 1;
     Json props = Json::object();
     NodeId layer = 0;
@@ -227,11 +230,12 @@ void spacing_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 p, bool shif
     (void)shell_execute(ui, "node.set", args);
 }
 
-void spacing_handles_draw(CanvasPainter& painter, const UiState& ui, UiContext& ctx, std::optional<UiVec2> hover) {
+void spacing_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, std::optional<UiVec2> hover) {
+    const UiState& ui = wf.app;
     const auto drag = handles_drag(ctx);
     const bool move = ui_engine(ui).tool->active == tool_kind::Move;
     if (!drag && (!move || tool_state_busy(*ui_engine(ui).tool))) return;
-    const auto h = spacing_handles(ui);
+    const auto h = spacing_handles(wf);
     if (!h) return;
     const auto* padding_drag = drag ? std::get_if<PaddingDrag>(&*drag) : nullptr;
     const auto* gap_drag = drag ? std::get_if<GapDrag>(&*drag) : nullptr;

@@ -16,7 +16,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 struct PaddingBand {
     UiRect rect;    // screen
@@ -36,15 +36,15 @@ struct SpacingHandles {
     std::vector<std::pair<UiVec2, UiVec2>> tracks;  // grid layouts only
 };
 // None unless one unrotated auto-layout frame is selected and no text or vector editing is open.
-std::optional<SpacingHandles> spacing_handles(const UiState& ui);
+std::optional<SpacingHandles> spacing_handles(WindowFrame wf);
 
 // The value a drag sets: pulling a padding band inward makes it larger; whole units, never below 0.
 double padding_drag_value(const PaddingDrag& drag, UiVec2 pointer, double zoom);
 double gap_drag_value(const GapDrag& drag, UiVec2 pointer, double zoom);
 
 // The bands' share of the edit handles' entry points.
-bool spacing_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 pointer, const HandleInput& input);
-void spacing_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool shift);
-void spacing_handles_draw(CanvasPainter& painter, const UiState& ui, UiContext& ctx, std::optional<UiVec2> hover);
+bool spacing_handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 pointer, const HandleInput& input);
+void spacing_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 pointer, bool shift);
+void spacing_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, std::optional<UiVec2> hover);
 
 }  // namespace zelto::shell

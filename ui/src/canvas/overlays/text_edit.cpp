@@ -7,10 +7,9 @@
 #include "zelto/text/caret.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "canvas/draw/text_points.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
@@ -21,9 +20,9 @@ constexpr UiColor kSelectionFill{4, 46, 77, 77};
 
 // The composed characters underlined along the bottom of their line boxes, in the preview
 // document where they are laid out in place.
-void composition_underline(CanvasPainter& painter, const CanvasTextLayer& layer, const UiState& ui,
+void composition_underline(CanvasPainter& painter, const CanvasTextLayer& layer, WindowFrame wf,
                            std::uint64_t start, std::uint64_t end, const UiColor& color) {
-    for (const auto& q : ui_text_selection_on_canvas(layer.geometry, ui, start, end)) painter.segment(q[3], q[2], 1, color);
+    for (const auto& q : ui_text_selection_on_canvas(layer.geometry, wf, start, end)) painter.segment(q[3], q[2], 1, color);
 }
 
 std::array<UiVec2, 4> text_box(const CanvasMap& map, const Document& doc, NodeId id) {
@@ -45,17 +44,17 @@ std::optional<CanvasTextLayer> canvas_text_layer(const Document& doc, NodeId id)
     return out;
 }
 
-std::array<UiVec2, 2> ui_caret_on_canvas(const TextGeometry& text, const UiState& ui, std::uint64_t offset,
+std::array<UiVec2, 2> ui_caret_on_canvas(const TextGeometry& text, WindowFrame wf, std::uint64_t offset,
                                          double zoom) {
     const auto& lines = text.layout ? text.layout->lines : std::vector<LayoutLine>{};
     if (lines.empty()) {
         // Empty text: at its start (on the path when it runs along one), 14 page units tall.
-        const UiVec2 top = ui_text_point_on_canvas(text, ui, 0, 0);
+        const UiVec2 top = ui_text_point_on_canvas(text, wf, 0, 0);
         return {top, UiVec2{top.x, static_cast<float>(top.y + 14 * zoom)}};
     }
     const auto [index, x] = text_caret_x(*text.layout, offset);
     const LayoutLine& line = lines[std::min<std::size_t>(index, lines.size() - 1)];
-    return {ui_text_point_on_canvas(text, ui, x, line.top), ui_text_point_on_canvas(text, ui, x, line.top + line.height)};
+    return {ui_text_point_on_canvas(text, wf, x, line.top), ui_text_point_on_canvas(text, wf, x, line.top + line.height)};
 }
 
 bool canvas_caret_shown(double time) {
@@ -69,8 +68,8 @@ double canvas_caret_flip_delay(double time) {
     return std::clamp(next - time, 0.0, 0.5) + 0.02;
 }
 
-void canvas_caret_repaint_ask(UiContext& ctx, const UiState& ui, double time) {
-    const DocTab* tab = window_tab(ui);
+void canvas_caret_repaint_ask(UiContext& ctx, WindowFrame wf, double time) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->text_edit) return;
     const UiId id = ui_id("caret_repaint");
     const double next = canvas_caret_flip_delay(time);
@@ -78,9 +77,9 @@ void canvas_caret_repaint_ask(UiContext& ctx, const UiState& ui, double time) {
     ui_mem_set_f64(ctx, id, asked ? std::min(*asked, next) : next);
 }
 
-void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, const Document& doc,
+void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, WindowFrame wf, const Document& doc,
                            const Tokens& tokens, double time) {
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->text_edit) return;
     const TextEditState& edit = *tab->text_edit;
     if (!doc_node(doc, edit.node)) return;
@@ -88,25 +87,25 @@ void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const U
     const auto layer = canvas_text_layer(doc, edit.node);
     if (!layer) return;
     const bool selecting = edit.caret != edit.anchor;
-    const auto& preview = window_ui(ui).canvas.ime_preview;
+    const auto& preview = wf.win.canvas.ime_preview;
     if (edit.preedit && preview && preview->shown) {
         // The composed text stands in the preview document: underline it, the caret at its cursor.
         const auto composed = canvas_text_layer(*preview->shown, edit.node);
         if (!composed) return;
-        composition_underline(painter, *composed, ui, preview->start, preview->end, tokens.text);
+        composition_underline(painter, *composed, wf, preview->start, preview->end, tokens.text);
         if (canvas_caret_shown(time)) {
-            const auto caret = ui_caret_on_canvas(composed->geometry, ui, preview->cursor, map.zoom);
+            const auto caret = ui_caret_on_canvas(composed->geometry, wf, preview->cursor, map.zoom);
             painter.segment(caret[0], caret[1], 1, tokens.text);
         }
         return;
     }
     if (!edit.preedit && selecting) {
-        const auto quads = ui_text_selection_on_canvas(layer->geometry, ui, std::min(edit.caret, edit.anchor),
+        const auto quads = ui_text_selection_on_canvas(layer->geometry, wf, std::min(edit.caret, edit.anchor),
                                                        std::max(edit.caret, edit.anchor));
         for (const auto& q : quads) painter.polygon_fill(q, kSelectionFill);
     }
     if (selecting || canvas_caret_shown(time)) {
-        const auto caret = ui_caret_on_canvas(layer->geometry, ui, edit.caret, map.zoom);
+        const auto caret = ui_caret_on_canvas(layer->geometry, wf, edit.caret, map.zoom);
         painter.segment(caret[0], caret[1], 1, tokens.text);
     }
 }

@@ -14,7 +14,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // A text layer laid out in its box: the layout is held, the geometry points into it.
 struct CanvasTextLayer {
@@ -26,7 +26,7 @@ std::optional<CanvasTextLayer> canvas_text_layer(const Document& doc, NodeId id)
 
 // The caret before character `offset` as its top and bottom screen points: on its line (the last line
 // past the end); for empty text a caret 14 page units tall at the text's start.
-std::array<UiVec2, 2> ui_caret_on_canvas(const TextGeometry& text, const UiState& ui, std::uint64_t offset,
+std::array<UiVec2, 2> ui_caret_on_canvas(const TextGeometry& text, WindowFrame wf, std::uint64_t offset,
                                          double zoom);
 
 // The caret shows in the first half of every second of the toolkit's clock (a 500 ms blink); the
@@ -36,10 +36,10 @@ double canvas_caret_flip_delay(double time);
 
 // While a text is edited on the canvas, asks the window for a frame when the caret next flips (read
 // with the text fields' blink by `ui_caret_repaint_take`).
-void canvas_caret_repaint_ask(UiContext& ctx, const UiState& ui, double time);
+void canvas_caret_repaint_ask(UiContext& ctx, WindowFrame wf, double time);
 
 // The text-editing step of the overlays: box outline, selection quads, the caret while it shows.
-void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, const Document& doc,
+void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, WindowFrame wf, const Document& doc,
                            const Tokens& tokens, double time);
 
 }  // namespace zelto::shell

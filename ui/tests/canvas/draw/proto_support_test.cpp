@@ -11,6 +11,7 @@
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/engine.hpp"
 #include "canvas/draw/proto_support.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -58,17 +59,17 @@ TEST_F(ProtoScreen, NodeAtTheViewportCentreMapsToTheCanvasCentre) {
     const NodeId box = add(RectangleKind{}, 390, 290, 20, 20);
     show_canvas_800x600(2);
     window_ui(ui).canvas_rect = {100, 50, 900, 650};
-    const auto r = proto_node_screen_rect(ui, *tab().document, box);
+    const auto r = proto_node_screen_rect(main_window_frame(ui), *tab().document, box);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, (UiRect{480, 330, 520, 370}));  // (400, 300) at the centre of the canvas at (500, 350)
-    EXPECT_FALSE(proto_node_screen_rect(ui, *tab().document, 999'999).has_value());
+    EXPECT_FALSE(proto_node_screen_rect(main_window_frame(ui), *tab().document, 999'999).has_value());
     // Zoom 0 divides by the floor, not by zero: every point lands at the viewport's left and top.
     tab().viewport.zoom = 0;
-    const auto flat = proto_node_screen_rect(ui, *tab().document, box);
+    const auto flat = proto_node_screen_rect(main_window_frame(ui), *tab().document, box);
     ASSERT_TRUE(flat.has_value());
     EXPECT_TRUE(std::isfinite(flat->x0));
     engine_drop_tabs(ui_engine(ui));
-    EXPECT_EQ(proto_node_screen_rect(ui, Document{}, box), UiRect{});
+    EXPECT_EQ(proto_node_screen_rect(main_window_frame(ui), Document{}, box), UiRect{});
 }
 
 }  // namespace

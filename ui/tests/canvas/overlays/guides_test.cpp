@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -32,7 +33,7 @@ struct GuideFixture : test::ShellFixture {
     bool step(UiVec2 at, std::vector<UiEvent> events) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
-        const bool took = guides_pointer(ui, ctx, at);
+        const bool took = guides_pointer(main_window_frame(ui), ctx, at);
         guides_drag_settle(ui, ctx);
         return took;
     }
@@ -132,7 +133,7 @@ TEST_F(GuideFixture, ThePreviewIsDrawnInRedUnderTheRulers) {
     step({300, 10}, {moved({300, 10}), button(UiButton::primary, true, {300, 10})});
     step({300, 321}, {moved({300, 321})});
     CanvasPainter p(canvas_measure_fixed);
-    canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, 0, guides_preview(ctx));
+    canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, 0, guides_preview(ctx));
     const auto& s = p.shapes();
     auto red = std::find_if(s.begin(), s.end(), [](const CanvasShape& x) { return x.color == UiColor{0xF2, 0x48, 0x22, 0xFF}; });
     ASSERT_NE(red, s.end());
@@ -157,7 +158,7 @@ struct FrameGuides : GuideFixture {
     std::vector<Guide> frame_guides(NodeId f) { return doc_node(*tab().document, f)->guides(); }
     std::vector<CanvasShape> paint(GuidesView view = {}) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, 0, view);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, 0, view);
         std::vector<CanvasShape> red;
         for (const CanvasShape& s : p.shapes())
             if (s.color == UiColor{0xF2, 0x48, 0x22, 0xFF} || s.kind == CanvasShape::Kind::text) red.push_back(s);
@@ -175,20 +176,20 @@ TEST_F(FrameGuides, CollectedAfterThePageInReadingOrderAlongTheirFrames) {
     set_frame_guides(frame, {Guide{true, 20}});
     set_frame_guides(hidden, {Guide{true, 1}});
     set_frame_guides(inner, {Guide{true, 1}});
-    const auto got = guides_collect(ui);
+    const auto got = guides_collect(main_window_frame(ui));
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], (CanvasGuide{page, 0, 50, true, false, {}, {}}));
     EXPECT_EQ(got[1], (CanvasGuide{frame, 0, 20, true, true, {120, 100}, {120, 200}}));
     EXPECT_EQ(got[2], (CanvasGuide{below, 0, 25, false, true, {100, 425}, {200, 425}}));
     // A frame moved far out of range gives no segment and no guide.
     doc_node_mut(doc_mut(tab()), below).value()->transform.m[0] = 1e307;
-    EXPECT_EQ(guides_collect(ui).size(), 2u);
+    EXPECT_EQ(guides_collect(main_window_frame(ui)).size(), 2u);
 }
 
 TEST_F(FrameGuides, HitAlongTheSegmentOnlyAndLaterFramesWin) {
     set_guides({Guide{true, 120}});
     set_frame_guides(frame, {Guide{true, 20}});
-    const CanvasMap map = *canvas_map_of(ui);
+    const CanvasMap map = *canvas_map_of(main_window_frame(ui));
     const struct {
         const char* what;
         UiVec2 at;
@@ -200,7 +201,7 @@ TEST_F(FrameGuides, HitAlongTheSegmentOnlyAndLaterFramesWin) {
         {"4 points off the line", {124, 350}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto hit = guide_hit_test(ui, map, window_ui(ui).canvas_rect, c.at);
+        const auto hit = guide_hit_test(main_window_frame(ui), map, window_ui(ui).canvas_rect, c.at);
         ASSERT_EQ(hit.has_value(), c.frame_hit.has_value()) << c.what;
         if (hit) {
             EXPECT_EQ(hit->frame, *c.frame_hit) << c.what;

@@ -30,6 +30,7 @@
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "current_tab_steps.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -192,7 +193,7 @@ struct OverlayFixture : test::ShellFixture {
     }
     std::vector<CanvasShape> paint() {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), rect, 0);
         return p.shapes();
     }
     static long count(const std::vector<CanvasShape>& shapes, auto pred) {
@@ -336,7 +337,7 @@ TEST_F(OverlayFixture, ToolPreviewsFromTheOverlayFields) {
 TEST_F(OverlayFixture, WithoutADocumentNothingIsDrawnAndNoAreasReturn) {
     engine_drop_tabs(ui_engine(ui));
     CanvasPainter p(canvas_measure_fixed);
-    EXPECT_TRUE(canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0).empty());
+    EXPECT_TRUE(canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), rect, 0).empty());
     EXPECT_TRUE(p.shapes().empty());
 }
 
@@ -380,7 +381,7 @@ TEST_F(OverlayFixture, RotatedBoxOutlineAndAMissingLayerDrawsNothing) {
     const NodeId r = add(RectangleKind{}, 100, 100, 100, 50);
     doc_node_mut(doc_mut(tab()), r).value()->transform = Affine{{0, 1, -1, 0, 300, 100}};  // a quarter turn
     CanvasPainter p(canvas_measure_fixed);
-    const CanvasMap map = *canvas_map_of(ui);
+    const CanvasMap map = *canvas_map_of(main_window_frame(ui));
     canvas_node_outline(p, map, *tab().document, r, 1, kCanvasAccent);
     ASSERT_EQ(p.shapes().size(), 1u);
     EXPECT_EQ(p.shapes()[0].points, (std::vector<UiVec2>{{300, 100}, {300, 200}, {250, 200}, {250, 100}}));
@@ -408,7 +409,7 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
         engine_set_selection(ui_engine(ui), c.before);
         const std::uint64_t revision = tab().revision;
         window_ui(ui).context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
-        canvas_context_click(ui, c.x, c.y, false);
+        canvas_context_click(main_window_frame(ui), c.x, c.y, false);
         EXPECT_EQ(tab().selection, c.after) << c.x;
         EXPECT_EQ(tab().revision, revision + (c.before == c.after ? 0 : 1));
         ASSERT_TRUE(window_ui(ui).context_menu);
@@ -416,7 +417,7 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
         EXPECT_EQ(window_ui(ui).context_menu->nodes, c.after);
     }
     engine_drop_tabs(ui_engine(ui));
-    canvas_context_click(ui, 5, 6, false);
+    canvas_context_click(main_window_frame(ui), 5, 6, false);
     EXPECT_EQ(window_ui(ui).context_menu->nodes, std::vector<NodeId>{});
 }
 
@@ -432,7 +433,7 @@ TEST_F(OverlayFixture, KeptOutlinesFollowEditsSelectionsAndZoom) {
     CanvasOutlineCache cache;
     auto first_outline = [&] {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0, std::nullopt, &cache);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), rect, 0, std::nullopt, &cache);
         return p.shapes().empty() ? std::vector<UiVec2>{} : p.shapes()[0].points;
     };
     engine_set_selection(ui_engine(ui), {b});
@@ -596,7 +597,7 @@ struct KeptTitles : test::ShellFixture {
         if (with) outline.use(tab().document, 0.5 / tab().viewport.zoom);
         CanvasPainter p(canvas_measure_fixed);
         Frame f;
-        f.areas = frame_titles(ui, p, ui_tokens_light(), with);
+        f.areas = frame_titles(main_window_frame(ui), p, ui_tokens_light(), with);
         f.corners = drawn(p);
         f.replayed = p.kept().size() == 1 && p.kept()[0].kind == CanvasShape::Kind::run;
         return f;
@@ -698,7 +699,7 @@ TEST_F(KeptTitles, AHoverOrSelectionDrawsOnlyTheLabelsItChangedAnew) {
         c.apply();
         CanvasPainter p(canvas_measure_fixed);
         outline.use(tab().document, 0.5 / tab().viewport.zoom);
-        const std::vector<LabelArea> areas = frame_titles(ui, p, ui_tokens_light(), &cache);
+        const std::vector<LabelArea> areas = frame_titles(main_window_frame(ui), p, ui_tokens_light(), &cache);
         const auto scratch = frame(nullptr);
         ASSERT_FALSE(p.kept().empty()) << c.what;
         EXPECT_EQ(p.kept()[0].kind, CanvasShape::Kind::run) << c.what;
@@ -785,7 +786,7 @@ TEST_F(KeptTitles, TheToolsListIsKeptWhileItIsTheOneHandedOut) {
     const auto run = [&](const std::vector<LabelArea>& held, bool& still) {
         still = false;
         p.clear();
-        return frame_titles(ui, p, ui_tokens_light(), &cache, &held, &still);
+        return frame_titles(main_window_frame(ui), p, ui_tokens_light(), &cache, &held, &still);
     };
     bool still = false;
     std::vector<LabelArea> tools = run({}, still);  // recorded: handed out
@@ -818,8 +819,8 @@ TEST_F(KeptTitles, APageWithoutTitlesAddsNoShape) {
     ShellFixture::SetUp();  // a fresh, empty document
     show_canvas_800x600(1);
     CanvasPainter p(canvas_measure_fixed);
-    EXPECT_TRUE(frame_titles(ui, p, ui_tokens_light(), &cache).empty());
-    EXPECT_TRUE(frame_titles(ui, p, ui_tokens_light(), &cache).empty());
+    EXPECT_TRUE(frame_titles(main_window_frame(ui), p, ui_tokens_light(), &cache).empty());
+    EXPECT_TRUE(frame_titles(main_window_frame(ui), p, ui_tokens_light(), &cache).empty());
     EXPECT_TRUE(p.kept().empty());
 }
 

@@ -15,6 +15,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "current_tab_steps.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -50,8 +51,8 @@ struct PaintHandlesFixture : test::ShellFixture {
     bool step(UiVec2 at, std::vector<UiEvent> events) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
-        const bool took = handles_pointer(ui, ctx, at);
-        handles_settle(ui, ctx);
+        const bool took = handles_pointer(main_window_frame(ui), ctx, at);
+        handles_settle(main_window_frame(ui), ctx);
         return took;
     }
     void drag(UiVec2 from, UiVec2 to) {
@@ -62,25 +63,25 @@ struct PaintHandlesFixture : test::ShellFixture {
 };
 
 TEST_F(PaintHandlesFixture, GradientHandlesNeedOnePopupLayer) {
-    EXPECT_TRUE(gradient_handle_target(ui));
+    EXPECT_TRUE(gradient_handle_target(main_window_frame(ui)));
     const NodeId other = add(RectangleKind{}, 400, 100, 50, 50);
     window_ui(ui).color_popup = color_target::NodePaint{{layer, other}, 0, true};
-    EXPECT_FALSE(gradient_handle_target(ui));
+    EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
     window_ui(ui).color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
-    EXPECT_FALSE(gradient_handle_target(ui));
+    EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
     window_ui(ui).color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
-    EXPECT_FALSE(gradient_handle_target(ui));
+    EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
     window_ui(ui).color_popup = color_target::PageBackground{};
-    EXPECT_FALSE(gradient_handle_target(ui));
+    EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
     window_ui(ui).color_popup.reset();
-    EXPECT_FALSE(gradient_handle_target(ui));
+    EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
 }
 
 TEST_F(PaintHandlesFixture, ALinearGradientDrawsNoWidthHandle) {
     for (GradientKind kind : {GradientKind::linear, GradientKind::radial}) {
         set_fill(Paint{three_stops(kind)});
         CanvasPainter painter(canvas_measure_fixed);
-        ASSERT_TRUE(paint_handles_draw(painter, ui, ctx));
+        ASSERT_TRUE(paint_handles_draw(painter, main_window_frame(ui), ctx));
         std::size_t discs = 0, dashed = 0;
         for (const CanvasShape& s : painter.shapes()) {
             if (s.kind == CanvasShape::Kind::circle_fill) ++discs;
@@ -170,13 +171,13 @@ TEST_F(PaintHandlesFixture, RemovingAStopKeepsTwoAndSelectsTheOneBefore) {
         set_fill(Paint{g});
         ctx.store().remove<std::size_t>(ui_id(slot::kColorStop));
         if (c.selected) handles_select_stop(ctx, *c.selected);
-        EXPECT_EQ(handles_remove_gradient_stop(ui, ctx), c.used) << c.stops;
+        EXPECT_EQ(handles_remove_gradient_stop(main_window_frame(ui), ctx), c.used) << c.stops;
         EXPECT_EQ(gradient().stops.size(), c.left);
         EXPECT_EQ(handles_selected_stop(ctx), c.selected_after);
         EXPECT_FALSE(tab().gesture);
     }
     window_ui(ui).color_popup.reset();
-    EXPECT_FALSE(handles_remove_gradient_stop(ui, ctx));
+    EXPECT_FALSE(handles_remove_gradient_stop(main_window_frame(ui), ctx));
 }
 
 TEST(CropDrag, CornersScaleAboutTheOppositeCornerAndNeverFlip) {
@@ -218,14 +219,14 @@ TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
     blur.blur_type = BlurType::progressive;
     blur.start = {std::nan(""), 0.2};
     doc_node_mut(doc_mut(tab()), layer).value()->set_effects({Effect{blur}});
-    EXPECT_FALSE(blur_handle_target(ui, ctx));  // its settings are closed
+    EXPECT_FALSE(blur_handle_target(main_window_frame(ui), ctx));  // its settings are closed
     ui_mem_set_bool(ctx, ui_id(slot::kFxOpen, 0), true);
-    const auto t = blur_handle_target(ui, ctx);
+    const auto t = blur_handle_target(main_window_frame(ui), ctx);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->start, (Point{0.5, 0}));
     EXPECT_EQ(t->end, (Point{0.5, 1}));
     window_ui(ui).right_tab = RightTab::Prototype;
-    EXPECT_FALSE(blur_handle_target(ui, ctx));
+    EXPECT_FALSE(blur_handle_target(main_window_frame(ui), ctx));
     window_ui(ui).right_tab = RightTab::Design;
     blur.start = {0.5, 0};
     doc_node_mut(doc_mut(tab()), layer).value()->set_effects({Effect{blur}});

@@ -18,6 +18,7 @@
 #include "canvas/proto_pointer.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -35,7 +36,7 @@ struct Connections : ShellFixture {
     NodeId make(NodeKind k, double x, double y, double w, double h, NodeId parent = 0) {
         return *doc_create_node(d(), parent ? parent : page, std::move(k), "L", x, y, w, h);
     }
-    CanvasMap map() { return *canvas_map_of(ui); }
+    CanvasMap map() { return *canvas_map_of(main_window_frame(ui)); }
     void give(NodeId id, std::vector<Action> actions) {
         Interaction i;
         i.actions = std::move(actions);
@@ -44,7 +45,7 @@ struct Connections : ShellFixture {
         (*doc_node_mut(d(), id))->set_interactions(std::move(list));
     }
     bool pointer(UiVec2 at, bool pressed, bool held, bool released) {
-        return proto_canvas_pointer(ui, ctx, ProtoPointerInput{at, pressed, released, held, true});
+        return proto_canvas_pointer(main_window_frame(ui), ctx, ProtoPointerInput{at, pressed, released, held, true});
     }
 };
 
@@ -183,9 +184,9 @@ struct Drawn {
     std::vector<CanvasShape::Kind> after_run;
 };
 
-Drawn draw_connections(const UiState& ui, const ProtoCanvasView& view) {
+Drawn draw_connections(UiState& ui, const ProtoCanvasView& view) {
     CanvasPainter p(canvas_measure_fixed);
-    proto_canvas_draw(ui, p, view);
+    proto_canvas_draw(main_window_frame(ui), p, view);
     Drawn out;
     for (const CanvasShape& s : p.kept()) {
         if (out.run) out.after_run.push_back(s.kind);

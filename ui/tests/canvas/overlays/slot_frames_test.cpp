@@ -14,6 +14,7 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
 #include "current_tab_steps.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -47,7 +48,7 @@ struct SlotOverlay : test::ShellFixture {
     CanvasOutlineCache cache;
     std::vector<CanvasShape> paint(bool fresh = false) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0, {}, fresh ? nullptr : &cache);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), rect, 0, {}, fresh ? nullptr : &cache);
         return p.shapes();
     }
     static std::vector<const CanvasShape*> of(const std::vector<CanvasShape>& shapes, auto pred) {

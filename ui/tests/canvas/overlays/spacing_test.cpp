@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "current_tab_steps.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -60,15 +61,15 @@ struct SpacingFixture : test::ShellFixture {
     bool step(UiVec2 at, std::vector<UiEvent> events, bool routed = true) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
-        const bool took = routed && handles_pointer(ui, ctx, at);
-        handles_settle(ui, ctx);
+        const bool took = routed && handles_pointer(main_window_frame(ui), ctx, at);
+        handles_settle(main_window_frame(ui), ctx);
         return took;
     }
     double padding(int side) { return doc_node(*tab().document, frame)->layout()->padding[static_cast<std::size_t>(side)]; }
 };
 
 TEST_F(SpacingFixture, BandsAreAtLeastFourThickAndOnlyForOneUnrotatedLayoutFrame) {
-    auto h = spacing_handles(ui);
+    auto h = spacing_handles(main_window_frame(ui));
     ASSERT_TRUE(h);
     EXPECT_EQ(h->padding[0].rect, (UiRect{100, 100, 400, 120}));
     EXPECT_EQ(h->padding[1].rect, (UiRect{370, 100, 400, 300}));
@@ -76,12 +77,12 @@ TEST_F(SpacingFixture, BandsAreAtLeastFourThickAndOnlyForOneUnrotatedLayoutFrame
     EXPECT_EQ(h->padding[3].rect, (UiRect{100, 100, 140, 300}));
     const NodeId other = add(FrameKind{}, 500, 100, 50, 50);
     engine_set_selection(ui_engine(ui), {frame, other});
-    EXPECT_FALSE(spacing_handles(ui));
+    EXPECT_FALSE(spacing_handles(main_window_frame(ui)));
     engine_set_selection(ui_engine(ui), {other});
-    EXPECT_FALSE(spacing_handles(ui));  // no auto layout
+    EXPECT_FALSE(spacing_handles(main_window_frame(ui)));  // no auto layout
     engine_set_selection(ui_engine(ui), {frame});
     doc_node_mut(doc_mut(tab()), frame).value()->transform = Affine{{0, 1, -1, 0, 400, 100}};
-    EXPECT_FALSE(spacing_handles(ui));
+    EXPECT_FALSE(spacing_handles(main_window_frame(ui)));
 }
 
 TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
@@ -113,7 +114,7 @@ TEST_F(SpacingFixture, AReleaseTheCanvasNeverSawStillEndsTheGesture) {
 
 TEST_F(SpacingFixture, ShiftSetsBothSidesOfAnAxis) {
     ASSERT_TRUE(engine_gesture_begin(ui_engine(ui), "Padding"));
-    spacing_drag_apply(ui, PaddingDrag{frame, 3, {100, 100}, 40}, {110, 100}, true);
+    spacing_drag_apply(main_window_frame(ui), PaddingDrag{frame, 3, {100, 100}, 40}, {110, 100}, true);
     ASSERT_TRUE(engine_gesture_end(ui_engine(ui)));
     EXPECT_EQ(padding(3), 50);
     EXPECT_EQ(padding(1), 50);
@@ -149,7 +150,7 @@ TEST_F(GapFixture, FlowRowsMeasureGapsBetweenChildren) {
     child(10, 10, 50, 40);
     child(70, 10, 50, 60);
     child(140, 10, 50, 40);
-    auto h = spacing_handles(ui);
+    auto h = spacing_handles(main_window_frame(ui));
     ASSERT_TRUE(h);
     ASSERT_EQ(h->gaps.size(), 2u);
     // Without wrap a band spans the content box across.
@@ -160,7 +161,7 @@ TEST_F(GapFixture, FlowRowsMeasureGapsBetweenChildren) {
     EXPECT_TRUE(h->tracks.empty());
     layout.main_align = MainAlign::spaceBetween;
     set_layout(layout);
-    h = spacing_handles(ui);
+    h = spacing_handles(main_window_frame(ui));
     EXPECT_EQ(h->gaps[1].value, 20);  // spread out: the measured distance
 }
 
@@ -175,7 +176,7 @@ TEST_F(GapFixture, WrappedRowsGetLineBandsAndCrossGaps) {
     child(120, 10, 100, 30);
     child(10, 70, 100, 40);  // starts the second line
     child(120, 75, 100, 20);
-    const auto h = spacing_handles(ui);
+    const auto h = spacing_handles(main_window_frame(ui));
     ASSERT_TRUE(h);
     ASSERT_EQ(h->gaps.size(), 3u);
     EXPECT_EQ(h->gaps[0].rect, (UiRect{110, 10, 120, 50}));   // the first line's height
@@ -194,7 +195,7 @@ TEST_F(GapFixture, GridsGetTrackBandsAndLines) {
     layout.padding = {10, 10, 10, 10};
     set_layout(layout);
     for (int i = 0; i < 6; ++i) child(0, 0, 20, 20);
-    const auto h = spacing_handles(ui);
+    const auto h = spacing_handles(main_window_frame(ui));
     ASSERT_TRUE(h);
     std::size_t columns = 0, rows = 0;
     for (const GapBand& g : h->gaps) (g.key == "gap" ? columns : rows) += 1;
@@ -211,12 +212,12 @@ TEST_F(GapFixture, DraggingASpreadGapStartsFromTheMeasuredDistanceAndPacksTheRow
     set_layout(layout);
     child(10, 10, 50, 40);
     child(340, 10, 50, 40);
-    const auto h = spacing_handles(ui);
+    const auto h = spacing_handles(main_window_frame(ui));
     ASSERT_TRUE(h && h->gaps.size() == 1);
     EXPECT_EQ(h->gaps[0].value, 280);
     const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
     ASSERT_TRUE(engine_gesture_begin(ui_engine(ui), "Gap"));
-    spacing_drag_apply(ui, GapDrag{false, frame, {200, 100}, 280, "gap"}, {180, 100}, false);
+    spacing_drag_apply(main_window_frame(ui), GapDrag{false, frame, {200, 100}, 280, "gap"}, {180, 100}, false);
     const auto& now = doc_node(*tab().document, frame)->layout();
     EXPECT_EQ(now->gap, 260);
     EXPECT_EQ(now->main_align, MainAlign::min);

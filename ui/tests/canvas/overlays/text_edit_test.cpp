@@ -24,6 +24,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -45,7 +46,7 @@ struct CanvasTextEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint(double time) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, time);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, time);
         return p.shapes();
     }
     // The caret: a 1-point segment in the text colour.
@@ -83,14 +84,14 @@ TEST_F(CanvasTextEdit, CaretStandsOnItsLineUnderTheLayersTransformAndTheView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tab().viewport.zoom = c.zoom;
-        const auto got = ui_caret_on_canvas(c.g, ui, c.offset, c.zoom);
+        const auto got = ui_caret_on_canvas(c.g, main_window_frame(ui), c.offset, c.zoom);
         EXPECT_EQ(got[0], c.top);
         EXPECT_EQ(got[1], c.bottom);
     }
     // Empty text at zoom 2: 28 points tall at the layer's origin, shifted by the vertical offset.
     const TextLayout empty;
     tab().viewport.zoom = 2;
-    const auto got = ui_caret_on_canvas({&empty, 3, Affine::translate(410, 310)}, ui, 0, 2);
+    const auto got = ui_caret_on_canvas({&empty, 3, Affine::translate(410, 310)}, main_window_frame(ui), 0, 2);
     EXPECT_EQ(got[0], (UiVec2{420, 326}));
     EXPECT_EQ(got[1], (UiVec2{420, 354}));
 }
@@ -148,13 +149,13 @@ TEST_F(CanvasTextEdit, ACompositionIsUnderlinedInItsPreview) {
     ASSERT_TRUE(hooks.ime_preview_refresh && hooks.ime_preview_doc);
     tab().text_edit->caret = tab().text_edit->anchor = 5;
     tab().text_edit->preedit = TextPreedit{"kana", 2};
-    hooks.ime_preview_refresh(ui);
-    const auto shown = hooks.ime_preview_doc(ui);
+    hooks.ime_preview_refresh(main_window_frame(ui));
+    const auto shown = hooks.ime_preview_doc(main_window_frame(ui));
     ASSERT_TRUE(shown);
     EXPECT_EQ(doc_node(*shown, text)->as<TextData>()->characters, "firstkana\nsecond");
     EXPECT_EQ(doc_node(*tab().document, text)->as<TextData>()->characters, "first\nsecond") << "the document is not changed";
-    hooks.ime_preview_refresh(ui);
-    EXPECT_EQ(hooks.ime_preview_doc(ui), shown) << "the same composition keeps its preview";
+    hooks.ime_preview_refresh(main_window_frame(ui));
+    EXPECT_EQ(hooks.ime_preview_doc(main_window_frame(ui)), shown) << "the same composition keeps its preview";
     auto underlines = [](const std::vector<CanvasShape>& shapes) {
         return std::count_if(shapes.begin(), shapes.end(), [](const CanvasShape& s) {
             return s.kind == Kind::segment && s.width == 1 && s.color == ui_tokens_light().text && s.points.size() == 2 &&
@@ -167,13 +168,13 @@ TEST_F(CanvasTextEdit, ACompositionIsUnderlinedInItsPreview) {
     ASSERT_EQ(caret.size(), 2u) << "the underline and the caret";
     // The caret stands inside the composition, right of where the composition starts.
     const TextGeometry g = canvas_text_layer(*shown, text)->geometry;
-    const auto at_start = ui_caret_on_canvas(g, ui, 5, tab().viewport.zoom);
-    const auto at_cursor = ui_caret_on_canvas(g, ui, 7, tab().viewport.zoom);
+    const auto at_start = ui_caret_on_canvas(g, main_window_frame(ui), 5, tab().viewport.zoom);
+    const auto at_cursor = ui_caret_on_canvas(g, main_window_frame(ui), 7, tab().viewport.zoom);
     EXPECT_GT(at_cursor[0].x, at_start[0].x);
     EXPECT_TRUE(std::ranges::any_of(caret, [&](const CanvasShape& s) { return s.points.at(0) == at_cursor[0]; }));
     tab().text_edit->preedit.reset();
-    hooks.ime_preview_refresh(ui);
-    EXPECT_FALSE(hooks.ime_preview_doc(ui));
+    hooks.ime_preview_refresh(main_window_frame(ui));
+    EXPECT_FALSE(hooks.ime_preview_doc(main_window_frame(ui)));
 }
 
 TEST_F(CanvasTextEdit, BrokenOrMissingTextDrawsNothing) {
@@ -200,13 +201,13 @@ TEST_F(CanvasTextEdit, BrokenOrMissingTextDrawsNothing) {
 
 TEST_F(CanvasTextEdit, TheRepaintIsAskedOnlyWhileATextIsEdited) {
     UiContext ctx;
-    canvas_caret_repaint_ask(ctx, ui, 0.2);
+    canvas_caret_repaint_ask(ctx, main_window_frame(ui), 0.2);
     const auto first = ui_caret_repaint_take(ctx);
     ASSERT_TRUE(first);
     EXPECT_NEAR(*first, 0.32, 1e-9);
     EXPECT_FALSE(ui_caret_repaint_take(ctx)) << "taken once";
     tab().text_edit.reset();
-    canvas_caret_repaint_ask(ctx, ui, 0.2);
+    canvas_caret_repaint_ask(ctx, main_window_frame(ui), 0.2);
     EXPECT_FALSE(ui_caret_repaint_take(ctx));
 }
 
@@ -243,7 +244,7 @@ struct PeerTextMarkers : test::ShellFixture {
         session.presences[client] = p;
     }
     std::array<UiVec2, 2> caret_at(std::uint64_t offset) {
-        return ui_caret_on_canvas(canvas_text_layer(*tab().document, text)->geometry, ui, offset, tab().viewport.zoom);
+        return ui_caret_on_canvas(canvas_text_layer(*tab().document, text)->geometry, main_window_frame(ui), offset, tab().viewport.zoom);
     }
 };
 
@@ -274,7 +275,7 @@ TEST_F(PeerTextMarkers, EachPeerOnThisPagesTextGetsItsColourItsCaretCutToTheEndA
         SCOPED_TRACE(c.what);
         session.presences.clear();
         editing(c.client, c.node(*this), c.caret, c.selection);
-        const std::vector<PeerTextMarker> got = live_text_marker_list(ui, session, tab());
+        const std::vector<PeerTextMarker> got = live_text_marker_list(main_window_frame(ui), session, tab());
         ASSERT_EQ(got.size(), c.shown ? 1u : 0u);
         if (!c.shown) continue;
         const PeerTextMarker& m = got[0];
@@ -288,9 +289,9 @@ TEST_F(PeerTextMarkers, EachPeerOnThisPagesTextGetsItsColourItsCaretCutToTheEndA
     // The cut selection covers the same ground as the range to the end.
     session.presences.clear();
     editing(1, text, 99, std::pair{3, 99});
-    const auto cut = live_text_marker_list(ui, session, tab());
+    const auto cut = live_text_marker_list(main_window_frame(ui), session, tab());
     ASSERT_EQ(cut.size(), 1u);
-    EXPECT_EQ(cut[0].selection, ui_text_selection_on_canvas(canvas_text_layer(*tab().document, text)->geometry, ui, 3, 11));
+    EXPECT_EQ(cut[0].selection, ui_text_selection_on_canvas(canvas_text_layer(*tab().document, text)->geometry, main_window_frame(ui), 3, 11));
 }
 
 TEST_F(PeerTextMarkers, APeerInTheTextTheUserEditsSaysSoInItsTag) {
@@ -298,15 +299,15 @@ TEST_F(PeerTextMarkers, APeerInTheTextTheUserEditsSaysSoInItsTag) {
     TextEditState mine;
     mine.node = text;
     tab().text_edit = mine;
-    auto got = live_text_marker_list(ui, session, tab());
+    auto got = live_text_marker_list(main_window_frame(ui), session, tab());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].tag, "Ana is editing this text");
     tab().text_edit.reset();
-    got = live_text_marker_list(ui, session, tab());
+    got = live_text_marker_list(main_window_frame(ui), session, tab());
     EXPECT_EQ(got[0].tag, "Ana");
     // Several peers: one marker each, in the session's order.
     editing(3, text, 1);
-    got = live_text_marker_list(ui, session, tab());
+    got = live_text_marker_list(main_window_frame(ui), session, tab());
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].tag, "Ana");
     EXPECT_EQ(got[1].tag, "Cy");

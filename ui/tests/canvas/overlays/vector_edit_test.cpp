@@ -14,6 +14,7 @@
 #include "canvas/overlays/vector_edit.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -50,7 +51,7 @@ struct VectorEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint() {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
         return p.shapes();
     }
     static std::vector<CanvasShape> of(const std::vector<CanvasShape>& shapes, Kind kind) {
@@ -102,7 +103,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
     const VectorEditOverlay view = *canvas_vector_edit_view(*tab().document, vec, {{0}, {1}, {{0, true}}, 2});
     auto draw = [&](std::optional<VectorHover> hover, bool tangents) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_vector_edit_draw(p, *canvas_map_of(ui), engine_tools(ui_engine(ui)).overlay, view, tangents, hover, true);
+        canvas_vector_edit_draw(p, *canvas_map_of(main_window_frame(ui)), engine_tools(ui_engine(ui)).overlay, view, tangents, hover, true);
         return p.shapes();
     };
     // Vertices: a filled square of half size 3.5 with radius 5, blue when selected.

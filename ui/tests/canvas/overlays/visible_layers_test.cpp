@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "canvas/overlays/visible_layers.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -69,7 +70,7 @@ struct VisibleLayerOverlays : VisibleLayers {
     std::vector<LabelArea> areas;
     void paint() {
         CanvasPainter p(canvas_measure_fixed);
-        areas = canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
+        areas = canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
         shapes = p.shapes();
     }
     bool has_text(std::string_view t) const {

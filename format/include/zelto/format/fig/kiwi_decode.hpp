@@ -1,9 +1,11 @@
 #pragma once
 // The decoders of a file's payload: the binary schema of the schema chunk, and one value of a
 // definition of it from the message chunk, under a value budget, a scalar budget and a depth limit.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +31,37 @@ struct KiwiLimits {
 
 struct KiwiReader;
 
+// The blocks a decoded message's records, lists and long texts are placed in, freed together: a message
+// of hundreds of thousands of small records is freed without a walk, and each layer's records lie
+// together in the order the mapping reads them.
+class KiwiArena {
+public:
+    KiwiArena() = default;
+    KiwiArena(const KiwiArena&) = delete;
+    KiwiArena& operator=(const KiwiArena&) = delete;
+
+    // Room for `count` values of T, each default-constructed; none for 0. T must own nothing once
+    // filled: the blocks are freed without ending what lies in them.
+    template <class T>
+    T* make(std::size_t count) {
+        if (count == 0) return nullptr;
+        T* at = static_cast<T*>(take(count * sizeof(T), alignof(T)));
+        for (std::size_t i = 0; i < count; ++i) ::new (static_cast<void*>(at + i)) T();
+        return at;
+    }
+    // A copy of the bytes.
+    const std::uint8_t* copy(const std::uint8_t* bytes, std::size_t size);
+    // The bytes its blocks hold.
+    std::size_t reserved() const noexcept { return reserved_; }
+
+private:
+    void* take(std::size_t size, std::size_t align);
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* free_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t reserved_ = 0;
+};
+
 // The field tables of a reader, one per definition of the schema.
 std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schema);
 
@@ -51,6 +84,8 @@ struct KiwiReader {
     // none: a record's fields are found without a scan of its definition, which for the node record
     // has hundreds. Empty for a definition whose numbers are too sparse for a table: it is scanned.
     std::vector<std::vector<std::int32_t>> field_places;
+    // Where the building walk places what it builds; none for a tree of owned values.
+    KiwiArena* arena = nullptr;
 
     KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
         : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars),
@@ -68,10 +103,18 @@ struct KiwiReader {
 [[nodiscard]] std::expected<void, std::string> check_kiwi_message(KiwiReader& reader, std::uint32_t index,
                                                                    std::uint32_t depth);
 
-// A decoded message with the schema whose names it refers to: the two live and die together.
+// A decoded message with the schema whose names it refers to and the arena its values are placed in:
+// the three live and die together. The root and every value under it lend from the arena.
 struct FigMessage {
     std::unique_ptr<const KiwiSchema> schema;
+    std::unique_ptr<KiwiArena> arena;
     KiwiValue root;
+
+    // Drops the tree and frees its arena (the schema stays).
+    void release_tree() noexcept {
+        root = KiwiValue();
+        arena.reset();
+    }
 };
 
 // The message chunk as a value of the schema's definition `Message` from position 0; "the schema has

@@ -4,10 +4,14 @@
 // place (a message holds hundreds of thousands of small records and names, and a box beside each
 // doubled their allocations); only longer texts keep one owned box. Entry and enum names are views: a
 // decoded value refers to the names of the schema it was decoded with, writers to constants.
+// A value may also lend its list, bytes or text from a block it doesn't own (a decoded message's
+// arena, freed whole): such a value frees nothing, a copy of it owns its own, and a move keeps the
+// loan, so a moved value lives no longer than the block.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,19 +71,37 @@ public:
     // A text of up to 24 bytes is viewed inside the value: the view lasts while the value is neither
     // moved nor changed.
     std::string_view as_str() const noexcept {
-        return aux_ == kBoxedText ? std::string_view(*p_.str) : std::string_view(p_.chars, aux_);
+        return aux_ == kBoxedText ? std::string_view(*p_.str)
+               : aux_ == kLent    ? std::string_view(p_.lent.chars, p_.lent.size)
+                                  : std::string_view(p_.chars, aux_);
     }
-    const std::vector<std::uint8_t>& as_bytes() const noexcept { return p_.bytes; }
+    std::span<const std::uint8_t> as_bytes() const noexcept {
+        return aux_ == kLent ? std::span<const std::uint8_t>(p_.lent.bytes, p_.lent.size) : std::span<const std::uint8_t>(p_.bytes);
+    }
     std::string_view enum_name() const noexcept { return {p_.name, aux_}; }
-    const std::vector<KiwiValue>& items() const noexcept { return p_.array; }
-    std::vector<KiwiValue>& items() noexcept { return p_.array; }
-    const std::vector<KiwiEntry>& entries() const noexcept { return p_.object; }
-    std::vector<KiwiEntry>& entries() noexcept { return p_.object; }
+    std::span<const KiwiValue> items() const noexcept {
+        return aux_ == kLent ? std::span<const KiwiValue>(p_.lent.items, p_.lent.size) : std::span<const KiwiValue>(p_.array);
+    }
+    // The list to change: a lent one is first copied into a list of its own.
+    std::vector<KiwiValue>& items() {
+        if (aux_ == kLent) own();
+        return p_.array;
+    }
+    std::span<const KiwiEntry> entries() const noexcept;
+    std::vector<KiwiEntry>& entries();
+
+    // Values that lend what they hold from a block outliving them: `items` and `entries` constructed
+    // there, `chars` a text of any length.
+    static KiwiValue lent_array(const KiwiValue* items, std::size_t size) noexcept;
+    static KiwiValue lent_object(const KiwiEntry* entries, std::size_t size) noexcept;
+    static KiwiValue lent_bytes(const std::uint8_t* bytes, std::size_t size) noexcept;
+    static KiwiValue lent_text(const char* chars, std::size_t size) noexcept;
 
     // Asks memory for the first elements of a record or list a reader is about to visit (a decoded
-    // message is far larger than the caches, and each nested record is an allocation of its own).
+    // message is far larger than the caches).
     void prefetch_elements() const noexcept {
-        if (kind_ == Kind::Object) __builtin_prefetch(p_.object.data());
+        if (aux_ == kLent) __builtin_prefetch(p_.lent.items);
+        else if (kind_ == Kind::Object) __builtin_prefetch(p_.object.data());
         else if (kind_ == Kind::Array) __builtin_prefetch(p_.array.data());
     }
 
@@ -91,12 +113,16 @@ public:
 private:
     // A text's length when held in place; longer texts are boxed.
     static constexpr std::uint32_t kBoxedText = 0xFFFFFFFFu;
+    // A text, list or byte string lent from a block the value doesn't own.
+    static constexpr std::uint32_t kLent = 0xFFFFFFFEu;
     static constexpr std::size_t kPlacedText = 24;
     static KiwiValue text(std::string_view v);
     bool owns() const noexcept {
         return kind_ == Kind::Str ? aux_ == kBoxedText
-                                  : kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object;
+                                  : aux_ != kLent && (kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object);
     }
+    // Replaces a lent list or byte string with a copy of its own.
+    void own();
     // Ends what this value owns and leaves it Bool(false).
     void release() noexcept;
     // Moves o's payload (this value already carries o's kind) and leaves o Bool(false).
@@ -114,6 +140,15 @@ private:
         const char* name;
         std::string* str;
         char chars[kPlacedText];
+        struct {
+            union {
+                const KiwiValue* items;
+                const KiwiEntry* entries;
+                const std::uint8_t* bytes;
+                const char* chars;
+            };
+            std::size_t size;
+        } lent;
         std::vector<std::uint8_t> bytes;
         std::vector<KiwiValue> array;
         std::vector<KiwiEntry> object;
@@ -126,7 +161,22 @@ struct KiwiEntry {
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
 
+inline std::span<const KiwiEntry> KiwiValue::entries() const noexcept {
+    return aux_ == kLent ? std::span<const KiwiEntry>(p_.lent.entries, p_.lent.size) : std::span<const KiwiEntry>(p_.object);
+}
+inline std::vector<KiwiEntry>& KiwiValue::entries() {
+    if (aux_ == kLent) own();
+    return p_.object;
+}
+
 inline void KiwiValue::take(KiwiValue& o) noexcept {
+    if (aux_ == kLent) {
+        p_.lent = o.p_.lent;
+        o.kind_ = Kind::Bool;
+        o.aux_ = 0;
+        o.p_.u = 0;
+        return;
+    }
     switch (kind_) {
         case Kind::Bytes:
             new (&p_.bytes) std::vector<std::uint8_t>(std::move(o.p_.bytes));

@@ -17,7 +17,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowUi;
 struct WindowFrame;
 struct BranchReviewUi;
 
@@ -32,8 +32,8 @@ bool branch_review_is_open(WindowFrame wf);
 void branch_review_pick(WindowFrame wf, std::string key, bool main);
 // The picks as JSON: each conflict key with "main" or "branch".
 Json branch_review_picks_json(const std::map<std::string, bool>& picks);
-// {id, picks, mode} while the window is open, else null.
-Json branch_review_snapshot(const UiState& ui);
+// {id, picks, mode} while the window's review is open, else null.
+Json branch_review_snapshot(const WindowUi& w);
 
 // One frame of the window (nothing while it is closed); called by the dialogs pass.
 void show_branch_review(WindowFrame wf, UiContext& ctx);

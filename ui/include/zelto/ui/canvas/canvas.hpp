@@ -53,18 +53,18 @@ struct CanvasEventInput {
 CanvasEventInput canvas_event_input(const std::vector<UiEvent>& events);
 
 // The whole canvas for one frame in the toolkit's available area of the current window.
-void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker,
+void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker,
                  const CanvasHooks& hooks = canvas_hooks_default());
 
 // The canvas area of the main layout: starts this window's render worker when it has none, lends it to
 // `canvas_show` for the frame and puts it back.
-void canvas_area_show(UiState& ui, UiContext& ctx, const CanvasHooks& hooks = canvas_hooks_default());
+void canvas_area_show(WindowFrame wf, UiContext& ctx, const CanvasHooks& hooks = canvas_hooks_default());
 // Starts this window's render worker when it has none; it wakes the window through the host.
-void canvas_worker_ensure(UiState& ui);
+void canvas_worker_ensure(WindowFrame wf);
 
 // The pointer routing of one frame (view changes, zoom tool, pan, overlays, context click, tool events).
 // True when an overlay took the pointer.
-bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, UiRect rect,
+bool canvas_route_pointer(WindowFrame wf, UiContext& ctx, const CanvasInput& in, bool hovered, UiRect rect,
                           const CanvasHooks& hooks);
 // Space pan armed: Space held and the keyboard not busy.
 void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in);
@@ -73,7 +73,7 @@ void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in);
 // back to that size).
 void canvas_fit_view_size(Engine& engine, TabId tab, CanvasUiState& canvas, float width, float height);
 // Chooses the cursor, shows it and records it (none when the canvas is not hovered).
-void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
+void canvas_cursor_step(WindowFrame wf, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
                         const CanvasHooks& hooks);
 // The zoom-area rectangle while a zoom drag is open (wider or taller than 4 points).
 void canvas_zoom_rect_draw(const CanvasUiState& canvas, std::optional<UiVec2> pointer);

@@ -4,8 +4,8 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
-void canvas_context_click(UiState& ui, float x, float y, bool deep);
+void canvas_context_click(WindowFrame wf, float x, float y, bool deep);
 
 }  // namespace zelto::shell

@@ -23,33 +23,34 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
-using CanvasPointerHook = std::function<bool(UiState&, UiContext&, UiVec2 pointer)>;
-using CanvasDrawHook = std::function<void(UiState&, UiContext&, UiRect canvas)>;
+// Each hook is handed the frame of the window whose canvas is drawn.
+using CanvasPointerHook = std::function<bool(WindowFrame, UiContext&, UiVec2 pointer)>;
+using CanvasDrawHook = std::function<void(WindowFrame, UiContext&, UiRect canvas)>;
 
 struct CanvasHooks {
     // Before the canvas's own pointer handling: whether a prototype connection drag used the pointer.
-    std::function<bool(UiState&, UiContext&, bool hovered)> proto_canvas_drag;
+    std::function<bool(WindowFrame, UiContext&, bool hovered)> proto_canvas_drag;
     // Files dropped on the window this frame become imports.
     CanvasDrawHook import_dropped_files;
     // The canvas's accessibility description (selection summary or the keyboard box).
-    std::function<std::string(UiState&)> a11y_description;
+    std::function<std::string(WindowFrame)> a11y_description;
     // Overlays that own controls on the canvas, asked in this order; true: it took the pointer.
     CanvasPointerHook comment_pins_pointer;
-    std::function<bool(UiState&)> comment_pin_pressed;  // a pin is pressed or dragged
+    std::function<bool(WindowFrame)> comment_pin_pressed;  // a pin is pressed or dragged
     CanvasPointerHook guides_pointer;
     CanvasPointerHook handles_pointer;
     // A secondary click or long touch on the canvas.
-    std::function<void(UiState&, UiContext&, UiVec2 pointer, bool ctrl)> context_click;
+    std::function<void(WindowFrame, UiContext&, UiVec2 pointer, bool ctrl)> context_click;
     // Per-frame passes after the pointer handling.
-    std::function<void(UiState&, UiContext&)> live_canvas_pass;
-    std::function<void(UiState&)> ime_preview_refresh;
+    std::function<void(WindowFrame, UiContext&)> live_canvas_pass;
+    std::function<void(WindowFrame)> ime_preview_refresh;
     // The document with the input-method composition inserted, while one is typed.
-    std::function<std::shared_ptr<const Document>(UiState&)> ime_preview_doc;
+    std::function<std::shared_ptr<const Document>(WindowFrame)> ime_preview_doc;
     // The canvas overlays; the frame-title hit areas they drew replace the tools' list (none: the list
     // the tools hold is already what they drew).
-    std::function<std::optional<std::vector<LabelArea>>(UiState&, UiContext&, UiRect canvas)> overlays;
+    std::function<std::optional<std::vector<LabelArea>>(WindowFrame, UiContext&, UiRect canvas)> overlays;
     // Layers drawn above the overlays, bottom to top.
     CanvasDrawHook dev_overlays;
     CanvasDrawHook handles_paint;

@@ -17,9 +17,9 @@ namespace zelto::shell {
 class ShellHost;
 
 // Present mode for one frame over `screen`: ends on Close or an Escape the prototype did not take.
-void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen);
+void present_mode_show(WindowFrame wf, UiContext& ctx, UiRect screen);
 // The preview pane for one frame, its first place 16 points inside the canvas's top-right corner.
-void preview_pane_show(UiState& ui, UiContext& ctx, UiRect canvas);
+void preview_pane_show(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 // The width of present mode's Inspect side panel.
 inline constexpr float kPresentInspectWidth = 280;

@@ -588,7 +588,7 @@ struct AnnotationCanvas : AnnotationFrames {
     }
     std::vector<CanvasShape> draw() {
         p.clear();
-        annotation_canvas_overlay(ui, p, ui_tokens_light(), {0, 0, 800, 600});
+        annotation_canvas_overlay(main_window_frame(ui), p, ui_tokens_light(), {0, 0, 800, 600});
         return p.shapes();
     }
     // The cards' own fills (the panel colour, 220 wide), top to bottom.

@@ -10,7 +10,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 struct CanvasMap {
     double origin_x = 0, origin_y = 0;  // the page point at the canvas's top-left corner
@@ -29,7 +29,7 @@ struct CanvasMap {
 };
 
 // The active tab's mapping; none without an active tab.
-std::optional<CanvasMap> canvas_map_of(const UiState& ui);
+std::optional<CanvasMap> canvas_map_of(WindowFrame wf);
 // A mapping from its parts: view centre, zoom, view size and the canvas rect's top-left corner.
 CanvasMap canvas_map_make(double cx, double cy, double zoom, double vw, double vh, double left, double top);
 

@@ -16,7 +16,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // A document colour as the painter takes it (premultiplied, channels rounded and clamped).
 UiColor annotation_screen_color(const Color& c);
@@ -51,8 +51,8 @@ std::vector<std::string> annotation_note_lines(const CanvasPainter& p, std::stri
                                                float width, std::size_t max_lines);
 
 // The active tab's cards, clipped to `clip` (the canvas's rectangle on screen).
-void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, UiRect clip);
+void annotation_canvas_overlay(WindowFrame wf, CanvasPainter& p, const Tokens& t, UiRect clip);
 // The canvas's hook: the cards drawn into the canvas's draw list.
-void dev_annotation_overlays(UiState& ui, UiContext& ctx, UiRect canvas);
+void dev_annotation_overlays(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 }  // namespace zelto::shell

@@ -18,7 +18,7 @@
 namespace zelto::shell {
 
 struct CanvasVertexRun;
-struct UiState;
+struct WindowFrame;
 struct CanvasMap;
 
 // Where a label reads along a box whose corners (0,0), (w,0), (0,h) land at o, m, l on screen.
@@ -96,7 +96,7 @@ std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
 // cache and a toolkit context, an unchanged view replays the vertices drawn before, and a pan moves them.
 // `held` is the list the tools hold now: when it is the very list handed out last time and the areas are
 // the same, `*still_held` is set and nothing is returned (copying 25,000 areas each frame is not free).
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t,
+std::vector<LabelArea> frame_titles(WindowFrame wf, CanvasPainter& p, const Tokens& t,
                                     CanvasTitleCache* cache = nullptr, const std::vector<LabelArea>* held = nullptr,
                                     bool* still_held = nullptr);
 

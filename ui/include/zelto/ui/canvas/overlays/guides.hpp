@@ -18,6 +18,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 inline constexpr float kRulerBand = 20;
 
@@ -47,16 +48,16 @@ struct GuideDrag {
 };
 
 // The current page's guides, then those of its visible top-level frames in reading order.
-std::vector<CanvasGuide> guides_collect(const UiState& ui);
+std::vector<CanvasGuide> guides_collect(WindowFrame wf);
 // A guide's line on screen: a page guide across the whole canvas, a frame guide along its segment.
 std::array<UiVec2, 2> guide_screen_segment(const CanvasMap& map, UiRect canvas, const CanvasGuide& guide);
 // The last guide whose screen line passes within 3 points of the point.
-std::optional<CanvasGuide> guide_hit_test(const UiState& ui, const CanvasMap& map, UiRect canvas, UiVec2 at);
+std::optional<CanvasGuide> guide_hit_test(WindowFrame wf, const CanvasMap& map, UiRect canvas, UiVec2 at);
 // An offset as dropped: whole units with pixel snapping, else hundredths; halves away from zero.
 double guide_round_offset(double v, bool snap_pixel);
 
 // The pointer over the canvas; true when the rulers or a guide took it.
-bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 pointer);
+bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 pointer);
 // Every frame: a drag whose release the pointer routing did not see (the pointer left the canvas or
 // something covered it) ends here without a command once the primary button is up.
 void guides_drag_settle(UiState& ui, UiContext& ctx);
@@ -79,6 +80,6 @@ GuidesView guides_view(UiContext& ctx);
 void guide_label_draw(CanvasPainter& painter, const CanvasMap& map, UiRect canvas, const CanvasGuide& guide);
 // Every guide in the guide red, the hovered or selected one 2 points wide with its label, and the
 // drag's preview with its label; a guide being moved is shown by its preview alone.
-void guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas, const GuidesView& view);
+void guides_draw(CanvasPainter& painter, const CanvasMap& map, WindowFrame wf, UiRect canvas, const GuidesView& view);
 
 }  // namespace zelto::shell

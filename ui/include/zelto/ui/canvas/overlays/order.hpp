@@ -16,13 +16,13 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 struct ProtoCanvasView;
 
 // `guides`: the guide drag, its preview and the hover point, for the guides under the rulers;
 // `cache`: outlines kept from frame to frame; `proto`: the prototype connections' state (none: not drawn);
 // `held`, `still_held`: as `frame_titles` takes them.
-std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& painter, const Tokens& tokens,
+std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& painter, const Tokens& tokens,
                                              UiRect canvas, double time, const GuidesView& guides = {},
                                              CanvasOutlineCache* cache = nullptr,
                                              const ProtoCanvasView* proto = nullptr,

@@ -16,7 +16,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 struct ProtoConnection {
     UiVec2 p0, p1, p2, p3;  // screen points
@@ -95,7 +95,7 @@ struct ProtoCanvasView {
 
 // Whether connections show: the Prototype tab is up (not the comments of the comment tool), nothing
 // is presented and a document is open.
-bool proto_canvas_active(const UiState& ui, bool comment_tool);
+bool proto_canvas_active(WindowFrame wf, bool comment_tool);
 std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& doc, NodeId page,
                                                       ProtoSourceCache* cache);
 // The first action with a destination, conditionals entered in order up to 16 levels.
@@ -107,6 +107,6 @@ float proto_curve_distance(const ProtoConnection& c, UiVec2 at);
 // The nearest connection within 5 points (the earlier on a tie).
 std::optional<std::size_t> proto_curve_pick(const std::vector<ProtoConnection>& list, UiVec2 at);
 void proto_canvas_arrow_head(CanvasPainter& p, UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, UiColor colour);
-void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view);
+void proto_canvas_draw(WindowFrame wf, CanvasPainter& p, const ProtoCanvasView& view);
 
 }  // namespace zelto::shell

@@ -1,0 +1,176 @@
+// A message decoded into an arena reads as the tree of owned values the plain decode builds, copies of its
+// values outlive the arena, and the mapping reads both trees alike.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "zelto/format/fig/fig_export.hpp"
+#include "zelto/format/fig/fig_map.hpp"
+#include "zelto/format/fig/fig_read.hpp"
+#include "zelto/format/fig/kiwi_decode.hpp"
+#include "zelto/format/fig/kiwi_encode.hpp"
+#include "zelto/format/fig/schema_text.hpp"
+#include "zelto/format/flat_json.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto_test_paths.hpp"
+
+namespace zelto {
+namespace {
+
+const KiwiSchema& arena_schema() {
+    static const KiwiSchema s = compile_schema_text(
+                                    "enum E A=0 B=5\n"
+                                    "struct P float x, float y, string t\n"
+                                    "message M uint n=1, E e=2, P p=3, byte[] raw=4, uint[] list=5, M child=6, string s=7, "
+                                    "P[] ps=8, M[] kids=9\n"
+                                    "message Message M m=1\n")
+                                    .value();
+    return s;
+}
+std::uint32_t arena_m() { return *kiwi_find_definition(arena_schema(), "M"); }
+
+void put_text(KiwiBytes& b, std::string_view s) {
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+}
+
+// M records of every field kind, texts short and long, valid and not, nested three deep.
+KiwiBytes arena_message_bytes() {
+    const std::string long_text(40, 'x');
+    KiwiBytes b{0x01, 0x2A, 0x02, 0x05, 0x02, 0x09, 0x03, 0x7F, 0, 0, 0, 0};
+    put_text(b, long_text);
+    b.insert(b.end(), {0x04, 0x03, 0xAA, 0xBB, 0xCC, 0x04, 0x00, 0x05, 0x02, 0x01, 0x02, 0x05, 0x00, 0x07});
+    put_text(b, "hi");
+    b.push_back(0x07);
+    put_text(b, std::string(30, 'y') + "\xC3\x28");  // long and invalid: mended
+    b.push_back(0x07);
+    put_text(b, "\xFF");
+    b.insert(b.end(), {0x08, 0x02, 0x00, 0x00});
+    put_text(b, "");
+    b.insert(b.end(), {0x00, 0x00});
+    put_text(b, long_text);
+    // child: a record with its own kids
+    b.insert(b.end(), {0x06, 0x01, 0x07, 0x09, 0x02, 0x01, 0x01, 0x00, 0x07});
+    put_text(b, long_text + "z");
+    b.insert(b.end(), {0x00, 0x00, 0x09, 0x00, 0x00});
+    return b;
+}
+
+struct ArenaDecoded {
+    std::unique_ptr<KiwiArena> arena;
+    KiwiValue root;
+    std::size_t end = 0;
+};
+
+// Decoded into an arena after the checking walk, which counted the first `counted` records' fields (the
+// rest are read as a record past the counted ones).
+std::expected<ArenaDecoded, std::string> decode_in_arena(const KiwiBytes& b, std::size_t counted) {
+    KiwiReader checker(arena_schema(), b);
+    if (auto ok = check_kiwi_message(checker, arena_m(), 0); !ok) return std::unexpected(ok.error());
+    ArenaDecoded d{std::make_unique<KiwiArena>(), {}, 0};
+    KiwiReader reader(arena_schema(), b);
+    reader.message_sizes = checker.message_sizes;
+    if (reader.message_sizes.size() > counted) reader.message_sizes.resize(counted);
+    reader.arena = d.arena.get();
+    auto root = decode_kiwi_message(reader, arena_m(), 0);
+    if (!root) return std::unexpected(root.error());
+    d.root = std::move(*root);
+    d.end = reader.cursor.pos;
+    return d;
+}
+
+TEST(FigMessageArena, ReadsAsTheOwnedTree) {
+    const KiwiBytes b = arena_message_bytes();
+    KiwiReader plain(arena_schema(), b);
+    auto owned = decode_kiwi_message(plain, arena_m(), 0);
+    ASSERT_TRUE(owned) << owned.error();
+    const std::string want = kiwi_value_debug(*owned);
+    ASSERT_NE(want.find(std::string(40, 'x')), std::string::npos);
+    for (const std::size_t counted : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
+        auto d = decode_in_arena(b, counted);
+        ASSERT_TRUE(d) << counted << ": " << d.error();
+        EXPECT_EQ(kiwi_value_debug(d->root), want) << counted << " records counted";
+        EXPECT_TRUE(d->root == *owned) << counted;
+        EXPECT_EQ(d->end, plain.cursor.pos) << counted;
+        EXPECT_GT(d->arena->reserved(), 0u);
+    }
+}
+
+TEST(FigMessageArena, RefusesWithThePlainTexts) {
+    struct Case {
+        const char* what;
+        KiwiBytes bytes;
+    };
+    const Case cases[] = {
+        {"unknown field", {0x0D, 0x00}},
+        {"byte array longer than the data", {0x04, 0x05, 1, 2, 3, 4}},
+        {"cut inside a nested record", {0x06, 0x07, 'a', 'b'}},
+        {"cut inside a struct list", {0x08, 0x02, 0x00, 0x00, 0x00}},
+        {"unterminated long text", {0x07, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+                                    'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}},
+    };
+    for (const Case& c : cases) {
+        KiwiReader plain(arena_schema(), c.bytes);
+        auto want = decode_kiwi_message(plain, arena_m(), 0);
+        ASSERT_FALSE(want) << c.what;
+        // Without the checking walk's counts: the building walk itself meets the fault.
+        KiwiArena arena;
+        KiwiReader reader(arena_schema(), c.bytes);
+        reader.arena = &arena;
+        auto got = decode_kiwi_message(reader, arena_m(), 0);
+        ASSERT_FALSE(got) << c.what;
+        EXPECT_EQ(got.error(), want.error()) << c.what;
+    }
+}
+
+TEST(FigMessageArena, CopiesAndChangedValuesOwnTheirOwn) {
+    auto d = decode_in_arena(arena_message_bytes(), 1000);
+    ASSERT_TRUE(d) << d.error();
+    const std::string want = kiwi_value_debug(d->root);
+    KiwiValue copy = d->root;
+    KiwiValue child = *d->root.find("child");
+    // Changing a lent record copies it first: the arena's tree stays as decoded.
+    KiwiValue changed = d->root;
+    KiwiValue lent = std::move(d->root);
+    lent.entries().push_back({"n", KiwiValue::uint(7)});
+    EXPECT_EQ(lent.entries().size(), copy.entries().size() + 1);
+    d->arena.reset();
+    EXPECT_EQ(kiwi_value_debug(copy), want);
+    EXPECT_EQ(kiwi_value_debug(changed), want);
+    ASSERT_TRUE(child.is(KiwiValue::Kind::Object));
+    EXPECT_NE(kiwi_value_debug(child).find(std::string(40, 'x') + "z"), std::string::npos);
+    EXPECT_TRUE(lent.entries().back().value == KiwiValue::uint(7));
+}
+
+// The hand-written fixture exported and read back: its message mapped from the arena and from an owned
+// copy gives the same tree and warnings.
+TEST(FigMessageArena, TheMappingReadsTheArenaAsAnOwnedCopy) {
+    std::ifstream in(std::filesystem::path(ZELTO_TEST_DATA_DIR) / "handwritten.json", std::ios::binary);
+    const std::vector<std::uint8_t> text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto native = file_open_native(text);
+    ASSERT_TRUE(native) << native.error().text;
+    auto exported = export_fig_file(native->document, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    auto file = fig_read_file(exported->bytes);
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_TRUE(file->message.arena);
+    const KiwiValue owned = file->message.root;
+    auto from_arena = map_fig_message(file->message.root, "F");
+    file->message.release_tree();
+    auto from_owned = map_fig_message(owned, "F");
+    const Json a = from_arena.file.to_json(from_arena.root);
+    const Json b = from_owned.file.to_json(from_owned.root);
+    ASSERT_GT(a.dump().size(), 1000u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(from_arena.warnings, from_owned.warnings);
+    EXPECT_EQ(from_arena.networks.size(), from_owned.networks.size());
+    EXPECT_EQ(from_arena.geometries.size(), from_owned.geometries.size());
+}
+
+}  // namespace
+}  // namespace zelto
