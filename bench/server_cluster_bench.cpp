@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -50,14 +51,18 @@
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "zelto/base/unique_fd.hpp"
+#include "zelto/testkit/loopback.hpp"
+#include "zelto/testkit/ws_frames.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace {
 
 using namespace zelto;
 using namespace zelto::server;
+using testkit::ws_frame;
+using testkit::WsMask;
+using testkit::WsOpcode;
 using Clock = std::chrono::steady_clock;
 
 // Set by SIGINT, SIGTERM or SIGHUP: the run stops at its next wait and stops what it started.
@@ -173,9 +178,9 @@ private:
     }
 
     bool join() {
-        auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), front_});
-        if (!fd) return false;
-        fd_ = std::move(*fd);
+        const int fd = testkit::loopback_connect(front_);
+        if (fd < 0) return false;
+        fd_ = UniqueFd(fd);
         buf_.clear();
         if (tls_ != nullptr) {
             ssl_ = SSL_new(tls_);
@@ -254,7 +259,7 @@ private:
     }
 
     bool write_all(std::span<const std::uint8_t> bytes) {
-        if (ssl_ == nullptr) return socket_send_all(fd_.get(), bytes).has_value();
+        if (ssl_ == nullptr) return testkit::send_all(fd_.get(), bytes);
         while (!bytes.empty()) {
             const int n = SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
             if (n <= 0) return false;
@@ -286,9 +291,9 @@ private:
             buf_.insert(buf_.end(), chunk, chunk + got);
             return true;
         }
-        const auto got = socket_recv(fd_.get(), chunk);
-        if (!got || *got == 0) return false;
-        buf_.insert(buf_.end(), chunk, chunk + *got);
+        const ssize_t got = ::recv(fd_.get(), chunk, sizeof chunk, 0);
+        if (got <= 0) return false;
+        buf_.insert(buf_.end(), chunk, chunk + got);
         return true;
     }
 

@@ -42,7 +42,8 @@ void BM_ThousandUnboundKeysInOneFrame(benchmark::State& state) {
     KeyFrame f;
     f.events = events;
     const std::size_t log_before = engine_command_count(ui.engine);
-    for (auto _ : state) keyboard_dispatch(ui, f);
+    const WindowFrame wf = main_window_frame(ui);
+    for (auto _ : state) keyboard_dispatch(wf, f);
     if (engine_command_count(ui.engine) != log_before) state.SkipWithError("a key ran a command");
 }
 BENCHMARK(BM_ThousandUnboundKeysInOneFrame)->Unit(benchmark::kMicrosecond);
@@ -72,12 +73,12 @@ void BM_MainMenuWithObjectSubmenu(benchmark::State& state) {
     UiContext ctx(tk.context());
     UiState ui = new_ui_state(new_empty_document("Bench"), nullptr);
     ui.win().main_menu_open = true;
-    main_menu_open_submenu(ui, "Object");
+    main_menu_open_submenu(main_window_frame(ui), "Object");
     double t = 0;
     for (auto _ : state) {
         ui_frame_begin(ctx, 0, t, false);
         ImGui::NewFrame();
-        show_popup_menus(ui, ctx);
+        show_popup_menus(main_window_frame(ui), ctx);
         ImGui::Render();
         t += 1.0 / 60;
     }

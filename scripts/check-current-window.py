@@ -25,33 +25,19 @@ KEPT = {
 NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
-ui/src/actions/effects.cpp
 ui/src/actions/export.cpp
-ui/src/actions/file_choice.cpp
-ui/src/actions/file_read.cpp
 ui/src/actions/files.cpp
 ui/src/actions/gesture_steps.cpp
-ui/src/actions/layer_rename.cpp
 ui/src/actions/menu_actions.cpp
-ui/src/actions/menu_ask.cpp
-ui/src/actions/paste.cpp
 ui/src/actions/plugin_start.cpp
 ui/src/actions/runner.cpp
 ui/src/colorpicker/image_choice.cpp
 ui/src/home/recents_view.cpp
 ui/src/keyboard/a11y_nav.cpp
-ui/src/keyboard/actions.cpp
-ui/src/keyboard/focus_ring.cpp
-ui/src/keyboard/keyboard.cpp
-ui/src/keyboard/text.cpp
 ui/src/live/dialogs.cpp
 ui/src/live/online.cpp
 ui/src/live/share_links.cpp
 ui/src/live/snapshot.cpp
-ui/src/menus/header_menus.cpp
-ui/src/menus/menus.cpp
-ui/src/menus/palette.cpp
-ui/src/menus/popup_menus.cpp
 ui/src/shell/frame.cpp
 ui/src/shell/main_layout.cpp
 ui/src/shell/rail.cpp
@@ -65,29 +51,31 @@ ui/src/shell/windows/edges.cpp
 ui/src/shell/windows/live.cpp
 ui/src/shell/windows/windows.cpp
 ui/src/state/panel_widths.cpp
-ui/src/state/versions.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})
 
 CHECKED = ("ui/src", "ui/include")
 
+# A free function's name, called plainly or through its namespace (another object's member or another
+# namespace's function of the same name is not it).
+FREE = r"(?:(?<=shell::)|(?<![\w.>:]))"
 # The state's own fields, read through the names an interface source gives the state.
 STATE = r"(?<![\w.>])(?:ui_?|u|app|state_?)\s*(?:\.|->)\s*"
 FORMS = [
     ("win()", re.compile(r"(?:\.|->)\s*win\s*\(\s*\)")),
     ("extra()", re.compile(r"(?:\.|->)\s*extra\s*\(\s*\)")),
-    ("window_ui", re.compile(r"(?<![\w.>:])window_ui\s*\(")),
-    ("current_window_id", re.compile(r"(?<![\w.>:])current_window_id\s*\(")),
-    ("tab_in_current_window", re.compile(r"(?<![\w.>:])tab_in_current_window\s*\(")),
-    ("current_window_frame", re.compile(r"(?<![\w.>:])current_window_frame\s*\(")),
+    ("window_ui", re.compile(FREE + r"window_ui\s*\(")),
+    ("current_window_id", re.compile(FREE + r"current_window_id\s*\(")),
+    ("tab_in_current_window", re.compile(FREE + r"tab_in_current_window\s*\(")),
+    ("current_window_frame", re.compile(FREE + r"current_window_frame\s*\(")),
     ("the state's view", re.compile(STATE + r"view\b(?!\s*\()")),
     ("the state's current_window", re.compile(STATE + r"current_window\b(?!\s*\()")),
 ]
 # A declaration or definition, not a call: the selector's return type right before the name.
 DECLARED = re.compile(r"(?:WindowUi\s*&|WindowFrame|DocTab\s*\*|TabId|std::uint64_t|bool)\s*$")
 # The selectors that take the window: the one-argument forms pick the current one.
-SELECTORS = re.compile(r"(?<![\w.>:])(window_tab_id|window_tab)\s*\(")
+SELECTORS = re.compile(FREE + r"(window_tab_id|window_tab)\s*\(")
 
 
 def hidden_reads(text):

@@ -8,7 +8,9 @@
 # sanitizer too). The app's test program runs whole: besides the control server and its transports, the recovery
 # writer, concurrent settings saves, the platform's program runs and the desktop chooser's bus thread, it starts
 # the program itself, whose window loop, control thread, canvas worker and band renders share documents and
-# frames.
+# frames. The engine's tests that reach its per-engine caches (components, comments, inspection and code,
+# the marquee, vector outlines, text answers, a file read ahead on another thread) run too: the caches take no
+# lock, as only the engine's thread reaches them, and a race there fails the run.
 # ZELTO_TSAN_GUI=1 also builds the window tests' program and runs every window test (the program on a virtual
 # X screen, built with the sanitizer too); any other value is a test-name pattern for the window tests to run.
 # ZELTO_TSAN_RUN=<a built zelto-run> is the form scripts/test.sh runs: the server's tests drive that runner (it is
@@ -33,16 +35,24 @@ if [ -n "$run" ]; then
 fi
 # With a runner given, the document's, text's and renderer's test programs hold only the files of the tests
 # picked below (a tenth of their compile); the network's and the server's hold all of theirs.
-files=
+# Without one, those programs hold all their files and the engine's only the files of its cache tests (a
+# tenth of its test files; the library itself the app's tests build anyway). The opening and import tests are
+# left out: the codec reads a large file on the task pool, whose hand-offs the sanitizer can't see.
+engine_files='/engine/tests/engine_fixture\.cpp$|/engine/src/.*/tests/(comment_list_commands|comment_commands'
+engine_files+='|comp_build|comp_presence|comp_structure|comp_sync|comp_main|code_commands|code_model|code_writers'
+engine_files+='|dev_handoff|dev_inspect_sections|inspect_node|file_read_ahead|pick|pointer'
+engine_files+='|vec_regions|reply_text|engine_caches|post_edit|library_use|var_binding_index)_test\.cpp$'
 if [ -n "$run" ]; then
   files='/(net|collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'
   files+='|/(node_map|document|glyph_cache|layout_cache|render_page|backdrop|occlusion)_test\.cpp$'
+else
+  files="/(document|text|render|net|collab-net|server)/tests/|$engine_files"
 fi
 # The runner's path and the files are given every time, empty too: the tree keeps what it was configured with.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
   -DZELTO_RUN_PROGRAM="$run" -DZELTO_TEST_FILES="$files" >/dev/null
 targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_net_tests zelto_collab_net_tests zelto_server_tests)
-[ -n "$run" ] || targets+=(zelto_app_tests)
+[ -n "$run" ] || targets+=(zelto_engine_tests zelto_app_tests)
 [ -z "$gui" ] || targets+=(zelto_gui_tests)
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target "${targets[@]}"
 built=$(date +%s)
@@ -70,6 +80,7 @@ failed=0
 ctest --test-dir "$dir" -R "$tests" -j "$jobs" --output-on-failure --timeout 600 || failed=1
 # Placeholders stand for the test programs this tree doesn't build.
 if [ -z "$run" ]; then
+  ctest --test-dir "$dir/engine" -L '^engine$' -j "$jobs" --output-on-failure --timeout 600 || failed=1
   ctest --test-dir "$dir/apps/zelto" -E '_NOT_BUILT$' -LE gui -j "$jobs" --output-on-failure --timeout 600 || failed=1
 fi
 tested=$(date +%s)

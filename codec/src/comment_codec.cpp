@@ -181,8 +181,10 @@ const RecordDef<Message>& RecordTraits<Message>::def() {
         "Message",
         {field<R, &R::author>("author", kReq), field<R, &R::text>("text", kReq), field<R, &R::created>("created"),
          field<R, &R::edited>("edited", kDef, {}, +[](const R& m) { return m.edited == 0; }),
-         field<R, &R::reactions>("reactions", kDef, {}, +[](const R& m) { return m.reactions.empty(); })},
-        {}};
+         field<R, &R::reactions>("reactions", kDef, {}, +[](const R& m) { return m.reactions.empty(); }),
+         field<R, &R::author_key>("author_key", kDef, {}, +[](const R& m) { return m.author_key.empty(); })},
+        {},
+        5};
     return d;
 }
 

@@ -59,6 +59,28 @@ TEST(CommentRecord, WritesTheThreadWithItsFirstMessageInline) {
     ASSERT_TRUE(back->read_by);  // tracked, read by nobody
 }
 
+// The key an author proved stands after the message's other members, only where there is one; a
+// reader from before keys reads the thread and drops it (as an unknown member).
+TEST(CommentRecord, WritesTheAuthorsKeyOnlyWhereThereIsOne) {
+    Comment keyed = thread();
+    keyed.message.author_key = "ed25519:ab";
+    keyed.replies = {Message{"bo", "Hi", 150, 0, {}}, Message{"ann", "Yo", 160, 0, {}, "ed25519:ab"}};
+    const std::string text = text_of(keyed);
+    EXPECT_EQ(text, R"({"id":3,"page":1,"x":10.0,"y":2.5,"anchor":null,"author":"ann","text":"Hello","created":100,)"
+                    R"("author_key":"ed25519:ab","resolved":false,"replies":[{"author":"bo","text":"Hi","created":150},)"
+                    R"({"author":"ann","text":"Yo","created":160,"author_key":"ed25519:ab"}]})");
+    auto back = read(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, keyed);
+    EXPECT_EQ(text_of(thread()).find("author_key"), std::string::npos);
+    // The array form is the five members it always was: a sixth is one too many, not a key.
+    const auto six = read(R"({"id":1,"page":1,"x":0,"y":0,"author":"a","text":"t","replies":[["bo","hey",1,0,[],"k"]]})");
+    ASSERT_FALSE(six);
+    const auto five = read(R"({"id":1,"page":1,"x":0,"y":0,"author":"a","text":"t","replies":[["bo","hey",1,0,[]]]})");
+    ASSERT_TRUE(five) << five.error();
+    EXPECT_EQ(five->replies.at(0), (Message{"bo", "hey", 1, 0, {}}));
+}
+
 TEST(CommentRecord, ReadsDefaultsAndShortForms) {
     auto c = read(R"({"text":"t","y":1,"x":2,"page":4,"id":9,"author":"a","other":{"x":[1]},"anchor":null,"read_by":null})");
     ASSERT_TRUE(c) << c.error();

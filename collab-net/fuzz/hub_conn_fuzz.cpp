@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,6 @@
 #include "zelto/base/unique_fd.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/document/document.hpp"
 
 using namespace zelto;
@@ -62,7 +62,8 @@ UniqueFd connect_to_hub() {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (!fd.valid() || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) std::abort();
     // Far past every time-out of the hub's: a connection still open then is one the hub forgot.
-    if (!socket_set_recv_timeout(fd.get(), std::chrono::seconds(30))) std::abort();
+    const timeval wait{30, 0};
+    if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) std::abort();
     return fd;
 }
 

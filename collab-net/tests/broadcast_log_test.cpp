@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -148,4 +149,43 @@ TEST(BroadcastLog, AWaitingWriterWakesForEachKindOfNews) {
         EXPECT_EQ(got[i], want) << "feed " << i;
     }
     EXPECT_EQ(log->held(), 0U);
+}
+
+// A writer that doesn't block asks to be told: each kind of news tells it once, and it is told nothing
+// when something already waits (it must take that first).
+TEST(BroadcastLog, AWriterThatDoesntBlockIsToldOfEachKindOfNewsOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(BroadcastLog&, ConnFeed&)> news;
+        Texts then;
+    };
+    const std::vector<Case> cases{
+        {"its own frame", [](BroadcastLog&, ConnFeed& f) { EXPECT_TRUE(f.try_send(own("a"))); }, {"a"}},
+        {"a log entry", [](BroadcastLog& l, ConnFeed&) { (void)l.append(frame("b"), 0); }, {"b"}},
+        {"a close", [](BroadcastLog&, ConnFeed& f) { f.close(); }, {}},
+        {"a close at a position", [](BroadcastLog& l, ConnFeed& f) { f.close_at(l.end()); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<BroadcastLog>(counter());
+        auto f = std::make_shared<ConnFeed>();
+        f->subscribe(log, 1);
+        int told = 0;
+        ASSERT_TRUE(f->when_ready([&told] { ++told; }));
+        EXPECT_EQ(told, 0);
+        c.news(*log, *f);
+        EXPECT_EQ(told, 1);
+        // Told once: the news after it reaches no one until it asks again.
+        EXPECT_TRUE(f->try_send(own("later")) || f->closed());
+        EXPECT_EQ(told, 1);
+        Texts want = c.then;
+        if (!f->closed()) want.emplace_back("later");
+        EXPECT_EQ(drain(*f), want);
+    }
+    // Something waiting already: no wake-up is kept, the writer takes what waits.
+    auto f = std::make_shared<ConnFeed>();
+    ASSERT_TRUE(f->try_send(own("waiting")));
+    EXPECT_FALSE(f->when_ready([] { ADD_FAILURE() << "told of what already waited"; }));
+    f->close();
+    EXPECT_FALSE(f->when_ready([] { ADD_FAILURE() << "told after the close"; }));
 }

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_frames.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto::test {

@@ -5,8 +5,9 @@
 
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
+#include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_frames.hpp"
 
 using namespace zelto;
 using namespace zelto::guest_test;
@@ -423,4 +424,60 @@ TEST(GuestWithAScriptedHost, ABatchMadeBeforeTheAppTookTheNewWelcomeWaitsForTheR
     for (const ClientMessage& m : host.received())
         if (const auto* b = std::get_if<ClientChanges>(&m)) batches.push_back(b->batch_id);
     EXPECT_EQ(batches, (std::vector<std::uint64_t>{1, 2}));
+}
+
+// A guest with its install's key says so in its hello and answers a welcome that asks with the key's
+// proof before anything else; a welcome that asks nothing (an older host's) gets none.
+TEST(GuestWithAScriptedHost, AnswersAWelcomeThatAsksWithItsKeysProofFirst) {
+    const auto key = std::make_shared<const IdentitySigner>(
+        *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 3)));
+    struct Case {
+        const char* what;
+        std::optional<std::string> nonce;
+    };
+    for (const auto& [what, nonce] : std::to_array<Case>({{"asked", "n0nce"}, {"not asked", std::nullopt}})) {
+        SCOPED_TRACE(what);
+        Events events;
+        VirtualTime clock;
+        clock.jumps = 1;
+        clock.leave_when_done = true;
+        clock.presence_every = milliseconds(1500);
+        ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
+            if (auto hello = c.next()) h.record(std::move(*hello));
+            Welcome w = welcome_of(7, 3, 0);
+            w.secret = "s";
+            w.identity_nonce = nonce;
+            c.send(w);
+            for (;;) {
+                auto m = c.next();
+                if (!m) break;
+                h.record(std::move(*m));
+            }
+        });
+        GuestConfig c = guest_config(host.address(), events, &clock);
+        c.identity = key;
+        c.file = "f";
+        Guest::run(c);
+        host.stop();
+        const auto got = host.received();
+        EXPECT_FALSE(failure_of(events.all())) << *failure_of(events.all());
+        EXPECT_EQ(count_of<net_event::Joined>(events.all()), 1U);
+        ASSERT_GE(got.size(), 2U);
+        EXPECT_TRUE(collab_hello_has_feature(std::get<Hello>(got[0]).version, "identity"));
+        const auto* proof = std::get_if<Identify>(&got[1]);
+        std::string fingerprint;
+        for (const auto& e : events.all())
+            if (const auto* joined = std::get_if<net_event::Joined>(&e)) fingerprint = joined->info.identity_key;
+        if (nonce) {
+            ASSERT_NE(proof, nullptr);
+            EXPECT_EQ(collab_bytes_text(proof->public_key), key->public_key);
+            EXPECT_TRUE(collab_identity_verify(collab_bytes_text(proof->public_key), collab_bytes_text(proof->signature),
+                                               collab_identity_payload(*nonce, 7, 3, "f")));
+            EXPECT_EQ(fingerprint, collab_identity_fingerprint(key->public_key));
+        } else {
+            EXPECT_EQ(proof, nullptr);
+            EXPECT_EQ(fingerprint, "");
+        }
+        for (const auto& m : got) EXPECT_EQ(std::holds_alternative<Identify>(m), nonce && &m == &got[1]);
+    }
 }

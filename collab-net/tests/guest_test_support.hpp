@@ -12,8 +12,8 @@
 
 #include "wake_wait.hpp"
 #include "zelto/collab_net/guest/guest_session.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "raw_socket.hpp"
+#include "raw_ws_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto::guest_test {

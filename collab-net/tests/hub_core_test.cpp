@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "zelto/collab/identity.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -358,6 +361,58 @@ TEST(HubAdmission, ARejoinTakesAPlaceOnlyWithTheSecretItsWelcomeGave) {
     FakeConn& later = rig.connect(back, "127.0.0.3");
     EXPECT_EQ(rig.client_of(later), w.client_id);
     EXPECT_EQ(rig.core.store().joined.at(w.client_id).name, "V");
+}
+
+// A member asked for its key proves it once on its connection: a proof that doesn't hold is a
+// refusal that ends the connection; one that holds makes a known key's person that person again,
+// named as before, and the log shows its fingerprint alone.
+TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
+    HubRig rig(std::string(32, 'k'));
+    const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 7));
+    const auto proof = [&](const Welcome& w, std::uint32_t client) {
+        return collab_identify(key.public_key,
+                               *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f")));
+    };
+    Hello ann = guest_hello("Ann");
+    ann.version = "0.5.1 signals hosting secrets identity";
+    FakeConn& first = rig.connect(ann);
+    const Welcome w1 = rig.welcome_of(first);
+    ASSERT_TRUE(w1.identity_nonce);
+    rig.core.on_message(first.no, proof(w1, w1.client_id), rig.t0);
+    rig.core.flush();
+    EXPECT_EQ(first.shutdowns, 0);
+    EXPECT_EQ(rig.core.store().clients.at(w1.client_id).key, collab_identity_fingerprint(key.public_key));
+
+    struct Case {
+        const char* what;
+        bool right;
+    };
+    for (const auto& [what, right] : std::to_array<Case>({{"another connection's proof", false}, {"its own proof", true}})) {
+        SCOPED_TRACE(what);
+        rig.logs.clear();
+        FakeConn& tab = rig.connect(ann);
+        const Welcome w = rig.welcome_of(tab);
+        ASSERT_TRUE(w.identity_nonce);
+        EXPECT_NE(rig.core.store().joined.at(w.client_id).name, "Ann");  // until it proves its key
+        rig.core.on_message(tab.no, right ? proof(w, w.client_id) : proof(w1, w1.client_id), rig.t0);
+        rig.core.flush();
+        const auto got = tab.drain();
+        const auto refusals = of_kind<Refused>(got);
+        if (right) {
+            EXPECT_TRUE(refusals.empty());
+            EXPECT_EQ(rig.core.store().joined.at(w.client_id).name, "Ann");
+            EXPECT_EQ(collab_hub_person(rig.core.store(), w.client_id), w1.client_id);
+        } else {
+            ASSERT_EQ(refusals.size(), 2U);
+            EXPECT_EQ(refusals[0].reason, "this identity proof doesn't hold");
+            EXPECT_FALSE(rig.core.store().joined.contains(w.client_id));
+        }
+        std::string all;
+        for (const auto& l : rig.logs) all += l + "\n";
+        EXPECT_NE(all.find(right ? "event=identified" : "reason=identity"), std::string::npos) << all;
+        EXPECT_EQ(all.find(key.public_key), std::string::npos);
+    }
+    EXPECT_EQ(first.shutdowns, 0);
 }
 
 // A guest that left a session while its connection was being made, and joined again from the same

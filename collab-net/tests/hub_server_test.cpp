@@ -22,9 +22,9 @@
 #include "raw_ws_client.hpp"
 #include "test_child.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "raw_socket.hpp"
+#include "raw_frames.hpp"
+#include "raw_ws_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
 
@@ -154,13 +154,13 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         EXPECT_EQ(raw_reason_of(got[1]), "close 1008 " + c.reason) << c.name;
     }
     {
-        // Unmasked frames break the protocol: the connection just ends.
+        // Unmasked frames break the protocol: the connection ends with the protocol's own code.
         RawGuest g(hub->port());
         ASSERT_TRUE(g.upgrade());
         (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{1}));
         const auto got = g.until_close();
         ASSERT_EQ(got.size(), 1U);
-        EXPECT_EQ(raw_reason_of(got[0]), "close 1000 ");
+        EXPECT_EQ(raw_reason_of(got[0]), "close 1002 ");
     }
     {
         RawGuest flood(hub->port());

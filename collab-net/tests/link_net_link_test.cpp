@@ -7,7 +7,7 @@
 #include "link_test_support.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
+#include "raw_socket.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_edit.hpp"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "zelto/collab_net/hub/hub_server.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_socket.hpp"
+#include "raw_frames.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
 

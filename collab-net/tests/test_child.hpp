@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "line_reader.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
+#include "raw_socket.hpp"
 
 extern char** environ;
 

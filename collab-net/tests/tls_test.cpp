@@ -22,7 +22,7 @@
 #include "zelto/net/ws_link.hpp"
 #include "zelto/collab_net/tls/pem_sections.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
+#include "raw_socket.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {

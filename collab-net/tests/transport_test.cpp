@@ -9,10 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "zelto/collab_net/transport/conn_stream.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "raw_conn_stream.hpp"
+#include "raw_socket.hpp"
+#include "raw_frames.hpp"
+#include "raw_ws_server.hpp"
+#include "zelto/collab_net/hub/conn_outbox.hpp"
 
 using namespace zelto;
 
@@ -115,121 +116,6 @@ TEST(WsFrame, AcceptKeyAndCloseReasons) {
     EXPECT_EQ(payload.size(), 124U);
     EXPECT_EQ(payload[0], 0x03);
     EXPECT_EQ(payload[1], 0xF0);
-}
-
-TEST(HealthProbe, Verdicts) {
-    struct Case {
-        std::string peeked;
-        ProbeVerdict verdict;
-    };
-    const std::vector<Case> cases{
-        {"GET /healthz HTTP/1.1\r\n", ProbeVerdict::health},
-        {"GET /x/healthz?probe=1 HTTP/1.1\r\n", ProbeVerdict::health},
-        {"GET /healthz?x HTTP/1.1\r\n", ProbeVerdict::health},
-        {"GET /healthzz HTTP/1.1\r\n", ProbeVerdict::not_probe},
-        {"GET / HTTP/1.1\r\n", ProbeVerdict::not_probe},
-        {"POST /healthz HTTP/1.1\r\n", ProbeVerdict::not_probe},
-        {"GE", ProbeVerdict::need_more},
-        {"GET /healthz", ProbeVerdict::need_more},
-        {"\x81\x85", ProbeVerdict::not_probe},
-        {"GET /" + std::string(2100, 'a'), ProbeVerdict::not_probe},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ws_probe_verdict(c.peeked), c.verdict) << c.peeked;
-    EXPECT_EQ(kHealthAnswer.size(), 111U);
-}
-
-TEST(HealthProbe, AnsweredOverLoopbackAndOtherRequestsUntouched) {
-    std::atomic<bool> probe_seen{false};
-    {
-        OneConnServer server([&](UniqueFd fd) {
-            probe_seen = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + std::chrono::seconds(10));
-        });
-        RawClient c(server.listener.port);
-        c.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
-        c.read_to_end();
-        EXPECT_EQ(c.got, kHealthAnswer);
-    }
-    EXPECT_TRUE(probe_seen);
-
-    std::string after;
-    {
-        OneConnServer server([&](UniqueFd fd) {
-            probe_seen = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + std::chrono::seconds(10));
-            auto parts = conn_parts_from_socket(std::move(fd));
-            WsServerConn ws(parts->reader);
-            auto req = ws.handshake();
-            if (req) after = req->target;
-        });
-        RawClient c(server.listener.port);
-        // The request line arrives in two parts: the probe must wait for it and consume nothing.
-        c.upgrade("/healthzz", 9);
-    }
-    EXPECT_FALSE(probe_seen);
-    EXPECT_EQ(after, "/healthzz");
-}
-
-TEST(HealthProbe, DeadlineEdges) {
-    using namespace std::chrono_literals;
-    {
-        // "GE" and then nothing: polled until the deadline, handed on with nothing consumed.
-        std::string left;
-        bool probe = true;
-        {
-            OneConnServer server([&](UniqueFd fd) {
-                probe = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 300ms);
-                std::vector<std::uint8_t> buf(16);
-                if (auto got = socket_recv(fd.get(), buf)) left.assign(reinterpret_cast<const char*>(buf.data()), *got);
-            });
-            RawClient c(server.listener.port);
-            c.send("GE");
-        }
-        EXPECT_FALSE(probe);
-        EXPECT_EQ(left, "GE");
-    }
-    {
-        // A request line longer than the peek goes to the handshake.
-        bool probe = true;
-        {
-            OneConnServer server([&](UniqueFd fd) {
-                probe = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 10s);
-            });
-            RawClient c(server.listener.port);
-            c.send("GET /" + std::string(2100, 'a') + "/healthz HTTP/1.1\r\n\r\n");
-        }
-        EXPECT_FALSE(probe);
-    }
-    {
-        // A head that never ends is answered once 16 KiB of it are in.
-        OneConnServer server([&](UniqueFd fd) {
-            (void)ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 60s);
-        });
-        RawClient c(server.listener.port);
-        c.send("GET /healthz HTTP/1.1\r\nX-Long: " + std::string(20000, 'a'));
-        c.read_to_end();
-        EXPECT_EQ(c.got, kHealthAnswer);
-    }
-    {
-        // A head trickled a byte at a time is answered at the deadline, not one read time-out per byte.
-        std::atomic<bool> answered{false};
-        std::string got;
-        {
-            OneConnServer server([&](UniqueFd fd) {
-                answered = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 300ms);
-            });
-            RawClient c(server.listener.port);
-            c.send("GET /healthz HTTP/1.1\r\n");
-            for (int i = 0; i < 2000 && !answered; ++i) {
-                if (!socket_send_all(c.fd.get(), as_bytes("a"))) break;
-                // The next byte goes when the answer has not come within the pace of a slow sender.
-                pollfd p{c.fd.get(), POLLIN, 0};
-                if (::poll(&p, 1, 10) > 0) break;
-            }
-            c.read_to_end();
-            got = c.got;
-        }  // the server's thread is joined, so its verdict is in: the answer's end can reach us before it
-        EXPECT_TRUE(answered);
-        EXPECT_EQ(got, kHealthAnswer);
-    }
 }
 
 TEST(WsServer, FragmentsPingsCloseOverLoopback) {

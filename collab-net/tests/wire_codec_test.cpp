@@ -9,6 +9,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/change_wire_read.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_index.hpp"
 
@@ -90,6 +91,8 @@ TEST(WireCodec, WorkedClientPayloads) {
         {"publish hello", PublishHello{2, "v", "", ""}, {0x01, 0x0C, 0x02, 0x01, 0x76, 0x00, 0x00}},
         {"library hello", LibraryHello{2, "f", "t", "v"}, {0x01, 0x07, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x76}},
         {"plugins hello", PluginsHello{2, "", "v"}, {0x01, 0x0A, 0x02, 0x00, 0x01, 0x76}},
+        // The proof of a member's key: the last index of the client messages.
+        {"identify", collab_identify("k", "s"), {0x01, 0x0F, 0x01, 0x6B, 0x01, 0x73}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,6 +131,9 @@ TEST(WireCodec, WorkedServerPayloads) {
          cat({{0x01, 0x00, 0x01, 0x02, 0x03, 0x01, 0x00, 0x03, 0x00, 0x01, 0x01}, text_bytes("H"), text_bytes("#0D99FF"), {0x01}})},
         {"welcome with a rejoin secret", Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit, "ab"},
          {0x01, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x61, 0x62}},
+        // The identity nonce follows the secret, only ever beside it.
+        {"welcome asking for an identity", Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit, "ab", "no"},
+         {0x01, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x61, 0x62, 0x01, 0x02, 0x6E, 0x6F}},
         {"reject", Reject{9, "no", {ChangeOp{ChangeDelete{5}}}}, {0x01, 0x02, 0x09, 0x02, 0x6E, 0x6F, 0x01, 0x02, 0x05}},
         {"changes", ServerChanges{Accepted{4, 2, 7, {ChangeOp{ChangeRemove{EntryComment{7}}}}}},
          {0x01, 0x01, 0x04, 0x02, 0x07, 0x01, 0x05, 0x01, 0x07}},
@@ -196,7 +202,7 @@ TEST(WireCodec, FrameChecksRunInOrder) {
     EXPECT_EQ(client_error({0x00, 0xFF, 0xFF}), cant("wire version 0, expected 1"));
     EXPECT_EQ(server_error({0x01}), cant(kWireEndOfData));
     EXPECT_EQ(server_error({0x01, 0x0F}), cant(kWireRejected));
-    EXPECT_EQ(client_error({0x01, 0x0F}), cant(kWireRejected));
+    EXPECT_EQ(client_error({0x01, 0x10}), cant(kWireRejected));  // past the last client index, Identify's 15
     EXPECT_EQ(server_error({0x01, 0x07, 0x00}), cant("1 bytes after the message"));
     EXPECT_EQ(client_error({0x01, 0x04, 0x00, 0x00}), cant("2 bytes after the message"));
     EXPECT_EQ(server_error({0x01, 0x87, 0x00}), "decoded");
@@ -361,8 +367,18 @@ TEST(WireCodec, ATrailingSecretIsAbsentOnlyAtTheEnd) {
     auto read = wire_decode_server_msg(plain, kBig);
     ASSERT_TRUE(read);
     EXPECT_EQ(std::get<Welcome>(*read).secret, std::nullopt);
-    for (const Bytes& bad : {cat({plain, {0x01}}), cat({plain, {0x01, 0x02, 0x61}}), cat({plain, {0x01, 0x00, 0x00}})})
+    for (const Bytes& bad : {cat({plain, {0x01}}), cat({plain, {0x01, 0x02, 0x61}}), cat({plain, {0x01, 0x00, 0x00}}),
+                             cat({plain, {0x01, 0x00, 0x01}}), cat({plain, {0x01, 0x00, 0x01, 0x01, 0x6E, 0x00}})})
         EXPECT_FALSE(wire_decode_server_msg(bad, kBig)) << bad.size();
+    // A welcome with a nonce is one an older guest can't read (bytes after its message): the hub sends
+    // it only to a hello that speaks "identity". Read here, the nonce is there; without it, absent.
+    const Bytes asking = encode(ServerMessage{Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit, "", "n"}});
+    auto asked = wire_decode_server_msg(asking, kBig);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(std::get<Welcome>(*asked).identity_nonce, "n");
+    auto secret_only = wire_decode_server_msg(cat({plain, {0x01, 0x00}}), kBig);
+    ASSERT_TRUE(secret_only);
+    EXPECT_EQ(std::get<Welcome>(*secret_only).identity_nonce, std::nullopt);
     const Bytes hello = encode(ClientMessage{Hello{HelloRejoin{5, 7, 1, "sss"}, "f", "t", "A", "", "v", 2}});
     EXPECT_FALSE(wire_decode(Bytes(hello.begin(), hello.end() - 1), kBig));
     auto back = wire_decode(hello, kBig);

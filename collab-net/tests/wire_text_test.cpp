@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_await.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -76,7 +77,7 @@ TEST(WireDebug, ShowsMessagesByName) {
     EXPECT_EQ(wire_debug_text(ChangeOp{ChangeRemove{EntryComment{7}}}), "Remove { entry: Comment(7) }");
     EXPECT_EQ(wire_debug_text(ServerMessage{Welcome{1, 2, 3, DeltaCatchUp{}, Processed{{4}, 5}, {}, Access::view}}),
               "Welcome { session: 1, client_id: 2, seq: 3, catch_up: Delta([]), processed: Processed { last_batch: 5, "
-              "refused: [4] }, peers: [], access: View, secret: None }");
+              "refused: [4] }, peers: [], access: View, secret: None, identity_nonce: None }");
     EXPECT_EQ(wire_debug_text(ClientMessage{ClientPresence{PeerPresence{PresenceCursor{4, 1.0, -2.5}, std::vector<NodeId>{5},
                                                                         std::nullopt, std::nullopt}}}),
               "SetPresence(Presence { cursor: Some((NodeId(4), 1.0, -2.5)), selection: Some([NodeId(5)]), viewport: "
@@ -99,13 +100,15 @@ TEST(WireDebug, LogLinesHideSecrets) {
     const ClientMessage admin = AdminHello{2, "server-key-1", "0.5.1"};
     const ClientMessage publish = PublishHello{2, "0.5.1", "file1", "owner-token-9"};
     const ClientMessage report = Report{"see ws://h:1/?file=f&token=s3cr3t-token-value&x=1"};
+    const ClientMessage identify = collab_identify("s3cr3t-public-key", "s3cr3t-signature");
     for (const std::string& line : {wire_log_text(hello), wire_log_text(resolved), wire_log_text(welcome), wire_log_text(admin),
-                                    wire_log_text(publish), wire_log_text(report)}) {
+                                    wire_log_text(publish), wire_log_text(report), wire_log_text(identify)}) {
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
         EXPECT_EQ(line.find("server-key-1"), std::string::npos) << line;
         EXPECT_EQ(line.find("owner-token-9"), std::string::npos) << line;
     }
     EXPECT_EQ(wire_log_text(resolved), R"(Resolved { file: "file1", token: … })");
+    EXPECT_EQ(wire_log_text(identify), R"(Identify { public_key: …, signature: … })");
     EXPECT_EQ(wire_redact_query("zelto://join?host=h:1&file=f&token=abc&key=k"), "zelto://join?host=h:1&file=f&token=…&key=…");
 }
 

@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
@@ -35,15 +36,17 @@ std::uint32_t client_of_counter(std::uint64_t next_id) {
 
 // Whether `name` would pass for someone other than client `id`: a present member's, one this hub
 // gave another client, or an author's of the file's comments whom the hub did not name.
+// A message under a proved key is its key's, whatever the name: that name passes for nobody.
 bool hub_name_taken(const HubDoc& hub, std::string_view name, std::uint32_t id) {
     const std::uint32_t person = collab_hub_person(hub, id);
     if (const auto it = hub.names.find(name); it != hub.names.end()) return it->second != person;
     for (const auto& [other, peer] : hub.joined)
         if (other != id && peer.name == name && collab_hub_person(hub, other) != person) return true;
+    const auto names_it = [&](const Message& m) { return m.author == name && m.author_key.empty(); };
     for (const Comment& c : *hub.doc.doc.comments) {
-        if (c.message.author == name) return true;
+        if (names_it(c.message)) return true;
         for (const Message& m : c.replies)
-            if (m.author == name) return true;
+            if (names_it(m)) return true;
     }
     return false;
 }
@@ -205,12 +208,23 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     }
 
     ClientRecord& record = hub.clients[id];
+    // A place taken back by its secret keeps the key it proved: its person until it proves it again.
+    if (!hub.persons.contains(id) && !record.key.empty())
+        if (const auto known = hub.key_persons.find(record.key); known != hub.key_persons.end() && known->second != id)
+            hub.persons[id] = known->second;
     // Past the one shown: a hub taken up again from its key knows no welcomes of its own yet.
     record.joins = std::max(record.joins, shown_joins) + 1;
+    record.asked_name = hello.name;
+    record.identity_nonce.clear();
     Welcome welcome{hub.session, id, hub.seq, std::move(catch_up), Processed{record.refused, record.last_batch}, {}, access};
     // A client that doesn't speak secrets couldn't read the field; it can only ever join anew.
     if (!hub.rejoin_key.empty() && collab_hello_has_feature(hello.version, "secrets"))
         welcome.secret = collab_hub_member_secret(hub, id, record.joins);
+    // The nonce travels behind the secret only, and only to a client that reads it.
+    if (hub.checks_identity && welcome.secret && collab_hello_has_feature(hello.version, "identity")) {
+        record.identity_nonce = collab_identity_new_nonce();
+        if (!record.identity_nonce.empty()) welcome.identity_nonce = record.identity_nonce;
+    }
     for (const auto& [other, peer] : hub.joined)
         if (other != id) welcome.peers.push_back(peer);
 

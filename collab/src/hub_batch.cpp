@@ -494,6 +494,9 @@ std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_
         std::vector<OutgoingMessage> operator()(PluginsCall&) const { return own_connection(); }
         std::vector<OutgoingMessage> operator()(PublishHello&) const { return own_connection(); }
         std::vector<OutgoingMessage> operator()(Resolve&) const { return own_connection(); }
+        // Its caller checks it against the connection's nonce (collab_hub_identify); a hub that asks for
+        // none never reads one.
+        std::vector<OutgoingMessage> operator()(Identify&) const { return {}; }
     };
     return std::visit(V{hub, client_id, to_client, sizes}, message_in);
 }

@@ -3,6 +3,7 @@
 // member of this session can prove (those the file brought with it) are the host's alone.
 #include "hub_fixture.hpp"
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/document/comment.hpp"
 
@@ -72,6 +73,24 @@ struct HubAuthorship : ::testing::Test {
     static Comment& thread(std::vector<Comment>& cs, std::uint64_t id) {
         return *std::ranges::find(cs, id, &Comment::id);
     }
+    // One edit of one member, and the refusal it gets ("" when accepted).
+    struct EditCase {
+        const char* what;
+        std::uint32_t who;
+        std::function<void(std::vector<Comment>&)> edit;
+        std::string refusal;
+    };
+    // Each in turn; a refused one leaves the threads as they were.
+    void expect_edits(const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<Comment> was = *hub.doc.doc.comments;
+            EXPECT_EQ(send(c.who, c.edit), c.refusal);
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(*hub.doc.doc.comments, was);
+            }
+        }
+    }
 };
 
 TEST_F(HubAuthorship, NamesThatWouldPassForSomeoneElseAreMadeDistinct) {
@@ -125,13 +144,7 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
     ASSERT_EQ(send(ann, new_thread_by(annes, "Ann (2)")), "");
     const std::vector<Comment> before = *hub.doc.doc.comments;
     const auto old_thread = [&](std::vector<Comment>& cs) -> Comment& { return thread(cs, kOldThread); };
-    struct Case {
-        const char* what;
-        std::uint32_t who;
-        std::function<void(std::vector<Comment>&)> edit;
-        std::string refusal;
-    };
-    const std::vector<Case> cases{
+    const std::vector<EditCase> cases{
         {"a guest under the old author's name edits the old thread", ann,
          [&](auto& cs) { old_thread(cs).message.text = "Mine"; }, "only the host can edit this message (comment thread 5)"},
         {"a guest deletes the old thread", ann, [&](auto& cs) { std::erase_if(cs, [](const Comment& c) { return c.id == kOldThread; }); },
@@ -147,14 +160,7 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
         {"the host edits the earlier session's message", host, [&](auto& cs) { old_thread(cs).message.text = "Edited"; }, ""},
         {"the guest deletes its own thread", ann, [&](auto& cs) { std::erase_if(cs, [&](const Comment& c) { return c.id == annes; }); }, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<Comment> was = *hub.doc.doc.comments;
-        EXPECT_EQ(send(c.who, c.edit), c.refusal);
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(*hub.doc.doc.comments, was);
-        }
-    }
+    expect_edits(cases);
     EXPECT_NE(*hub.doc.doc.comments, before);
 }
 
@@ -253,6 +259,181 @@ TEST_F(HubAuthorship, ASecondTabProvedByTheFirstsSecretIsTheSamePerson) {
         }
         hub = std::move(before);
     }
+}
+
+
+// Members who prove their install's key: the key, not the name, says whose messages are whose.
+struct HubIdentity : HubAuthorship {
+    static constexpr std::string_view kFile = "f1";
+    HubIdentity() {
+        hub.rejoin_key = "hub key";
+        hub.checks_identity = true;
+    }
+    static IdentitySigner signer(std::uint8_t fill) {
+        return *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, fill));
+    }
+    struct Welcomed {
+        std::uint32_t id = 0;
+        std::optional<std::string> nonce;
+    };
+    Welcomed welcomed(const std::string& name, const char* features = " secrets identity") {
+        Hello h = hello(name);
+        h.version += features;
+        const Admission a = collab_hub_admit(hub, h, Access::edit);
+        const auto& admitted = std::get<Admitted>(a);
+        return {admitted.client_id, std::get<Welcome>(admitted.messages.front().message).identity_nonce};
+    }
+    static Identify proof(const IdentitySigner& key, std::string_view nonce, std::uint32_t client) {
+        return collab_identify(key.public_key, *key.sign(collab_identity_payload(nonce, test::kSession, client, kFile)));
+    }
+    // A thread of one message under `author` and the sender's key.
+    static std::function<void(std::vector<Comment>&)> keyed_thread(std::uint64_t id, std::string author, std::string key) {
+        return [id, author = std::move(author), key = std::move(key)](std::vector<Comment>& cs) {
+            Comment c;
+            c.id = id;
+            c.page = cs.front().page;
+            c.message = authored(author, "New");
+            c.message.author_key = key;
+            cs.push_back(std::move(c));
+        };
+    }
+    // Joined, welcomed with a nonce and proved by `key`.
+    std::uint32_t identified(const std::string& name, const IdentitySigner& key) {
+        const Welcomed w = welcomed(name);
+        EXPECT_TRUE(w.nonce);
+        EXPECT_TRUE(collab_hub_identify(hub, w.id, proof(key, w.nonce.value_or(""), w.id), kFile).has_value());
+        return w.id;
+    }
+};
+
+TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
+    (void)join(hub, hello("Host"));
+    const IdentitySigner ann = signer(1);
+    const Welcomed first = welcomed("Ann");
+    const Welcomed second = welcomed("Ann");
+    ASSERT_TRUE(first.nonce && second.nonce);
+    EXPECT_NE(*first.nonce, *second.nonce);
+    EXPECT_EQ(first.nonce->size(), 2 * kIdentityNonceSize);
+    // Asked only of a client that reads the nonce, and never by a hub that doesn't check (a server's).
+    EXPECT_FALSE(welcomed("Old", " secrets").nonce);
+    hub.checks_identity = false;
+    EXPECT_FALSE(welcomed("Elsewhere").nonce);
+    hub.checks_identity = true;
+
+    // Each case on a connection of its own: a refused proof ends its connection, and its nonce with it.
+    const Identify firsts = proof(ann, *first.nonce, first.id);
+    ASSERT_TRUE(collab_hub_identify(hub, first.id, firsts, kFile).has_value());
+    struct Case {
+        const char* what;
+        std::function<Identify(const Welcomed&)> identify;
+        std::string_view file;
+        const char* refusal;  // "" when it holds
+    };
+    const auto flipped = [&](const Welcomed& w) {
+        Identify p = proof(ann, *w.nonce, w.id);
+        p.signature[0] = static_cast<std::uint8_t>(p.signature[0] ^ 1);
+        return p;
+    };
+    const auto short_key = [&](const Welcomed& w) {
+        Identify p = proof(ann, *w.nonce, w.id);
+        p.public_key.pop_back();
+        return p;
+    };
+    const auto right = [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id); };
+    for (const auto& [what, identify, file, refusal] : std::to_array<Case>({
+             {"a bad signature", flipped, kFile, "this identity proof doesn't hold"},
+             {"a key of the wrong size", short_key, kFile, "this identity proof doesn't hold"},
+             {"another connection's proof, replayed", [&](const Welcomed&) { return firsts; }, kFile,
+              "this identity proof doesn't hold"},
+             {"signed for another client id", [&](const Welcomed& w) { return proof(ann, *w.nonce, first.id); }, kFile,
+              "this identity proof doesn't hold"},
+             {"signed for another file", right, "f2", "this identity proof doesn't hold"},
+             {"the right proof", right, kFile, ""},
+         })) {
+        SCOPED_TRACE(what);
+        const Welcomed w = welcomed("Ann");
+        const auto got = collab_hub_identify(hub, w.id, identify(w), file);
+        if (*refusal == '\0') {
+            EXPECT_TRUE(got.has_value());
+            EXPECT_EQ(hub.clients.at(w.id).key, collab_identity_fingerprint(ann.public_key));
+            EXPECT_EQ(collab_hub_person(hub, w.id), first.id);
+        } else {
+            ASSERT_FALSE(got.has_value());
+            EXPECT_EQ(got.error().reason, refusal);
+            EXPECT_EQ(got.error().kind, RefusalKind::identity);
+            EXPECT_TRUE(hub.clients.at(w.id).key.empty());
+            EXPECT_EQ(collab_hub_person(hub, w.id), w.id);
+        }
+        // Said again, even the right proof is one nobody asked for.
+        const auto again = collab_hub_identify(hub, w.id, right(w), kFile);
+        ASSERT_FALSE(again.has_value());
+        EXPECT_EQ(again.error().reason, "no identity proof was asked of this connection");
+    }
+    // A proof over no nonce, from a connection whose own nonce is still waiting.
+    EXPECT_FALSE(collab_hub_identify(hub, second.id, proof(ann, "", second.id), kFile).has_value());
+}
+
+TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConnection) {
+    const std::uint32_t host = join(hub, hello("Host"));
+    const IdentitySigner key1 = signer(1);
+    const IdentitySigner key2 = signer(2);
+    const std::string fp1 = collab_identity_fingerprint(key1.public_key);
+    const std::string fp2 = collab_identity_fingerprint(key2.public_key);
+    ASSERT_NE(fp1, fp2);
+    // The old thread's unkeyed "Ann" keeps the name from both: it passes for nobody but the host's.
+    const std::uint32_t ann1 = identified("Ann", key1);
+    const std::uint32_t ann2 = identified("Ann", key2);
+    EXPECT_EQ(name_of(ann1), "Ann (2)");
+    EXPECT_EQ(name_of(ann2), "Ann (3)");
+    EXPECT_NE(collab_hub_person(hub, ann1), collab_hub_person(hub, ann2));
+    const std::uint64_t t1 = (std::uint64_t{ann1} << 32) + 1;
+    const std::uint64_t t2 = (std::uint64_t{ann2} << 32) + 1;
+    // Each stores the name it asked for under its key: the suffix is the hub's to show.
+    ASSERT_EQ(send(ann1, keyed_thread(t1, "Ann", fp1)), "");
+    ASSERT_EQ(send(ann2, keyed_thread(t2, "Ann", fp2)), "");
+
+    // The same key on a second tab (or after a restart, with no secret to show) is the same person
+    // again, under the name it had, told by a rename.
+    const Welcomed tab = welcomed("Ann");
+    EXPECT_EQ(name_of(tab.id), "Ann (4)");
+    const auto told = collab_hub_identify(hub, tab.id, proof(key1, *tab.nonce, tab.id), kFile);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(collab_hub_person(hub, tab.id), collab_hub_person(hub, ann1));
+    EXPECT_EQ(name_of(tab.id), "Ann (2)");
+    EXPECT_EQ(hub.names.at("Ann (4)"), collab_hub_person(hub, ann1));
+
+    const std::vector<EditCase> cases{
+        {"the second Ann edits the first's message", ann2, [&](auto& cs) { thread(cs, t1).message.text = "No"; },
+         fmt::format("only Ann can edit this message (comment thread {})", t1)},
+        {"the first Ann deletes the second's thread", ann1,
+         [&](auto& cs) { std::erase_if(cs, [&](const Comment& c) { return c.id == t2; }); },
+         fmt::format("only Ann can delete this thread (comment thread {})", t2)},
+        {"the host edits a keyed message", host, [&](auto& cs) { thread(cs, t2).message.text = "No"; },
+         fmt::format("only Ann can edit this message (comment thread {})", t2)},
+        {"the second Ann writes under the first's key", ann2,
+         [&](auto& cs) { thread(cs, t1).replies.push_back([&] { Message m = authored("Ann", "Me"); m.author_key = fp1; return m; }()); },
+         fmt::format("only Ann can write this message (comment thread {})", t1)},
+        {"a keyed reply under the host's name", ann2,
+         [&](auto& cs) { thread(cs, t2).replies.push_back([&] { Message m = authored("Host", "Me"); m.author_key = fp2; return m; }()); },
+         fmt::format("only Host can write this message (comment thread {})", t2)},
+        {"the first Ann's other tab edits her message", tab.id, [&](auto& cs) { thread(cs, t1).message.text = "Mine"; }, ""},
+        {"the second Ann edits her own", ann2, [&](auto& cs) { thread(cs, t2).message.text = "Also mine"; }, ""},
+        {"the second Ann replies to the first's thread as herself", ann2,
+         [&](auto& cs) { thread(cs, t1).replies.push_back([&] { Message m = authored("Ann", "Hi"); m.author_key = fp2; return m; }()); }, ""},
+        // A peer that doesn't know keys rewrites the thread without them: the message is still its own.
+        {"a reaction from a peer that drops the keys", host,
+         [&](auto& cs) {
+             Comment& c = thread(cs, t1);
+             c.message.author_key.clear();
+             for (Message& r : c.replies) r.author_key.clear();
+             c.message.reactions.push_back(Reaction{"👍", {"Host"}});
+         },
+         ""},
+    };
+    expect_edits(cases);
+    const Comment& second = *std::ranges::find(*hub.doc.doc.comments, t2, &Comment::id);
+    EXPECT_EQ(second.message.author, "Ann");
+    EXPECT_EQ(second.message.author_key, fp2);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
+#include "zelto/engine/identity_key.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -216,7 +217,10 @@ int main(int argc, char** argv) {
     // What a hosted session's hub refuses, sheds and cuts goes to standard error, as the program logs it.
     const auto hub_info = [](std::string_view target, std::string_view line) { spdlog::info("{}: {}", target, line); };
     const auto hub_warn = [](std::string_view target, std::string_view line) { spdlog::warn("{}: {}", target, line); };
-    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams(std::nullopt, hub_info, hub_warn));
+    NetLinkSeams seams = net_link_network_seams(std::nullopt, hub_info, hub_warn);
+    // Its user's key in the user-only file beside the token key: the same person to a host in every run.
+    seams.identity = identity_signer_from_key_file();
+    engine.live_state().link = std::make_shared<NetLink>([] {}, std::move(seams));
     engine.context->recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.

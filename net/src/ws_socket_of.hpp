@@ -23,6 +23,8 @@ public:
     void read(boost::beast::flat_buffer& into, Done done) override;
     bool got_binary() const override { return ws_.got_binary(); }
     void set_message_max(std::uint64_t bytes) override { ws_.read_message_max(bytes); }
+    void set_read_limit(std::uint64_t bytes) override { read_limit_ = bytes; }
+    void set_piece_watch(std::function<bool(std::size_t)> watch) override { piece_watch_ = std::move(watch); }
     void set_frame_gate(std::function<bool(bool empties)> gate) override { gate_ = std::move(gate); }
     void write(boost::asio::const_buffer bytes, Done done) override;
     void write_raw(boost::asio::const_buffer bytes, Done done) override;
@@ -35,6 +37,9 @@ public:
     int native_handle() override { return boost::beast::get_lowest_layer(ws_).socket().native_handle(); }
     std::chrono::steady_clock::time_point last_bytes() override {
         return boost::beast::get_lowest_layer(ws_).rate_policy().last_bytes();
+    }
+    std::chrono::steady_clock::time_point last_sent() override {
+        return boost::beast::get_lowest_layer(ws_).rate_policy().last_sent();
     }
     void cut() override {
         boost::beast::error_code ignored;
@@ -59,6 +64,8 @@ private:
     boost::asio::any_io_executor exec_;
     WsPieces pieces_;
     std::function<bool(bool empties)> gate_;
+    std::uint64_t read_limit_ = 0;
+    std::function<bool(std::size_t)> piece_watch_;
     HttpPage answer_;
     bool peer_closed_ = false;
     std::function<void()> peer_close_seen_;

@@ -26,7 +26,10 @@ void WsSocketOf<Next>::watch_frames() {
 template <class Next>
 void WsSocketOf<Next>::accept(const HttpRequest& req, const WsAcceptSetup& setup, Closed done) {
     namespace websocket = boost::beast::websocket;
-    ws_.set_option(websocket::stream_base::timeout{setup.handshake_timeout, setup.idle_timeout, true});
+    const auto idle = setup.idle_timeout.count() == 0 ? websocket::stream_base::none()
+                                                      : std::chrono::steady_clock::duration(setup.idle_timeout);
+    ws_.set_option(websocket::stream_base::timeout{setup.handshake_timeout, idle, setup.idle_timeout.count() != 0});
+    if (setup.whole_frames) ws_.auto_fragment(false);
     if (!setup.answer_fields.empty())
         ws_.set_option(websocket::stream_base::decorator([fields = setup.answer_fields](websocket::response_type& res) {
             for (const auto& [name, value] : fields) res.set(name, value);
@@ -59,10 +62,20 @@ void WsSocketOf<Next>::read(boost::beast::flat_buffer& into, Done done) {
 
 template <class Next>
 void WsSocketOf<Next>::read_piece(boost::beast::flat_buffer& into, std::size_t so_far, Done done) {
-    ws_.async_read_some(into, pieces_.piece_bytes,
+    // With a read limit a piece takes at most one byte past it, so the bytes held stay within it.
+    std::size_t piece = pieces_.piece_bytes;
+    if (read_limit_ != 0) {
+        const std::uint64_t room = read_limit_ >= so_far ? read_limit_ - so_far + 1 : 1;
+        if (piece == 0 || room < piece) piece = static_cast<std::size_t>(room);
+    }
+    ws_.async_read_some(into, piece,
                         [this, &into, so_far, done = std::move(done)](boost::beast::error_code ec, std::size_t n) mutable {
                             so_far += n;
                             progressed();
+                            if (!ec && piece_watch_ && !piece_watch_(n))
+                                return done(boost::asio::error::no_buffer_space, so_far);
+                            if (!ec && read_limit_ != 0 && so_far > read_limit_)
+                                return done(boost::asio::error::message_size, so_far);
                             if (ec || ws_.is_message_done()) return done(ec, so_far);
                             if (n < pieces_.small_bytes && !gate_open())
                                 return done(boost::asio::error::connection_aborted, so_far);

@@ -17,7 +17,7 @@
 #include "zelto/testkit/wait_until.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_frames.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
 

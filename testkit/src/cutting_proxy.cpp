@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include <arpa/inet.h>
@@ -12,23 +14,13 @@
 #include <unistd.h>
 
 #include "loopback_address.hpp"
+#include "zelto/testkit/loopback.hpp"
 
 namespace zelto::testkit {
 
 namespace {
 
 constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
-
-bool send_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -136,7 +128,7 @@ void CuttingProxy::pump(Pair& p, std::size_t limit) {
             const std::size_t room = std::min(buf.size(), limit - passed);
             const ssize_t got = ::recv(ends[i], buf.data(), room, 0);
             if (got < 0 && errno == EINTR) continue;
-            done = got <= 0 || !send_all(ends[1 - i], buf.data(), static_cast<std::size_t>(got));
+            done = got <= 0 || !send_all(ends[1 - i], std::span(reinterpret_cast<const std::uint8_t*>(buf.data()), static_cast<std::size_t>(got)));
             if (!done) passed += static_cast<std::size_t>(got);
             done = done || passed >= limit;
         }

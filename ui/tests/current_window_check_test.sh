@@ -29,7 +29,9 @@ for planted in "ui/src/widgets/buttons.cpp|void planted(UiState& ui) { ui.win().
                "ui/src/widgets/buttons.cpp|bool planted(const UiState& u) { return u.current_window.has_value(); }" \
                "ui/src/widgets/choices.cpp|std::uint64_t planted(const UiState& ui) { return current_window_id(ui); }" \
                "ui/src/widgets/common.cpp|bool planted(const UiState& ui, TabId t) { return tab_in_current_window(ui, t); }" \
-               "ui/include/zelto/ui/widgets/menu.hpp|inline bool planted(UiState& ui) { return current_window_frame(ui).window != 0; }"; do
+               "ui/include/zelto/ui/widgets/menu.hpp|inline bool planted(UiState& ui) { return current_window_frame(ui).window != 0; }" \
+               "ui/src/widgets/drag_list.cpp|bool planted(UiState& ui) { return shell::current_window_frame(ui).window != 0; }" \
+               "ui/src/widgets/color_bar.cpp|TabId planted(const UiState& ui) { return zelto::shell::window_tab_id(ui); }"; do
   fresh
   plant "${planted%%|*}" "${planted#*|}"
   expect_broken "a current-window read in ${planted%%|*}" "${planted%%|*}:$line:"

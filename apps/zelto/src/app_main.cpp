@@ -86,8 +86,9 @@ int app_main(const std::vector<std::string>& args) {
     const NetLogWarn net_warn = [](std::string_view target, std::string_view line) {
         named_logger(std::string(target))->warn("{}", line);
     };
-    engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); },
-                                                         net_link_network_seams(std::nullopt, net_log, net_warn));
+    NetLinkSeams seams = net_link_network_seams(std::nullopt, net_log, net_warn);
+    seams.identity = app_identity_signer();
+    engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context->recovery_writer =
         [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {

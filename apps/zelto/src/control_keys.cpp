@@ -37,7 +37,7 @@ bool platform_not_mac() { return ui_shortcut_style() == ShortcutStyle::word; }
 
 ControlResult run_with_effects(shell::UiState& ui, std::string_view command, const Json& args) {
     auto r = shell::shell_execute(ui, command, args);
-    shell::shell_apply_effects(ui);
+    shell::shell_apply_effects(shell::current_window_frame(ui));
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
 }
@@ -70,7 +70,7 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
         }
     }
     if (const AppAction* a = engine_action_for_key(platform_not_mac(), false, key, m)) {
-        shell::shell_run_key_action(ui, a->id);
+        shell::shell_run_key_action(shell::current_window_frame(ui), a->id);
         return Json{{"command", std::string(a->id)}};
     }
     const auto normal = engine_shortcut_key(key);
@@ -86,7 +86,7 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
         return run_with_effects(ui, "transform.nudge", Json{{"dx", dx}, {"dy", dy}, {"big", m.shift}});
     }
     if (none_held && control_key_name_known(name) &&
-        shell::handle_number_key(ui, name, ui_input_time(scope.ctx)))
+        shell::handle_number_key(shell::current_window_frame(ui), name, ui_input_time(scope.ctx)))
         return Json{{"opacity", true}};
     return std::unexpected(fmt::format("no shortcut `{}`", key));
 }

@@ -28,6 +28,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -47,7 +48,7 @@ std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const s
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
-    shell::shell_apply_effects(ui);
+    shell::shell_apply_effects(shell::current_window_frame(ui));
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
 }
@@ -70,7 +71,7 @@ shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& 
     return [reply = std::move(reply), id](shell::UiState& ui, const CmdResult& result) {
         app_keep_hosted_before_link(ui);
         ui.engine.drop_effects_if(control_drops_effect);
-        shell::shell_apply_effects(ui);
+        shell::shell_apply_effects(shell::current_window_frame(ui));
         if (!result) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
         else reply->send(ControlReply{id, *result, nullptr});
     };
@@ -87,7 +88,7 @@ void execute_request(shell::UiState& ui, ControlRequest& r) {
     }
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
     if (file_reads_ahead(ui.engine, call->first, call->second)) {
-        shell::shell_run_file_command(ui, call->first, call->second, answer_later(reply, r.id));
+        shell::shell_run_file_command(shell::current_window_frame(ui), call->first, call->second, answer_later(reply, r.id));
         return;
     }
     ReplyTextScope text(ui.engine, call->first, call->second);
@@ -96,7 +97,7 @@ void execute_request(shell::UiState& ui, ControlRequest& r) {
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
-    shell::shell_apply_effects(ui);
+    shell::shell_apply_effects(shell::current_window_frame(ui));
     if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
     else reply->send(ControlReply{r.id, Json(), text.text(*result)});
 }
@@ -145,7 +146,7 @@ std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params)
         p["y"] = y;
     }
     auto r = control_pointer_inject(ui.engine, shell::window_tab_id(ui), p);
-    if (r) shell::shell_apply_effects(ui);
+    if (r) shell::shell_apply_effects(shell::current_window_frame(ui));
     return r;
 }
 

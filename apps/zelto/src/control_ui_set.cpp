@@ -125,7 +125,7 @@ Applied main_menu(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) s.w().main_menu_open = *b;
     else if (auto t = as_text(v)) {
         s.w().main_menu_open = true;
-        shell::main_menu_open_submenu(s.ui(), *t);
+        shell::main_menu_open_submenu(shell::current_window_frame(s.ui()), *t);
     }
     return {};
 }
@@ -334,7 +334,7 @@ Applied preview(SetScope& s, const Json& v) {
     else return {};
     auto r = shell::shell_execute(s.ui(), "proto.preview", args);
     if (!r) return fail(cmd_error_fmt(r.error()));
-    shell::shell_apply_effects(s.ui());
+    shell::shell_apply_effects(shell::current_window_frame(s.ui()));
     return {};
 }
 

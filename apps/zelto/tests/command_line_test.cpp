@@ -12,6 +12,7 @@
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -116,7 +117,7 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommandReadBesideTheLoop) {
     const auto frames = [&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!ui->file_reads.empty() && std::chrono::steady_clock::now() < end) {
-            shell::shell_take_file_reads(*ui);
+            shell::shell_take_file_reads(shell::main_window_frame(*ui));
             std::this_thread::yield();
         }
         return ui->file_reads.empty();

@@ -18,6 +18,7 @@ SessionInfo own_info(const GuestReaderContext& ctx, const Welcome& w) {
     const Invite invite{ctx.server, ctx.file, ctx.token, std::nullopt};
     SessionInfo info;
     info.name = ctx.name;
+    info.asked_name = ctx.name;
     info.link = invite_app_link(invite);
     info.url = invite_ws_link(invite);
     info.address = server_display_text(ctx.server);
@@ -37,15 +38,25 @@ void forget(SessionView& view, std::uint32_t client_id) {
     if (it != view.peers.end()) view.peers.erase(it);
 }
 
+// The proof a welcome asks for, signed by the install's key; none when it asks none or can't be signed.
+std::optional<Identify> identify_for(const Welcome& w, const GuestReaderContext& ctx) {
+    if (!w.identity_nonce || !ctx.identity || !ctx.identity->sign) return std::nullopt;
+    auto signature = ctx.identity->sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, ctx.file));
+    if (!signature) return std::nullopt;
+    return collab_identify(ctx.identity->public_key, *signature);
+}
+
 void on_welcome(Welcome w, const GuestReaderContext& ctx, SessionView& view) {
     const std::uint64_t number =
         ctx.resume->welcomed(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id, .secret = w.secret});
     std::vector<Peer> peers = w.peers;
     if (peers.size() > kGuestPeerLimit) peers.resize(kGuestPeerLimit);
     SessionInfo info = own_info(ctx, w);
+    std::optional<Identify> identify = identify_for(w, ctx);
+    if (identify) info.identity_key = collab_identity_fingerprint(collab_bytes_text(identify->public_key));
     view.peers = peers;
     view.own = info;
-    (void)ctx.commands->try_send(guest_command::Welcomed{ctx.generation, number});
+    (void)ctx.commands->try_send(guest_command::Welcomed{ctx.generation, number, std::move(identify)});
     ctx.inbox.push(net_event::Joined{std::move(info), std::move(peers)});
     ctx.inbox.push(net_event::Server{std::move(w)});
 }

@@ -51,8 +51,8 @@ public:
             opened->close(kCloseLinger, 1000);
             return end_reason::Left{};
         }
-        GuestReaderContext ctx{c_.server, c_.file,   c_.token, c_.name, c_.limits, c_.commands,
-                               c_.inbox,  resume_,   generation_};
+        GuestReaderContext ctx{c_.server, c_.file,   c_.token,    c_.name,    c_.limits, c_.commands,
+                               c_.inbox,  resume_,   generation_, c_.identity};
         GuestReader::Reading reading = GuestReader::reading(ctx);
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
                                        std::move(reading.ended));
@@ -113,6 +113,7 @@ private:
                     return end_reason::Left{};
                 } else if (auto* w = std::get_if<guest_command::Welcomed>(&*cmd)) {
                     if (w->generation == generation_) {
+                        if (w->identify && !write(*w->identify)) return end_reason::Lost{std::string(kDropped)};
                         welcome_number = w->welcomes;
                         attempts_ = 0;
                         welcomed_ = true;
@@ -171,6 +172,7 @@ Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     // After a rejoin without its secret the proof would read as that secret (and such a host has no
     // secrets to check it by).
     if (!h.rejoin || h.rejoin->secret) h.member = config.member;
+    if (config.identity) h.version += " identity";
     return h;
 }
 

@@ -1,6 +1,7 @@
 #include "zelto/collab_net/hub/broadcast_log.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace zelto {
 
@@ -107,6 +108,7 @@ bool ConnFeed::try_send(WriterItem item) {
         own_count_.store(own_.size(), std::memory_order_release);
     }
     cv_.notify_one();
+    fire();
     return true;
 }
 
@@ -183,6 +185,23 @@ bool ConnFeed::watch_log() {
 void ConnFeed::wake() {
     { std::lock_guard lock(m_); }
     cv_.notify_all();
+    fire();
+}
+
+bool ConnFeed::when_ready(std::function<void()> ready) {
+    std::lock_guard lock(m_);
+    if (closed_ || has_more() || !watch_log()) return false;
+    ready_ = std::move(ready);
+    return true;
+}
+
+void ConnFeed::fire() {
+    std::function<void()> ready;
+    {
+        std::lock_guard lock(m_);
+        ready = std::exchange(ready_, nullptr);
+    }
+    if (ready) ready();
 }
 
 void ConnFeed::stop_at(std::uint64_t pos) {
@@ -206,6 +225,7 @@ void ConnFeed::close() {
         stop_at(log_ ? log_->end() : cursor_);
     }
     cv_.notify_all();
+    fire();
 }
 
 void ConnFeed::close_at(std::uint64_t pos) {
@@ -215,6 +235,7 @@ void ConnFeed::close_at(std::uint64_t pos) {
         stop_at(pos);
     }
     cv_.notify_all();
+    fire();
 }
 
 bool ConnFeed::closed() const {

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "zelto/collab/messages.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto {
@@ -17,6 +16,15 @@ bool over(std::uint64_t count, std::uint64_t n, std::uint64_t limit) {
 }
 
 }  // namespace
+
+std::string ws_close_reason(std::string_view text) {
+    constexpr std::size_t kMax = 123;
+    if (text.size() <= kMax) return std::string(text);
+    std::size_t cut = kMax;
+    // Back up over continuation bytes so the cut lands where a character starts.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) --cut;
+    return std::string(text.substr(0, cut));
+}
 
 ConnOutbox ConnOutbox::make(const NetLimits& limits, ByteCounter group, ByteCounter hub) {
     ConnOutbox o;

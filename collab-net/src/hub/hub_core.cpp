@@ -9,7 +9,6 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -89,6 +88,7 @@ HubCore::HubCore(HubDoc store, std::string file_id, std::string token, NetLimits
       log_(std::move(log)) {
     // The hub alone compares tokens; the store's session carries none.
     store_.token.clear();
+    store_.checks_identity = true;
 }
 
 void HubCore::log(std::string_view line) const {
@@ -234,7 +234,26 @@ void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now)
     if (it == conns_.end()) return;
     heard(it->second.client, now);
     if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
+    if (const auto* proof = std::get_if<Identify>(&m)) return identify(conn_no, *proof);
     member_message(it->second.client, std::move(m), now);
+}
+
+void HubCore::identify(std::uint64_t conn_no, const Identify& proof) {
+    const auto it = conns_.find(conn_no);
+    if (it == conns_.end() || it->second.kind != Kind::member) return;
+    const std::uint32_t client = it->second.client;
+    auto told = collab_hub_identify(store_, client, proof, file_id_);
+    if (!told) {
+        // Whoever sent it can't be told apart from someone posing as another: not a member.
+        log(fmt::format("event=refused conn={} ip={} client={} reason=identity", conn_no, ip_address_text(it->second.ip),
+                        client));
+        ++counters_.refused;
+        it->second.outbox.refuse(told.error().reason);
+        return remove_connection(conn_no);
+    }
+    log(fmt::format("event=identified conn={} client={} person={} key={}", conn_no, client,
+                    collab_hub_person(store_, client), store_.clients.at(client).key));
+    append(std::move(*told));
 }
 
 void HubCore::on_host_message(ClientMessage m, NetInstant now) {

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
+#include "zelto/base/unique_fd.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
 
 namespace zelto {
 

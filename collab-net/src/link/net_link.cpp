@@ -146,6 +146,7 @@ GuestConfig NetLink::build_guest_config(ServerAddress server, std::string file, 
     c.resolve = seams_.resolve;
     c.log = seams_.hub_log;
     c.warn = seams_.hub_warn;
+    if (seams_.identity) c.identity = seams_.identity();
     if (seams_.guest_config_hook) c = seams_.guest_config_hook(std::move(c));
     c.limits = limits_;
     return c;

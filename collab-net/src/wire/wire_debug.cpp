@@ -101,8 +101,10 @@ struct Printer {
                     if (!wraps && !name.empty()) {
                         out += names_of[i];
                         out += ": ";
+                        // A key's proof is logged by its fingerprint only, where it is checked.
                         hide_next = redact && (names_of[i] == "token" || names_of[i] == "key" || names_of[i] == "owner" ||
-                                               names_of[i] == "secret");
+                                               names_of[i] == "secret" || names_of[i] == "public_key" ||
+                                               names_of[i] == "signature");
                     }
                     one(f);
                     hide_next = false;
@@ -262,6 +264,10 @@ struct Printer {
         } else if constexpr (std::is_same_v<T, std::string>) {
             text(v);
         } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+            if (hide_next) {
+                out += kHidden;
+                return;
+            }
             group("[", "]", v.size(), ", ", [&](std::size_t i) { out += std::to_string(v[i]); });
         } else if constexpr (std::is_same_v<T, Json>) {
             json(v);

@@ -152,9 +152,12 @@ ZELTO_WIRE_FIELDS(PluginsCall, x.request)
 ZELTO_WIRE_FIELDS(PublishHello, x.protocol, x.client, x.file, x.owner)
 ZELTO_WIRE_FIELDS(Report, x.reason)
 ZELTO_WIRE_FIELDS(Resolve, x.protocol, x.client, x.code)
+ZELTO_WIRE_FIELDS(Identify, x.public_key, x.signature)
 
 // Server messages.
-ZELTO_WIRE_FIELDS(Welcome, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access, trailing(x.secret))
+// The identity nonce follows the welcome only when its own trailing secret is there.
+ZELTO_WIRE_FIELDS(Welcome, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access, trailing(x.secret),
+                  trailing(x.identity_nonce))
 ZELTO_WIRE_FIELDS(ServerChanges, x.accepted)
 ZELTO_WIRE_FIELDS(Reject, x.batch_id, x.reason, x.fixes)
 ZELTO_WIRE_FIELDS(ServerPresence, x.client_id, x.presence)
@@ -322,7 +325,10 @@ struct Take {
                 v.v.reset();
                 return true;
             }
-            return one(v.v);
+            // Written only when there: an absent one that says so is no message a writer makes.
+            if (!one(v.v)) return false;
+            if (!v.v) return fail(wire_error(kWireRejected));
+            return true;
         } else if constexpr (std::is_same_v<T, bool>) {
             return set(wire_take_bool(r), v);
         } else if constexpr (std::is_same_v<T, std::uint32_t>) {

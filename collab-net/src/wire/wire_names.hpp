@@ -37,6 +37,7 @@ ZELTO_WIRE_WRAPS(PluginsCall, "PluginsCall");
 ZELTO_WIRE_NAME(PublishHello, "PublishHello");
 ZELTO_WIRE_NAME(Report, "Report");
 ZELTO_WIRE_NAME(Resolve, "Resolve");
+ZELTO_WIRE_NAME(Identify, "Identify");
 
 ZELTO_WIRE_NAME(Welcome, "Welcome");
 ZELTO_WIRE_WRAPS(ServerChanges, "Changes");

@@ -2,8 +2,8 @@
 // What an engine keeps of what it derives from its documents, one set per engine: two engines in
 // one process (a scratch engine beside the user's, tests) never trade entries or wait on each
 // other. Each area defines its own entry and makes it on first use, so this level names them only.
+// Only the engine's own thread reaches them (engine.hpp), so no entry takes a lock of its own.
 #include <memory>
-#include <mutex>
 
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -31,12 +31,11 @@ template <class T>
 class CacheSlot {
 public:
     T& get() {
-        std::call_once(made_, [this] { entry_ = std::make_shared<T>(); });
+        if (!entry_) entry_ = std::make_shared<T>();
         return *entry_;
     }
 
 private:
-    std::once_flag made_;
     std::shared_ptr<T> entry_;
 };
 

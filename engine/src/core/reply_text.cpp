@@ -20,7 +20,6 @@ ReplyTextCache* cache_of(Engine& e) {
 
 ReplyTextScope::ReplyTextScope(Engine& e, std::string_view id, const Json& args) : engine_(e) {
     if (ReplyTextCache* c = cache_of(e)) {
-        std::lock_guard lock(c->mu);
         c->wanted_command = id;
         c->wanted = &args;
         c->out.reset();
@@ -29,17 +28,13 @@ ReplyTextScope::ReplyTextScope(Engine& e, std::string_view id, const Json& args)
 
 ReplyTextScope::~ReplyTextScope() {
     if (ReplyTextCache* c = cache_of(engine_)) {
-        std::lock_guard lock(c->mu);
         c->wanted = nullptr;
         c->out.reset();
     }
 }
 
 SharedText ReplyTextScope::text(const Json& value) const {
-    if (ReplyTextCache* c = cache_of(engine_)) {
-        std::lock_guard lock(c->mu);
-        if (c->out) return c->out;
-    }
+    if (ReplyTextCache* c = cache_of(engine_); c && c->out) return c->out;
     return std::make_shared<const std::string>(json_write(value));
 }
 
@@ -53,7 +48,6 @@ std::expected<SharedText, CmdError> engine_execute_text(Engine& e, std::string_v
 bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
     ReplyTextCache* c = cache_of(e);
     if (!c) return false;
-    std::lock_guard lock(c->mu);
     if (c->wanted != &args || c->wanted_command != command) return false;
     // Taken once: a command this one runs never answers in its place.
     c->wanted = nullptr;
@@ -63,7 +57,6 @@ bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key) {
     ReplyTextCache* c = cache_of(e);
     if (!c || e.in_batch()) return nullptr;
-    std::lock_guard lock(c->mu);
     const auto it = std::ranges::find(c->kept, command, &ReplyTextCache::Kept::command);
     if (it == c->kept.end() || it->doc != doc || it->key != key) return nullptr;
     return it->text;
@@ -75,7 +68,6 @@ SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr d
     ReplyTextCache* c = cache_of(e);
     // A batch's steps write their tab's copy in place: a version it holds is no version.
     if (!c || e.in_batch()) return text;
-    std::lock_guard lock(c->mu);
     auto it = std::ranges::find(c->kept, command, &ReplyTextCache::Kept::command);
     if (it == c->kept.end()) {
         c->kept.push_back({std::string(command), std::move(doc), std::move(key), text});
@@ -89,7 +81,6 @@ SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr d
 
 void reply_text_hand_over(Engine& e, SharedText text) {
     if (ReplyTextCache* c = cache_of(e)) {
-        std::lock_guard lock(c->mu);
         c->out = std::move(text);
     }
 }

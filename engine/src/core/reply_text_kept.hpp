@@ -1,7 +1,6 @@
 #pragma once
 // The read commands' side of answering as text: the text each keeps for its last document version
 // and inputs, handed to a caller that asked for text (zelto/engine/reply_text.hpp).
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,6 @@ struct ReplyTextCache {
         std::string key;
         SharedText text;
     };
-    std::mutex mu;
     std::vector<Kept> kept;
     // The arguments of the call that wants text, until a command takes it; what it handed over.
     std::string wanted_command;

@@ -129,7 +129,8 @@ LiveSession* live_open_session_mut(Engine& e, std::optional<std::uint64_t> tab) 
 LiveParticipant live_participant_of(const SessionInfo& info) {
     return LiveParticipant{info.name,    info.color,     info.file_name,           info.pages,
                            info.link,    info.url,       info.address,             info.client_id,
-                           info.role == SessionRole::guest, info.network, info.view_only};
+                           info.role == SessionRole::guest, info.network, info.view_only,
+                           info.identity_key, info.asked_name};
 }
 
 std::string live_display_name(std::string_view user_name) {

@@ -77,17 +77,19 @@ std::optional<std::string> token_decrypt(const std::vector<std::uint8_t>& key, c
 
 // The key file lives in the data folder, not beside state.json, so copying the config folder
 // does not copy the key with it.
-std::optional<fs::path> token_key_file_path() {
+std::optional<fs::path> user_key_file_path(std::string_view file_name) {
     if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d && fs::path(d).is_absolute())
-        return fs::path(d) / "zelto" / "token.key";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/zelto/token.key";
+        return fs::path(d) / "zelto" / file_name;
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/zelto" / file_name;
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> token_key_from_file() {
-    auto path = token_key_file_path();
+std::optional<std::vector<std::uint8_t>> token_key_from_file() { return user_key_from_file("token.key"); }
+
+std::optional<std::vector<std::uint8_t>> user_key_from_file(std::string_view file_name) {
+    auto path = user_key_file_path(file_name);
     if (!path) return std::nullopt;
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);

@@ -25,6 +25,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -83,17 +84,18 @@ std::int32_t add_saturating(std::int32_t a, std::int32_t b) {
                                                                std::numeric_limits<std::int32_t>::max()));
 }
 
-void focus_region(UiState& ui, const Json& args) {
+void focus_region(WindowFrame wf, const Json& args) {
     std::int32_t step = region_step(args);
-    auto& pending = ui.win().focus_step;
+    auto& pending = wf.win.focus_step;
     if (pending && pending->kind == FocusStep::Kind::Steps) pending->steps = add_saturating(pending->steps, step);
     else pending = FocusStep{FocusStep::Kind::Steps, step, A11yRegion::None};
 }
 
-void panel_widths(UiState& ui, const Json& args) {
+void panel_widths(WindowFrame wf, const Json& args) {
+    UiState& ui = wf.app;
     auto left = number_arg(args, "left");
     auto right = number_arg(args, "right");
-    auto widths = ui.win().panel_widths;
+    auto widths = wf.win.panel_widths;
     if (!left && !right) {
         widths = {kDefaultPanelWidth, kDefaultPanelWidth};
     } else {
@@ -107,21 +109,21 @@ void panel_widths(UiState& ui, const Json& args) {
     }
     widths[0] = clamp_left_width(widths[0]);
     widths[1] = clamp_right_width(widths[1]);
-    ui.win().panel_widths = widths;
-    if (!ui.current_window) {
+    wf.win.panel_widths = widths;
+    if (wf.window == 0) {
         ui.engine.prefs->panel_widths = widths;
         ui.host->save_prefs(*ui.engine.prefs);
     }
 }
 
-void present_options(UiState& ui, const Json& args) {
-    auto& o = ui.win().present_options;
+void present_options(WindowFrame wf, const Json& args) {
+    auto& o = wf.win.present_options;
     if (const Json* s = arg(args, "scale"); s && s->is_string())
         if (auto v = present_scale_parse(s->get_ref<const std::string&>())) o.scale = static_cast<PresentScale>(*v);
     if (auto b = bool_arg(args, "deviceFrame")) o.device_frame = *b;
     if (auto b = bool_arg(args, "hotspotHints")) o.hotspot_hints = *b;
     if (auto b = bool_arg(args, "inspect")) o.inspect = *b;
-    if (auto& p = ui.win().presentation) {
+    if (auto& p = wf.win.presentation) {
         p->device_frame = o.device_frame;
         p->hotspot_hints = o.hotspot_hints;
         p->inspect = o.inspect;
@@ -140,20 +142,21 @@ std::unique_ptr<PresentState> presentation_from(const PresentOptions& o, NodeId 
     return p;
 }
 
-void preview(UiState& ui, const Json& args) {
+void preview(WindowFrame wf, const Json& args) {
     auto start = effect_node_id(args, "start");
     if (!start) return;
     auto p = std::make_unique<PreviewPane>();
     p->player = present_new(*start);
-    if (const DocTab* tab = window_tab(ui)) {
+    if (const DocTab* tab = wf.tab()) {
         p->doc_key = tab->id;
         if (!tab->selection.empty()) p->followed = doc_top_frame_of(*tab->document, tab->selection.front());
     }
-    ui.win().preview = std::move(p);
+    wf.win.preview = std::move(p);
 }
 
-void select_area(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+void select_area(WindowFrame wf) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab) return;
     double z = std::max(tab->viewport.zoom, 1e-6);
     std::optional<Rect> box;
@@ -167,12 +170,12 @@ void select_area(UiState& ui) {
         double g = 8 / z;
         area = {box->x0 - g, box->y0 - g, box->x1 + g, box->y1 + g};
     } else {
-        const UiRect& r = ui.win().canvas_rect;
+        const UiRect& r = wf.win.canvas_rect;
         auto [cx, cy] = screen_to_page(ui, (double{r.x0} + double{r.x1}) / 2, (double{r.y0} + double{r.y1}) / 2);
         double hw = 100 / z, hh = 75 / z;
         area = {cx - hw, cy - hh, cx + hw, cy + hh};
     }
-    ui.win().select_area = area;
+    wf.win.select_area = area;
     std::string cmd = format_shortcut(std::string_view("Cmd"), ui_shortcut_style() == ShortcutStyle::word);
     set_status(ui, ui_tr_fmt("Selection box: arrows move it, Shift+arrows or {cmd}+arrows size it, Enter selects, "
                              "Escape cancels",
@@ -180,47 +183,48 @@ void select_area(UiState& ui) {
 }
 
 // Ancestors of `id` below its page (the page itself and what lies above it stay out).
-void expand_ancestors(UiState& ui, const Document& doc, NodeId id) {
+void expand_ancestors(WindowFrame wf, const Document& doc, NodeId id) {
     auto page = doc_page_of(doc, id);
     for (NodeId a : doc_ancestor_ids(doc, id)) {
         if (page && a == *page) break;
-        ui.win().layers->expanded.insert(a);
+        wf.win.layers->expanded.insert(a);
     }
 }
 
-void layers_rename(UiState& ui, const Json& args) {
+void layers_rename(WindowFrame wf, const Json& args) {
     std::vector<NodeId> ids;
     if (const Json* v = arg(args, "ids"); v && v->is_array()) {
         for (const Json& e : *v)
             if (auto id = node_id_value(e)) ids.push_back(*id);
     }
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || ids.empty()) return;
     const Document& doc = *tab->document;
     if (ids.size() >= 2) {
         BatchRename dialog;
         dialog.ids = cmd_ids_in_tree_order(doc, ids);
-        ui.win().batch_rename = std::move(dialog);
+        wf.win.batch_rename = std::move(dialog);
         return;
     }
     NodeId id = ids.front();
-    expand_ancestors(ui, doc, id);
+    expand_ancestors(wf, doc, id);
     // Only a layer of the page shown has a row to rename in.
     if (id == tab->page || doc_page_of(doc, id) != std::optional<NodeId>(tab->page)) return;
-    ui.win().layers->tab = LeftTab::File;
-    ui.win().layers->collapsed = false;
-    layer_start_rename(ui, id);
+    wf.win.layers->tab = LeftTab::File;
+    wf.win.layers->collapsed = false;
+    layer_start_rename(wf, id);
 }
 
-void layers_collapse_all(UiState& ui) {
-    ui.win().layers->expanded.clear();
-    if (const DocTab* tab = window_tab(ui)) layers_expand_to_selection(*tab, ui.win().layers->expanded);
+void layers_collapse_all(WindowFrame wf) {
+    wf.win.layers->expanded.clear();
+    if (const DocTab* tab = wf.tab()) layers_expand_to_selection(*tab, wf.win.layers->expanded);
 }
 
-void apply_one(UiState& ui, UiEffect& effect) {
+void apply_one(WindowFrame wf, UiEffect& effect) {
+    UiState& ui = wf.app;
     std::string_view name = effect.name;
     const Json& args = effect.args;
-    WindowUi& w = ui.win();
+    WindowUi& w = wf.win;
     if (name == "home") {
         w.home = true;
     } else if (name == "home.templates") {
@@ -235,15 +239,15 @@ void apply_one(UiState& ui, UiEffect& effect) {
         if (!start) return;
         w.presentation = presentation_from(w.present_options, *start);
     } else if (name == "preview") {
-        preview(ui, args);
+        preview(wf, args);
     } else if (name == "preview.close") {
         w.preview.reset();
     } else if (name == "present.options") {
-        present_options(ui, args);
+        present_options(wf, args);
     } else if (name == "open.help") {
         ui.host->open_url(kHelpUrl);
     } else if (name == "selectArea") {
-        select_area(ui);
+        select_area(wf);
     } else if (name == "contextMenu") {
         w.context_menu_requested = true;
     } else if (name == "comment.new") {
@@ -276,7 +280,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "dialog.saveAs") {
         shell_save_as(ui);
     } else if (name == "dialog.colorProfile") {
-        const DocTab* tab = window_tab(ui);
+        const DocTab* tab = wf.tab();
         w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
         live_chat_box_open(ui);
@@ -307,13 +311,13 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "panel.shortcuts") {
         w.shortcuts_open = !w.shortcuts_open;
     } else if (name == "panel.widths") {
-        panel_widths(ui, args);
+        panel_widths(wf, args);
     } else if (name == "focus.region") {
-        focus_region(ui, args);
+        focus_region(wf, args);
     } else if (name == "layers.rename") {
-        layers_rename(ui, args);
+        layers_rename(wf, args);
     } else if (name == "layers.collapseAll") {
-        layers_collapse_all(ui);
+        layers_collapse_all(wf);
     } else if (name == "announce") {
         // Said to screen readers politely, by the next tree published.
         if (const Json* text = arg(args, "text"); text && text->is_string()) ui_a11y_announce(text->get<std::string>());
@@ -340,9 +344,9 @@ std::optional<NodeId> effect_node_id(const Json& args, const char* key) {
     return v ? node_id_value(*v) : std::nullopt;
 }
 
-void shell_apply_effects(UiState& ui) {
-    std::vector<UiEffect> effects = ui.engine.take_effects();
-    for (UiEffect& e : effects) apply_one(ui, e);
+void shell_apply_effects(WindowFrame wf) {
+    std::vector<UiEffect> effects = wf.app.engine.take_effects();
+    for (UiEffect& e : effects) apply_one(wf, e);
     // The engine keeps no status message of its own yet (the network layer will leave one); when it
     // does, it is taken here and shown with set_status.
 }

@@ -19,6 +19,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -97,7 +98,7 @@ void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSett
     if (!ui.host) return;
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
                       {std::string(export_format_extension(setting.format))}, std::nullopt};
-    shell_choose_file(ui, std::move(choice),
+    shell_choose_file(current_window_frame(ui), std::move(choice),
                       [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](UiState& now_ui,
                                                                                        const std::filesystem::path& path) {
                           // The chosen path goes out as it is (the engine checks and writes it), or not at all.
@@ -115,7 +116,7 @@ void ui_export_frames_pdf(UiState& ui) {
     const std::string suggested = (page && !page->name.empty() ? page->name : tab->document->name) + ".pdf";
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")),
                       shell_dialog_suggestion(ui, suggested), {"pdf"}, std::nullopt};
-    shell_choose_file(ui, std::move(choice), [page = tab->page](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_file(current_window_frame(ui), std::move(choice), [page = tab->page](UiState& now_ui, const std::filesystem::path& path) {
         if (const auto chosen = shell_path_argument(now_ui, "file.exportFramesPdf", path))
             if (shell_run_command(now_ui, "file.exportFramesPdf", Json{{"page", page}, {"path", *chosen}}))
                 set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
@@ -138,7 +139,7 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     }
     if (!ui.host) return;
     FileChoice choice{FileChoice::Kind::folder, std::string(ui_tr_text("Export")), {}, {}, std::nullopt};
-    shell_choose_file(ui, std::move(choice), [ids = node_ids_json(ids), assets](UiState& now_ui, const std::filesystem::path& folder) {
+    shell_choose_file(current_window_frame(ui), std::move(choice), [ids = node_ids_json(ids), assets](UiState& now_ui, const std::filesystem::path& folder) {
         if (const auto dir = shell_path_argument(now_ui, "file.exportLayers", folder)) {
             const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
             if (auto r = shell_run_command(now_ui, "file.exportLayers", args)) {

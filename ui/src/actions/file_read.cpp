@@ -11,6 +11,7 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -37,14 +38,15 @@ void start_next(UiState& ui) {
 
 }  // namespace
 
-void shell_run_file_command(UiState& ui, std::string_view command, const Json& params, WholeAnswer done) {
+void shell_run_file_command(WindowFrame wf, std::string_view command, const Json& params, WholeAnswer done) {
+    UiState& ui = wf.app;
     if (!file_reads_ahead(ui.engine, command, params) || !ui.host) {
         CmdResult result = shell_execute(ui, command, params);
         if (done) done(ui, result);
         return;
     }
     PendingFileRead pending;
-    pending.window = current_window_id(ui);
+    pending.window = wf.window;
     pending.name = std::filesystem::path(params["path"].get<std::string>()).filename().string();
     pending.read = [command = std::string(command), params](std::stop_token stop) {
         return file_read_ahead(command, params, stop);
@@ -60,26 +62,28 @@ void shell_run_file_command(UiState& ui, std::string_view command, const Json& p
     start_next(ui);
 }
 
-void shell_run_file_command_then(UiState& ui, std::string_view command, const Json& params,
+void shell_run_file_command_then(WindowFrame wf, std::string_view command, const Json& params,
                                  std::function<void(UiState&, const Json&)> then) {
-    shell_run_file_command(ui, command, params,
-                           [command = std::string(command), then = std::move(then)](UiState& now_ui,
-                                                                                    const CmdResult& result) {
-                               shell_apply_effects(now_ui);
+    shell_run_file_command(wf, command, params,
+                           // The answer only comes while the asking window is open: its frame holds.
+                           [command = std::string(command), then = std::move(then), wf](UiState& now_ui,
+                                                                                        const CmdResult& result) {
+                               shell_apply_effects(wf);
                                if (!result) return shell_report_error(now_ui, command, result.error());
                                if (then) then(now_ui, *result);
                            });
 }
 
-void shell_take_file_reads(UiState& ui) {
+void shell_take_file_reads(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (ui.file_reads.empty() || !ui.file_reads.front().started || !ui.host) return;
     const std::uint64_t window = ui.file_reads.front().window;
     // A window closed meanwhile installs nothing: the main window takes its read and drops it.
     const bool gone = shell_window_gone(ui, window);
     // Its read ends early: nothing of it will be installed.
     if (gone) ui.host->stop_file_read();
-    if (!gone && window != current_window_id(ui)) return;
-    if (gone && current_window_id(ui) != 0) return;
+    if (!gone && window != wf.window) return;
+    if (gone && wf.window != 0) return;
     std::optional<FileReadAheadPtr> read = ui.host->take_file_read();
     if (!read) return;
     PendingFileRead done = std::move(ui.file_reads.front());

@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -35,7 +36,7 @@ void run_with_path(UiState& ui, std::string_view command, const std::filesystem:
                    std::function<void(UiState&, const Json&)> then) {
     auto text = shell_path_argument(ui, command, path);
     if (!text) return;
-    shell_run_file_command_then(ui, command, Json{{"path", *text}}, std::move(then));
+    shell_run_file_command_then(current_window_frame(ui), command, Json{{"path", *text}}, std::move(then));
 }
 
 // An opened or imported file's warnings name what it could not carry over: the log keeps each, the
@@ -101,7 +102,7 @@ std::string dialog_suggestion_for(UiState& ui, const DocTab* tab, std::string_vi
 std::optional<Json> run_save_on(UiState& ui, std::optional<TabId> tab, std::string_view command, const Json& params) {
     if (!tab) return shell_run_command(ui, command, params);
     CmdResult result = ui.engine.execute(*tab, command, params);
-    shell_apply_effects(ui);
+    shell_apply_effects(current_window_frame(ui));
     if (!result) {
         shell_report_error(ui, command, result.error());
         return std::nullopt;
@@ -114,7 +115,7 @@ void save_as_tab(UiState& ui, std::optional<TabId> id) {
     std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Save as")),
                       dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"}, std::nullopt};
-    shell_choose_file(ui, std::move(choice), [id](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_file(current_window_frame(ui), std::move(choice), [id](UiState& now_ui, const std::filesystem::path& path) {
         // A document closed while the dialog was open is not saved in another's place.
         if (id && !now_ui.engine.tab_by_id(*id)) return;
         auto text = shell_path_argument(now_ui, "file.saveAs", path);
@@ -165,7 +166,7 @@ void shell_choose_open(UiState& ui, std::string_view title, const std::vector<st
         const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
         if (!folder.empty()) choice.folder = folder;
     }
-    shell_choose_file(ui, std::move(choice), std::move(then));
+    shell_choose_file(current_window_frame(ui), std::move(choice), std::move(then));
 }
 
 const std::vector<std::string>& shell_image_extensions() {

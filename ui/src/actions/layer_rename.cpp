@@ -6,19 +6,19 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
-void layer_start_rename(UiState& ui, NodeId id) {
-    window_ui(ui).layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
-    DocTab* tab = window_tab(ui);
+void layer_start_rename(WindowFrame wf, NodeId id) {
+    UiState& ui = wf.app;
+    wf.win.layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
+    DocTab* tab = wf.tab();
     if (!tab) return;
     if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
-    window_ui(ui).layers->anchor = id;
-    if (DocTab* now = window_tab(ui)) layers_see_selection(*window_ui(ui).layers, now->selection);
+    wf.win.layers->anchor = id;
+    if (DocTab* now = wf.tab()) layers_see_selection(*wf.win.layers, now->selection);
 }
 
 }  // namespace zelto::shell

@@ -26,6 +26,7 @@
 #include "actions/menu_ask.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 
@@ -33,28 +34,30 @@ namespace zelto::shell {
 
 namespace {
 
-const Document* open_document(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+const Document* open_document(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
 void to_clipboard(UiState& ui, const std::string& text) { ui.host->set_clipboard_text(text); }
 
-void copy_or_cut(UiState& ui, std::string_view id) {
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+void copy_or_cut(WindowFrame wf, std::string_view id) {
+    UiState& ui = wf.app;
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, wf.tab_id());
     std::optional<std::string> svg;
     // The export comes first so that a cut still has the layers it removes.
-    if (const Document* doc = open_document(ui); doc && !ids.empty()) svg = layers_svg_text(*doc, ids);
+    if (const Document* doc = open_document(wf); doc && !ids.empty()) svg = layers_svg_text(*doc, ids);
     shell_run_command(ui, id, Json::object());
     std::string text = svg ? std::move(*svg) : clipboard_copy_marker(ids.size());
     to_clipboard(ui, text);
     ui.clipboard_marker = std::move(text);
 }
 
-void copy_as_png(UiState& ui) {
-    const Document* doc = open_document(ui);
+void copy_as_png(WindowFrame wf) {
+    UiState& ui = wf.app;
+    const Document* doc = open_document(wf);
     if (!doc) return;
-    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine, window_tab_id(ui)));
+    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine, wf.tab_id()));
     if (!image) {
         if (image.error() == LayersRasterError::too_large)
             set_status(ui, std::string(ui_tr_text("Selection too large to copy as PNG")));
@@ -67,11 +70,12 @@ void copy_as_png(UiState& ui) {
     set_status(ui, std::string(ui_tr_text("Copied as PNG")));
 }
 
-void copy_as_text(UiState& ui) {
+void copy_as_text(WindowFrame wf) {
+    UiState& ui = wf.app;
     std::string out;
-    if (const Document* doc = open_document(ui)) {
+    if (const Document* doc = open_document(wf)) {
         bool first = true;
-        for (NodeId id : engine_selection_ids(ui.engine, window_tab_id(ui))) {
+        for (NodeId id : engine_selection_ids(ui.engine, wf.tab_id())) {
             const Node* n = doc_node(*doc, id);
             const TextData* t = n ? n->as<TextData>() : nullptr;
             if (!t) continue;
@@ -85,9 +89,10 @@ void copy_as_text(UiState& ui) {
 }
 
 // The first selected layer's CSS; nothing without a document or a selection.
-void copy_as_css(UiState& ui) {
-    const Document* doc = open_document(ui);
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+void copy_as_css(WindowFrame wf) {
+    UiState& ui = wf.app;
+    const Document* doc = open_document(wf);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, wf.tab_id());
     if (!doc || ids.empty()) return;
     EngineCaches* caches = ui.engine.context->caches.get();
     to_clipboard(ui, dev_code_for_layer(*doc, ids.front(), CodeLanguage::css, caches));
@@ -136,9 +141,10 @@ std::string menu_refusal_text(std::string_view id, const CmdError& error) {
     }
 }
 
-void run_from_menu(UiState& ui, std::string_view id, const Json& args = Json::object()) {
+void run_from_menu(WindowFrame wf, std::string_view id, const Json& args = Json::object()) {
+    UiState& ui = wf.app;
     CmdResult result = shell_execute_parking(ui, id, args);
-    shell_apply_effects(ui);
+    shell_apply_effects(wf);
     if (result || shell_parked(result)) return;
     shell_report_error(ui, id, result.error());
     set_status(ui, menu_refusal_text(id, result.error()));
@@ -156,17 +162,18 @@ std::optional<std::string> layers_svg_text(const Document& doc, const std::vecto
     return text;
 }
 
-void canvas_menu_action(UiState& ui, std::string_view id) {
+void canvas_menu_action(WindowFrame wf, std::string_view id) {
+    UiState& ui = wf.app;
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
-    if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(ui, id);
-    if (id == "edit.paste") return canvas_paste(ui, std::nullopt);
+    if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(wf, id);
+    if (id == "edit.paste") return canvas_paste(wf, std::nullopt);
     if (id == "file.open") return shell_open_dialog(ui);
     if (id == "file.save") return shell_save(ui);
     if (id == "file.saveAs") return shell_save_as(ui);
     if (id == "file.import") return shell_import_dialog(ui, false);
     if (id == "file.placeImage") return shell_import_dialog(ui, true);
     if (id == "file.close") {
-        const DocTab* tab = window_tab(ui);
+        const DocTab* tab = wf.tab();
         if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
             const std::string save = format_shortcut(engine_action_shortcut("file.save", words), words);
             const std::string alt = format_shortcut(std::string_view("Alt"), words);
@@ -178,27 +185,27 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         return;
     }
     if (id == "file.export" || id == "file.exportSvg") {
-        ui.win().export_open = true;
+        wf.win.export_open = true;
         return;
     }
     if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
     if (id == "text.link" || id == "vector.offset" || id == "object.moveToPage") {
-        if (!menu_ask_open(ui, id)) run_from_menu(ui, id);
+        if (!menu_ask_open(wf, id)) run_from_menu(wf, id);
         return;
     }
-    if (id == "file.rename" && window_tab(ui)) {
-        ui.win().layers->tab = LeftTab::File;
-        ui.win().layers->collapsed = false;
-        ui.win().file_name_focus = true;
+    if (id == "file.rename" && wf.tab()) {
+        wf.win.layers->tab = LeftTab::File;
+        wf.win.layers->collapsed = false;
+        wf.win.file_name_focus = true;
         return;
     }
     if (id == "pref.nudge") {
-        ui.win().preferences_open = true;
-        ui.win().preferences_focus_nudge = true;
+        wf.win.preferences_open = true;
+        wf.win.preferences_focus_nudge = true;
         return;
     }
     if (id == "file.showLeftOut") {
-        if (ui.left_out && !ui.left_out->kinds.empty()) ui.win().left_out_open = true;
+        if (ui.left_out && !ui.left_out->kinds.empty()) wf.win.left_out_open = true;
         else set_status(ui, std::string(ui_tr_text("No file opened, imported or exported has left anything out yet")));
         return;
     }
@@ -210,16 +217,16 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "plugin.import") return ui_plugins_import(ui);
     if (id == "plugins.runLast") return plugin_ui_run_command(ui, "plugins.runLast", Json::object());
-    if (id == "branch.create") return ui_open_branch_form(ui);
-    if (id == "file.saveVersion") return ui_open_save_version_form(ui);
+    if (id == "branch.create") return ui_open_branch_form(wf);
+    if (id == "file.saveVersion") return ui_open_save_version_form(wf);
     if (id == "edit.findReplace") {
-        ui.win().find_replace = std::pair<std::string, std::string>{};
+        wf.win.find_replace = std::pair<std::string, std::string>{};
         return;
     }
     if (id == "edit.copyLink") {
-        const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+        const auto ids = engine_selection_ids(ui.engine, wf.tab_id());
         // A link to no layer would lead nowhere: the clipboard keeps what it had.
-        if (!open_document(ui) || ids.empty()) {
+        if (!open_document(wf) || ids.empty()) {
             set_status(ui, std::string(ui_tr_text("Select a layer to copy a link to it")));
             return;
         }
@@ -228,9 +235,9 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         return;
     }
     if (id == "edit.copyAsSvg") {
-        const Document* doc = open_document(ui);
+        const Document* doc = open_document(wf);
         if (!doc) return;
-        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine, window_tab_id(ui)));
+        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine, wf.tab_id()));
         if (!svg) return;
         to_clipboard(ui, *svg);
         set_status(ui, std::string(ui_tr_text("Copied as SVG")));
@@ -239,18 +246,20 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     // Without a pointer to say which component and where: the one selected, in the middle of the view.
     if (id == "instance.create" || id == "instance.place") {
         Json args = Json::object();
-        const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+        const auto ids = engine_selection_ids(ui.engine, wf.tab_id());
         if (ids.size() == 1) args["component"] = ids.front();
-        if (const DocTab* tab = window_tab(ui); tab && id == "instance.place") {
+        if (const DocTab* tab = wf.tab(); tab && id == "instance.place") {
             args["x"] = tab->viewport.cx;
             args["y"] = tab->viewport.cy;
         }
-        return run_from_menu(ui, id, args);
+        return run_from_menu(wf, id, args);
     }
-    if (id == "edit.copyAsPng") return copy_as_png(ui);
-    if (id == "edit.copyAsText") return copy_as_text(ui);
-    if (id == "edit.copyAsCss") return copy_as_css(ui);
-    run_from_menu(ui, id);
+    if (id == "edit.copyAsPng") return copy_as_png(wf);
+    if (id == "edit.copyAsText") return copy_as_text(wf);
+    if (id == "edit.copyAsCss") return copy_as_css(wf);
+    run_from_menu(wf, id);
 }
+
+void canvas_menu_action(UiState& ui, std::string_view id) { canvas_menu_action(current_window_frame(ui), id); }
 
 }  // namespace zelto::shell

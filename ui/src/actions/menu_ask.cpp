@@ -9,15 +9,15 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
 // The pages the layers can move to: every page but the one shown and the dividers.
-std::vector<std::pair<NodeId, std::string>> menu_ask_pages(const UiState& ui) {
+std::vector<std::pair<NodeId, std::string>> menu_ask_pages(WindowFrame wf) {
     std::vector<std::pair<NodeId, std::string>> out;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return out;
     for (NodeId page : tab->document->pages) {
         const Node* n = doc_node(*tab->document, page);
@@ -27,17 +27,18 @@ std::vector<std::pair<NodeId, std::string>> menu_ask_pages(const UiState& ui) {
     return out;
 }
 
-bool menu_ask_open(UiState& ui, std::string_view command) {
+bool menu_ask_open(WindowFrame wf, std::string_view command) {
+    UiState& ui = wf.app;
     MenuAsk ask;
     ask.kind = command == "text.link" ? MenuAsk::Kind::link : command == "vector.offset" ? MenuAsk::Kind::offset
                                                                                           : MenuAsk::Kind::page;
-    ask.ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+    ask.ids = engine_selection_ids(ui.engine, wf.tab_id());
     if (ask.ids.empty()) return false;
-    if (ask.kind == MenuAsk::Kind::page && menu_ask_pages(ui).empty()) {
+    if (ask.kind == MenuAsk::Kind::page && menu_ask_pages(wf).empty()) {
         set_status(ui, std::string(ui_tr_text("There is no other page to move to: add a page first")));
         return true;
     }
-    ui.win().menu_ask = std::move(ask);
+    wf.win.menu_ask = std::move(ask);
     return true;
 }
 

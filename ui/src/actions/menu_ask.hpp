@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "zelto/document/node_id.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
-struct UiState;
-
 // Asks for the entry's value for the selected layers. False with nothing selected: nothing to ask
 // for, and the command's refusal says why. With no other page to move to it says so instead.
-bool menu_ask_open(UiState& ui, std::string_view command);
+bool menu_ask_open(WindowFrame wf, std::string_view command);
 // The pages layers can move to: every page but the one shown and the dividers, with their names.
-std::vector<std::pair<NodeId, std::string>> menu_ask_pages(const UiState& ui);
+std::vector<std::pair<NodeId, std::string>> menu_ask_pages(WindowFrame wf);
 
 }  // namespace zelto::shell

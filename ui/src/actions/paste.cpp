@@ -14,6 +14,7 @@
 #include "zelto/render/svg_import.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -27,19 +28,19 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::pair<double, double> view_middle(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::pair<double, double> view_middle(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     if (!tab) return {0, 0};
     return {tab->viewport.cx, tab->viewport.cy};
 }
 
 bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty(); }
 
-std::optional<PasteCommand> paste_image(UiState& ui, const std::optional<HostClipboardImage>& image) {
+std::optional<PasteCommand> paste_image(WindowFrame wf, const std::optional<HostClipboardImage>& image) {
     if (!image) return std::nullopt;
     auto png = clipboard_image_png(*image);
     if (!png) return std::nullopt;
-    const auto [cx, cy] = view_middle(ui);
+    const auto [cx, cy] = view_middle(wf);
     Json args = Json::object();
     args["data"] = base64_encode(*png);
     args["name"] = "Pasted image.png";
@@ -66,15 +67,16 @@ bool paste_is_own(const UiState& ui, const std::optional<std::string>& text) {
 }
 
 // What comes after the own copy: an image, then the text.
-PasteCommand paste_after_own(UiState& ui, std::optional<std::string> text, const std::optional<HostClipboardImage>& image) {
-    if (auto pasted = paste_image(ui, image)) return std::move(*pasted);
+PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, const std::optional<HostClipboardImage>& image) {
+    const UiState& ui = wf.app;
+    if (auto pasted = paste_image(wf, image)) return std::move(*pasted);
     // No text, or layers copied in a run whose marker was lost.
     if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return kEnginePaste;
     // A comment link, SVG markup or plain text.
     const std::string_view trimmed = trim(*text);
     if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
         return {"comment.open", Json{{"link", std::string(trimmed)}}};
-    const auto [cx, cy] = view_middle(ui);
+    const auto [cx, cy] = view_middle(wf);
     Json args = Json::object();
     args["x"] = finite_or_null(cx);
     args["y"] = finite_or_null(cy);
@@ -109,36 +111,39 @@ std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboard
     return std::move(*png);
 }
 
-PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given) {
+PasteCommand canvas_paste_command(WindowFrame wf, const std::optional<std::string>& given) {
+    UiState& ui = wf.app;
     std::optional<std::string> text = paste_text(ui, given);
     if (paste_is_own(ui, text)) return kEnginePaste;
-    return paste_after_own(ui, std::move(text), ui.host->clipboard_image());
+    return paste_after_own(wf, std::move(text), ui.host->clipboard_image());
 }
 
-void canvas_paste(UiState& ui, const std::optional<std::string>& given) {
+void canvas_paste(WindowFrame wf, const std::optional<std::string>& given) {
+    UiState& ui = wf.app;
     // One clipboard read at a time: the paste under way goes on with what the clipboard holds.
     if (ui.paste) return;
     std::optional<std::string> text = paste_text(ui, given);
     if (paste_is_own(ui, text)) return run_paste(ui, kEnginePaste);
     std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
     if (!image) {
-        ui.paste = PendingPaste{current_window_id(ui), std::move(text)};
+        ui.paste = PendingPaste{wf.window, std::move(text)};
         return;
     }
-    run_paste(ui, paste_after_own(ui, std::move(text), *image));
+    run_paste(ui, paste_after_own(wf, std::move(text), *image));
 }
 
-void shell_take_paste(UiState& ui) {
+void shell_take_paste(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (!ui.paste || !ui.host) return;
     const std::uint64_t window = ui.paste->window;
     // A window closed meanwhile pastes nothing: the main window takes the answer and drops it.
     const bool gone = shell_window_gone(ui, window);
-    if (!gone && window != current_window_id(ui)) return;
+    if (!gone && window != wf.window) return;
     std::optional<std::optional<HostClipboardImage>> image = ui.host->take_clipboard_image();
     if (!image) return;
     PendingPaste pending = std::move(*ui.paste);
     ui.paste.reset();
-    if (!gone) run_paste(ui, paste_after_own(ui, std::move(pending.text), *image));
+    if (!gone) run_paste(ui, paste_after_own(wf, std::move(pending.text), *image));
 }
 
 }  // namespace zelto::shell

@@ -6,22 +6,23 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
 // `given`: the text of the platform's paste event, when there was one. A host that reads the clipboard's
 // image beside the frame loop gets the paste's end from `shell_take_paste` in a later frame.
-void canvas_paste(UiState& ui, const std::optional<std::string>& given);
-// The clipboard's image for the window being drawn, once it has come: the paste goes on (at the start of
+void canvas_paste(WindowFrame wf, const std::optional<std::string>& given);
+// The clipboard's image for the frame's window, once it has come: the paste goes on (at the start of
 // its layout).
-void shell_take_paste(UiState& ui);
+void shell_take_paste(WindowFrame wf);
 
 // The command a paste runs, decided from the clipboard.
 struct PasteCommand {
     std::string id;
     Json args;
 };
-PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given);
+PasteCommand canvas_paste_command(WindowFrame wf, const std::optional<std::string>& given);
 
 // A clipboard image as PNG file bytes; none when its buffer is shorter than its size claims (the
 // product counted without overflow) or it does not encode.

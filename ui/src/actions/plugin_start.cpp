@@ -16,6 +16,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -73,7 +74,7 @@ namespace {
 
 void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result,
                          std::string_view command = "plugin.run") {
-    shell_apply_effects(ui);
+    shell_apply_effects(current_window_frame(ui));
     if (!result) {
         shell_report_error(ui, command, result.error());
         return;
@@ -99,7 +100,7 @@ void plugin_ui_run_step(UiState& ui) {
 }
 
 void plugin_ui_run_cancel(UiState& ui) {
-    if (plugin_run_cancel(ui.engine)) shell_apply_effects(ui);
+    if (plugin_run_cancel(ui.engine)) shell_apply_effects(current_window_frame(ui));
 }
 
 std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params) {
@@ -128,7 +129,7 @@ void import_from(UiState& ui, const std::filesystem::path& path) {
 void ui_plugins_import(UiState& ui) {
     FileChoice choice{FileChoice::Kind::open, std::string(ui_tr_text("Import plugin from manifest")), {}, {"json"},
                       std::nullopt};
-    shell_choose_file(ui, std::move(choice), import_from);
+    shell_choose_file(current_window_frame(ui), std::move(choice), import_from);
 }
 
 std::string ui_plugin_installed_summary(const InstalledPlugin& plugin) {

@@ -9,6 +9,7 @@
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -88,7 +89,8 @@ bool shell_parked(const CmdResult& result) {
 
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
     CmdResult result = shell_execute_parking(ui, id, params);
-    shell_apply_effects(ui);
+    // The command door takes the state alone: its effects go to the window whose command ran.
+    shell_apply_effects(current_window_frame(ui));
     if (shell_parked(result)) return std::nullopt;
     if (!result) {
         shell_report_error(ui, id, result.error());
@@ -97,9 +99,10 @@ std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Js
     return std::move(*result);
 }
 
-void shell_take_window_answers(UiState& ui) {
+void shell_take_window_answers(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (ui.window_answers.empty()) return;
-    const std::uint64_t here = current_window_id(ui);
+    const std::uint64_t here = wf.window;
     std::vector<WindowAnswer> now;
     std::erase_if(ui.window_answers, [&](WindowAnswer& a) {
         if (shell_window_gone(ui, a.window)) return here == 0;
@@ -119,7 +122,7 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
     const DocTab* tab = window_tab(ui);
     DeferredResult deferred =
         cmd_run_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
-    shell_apply_effects(ui);
+    shell_apply_effects(current_window_frame(ui));
     if (!deferred) {
         ui.pending.emplace_back(std::string(id), for_asking_window(ui, std::move(callback)));
         return;

@@ -254,7 +254,7 @@ bool canvas_route_pointer(WindowFrame wf, UiContext& ctx, const CanvasInput& in,
     if (kind == PointerKind::Release) c.pressure.reset();
     c.last_pointer_page = std::pair{ev.x, ev.y};
     send_to_tools(wf, hooks, ev);
-    shell_apply_effects(wf.app);
+    shell_apply_effects(wf);
     return false;
 }
 

@@ -38,7 +38,7 @@ void canvas_import_dropped_files(WindowFrame wf, UiContext& ctx, UiRect) {
         args["path"] = *path;
         args["x"] = number(page.x);
         args["y"] = number(page.y);
-        shell_run_file_command_then(ui, "file.import", args, nullptr);
+        shell_run_file_command_then(wf, "file.import", args, nullptr);
     }
 }
 

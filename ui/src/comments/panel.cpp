@@ -214,7 +214,7 @@ std::optional<Json> comment_step(WindowFrame wf, UiContext* ctx, int dir) {
                     {"sort", cs.sort_by_page ? "page" : "date"},
                     {"query", cs.search}};
     CmdResult r = shell_execute(ui, "comment.next", args);
-    shell_apply_effects(ui);
+    shell_apply_effects(wf);
     if (!r) return std::nullopt;
     CommentsUi& after = *wf.win.comments;
     if (after.open_thread) {

@@ -154,7 +154,7 @@ std::vector<CommentPin> visible_comment_pins(WindowFrame wf) {
         pins.push_back(comment_pin_of(*c, user, anchor));
         pins.back().color = colors.of(c->message.author);
         // The pin drags for whoever may edit its first message.
-        pins.back().mine = actor.owns_author(c->message.author);
+        pins.back().mine = actor.owns_message(c->message);
     }
     return pins;
 }

@@ -83,7 +83,7 @@ void thread_more_menu(UiContext& ctx, const Comment& thread, const CommentActor&
         resolve_run(thread, action);
         ui_popup_close(ctx);
     }
-    if (user.owns_author(thread.message.author) && ui_menu_item(ctx, ui_tr_text("Delete thread"), {})) {
+    if (user.owns_message(thread.message) && ui_menu_item(ctx, ui_tr_text("Delete thread"), {})) {
         action = delete_thread_action(thread, user);
         ui_popup_close(ctx);
     }
@@ -227,7 +227,7 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
                  {after, line.y0, after + widget::text_width(when, 11), line.y1}, A11yRole::Label, when);
     // The buttons from the right: More for one's own messages (under any of one's names), then Add reaction.
     float right = line.x1;
-    const bool mine = actor.owns_author(m.author);
+    const bool mine = actor.owns_message(m);
     if (mine) {
         const UiId more_id = msg_id("comment_msg_more", thread.id, index);
         const UiRect rect{right - 20, cy - 10, right, cy + 10};
@@ -334,7 +334,7 @@ std::optional<std::string> comment_delete_question(const Comment& thread, const 
     std::vector<std::string> names;
     std::size_t count = 0;
     for (const Message& m : thread.replies) {
-        if (user.owns_author(m.author)) continue;
+        if (user.owns_message(m)) continue;
         ++count;
         const std::string name = comment_display_text(m.author, 1, 200);
         if (std::ranges::find(names, name) == names.end()) names.push_back(name);

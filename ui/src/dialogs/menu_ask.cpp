@@ -70,7 +70,7 @@ void menu_ask_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     const bool open = dialog_window(ctx, t, frame, [&] {
         if (ask->kind == MenuAsk::Kind::page) {
             ui_label_small(ctx, ui_tr_text("Move the selection to:"), t.text_secondary);
-            for (const auto& [id, name] : menu_ask_pages(ui))
+            for (const auto& [id, name] : menu_ask_pages(wf))
                 if (ui_text_button(ctx, name, false, true).clicked) page = id;
         } else {
             const bool link = ask->kind == MenuAsk::Kind::link;

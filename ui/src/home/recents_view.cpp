@@ -314,10 +314,11 @@ void key_nav(Frame& f, int columns, bool grid) {
     ui_focus_request(f.ctx, f.item_ids[*to]);
 }
 
-void apply(UiState& ui, const Action& a) {
+void apply(WindowFrame wf, const Action& a) {
+    UiState& ui = wf.app;
     switch (a.kind) {
         case Action::Kind::Open:
-            shell_run_file_command_then(ui, "file.open", Json{{"path", a.path}},
+            shell_run_file_command_then(wf, "file.open", Json{{"path", a.path}},
                                         [](UiState& opened_ui, const Json&) { opened_ui.win().home = false; });
             break;
         case Action::Kind::Reveal:
@@ -395,8 +396,8 @@ void recent_files_view(WindowFrame wf, UiContext& ctx) {
         columns = grid_view(f);
     key_nav(f, columns, mode == HomeViewMode::Grid);
     // The header's action wins over a file's.
-    if (f.header_action) apply(ui, *f.header_action);
-    else if (f.item_action) apply(ui, *f.item_action);
+    if (f.header_action) apply(wf, *f.header_action);
+    else if (f.item_action) apply(wf, *f.item_action);
 }
 
 }  // namespace zelto::shell

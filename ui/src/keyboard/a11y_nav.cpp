@@ -13,6 +13,7 @@
 #include "keyboard/action_keys.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 // From the right panel's focused section heading to the next (+1) or previous (-1) one, round at the
 // ends; nothing when no heading has the focus.
-void a11y_heading_step(UiState& ui, UiContext& ctx, int step);
+void a11y_heading_step(WindowFrame wf, UiContext& ctx, int step);
 
 using shell::FocusStep;
 using shell::RenameStage;
@@ -98,18 +99,19 @@ void cancel_toolkit_move(UiContext& ctx) {
 
 void repaint(UiState& ui, UiContext& ctx) { ++ui.repaint_causes[{"a11y", ctx.current_window()}]; }
 
-bool renaming(const UiState& ui) { return ui.win().layers->rename.stage == RenameStage::Editing; }
+bool renaming(WindowFrame wf) { return wf.win.layers->rename.stage == RenameStage::Editing; }
 
-bool default_idle(const UiState& ui) {
-    const auto& w = ui.win();
+bool default_idle(WindowFrame wf) {
+    const UiState& ui = wf.app;
+    const auto& w = wf.win;
     return !ui.engine.tabs().empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
            !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
-           w.color_profile_dialog == 2 && !renaming(ui) && !w.libraries_open && !w.plugins_open &&
+           w.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_open &&
            !w.versions->branch_review;
 }
 
-A11yRegion current(const UiState& ui) { return static_cast<A11yRegion>(ui.win().focused_region); }
-void set_current(UiState& ui, A11yRegion r) { ui.win().focused_region = static_cast<std::uint8_t>(r); }
+A11yRegion current(WindowFrame wf) { return static_cast<A11yRegion>(wf.win.focused_region); }
+void set_current(WindowFrame wf, A11yRegion r) { wf.win.focused_region = static_cast<std::uint8_t>(r); }
 
 bool present(const A11yRegions& t, A11yRegion r) {
     switch (r) {
@@ -138,8 +140,9 @@ A11yRegion walk(const A11yRegions& t, A11yRegion from, std::int32_t count) {
     return reached;
 }
 
-void focus_first_or_last(UiState& ui, UiContext& ctx, A11yRegion region, bool last) {
-    auto list = region_widgets(previous_widgets(ctx), ui.extra().regions_known, region);
+void focus_first_or_last(WindowFrame wf, UiContext& ctx, A11yRegion region, bool last) {
+    UiState& ui = wf.app;
+    auto list = region_widgets(previous_widgets(ctx), wf.extra.regions_known, region);
     if (list.empty()) return;
     ui_focus_request(ctx, last ? list.back().id : list.front().id);
     repaint(ui, ctx);
@@ -192,10 +195,11 @@ UiId opener_or_in_place(const std::vector<UiWidget>& prev, const Tracking& close
     return 0;
 }
 
-void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
-    const A11yRegions& known = ui.extra().regions_known;
+void popup_focus(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
+    UiState& ui = wf.app;
+    const A11yRegions& known = wf.extra.regions_known;
     if (!nav.popup) {
-        if (!ui.win().keyboard_focus || focused == 0) return;
+        if (!wf.win.keyboard_focus || focused == 0) return;
         auto f = previous_widget(prev, focused);
         if (!f || !(f->layer == kMain)) return;
         if (known.popup_opener != focused || known.popup == 0) return;
@@ -262,7 +266,8 @@ void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev,
 
 // The keys of a popup that holds the focus: up and down through its rows (wrapping), Home and End,
 // left back to the row that opened a submenu; Enter and right arrow on a row let its submenu take focus.
-void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
+void popup_keys(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
+    UiState& ui = wf.app;
     if (!nav.popup || focused == 0) return;
     auto f = previous_widget(prev, focused);
     if (!f || !tracked_layer(nav, f->layer)) return;
@@ -275,7 +280,7 @@ void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
     auto go = [&](std::string_view key, UiId to) {
         ui_consume_chord(ctx, key, none, true);
         cancel_toolkit_move(ctx);
-        ui.win().keyboard_focus = true;
+        wf.win.keyboard_focus = true;
         ui_focus_request(ctx, to);
         repaint(ui, ctx);
     };
@@ -303,10 +308,11 @@ void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
 
 // Tab and Shift+Tab cycle the controls of the topmost dialog, or those of the home view when no dialog
 // is open there; from outside them, Tab takes the first.
-void dialog_tab(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, const A11yNavState& nav,
+void dialog_tab(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& prev, const A11yNavState& nav,
                 const FrameFacts& facts) {
+    UiState& ui = wf.app;
     if (facts.toolkit_popup_open || nav.popup) return;
-    if (!nav.dialog_known && !ui.win().home) return;
+    if (!nav.dialog_known && !wf.win.home) return;
     const UiLayer layer = nav.dialog_known ? *nav.dialog_known : kMain;
     const UiMods none{}, shift{false, false, true, false, false};
     const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
@@ -325,22 +331,23 @@ void dialog_tab(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
         const auto i = static_cast<std::size_t>(at - controls.begin());
         take = controls[back_tab ? (i + n - 1) % n : (i + 1) % n];
     }
-    ui.win().keyboard_focus = true;
+    wf.win.keyboard_focus = true;
     ui_focus_request(ctx, take);
     repaint(ui, ctx);
 }
 
 // A dialog that takes the keyboard when it opens gives it to its first control, once, after the frame
 // that drew its controls; focus already inside it stays. The focused widget after.
-UiId dialog_takes_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav,
+UiId dialog_takes_focus(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav,
                         UiId focused) {
+    UiState& ui = wf.app;
     if (!nav.dialog_known) {
         nav.focus_settled.reset();
         return focused;
     }
     if (nav.focus_settled && *nav.focus_settled == *nav.dialog_known) return focused;
     const A11yDialogFocus how = nav.dialog_focus_known;
-    const bool take = how == A11yDialogFocus::on_open || (how == A11yDialogFocus::from_keyboard && ui.win().keyboard_focus);
+    const bool take = how == A11yDialogFocus::on_open || (how == A11yDialogFocus::from_keyboard && wf.win.keyboard_focus);
     if (!take) {
         nav.focus_settled = nav.dialog_known;
         return focused;
@@ -400,17 +407,18 @@ void ui_consume_chord(UiContext& ctx, std::string_view key, const UiMods& mods, 
 
 void ui_toolkit_navigation_off(UiContext& ctx) { zelto::ui_toolkit_navigation_off(ctx.imgui()); }
 
-void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
+void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) {
+    UiState& ui = wf.app;
     ui_toolkit_navigation_off(ctx);
     // The table recorded last frame becomes the known one.
-    shell::a11y_regions_next_frame(ui.extra().regions_known, ui.extra().regions_recording);
+    shell::a11y_regions_next_frame(wf.extra.regions_known, wf.extra.regions_recording);
     // A list or menu a widget showed from the focus (a drop-down's list) is followed as a menu is.
     if (const UiPopupOpened opened = ui_popup_opened_take(ctx);
-        opened.popup != 0 && ui.extra().regions_known.popup_opener == 0) {
-        ui.extra().regions_known.popup = opened.popup;
-        ui.extra().regions_known.popup_opener = opened.opener;
+        opened.popup != 0 && wf.extra.regions_known.popup_opener == 0) {
+        wf.extra.regions_known.popup = opened.popup;
+        wf.extra.regions_known.popup_opener = opened.opener;
     }
-    const A11yRegions& known = ui.extra().regions_known;
+    const A11yRegions& known = wf.extra.regions_known;
     A11yNavState& nav = a11y_nav_state(ctx);
     const std::vector<UiWidget> prev = previous_widgets(ctx);
     const FrameFacts facts = frame_facts(ctx);
@@ -426,11 +434,11 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     if (nav.dialog_known && (nav.dialogs_open.empty() || !(nav.dialogs_open.back().first == *nav.dialog_known)))
         nav.dialogs_open.emplace_back(*nav.dialog_known, focused);
     nav.dialog_focus_known = std::exchange(nav.dialog_focus, A11yDialogFocus::entered);
-    focused = dialog_takes_focus(ui, ctx, prev, nav, focused);
+    focused = dialog_takes_focus(wf, ctx, prev, nav, focused);
 
     // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {
-        ui.win().keyboard_focus = false;
+        wf.win.keyboard_focus = false;
         nav.popup.reset();
         nav.submenus.clear();
         nav.layer_refocus = 0;
@@ -439,21 +447,21 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         for (const UiRect& a : facts.areas) over_other_layer |= contains(a, p.x, p.y);
         for (const UiWidget& w : prev) over_other_layer |= !(w.layer == kMain) && contains(w.rect, p.x, p.y);
         if (!over_other_layer)
-            if (A11yRegion r = a11y_region_at(known, p.x, p.y); r != A11yRegion::None) set_current(ui, r);
+            if (A11yRegion r = a11y_region_at(known, p.x, p.y); r != A11yRegion::None) set_current(wf, r);
     }
     // The region follows the focused widget.
     auto focused_widget = previous_widget(prev, focused);
     if (focused_widget && focused_widget->layer == kMain && !facts.pointer_pressed) {
         UiVec2 c = centre(focused_widget->rect);
-        if (A11yRegion r = a11y_region_at(known, c.x, c.y); r != A11yRegion::None) set_current(ui, r);
+        if (A11yRegion r = a11y_region_at(known, c.x, c.y); r != A11yRegion::None) set_current(wf, r);
     }
     // Only while nothing modal holds the keyboard and a document shows.
-    const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(ui);
+    const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(wf);
     if (!idle) {
-        ui.win().focus_step.reset();
-        dialog_tab(ui, ctx, prev, nav, facts);
-        popup_focus(ui, ctx, prev, nav, ui_focused_widget(ctx));
-        popup_keys(ui, ctx, prev, nav, ui_focused_widget(ctx));
+        wf.win.focus_step.reset();
+        dialog_tab(wf, ctx, prev, nav, facts);
+        popup_focus(wf, ctx, prev, nav, ui_focused_widget(ctx));
+        popup_keys(wf, ctx, prev, nav, ui_focused_widget(ctx));
         return finish();
     }
     // A window that leaves the rest of the interface usable (the variables window) is entered with Tab or
@@ -462,25 +470,25 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     if (nav.dialog_known && !facts.toolkit_popup_open && !nav.popup) {
         const auto in_dialog = previous_widget(prev, focused);
         const bool inside = in_dialog && in_dialog->layer == *nav.dialog_known;
-        if (!inside && !ui.win().focus_step)
+        if (!inside && !wf.win.focus_step)
             if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
                 ui_consume_chord(ctx, press->key, press->mods, true);
                 cancel_toolkit_move(ctx);
                 const std::vector<UiId> controls = layer_widgets(prev, *nav.dialog_known);
                 if (!controls.empty()) {
-                    ui.win().keyboard_focus = true;
+                    wf.win.keyboard_focus = true;
                     ui_focus_request(ctx, press->action == "view.nextRegion" ? controls.front() : controls.back());
                     repaint(ui, ctx);
                 }
                 return finish();
             }
         if (key_pressed_exact(ctx, "Tab", UiMods{}) || key_pressed_exact(ctx, "Tab", UiMods{false, false, true, false, false})) {
-            dialog_tab(ui, ctx, prev, nav, facts);
+            dialog_tab(wf, ctx, prev, nav, facts);
             return finish();
         }
     }
     // Region requests: the region actions' keys, or a request queued by a command or the control channel.
-    std::optional<FocusStep> request = std::exchange(ui.win().focus_step, std::nullopt);
+    std::optional<FocusStep> request = std::exchange(wf.win.focus_step, std::nullopt);
     if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
         ui_consume_chord(ctx, press->key, press->mods, true);
         std::int32_t step = press->action == "view.nextRegion" ? 1 : -1;
@@ -492,13 +500,13 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     }
     if (request) {
         cancel_toolkit_move(ctx);
-        A11yRegion target = request->kind == FocusStep::Kind::Enter ? request->region : walk(known, current(ui), request->steps);
-        if (target != A11yRegion::None) a11y_enter_region(ui, ctx, target);
+        A11yRegion target = request->kind == FocusStep::Kind::Enter ? request->region : walk(known, current(wf), request->steps);
+        if (target != A11yRegion::None) a11y_enter_region(wf, ctx, target);
         return finish();
     }
     // Focus follows into a popup opened by the focused widget, and back to its opener.
-    popup_focus(ui, ctx, prev, nav, focused);
-    popup_keys(ui, ctx, prev, nav, ui_focused_widget(ctx));
+    popup_focus(wf, ctx, prev, nav, focused);
+    popup_keys(wf, ctx, prev, nav, ui_focused_widget(ctx));
     focused = ui_focused_widget(ctx);
     focused_widget = previous_widget(prev, focused);
 
@@ -506,13 +514,13 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     if (focused == 0 || (focused_widget && focused_widget->layer == kMain)) {
         const UiMods none{}, shift{false, false, true, false, false};
         const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
-        if ((tab || back_tab) && !renaming(ui)) {
+        if ((tab || back_tab) && !renaming(wf)) {
             cancel_toolkit_move(ctx);
-            if (current(ui) != A11yRegion::Canvas) {
+            if (current(wf) != A11yRegion::Canvas) {
                 ui_consume_chord(ctx, "Tab", none, true);
                 ui_consume_chord(ctx, "Tab", shift, true);
-                ui.win().keyboard_focus = true;
-                focus_step(ui, ctx, current(ui), back_tab ? -1 : 1);
+                wf.win.keyboard_focus = true;
+                focus_step(wf, ctx, current(wf), back_tab ? -1 : 1);
             }
         }
         static constexpr std::string_view kArrows[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
@@ -522,29 +530,29 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         focused = ui_focused_widget(ctx);
         focused_widget = previous_widget(prev, focused);
         const bool in_region = focused_widget && focused != known.canvas_widget &&
-                               a11y_region_at(known, centre(focused_widget->rect).x, centre(focused_widget->rect).y) == current(ui);
-        if (in_region && current(ui) == A11yRegion::Toolbar) {
+                               a11y_region_at(known, centre(focused_widget->rect).x, centre(focused_widget->rect).y) == current(wf);
+        if (in_region && current(wf) == A11yRegion::Toolbar) {
             for (auto [key, step] : {std::pair{"ArrowLeft", -1}, std::pair{"ArrowRight", 1}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    ui.win().keyboard_focus = true;
-                    focus_step(ui, ctx, A11yRegion::Toolbar, step);
+                    wf.win.keyboard_focus = true;
+                    focus_step(wf, ctx, A11yRegion::Toolbar, step);
                 }
             for (auto [key, last] : {std::pair{"Home", false}, std::pair{"End", true}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    ui.win().keyboard_focus = true;
-                    focus_first_or_last(ui, ctx, A11yRegion::Toolbar, last);
+                    wf.win.keyboard_focus = true;
+                    focus_first_or_last(wf, ctx, A11yRegion::Toolbar, last);
                 }
-        } else if (in_region && current(ui) == A11yRegion::RightPanel && ui_heading_marked_before(ctx, focused)) {
+        } else if (in_region && current(wf) == A11yRegion::RightPanel && ui_heading_marked_before(ctx, focused)) {
             // From a section's heading, Down and Up go to the next and the previous section's heading.
             for (auto [key, step] : {std::pair{"ArrowUp", -1}, std::pair{"ArrowDown", 1}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    ui.win().keyboard_focus = true;
-                    a11y_heading_step(ui, ctx, step);
+                    wf.win.keyboard_focus = true;
+                    a11y_heading_step(wf, ctx, step);
                 }
-        } else if (in_region && current(ui) == A11yRegion::LeftPanel && known.layer_rows_shown) {
+        } else if (in_region && current(wf) == A11yRegion::LeftPanel && known.layer_rows_shown) {
             static constexpr std::string_view kLayerActions[] = {"object.rename", "view.contextMenu"};
             if (auto press = ui_action_key_pressed(ctx, kLayerActions)) {
                 ui_consume_chord(ctx, press->key, press->mods, true);
@@ -558,7 +566,7 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
                     if (!key_pressed_exact(ctx, a, mods)) continue;
                     if (hooks.layer_arrow && hooks.layer_arrow(ui, a, with_shift)) {
                         ui_consume_chord(ctx, a, mods, true);
-                        ui.win().keyboard_focus = true;
+                        wf.win.keyboard_focus = true;
                         nav.layer_refocus = 3;
                     }
                 }
@@ -568,35 +576,36 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     // Escape returns to the canvas when nothing else wants it (the version history closes itself with it).
     const auto holder = previous_widget(prev, ui_focused_widget(ctx));
     const bool in_dialog = holder && nav.dialog_known && holder->layer == *nav.dialog_known;
-    if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup && !in_dialog &&
-        !ui.win().version_history_open &&
-        !ui.win().main_menu_open && !ui.win().open_flyout && !ui.win().context_menu_requested &&
-        !ui.win().context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
-        if (ui.win().keyboard_focus) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
-        else set_current(ui, A11yRegion::Canvas);
+    if (current(wf) != A11yRegion::Canvas && !renaming(wf) && !facts.toolkit_popup_open && !nav.popup && !in_dialog &&
+        !wf.win.version_history_open &&
+        !wf.win.main_menu_open && !wf.win.open_flyout && !wf.win.context_menu_requested &&
+        !wf.win.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
+        if (wf.win.keyboard_focus) a11y_enter_region(wf, ctx, A11yRegion::Canvas);
+        else set_current(wf, A11yRegion::Canvas);
     }
     // The canvas takes focus when the keyboard arrived there and nothing else has it.
-    if (current(ui) == A11yRegion::Canvas && ui.win().keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
+    if (current(wf) == A11yRegion::Canvas && wf.win.keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
         ui_focus_request(ctx, known.canvas_widget);
     finish();
 }
 
-void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
+void a11y_enter_region(WindowFrame wf, UiContext& ctx, A11yRegion region) {
+    UiState& ui = wf.app;
     {
         ctx.current().open_popup.reset();
     }
     ui_toolkit_popups_close(ctx.imgui());
-    ui.win().main_menu_open = false;
-    ui.win().open_flyout.reset();
-    ui.win().context_menu_requested = false;
-    ui.win().context_menu.reset();
-    set_current(ui, region);
-    ui.win().keyboard_focus = true;
+    wf.win.main_menu_open = false;
+    wf.win.open_flyout.reset();
+    wf.win.context_menu_requested = false;
+    wf.win.context_menu.reset();
+    set_current(wf, region);
+    wf.win.keyboard_focus = true;
     A11yNavState& nav = a11y_nav_state(ctx);
     nav.popup.reset();
     nav.submenus.clear();
     nav.layer_refocus = 0;
-    const A11yRegions& known = ui.extra().regions_known;
+    const A11yRegions& known = wf.extra.regions_known;
     if (region == A11yRegion::Canvas) {
         if (known.canvas_widget != 0) ui_focus_request(ctx, known.canvas_widget);
         else ui_focus_clear(ctx);
@@ -616,8 +625,13 @@ void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
     repaint(ui, ctx);
 }
 
-void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
-    auto list = region_widgets(previous_widgets(ctx), ui.extra().regions_known, region);
+void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
+    a11y_enter_region(shell::current_window_frame(ui), ctx, region);
+}
+
+void focus_step(WindowFrame wf, UiContext& ctx, A11yRegion region, int step) {
+    UiState& ui = wf.app;
+    auto list = region_widgets(previous_widgets(ctx), wf.extra.regions_known, region);
     if (list.empty()) return;
     const UiId focused = ui_focused_widget(ctx);
     const int n = static_cast<int>(list.size());
@@ -640,15 +654,16 @@ void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
         if (take == 0) return;
     }
     ui_focus_request(ctx, take);
-    if (current(ui) == A11yRegion::RightPanel) a11y_nav_state(ctx).remembered_right = take;
+    if (current(wf) == A11yRegion::RightPanel) a11y_nav_state(ctx).remembered_right = take;
     repaint(ui, ctx);
 }
 
 namespace {
 
-void a11y_heading_step(UiState& ui, UiContext& ctx, int step) {
+void a11y_heading_step(WindowFrame wf, UiContext& ctx, int step) {
+    UiState& ui = wf.app;
     std::vector<UiId> headings;
-    for (const UiWidget& w : region_widgets(previous_widgets(ctx), ui.extra().regions_known, A11yRegion::RightPanel))
+    for (const UiWidget& w : region_widgets(previous_widgets(ctx), wf.extra.regions_known, A11yRegion::RightPanel))
         if (ui_heading_marked_before(ctx, w.id)) headings.push_back(w.id);
     const auto at = std::ranges::find(headings, ui_focused_widget(ctx));
     if (at == headings.end()) return;

@@ -14,6 +14,7 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -32,8 +33,9 @@ bool vector_editable(const Node& n) {
 
 // The text and comment tools need no pointer either: Enter presses where a click in the middle of the
 // view would, which starts a text being edited or a comment draft there.
-bool press_at_view_centre(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+bool press_at_view_centre(WindowFrame wf) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab) return false;
     PointerEvent ev;
     ev.x = tab->viewport.cx;
@@ -42,28 +44,29 @@ bool press_at_view_centre(UiState& ui) {
     ev.zoom = tab->viewport.zoom;
     for (PointerKind kind : {PointerKind::Press, PointerKind::Release}) {
         ev.kind = kind;
-        const CmdStatus r = tool_pointer(ui.engine, window_tab_id(ui), ev);
+        const CmdStatus r = tool_pointer(ui.engine, wf.tab_id(), ev);
         if (!r) {
             set_status(ui, cmd_error_fmt(r.error()));
             break;
         }
     }
-    shell_apply_effects(ui);
+    shell_apply_effects(wf);
     return true;
 }
 
 // Enter: place with a drawing tool, or edit the selected shapes' points or text. False when the
 // general case applies.
-bool enter_key(UiState& ui) {
+bool enter_key(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (places_on_enter(ui.engine.tool->active)) {
         shell_run_command(ui, "tool.place", Json::object());
         return true;
     }
     if (ui.engine.tool->active == tool_kind::Text || ui.engine.tool->active == tool_kind::Comment)
-        return press_at_view_centre(ui);
-    const DocTab* tab = window_tab(ui);
+        return press_at_view_centre(wf);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return false;
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, wf.tab_id());
     if (ids.empty()) return false;
     const Document& doc = *tab->document;
     if (ids.size() == 1) {
@@ -92,25 +95,27 @@ bool enter_key(UiState& ui) {
 
 }  // namespace
 
-void shell_run_key_action(UiState& ui, std::string_view id) {
+void shell_run_key_action(WindowFrame wf, std::string_view id) {
+    UiState& ui = wf.app;
     if (id == "select.none") {
-        if (auto done = tool_escape(ui.engine, window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
-        ui.win().context_menu.reset();
+        if (auto done = tool_escape(ui.engine, wf.tab_id()); !done) set_status(ui, cmd_error_fmt(done.error()));
+        wf.win.context_menu.reset();
         return;
     }
     if (id == "edit.delete" && tool_operation_pending(ui.engine)) {
-        (void)tool_finish_pending(ui.engine, window_tab_id(ui));
+        (void)tool_finish_pending(ui.engine, wf.tab_id());
         return;
     }
-    if (id == "select.children" && enter_key(ui)) return;
-    canvas_menu_action(ui, id);
+    if (id == "select.children" && enter_key(wf)) return;
+    canvas_menu_action(wf, id);
 }
 
-bool handle_number_key(UiState& ui, std::string_view key, double time) {
+bool handle_number_key(WindowFrame wf, std::string_view key, double time) {
+    UiState& ui = wf.app;
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
-    if (!ui.engine.prefs->number_keys_opacity || !window_tab(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty())
+    if (!ui.engine.prefs->number_keys_opacity || !wf.tab() || engine_selection_ids(ui.engine, wf.tab_id()).empty())
         return false;
-    NumberKeyState& st = ui.extra().keys.number;
+    NumberKeyState& st = wf.extra.keys.number;
     const NumberKeyState was = st;
     st.pending = false;
     std::string digits;

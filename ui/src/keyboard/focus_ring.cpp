@@ -29,22 +29,23 @@ bool empty(UiRect r) { return !(r.x1 > r.x0 && r.y1 > r.y0); }
 
 }  // namespace
 
-std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
-    auto& w = ui.win();
+std::optional<UiFocusRing> a11y_focus_ring(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    auto& w = wf.win;
     // A popup opener stays recorded only while a menu it opened can be open.
     if (!w.main_menu_open && !w.open_flyout && !w.context_menu_requested && !w.context_menu)
-        ui.extra().regions_recording.popup_opener = 0;
+        wf.extra.regions_recording.popup_opener = 0;
     A11yNavState& nav = a11y_nav_state(ctx);
     // The context menu asked for by its command or key, placed by what this frame drew; never over a
     // dialog or without a document.
-    if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && window_tab(ui)) {
-        a11y_context_menu_open(ui, ctx, w.layers->keyboard_focus);
+    if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && wf.tab()) {
+        a11y_context_menu_open(wf, ctx, w.layers->keyboard_focus);
         ui.repaint.now = true;
     }
     // After arrow keys in the layer tree, focus follows the selected row once it is drawn.
     if (nav.layer_refocus > 0) {
         --nav.layer_refocus;
-        if (UiId row = ui.extra().regions_recording.layer_row_target; row != 0) {
+        if (UiId row = wf.extra.regions_recording.layer_row_target; row != 0) {
             if (ui_focused_widget(ctx) != row) ui_focus_request(ctx, row);
             nav.layer_refocus = 0;
         }
@@ -67,7 +68,7 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
         return std::nullopt;
     } else {
         UiRect widget = now ? *now : info->rect;
-        const bool canvas = match.canvas || focused == ui.extra().regions_known.canvas_widget;
+        const bool canvas = match.canvas || focused == wf.extra.regions_known.canvas_widget;
         rect = canvas ? grow(widget, -3) : grow(widget, 1);
     }
     if (empty(rect)) return std::nullopt;
@@ -89,15 +90,16 @@ void ui_paint_focus_ring(ImDrawList& list, const UiFocusRing& ring) {
                  ring.width);
 }
 
-void a11y_context_menu_open(UiState& ui, UiContext& ctx, bool layers_hold_keyboard) {
-    auto& w = ui.win();
+void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_keyboard) {
+    UiState& ui = wf.app;
+    auto& w = wf.win;
     std::optional<UiVec2> pos;
     A11yRegion region = A11yRegion::Canvas;
     UiId target = 0;
     const auto current = static_cast<A11yRegion>(w.focused_region);
     if (layers_hold_keyboard || current == A11yRegion::LeftPanel) {
-        UiId row = ui.extra().regions_recording.layer_row_target ? ui.extra().regions_recording.layer_row_target
-                                                         : ui.extra().regions_known.layer_row_target;
+        UiId row = wf.extra.regions_recording.layer_row_target ? wf.extra.regions_recording.layer_row_target
+                                                         : wf.extra.regions_known.layer_row_target;
         if (row != 0)
             if (auto r = ui_widget_rect_now(ctx, row)) {
                 pos = UiVec2{r->x0 + 40, r->y1};
@@ -106,12 +108,12 @@ void a11y_context_menu_open(UiState& ui, UiContext& ctx, bool layers_hold_keyboa
             }
     }
     std::vector<NodeId> selection;
-    if (const DocTab* tab = window_tab(ui)) selection = tab->selection;
+    if (const DocTab* tab = wf.tab()) selection = tab->selection;
     if (!pos) {
         const UiRect canvas = w.canvas_rect;
         const UiVec2 middle{(canvas.x0 + canvas.x1) / 2, (canvas.y0 + canvas.y1) / 2};
         pos = middle;
-        if (const DocTab* tab = window_tab(ui); tab && tab->document && !selection.empty())
+        if (const DocTab* tab = wf.tab(); tab && tab->document && !selection.empty())
             if (auto box = doc_nodes_bounds(*tab->document, selection)) {
                 const Viewport& v = tab->viewport;
                 const double zoom = std::max(v.zoom, 1e-9);
@@ -120,7 +122,7 @@ void a11y_context_menu_open(UiState& ui, UiContext& ctx, bool layers_hold_keyboa
                 if (x >= canvas.x0 && x <= canvas.x1 && y >= canvas.y0 && y <= canvas.y1)
                     pos = UiVec2{static_cast<float>(x), static_cast<float>(y)};
             }
-        target = ui.extra().regions_known.canvas_widget;
+        target = wf.extra.regions_known.canvas_widget;
     }
     w.context_menu = shell::ContextMenu{pos->x, pos->y, std::move(selection)};
     w.keyboard_focus = true;

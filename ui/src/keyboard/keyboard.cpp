@@ -21,7 +21,7 @@
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -54,12 +54,13 @@ std::pair<double, double> arrow_dir(std::string_view k) {
 bool command_held(const UiMods& m) { return m.command || m.mac_cmd; }
 
 // The keyboard selection box's keys; true when the key was used.
-bool select_area_key(UiState& ui, const UiEvent& e) {
-    auto& area = window_ui(ui).select_area;
+bool select_area_key(WindowFrame wf, const UiEvent& e) {
+    UiState& ui = wf.app;
+    auto& area = wf.win.select_area;
     if (!area) return false;
     const bool cmd = command_held(e.mods);
     if (is_arrow(e.key)) {
-        const DocTab* tab = window_tab(ui);
+        const DocTab* tab = wf.tab();
         const double zoom = tab ? std::max(tab->viewport.zoom, 1e-6) : 1.0;
         const double step = (e.mods.shift && cmd ? 50.0 : 10.0) / zoom;
         auto [dx, dy] = arrow_dir(e.key);
@@ -96,21 +97,22 @@ bool repeats_allowed(std::string_view id) {
     return id == "edit.undo" || id == "edit.redo" || id == "view.zoomIn" || id == "view.zoomOut";
 }
 
-void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
+void canvas_key(WindowFrame wf, const UiEvent& e, const KeyFrame& f) {
+    UiState& ui = wf.app;
     const double time = f.time;
     const UiMods& m = e.mods;
     const bool cmd = command_held(m);
     // The keyboard selection box.
-    if (window_ui(ui).select_area) {
-        if (select_area_key(ui, e)) return;
+    if (wf.win.select_area) {
+        if (select_area_key(wf, e)) return;
     }
     // A gradient stop of the open colour popup.
-    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && window_ui(ui).color_popup && f.ctx) {
-        if (handles_remove_gradient_stop(current_window_frame(ui), *f.ctx)) return;
+    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && wf.win.color_popup && f.ctx) {
+        if (handles_remove_gradient_stop(wf, *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
-    if (window_tab(ui)) {
-        auto used = tool_key(ui_engine(ui), window_tab_id(ui), e.key, m.shift, m.alt, m.command);
+    if (wf.tab()) {
+        auto used = tool_key(ui_engine(ui), wf.tab_id(), e.key, m.shift, m.alt, m.command);
         if (!used) {
             set_status(ui, cmd_error_fmt(used.error()));
             return;
@@ -122,7 +124,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
                                                    key_chord_mods(e))) {
         if (a->id == "edit.copy" || a->id == "edit.cut" || a->id == "edit.paste") return;
         if (e.repeat && !repeats_allowed(a->id)) return;
-        shell_run_key_action(ui, a->id);
+        shell_run_key_action(wf, a->id);
         return;
     }
     // Arrows nudge the selection or pan the view.
@@ -130,7 +132,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         if (m.alt) return;
         auto [dx, dy] = arrow_dir(e.key);
         Json args = Json::object();
-        if (!engine_selection_ids(ui_engine(ui), window_tab_id(ui)).empty()) {
+        if (!engine_selection_ids(ui_engine(ui), wf.tab_id()).empty()) {
             if (cmd) {
                 args["dw"] = dx;
                 args["dh"] = dy;
@@ -149,11 +151,11 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         return;
     }
     // Digits, then Enter finishing a pending tool operation.
-    if (!m.any() && !e.repeat && handle_number_key(ui, e.key, time)) return;
-    if (e.key == "Enter" && tool_operation_pending(ui_engine(ui))) (void)tool_finish_pending(ui_engine(ui), window_tab_id(ui));
+    if (!m.any() && !e.repeat && handle_number_key(wf, e.key, time)) return;
+    if (e.key == "Enter" && tool_operation_pending(ui_engine(ui))) (void)tool_finish_pending(ui_engine(ui), wf.tab_id());
 }
 
-void canvas_pass(UiState& ui, const KeyFrame& f) {
+void canvas_pass(WindowFrame wf, const KeyFrame& f) {
     // Paste with only an image on the clipboard brings no Paste event: the key pastes, once.
     const bool has_paste_event =
         std::ranges::any_of(f.events, [](const UiEvent& e) { return e.kind == UiEventKind::paste; });
@@ -161,15 +163,15 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
         const bool paste_key = std::ranges::any_of(f.events, [](const UiEvent& e) {
             return is_press(e) && e.key == "V" && command_held(e.mods) && !e.mods.shift && !e.mods.alt && !e.repeat;
         });
-        if (paste_key) canvas_paste(ui, std::nullopt);
+        if (paste_key) canvas_paste(wf, std::nullopt);
     }
     for (const UiEvent& e : f.events) {
         switch (e.kind) {
-            case UiEventKind::copy: canvas_menu_action(ui, "edit.copy"); break;
-            case UiEventKind::cut: canvas_menu_action(ui, "edit.cut"); break;
-            case UiEventKind::paste: canvas_paste(ui, e.text); break;
+            case UiEventKind::copy: canvas_menu_action(wf, "edit.copy"); break;
+            case UiEventKind::cut: canvas_menu_action(wf, "edit.cut"); break;
+            case UiEventKind::paste: canvas_paste(wf, e.text); break;
             case UiEventKind::key:
-                if (e.pressed) canvas_key(ui, e, f);
+                if (e.pressed) canvas_key(wf, e, f);
                 break;
             default: break;
         }
@@ -177,19 +179,19 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
 }
 
 // A popup over the canvas or the panels: the colour popup, the style picker, a menu, a drop-down's list.
-bool popup_holds_keys(const UiState& ui, UiContext& ctx) {
-    const WindowUi& w = window_ui(ui);
+bool popup_holds_keys(WindowFrame wf, UiContext& ctx) {
+    const WindowUi& w = wf.win;
     return w.color_popup || w.style_picker || w.context_menu || w.main_menu_open || w.open_flyout ||
            ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
 }
 
 // The one canvas key that works on the open colour popup: Delete or Backspace removes the gradient stop
 // it edits.
-void popup_keys_pass(UiState& ui, UiContext& ctx) {
-    if (!window_ui(ui).color_popup) return;
+void popup_keys_pass(WindowFrame wf, UiContext& ctx) {
+    if (!wf.win.color_popup) return;
     for (const UiEvent& e : ctx.current().events)
         if (is_press(e) && (e.key == "Backspace" || e.key == "Delete") && !e.mods.any() &&
-            handles_remove_gradient_stop(current_window_frame(ui), ctx))
+            handles_remove_gradient_stop(wf, ctx))
             return;
 }
 
@@ -205,13 +207,13 @@ PressedMods key_chord_mods(const UiEvent& e) {
     return PressedMods{shift, e.mods.alt, command_held(e.mods), e.mods.ctrl};
 }
 
-void keyboard_dispatch(UiState& ui, const KeyFrame& f) {
+void keyboard_dispatch(WindowFrame wf, const KeyFrame& f) {
     if (f.events.empty()) return;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (tab && tab->text_edit)
-        keyboard_text_pass(ui, f);
+        keyboard_text_pass(wf, f);
     else
-        canvas_pass(ui, f);
+        canvas_pass(wf, f);
 }
 
 namespace {
@@ -224,7 +226,8 @@ constexpr bool kMacKeys = false;
 
 }  // namespace
 
-void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
+void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
+    UiState& ui = wf.app;
     // The display style of shortcuts follows the platform, before any early return.
     ui_shortcut_style_set(kMacKeys ? ShortcutStyle::glyph : ShortcutStyle::word);
     // A plugin run going on keeps every key from the document until it ends or is cancelled.
@@ -232,10 +235,10 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
     // and no widget that kept the keys can end it. While a text is edited only with the button held: a
     // double click's second press leaves no release behind, and the Escape belongs to the text.
-    const DocTab* edited = window_tab(ui);
+    const DocTab* edited = wf.tab();
     const bool stale_drag = edited && edited->text_edit && !ui_primary_down(ctx);
     if (tool_state_busy(engine_tools(ui_engine(ui))) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
-        shell_run_key_action(ui, "select.none");
+        shell_run_key_action(wf, "select.none");
         return;
     }
     // The open palette keeps the keys; so does a field being edited. A focused control (`skip`: a layer
@@ -243,17 +246,17 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // action table from it, as it would from the canvas. A dialog with the keyboard, or an open popup
     // (a menu, a drop-down's list, the colour popup), keeps every key, chords too: they reach it alone or
     // close it.
-    if (window_ui(ui).palette_query) return;
+    if (wf.win.palette_query) return;
     if (dialog_keys_held(ctx)) return;
-    if (popup_holds_keys(ui, ctx)) {
-        popup_keys_pass(ui, ctx);
+    if (popup_holds_keys(wf, ctx)) {
+        popup_keys_pass(wf, ctx);
         return;
     }
     const UiId focused = ui_focused_widget(ctx);
     const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // The input method's caret follows the edited text.
-    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, window_ui(ui).canvas_rect, *caret);
+    if (auto caret = text_ime_caret_rect(wf)) ui_ime_rect_set(ctx, wf.win.canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
     std::vector<UiEvent> events;
     {
@@ -271,12 +274,12 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     f.mac = kMacKeys;
     f.triple_click = ui_primary_triple_clicked(ctx);
     f.ctx = &ctx;
-    keyboard_dispatch(ui, f);
+    keyboard_dispatch(wf, f);
 }
 
-void handle_home_shortcuts(UiState& ui, UiContext& ctx) {
+void handle_home_shortcuts(WindowFrame wf, UiContext& ctx) {
     ui_shortcut_style_set(kMacKeys ? ShortcutStyle::glyph : ShortcutStyle::word);
-    if (window_ui(ui).palette_query || dialog_keys_held(ctx) || popup_holds_keys(ui, ctx)) return;
+    if (wf.win.palette_query || dialog_keys_held(ctx) || popup_holds_keys(wf, ctx)) return;
     if (ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // Copied: the action run may consume events from the list.
     const std::vector<UiEvent> events = ctx.current().events;
@@ -287,7 +290,7 @@ void handle_home_shortcuts(UiState& ui, UiContext& ctx) {
         if (!a) continue;
         const CommandSpec* command = engine_command_lookup(a->id);
         if (!command || command->policy.needs_document) continue;
-        canvas_menu_action(ui, a->id);
+        canvas_menu_action(wf, a->id);
         return;
     }
 }

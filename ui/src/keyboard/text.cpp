@@ -51,21 +51,22 @@ void report(UiState& ui, const CmdStatus& r) {
 }
 
 // The editing keys; true when the key is one of them.
-void editing_key(UiState& ui, const UiEvent& e, bool mac) {
+void editing_key(WindowFrame wf, const UiEvent& e, bool mac) {
+    UiState& ui = wf.app;
     const bool cmd = e.mods.command || e.mods.mac_cmd;
     static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
         {"ArrowLeft", "Left"}, {"ArrowRight", "Right"}, {"ArrowUp", "Up"},     {"ArrowDown", "Down"},
         {"Home", "Home"},      {"End", "End"},          {"Backspace", "Backspace"}, {"Delete", "Delete"},
         {"Tab", "Tab"},        {"Escape", "Escape"}};
     for (auto [key, name] : kKeys)
-        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), name, text_key_flags(e.mods, name, mac)));
+        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, wf.tab_id(), name, text_key_flags(e.mods, name, mac)));
     if (e.key == "Enter") {
-        if (cmd) return report(ui, text_edit_send_end(ui.engine, window_tab_id(ui)));
-        return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "Enter", text_key_flags(e.mods, "Enter", mac)));
+        if (cmd) return report(ui, text_edit_send_end(ui.engine, wf.tab_id()));
+        return report(ui, text_edit_send_key(ui.engine, wf.tab_id(), "Enter", text_key_flags(e.mods, "Enter", mac)));
     }
-    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "SelectAll", {}));
+    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, wf.tab_id(), "SelectAll", {}));
     if (e.key == "Z" && cmd) {
-        report(ui, text_edit_send_end(ui.engine, window_tab_id(ui)));
+        report(ui, text_edit_send_end(ui.engine, wf.tab_id()));
         shell_run_command(ui, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
     }
 }
@@ -97,24 +98,26 @@ CmdStatus text_edit_send_select_line(Engine& e, TabId tab, std::uint64_t index) 
 
 CmdStatus text_edit_send_end(Engine& e, TabId tab) { return sent_to(e, tab, "text.edit.end", Json::object()); }
 
-std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
-    const DocTab* tab = window_tab(ui);
-    const UiRect& c = ui.win().canvas_rect;
+std::optional<std::uint64_t> text_triple_click_index(WindowFrame wf, UiVec2 pointer) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
+    const UiRect& c = wf.win.canvas_rect;
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
     const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);
     const auto box = doc_node_world_bounds(*tab->document, tab->text_edit->node);
     if (!box || !(x >= box->x0 && x < box->x1 && y >= box->y0 && y < box->y1)) return std::nullopt;
-    auto index = tool_text_caret_at(ui.engine, window_tab_id(ui), tab->text_edit->node, x, y);
+    auto index = tool_text_caret_at(ui.engine, wf.tab_id(), tab->text_edit->node, x, y);
     if (!index) return std::nullopt;
     return *index;
 }
 
-std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<UiRect> text_ime_caret_rect(WindowFrame wf) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     // While composing, the caret stands in the composed text as the canvas shows it.
-    const auto preedit = text_edit_preedit_document(ui.engine, window_tab_id(ui));
+    const auto preedit = text_edit_preedit_document(ui.engine, wf.tab_id());
     const Document& doc = preedit ? *preedit->document : *tab->document;
     const Node* n = doc_node(doc, tab->text_edit->node);
     if (!n) return std::nullopt;
@@ -138,37 +141,38 @@ std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
                   static_cast<float>(std::max(x0, x1 + 1)), static_cast<float>(std::max(y0, y1))};
 }
 
-void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
+void keyboard_text_pass(WindowFrame wf, const KeyFrame& f) {
+    UiState& ui = wf.app;
     bool drop_next_text = false;
     for (const UiEvent& e : f.events) {
         switch (e.kind) {
             case UiEventKind::copy:
             case UiEventKind::cut: {
-                auto sel = text_edit_selected_text(ui.engine, window_tab_id(ui));
+                auto sel = text_edit_selected_text(ui.engine, wf.tab_id());
                 if (!sel || sel->empty()) break;
                 ui.host->set_clipboard_text(*sel);
-                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "Delete", {}));
+                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, wf.tab_id(), "Delete", {}));
                 break;
             }
-            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, window_tab_id(ui), e.text)); break;
+            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, wf.tab_id(), e.text)); break;
             case UiEventKind::text:
                 if (std::exchange(drop_next_text, false)) break;
-                report(ui, text_edit_send_insert(ui.engine, window_tab_id(ui), e.text));
+                report(ui, text_edit_send_insert(ui.engine, wf.tab_id(), e.text));
                 break;
             case UiEventKind::ime:
                 // Compositions; a committed text arrives as a Text event.
-                report(ui, text_edit_send_preedit(ui.engine, window_tab_id(ui), e.text, e.ime_cursor));
+                report(ui, text_edit_send_preedit(ui.engine, wf.tab_id(), e.text, e.ime_cursor));
                 break;
             case UiEventKind::key: {
                 if (!e.pressed) break;
                 if (e.mods.command || e.mods.mac_cmd || e.mods.alt || e.mods.ctrl) {
                     if (const AppAction* a = engine_action_for_key(!f.mac, true, e.key, key_chord_mods(e))) {
-                        canvas_menu_action(ui, a->id);
+                        canvas_menu_action(wf, a->id);
                         drop_next_text = true;
                         break;
                     }
                 }
-                editing_key(ui, e, f.mac);
+                editing_key(wf, e, f.mac);
                 break;
             }
             default: break;
@@ -176,8 +180,8 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
     }
     // A triple click on the edited text selects its line.
     if (f.triple_click && f.pointer)
-        if (auto index = text_triple_click_index(ui, *f.pointer))
-            report(ui, text_edit_send_select_line(ui.engine, window_tab_id(ui), *index));
+        if (auto index = text_triple_click_index(wf, *f.pointer))
+            report(ui, text_edit_send_select_line(ui.engine, wf.tab_id(), *index));
 }
 
 }  // namespace zelto::shell

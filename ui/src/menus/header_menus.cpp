@@ -10,7 +10,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -47,24 +47,24 @@ void run_rows(UiState& ui, UiContext& ctx, std::vector<SmallMenuRow> rows) {
 
 }  // namespace
 
-std::vector<SmallMenuRow> play_menu_rows(const UiState& ui) {
+std::vector<SmallMenuRow> play_menu_rows(WindowFrame wf) {
     std::vector<SmallMenuRow> rows;
     rows.push_back(plain(ui_tr_key("Present"), "proto.present"));
-    if (window_ui(ui).preview)
+    if (wf.win.preview)
         rows.push_back(plain(ui_tr_key("Close preview"), "proto.closePreview", false));
     else
         rows.push_back(plain(ui_tr_key("Preview"), "proto.preview", false));
     return rows;
 }
 
-std::vector<SmallMenuRow> zoom_menu_rows(const UiState& ui) {
+std::vector<SmallMenuRow> zoom_menu_rows(WindowFrame wf) {
     std::vector<SmallMenuRow> rows = {
         plain(ui_tr_key("Zoom in"), "view.zoomIn"),         plain(ui_tr_key("Zoom out"), "view.zoomOut"),
         plain(ui_tr_key("Zoom to fit"), "view.zoomFit"),    plain(ui_tr_key("Zoom to 50%"), "view.zoom50"),
         plain(ui_tr_key("Zoom to 100%"), "view.zoom100"),   plain(ui_tr_key("Zoom to 200%"), "view.zoom200"),
         plain(ui_tr_key("Zoom to selection"), "view.zoomSelection"),
     };
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab) return rows;
     const Viewport& v = tab->viewport;
     // The checked pixel-preview row turns it off; the other turns it on at its own scale.
@@ -102,10 +102,11 @@ std::vector<SmallMenuRow> help_menu_rows() {
             plain(ui_tr_key("About Zelto"), "help.about")};
 }
 
-void play_menu(UiState& ui, UiContext& ctx) { run_rows(ui, ctx, play_menu_rows(ui)); }
+void play_menu(WindowFrame wf, UiContext& ctx) { run_rows(wf.app, ctx, play_menu_rows(wf)); }
 
-void zoom_menu(UiState& ui, UiContext& ctx) {
-    std::vector<SmallMenuRow> rows = zoom_menu_rows(ui);
+void zoom_menu(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    std::vector<SmallMenuRow> rows = zoom_menu_rows(wf);
     const bool end_separator = rows.size() == 7;
     run_rows(ui, ctx, std::move(rows));
     if (end_separator) ImGui::Separator();
@@ -113,10 +114,11 @@ void zoom_menu(UiState& ui, UiContext& ctx) {
 
 void help_menu(UiState& ui, UiContext& ctx) { run_rows(ui, ctx, help_menu_rows()); }
 
-void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_view name) {
+void page_context_menu(WindowFrame wf, UiContext& ctx, NodeId page, std::string_view name) {
+    UiState& ui = wf.app;
     if (ui_menu_item(ctx, ui_tr_text("Rename page"), {})) {
-        window_ui(ui).layers->page_rename = {page, std::string(name)};
-        window_ui(ui).layers->page_rename_focus = true;
+        wf.win.layers->page_rename = {page, std::string(name)};
+        wf.win.layers->page_rename_focus = true;
         ui_popup_close(ctx);
     }
     for (auto [label, command] : {std::pair{ui_tr_key("Duplicate page"), "page.duplicate"},

@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -26,15 +27,15 @@ struct SmallMenuRow {
 };
 
 // The rows as they are now (read once when the menu draws).
-std::vector<SmallMenuRow> play_menu_rows(const UiState& ui);
-std::vector<SmallMenuRow> zoom_menu_rows(const UiState& ui);
+std::vector<SmallMenuRow> play_menu_rows(WindowFrame wf);
+std::vector<SmallMenuRow> zoom_menu_rows(WindowFrame wf);
 std::vector<SmallMenuRow> help_menu_rows();
 
 // Popup contents: draw the rows; a clicked row runs its command, drops the result and closes the popup.
-void play_menu(UiState& ui, UiContext& ctx);
-void zoom_menu(UiState& ui, UiContext& ctx);
+void play_menu(WindowFrame wf, UiContext& ctx);
+void zoom_menu(WindowFrame wf, UiContext& ctx);
 void help_menu(UiState& ui, UiContext& ctx);
 // A page row's menu: "Rename page" starts the page list's inline rename; the others run page commands.
-void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_view name);
+void page_context_menu(WindowFrame wf, UiContext& ctx, NodeId page, std::string_view name);
 
 }  // namespace zelto::shell

@@ -33,6 +33,7 @@
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
@@ -71,8 +72,8 @@ std::string_view submenu_name(std::string_view path, std::string_view row_path) 
 }
 
 // Beside no document (the home screen) only the rows that need none can run.
-bool runs_without_document(const UiState& ui, std::string_view action) {
-    if (window_tab(ui) && !ui.win().home) return true;
+bool runs_without_document(WindowFrame wf, std::string_view action) {
+    if (wf.tab() && !wf.win.home) return true;
     if (const CommandSpec* c = engine_command_lookup(action)) return !c->policy.needs_document;
     return action == "collab.join" || action == "plugin.import";
 }
@@ -201,7 +202,7 @@ void menu_scroll_signs(UiContext& ctx) {
 
 }  // namespace
 
-void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
+void menu_popup_begin(WindowFrame wf, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
     const float width = menu_body_width(ctx, id);
     bodies(ctx).push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
     // Kept inside the screen, by last frame's height for the bottom edge.
@@ -238,8 +239,8 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
     const UiId focused = ui_focused_widget(ctx);
     const auto opener = ui_widget_info(ctx, focused);
     if (focused != 0 && opener && opener->layer == parent) {
-        ui.extra().regions_recording.popup = ui_current_layer(ctx).id;
-        ui.extra().regions_recording.popup_opener = focused;
+        wf.extra.regions_recording.popup = ui_current_layer(ctx).id;
+        wf.extra.regions_recording.popup_opener = focused;
     }
 }
 
@@ -265,7 +266,8 @@ void menu_popup_end(UiState& ui, UiContext& ctx) {
 namespace {
 
 // The recent files as a submenu of their own: a click opens one, or clears the list.
-bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
+bool open_recent_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens) {
+    UiState& ui = wf.app;
     const std::vector<std::string> files = engine_prefs(ui.engine).recent_files;
     std::optional<Json> args;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -286,9 +288,10 @@ bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
         (void)shell_run_command(ui, "file.openRecent", *args);
         return true;
     }
-    // The file is read beside the frame loop; the window leaves home once it is open.
-    shell_run_file_command_then(ui, "file.openRecent", *args, [](UiState& now_ui, const Json& result) {
-        if (result.is_object() && result.contains("index")) now_ui.win().home = false;
+    // The file is read beside the frame loop; the window leaves home once it is open. The answer only
+    // comes while the asking window is open, so its frame still refers to that window's own block.
+    shell_run_file_command_then(wf, "file.openRecent", *args, [wf](UiState&, const Json& result) {
+        if (result.is_object() && result.contains("index")) wf.win.home = false;
     });
     return true;
 }
@@ -329,7 +332,8 @@ std::optional<bool> menu_row_ticked(const Engine& engine, TabId tab, std::string
     return engine_view_toggle_state(engine, tab, action);
 }
 
-bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens) {
+bool show_menu_items(WindowFrame wf, UiContext& ctx, std::string_view path, const Tokens& tokens) {
+    UiState& ui = wf.app;
     const auto rows = menu_model();
     const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
     bool ran = false;
@@ -354,7 +358,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
         const ImGuiID sub_id = ImGui::GetID(full.c_str());
         if (submenu_row(ctx, title, tokens)) store->SetInt(open_id, static_cast<int>(sub_id));
         if (store->GetInt(open_id, 0) != static_cast<int>(sub_id)) return;
-        menu_popup_begin(ui, ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
+        menu_popup_begin(wf, ctx, ("menu/" + full).c_str(), UiVec2{at.x + w + 4, at.y - 8}, tokens);
         if (body()) ran = true;
         menu_popup_end(ui, ctx);
     };
@@ -376,12 +380,12 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
             if (r.action == "file.openRecent") {
                 const std::string full = std::string(path) + "/" + std::string(r.label);
                 nested(ui_tr_cmd_label(true, r.action, r.label).view(), full,
-                       [&] { return open_recent_body(ui, ctx, tokens); });
+                       [&] { return open_recent_body(wf, ctx, tokens); });
                 continue;
             }
             const auto sc = engine_action_shortcut(r.action, not_mac);
-            const bool enabled = menu_action_enabled(r.action) && runs_without_document(ui, r.action);
-            const bool ticked = menu_row_ticked(ui.engine, window_tab_id(ui), r.action).value_or(false);
+            const bool enabled = menu_action_enabled(r.action) && runs_without_document(wf, r.action);
+            const bool ticked = menu_row_ticked(ui.engine, wf.tab_id(), r.action).value_or(false);
             const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
             if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&
                 enabled && !clicked)
@@ -393,11 +397,11 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
         shown_submenus.push_back(sub);
         after_separator = false;
         const std::string sub_path(r.path);
-        nested(ui_tr_text(sub), sub_path, [&] { return show_menu_items(ui, ctx, sub_path, tokens); });
+        nested(ui_tr_text(sub), sub_path, [&] { return show_menu_items(wf, ctx, sub_path, tokens); });
     }
     if (ran) return true;
     if (!clicked) return false;
-    canvas_menu_action(ui, *clicked);
+    canvas_menu_action(wf, *clicked);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/id.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto {
@@ -35,13 +36,13 @@ void menu_separator(const Tokens& tokens);
 
 // Draws the entries of `path` from the menu table, with its submenus as nested popups; runs the
 // clicked entry. True when an entry ran (the menu then closes).
-bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens);
+bool show_menu_items(WindowFrame wf, UiContext& ctx, std::string_view path, const Tokens& tokens);
 
 // Opens a popup area of the menu frame style at `pos` (kept inside the screen), laid out at the
 // width the popup remembers (at least 240); every call is paired with menu_popup_end, which stores a
 // wider need reported by the rows and asks for another frame. The popup's rows are on a layer of their
 // own, recorded with the focused widget as its opener for the keyboard.
-void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens);
+void menu_popup_begin(WindowFrame wf, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens);
 void menu_popup_end(UiState& ui, UiContext& ctx);
 // Width memory of popup bodies: under "menu_w", the interface language's code and the popup's id;
 // it only grows while the program runs.

@@ -20,7 +20,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "widgets/orders.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -78,8 +78,8 @@ std::size_t palette_highlight(UiContext& ctx) { return ui_mem_get_index(ctx, ui_
 
 void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(ctx, ui_id("palette_highlight", ctx.current_window()), row); }
 
-void show_palette(UiState& ui, UiContext& ctx) {
-    auto& query = window_ui(ui).palette_query;
+void show_palette(WindowFrame wf, UiContext& ctx) {
+    auto& query = wf.win.palette_query;
     const UiId shown_key = ui_id("palette_shown", ctx.current_window());
     if (!query) {
         ui_mem_set_bool(ctx, shown_key, false);
@@ -181,7 +181,7 @@ void show_palette(UiState& ui, UiContext& ctx) {
     if (chosen) {
         query.reset();
         palette_highlight_set(ctx, 0);
-        canvas_menu_action(ui, *chosen);
+        canvas_menu_action(wf, *chosen);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -81,20 +82,21 @@ bool actions_row(UiContext& ctx, const Tokens& tokens) {
     return row.clicked;
 }
 
-bool main_menu_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
+bool main_menu_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens) {
+    UiState& ui = wf.app;
     bool close = false;
     if (actions_row(ctx, tokens)) {
-        ui.win().palette_query = std::string();
+        wf.win.palette_query = std::string();
         close = true;
     }
     ImGui::Dummy(ImVec2(0, 6));
     for (std::string_view name : kTopMenus) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float w = ImGui::GetContentRegionAvail().x;
-        if (submenu_row(ctx, ui_tr_text(name), tokens)) ui.extra().keys.main_open = std::string(name);
-        if (ui.extra().keys.main_open != name) continue;
-        menu_popup_begin(ui, ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
-        if (show_menu_items(ui, ctx, name, tokens)) close = true;
+        if (submenu_row(ctx, ui_tr_text(name), tokens)) wf.extra.keys.main_open = std::string(name);
+        if (wf.extra.keys.main_open != name) continue;
+        menu_popup_begin(wf, ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
+        if (show_menu_items(wf, ctx, name, tokens)) close = true;
         menu_popup_end(ui, ctx);
     }
     return close;
@@ -124,17 +126,18 @@ constexpr Entry kWithoutLayers[] = {{"Paste here", "edit.paste"}, {"-", ""},
                                     {"Rulers", "view.rulers"}, {"Pixel grid", "view.pixelGrid"}};
 
 // "Select layer": the layers under the menu's position, topmost first, as a submenu.
-bool select_layer_row(UiState& ui, UiContext& ctx, UiVec2 pos, const Tokens& tokens) {
-    const std::vector<LayerCandidate> candidates = select_layer_candidates(ui, pos);
+bool select_layer_row(WindowFrame wf, UiContext& ctx, UiVec2 pos, const Tokens& tokens) {
+    UiState& ui = wf.app;
+    const std::vector<LayerCandidate> candidates = select_layer_candidates(wf, pos);
     if (candidates.empty()) return false;
-    const std::vector<NodeId> selected = window_tab(ui)->selection;
+    const std::vector<NodeId> selected = wf.tab()->selection;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
     const UiId open_key = ui_id("ctx_select_layer_open");
     if (submenu_row(ctx, ui_tr_text("Select layer"), tokens)) ui_mem_set_bool(ctx, open_key, true);
     std::optional<NodeId> chosen;
     if (ui_mem_get_bool(ctx, open_key).value_or(false)) {
-        menu_popup_begin(ui, ctx, "ctx_select_layer", UiVec2{at.x + w + 4, at.y - 8}, tokens);
+        menu_popup_begin(wf, ctx, "ctx_select_layer", UiVec2{at.x + w + 4, at.y - 8}, tokens);
         for (const LayerCandidate& c : candidates) {
             ImGui::PushID(static_cast<int>(c.id & 0x7FFFFFFF));
             const bool ticked = std::ranges::find(selected, c.id) != selected.end();
@@ -150,8 +153,9 @@ bool select_layer_row(UiState& ui, UiContext& ctx, UiVec2 pos, const Tokens& tok
     return true;
 }
 
-bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vector<Entry>& entries, const Tokens& tokens) {
-    bool close = select_layer_row(ui, ctx, pos, tokens);
+bool context_menu_body(WindowFrame wf, UiContext& ctx, UiVec2 pos, const std::vector<Entry>& entries, const Tokens& tokens) {
+    UiState& ui = wf.app;
+    bool close = select_layer_row(wf, ctx, pos, tokens);
     for (const Entry& e : entries) {
         if (e.label == "-") {
             menu_separator(tokens);
@@ -164,10 +168,10 @@ bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vecto
             continue;
         close = true;
         if (e.action == "edit.paste" && ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty()) {
-            const auto [x, y] = window_tab(ui) ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
+            const auto [x, y] = wf.tab() ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
             shell_run_command(ui, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
         } else {
-            canvas_menu_action(ui, e.action);
+            canvas_menu_action(wf, e.action);
         }
     }
     return close;
@@ -175,7 +179,7 @@ bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vecto
 
 }  // namespace
 
-void main_menu_open_submenu(UiState& ui, std::string_view name) { ui.extra().keys.main_open = std::string(name); }
+void main_menu_open_submenu(WindowFrame wf, std::string_view name) { wf.extra.keys.main_open = std::string(name); }
 
 void set_select_layer_open(UiContext& ctx, bool open) { ui_mem_set_bool(ctx, ui_id("ctx_select_layer_open"), open); }
 
@@ -185,9 +189,10 @@ std::optional<LayerCandidate> canvas_menu_layer_name(const Document& doc, NodeId
     return LayerCandidate{id, depth, n->name.empty() ? std::string(layer_type_name(n->kind)) : n->name};
 }
 
-std::vector<LayerCandidate> select_layer_candidates(const UiState& ui, UiVec2 pos) {
-    const DocTab* tab = window_tab(ui);
-    const UiRect& canvas = ui.win().canvas_rect;
+std::vector<LayerCandidate> select_layer_candidates(WindowFrame wf, UiVec2 pos) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
+    const UiRect& canvas = wf.win.canvas_rect;
     if (!tab || !tab->document || !(pos.x >= canvas.x0 && pos.x <= canvas.x1 && pos.y >= canvas.y0 && pos.y <= canvas.y1))
         return {};
     const auto [x, y] = screen_to_page(ui, pos.x, pos.y);
@@ -201,9 +206,9 @@ std::vector<LayerCandidate> select_layer_candidates(const UiState& ui, UiVec2 po
     return out;
 }
 
-std::optional<std::pair<std::string_view, std::string_view>> section_menu_entry(const UiState& ui,
+std::optional<std::pair<std::string_view, std::string_view>> section_menu_entry(WindowFrame wf,
                                                                                 const std::vector<NodeId>& ids) {
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (ids.empty() || !tab || !tab->document) return std::nullopt;
     bool any = false, showing = false;
     for (NodeId id : ids)
@@ -217,16 +222,16 @@ std::optional<std::pair<std::string_view, std::string_view>> section_menu_entry(
                      std::string_view("section.toggleContents")};
 }
 
-std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(const UiState& ui,
+std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(WindowFrame wf,
                                                                                 const std::vector<NodeId>& ids) {
     std::vector<std::pair<std::string_view, std::string_view>> out;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const bool with_layers = !ids.empty();
     if (!with_layers && tab && engine_selected_guide(*tab)) {
         out.emplace_back("Remove guide", "guide.remove");
         out.emplace_back("-", "");
     }
-    const auto section = section_menu_entry(ui, ids);
+    const auto section = section_menu_entry(wf, ids);
     for (const Entry& e : with_layers ? std::span<const Entry>(kWithLayers) : std::span<const Entry>(kWithoutLayers)) {
         out.emplace_back(e.label, e.action);
         if (section && e.action == "object.toggleLock") out.push_back(*section);
@@ -234,17 +239,18 @@ std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(
     return out;
 }
 
-void show_popup_menus(UiState& ui, UiContext& ctx) {
+void show_popup_menus(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     menu_bodies_reset(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
-    WindowUi& w = ui.win();
+    WindowUi& w = wf.win;
     const bool pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
                          ImGui::IsMouseClicked(ImGuiMouseButton_Middle);
     const bool escape = ui_escape_pressed(ctx);
     // The main menu.
     if (w.main_menu_open) {
-        menu_popup_begin(ui, ctx, "main_menu", UiVec2{8, 88}, tokens);
-        const bool close_flag = main_menu_body(ui, ctx, tokens);
+        menu_popup_begin(wf, ctx, "main_menu", UiVec2{8, 88}, tokens);
+        const bool close_flag = main_menu_body(wf, ctx, tokens);
         menu_popup_end(ui, ctx);
         const bool hovered = hovered_window("main_menu");
         bool close = false;
@@ -259,9 +265,9 @@ void show_popup_menus(UiState& ui, UiContext& ctx) {
         const ContextMenu menu = *w.context_menu;
         const std::vector<NodeId> ids = menu.nodes.value_or(std::vector<NodeId>{});
         std::vector<Entry> entries;
-        for (auto [label, action] : context_menu_entries(ui, ids)) entries.push_back({label, action});
-        menu_popup_begin(ui, ctx, "ctx_menu", UiVec2{menu.x, menu.y}, tokens);
-        const bool close_flag = context_menu_body(ui, ctx, UiVec2{menu.x, menu.y}, entries, tokens);
+        for (auto [label, action] : context_menu_entries(wf, ids)) entries.push_back({label, action});
+        menu_popup_begin(wf, ctx, "ctx_menu", UiVec2{menu.x, menu.y}, tokens);
+        const bool close_flag = context_menu_body(wf, ctx, UiVec2{menu.x, menu.y}, entries, tokens);
         menu_popup_end(ui, ctx);
         const bool hovered = hovered_window("ctx_menu");
         bool close = close_flag || escape;
@@ -272,7 +278,7 @@ void show_popup_menus(UiState& ui, UiContext& ctx) {
         }
     }
     // The action palette.
-    show_palette(ui, ctx);
+    show_palette(wf, ctx);
 }
 
 }  // namespace zelto::shell

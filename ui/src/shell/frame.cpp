@@ -22,6 +22,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -44,7 +45,7 @@ void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
     for (ServerResult& r : results) {
         // A caller waiting for the whole answer applies the run's effects its own way and reports nothing.
         if (shell_take_whole(ui, r.id, r.result)) continue;
-        shell_apply_effects(ui);
+        shell_apply_effects(current_window_frame(ui));
         std::function<void(UiState&, const Json&)> callback;
         auto it = std::ranges::find_if(ui.pending, [&](const auto& p) { return p.first == r.id; });
         if (it != ui.pending.end()) {

@@ -191,7 +191,7 @@ const A11yNavHooks& shell_nav_hooks() {
                                            : key == "ArrowUp" ? 3 : 4;
             return ui_layers_navigate(current_window_frame(ui), direction, shift);
         };
-        h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(ui, action); };
+        h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(current_window_frame(ui), action); };
         return h;
     }();
     return hooks;
@@ -200,10 +200,10 @@ const A11yNavHooks& shell_nav_hooks() {
 void show_main_layout(UiState& ui, UiContext& ctx) {
     // A file dialog's answer, the clipboard's image, a file read and server answers for this window go on
     // before anything is drawn.
-    shell_take_file_choice(ui);
-    shell_take_paste(ui);
-    shell_take_file_reads(ui);
-    shell_take_window_answers(ui);
+    shell_take_file_choice(current_window_frame(ui));
+    shell_take_paste(current_window_frame(ui));
+    shell_take_file_reads(current_window_frame(ui));
+    shell_take_window_answers(current_window_frame(ui));
     WindowUi& w = ui.win();
     // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -213,7 +213,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
-    a11y_navigation(ui, ctx, shell_nav_hooks());
+    a11y_navigation(current_window_frame(ui), ctx, shell_nav_hooks());
     w.left_region_rect.reset();
     w.right_region_rect.reset();
     w.toolbar_region_rect.reset();
@@ -233,7 +233,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     auto last_layers = [&] {
         shell_window_effects(ui, ctx);
         toast(ui, ctx);
-        (void)a11y_focus_ring(ui, ctx);
+        (void)a11y_focus_ring(current_window_frame(ui), ctx);
     };
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const UiRect screen{0, 0, size.x, size.y};
@@ -259,8 +259,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         // The online list's dialogs belong to the home screen, where their files are listed.
         online_dialogs_show(ui, ctx);
         dialogs_pass(ui, ctx);
-        handle_home_shortcuts(ui, ctx);
-        show_popup_menus(ui, ctx);
+        handle_home_shortcuts(current_window_frame(ui), ctx);
+        show_popup_menus(current_window_frame(ui), ctx);
         last_layers();
         return;
     }
@@ -298,8 +298,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The arrows step through the comments while the comment tool is active.
     comment_nav_keys(current_window_frame(ui), ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
-    handle_keyboard_shortcuts(ui, ctx, focus_moved);
-    show_popup_menus(ui, ctx);
+    handle_keyboard_shortcuts(current_window_frame(ui), ctx, focus_moved);
+    show_popup_menus(current_window_frame(ui), ctx);
     show_style_picker_area(current_window_frame(ui), ctx);
     ui_color_popup_show(current_window_frame(ui), ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.

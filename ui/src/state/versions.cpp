@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -18,8 +18,8 @@ VersionForm version_form_branch() {
     return f;
 }
 
-void version_history_show(UiState& ui, std::optional<VersionForm> form) {
-    WindowUi& w = window_ui(ui);
+void version_history_show(WindowFrame wf, std::optional<VersionForm> form) {
+    WindowUi& w = wf.win;
     w.version_history_open = true;
     w.layers->collapsed = false;
     w.layers->tab = LeftTab::File;

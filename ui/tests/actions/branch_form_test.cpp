@@ -15,7 +15,7 @@ using LeftPanelShell = ShellFixture;
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
     window_ui(ui).layers->tab = LeftTab::Assets;
     window_ui(ui).layers->collapsed = true;
-    ui_open_branch_form(ui);
+    ui_open_branch_form(main_window_frame(ui));
     EXPECT_EQ(window_ui(ui).layers->tab, LeftTab::File);
     EXPECT_FALSE(window_ui(ui).layers->collapsed);
     EXPECT_TRUE(window_ui(ui).version_history_open);

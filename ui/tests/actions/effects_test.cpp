@@ -15,6 +15,7 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "current_tab_steps.hpp"
 
@@ -26,7 +27,7 @@ using test::ShellFixture;
 struct EffectsFixture : ShellFixture {
     void run(std::string name, Json args = Json::object()) {
         effect(std::move(name), std::move(args));
-        shell_apply_effects(ui);
+        shell_apply_effects(main_window_frame(ui));
     }
 };
 
@@ -154,8 +155,10 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
     }
     // In a secondary window only that window's widths change.
     std::size_t saves = host->saved.size();
-    ui.current_window = 2;
-    run("panel.widths", Json{{"left", 400}});
+    WindowFrame second = main_window_frame(ui);
+    second.window = 2;
+    effect("panel.widths", Json{{"left", 400}});
+    shell_apply_effects(second);
     EXPECT_EQ(ui.win().panel_widths[0], 400);
     EXPECT_EQ(ui.engine.prefs->panel_widths[0], 240);
     EXPECT_EQ(host->saved.size(), saves);
@@ -192,7 +195,7 @@ TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
     effect("no.suchEffect", Json{{"x", 1}});
     effect("window.fullscreen");
     effect("Home");  // names compare byte for byte
-    shell_apply_effects(ui);
+    shell_apply_effects(main_window_frame(ui));
     ASSERT_EQ(ui.deferred_effects.size(), 2u);
     EXPECT_EQ(ui.deferred_effects[0].name, "window.new");
     EXPECT_EQ(ui.deferred_effects[0].args, (Json{{"tab", 2}}));

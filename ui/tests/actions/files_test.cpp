@@ -13,6 +13,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/base/json.hpp"
 
@@ -46,26 +47,26 @@ TEST_F(FilesFixture, AFileReadBesideTheLoopIsInstalledFromWhatWasReadOnALaterFra
     write_svg(file);
     const std::size_t tabs = ui.engine.tabs().size();
     int opened = 0;
-    shell_run_file_command_then(ui, "file.open", Json{{"path", file.string()}},
+    shell_run_file_command_then(main_window_frame(ui), "file.open", Json{{"path", file.string()}},
                                 [&](UiState&, const Json& result) { opened += result.contains("index") ? 1 : 100; });
     // A second open while the first is read waits its turn.
     const std::filesystem::path second = dir / "second.svg";
     write_svg(second);
-    shell_run_file_command_then(ui, "file.open", Json{{"path", second.string()}},
+    shell_run_file_command_then(main_window_frame(ui), "file.open", Json{{"path", second.string()}},
                                 [&](UiState&, const Json&) { opened += 10; });
     EXPECT_EQ(host->reads, 1) << "two reads at once";
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     EXPECT_EQ(ui.engine.tabs().size(), tabs) << "installed before the read came";
     // What was read is what opens: the file changed since is not read again.
     std::ofstream(file) << "not an SVG any more";
     host->read_ready = true;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     ASSERT_EQ(ui.engine.tabs().size(), tabs + 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(ui.engine.tabs().back().document->name, "drawn");
     EXPECT_EQ(host->reads, 2) << "the next read did not start";
     host->read_ready = true;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 2);
     EXPECT_EQ(opened, 11);
     EXPECT_TRUE(ui.file_reads.empty());
@@ -77,37 +78,37 @@ TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsRepo
     write_svg(file);
     const std::size_t layers = doc_node(*tab().document, page)->children.size();
     bool imported = false;
-    shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
+    shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", file.string()}},
                                 [&](UiState&, const Json&) { imported = true; });
     ASSERT_EQ(ui.file_reads.size(), 1u);
     // Asked from a secondary window that has closed since: the read is told to stop, and the main window
     // takes what it hands over and drops it. A read queued behind it for that window is never started.
-    shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
+    shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", file.string()}},
                                 [&](UiState&, const Json&) { imported = true; });
     ASSERT_EQ(ui.file_reads.size(), 2u);
     ui.file_reads[0].window = 7;
     ui.file_reads[1].window = 7;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     EXPECT_EQ(host->read_stops, 1) << "the read of a closed window went on";
     host->read_ready = true;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     EXPECT_TRUE(ui.file_reads.empty());
     EXPECT_EQ(host->reads, 1) << "a read for the closed window was started";
     EXPECT_FALSE(imported);
     EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers);
 
     // The import itself, then a file that is not there: its failure is the command's, reported as ever.
-    shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
+    shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", file.string()}},
                                 [&](UiState&, const Json&) { imported = true; });
     host->read_ready = true;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     EXPECT_TRUE(imported);
     EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers + 1);
     imported = false;
-    shell_run_file_command_then(ui, "file.import", Json{{"path", (dir / "none.svg").string()}},
+    shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", (dir / "none.svg").string()}},
                                 [&](UiState&, const Json&) { imported = true; });
     host->read_ready = true;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     EXPECT_FALSE(imported);
     ASSERT_TRUE(ui.last_error);
     EXPECT_NE(ui.last_error->find("none.svg"), std::string::npos) << *ui.last_error;

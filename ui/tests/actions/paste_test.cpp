@@ -11,6 +11,7 @@
 #include "actions/paste.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -56,7 +57,7 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
              {"nothing at all", std::nullopt, std::nullopt, "edit.paste", Json::object()},
          }) {
         host->text = c.clipboard;
-        const PasteCommand got = canvas_paste_command(ui, c.event_text);
+        const PasteCommand got = canvas_paste_command(main_window_frame(ui), c.event_text);
         EXPECT_EQ(got.id, c.want_id) << c.what;
         EXPECT_EQ(got.args, c.want_args) << c.what;
     }
@@ -69,14 +70,14 @@ TEST_F(KeysFixture, OwnCopyAndALostMarkerPasteTheEngineLayers) {
     ASSERT_TRUE(ui.clipboard_marker);
     // The clipboard holds the program's own copy: the engine pastes even with an image offered too.
     host->image = image_of(2, 2, 16);
-    EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "edit.paste");
+    EXPECT_EQ(canvas_paste_command(main_window_frame(ui), std::nullopt).id, "edit.paste");
     // Another program's text, but the marker was lost while the engine holds layers.
     host->image.reset();
     host->text = "foreign";
     ui.clipboard_marker.reset();
-    EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "edit.paste");
+    EXPECT_EQ(canvas_paste_command(main_window_frame(ui), std::nullopt).id, "edit.paste");
     // And the paste itself adds a copy.
-    canvas_paste(ui, std::nullopt);
+    canvas_paste(main_window_frame(ui), std::nullopt);
     EXPECT_EQ(page_children(), 2u);
 }
 
@@ -84,7 +85,7 @@ TEST_F(KeysFixture, ClipboardImagesAreCheckedAndCentredOnTheView) {
     tab().viewport.cx = 0;
     tab().viewport.cy = 0;
     host->image = image_of(101, 51, 4 * 101 * 51);
-    const PasteCommand got = canvas_paste_command(ui, std::nullopt);
+    const PasteCommand got = canvas_paste_command(main_window_frame(ui), std::nullopt);
     ASSERT_EQ(got.id, "file.import");
     EXPECT_EQ(got.args["name"], "Pasted image.png");
     EXPECT_EQ(got.args["x"], -51.0);
@@ -109,7 +110,7 @@ TEST_F(KeysFixture, ClipboardImagesAreCheckedAndCentredOnTheView) {
         EXPECT_EQ(clipboard_image_png(image).has_value(), usable) << image.width << " x " << image.height;
     host->image = image_of(3, 3, 35);
     host->text = "text instead";
-    EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "text.create");
+    EXPECT_EQ(canvas_paste_command(main_window_frame(ui), std::nullopt).id, "text.create");
 }
 
 TEST_F(KeysFixture, APasteWaitingForTheClipboardsImageGoesOnWithItsAnswer) {
@@ -118,26 +119,26 @@ TEST_F(KeysFixture, APasteWaitingForTheClipboardsImageGoesOnWithItsAnswer) {
     host->image_later = true;
     host->text = "asked with this";
     host->image = image_of(4, 4, 64);
-    canvas_paste(ui, std::nullopt);
+    canvas_paste(main_window_frame(ui), std::nullopt);
     ASSERT_TRUE(ui.paste.has_value());
     EXPECT_EQ(page_children(), 0u) << "pasted before the image came";
     // A second paste while the read goes on is the same paste.
-    canvas_paste(ui, std::nullopt);
+    canvas_paste(main_window_frame(ui), std::nullopt);
     EXPECT_EQ(host->image_reads, 1);
-    shell_take_paste(ui);
+    shell_take_paste(main_window_frame(ui));
     EXPECT_EQ(page_children(), 0u) << "pasted without an answer";
     host->image_ready = true;
-    shell_take_paste(ui);
+    shell_take_paste(main_window_frame(ui));
     EXPECT_FALSE(ui.paste.has_value());
     ASSERT_EQ(page_children(), 1u);
     EXPECT_EQ(node(doc_node(doc(), page)->children.back()).name, "Pasted image");
 
     // No usable image: the text weighed is the one the clipboard held when the paste was asked for.
     host->image = image_of(3, 3, 35);
-    canvas_paste(ui, std::nullopt);
+    canvas_paste(main_window_frame(ui), std::nullopt);
     host->text = "changed meanwhile";
     host->image_ready = true;
-    shell_take_paste(ui);
+    shell_take_paste(main_window_frame(ui));
     ASSERT_EQ(page_children(), 2u);
     const Node& made = node(doc_node(doc(), page)->children.back());
     const TextData* text = made.as<TextData>();

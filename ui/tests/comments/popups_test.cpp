@@ -41,7 +41,7 @@ TEST_F(CommentDraft, ToolClickStartsADraftAndPostingPinsIt) {
     comments().open_thread = 9;
     comments().reply_draft = "kept";
     effect("comment.new", Json{{"x", 120.5}, {"y", 80.0}});
-    shell_apply_effects(ui);
+    shell_apply_effects(main_window_frame(ui));
     EXPECT_EQ(comments().new_comment, (std::pair{120.5, 80.0}));
     EXPECT_FALSE(comments().open_thread);
     EXPECT_TRUE(comments().draft_focus);

@@ -195,7 +195,20 @@ TEST_F(CommentActions, AThreadGoneWhileOpenDropsTheRequestAndCloses) {
 }
 
 // What the panel draws a reader hears: the title, each message's author, time and text, top to bottom.
-using CommentThreadReader = test::CommentFixture;
+struct CommentThreadReader : test::CommentFixture {
+    // Two frames of the thread's panel: the second draws what the first laid out.
+    void draw_twice(zelto::test::HeadlessToolkit& tk, UiContext& ctx, std::uint64_t id) {
+        double time = 0;
+        for (int i = 0; i < 2; ++i) {
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            ui_frame_begin(ctx, 0, time, true);
+            time += 1.0 / 60;
+            tk.begin();
+            comment_thread_view(main_window_frame(ui), ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+            tk.end();
+        }
+    }
+};
 
 TEST_F(CommentThreadReader, ThreadTextsAreInTheAccessibilityTree) {
     zelto::test::HeadlessToolkit tk{800, 600};
@@ -203,15 +216,7 @@ TEST_F(CommentThreadReader, ThreadTextsAreInTheAccessibilityTree) {
     const std::uint64_t id = thread(100, 100, "You", 100);
     doc_mut(tab()).comments.mut().back().replies.push_back(Message{"Ann", "Looks good to me", 200, 0, {}});
     ui_comment_thread_open(comments(), id);
-    double time = 0;
-    for (int i = 0; i < 2; ++i) {
-        ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-        ui_frame_begin(ctx, 0, time, true);
-        time += 1.0 / 60;
-        tk.begin();
-        comment_thread_view(main_window_frame(ui), ctx, id, 100, 100, UiRect{0, 0, 800, 600});
-        tk.end();
-    }
+    draw_twice(tk, ctx, id);
     const auto top = [&](std::string_view text) -> std::optional<UiRect> {
         const auto hits = test::a11y_known_as(ctx, text);
         if (hits.empty() || !hits.front().bounds) return std::nullopt;
@@ -262,18 +267,35 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
         }
         zelto::test::HeadlessToolkit tk{800, 600};
         UiContext ctx{tk.context()};
-        double time = 0;
-        for (int i = 0; i < 2; ++i) {
-            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-            ui_frame_begin(ctx, 0, time, true);
-            time += 1.0 / 60;
-            tk.begin();
-            comment_thread_view(main_window_frame(ui), ctx, id, 100, 100, UiRect{0, 0, 800, 600});
-            tk.end();
-        }
+        draw_twice(tk, ctx, id);
         EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), c.mores);
         EXPECT_EQ(comment_delete_question(*comment_thread_of(&tab(), id), comment_user(ui, &tab())), c.question);
     }
+}
+
+// Under a key the host checked, the user's messages are those under its key, whatever name the host
+// shows it by: its own "Ann" reply offers More, another Ann's doesn't.
+TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderTheUsersKeyAlone) {
+    const std::uint64_t id = thread(100, 100, "You", 100);
+    for (const char* key : {"ed25519:me", "ed25519:other"}) {
+        Message m{"Ann", "Reply", 200, 0, {}};
+        m.author_key = key;
+        doc_mut(tab()).comments.mut().back().replies.push_back(std::move(m));
+    }
+    ui_comment_thread_open(comments(), id);
+    LiveSession s = test::live_session_on(1, tab().id);
+    LiveParticipant me;
+    me.name = "Ann (2)";
+    me.guest = true;
+    me.identity_key = "ed25519:me";
+    me.asked_name = "Ann";
+    s.participant = me;
+    ui.engine.live_state().sessions[1] = std::move(s);
+    zelto::test::HeadlessToolkit tk{800, 600};
+    UiContext ctx{tk.context()};
+    draw_twice(tk, ctx, id);
+    EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), 2U);  // the header's and its own reply's
+    EXPECT_EQ(comment_delete_question(*comment_thread_of(&tab(), id), comment_user(ui, &tab())), "Delete this thread and 1 reply by Ann?");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -77,7 +78,7 @@ struct Nav : shell::test::ShellFixture {
     void run(E... events) {
         (ui_push_event(ctx, 1, std::move(events)), ...);
         ui_frame_begin(ctx, 1, 0, false);
-        a11y_navigation(ui, ctx, hooks);
+        a11y_navigation(main_window_frame(ui), ctx, hooks);
         draw();
     }
     A11yRegion region() const { return static_cast<A11yRegion>(ui.win().focused_region); }
@@ -200,7 +201,7 @@ TEST_F(Nav, TabWrapsSkipsEnclosingRowsAndIsLeftToTheCanvas) {
     EXPECT_EQ(region(), A11yRegion::Canvas);
     ui_push_event(ctx, 1, tab);
     ui_frame_begin(ctx, 1, 0, false);
-    a11y_navigation(ui, ctx, hooks);
+    a11y_navigation(main_window_frame(ui), ctx, hooks);
     EXPECT_TRUE(ui_key_pressed(ctx, "Tab"));
     EXPECT_EQ(focus(), id("canvas"));
 }
@@ -383,7 +384,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     auto frame_with_dialog = [&](std::vector<UiEvent> events) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
-        a11y_navigation(ui, ctx, hooks);
+        a11y_navigation(main_window_frame(ui), ctx, hooks);
         draw();
         for (const UiWidget& w : dialog.rows) ui_widget_add(ctx, w);
         a11y_dialog_drawn(ctx, dialog.layer);
@@ -418,9 +419,9 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
         EXPECT_EQ(focus(), id("reset"));
     }
     // No ring around the canvas behind an open dialog; one around the dialog's control.
-    ASSERT_TRUE(a11y_focus_ring(ui, ctx));
+    ASSERT_TRUE(a11y_focus_ring(main_window_frame(ui), ctx));
     ui_focus_request(ctx, id("canvas"));
-    EXPECT_FALSE(a11y_focus_ring(ui, ctx));
+    EXPECT_FALSE(a11y_focus_ring(main_window_frame(ui), ctx));
     // On the home view Tab walks its controls in layout order, with no regions to cycle.
     ui.win().preferences_open = false;
     ui.win().home = true;
@@ -442,7 +443,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     run(tab);
     EXPECT_EQ(focus(), id("row"));
     ui_focus_request(ctx, id("canvas"));
-    EXPECT_TRUE(a11y_focus_ring(ui, ctx));
+    EXPECT_TRUE(a11y_focus_ring(main_window_frame(ui), ctx));
 }
 
 TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
@@ -450,12 +451,12 @@ TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
     // Over a dialog it is dropped, not kept for later.
     ui.win().context_menu_requested = true;
     a11y_dialog_drawn(ctx, {UiOrder::foreground, id("preferences")});
-    (void)a11y_focus_ring(ui, ctx);
+    (void)a11y_focus_ring(main_window_frame(ui), ctx);
     EXPECT_FALSE(ui.win().context_menu);
     EXPECT_FALSE(ui.win().context_menu_requested);
     run();
     ui.win().context_menu_requested = true;
-    (void)a11y_focus_ring(ui, ctx);
+    (void)a11y_focus_ring(main_window_frame(ui), ctx);
     ASSERT_TRUE(ui.win().context_menu);
     EXPECT_FALSE(ui.win().context_menu_requested);
     EXPECT_EQ(focus(), id("canvas"));
@@ -466,7 +467,7 @@ TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
     ui.win().layers->keyboard_focus = true;
     run();
     ui.win().context_menu_requested = true;
-    (void)a11y_focus_ring(ui, ctx);
+    (void)a11y_focus_ring(main_window_frame(ui), ctx);
     ASSERT_TRUE(ui.win().context_menu);
     EXPECT_EQ(ui.win().context_menu->y, 100);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
@@ -490,7 +491,7 @@ TEST_F(Nav, LayerRowsTakeArrowsAndTheirActions) {
     // The ring pass gives focus to the row the panel records, then stops following.
     layer_row_target = id("layer0");
     draw();
-    a11y_focus_ring(ui, ctx);
+    a11y_focus_ring(main_window_frame(ui), ctx);
     EXPECT_EQ(focus(), id("layer0"));
     EXPECT_EQ(a11y_nav_state(ctx).layer_refocus, 0);
 }
@@ -570,7 +571,7 @@ TEST(UiA11yText, ConsumeChordTakesOnlyExactModifiers) {
 TEST_F(Nav, FocusRingAroundTheFocusedWidget) {
     auto ring_after = [&](std::string_view focused) {
         ui_focus_request(ctx, id(focused));
-        return a11y_focus_ring(ui, ctx);
+        return a11y_focus_ring(main_window_frame(ui), ctx);
     };
     ui.win().keyboard_focus = true;
     auto button_ring = ring_after("tool0");
@@ -605,7 +606,7 @@ TEST_F(Nav, KeyboardContextMenuNextToTheSelection) {
     t.viewport.vw = 600;
     t.viewport.vh = 600;
     // Nothing selected: the centre of the canvas.
-    a11y_context_menu_open(ui, ctx, false);
+    a11y_context_menu_open(main_window_frame(ui), ctx, false);
     ASSERT_TRUE(ui.win().context_menu);
     EXPECT_EQ(ui.win().context_menu->x, 500);
     EXPECT_EQ(ui.win().context_menu->y, 350);
@@ -614,20 +615,20 @@ TEST_F(Nav, KeyboardContextMenuNextToTheSelection) {
     // A selection in view: its lower-left corner, 8 points below.
     NodeId r = add(RectangleKind{}, 100, 100, 50, 40);
     t.selection = {r};
-    a11y_context_menu_open(ui, ctx, false);
+    a11y_context_menu_open(main_window_frame(ui), ctx, false);
     EXPECT_EQ(ui.win().context_menu->x, 200 + 100);
     EXPECT_EQ(ui.win().context_menu->y, 50 + 140 + 8);
     EXPECT_EQ(*ui.win().context_menu->nodes, std::vector<NodeId>{r});
     // Scrolled out of view: the centre again.
     t.viewport.cx = 5000;
-    a11y_context_menu_open(ui, ctx, false);
+    a11y_context_menu_open(main_window_frame(ui), ctx, false);
     EXPECT_EQ(ui.win().context_menu->x, 500);
     // The layers panel holds the keyboard: under the focused row; without a row drawn, the canvas rule.
-    a11y_context_menu_open(ui, ctx, true);
+    a11y_context_menu_open(main_window_frame(ui), ctx, true);
     EXPECT_EQ(region(), A11yRegion::Canvas);
     layer_row_target = id("layer1");
     run();
-    a11y_context_menu_open(ui, ctx, true);
+    a11y_context_menu_open(main_window_frame(ui), ctx, true);
     EXPECT_EQ(ui.win().context_menu->x, 40);
     EXPECT_EQ(ui.win().context_menu->y, 100);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);

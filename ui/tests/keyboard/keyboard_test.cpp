@@ -16,6 +16,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "current_tab_steps.hpp"
 
@@ -65,12 +66,12 @@ TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
     const std::vector<UiEvent> del{key_event("Delete")};
     f.events = del;
     f.ctx = &ctx;
-    keyboard_dispatch(ui, f);
+    keyboard_dispatch(main_window_frame(ui), f);
     EXPECT_EQ(std::get<Gradient>(node(r).fills()[0].kind).stops.size(), 2u);  // the stop, not the layer
-    keyboard_dispatch(ui, f);  // two stops stay, and the key is still the popup's
+    keyboard_dispatch(main_window_frame(ui), f);  // two stops stay, and the key is still the popup's
     EXPECT_EQ(page_children(), 1u);
     ui.win().color_popup.reset();
-    keyboard_dispatch(ui, f);
+    keyboard_dispatch(main_window_frame(ui), f);
     EXPECT_EQ(page_children(), 0u);
 }
 
@@ -220,11 +221,11 @@ TEST_F(KeysFixture, DigitsSetOpacityAloneOrAsPairsWithinTheWindow) {
     frame({key_event("3", {}, true)}, 31);
     EXPECT_NEAR(node(r).opacity, 0.5, 1e-6);
     ui.engine.prefs->number_keys_opacity = false;
-    EXPECT_FALSE(handle_number_key(ui, "3", 40));
+    EXPECT_FALSE(handle_number_key(main_window_frame(ui), "3", 40));
     ui.engine.prefs->number_keys_opacity = true;
     engine_set_selection(ui.engine, {});
-    EXPECT_FALSE(handle_number_key(ui, "3", 50));
-    EXPECT_FALSE(handle_number_key(ui, "A", 50));
+    EXPECT_FALSE(handle_number_key(main_window_frame(ui), "3", 50));
+    EXPECT_FALSE(handle_number_key(main_window_frame(ui), "A", 50));
 }
 
 // Enter's routes: a drawing tool places without complaint; vector editing, missing in this build,
@@ -302,7 +303,7 @@ TEST_F(KeysFixture, EscapeDuringADragCancelsIt) {
         ui_push_event(ctx, 1, esc);
         ui_frame_begin(ctx, 1, 0, false);
         ui_focus_request(ctx, ui_id("properties", "width"));
-        handle_keyboard_shortcuts(ui, ctx, focus_moved);
+        handle_keyboard_shortcuts(main_window_frame(ui), ctx, focus_moved);
         EXPECT_FALSE(tool_state_busy(*ui.engine.tool)) << focus_moved;
         EXPECT_TRUE(engine_document_eq(doc(), *before)) << focus_moved;
         EXPECT_EQ(tab().selection, std::vector<NodeId>{r}) << focus_moved;

@@ -11,6 +11,7 @@
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::shell {
@@ -35,7 +36,7 @@ struct TextCaret : test::KeysFixture {
 };
 
 TEST_F(TextCaret, ImeRectangleIsTheCaretOnePointWide) {
-    const auto first = text_ime_caret_rect(ui);
+    const auto first = text_ime_caret_rect(main_window_frame(ui));
     ASSERT_TRUE(first);
     const UiVec2 origin = screen(100, 50);
     EXPECT_NEAR(first->x0, origin.x, 0.5);
@@ -44,21 +45,21 @@ TEST_F(TextCaret, ImeRectangleIsTheCaretOnePointWide) {
     EXPECT_GT(first->height(), 4);
     // On the second line the caret is lower, back at the left edge.
     tab().text_edit->caret = 8;
-    const auto second = text_ime_caret_rect(ui);
+    const auto second = text_ime_caret_rect(main_window_frame(ui));
     ASSERT_TRUE(second);
     EXPECT_NEAR(second->y0, first->y1, 1);
     EXPECT_GT(second->x0, first->x0) << "two characters in";
     // At twice the zoom the caret is twice as tall.
     tab().viewport.zoom = 2;
-    const auto zoomed = text_ime_caret_rect(ui);
+    const auto zoomed = text_ime_caret_rect(main_window_frame(ui));
     ASSERT_TRUE(zoomed);
     EXPECT_NEAR(zoomed->height(), second->height() * 2, 0.5);
     EXPECT_NEAR(zoomed->width(), 1, 1e-3) << "one point wide at any zoom";
     // Without a session, or with a session on a layer that is gone: no rectangle.
     tab().text_edit->node = 987654;
-    EXPECT_FALSE(text_ime_caret_rect(ui));
+    EXPECT_FALSE(text_ime_caret_rect(main_window_frame(ui)));
     tab().text_edit.reset();
-    EXPECT_FALSE(text_ime_caret_rect(ui));
+    EXPECT_FALSE(text_ime_caret_rect(main_window_frame(ui)));
 }
 
 TEST_F(TextCaret, TripleClickSelectsTheLineUnderThePointer) {
@@ -74,23 +75,23 @@ TEST_F(TextCaret, TripleClickSelectsTheLineUnderThePointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(text_triple_click_index(ui, c.at).has_value(), c.hits);
+        EXPECT_EQ(text_triple_click_index(main_window_frame(ui), c.at).has_value(), c.hits);
     }
-    EXPECT_EQ(text_triple_click_index(ui, screen(101, 52)), 0u);
+    EXPECT_EQ(text_triple_click_index(main_window_frame(ui), screen(101, 52)), 0u);
     // The dispatcher selects that line, its line feed left out.
     KeyFrame f;
     std::vector<UiEvent> events = {test::plain_event(UiEventKind::pointer_button)};
     f.events = events;
     f.triple_click = true;
     f.pointer = screen(102, 52);
-    keyboard_dispatch(ui, f);
+    keyboard_dispatch(main_window_frame(ui), f);
     EXPECT_FALSE(ui.status) << ui.status->text;
     EXPECT_EQ(tab().text_edit->anchor, 0u);
     EXPECT_EQ(tab().text_edit->caret, 5u);
     // No triple click: nothing.
     tab().text_edit->caret = tab().text_edit->anchor = 2;
     f.triple_click = false;
-    keyboard_dispatch(ui, f);
+    keyboard_dispatch(main_window_frame(ui), f);
     EXPECT_EQ(tab().text_edit->caret, 2u);
 }
 

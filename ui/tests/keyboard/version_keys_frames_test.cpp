@@ -21,13 +21,13 @@ TEST_F(VersionKeys, OpenedItTakesTheKeyboardAndEscapeClosesIt) {
     tab().selection = {rect};
     started();
     const UiId before = ui_focused_widget(ctx);
-    version_history_show(ui, std::nullopt);
+    version_history_show(main_window_frame(ui), std::nullopt);
     frame();
     frame();
     EXPECT_EQ(ui_focused_widget(ctx), ui_id("version_close")) << "the panel's first control has the keyboard";
 
     // With the new-version form open, Escape cancels the form and the panel stays.
-    version_history_show(ui, version_form_new(std::nullopt, {}, {}));
+    version_history_show(main_window_frame(ui), version_form_new(std::nullopt, {}, {}));
     frame();
     escape_key();
     EXPECT_TRUE(window_ui(ui).version_history_open);

@@ -51,9 +51,9 @@ TEST_F(ShellFixture, SectionEntryFollowsLockUnlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto entry = section_menu_entry(ui, c.ids);
+        const auto entry = section_menu_entry(main_window_frame(ui), c.ids);
         EXPECT_EQ(entry ? std::optional(entry->first) : std::nullopt, c.label);
-        const auto list = context_menu_entries(ui, c.ids);
+        const auto list = context_menu_entries(main_window_frame(ui), c.ids);
         const auto lock = std::ranges::find_if(list, [](const auto& e) { return e.second == "object.toggleLock"; });
         if (c.ids.empty()) {
             EXPECT_EQ(lock, list.end());
@@ -68,7 +68,7 @@ TEST_F(ShellFixture, SectionEntryFollowsLockUnlock) {
     }
     // No document: no section entry at all.
     engine_show_tab(ui.engine, ui.engine.tabs().size());
-    EXPECT_FALSE(section_menu_entry(ui, {shown}));
+    EXPECT_FALSE(section_menu_entry(main_window_frame(ui), {shown}));
 }
 
 // The context menu's labels live in tables, not in calls of the lookup: each must still be a key of the
@@ -77,7 +77,7 @@ TEST_F(ShellFixture, ContextMenuLabelsAreKeysEveryFullLanguageTranslates) {
     const NodeId rect = add(RectangleKind{}, 0, 0, 10, 10);
     std::vector<std::string_view> labels = {"Remove guide", "Variables"};  // the guide's entry, the rail's tab
     for (const auto& ids : {std::vector<NodeId>{rect}, std::vector<NodeId>{}})
-        for (const auto& [label, action] : context_menu_entries(ui, ids))
+        for (const auto& [label, action] : context_menu_entries(main_window_frame(ui), ids))
             if (label != "-") labels.push_back(label);
     const auto langs = ui_languages();
     for (std::string_view label : labels) {
@@ -107,18 +107,18 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
     const NodeId inner = add(RectangleKind{}, 10, 10, 50, 50, frame_id);
     frame();
     const UiVec2 at = screen(20, 20);
-    auto hits = select_layer_candidates(ui, at);
+    auto hits = select_layer_candidates(main_window_frame(ui), at);
     ASSERT_EQ(hits.size(), 2u);
     const LayerCandidate first = hits[0];
     std::ranges::sort(hits, {}, &LayerCandidate::depth);
     EXPECT_EQ(hits[0], (LayerCandidate{frame_id, 0, "Layer"}));
     EXPECT_EQ(hits[1], (LayerCandidate{inner, 1, "Layer"}));
     // Outside the canvas, or over nothing: no list.
-    EXPECT_TRUE(select_layer_candidates(ui, {10, 500}).empty());
-    EXPECT_TRUE(select_layer_candidates(ui, screen(900, 900)).empty());
+    EXPECT_TRUE(select_layer_candidates(main_window_frame(ui), {10, 500}).empty());
+    EXPECT_TRUE(select_layer_candidates(main_window_frame(ui), screen(900, 900)).empty());
     // At most 40 of a pile.
     for (int i = 0; i < 45; ++i) add(RectangleKind{}, 100, 100, 50, 50);
-    EXPECT_EQ(select_layer_candidates(ui, screen(110, 110)).size(), kSelectLayerMax);
+    EXPECT_EQ(select_layer_candidates(main_window_frame(ui), screen(110, 110)).size(), kSelectLayerMax);
 
     // Through the menu: the submenu opens, ticks the selection, and a click selects that layer.
     tab().selection = {frame_id};

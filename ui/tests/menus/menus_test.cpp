@@ -59,11 +59,11 @@ TEST(MenuModel, EveryEntryRunsACommandOrAnInterfaceAction) {
 }
 
 TEST_F(KeysFixture, ContextMenuListsWithAndWithoutLayers) {
-    const auto with = context_menu_entries(ui, {page});
+    const auto with = context_menu_entries(main_window_frame(ui), {page});
     ASSERT_EQ(with.size(), 32u);
     EXPECT_EQ(with.front().second, "edit.copy");
     EXPECT_EQ(with.back(), (std::pair<std::string_view, std::string_view>{"Delete", "edit.delete"}));
-    const auto without = context_menu_entries(ui, {});
+    const auto without = context_menu_entries(main_window_frame(ui), {});
     ASSERT_EQ(without.size(), 8u);
     EXPECT_EQ(without.front().first, "Paste here");
     EXPECT_EQ(without.back().second, "view.pixelGrid");

@@ -16,6 +16,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "current_tab_steps.hpp"
 
@@ -187,7 +188,7 @@ struct PresentMode : FrameFixture {
 TEST_F(PresentMode, ClickRightRestartAndEscape) {
     const DocPtr before = tab().document;
     effect("present", Json{{"start", first}});
-    shell_apply_effects(ui);
+    shell_apply_effects(main_window_frame(ui));
     frame();
     frame();
     ASSERT_TRUE(ui.win().presentation);
@@ -217,7 +218,7 @@ TEST_F(PresentMode, ClickRightRestartAndEscape) {
 
 TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInspecting) {
     effect("present", Json{{"start", first}});
-    shell_apply_effects(ui);
+    shell_apply_effects(main_window_frame(ui));
     frame();
     ASSERT_TRUE(ui.win().presentation);
     ui.win().presentation->inspect = true;
@@ -242,7 +243,7 @@ TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInsp
 TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {
     engine_set_selection(ui.engine, {hot});
     effect("preview", Json{{"start", first}});
-    shell_apply_effects(ui);
+    shell_apply_effects(main_window_frame(ui));
     frame();
     ASSERT_TRUE(ui.win().preview);
     EXPECT_EQ(ui.win().preview->player.current_frame, first);

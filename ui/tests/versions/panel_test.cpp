@@ -126,7 +126,7 @@ TEST_F(Versions, AFailedSubmitPutsTheFormBackAsItWas) {
 }
 
 TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview) {
-    version_history_show(ui, version_form_new(std::nullopt, "x", ""));
+    version_history_show(main_window_frame(ui), version_form_new(std::nullopt, "x", ""));
     v().version_unfolded_runs = {"a", "b"};
     EXPECT_TRUE(ui.win().version_history_open);
     perform(K::ClosePanel);
@@ -135,7 +135,7 @@ TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview)
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(attempted("version.exitPreview"));
     // The rail closes it without a command.
-    version_history_show(ui, std::nullopt);
+    version_history_show(main_window_frame(ui), std::nullopt);
     v().version_unfolded_runs = {"a"};
     (void)ran();
     const std::size_t warnings = host->warnings.size();
@@ -246,7 +246,7 @@ struct VersionsRead : Versions {
             b.head = tab().document;
             tab().branches.push_back(b);
         }
-        version_history_show(ui, std::nullopt);
+        version_history_show(main_window_frame(ui), std::nullopt);
         started();
         frame();
     }

@@ -348,14 +348,15 @@ template <class T>
         if (auto b = r.begin_array(); !b) return std::unexpected(std::move(b.error()));
         T out = d.defaults;
         bool first = true;
-        for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const std::size_t len = codec_array_len(d);
+        for (std::size_t i = 0; i < len; ++i) {
             auto more = r.next_element(first);
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) {
-                for (std::size_t j = i; j < d.fields.size(); ++j)
+                for (std::size_t j = i; j < len; ++j)
                     if (d.fields[j].absent != Absent::defaulted)
                         return std::unexpected(r.error_taken(codec_invalid_length(
-                            j, codec_struct_len_text("struct " + std::string(d.name), d.fields.size()))));
+                            j, codec_struct_len_text("struct " + std::string(d.name), len))));
                 return out;
             }
             if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e).within(d.fields[i].key));
@@ -397,15 +398,16 @@ template <class T>
 [[nodiscard]] CodecResult<T> codec_read_record_items(const RecordDef<T>& d, std::span<const Content> items, const ReadCtx& ctx,
                                                      std::string_view short_text) {
     T out = d.defaults;
-    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+    const std::size_t len = codec_array_len(d);
+    for (std::size_t i = 0; i < len; ++i) {
         if (i < items.size()) {
             if (auto e = d.fields[i].read_content(out, items[i], ctx)) return std::unexpected(std::move(*e).within(d.fields[i].key));
         } else if (d.fields[i].absent != Absent::defaulted) {
             return std::unexpected(codec_invalid_length(i, short_text));
         }
     }
-    if (items.size() > d.fields.size())
-        return std::unexpected(codec_invalid_length(items.size(), codec_in_sequence(d.fields.size())));
+    if (items.size() > len)
+        return std::unexpected(codec_invalid_length(items.size(), codec_in_sequence(len)));
     return out;
 }
 
@@ -418,7 +420,7 @@ template <class T>
     if (c.is_object()) return codec_read_record_entries(d, c.entries, body, {}, leftover);
     if (c.is_array() && !leftover)
         return codec_read_record_items(d, std::span<const Content>(c.items), body,
-                                       codec_struct_len_text("struct " + std::string(d.name), d.fields.size()));
+                                       codec_struct_len_text("struct " + std::string(d.name), codec_array_len(d)));
     return std::unexpected(codec_invalid_type(codec_found(c), codec_struct_text(d.name)));
 }
 

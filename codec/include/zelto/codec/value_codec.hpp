@@ -357,7 +357,14 @@ struct RecordDef {
     std::string_view name;  // "TextStyle": the texts "struct TextStyle" and "struct TextStyle with 12 elements"
     std::vector<FieldDef<T>> fields;
     T defaults{};
+    // The array form's members: the first this many fields (0: all). Fields added later are the object
+    // form's alone, so an array means what it always meant.
+    std::size_t array_fields = 0;
 };
+template <class T>
+std::size_t codec_array_len(const RecordDef<T>& d) {
+    return d.array_fields == 0 || d.array_fields > d.fields.size() ? d.fields.size() : d.array_fields;
+}
 
 namespace codec_detail {
 template <class C, class V>
@@ -433,7 +440,8 @@ template <class T>
                                        const ReadCtx& ctx, std::string_view short_text) {
     T out = d.defaults;
     std::size_t given = arr.size() > first ? arr.size() - first : 0;
-    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+    const std::size_t len = codec_array_len(d);
+    for (std::size_t i = 0; i < len; ++i) {
         const auto& f = d.fields[i];
         if (i < given) {
             if (auto e = f.read(out, arr[first + i], ctx)) return std::unexpected(std::move(*e).within(f.key));
@@ -441,8 +449,8 @@ template <class T>
             return std::unexpected(codec_invalid_length(i, short_text));
         }
     }
-    if (given > d.fields.size()) {
-        return std::unexpected(ctx.buffered ? codec_invalid_length(given, codec_in_sequence(d.fields.size()))
+    if (given > len) {
+        return std::unexpected(ctx.buffered ? codec_invalid_length(given, codec_in_sequence(len))
                                             : codec_invalid_length(arr.size(), "fewer elements in array"));
     }
     return out;
@@ -455,7 +463,7 @@ template <class T>
     if (!inner) return std::unexpected(inner.error());
     if (v.is_object()) return codec_read_record_object(d, v, *inner);
     if (v.is_array())
-        return codec_read_record_array(d, v, 0, *inner, codec_struct_len_text("struct " + std::string(d.name), d.fields.size()));
+        return codec_read_record_array(d, v, 0, *inner, codec_struct_len_text("struct " + std::string(d.name), codec_array_len(d)));
     return std::unexpected(codec_invalid_type(v, codec_struct_text(d.name)));
 }
 

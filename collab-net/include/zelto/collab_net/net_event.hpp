@@ -66,6 +66,10 @@ struct SessionInfo {
     SessionRole role = SessionRole::guest;
     bool network = false;
     bool view_only = false;
+    // The fingerprint of the key this member proved to the host (empty when the host asked for none),
+    // and the name its hello asked for, which its messages under that key carry.
+    std::string identity_key;
+    std::string asked_name;
     // A hosted session's identity as it started (no position yet); none for a guest.
     std::optional<HostResume> hosted;
 };

@@ -43,6 +43,11 @@ struct ClientRecord {
     // How many welcomes this hub gave the member (with a key, each secret names its own): a rejoin
     // showing an older one comes from a connection the member has replaced since.
     std::uint64_t joins = 0;
+    // The nonce its latest welcome asked it to sign (used once), the fingerprint it proved, and the
+    // name it asked for (its own, before any suffix the hub gave it).
+    std::string identity_nonce{};
+    std::string key{};
+    std::string asked_name{};
 };
 inline constexpr std::size_t kHubMaxRefused = 1024;
 inline constexpr std::size_t kHubMaxClientRecords = 65'536;
@@ -86,6 +91,10 @@ struct HubDoc {
     // key, a rejoin takes a member's place only with its secret; without one (a keeper that has none),
     // only where the caller vouches for it.
     std::string rejoin_key;
+    // Whether welcomes ask members to prove their key (an identity nonce), and each proved key's person
+    // by fingerprint: a member proving a known key is that person again.
+    bool checks_identity = false;
+    std::map<std::string, std::uint32_t, std::less<>> key_persons;
     // The snapshot changes of `doc` as it was at `snapshot_seq`, shared by the welcomes of that
     // version. Anything that changes `doc` clears it (an accepted batch does, and moves `seq` on).
     std::shared_ptr<const std::vector<ChangeOp>> snapshot;
@@ -130,6 +139,13 @@ using RandomSource = std::function<std::uint64_t()>;
 // of one are the other's, and the suffix never tells them apart.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
+// A joined member's proof of its key over the nonce of its latest welcome (once; `file` is the file id
+// its hello named). A key another person proved makes the member that person, named again as it asked
+// to be (the "name" signal of a rename); an unknown key becomes its person's. A proof nobody asked
+// for, one already used, or a signature that doesn't hold is refused.
+[[nodiscard]] std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
+                                                                                      const Identify& proof,
+                                                                                      std::string_view file);
 // A member's new name (a clean one, see `collab_signal_sanitize`), made distinct as at admission: a
 // "name" signal with the name given to every client that speaks signals, or with the name it keeps
 // to the member alone. A member holds at most `kHubMaxMemberNames` names in a session.

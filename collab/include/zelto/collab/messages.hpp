@@ -118,8 +118,16 @@ struct Resolve {
     std::string client;
     std::string code;
 };
+// Who the member is beyond its name: its install's public key (32 bytes) and the signature (64 bytes)
+// of its welcome's identity nonce, session, client id and file. Said once, right after that welcome.
+struct Identify {
+    std::vector<std::uint8_t> public_key;
+    std::vector<std::uint8_t> signature;
+    friend bool operator==(const Identify&, const Identify&) = default;
+};
 using ClientMessage = std::variant<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall,
-                                   LibraryHello, LibraryCall, PluginsHello, PluginsCall, PublishHello, Report, Resolve>;
+                                   LibraryHello, LibraryCall, PluginsHello, PluginsCall, PublishHello, Report, Resolve,
+                                   Identify>;
 
 // ---- server to client
 struct Processed {
@@ -155,6 +163,9 @@ struct Welcome {
     Access access = Access::edit;
     // What a rejoin of this member must show; only to a client whose hello speaks "secrets".
     std::optional<std::string> secret{};
+    // What this connection's Identify must sign; only beside a secret, to a client whose hello speaks
+    // "identity", from a hub that checks who its members are.
+    std::optional<std::string> identity_nonce{};
 };
 struct ServerChanges {
     Accepted accepted;
@@ -185,6 +196,7 @@ enum class RefusalKind : std::uint8_t {
     long_name,     // name or colour too long
     no_ids_left,
     snapshot,      // the document's snapshot couldn't be built
+    identity,      // an identity proof that doesn't hold or was already used
 };
 struct Refused {
     std::string reason;

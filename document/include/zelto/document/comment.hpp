@@ -28,6 +28,8 @@ struct Message {
     std::uint64_t created = 0;  // seconds since 1970-01-01 00:00 UTC
     std::uint64_t edited = 0;   // 0: never edited
     std::vector<Reaction> reactions;
+    // The fingerprint of the key its author proved in a live session; empty: the name alone says who.
+    std::string author_key{};
 
     friend bool operator==(const Message&, const Message&) = default;
 };

@@ -47,6 +47,9 @@ struct UiEffect {
     JsonBox args;
 };
 
+// One thread owns an engine, its tabs and its caches: only that thread calls into it, so the caches
+// take no lock. Work on other threads gets an immutable snapshot (a `DocPtr`) and answers through a
+// channel the owner reads. See docs/architecture.md, "Threads".
 class Engine {
 public:
     Engine();  // no tabs, default preferences, idle tools

@@ -65,6 +65,10 @@ struct LiveParticipant {
     bool guest = false;
     bool network = false;
     bool view_only = false;
+    // The fingerprint of the key this app proved to the host, and the name it asked for: its messages
+    // carry both, never a suffix the host added to tell two people apart. Empty: known by name alone.
+    std::string identity_key{};
+    std::string asked_name{};
 };
 
 // Another participant.

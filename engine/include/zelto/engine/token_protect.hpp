@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelto {
@@ -21,6 +22,8 @@ TokenProtector token_protector_with_key(std::vector<std::uint8_t> key);
 // ~/.local/share/zelto/token.key), made on first use; none when it is someone else's, readable by
 // others, or can't be made.
 std::optional<std::vector<std::uint8_t>> token_key_from_file();
+// A 32-byte key in the user-only file `file_name` beside it, made on first use, on the same terms.
+std::optional<std::vector<std::uint8_t>> user_key_from_file(std::string_view file_name);
 // The protector over that key file, looked up on first use: for a program without a desktop secret store.
 const TokenProtector& token_protector_from_key_file();
 // A protector whose key `find_key` gives on first use, once: a user who never stores a token never gets a

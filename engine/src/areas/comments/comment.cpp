@@ -122,7 +122,12 @@ std::span<const CommandSpec> comment_rows() {
 CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args) {
     if (auto a = cmd_arg_str_opt(args, "author")) {
         const std::string_view t = unicode_trim(*a);
-        if (!t.empty()) return comment_actor_named(std::string(t));
+        // Its own name in a session that knows its key is itself, key and all.
+        if (!t.empty()) {
+            CommentActor local = comment_local_actor(ctx.engine, ctx.tab_id());
+            if (!local.key.empty() && t == local.name) return local;
+            return comment_actor_named(std::string(t));
+        }
     }
     // In a live session the user is who the session admitted: the name the others see and the hub
     // checks messages against, which may differ from the one asked for.
@@ -187,7 +192,7 @@ Message& cmd_comment_message_at(Comment& thread, std::size_t index) {
 
 CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message, const CommentActor& actor,
                                    std::string_view action) {
-    if (actor.owns_author(message.author)) return {};
+    if (actor.owns_message(message)) return {};
     return std::unexpected(cmd_error_owned(
         cmd, fmt::format("only {} can {} (acting as {}; pass `author` to act as someone else)", message.author, action,
                          actor.name)));

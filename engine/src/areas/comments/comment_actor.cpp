@@ -1,5 +1,7 @@
 #include "zelto/engine/comment_actor.hpp"
 
+#include "zelto/document/comment.hpp"
+
 #include <algorithm>
 
 #include "zelto/engine/engine.hpp"
@@ -21,6 +23,11 @@ std::string comment_name_of_pref(std::string_view pref) {
 
 bool CommentActor::owns_author(std::string_view author) const { return std::ranges::find(owns, author) != owns.end(); }
 
+bool CommentActor::owns_message(const Message& m) const {
+    if (!m.author_key.empty() && !key.empty()) return m.author_key == key;
+    return owns_author(m.author);
+}
+
 CommentActor comment_actor_named(std::string name) {
     CommentActor out{name, {}};
     out.owns.push_back(std::move(name));
@@ -40,7 +47,23 @@ CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> t
         own(local);
         if (s->host_user_name_before) own(comment_name_of_pref(*s->host_user_name_before));
     }
+    if (!s->participant->identity_key.empty()) {
+        out.key = s->participant->identity_key;
+        out.name = comment_keyed_name(s->participant->name, s->participant->asked_name, s->name_asked);
+    }
     return out;
+}
+
+std::string comment_keyed_name(std::string_view given, std::string_view asked, std::string_view renamed) {
+    // The host tells two people of one name apart by " (2)", " (3)"...: theirs to show, not to store.
+    for (const std::string_view base : {asked, renamed}) {
+        if (base.empty() || !given.starts_with(base)) continue;
+        std::string_view rest = given.substr(base.size());
+        if (!rest.starts_with(" (") || !rest.ends_with(")") || rest.size() < 4) continue;
+        rest = rest.substr(2, rest.size() - 3);
+        if (std::ranges::all_of(rest, [](char c) { return c >= '0' && c <= '9'; })) return std::string(base);
+    }
+    return std::string(given);
 }
 
 std::optional<std::string> comment_session_refuses_author(const Engine& e, std::optional<std::uint64_t> tab,
@@ -51,7 +74,7 @@ std::optional<std::string> comment_session_refuses_author(const Engine& e, std::
     // name: let through, the change would show as made and then go back.
     if (s->participant->name.empty() && !s->participant->guest) return std::nullopt;
     CommentActor own = comment_local_actor(e, tab);
-    if (own.owns_author(author)) return std::nullopt;
+    if (own.owns_author(author) || author == own.name) return std::nullopt;
     if (s->participant->guest) return std::move(own.name);
     for (const auto& [id, peer] : s->peers)
         if (peer.name == author) return std::move(own.name);

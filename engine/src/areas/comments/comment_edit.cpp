@@ -88,7 +88,7 @@ CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args) {
     c.x = pos.x;
     c.y = pos.y;
     c.anchor = anchor;
-    c.message = Message{user, std::move(*text), cmd_unix_now_secs(ctx.engine), 0, {}};
+    c.message = Message{user, std::move(*text), cmd_unix_now_secs(ctx.engine), 0, {}, writer->key};
     doc_comment_mark_read_only_by(c, user);
     const std::uint64_t id = c.id;
     doc.comments.mut().push_back(std::move(c));
@@ -110,7 +110,7 @@ CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args) {
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
     DocTab* tab = ctx.tab;
     Comment& c = thread_mut(*tab, *id);
-    c.replies.push_back(Message{user, std::move(*text), now, 0, {}});
+    c.replies.push_back(Message{user, std::move(*text), now, 0, {}, writer->key});
     c.resolved = false;
     doc_comment_mark_read_only_by(c, user);
     Json out = Json::object();

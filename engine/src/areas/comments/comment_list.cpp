@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <mutex>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -138,7 +137,6 @@ bool page_listed(const Document& doc, NodeId page) { return std::ranges::find(do
 // and the threads stay where they are. Only the search is kept: a copy of a whole answer costs more
 // than building it.
 struct CommentListCache {
-    std::mutex mu;
     DocPtr doc;
     std::string request;
     std::vector<const Comment*> threads;
@@ -285,7 +283,6 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
         const bool keep = !ctx.engine.in_batch() && ctx.engine.context->caches;
         CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
         if (!cache) return proto_comment_list(*version, *f, user, actor.owns);
-        std::lock_guard lock(cache->mu);
         if (cache->doc != version || cache->request != request) {
             cache->threads = proto_comment_list(*version, *f, user, actor.owns);
             cache->doc = version;

@@ -3,7 +3,6 @@
 // over the layers of an instance built from a main the command left alone.
 #include <algorithm>
 #include <limits>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,7 +39,6 @@ struct CompBuiltCache {
         // The last instance copied from this one while the main was current: its note keeps this.
         NodeId last_copy = 0;
     };
-    std::mutex mu;
     std::vector<Entry> entries;
     std::vector<Kept> kept;
     std::uint64_t copies = 0;
@@ -112,7 +110,6 @@ bool very_records(const Document& doc, NodeId root, const std::vector<NodeRef>& 
 
 // Whether the instance was copied from the kept build of its main: that build stays kept.
 bool copied_from_kept(CompBuiltCache& cache, NodeId main, NodeId instance) {
-    std::lock_guard lock(cache.mu);
     const auto k = std::ranges::find(cache.kept, main, &CompBuiltCache::Kept::main);
     return k != cache.kept.end() && k->last_copy == instance;
 }
@@ -143,7 +140,6 @@ void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance)
         keep = false;
         note = note && !main_written;
     }
-    std::lock_guard lock(cache.mu);
     if (note) {
         CompBuiltCache::Entry entry{instance, inst->component, layers, layers.size(), !main_written, false};
         if (main_written) entry.records.insert(entry.records.end(), main_layers.begin(), main_layers.end());
@@ -163,7 +159,6 @@ std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Do
     std::vector<NodeRef> built;
     {
         CompBuiltCache& cache = caches.comp_built.get();
-        std::lock_guard lock(cache.mu);
         const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
         // Current: the main is still the very records it was built from. Equal ones are not looked
         // for: a main copied in again compares its every layer in full only to be built anyway.
@@ -176,7 +171,6 @@ std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Do
     auto made = comp_instantiate_as_built(doc, component, parent, x, y, index, built);
     if (made) {
         CompBuiltCache& cache = caches.comp_built.get();
-        std::lock_guard lock(cache.mu);
         const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
         if (k != cache.kept.end() && !k->layers.empty() && k->layers.front().get() == built.front().get()) k->last_copy = *made;
     }
@@ -185,13 +179,11 @@ std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Do
 
 std::uint64_t comp_built_copies(EngineCaches& caches) {
     CompBuiltCache& cache = caches.comp_built.get();
-    std::lock_guard lock(cache.mu);
     return cache.copies;
 }
 
 bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instance) {
     CompBuiltCache& cache = caches.comp_built.get();
-    std::lock_guard lock(cache.mu);
     for (const CompBuiltCache::Entry& e : cache.entries) {
         if (e.instance != instance) continue;
         std::size_t at = 0;
@@ -211,7 +203,6 @@ std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& pre
     };
     std::vector<NodeId> out;
     CompBuiltCache& cache = caches.comp_built.get();
-    std::lock_guard lock(cache.mu);
     for (CompBuiltCache::Entry& e : cache.entries) {
         // Found anew by every pass: a record kept past its own (a sync that stopped early) says nothing.
         e.settled = false;
@@ -245,7 +236,6 @@ std::vector<NodeId> comp_unchecked_layers(const Document& before, const Document
     const auto is_new = [&](NodeId id) { return (top && id > *top) || !doc_nodes_get(before.nodes, id, on_before); };
     std::vector<NodeId> out;
     CompBuiltCache& cache = caches.comp_built.get();
-    std::lock_guard lock(cache.mu);
     for (const CompBuiltCache::Entry& e : cache.entries) {
         if (e.instance_layers < 2 || !is_new(e.instance)) continue;
         // Every record the very one built (so each layer's chain up is the build's, to the instance),
@@ -272,13 +262,11 @@ std::vector<NodeId> comp_unchecked_layers(const Document& before, const Document
 
 bool comp_built_settled(EngineCaches& caches, NodeId instance) {
     CompBuiltCache& cache = caches.comp_built.get();
-    std::lock_guard lock(cache.mu);
     return std::ranges::any_of(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.settled && e.instance == instance; });
 }
 
 void comp_built_forget(EngineCaches& caches) {
     CompBuiltCache& cache = caches.comp_built.get();
-    std::lock_guard lock(cache.mu);
     cache.entries.clear();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 
@@ -47,14 +46,12 @@ CompDerivedIndex full_index(const NodeMap& nodes) {
 // propagation of each edit asks for the index of a document that differs from the last one only
 // in the records that edit wrote.
 struct CompDerivedCache {
-    std::mutex mu;
     NodeMap nodes;
     std::shared_ptr<CompDerivedIndex> index;
 };
 
 std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches, const Document& doc) {
     CompDerivedCache& cache = caches.comp_derived.get();
-    std::lock_guard lock(cache.mu);
     if (cache.index) {
         const std::uint64_t limit = std::max<std::uint64_t>(1'000, doc.nodes.size() / 8);
         auto differ = doc.nodes.diff(cache.nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
@@ -111,7 +108,6 @@ struct CompPresenceCache {
         std::uint64_t written = 0;
         bool built = false;
     };
-    std::mutex mu;
     Entry entries[2];
     std::uint64_t clock = 0;
     std::uint64_t visited = 0;
@@ -119,7 +115,6 @@ struct CompPresenceCache {
 
 bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
     CompPresenceCache& cache = caches.comp_presence.get();
-    std::lock_guard lock(cache.mu);
     for (CompPresenceCache::Entry& e : cache.entries)
         if (e.built && e.nodes.same_tree(nodes)) {
             e.used = ++cache.clock;
@@ -156,7 +151,6 @@ bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
 
 std::uint64_t comp_presence_records_visited(EngineCaches& caches) {
     CompPresenceCache& cache = caches.comp_presence.get();
-    std::lock_guard lock(cache.mu);
     return cache.visited;
 }
 

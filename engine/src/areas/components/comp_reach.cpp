@@ -1,7 +1,6 @@
 #include "areas/components/comp_reach.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include "areas/components/comp_id_lists.hpp"
 #include "core/engine_caches.hpp"
@@ -32,7 +31,6 @@ std::shared_ptr<CompInstancesByMain> instances_scan(const Document& doc) {
 }  // namespace
 
 struct CompInstancesCache {
-    std::mutex mu;
     NodeMap nodes;
     std::shared_ptr<CompInstancesByMain> index;
 };
@@ -42,7 +40,6 @@ std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document
     // One for the engine: the index follows whichever document asks, which for the edits of one
     // document differs from the last version by what the edit wrote.
     CompInstancesCache& memo = caches->comp_instances.get();
-    std::lock_guard lock(memo.mu);
     if (memo.index) {
         const std::uint64_t limit = std::max<std::uint64_t>(1'000, doc.nodes.size() / 8);
         auto differ = doc.nodes.diff(memo.nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });

@@ -53,21 +53,18 @@ FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args, std
 FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const std::string& path) {
     FileReadCache* slot = slot_of(e);
     if (!slot) return nullptr;
-    std::lock_guard lock(slot->mu);
     if (!slot->read || slot->read->command != command || slot->read->path != path) return nullptr;
     return std::exchange(slot->read, nullptr);
 }
 
 FileReadAheadScope::FileReadAheadScope(Engine& e, FileReadAheadPtr read) : engine_(e) {
     if (FileReadCache* slot = slot_of(e)) {
-        std::lock_guard lock(slot->mu);
         slot->read = std::move(read);
     }
 }
 
 FileReadAheadScope::~FileReadAheadScope() {
     if (FileReadCache* slot = slot_of(engine_)) {
-        std::lock_guard lock(slot->mu);
         slot->read.reset();
     }
 }

@@ -2,7 +2,6 @@
 // What a file command read ahead of its run, and the engine's slot for the one handed to the next run.
 #include <cstdint>
 #include <expected>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <stop_token>
@@ -27,8 +26,7 @@ struct FileReadAhead {
 };
 
 struct FileReadCache {
-    std::mutex mu;
-    FileReadAheadPtr read;  // under mu
+    FileReadAheadPtr read;
 };
 
 // The read in hand for `command` on `path`, taken (a command it runs reads for itself); none else.

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "core/engine_caches.hpp"
 #include "zelto/base/saturate.hpp"
@@ -270,7 +269,6 @@ bool covers(const Rect& outer, const Rect& inner) {
 // The stripes are drawn every frame while the network and the view stay put: the outlines of the
 // last network hatched are kept, per region and layer-to-screen transform, until it changes.
 struct VecOutlineCache {
-    std::mutex lock;
     std::vector<Vertex> vertices;
     std::vector<Segment> segments;
     std::vector<Region> regions;
@@ -322,7 +320,6 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
     std::optional<Rect> want;
     if (clip) want = Rect{clip->x0 - shift.x, clip->y0 - shift.y, clip->x1 - shift.x, clip->y1 - shift.y};
     VecOutlineCache& cache = kept->vec_outlines.get();
-    const std::lock_guard hold(cache.lock);
     if (cache.vertices != net->vertices || cache.segments != net->segments || cache.regions != net->regions) {
         cache.vertices = net->vertices;
         cache.segments = net->segments;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -362,6 +363,91 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     const Json on_first = edit("Edited on the first tab again");
     EXPECT_FALSE(on_first.contains("error")) << on_first.dump();
     EXPECT_TRUE(edited_to(*host, "Edited on the first tab again"));
+}
+
+// Two people of one name, each in a program with a key of its own: each comment is stored under the
+// name asked for, without the suffix that tells them apart on screen, and after both programs are
+// started again (no secret of their first places left) each edits only its own.
+TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart) {
+    test::TempDir dir("zelto-live-host");
+    HostedFile h = host_empty_file(dir);
+    ASSERT_EQ(h.status.value("status", ""), "live") << h.status.dump();
+    const std::string link = h.status.value("link", "");
+    struct Person {
+        std::vector<std::string> env;
+        std::unique_ptr<Runner> app;
+        Json comment;
+    };
+    std::array<Person, 2> people;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const auto home = dir.path / ("person" + std::to_string(i));
+        people[i].env = {"XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string()};
+    }
+    // Started with its own home, named Ann and live in the session.
+    const auto started = [&](Person& p) {
+        p.app = std::make_unique<Runner>(std::vector<std::string>{}, p.env);
+        if (!p.app->run("pref.userName", Json{{"name", "Ann"}}).is_object()) return false;
+        if (p.app->run("collab.join", Json{{"link", link}}).value("status", "") != "connecting") return false;
+        return ask_until(*p.app, "collab.peers", Json::object(), [](const Json& j) {
+                   return j.value("status", "") == "live" && j.value("syncing", false);
+               }).value("status", "") == "live";
+    };
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        ASSERT_TRUE(started(people[i])) << i;
+        people[i].comment = people[i].app->run("comment.add", Json{{"x", 5 + 10 * static_cast<int>(i)}, {"y", 5},
+                                                                   {"text", "Ann " + std::to_string(i)}});
+        ASSERT_TRUE(people[i].comment.contains("id")) << people[i].comment.dump();
+    }
+    // Each program's key is its user's alone: a 32-byte file only its owner reads, one per home.
+    std::array<std::string, 2> keys;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const auto file = dir.path / ("person" + std::to_string(i)) / "data" / "zelto" / "identity.key";
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::status(file, ec).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << file;
+        std::ifstream in(file, std::ios::binary);
+        keys[i].assign(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(keys[i].size(), 32U) << file;
+    }
+    EXPECT_NE(keys[0], keys[1]);
+    const auto at_host = [&](const std::function<bool(const Json&)>& done) {
+        return ask_until(*h.host, "comment.list", Json{{"page", "all"}, {"filter", "all"}}, done);
+    };
+    const auto authors_of = [](const Json& list) {
+        std::vector<std::string> out;
+        for (const Json& t : list.value("comments", Json::array())) out.push_back(t.value("author", ""));
+        return out;
+    };
+    const Json both = at_host([](const Json& j) { return j.dump().find("Ann 1") != std::string::npos; });
+    EXPECT_EQ(authors_of(both), (std::vector<std::string>{"Ann", "Ann"})) << both.dump();
+
+    for (Person& p : people) {
+        p.app->signal(SIGKILL);
+        (void)p.app->wait();
+        p.app.reset();
+    }
+    for (std::size_t i = 0; i < people.size(); ++i) ASSERT_TRUE(started(people[i])) << i;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        SCOPED_TRACE(i);
+        Runner& app = *people[i].app;
+        // The other's comment arrives with the catch-up; it is not this person's.
+        const Json others = people[1 - i].comment;
+        const std::string other_text = "Ann " + std::to_string(1 - i);
+        const Json listed = ask_until(app, "comment.list", Json{{"page", "all"}, {"filter", "all"}},
+                                      [&](const Json& j) { return j.dump().find(other_text) != std::string::npos; });
+        ASSERT_NE(listed.dump().find(other_text), std::string::npos) << listed.dump();
+        const Json refused = app.run("comment.edit", Json{{"id", others["id"]}, {"text", "Taken"}});
+        EXPECT_NE(refused.dump().find("only Ann can edit this message"), std::string::npos) << refused.dump();
+        const std::string text = "Edited by Ann " + std::to_string(i);
+        const Json edited = app.run("comment.edit", Json{{"id", people[i].comment["id"]}, {"text", text}});
+        EXPECT_FALSE(edited.contains("error")) << edited.dump();
+        const Json seen = at_host([&](const Json& j) { return j.dump().find(text) != std::string::npos; });
+        EXPECT_NE(seen.dump().find(text), std::string::npos) << seen.dump();
+    }
+    const Json after = at_host([](const Json& j) { return j.dump().find("Edited by Ann 1") != std::string::npos; });
+    EXPECT_EQ(after.dump().find("Taken"), std::string::npos) << after.dump();
+    EXPECT_EQ(authors_of(after), (std::vector<std::string>{"Ann", "Ann"})) << after.dump();
 }
 
 // A guest that names another author on a comment command is refused by the command itself, as the

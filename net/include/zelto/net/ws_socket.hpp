@@ -46,6 +46,8 @@ public:
     void progress() { since_ = 0; }
     // When the socket last gave bytes: a client's read waits out silence, not a slow message.
     std::chrono::steady_clock::time_point last_bytes() const { return last_bytes_; }
+    // When the socket last took bytes: a write is stuck when none went for a while, not when it is long.
+    std::chrono::steady_clock::time_point last_sent() const { return last_sent_; }
 
 private:
     friend class boost::beast::rate_policy_access;
@@ -56,13 +58,14 @@ private:
         since_ += n;
         if (flood_ && since_ > budget_) std::exchange(flood_, nullptr)();
     }
-    static void transfer_write_bytes(std::size_t) {}
+    void transfer_write_bytes(std::size_t) { last_sent_ = std::chrono::steady_clock::now(); }
     static void on_timer() {}
 
     std::uint64_t budget_ = 0;
     std::uint64_t since_ = 0;
     std::function<void()> flood_;
     std::chrono::steady_clock::time_point last_bytes_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_sent_ = std::chrono::steady_clock::now();
 };
 
 using TcpStream = boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, ReadCount>;
@@ -82,13 +85,16 @@ struct WsAcceptSetup {
     // The largest message a read takes until set_message_max says otherwise.
     std::uint64_t message_max = 0;
     std::chrono::milliseconds handshake_timeout{NetLimits::server_profile().handshake_read_timeout};
-    // Past this long without a byte the peer is pinged (halfway), and cut if it doesn't answer.
+    // Past this long without a byte the peer is pinged (halfway), and cut if it doesn't answer; 0: never
+    // (the caller watches the silence itself).
     std::chrono::milliseconds idle_timeout{NetLimits::server_profile().session_read_timeout};
     // Past this many bytes read with no piece of a message or control frame coming of them (a flood of
     // empty fragments) the frame gate is told and the connection cut; 0: not watched.
     std::uint64_t unread_max = 0;
     // Fields added to the upgrade's answer.
     std::vector<std::pair<std::string, std::string>> answer_fields;
+    // Each message goes out as one frame, however large.
+    bool whole_frames = false;
 };
 
 class WsSocket {
@@ -112,6 +118,13 @@ public:
     virtual void set_frame_gate(std::function<bool(bool empties)> gate) = 0;
     // The largest message a read takes from now on.
     virtual void set_message_max(std::uint64_t bytes) = 0;
+    // Past `bytes` a read ends with boost::asio::error::message_size at the first byte over, the
+    // connection left open so the caller can say why; 0: no such limit. Unlike set_message_max, which
+    // closes the connection itself.
+    virtual void set_read_limit(std::uint64_t bytes) = 0;
+    // Told the size of each piece a read takes; false ends the read with
+    // boost::asio::error::no_buffer_space, the connection left open.
+    virtual void set_piece_watch(std::function<bool(std::size_t)> watch) = 0;
     virtual bool got_binary() const = 0;
     // `bytes` stays alive until `done`.
     virtual void write(boost::asio::const_buffer bytes, Done done) = 0;
@@ -126,8 +139,9 @@ public:
     // Called as the peer's close frame comes, before the read answers it.
     virtual void on_peer_close(std::function<void()> seen) = 0;
     virtual int native_handle() = 0;
-    // When the socket last gave bytes.
+    // When the socket last gave bytes, and last took some.
     virtual std::chrono::steady_clock::time_point last_bytes() = 0;
+    virtual std::chrono::steady_clock::time_point last_sent() = 0;
     // The socket shut at once, without a close frame.
     virtual void cut() = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// Loopback sockets for tests and benchmarks of the control server.
+// Loopback sockets for tests and benchmarks of the control server and of the network's servers.
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace zelto::testkit {
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 std::uint16_t free_loopback_port();
+
+// A connection to 127.0.0.1 at `port`, Nagle's algorithm off: its descriptor, or -1.
+int loopback_connect(std::uint16_t port);
+// Every byte or false, an interrupted send repeated; never raises SIGPIPE.
+bool send_all(int fd, std::span<const std::uint8_t> bytes);
 
 // One connection to a line server on 127.0.0.1: a request line out, its reply line back.
 class LineConnection {

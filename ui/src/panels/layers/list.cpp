@@ -122,7 +122,7 @@ void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const Layer
         (void)shell_run_command(ui, "object.rename",
                                 Json{{"ids", Json::array({req.rename->first})}, {"name", req.rename->second}});
     // Tab moved the rename on.
-    if (req.tab_move) layer_start_rename(ui, *req.tab_move);
+    if (req.tab_move) layer_start_rename(wf, *req.tab_move);
     // A click on a row.
     if (req.click) {
         w.layers->keyboard_focus = true;
@@ -264,7 +264,7 @@ void layers_list(WindowFrame wf, UiContext& ctx, UiRect rect) {
     layers_apply(wf, rows, req);
     // A finished rename hands the keyboard region back to the left panel.
     if (req.rename_was_active && w.layers->rename.stage == RenameStage::None && w.keyboard_focus)
-        a11y_enter_region(ui, ctx, A11yRegion::LeftPanel);
+        a11y_enter_region(wf, ctx, A11yRegion::LeftPanel);
 }
 
 }  // namespace zelto::shell

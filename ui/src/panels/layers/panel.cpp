@@ -119,7 +119,7 @@ float pages_list(WindowFrame wf, UiContext& ctx, UiRect area, const Tokens& t) {
         UiResult rr = interact(ctx, child_id("page_row", p.id), row, Sense{true, true, true});
         ui_drag_row_page(list, ctx, rr, i, row, p.divider, p.name);
         if (!p.divider && ui_context_popup(ctx, rr)) {
-            page_context_menu(ui, ctx, p.id, p.name);
+            page_context_menu(wf, ctx, p.id, p.name);
             ui_popup_end(ctx);
         }
         const std::string_view label = p.divider ? ui_tr_text("Divider") : std::string_view(p.name);

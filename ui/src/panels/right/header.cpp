@@ -119,7 +119,7 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
     live_people_group(ui, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
     if (play.clicked) (void)shell_run_command(ui, "proto.present", Json::object());
     if (ui_popup_below(ctx, play_menu_part, 200)) {
-        play_menu(ui, ctx);
+        play_menu(wf, ctx);
         ui_popup_end(ctx);
     }
 
@@ -154,7 +154,7 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
     text_mid(Z, Z.x0 + 6, zoom_text, 11, t.text);
     icon(square_at(Z.x1 - 9, tcy, 10), Icon::Chevron, t.icon_secondary);
     if (ui_popup_below(ctx, zoom, 200)) {
-        zoom_menu(ui, ctx);
+        zoom_menu(wf, ctx);
         ui_popup_end(ctx);
     }
     painter()->AddLine(ImVec2(T.x0, T.y1 - 0.5f), ImVec2(T.x1, T.y1 - 0.5f), col(t.border), 1);

@@ -19,6 +19,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -140,9 +141,9 @@ void shell_open_file_in_window(UiState& ui, const std::string& path, WindowOpene
         if (done) done(ui, text.error());
         return;
     }
-    shell_run_file_command(ui, "file.open", Json{{"path", *text}},
+    shell_run_file_command(current_window_frame(ui), "file.open", Json{{"path", *text}},
                            [position, done = std::move(done)](UiState& now, const CmdResult& result) {
-                               shell_apply_effects(now);
+                               shell_apply_effects(current_window_frame(now));
                                if (!result) shell_report_error(now, "file.open", result.error());
                                WindowOpening made = window_for_made(now, result.has_value(), position);
                                if (done) done(now, made);

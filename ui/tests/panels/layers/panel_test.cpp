@@ -227,7 +227,7 @@ TEST_F(Layers, DoubleClickRenamesAndTabMovesOn) {
     EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::None);
     EXPECT_EQ(doc_node(*tab().document, f2)->name, "F2");
     // The "layers.rename" path starts a rename the same way and it commits through object.rename.
-    layer_start_rename(ui, f3);
+    layer_start_rename(main_window_frame(ui), f3);
     frame();
     frame();
     ImGui::GetIO().AddInputCharacter('Z');

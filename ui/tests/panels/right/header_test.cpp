@@ -114,7 +114,7 @@ std::vector<RowView> view(const std::vector<SmallMenuRow>& rows) {
 }
 
 TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
-    auto rows = play_menu_rows(ui);
+    auto rows = play_menu_rows(main_window_frame(ui));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].command, "proto.present");
     EXPECT_EQ(rows[0].shortcut, engine_action_shortcut("proto.present", true).value_or(""));
@@ -122,7 +122,7 @@ TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
     EXPECT_EQ(rows[1].command, "proto.preview");
     EXPECT_EQ(rows[1].shortcut, "") << "the second row never shows a shortcut";
     ui.win().preview = std::make_unique<PreviewPane>();
-    rows = play_menu_rows(ui);
+    rows = play_menu_rows(main_window_frame(ui));
     EXPECT_EQ(rows[1].label, "Close preview");
     EXPECT_EQ(rows[1].command, "proto.closePreview");
     EXPECT_EQ(rows[1].shortcut, "");
@@ -131,7 +131,7 @@ TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
 TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     Viewport& v = tab().viewport;
     // The seven zoom rows carry their own shortcuts ("none" where the action table has none).
-    auto rows = zoom_menu_rows(ui);
+    auto rows = zoom_menu_rows(main_window_frame(ui));
     ASSERT_EQ(rows.size(), 14u);
     const char* zooms[] = {"view.zoomIn",  "view.zoomOut", "view.zoomFit",      "view.zoom50",
                            "view.zoom100", "view.zoom200", "view.zoomSelection"};
@@ -157,7 +157,7 @@ TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     for (const Case& c : cases) {
         v.pixel_preview = c.on;
         v.pixel_scale = c.scale;
-        rows = zoom_menu_rows(ui);
+        rows = zoom_menu_rows(main_window_frame(ui));
         EXPECT_EQ(rows[7].checked, c.checked1);
         EXPECT_EQ(rows[8].checked, c.checked2);
         EXPECT_EQ(rows[7].args, c.args1);
@@ -168,7 +168,7 @@ TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     // The view toggles read the tab; without `on` their commands flip the flag.
     v.rulers = true;
     v.outlines = false;
-    rows = zoom_menu_rows(ui);
+    rows = zoom_menu_rows(main_window_frame(ui));
     const auto views = view(rows);
     EXPECT_EQ(views[12].command, "view.rulers");
     EXPECT_EQ(views[12].checked, true);
@@ -177,7 +177,7 @@ TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     EXPECT_EQ(views[13].args, Json::object());
     // With no document only the zoom rows remain.
     engine_show_tab(ui.engine, ui.engine.tabs().size());
-    EXPECT_EQ(zoom_menu_rows(ui).size(), 7u);
+    EXPECT_EQ(zoom_menu_rows(main_window_frame(ui)).size(), 7u);
 }
 
 TEST(RightHeader, HelpRowsInOrderWithTheirShortcuts) {
@@ -531,7 +531,7 @@ TEST(PageMenu, RenameDuplicateDelete) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
         const float y = ImGui::GetCursorScreenPos().y;
         for (int i = 0; i < 3; ++i) rows[static_cast<std::size_t>(i)] = y + kMenuRowHeight * static_cast<float>(i) + 13;
-        page_context_menu(ui, w.ctx, page, "Page 1");
+        page_context_menu(main_window_frame(ui), w.ctx, page, "Page 1");
         ImGui::PopStyleVar();
         ImGui::EndChild();
     };

@@ -20,6 +20,7 @@
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(Answers, AnAnswerForAClosedWindowIsDropped) {
     ImGui::EndFrame();
     EXPECT_FALSE(ui.secondary_windows[0].ui->live.server_info_answer.has_value());
     // The main window's next layout lets it go.
-    shell_take_window_answers(ui);
+    shell_take_window_answers(main_window_frame(ui));
     EXPECT_TRUE(ui.window_answers.empty());
     EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value());
 }

@@ -20,6 +20,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -270,8 +271,8 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     std::string command;
     std::size_t children = 0;
     shell_window_frame(ui, ctx, 1, [&] {
-        command = canvas_paste_command(ui, std::nullopt).id;
-        canvas_paste(ui, std::nullopt);
+        command = canvas_paste_command(current_window_frame(ui), std::nullopt).id;
+        canvas_paste(current_window_frame(ui), std::nullopt);
         const DocTab* t = window_tab(ui);
         children = doc_node(*t->document, t->document->pages.front())->children.size();
     });

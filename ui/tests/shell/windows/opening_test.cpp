@@ -22,6 +22,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::shell {
@@ -145,7 +146,7 @@ TEST_F(Windows, AFileOpenedInAWindowOfItsOwnIsReadBesideTheLoopAndGetsItsWindowO
     EXPECT_EQ(ui.engine.tabs().size(), 3u);
     EXPECT_TRUE(ui.secondary_windows.empty());
     host->read_ready = true;
-    shell_take_file_reads(ui);
+    shell_take_file_reads(main_window_frame(ui));
     ASSERT_TRUE(opened && std::holds_alternative<std::uint64_t>(*opened)) << message_of(*opened);
     ASSERT_EQ(ui.engine.tabs().size(), 4u);
     EXPECT_EQ(ui.engine.tabs().back().document->name, "late");
@@ -194,7 +195,7 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
     for (const Case& c : cases) {
         ui.status.reset();
         effect("window.focus", c.args);
-        shell_apply_effects(ui);
+        shell_apply_effects(main_window_frame(ui));
         shell_window_effects(ui, ctx);
         EXPECT_EQ(ui.status ? std::optional<std::string>(ui.status->text) : std::nullopt, c.status)
             << c.what;

@@ -12,6 +12,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/app/stored_records.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/identity_key.hpp"
 #include "zelto/engine/token_protect.hpp"
 
 namespace zelto {
@@ -19,6 +20,9 @@ namespace zelto {
 // The process-wide protector: key from the desktop secret store, else from a user-only key file
 // outside the config folder. Built on first use.
 const TokenProtector& token_protector();
+// The install's identity key, kept the same way (its own entry in the secret store, else the
+// user-only `identity.key`), looked up when a session first asks.
+IdentitySource app_identity_signer();
 
 // `$APPDATA/Zelto` when APPDATA is set, else `$XDG_CONFIG_HOME/Zelto` (or ~/.config/Zelto).
 std::optional<std::filesystem::path> config_dir();

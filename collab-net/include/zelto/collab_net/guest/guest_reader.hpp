@@ -33,6 +33,7 @@ struct GuestReaderContext {
     InboxHandle inbox;
     std::shared_ptr<SharedResume> resume;
     std::uint64_t generation = 0;
+    std::shared_ptr<const IdentitySigner> identity{};
 };
 
 struct GuestReader {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <variant>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/channel.hpp"
@@ -121,6 +122,8 @@ struct Leave {};
 struct Welcomed {
     std::uint64_t generation = 0;
     std::uint64_t welcomes = 0;  // this one's number among the session's welcomes
+    // The proof of the install's key the welcome asked for: said first, before anything else goes out.
+    std::optional<Identify> identify{};
 };
 struct ReaderEnded {
     EndReason reason;
@@ -161,6 +164,9 @@ struct GuestConfig {
     std::optional<ResumePoint> resume;
     // Another tab's place in the same file: every hello shows it, so the host counts both as one person.
     std::optional<MemberProof> member;
+    // The install's signing step: with it the hello speaks "identity", and a welcome that asks is
+    // answered with the key's proof. None: the member is known by its name alone.
+    std::shared_ptr<const IdentitySigner> identity;
     ServerAddress server;
     std::string file;
     std::string token;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -117,6 +118,9 @@ public:
     std::optional<WriterItem> receive();
     // As receive, giving up at `deadline`.
     std::optional<WriterItem> receive_until(std::chrono::steady_clock::time_point deadline);
+    // For a writer that doesn't block: `ready` runs once, on the thread that sends, appends or closes,
+    // when there may be more to receive; false (and `ready` dropped) when there may be already.
+    bool when_ready(std::function<void()> ready);
     // Nothing sent later and no log entry from here on; what waits can still be received.
     void close();
     // As close, with no log entry from position `pos` on.
@@ -139,6 +143,8 @@ private:
     // Registers for a wake-up; false when the log already has more for this feed.
     bool watch_log();
     void wake();
+    // Runs the writer's `ready`, if one waits, outside the lock.
+    void fire();
     // Stops reading the log at `pos`, giving back what it no longer reads.
     void stop_at(std::uint64_t pos);
 
@@ -149,6 +155,7 @@ private:
         std::uint64_t after = 0;
     };
     std::deque<Own> own_;
+    std::function<void()> ready_;
     std::size_t capacity_ = 0;
     bool closed_ = false;
     std::shared_ptr<BroadcastLog> log_;

@@ -28,6 +28,10 @@ struct BroadcastCharges {
 
 using WriterQueue = ConnFeed;
 
+// A close reason fits a control frame with its 2-byte code: at most 123 bytes, cut before a character
+// that would straddle the cut.
+std::string ws_close_reason(std::string_view text);
+
 enum class PushResult : std::uint8_t { queued, closed, over_budget, hub_full };
 
 struct ConnOutbox {

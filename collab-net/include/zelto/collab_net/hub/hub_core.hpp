@@ -107,6 +107,8 @@ private:
     };
 
     void admit(HubNewConnection c, Hello hello);
+    // A member's proof of its key; a proof that doesn't hold ends the connection with a refusal.
+    void identify(std::uint64_t conn_no, const Identify& proof);
     void refuse(HubNewConnection& c, std::string_view text);
     void member_message(std::uint32_t client, ClientMessage m, NetInstant now);
     void presence(std::uint32_t client, PeerPresence p, NetInstant now);

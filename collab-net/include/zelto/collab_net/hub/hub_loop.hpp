@@ -1,11 +1,19 @@
 #pragma once
-// The hub's one thread: it owns the session state and takes events from a channel that never
-// blocks its senders. Up to 256 events make a cycle; then due presences go out and everything the
-// cycle produced is sent. A stop request, or the last sender gone, ends it after telling everyone.
+// The hub's main loop: it owns the session state and takes events from a channel that never blocks
+// its senders, on a strand of the hub's io_context (or a thread of its own), so one event at a time
+// reaches the state. Up to 256 events make a cycle; then due presences go out and everything the cycle
+// produced is sent. A stop request ends it after telling everyone.
+#include <boost/asio/any_io_executor.hpp>
+
+namespace boost::asio {
+class io_context;
+}
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <variant>
 
@@ -48,26 +56,30 @@ class HubLoop {
 public:
     using Clock = std::function<NetInstant()>;
 
-    // Starts the thread at once; `inbound` is lowered by each message's size as it is taken.
-    HubLoop(HubCore core, std::shared_ptr<std::atomic<std::uint64_t>> inbound, HubLog log = {}, Clock clock = {});
+    // Runs on `strand` (which some other thread's io_context runs) or, without one, on a thread of its
+    // own; `inbound` is lowered by each message's size as it is taken.
+    HubLoop(HubCore core, std::shared_ptr<std::atomic<std::uint64_t>> inbound, HubLog log = {}, Clock clock = {},
+            std::optional<boost::asio::any_io_executor> strand = std::nullopt);
     HubLoop(const HubLoop&) = delete;
     HubLoop& operator=(const HubLoop&) = delete;
-    // Stops and joins.
+    // Stops, and joins its own thread.
     ~HubLoop();
 
     // Never waits; false once the loop has ended.
-    bool send(HubEvent e) { return events_->send(std::move(e)); }
+    bool send(HubEvent e);
+    // Something was sent on the channel directly: the loop takes it.
+    void wake();
+    // Waits until everyone was told; the strand's context must still run.
     void stop();
-    const HubLoopStats& stats() const { return *stats_; }
-    std::shared_ptr<Channel<HubEvent>> events() const { return events_; }
+    const HubLoopStats& stats() const;
+    std::shared_ptr<Channel<HubEvent>> events() const;
+
+    struct Run;
 
 private:
-    static void run(HubCore core, std::shared_ptr<Channel<HubEvent>> events,
-                    std::shared_ptr<std::atomic<std::uint64_t>> inbound, std::shared_ptr<HubLoopStats> stats,
-                    HubLog log, Clock clock);
-
-    std::shared_ptr<Channel<HubEvent>> events_ = std::make_shared<Channel<HubEvent>>();
-    std::shared_ptr<HubLoopStats> stats_ = std::make_shared<HubLoopStats>();
+    // Its own context when no strand was given; it outlives what runs on it.
+    std::unique_ptr<boost::asio::io_context> own_;
+    std::shared_ptr<Run> run_;
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The hosted session on the network: a listener, its accept thread, one reading and one writing
-// thread per connection, and the main loop. Stopping tells every guest why and ends in bounded time.
+// The hosted session on the network: a listener and every connection on an io_context the hub owns on
+// two threads of its own, each connection's reader and writer on its strand, and the main loop.
+// Stopping tells every guest why and ends in bounded time.
 #include <atomic>
 #include <cstdint>
 #include <expected>

@@ -49,6 +49,9 @@ struct NetLinkSeams {
     std::function<std::optional<IpAddress>()> lan_address;
     // Every guest configuration passes through it; the limits are put back afterwards.
     std::function<GuestConfig(GuestConfig)> guest_config_hook;
+    // The install's signing step, asked for when a guest joins (so a key is made only by joining);
+    // empty, or none given: guests are known by their names alone.
+    std::function<std::shared_ptr<const IdentitySigner>()> identity;
     NetLogWarn warn;
     // What a hosted session's hub says (refusals, floods, shedding, disconnects; never a token), with
     // its log target.

@@ -32,6 +32,7 @@ ZELTO_WIRE_INDEX(PluginsCall, 11);
 ZELTO_WIRE_INDEX(PublishHello, 12);
 ZELTO_WIRE_INDEX(Report, 13);
 ZELTO_WIRE_INDEX(Resolve, 14);
+ZELTO_WIRE_INDEX(Identify, 15);
 
 // Server messages.
 ZELTO_WIRE_INDEX(Welcome, 0);
@@ -126,7 +127,7 @@ constexpr bool wire_indices_complete() {
     return ok;
 }
 
-static_assert(wire_indices_complete<ClientMessage>() && std::variant_size_v<ClientMessage> == 15);
+static_assert(wire_indices_complete<ClientMessage>() && std::variant_size_v<ClientMessage> == 16);
 static_assert(wire_indices_complete<ServerMessage>() && std::variant_size_v<ServerMessage> == 15);
 static_assert(wire_indices_complete<CatchUp>());
 static_assert(wire_indices_complete<manage::AdminRequest>() && std::variant_size_v<manage::AdminRequest> == 14);

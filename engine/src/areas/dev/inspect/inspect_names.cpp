@@ -1,7 +1,6 @@
 // Names behind a layer's bindings and style references. The inspector asks for them every frame, so a
 // long variable or style list is looked up through an index its engine builds once per list version:
 // the index holds the list record it was built from, and a new version of the list builds a new one.
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,7 +17,6 @@ struct InspectNameIndex {
 };
 
 struct InspectNameCache {
-    std::mutex mu;
     InspectNameIndex<Variables> variables;
     InspectNameIndex<std::vector<Style>> styles;
 };
@@ -47,9 +45,8 @@ std::optional<std::size_t> scan(const Items& items, std::string_view text) {
 
 // The position through the index of `list`, built afresh when it holds another version.
 template <class List, class Items>
-std::optional<std::size_t> indexed(std::mutex& mu, InspectNameIndex<List>& index, const Cow<List>& list,
-                                   Items items_of, std::string_view text) {
-    std::lock_guard lock(mu);
+std::optional<std::size_t> indexed(InspectNameIndex<List>& index, const Cow<List>& list, Items items_of,
+                                   std::string_view text) {
     if (!index.held.shares_with(list) || index.first.empty()) {
         index.held = list;
         index_items(items_of(*index.held), index.first);
@@ -63,14 +60,14 @@ std::optional<std::size_t> variable_position(const Cow<Variables>& vars, std::st
     const auto& items = vars->variables;
     if (items.size() < kIndexFrom || !caches) return scan(items, text);
     InspectNameCache& cache = caches->inspect_names.get();
-    return indexed(cache.mu, cache.variables, vars, [](const Variables& v) -> const auto& { return v.variables; }, text);
+    return indexed(cache.variables, vars, [](const Variables& v) -> const auto& { return v.variables; }, text);
 }
 
 std::optional<std::size_t> style_position(const Cow<std::vector<Style>>& styles, std::string_view text,
                                           EngineCaches* caches) {
     if (styles->size() < kIndexFrom || !caches) return scan(*styles, text);
     InspectNameCache& cache = caches->inspect_names.get();
-    return indexed(cache.mu, cache.styles, styles, [](const std::vector<Style>& s) -> const auto& { return s; }, text);
+    return indexed(cache.styles, styles, [](const std::vector<Style>& s) -> const auto& { return s; }, text);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The bounded walks the dev-mode panels run while they draw: the layers to hand over as files and
 // the layers marked for handoff. Each keeps an explicit stack and stops at its limits without notice.
-#include <mutex>
 #include <span>
 #include <unordered_set>
 
@@ -137,7 +136,6 @@ std::vector<HandoffItem> status_walk(const Document& doc, DevStatusFilter filter
 // the same version every frame, which then costs no walk. Holding the tree keeps it from being
 // reused, so the same tree is the same version.
 struct DevStatusCache {
-    std::mutex mu;
     NodeMap nodes;
     std::vector<NodeId> pages;
     DevStatusFilter filter = DevStatusFilter::any;
@@ -151,14 +149,10 @@ std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter fi
                                          EngineCaches* caches) {
     if (!caches) return status_walk(doc, filter, one_page, page);
     DevStatusCache& cache = caches->dev_status.get();
-    {
-        std::lock_guard lock(cache.mu);
-        if (cache.valid && cache.nodes.same_tree(doc.nodes) && cache.pages == doc.pages && cache.filter == filter &&
-            cache.one_page == one_page && (!one_page || cache.page == page))
-            return cache.items;
-    }
+    if (cache.valid && cache.nodes.same_tree(doc.nodes) && cache.pages == doc.pages && cache.filter == filter &&
+        cache.one_page == one_page && (!one_page || cache.page == page))
+        return cache.items;
     std::vector<HandoffItem> items = status_walk(doc, filter, one_page, page);
-    std::lock_guard lock(cache.mu);
     cache.nodes = doc.nodes;
     cache.pages = doc.pages;
     cache.filter = filter;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "zelto/document/hit_index_cache.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -105,7 +104,6 @@ std::vector<NodeId> children_in_rect(const Engine& e, const Document& doc, NodeI
 }  // namespace
 
 struct MarqueeBoxCache::Store {
-    std::mutex mutex;
     std::shared_ptr<const MarqueeBoxes> last;
 };
 
@@ -115,7 +113,6 @@ MarqueeBoxCache::MarqueeBoxCache(MarqueeBoxCache&&) noexcept = default;
 MarqueeBoxCache& MarqueeBoxCache::operator=(MarqueeBoxCache&&) noexcept = default;
 
 std::shared_ptr<const MarqueeBoxes> MarqueeBoxCache::boxes_for(const Document& doc, NodeId parent) const {
-    std::lock_guard lock(store_->mutex);
     auto& last = store_->last;
     if (!last || last->parent != parent || !last->nodes.same_tree(doc.nodes)) {
         last.reset();  // the old version's tree goes before the new boxes are read

@@ -5,6 +5,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 struct DocTab;
@@ -14,9 +15,10 @@ namespace zelto::shell {
 
 struct UiState;
 
-// Empties the engine's effect queue and performs each effect in order; window effects are handed on
-// to `deferred_effects`, unknown names are dropped.
-void shell_apply_effects(UiState& ui);
+// Empties the engine's effect queue and performs each effect in order for the window of the frame (the
+// one whose command queued them); window effects are handed on to `deferred_effects`, unknown names are
+// dropped.
+void shell_apply_effects(WindowFrame wf);
 
 // Opens the rows on the way to each selected layer: every ancestor the document lists for it but the
 // tab's current page. A layer no longer in the document opens nothing.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "zelto/ui/state/shell_host.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -12,12 +13,12 @@ struct UiState;
 
 using FileChoiceThen = std::function<void(UiState&, const std::filesystem::path&)>;
 
-// Shows the dialog; `then` runs with the path chosen: at once when the host answers at once, else at the
-// start of a later frame of the window that asked. Nothing runs for a dialog cancelled or for a window
+// Shows the dialog for the frame's window; `then` runs with the path chosen: at once when the host answers
+// at once, else at the start of a later frame of that window. Nothing runs for a dialog cancelled or for a window
 // gone meanwhile. While one dialog is open another is refused with a status line.
-void shell_choose_file(UiState& ui, FileChoice choice, FileChoiceThen then);
-// The open dialog's answer for the window being drawn, once it has come (at the start of its layout).
-void shell_take_file_choice(UiState& ui);
+void shell_choose_file(WindowFrame wf, FileChoice choice, FileChoiceThen then);
+// The open dialog's answer for the frame's window, once it has come (at the start of its layout).
+void shell_take_file_choice(WindowFrame wf);
 bool shell_file_choice_open(const UiState& ui);
 
 }  // namespace zelto::shell

@@ -7,6 +7,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/state/whole_answer.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -16,12 +17,12 @@ struct UiState;
 // runs when the read is in, one read at a time in the order asked; any other runs now. `done` gets the
 // result or the failure, in a frame of the window that asked; a window closed meanwhile gets nothing, and
 // nothing of its read is installed.
-void shell_run_file_command(UiState& ui, std::string_view command, const Json& params, WholeAnswer done);
+void shell_run_file_command(WindowFrame wf, std::string_view command, const Json& params, WholeAnswer done);
 // The same, answered as the window's own commands are: the effects applied, a failure reported, `then`
 // called with a success.
-void shell_run_file_command_then(UiState& ui, std::string_view command, const Json& params,
+void shell_run_file_command_then(WindowFrame wf, std::string_view command, const Json& params,
                                  std::function<void(UiState&, const Json&)> then);
 // At the start of a window's frame: the read that came for it is installed, and the next read starts.
-void shell_take_file_reads(UiState& ui);
+void shell_take_file_reads(WindowFrame wf);
 
 }  // namespace zelto::shell

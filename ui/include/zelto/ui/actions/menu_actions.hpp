@@ -8,9 +8,12 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
+void canvas_menu_action(WindowFrame wf, std::string_view id);
+// The same for the window being drawn, for a caller not handed its frame.
 void canvas_menu_action(UiState& ui, std::string_view id);
 
 // The marker a copy puts on the clipboard when it has no SVG text: "zelto://clipboard/" and the count.

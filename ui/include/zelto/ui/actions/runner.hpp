@@ -9,6 +9,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/state/whole_answer.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 class UiContext;
@@ -47,9 +48,9 @@ Json finite_or_null(double v);
 // frame of the window that asked (none for a window closed meanwhile).
 void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
                             std::function<void(UiState&, const Json&)> callback);
-// The server answers waiting for the window being drawn (at the start of its layout); the main window
-// drops those of windows closed meanwhile.
-void shell_take_window_answers(UiState& ui);
+// The server answers waiting for the frame's window (at the start of its layout); the main window drops
+// those of windows closed meanwhile.
+void shell_take_window_answers(WindowFrame wf);
 // shell_execute_or_park for a caller that waits for the whole answer: a run that parks hands its result or
 // its failure to `answer` from the frame's network step, nothing reported. A newer run of the same command
 // ends the older's wait with a refusal (the engine keeps one parked run of a command).

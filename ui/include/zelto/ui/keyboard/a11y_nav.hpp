@@ -17,12 +17,14 @@
 #include "zelto/ui/host/id.hpp"
 #include "zelto/ui/host/widget_record.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 
 using shell::A11yRegion;
 using shell::A11yRegions;
 using shell::UiState;
+using shell::WindowFrame;
 
 // Whether a dialog takes the keyboard when it opens: never (Tab or a region key enters it), always, or
 // when the keyboard moved focus last (a popup a pointer opened leaves the arrows to the canvas).
@@ -64,9 +66,11 @@ struct A11yNavHooks {
 
 A11yRegion a11y_region_at(const A11yRegions& regions, float x, float y);
 // Once per frame, early in the layout, before the panels draw.
-void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks = {});
+void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks = {});
+void a11y_enter_region(WindowFrame wf, UiContext& ctx, A11yRegion region);
+// The same for the window being drawn, for a caller not handed its frame.
 void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region);
-void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step);
+void focus_step(WindowFrame wf, UiContext& ctx, A11yRegion region, int step);
 // The dialog host, for each dialog it draws (the last one drawn is the topmost): Tab cycles that layer's
 // controls while a dialog is open.
 void a11y_dialog_drawn(UiContext& ctx, UiLayer layer, A11yDialogFocus focus = A11yDialogFocus::entered);

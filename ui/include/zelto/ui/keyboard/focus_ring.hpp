@@ -22,13 +22,13 @@ struct UiFocusRing {
 // (`a11y_context_menu_open`, dropped over a dialog), keeps the popup opener record only while a
 // menu is open, lets focus follow the selected layer row for a few frames, and gives (and paints, inside
 // a toolkit frame) the ring around the focused widget; none when no ring shows.
-std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx);
+std::optional<UiFocusRing> a11y_focus_ring(WindowFrame wf, UiContext& ctx);
 // Paints a ring: 2 points outside its rectangle, rounded.
 void ui_paint_focus_ring(ImDrawList& list, const UiFocusRing& ring);
 
 // Places the context menu asked for from the keyboard: under the focused layer row when the layers panel
 // holds the keyboard, else at the selection's lower-left corner on the canvas (its centre when that lies
 // outside), and stores the request.
-void a11y_context_menu_open(UiState& ui, UiContext& ctx, bool layers_hold_keyboard);
+void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_keyboard);
 
 }  // namespace zelto

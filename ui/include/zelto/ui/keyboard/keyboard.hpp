@@ -15,6 +15,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -32,20 +33,20 @@ struct KeyFrame {
 // punctuation key that the layout needs shift to type (the physical key differs from the logical).
 PressedMods key_chord_mods(const UiEvent& e);
 
-// The whole dispatcher for one frame of the current window. `skip`: keyboard focus left the
+// The whole dispatcher for one of the window's frames. `skip`: keyboard focus left the
 // accessibility anchor for another widget (the main layout works it out); only the action table's
 // chords (Ctrl, Cmd or Alt held) are then dispatched, and none while a field is being edited.
-void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip);
+void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip);
 // The home screen's keys: the action table's chords for actions that need no document (Preferences,
 // opening a file), unless a dialog, a popup or a field being typed in holds the keyboard.
-void handle_home_shortcuts(UiState& ui, UiContext& ctx);
+void handle_home_shortcuts(WindowFrame wf, UiContext& ctx);
 // The part after the focus checks, on input already copied out of the toolkit.
-void keyboard_dispatch(UiState& ui, const KeyFrame& frame);
+void keyboard_dispatch(WindowFrame wf, const KeyFrame& frame);
 
 // Runs one action id of the action table, handling Escape, Delete and Enter itself.
-void shell_run_key_action(UiState& ui, std::string_view id);
+void shell_run_key_action(WindowFrame wf, std::string_view id);
 // A digit key sets the selection's opacity; two digits within 0.6 s set a percentage. True when used.
-bool handle_number_key(UiState& ui, std::string_view key, double time);
+bool handle_number_key(WindowFrame wf, std::string_view key, double time);
 
 // Seconds within which a second digit joins the first.
 inline constexpr double kNumberKeyPairSeconds = 0.6;

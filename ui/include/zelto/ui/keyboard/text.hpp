@@ -13,7 +13,7 @@
 
 namespace zelto::shell {
 
-void keyboard_text_pass(UiState& ui, const KeyFrame& frame);
+void keyboard_text_pass(WindowFrame wf, const KeyFrame& frame);
 
 // Flags of an editing key as the platform reads them.
 struct TextKeyFlags {
@@ -28,10 +28,10 @@ TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac);
 
 // The character index a triple click at this screen point selects the line of: the pointer inside
 // the canvas and the page point inside the edited layer's world box; none otherwise.
-std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer);
+std::optional<std::uint64_t> text_triple_click_index(WindowFrame wf, UiVec2 pointer);
 // The screen rectangle of the edited text's caret, one point wide, for the input method; none
 // without a session or when a coordinate is not finite.
-std::optional<UiRect> text_ime_caret_rect(const UiState& ui);
+std::optional<UiRect> text_ime_caret_rect(WindowFrame wf);
 // The editing commands as the keyboard sends them, through the executor, on the named tab (a window's
 // own) whatever tab is current. A composition: its text and the cursor within it (characters; none:
 // at its end).

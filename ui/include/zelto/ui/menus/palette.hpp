@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -32,6 +33,6 @@ void palette_highlight_set(UiContext& ctx, std::size_t row);
 
 // Draws the open palette near the top centre of the window (a toolkit frame must be open). Escape
 // closes it; Enter runs the highlighted row, a click the clicked one, and either closes it.
-void show_palette(UiState& ui, UiContext& ctx);
+void show_palette(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -13,6 +13,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/compare/compare.hpp"
 
 namespace zelto::shell {
@@ -33,7 +34,7 @@ VersionForm version_form_branch();
 
 // Opens the panel on the left panel's File tab (shown if collapsed); with `form`, that form replaces any
 // other and a pending deletion is dropped.
-void version_history_show(UiState& ui, std::optional<VersionForm> form);
+void version_history_show(WindowFrame wf, std::optional<VersionForm> form);
 
 // The frame the review shows, as each side has it (missing: the frame is not in that version), with
 // the side's changed layers marked.

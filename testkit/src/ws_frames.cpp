@@ -1,11 +1,8 @@
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "zelto/testkit/ws_frames.hpp"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <random>
 
-#include "zelto/base/base64.hpp"
-
-namespace zelto {
+namespace zelto::testkit {
 
 std::size_t ws_frame_head(WsOpcode op, std::uint64_t length, bool fin, std::span<std::uint8_t, 10> out) {
     out[0] = static_cast<std::uint8_t>((fin ? 0x80U : 0U) | static_cast<unsigned>(op));
@@ -41,40 +38,26 @@ std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> pa
     return out;
 }
 
-std::string ws_close_reason(std::string_view text) {
-    constexpr std::size_t kMax = 123;
-    if (text.size() <= kMax) return std::string(text);
-    std::size_t cut = kMax;
-    // Back up over continuation bytes so the cut lands where a character starts.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) --cut;
-    return std::string(text.substr(0, cut));
-}
-
 std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason) {
-    const std::string cut = ws_close_reason(reason);
+    std::size_t cut = reason.size();
+    if (cut > 123) {
+        cut = 123;
+        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0U) == 0x80U) --cut;
+    }
     // Filled byte by byte: GCC 12 at -O3 takes an insert after a two-byte list for an overflow.
     std::vector<std::uint8_t> out;
-    out.reserve(2 + cut.size());
+    out.reserve(2 + cut);
     out.push_back(static_cast<std::uint8_t>(code >> 8));
     out.push_back(static_cast<std::uint8_t>(code & 0xFFU));
-    for (const char c : cut) out.push_back(static_cast<std::uint8_t>(c));
+    for (const char c : reason.substr(0, cut)) out.push_back(static_cast<std::uint8_t>(c));
     return out;
 }
 
 WsMask ws_new_mask() {
+    thread_local std::mt19937 rng{std::random_device{}()};
     WsMask m{};
-    // The random source failing leaves a zero mask: still a valid frame.
-    (void)RAND_bytes(m.data(), static_cast<int>(m.size()));
+    for (auto& b : m) b = static_cast<std::uint8_t>(rng());
     return m;
 }
 
-std::string ws_accept_key(std::string_view client_key) {
-    std::string input(client_key);
-    input += "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
-    unsigned int len = 0;
-    EVP_Digest(input.data(), input.size(), digest.data(), &len, EVP_sha1(), nullptr);
-    return base64_encode(std::span<const std::uint8_t>(digest.data(), len));
-}
-
-}  // namespace zelto
+}  // namespace zelto::testkit

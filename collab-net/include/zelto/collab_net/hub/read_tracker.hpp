@@ -1,7 +1,7 @@
 #pragma once
-// One connection's byte stream: a reading handle of its own, a lock-shared writing handle so two
-// writers never interleave frames, and on hub connections the reading accounts that shed the peer
-// holding the most half-read bytes when all peers together hold too many.
+// The reading accounts of a hub's connections: bytes read and not yet a whole message, counted by
+// connection, by address group and for the hub, shedding the peer holding the most half-read bytes when
+// all peers together hold too many.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -9,24 +9,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "zelto/collab_net/transport/socket.hpp"
+#include "zelto/base/unique_fd.hpp"
 
 namespace zelto {
 
 inline constexpr std::string_view kReadBusyText = "the server is busy reading from others: try again in a moment";
-
-struct SharedSocket {
-    explicit SharedSocket(UniqueFd f) : fd(std::move(f)) {}
-    UniqueFd fd;
-    std::mutex mutex;
-    // Set by whichever side sends a close frame first, so the other never sends a second.
-    std::atomic<bool> close_sent{false};
-};
 
 struct ReadRegistryEntry {
     std::shared_ptr<std::atomic<std::uint64_t>> unread;
@@ -42,7 +33,7 @@ struct ReadRegistry {
     std::function<void(std::string_view)> log;
 };
 
-// A receive failure: `busy` for the transport's own refusals, whose text goes to the peer.
+// A receive failure: `busy` for the reading accounts' own refusals, whose text goes to the peer.
 struct ReadError {
     std::string text;
     bool busy = false;
@@ -81,39 +72,5 @@ private:
     std::uint64_t budget_per_address_ = 0;
     std::uint64_t budget_total_ = 0;
 };
-
-class ConnStream {
-public:
-    ConnStream(UniqueFd own, std::shared_ptr<SharedSocket> shared) : socket_(std::move(own)), shared_(std::move(shared)) {}
-
-    // 0 at end of stream, including after a local shutdown.
-    [[nodiscard]] std::expected<std::size_t, ReadError> read(std::span<std::uint8_t> buf);
-    // All bytes under the shared lock, or an error.
-    [[nodiscard]] std::expected<std::size_t, SocketError> write(std::span<const std::uint8_t> bytes);
-    // Two parts as one write: nothing of another writer's comes between them. Without TLS nothing is
-    // copied, so a hub's sending thread needs no heap of its own.
-    [[nodiscard]] std::expected<std::size_t, SocketError> write(std::span<const std::uint8_t> first,
-                                                               std::span<const std::uint8_t> second);
-    void flush();
-
-    int fd() const { return socket_.get(); }
-    SharedSocket& shared() { return *shared_; }
-    void set_tracker(std::unique_ptr<ReadTracker> t) { tracker_ = std::move(t); }
-    ReadTracker* tracker() { return tracker_.get(); }
-
-private:
-    UniqueFd socket_;
-    std::shared_ptr<SharedSocket> shared_;
-    std::unique_ptr<ReadTracker> tracker_;
-};
-
-struct ConnParts {
-    ConnStream reader;
-    ConnStream writer;
-    UniqueFd socket;
-};
-
-// Splits a connected socket into a reading and a writing stream over duplicate handles.
-[[nodiscard]] std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket);
 
 }  // namespace zelto

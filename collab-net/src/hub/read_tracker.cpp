@@ -1,22 +1,23 @@
-#include "zelto/collab_net/transport/conn_stream.hpp"
+#include "zelto/collab_net/hub/read_tracker.hpp"
+
+#include <fcntl.h>
+#include <sys/socket.h>
 
 #include <fmt/format.h>
 
 #include <limits>
-#include <vector>
-
 
 namespace zelto {
 
 namespace {
 
-std::uint64_t add_saturating(std::atomic<std::uint64_t>& counter, std::uint64_t n) {
+std::uint64_t tracker_add_saturating(std::atomic<std::uint64_t>& counter, std::uint64_t n) {
     const std::uint64_t before = counter.fetch_add(n);
     const std::uint64_t after = before + n;
     return after < before ? std::numeric_limits<std::uint64_t>::max() : after;
 }
 
-ReadError busy_error() { return ReadError{std::string(kReadBusyText), true, false}; }
+ReadError tracker_busy_error() { return ReadError{std::string(kReadBusyText), true, false}; }
 
 }  // namespace
 
@@ -33,8 +34,8 @@ std::unique_ptr<ReadTracker> ReadTracker::make(std::uint64_t conn_no, int fd, st
     t->conn_no_ = conn_no;
     t->budget_per_address_ = budget_per_address;
     t->budget_total_ = budget_total;
-    if (auto dup = fd_duplicate(fd)) {
-        ReadRegistryEntry e{t->unread_, t->group_unread_, t->shed_, std::make_shared<UniqueFd>(std::move(*dup))};
+    if (const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); dup >= 0) {
+        ReadRegistryEntry e{t->unread_, t->group_unread_, t->shed_, std::make_shared<UniqueFd>(dup)};
         std::lock_guard lock(t->registry_->mutex);
         t->registry_->entries.insert_or_assign(conn_no, std::move(e));
     }
@@ -57,11 +58,11 @@ void ReadTracker::release_message() {
 }
 
 std::expected<void, ReadError> ReadTracker::account(std::size_t n) {
-    if (shed_->load()) return std::unexpected(busy_error());
+    if (shed_->load()) return std::unexpected(tracker_busy_error());
     unread_->fetch_add(n);
-    const std::uint64_t group = add_saturating(*group_unread_, n);
-    const std::uint64_t total = add_saturating(*total_unread_, n);
-    if (group > budget_per_address_) return std::unexpected(busy_error());
+    const std::uint64_t group = tracker_add_saturating(*group_unread_, n);
+    const std::uint64_t total = tracker_add_saturating(*total_unread_, n);
+    if (group > budget_per_address_) return std::unexpected(tracker_busy_error());
     if (total <= budget_total_) return {};
     while (total_unread_->load() > budget_total_) {
         std::lock_guard lock(registry_->mutex);
@@ -77,51 +78,15 @@ std::expected<void, ReadError> ReadTracker::account(std::size_t n) {
                 best_count = c;
             }
         }
-        if (best == nullptr || best->unread == unread_ || best_count == 0) return std::unexpected(busy_error());
+        if (best == nullptr || best->unread == unread_ || best_count == 0) return std::unexpected(tracker_busy_error());
         if (registry_->log) registry_->log(fmt::format("event=shed conn={} reason=reading_bytes", best_no));
         best->shed->store(true);
         const std::uint64_t taken = best->unread->exchange(0);
         best->group_unread->fetch_sub(taken);
         total_unread_->fetch_sub(taken);
-        shutdown_socket(best->fd->get());
+        ::shutdown(best->fd->get(), SHUT_RDWR);
     }
     return {};
-}
-
-std::expected<std::size_t, ReadError> ConnStream::read(std::span<std::uint8_t> buf) {
-    auto got = socket_recv(socket_.get(), buf);
-    if (!got) return std::unexpected(ReadError{got.error().text, false, got.error().timed_out});
-    if (!tracker_) return *got;
-    if (auto ok = tracker_->account(*got); !ok) return std::unexpected(ok.error());
-    return *got;
-}
-
-std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::uint8_t> bytes) {
-    std::lock_guard lock(shared_->mutex);
-    if (auto ok = socket_send_all(shared_->fd.get(), bytes); !ok) return std::unexpected(ok.error());
-    return bytes.size();
-}
-
-std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::uint8_t> first,
-                                                         std::span<const std::uint8_t> second) {
-    std::lock_guard lock(shared_->mutex);
-    if (auto ok = socket_send_all(shared_->fd.get(), first); !ok) return std::unexpected(ok.error());
-    if (auto ok = socket_send_all(shared_->fd.get(), second); !ok) return std::unexpected(ok.error());
-    return first.size() + second.size();
-}
-
-void ConnStream::flush() { std::lock_guard lock(shared_->mutex); }
-
-std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket) {
-    auto shared_fd = fd_duplicate(socket.get());
-    if (!shared_fd) return std::unexpected(shared_fd.error());
-    auto reader_fd = fd_duplicate(socket.get());
-    if (!reader_fd) return std::unexpected(reader_fd.error());
-    auto writer_fd = fd_duplicate(socket.get());
-    if (!writer_fd) return std::unexpected(writer_fd.error());
-    auto shared = std::make_shared<SharedSocket>(std::move(*shared_fd));
-    return ConnParts{ConnStream(std::move(*reader_fd), shared), ConnStream(std::move(*writer_fd), shared),
-                     std::move(socket)};
 }
 
 }  // namespace zelto

@@ -1,15 +1,15 @@
 #pragma once
-// WebSocket frames as bytes: building them (unmasked from the server, masked from a client), the
-// close payload, and the accept key of the upgrade answer.
+// WebSocket frames as raw bytes, for tests and benchmarks that speak to a server byte for byte (hostile
+// peers among them): unmasked as a server sends them, masked as a client must.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
-namespace zelto {
+namespace zelto::testkit {
 
 enum class WsOpcode : std::uint8_t { continuation = 0, text = 1, binary = 2, close = 8, ping = 9, pong = 10 };
 
@@ -20,13 +20,10 @@ std::size_t ws_frame_head(WsOpcode op, std::uint64_t length, bool fin, std::span
 // One frame with 7-, 16- or 64-bit length; masked when a mask is given.
 std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> payload, bool fin = true,
                                    std::optional<WsMask> mask = std::nullopt);
-// A close reason fits a control frame with its 2-byte code: at most 123 bytes, cut before a
-// character that would straddle the cut.
-std::string ws_close_reason(std::string_view text);
+// The code and the reason, cut to the 123 bytes a control frame leaves it before a character that
+// would straddle the cut.
 std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason);
-// A mask from the system's random source, as a client needs for every frame it sends.
+// A fresh mask, as a client needs for every frame it sends.
 WsMask ws_new_mask();
-// Sec-WebSocket-Accept for a client's Sec-WebSocket-Key.
-std::string ws_accept_key(std::string_view client_key);
 
-}  // namespace zelto
+}  // namespace zelto::testkit

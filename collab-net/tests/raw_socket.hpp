@@ -1,5 +1,5 @@
 #pragma once
-// Plain POSIX TCP sockets for the hub and its tests: an owned descriptor, a listener, accept and
+// Plain POSIX TCP sockets for the network's tests: an owned descriptor, a listener, accept and
 // connect, the options every connection sets, and whole sends that never raise SIGPIPE.
 #include <chrono>
 #include <cstddef>

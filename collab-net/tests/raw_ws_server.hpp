@@ -1,7 +1,7 @@
 #pragma once
-// The serving side of a WebSocket connection over a ConnStream: the plain health probe answered before
-// any upgrade, the upgrade handshake, and reading whole messages with a size limit while pings are
-// answered and a close is echoed once.
+// A hand-written serving side of a WebSocket connection over a ConnStream, for the tests' scripted hosts
+// and peers: the upgrade handshake, and reading whole messages with a size limit while pings are
+// answered and a close is echoed once. The hub's health probe answer, byte for byte.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,24 +15,14 @@
 
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/net/net_limits.hpp"
-#include "zelto/collab_net/transport/conn_stream.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_conn_stream.hpp"
+#include "raw_frames.hpp"
 
 namespace zelto {
 
 inline constexpr std::string_view kHealthAnswer =
     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\nCache-Control: no-store\r\n"
     "Connection: close\r\n\r\nok\n";
-
-enum class ProbeVerdict : std::uint8_t { not_probe, need_more, health };
-
-// What the bytes peeked so far make of a connection: a GET whose path ends in "/healthz", surely
-// not one, or too early to tell.
-ProbeVerdict ws_probe_verdict(std::string_view peeked);
-
-// Peeks until the verdict is known or `deadline`; answers a probe and shuts the sending side.
-// True when the connection was a probe (and is finished); nothing is consumed otherwise.
-bool ws_answer_health_probe(int fd, std::chrono::steady_clock::time_point deadline);
 
 struct WsRequest {
     std::string target;

@@ -1,4 +1,4 @@
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "raw_ws_server.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,15 +8,12 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/base64.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_frames.hpp"
 
 namespace zelto {
 
 namespace {
 
-constexpr std::size_t kProbePeek = 2048;
-// A health probe's head, like an upgrade's.
-const std::uint64_t kMaxRequestHead = NetLimits::hub_profile().max_request_head_bytes;
 constexpr std::size_t kReadChunk = 131072;
 
 bool has_token(std::string_view list, std::string_view token) {
@@ -71,48 +68,6 @@ std::uint64_t frame_length(const std::uint8_t* p, int bytes) {
 WsReadFailure protocol_fault(std::string text) { return WsReadFailure{WsFailure::protocol, std::move(text)}; }
 
 }  // namespace
-
-ProbeVerdict ws_probe_verdict(std::string_view peeked) {
-    constexpr std::string_view kGet = "GET ";
-    if (peeked.size() < kGet.size()) return kGet.starts_with(peeked) ? ProbeVerdict::need_more : ProbeVerdict::not_probe;
-    if (!peeked.starts_with(kGet)) return ProbeVerdict::not_probe;
-    const std::size_t crlf = peeked.find("\r\n");
-    if (crlf == std::string_view::npos)
-        return peeked.size() >= kProbePeek ? ProbeVerdict::not_probe : ProbeVerdict::need_more;
-    const std::string_view line = peeked.substr(0, crlf);
-    const std::size_t sp = line.find(' ');
-    std::string_view target = line.substr(sp + 1);
-    target = target.substr(0, target.find(' '));
-    const std::string_view path = target.substr(0, target.find('?'));
-    constexpr std::string_view kHealth = "/healthz";
-    return path.size() >= kHealth.size() && path.ends_with(kHealth) ? ProbeVerdict::health : ProbeVerdict::not_probe;
-}
-
-bool ws_answer_health_probe(int fd, std::chrono::steady_clock::time_point deadline) {
-    std::array<std::uint8_t, kProbePeek> peek{};
-    for (;;) {
-        const auto got = socket_peek(fd, peek);
-        if (!got || *got == 0) return false;
-        const ProbeVerdict v = ws_probe_verdict(std::string_view(reinterpret_cast<const char*>(peek.data()), *got));
-        if (v == ProbeVerdict::not_probe) return false;
-        if (v == ProbeVerdict::health) break;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string head;
-    std::array<std::uint8_t, 1024> chunk{};
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
-        // The same deadline as the peeks: a head trickled a byte at a time is answered at it.
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= decltype(left)::zero() || !socket_set_recv_timeout(fd, left)) break;
-        const auto got = socket_recv(fd, chunk);
-        if (!got || *got == 0) break;
-        head.append(reinterpret_cast<const char*>(chunk.data()), *got);
-    }
-    (void)socket_send_all(fd, std::span(reinterpret_cast<const std::uint8_t*>(kHealthAnswer.data()), kHealthAnswer.size()));
-    shutdown_sending(fd);
-    return true;
-}
 
 std::expected<void, WsReadFailure> WsReadBuffer::fill(ConnStream& stream, std::size_t want, Deadline deadline) {
     while (bytes_.size() - start_ < want) {

@@ -1,4 +1,4 @@
-#include "zelto/collab_net/transport/socket.hpp"
+#include "raw_socket.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,0 +1,49 @@
+#pragma once
+// Who a member is beyond the name it asks for: an Ed25519 key of its install. The hub asks each
+// connection to sign a fresh nonce with it and keeps, per person, the key's fingerprint; the key itself
+// never leaves the install, and only fingerprints are logged or stored.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/collab/messages.hpp"
+
+namespace zelto {
+
+inline constexpr std::size_t kIdentityPublicKeySize = 32;
+inline constexpr std::size_t kIdentitySignatureSize = 64;
+inline constexpr std::size_t kIdentitySeedSize = 32;
+inline constexpr std::size_t kIdentityNonceSize = 16;
+
+// What a member signs: a fixed label, then the nonce, session, client id and file, each length-prefixed
+// so that no two different tuples give the same bytes.
+[[nodiscard]] std::string collab_identity_payload(std::string_view nonce, std::uint64_t session, std::uint32_t client,
+                                                  std::string_view file);
+// Whether `signature` is the key's over `payload`; false for a key or signature of the wrong size.
+[[nodiscard]] bool collab_identity_verify(std::string_view public_key, std::string_view signature,
+                                          std::string_view payload);
+// The stored and logged form of a public key: "ed25519:" and the SHA-256 hex of its 32 bytes.
+[[nodiscard]] std::string collab_identity_fingerprint(std::string_view public_key);
+// A fresh nonce from the operating system's random source, as hex.
+[[nodiscard]] std::string collab_identity_new_nonce();
+
+// The proof as the wire carries it (bytes), from the key and signature, and a byte list seen as text.
+[[nodiscard]] Identify collab_identify(std::string_view public_key, std::string_view signature);
+[[nodiscard]] std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes);
+
+// The signing step an install hands its network side: the public key, and a signature of any payload.
+// Holds the private key inside; nothing outside sees it.
+struct IdentitySigner {
+    std::string public_key;
+    std::function<std::optional<std::string>(std::string_view payload)> sign;
+};
+// The signer of a 32-byte seed; none when the seed is of the wrong size or the library refuses it.
+[[nodiscard]] std::optional<IdentitySigner> collab_identity_signer(const std::vector<std::uint8_t>& seed);
+// A fresh 32-byte seed from the operating system's random source; none when it has none to give.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> collab_identity_new_seed();
+
+}  // namespace zelto

@@ -1,0 +1,49 @@
+// A member's proof of its install's key, and the person that key makes it.
+#include <utility>
+
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab/identity.hpp"
+
+namespace zelto {
+
+namespace {
+
+Refused identity_refused(std::string text) { return Refused{std::move(text), RefusalKind::identity}; }
+
+}  // namespace
+
+std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
+                                                                        const Identify& proof, std::string_view file) {
+    const auto record = hub.clients.find(client);
+    if (record == hub.clients.end() || !hub.joined.contains(client))
+        return std::unexpected(identity_refused("no identity proof was asked of this connection"));
+    // Used once: the same proof said again, or one copied from another connection, signs no nonce of this one.
+    const std::string nonce = std::exchange(record->second.identity_nonce, {});
+    if (nonce.empty()) return std::unexpected(identity_refused("no identity proof was asked of this connection"));
+    const std::string_view public_key = collab_bytes_text(proof.public_key);
+    if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature),
+                                collab_identity_payload(nonce, hub.session, client, file)))
+        return std::unexpected(identity_refused("this identity proof doesn't hold"));
+    const std::string fingerprint = collab_identity_fingerprint(public_key);
+    record->second.key = fingerprint;
+    const std::uint32_t was = collab_hub_person(hub, client);
+    const auto known = hub.key_persons.find(fingerprint);
+    if (known == hub.key_persons.end()) {
+        hub.key_persons.emplace(fingerprint, was);
+        return std::vector<OutgoingMessage>{};
+    }
+    const std::uint32_t person = collab_hub_person(hub, known->second);
+    if (person == was) return std::vector<OutgoingMessage>{};
+    // What it was given as itself (names, tabs proved by its secret) is the proved person's.
+    if (person == client) hub.persons.erase(client);
+    else hub.persons[client] = person;
+    for (auto& [other, of] : hub.persons)
+        if (of == was) of = person;
+    for (auto& [name, of] : hub.names)
+        if (of == was) of = person;
+    for (auto& [key, of] : hub.key_persons)
+        if (of == was) of = person;
+    return collab_hub_rename(hub, client, record->second.asked_name);
+}
+
+}  // namespace zelto

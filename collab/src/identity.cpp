@@ -1,0 +1,120 @@
+// Ed25519 through OpenSSL's one-shot EVP signing; the hub only verifies.
+#include "zelto/collab/identity.hpp"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <span>
+
+#include "zelto/base/sha256.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kIdentityLabel = "zelto live identity 1";
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+
+const unsigned char* bytes_of(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+void put_part(std::string& out, std::string_view part) {
+    out += fmt::format("{}:", part.size());
+    out += part;
+}
+
+std::string hex_of(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string collab_identity_payload(std::string_view nonce, std::uint64_t session, std::uint32_t client,
+                                    std::string_view file) {
+    std::string out(kIdentityLabel);
+    out += '\n';
+    put_part(out, nonce);
+    put_part(out, fmt::format("{}", session));
+    put_part(out, fmt::format("{}", client));
+    put_part(out, file);
+    return out;
+}
+
+bool collab_identity_verify(std::string_view public_key, std::string_view signature, std::string_view payload) {
+    if (public_key.size() != kIdentityPublicKeySize || signature.size() != kIdentitySignatureSize) return false;
+    Pkey key{EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes_of(public_key), public_key.size())};
+    MdCtx ctx{EVP_MD_CTX_new()};
+    if (!key || !ctx) return false;
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
+    return EVP_DigestVerify(ctx.get(), bytes_of(signature), signature.size(), bytes_of(payload), payload.size()) == 1;
+}
+
+Identify collab_identify(std::string_view public_key, std::string_view signature) {
+    return Identify{{public_key.begin(), public_key.end()}, {signature.begin(), signature.end()}};
+}
+
+std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string collab_identity_fingerprint(std::string_view public_key) {
+    return "ed25519:" + sha256_hex(std::span(bytes_of(public_key), public_key.size()));
+}
+
+std::string collab_identity_new_nonce() {
+    std::vector<std::uint8_t> raw(kIdentityNonceSize);
+    // A nonce that can't be drawn is none: the welcome then asks for no proof.
+    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) return {};
+    return hex_of(raw);
+}
+
+std::optional<std::vector<std::uint8_t>> collab_identity_new_seed() {
+    std::vector<std::uint8_t> seed(kIdentitySeedSize);
+    if (RAND_bytes(seed.data(), static_cast<int>(seed.size())) != 1) return std::nullopt;
+    return seed;
+}
+
+std::optional<IdentitySigner> collab_identity_signer(const std::vector<std::uint8_t>& seed) {
+    if (seed.size() != kIdentitySeedSize) return std::nullopt;
+    std::shared_ptr<EVP_PKEY> key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size()),
+                                  PkeyFree{});
+    if (!key) return std::nullopt;
+    std::string pub(kIdentityPublicKeySize, '\0');
+    std::size_t pub_size = pub.size();
+    if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char*>(pub.data()), &pub_size) != 1 ||
+        pub_size != kIdentityPublicKeySize)
+        return std::nullopt;
+    IdentitySigner out;
+    out.public_key = std::move(pub);
+    out.sign = [key](std::string_view payload) -> std::optional<std::string> {
+        MdCtx ctx{EVP_MD_CTX_new()};
+        if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return std::nullopt;
+        std::string sig(kIdentitySignatureSize, '\0');
+        std::size_t size = sig.size();
+        if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &size, bytes_of(payload),
+                           payload.size()) != 1 ||
+            size != kIdentitySignatureSize)
+            return std::nullopt;
+        return sig;
+    };
+    return out;
+}
+
+}  // namespace zelto
