@@ -41,7 +41,7 @@ struct HomeFrames {
         time += 1.0 / 60;
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
-        shell::home_view(ui, ctx, {0, 40, 1600, 1000});
+        shell::home_view(shell::main_window_frame(ui), ctx, {0, 40, 1600, 1000});
         tk.end();
     }
 };

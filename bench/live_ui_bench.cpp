@@ -152,8 +152,8 @@ struct PresencePage {
     }
     void frame() {
         gpu->render(f.frame([&] {
-            shell::live_publish_pointer(*ui, f.ctx);
-            shell::live_presence_overlay(*ui, f.ctx, canvas);
+            shell::live_publish_pointer(shell::main_window_frame(*ui), f.ctx);
+            shell::live_presence_overlay(shell::main_window_frame(*ui), f.ctx, canvas);
         }));
     }
     void report(benchmark::State& state) const {
@@ -333,7 +333,7 @@ void BM_OnlineSection500Files(benchmark::State& state) {
         o.state = i % 10 == 9 ? OnlineStatus::gone : OnlineStatus::online;
         files.push_back(std::move(o));
     }
-    const auto draw = [&] { shell::live_online_section(ui, f.ctx, UiRect{0, 40, 1600, 1000}); };
+    const auto draw = [&] { shell::live_online_section(shell::main_window_frame(ui), f.ctx, UiRect{0, 40, 1600, 1000}); };
     ImGui::GetIO().MousePos = ImVec2(500, 500);  // resting on a row
     f.frame(draw);  // the refresh of the first visit goes out
     f.frame(draw);

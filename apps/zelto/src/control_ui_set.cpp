@@ -256,7 +256,7 @@ Applied comment_edit(SetScope& s, const Json& v) {
         c.edit.reset();
         return {};
     }
-    const Comment* thread = shell::comment_thread_of(s.ui(), *c.open_thread);
+    const Comment* thread = shell::comment_thread_of(shell::current_window_frame(s.ui()).tab(), *c.open_thread);
     if (!thread || *n > thread->replies.size()) return fail("commentEdit: no such message");
     const Message& m = *n == 0 ? thread->message : thread->replies[*n - 1];
     c.edit = shell::CommentMessageEdit{thread->id, *n, m.text};

@@ -135,22 +135,16 @@ const CanvasHooks& canvas_hooks_default() {
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
-        h.live_canvas_pass = [](WindowFrame wf, UiContext& ctx) { live_publish_pointer(wf.app, ctx); };
+        h.live_canvas_pass = live_publish_pointer;
         h.ime_preview_refresh = ime_preview_refresh;
         h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
         h.dev_overlays = dev_annotation_overlays;
         h.handles_paint = handles_paint_hook;
-        h.paint_comment_pins = [](WindowFrame wf, UiContext& ctx, UiRect canvas) {
-            paint_comment_pins_hook(wf.app, ctx, canvas);
-        };
+        h.paint_comment_pins = paint_comment_pins_hook;
         h.live_peer_text_overlay = live_text_markers;
-        h.live_overlays = [](WindowFrame wf, UiContext& ctx, UiRect canvas) {
-            live_presence_overlay(wf.app, ctx, canvas);
-        };
-        h.show_comment_popups = [](WindowFrame wf, UiContext& ctx, UiRect canvas) {
-            show_comment_popups(wf.app, ctx, canvas);
-        };
+        h.live_overlays = live_presence_overlay;
+        h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;
         h.dev_focus_bar = dev_focus_bar;
         h.tool_pointer = [](Engine& e, TabId tab, const PointerEvent& ev) { return tool_pointer(e, tab, ev); };

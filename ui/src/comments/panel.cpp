@@ -62,7 +62,7 @@ std::vector<CommentPanelRow> comment_panel_rows(WindowFrame wf, std::int64_t now
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *wf.win.comments;
-    const CommentActor actor = comment_user(ui);
+    const CommentActor actor = comment_user(ui, tab);
     const std::string& user = actor.name;
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;

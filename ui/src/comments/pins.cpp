@@ -19,9 +19,8 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -88,13 +87,12 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 
 }  // namespace
 
-CommentActor comment_user(const UiState& ui) {
+CommentActor comment_user(const UiState& ui, const DocTab* tab) {
     // The same identity the comment commands use on the window's document.
-    const DocTab* tab = window_tab(ui);
     return comment_local_actor(ui_engine(ui), tab ? std::optional(tab->id) : std::nullopt);
 }
 
-std::string comment_user_name(const UiState& ui) { return comment_user(ui).name; }
+std::string comment_user_name(const UiState& ui, const DocTab* tab) { return comment_user(ui, tab).name; }
 
 CommentFilterKind comment_filter_kind(std::uint8_t filter) {
     return filter <= static_cast<std::uint8_t>(CommentFilterKind::unread) ? static_cast<CommentFilterKind>(filter)
@@ -127,7 +125,7 @@ std::vector<CommentPin> visible_comment_pins(WindowFrame wf) {
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *wf.win.comments;
-    const CommentActor actor = comment_user(ui);
+    const CommentActor actor = comment_user(ui, tab);
     const std::string& user = actor.name;
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user,
@@ -319,9 +317,7 @@ void comment_pins_publish(WindowFrame wf, UiContext& ctx, UiRect canvas) {
 
 }  // namespace
 
-void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
-    // A canvas hook gets the state: the window drawing is the one whose canvas calls it.
-    WindowFrame wf = current_window_frame(ui);
+void paint_comment_pins_hook(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     CanvasPainter painter(ctx);
     std::optional<UiVec2> pointer;
@@ -378,7 +374,7 @@ CommentAvatarColors comment_avatar_colors(WindowFrame wf) {
     // Every name a person's messages carry in the session, not only the one they go by now.
     if (s->participant) {
         add(s->participant->name, s->participant->color);
-        for (const std::string& name : comment_user(ui).owns) add(name, s->participant->color);
+        for (const std::string& name : comment_user(ui, tab).owns) add(name, s->participant->color);
     }
     for (const auto& [id, peer] : s->peers) {
         add(peer.name, peer.color);

@@ -34,9 +34,8 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -74,7 +73,7 @@ void draft_box(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         std::string text = cs.draft;
         const std::vector<std::string> people = comment_mention_people(wf, *wf.tab()->document);
         const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
-                                                  people, comment_user_name(ui), cs,
+                                                  people, comment_user_name(ui, wf.tab()), cs,
                                                   focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
         cs.draft = std::move(text);
         if (posted) comment_draft_post(wf);
@@ -88,7 +87,7 @@ void thread_box(WindowFrame wf, UiContext& ctx, const DocTab& tab, const Comment
     CommentsUi& cs = *wf.win.comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const std::uint64_t id = thread.id;
-    const CommentActor actor = comment_user(ui);
+    const CommentActor actor = comment_user(ui, &tab);
     const std::string& user = actor.name;
     const std::vector<std::string> people = comment_mention_people(wf, *tab.document);
     CommentAction action;
@@ -164,7 +163,7 @@ bool comment_mark_read_step(WindowFrame wf, const Comment& thread) {
     UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || tab->version_preview || !thread.read_by) return false;
-    const std::string user = comment_user_name(ui);
+    const std::string user = comment_user_name(ui, tab);
     if (std::ranges::find(*thread.read_by, user) != thread.read_by->end()) return false;
     CommentsUi& cs = *wf.win.comments;
     const CommentReadAsk now{thread.id, tab->id, tab->revision, false};
@@ -206,9 +205,7 @@ std::vector<std::string> comment_mentions_shown(const CommentsUi& cs) {
     return cs.mentions_showing ? cs.mention.candidates : std::vector<std::string>{};
 }
 
-void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
-    // A canvas hook gets the state: the window drawing is the one whose canvas calls it.
-    WindowFrame wf = current_window_frame(ui);
+void show_comment_popups(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     if (comment_escape(wf, ctx)) return;
     CommentsUi& cs = *wf.win.comments;
@@ -228,16 +225,15 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
 
 void comment_thread_view(WindowFrame wf, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
                          bool reply_focus) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     CommentsUi& cs = *wf.win.comments;
-    const Comment* thread = comment_thread_of(ui, id);
+    const Comment* thread = comment_thread_of(tab, id);
     if (thread) {
         comment_mark_read_step(wf, *thread);
         // The command may have replaced the document the thread was read from.
         tab = wf.tab();
-        thread = tab ? comment_thread_of(ui, id) : nullptr;
+        thread = comment_thread_of(tab, id);
     }
     if (!thread) {
         ui_comment_thread_close(cs);

@@ -28,7 +28,7 @@ std::vector<CommentPin> present_comment_pin_list(WindowFrame wf, NodeId frame, c
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *wf.win.comments;
-    const CommentActor actor = comment_user(ui);
+    const CommentActor actor = comment_user(ui, tab);
     const std::string& user = actor.name;
     std::vector<const Comment*> list = proto_comment_list(
         doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user, actor.owns);

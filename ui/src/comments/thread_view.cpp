@@ -21,7 +21,6 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/widgets/response.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
@@ -295,8 +294,7 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
 
 }  // namespace
 
-const Comment* comment_thread_of(const UiState& ui, std::uint64_t id) {
-    const DocTab* tab = window_tab(ui);
+const Comment* comment_thread_of(const DocTab* tab, std::uint64_t id) {
     if (!tab || !tab->document) return nullptr;
     for (const Comment& c : *tab->document->comments)
         if (c.id == id) return &c;
@@ -360,7 +358,7 @@ void comment_action_apply(WindowFrame wf, std::uint64_t thread, CommentAction ac
     if (std::holds_alternative<std::monostate>(action)) return;
     CommentsUi& cs = *wf.win.comments;
     // Deleted, resolved away or undone while the panel was open: nothing is sent for it.
-    if (!comment_thread_of(ui, thread)) {
+    if (!comment_thread_of(wf.tab(), thread)) {
         if (cs.open_thread == thread) ui_comment_thread_close(cs);
         return;
     }

@@ -8,9 +8,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
@@ -36,14 +35,15 @@ void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice
     if (ui_text_button(ctx, ui_tr_text("Keep values"), false, true).clicked) choice = ProfileChoice::KeepValues;
 }
 
-void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const DocTab* tab = window_tab(ui);
+void color_profile_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
-        window_ui(ui).color_profile_dialog = 2;
+        wf.win.color_profile_dialog = 2;
         return;
     }
     const ColorProfile current = tab->document->color_profile;
-    ColorProfile choice = window_ui(ui).color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
+    ColorProfile choice = wf.win.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
     std::optional<ProfileChoice> decided;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
                                     [&] {
@@ -69,9 +69,9 @@ void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 12));
         profile_choice_buttons(ctx, decided);
     });
-    window_ui(ui).color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
+    wf.win.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
     if (decided) {
-        window_ui(ui).color_profile_dialog = 2;
+        wf.win.color_profile_dialog = 2;
         (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
     }
 }

@@ -24,7 +24,6 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
@@ -179,17 +178,18 @@ std::string export_fig_status(std::string_view file_name, const Json& result) {
     return ui_tr_fmt("Exported {name}", {{"name", file_name}});
 }
 
-void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const DocTab* tab = window_tab(ui);
+void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
-        ui.win().export_open = false;
+        wf.win.export_open = false;
         return;
     }
     const Document& doc = *tab->document;
     const std::vector<NodeId> one_file = export_one_file_layers(*tab);
     const std::vector<NodeId> with_settings = export_settings_layers(*tab);
     const std::vector<ExportJob> jobs = file_export_jobs(doc, with_settings);
-    PrintSettings print = ui.win().export_print;
+    PrintSettings print = wf.win.export_print;
     const auto presets = export_presets(print);
     ExportChoice choice;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320, false, true, true}, [&] {
@@ -213,7 +213,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("PDF print options"));
         PrintSettings working = print;
         std::optional<std::string> refusal;
-        if (print_options(ctx, working, refusal)) ui.win().export_print = working;
+        if (print_options(ctx, working, refusal)) wf.win.export_print = working;
         if (refusal) set_status(ui, std::move(*refusal));
         divider(t);
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("The whole file"));
@@ -222,7 +222,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("Other apps may not open every .fig file exported here."));
     });
     const bool chosen = !std::holds_alternative<std::monostate>(choice);
-    if (!open || chosen) ui.win().export_open = false;
+    if (!open || chosen) wf.win.export_open = false;
     // The commands below may replace the tab's document: keep this one alive.
     const DocPtr keep = tab->document;
     const Document& snapshot = *keep;

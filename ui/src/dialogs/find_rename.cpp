@@ -13,9 +13,8 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
@@ -81,8 +80,9 @@ void find_replace_buttons(UiContext& ctx, std::optional<FindReplaceAction>& acti
     if (ui_text_button(ctx, ui_tr_text("Replace all"), false, true).clicked) action = FindReplaceAction::ReplaceAll;
 }
 
-void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    auto [find, replace] = *window_ui(ui).find_replace;
+void find_replace_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    auto [find, replace] = *wf.win.find_replace;
     std::optional<FindReplaceAction> action;
     const std::string title(ui_tr_text("Find and replace"));
     const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
@@ -92,10 +92,10 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         find_replace_buttons(ctx, action);
     });
     if (!open) {
-        window_ui(ui).find_replace.reset();
+        wf.win.find_replace.reset();
         return;
     }
-    window_ui(ui).find_replace = std::pair{find, replace};
+    wf.win.find_replace = std::pair{find, replace};
     if (!action) return;
     const auto args = find_replace_args(find, replace, *action == FindReplaceAction::ReplaceAll);
     if (!args) return;
@@ -154,9 +154,10 @@ RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename)
     return out;
 }
 
-void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    BatchRename r = *window_ui(ui).batch_rename;
-    const DocTab* tab = window_tab(ui);
+void rename_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    BatchRename r = *wf.win.batch_rename;
+    const DocTab* tab = wf.tab();
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
     RenameButtons pressed;
     const UiId name_id = ui_id("rename_layers_to");
@@ -184,8 +185,8 @@ void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         pressed = rename_action_buttons(ctx, name_id, preview.valid);
     });
     if (pressed.rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
-    if (!open || pressed.cancel || pressed.rename) window_ui(ui).batch_rename.reset();
-    else window_ui(ui).batch_rename = std::move(r);
+    if (!open || pressed.cancel || pressed.rename) wf.win.batch_rename.reset();
+    else wf.win.batch_rename = std::move(r);
 }
 
 }  // namespace zelto::shell

@@ -23,23 +23,13 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
-
-namespace {
-
-bool has_document(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
-    return tab && tab->document;
-}
-
-}  // namespace
 
 bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const std::function<void()>& body) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -124,23 +114,24 @@ void dialog_close(WindowUi& w, DialogKind kind) {
     }
 }
 
-bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
-    const auto target = dialog_escape_target(window_ui(ui));
+bool dialogs_close_top_on_escape(WindowFrame wf, UiContext& ctx) {
+    const auto target = dialog_escape_target(wf.win);
     if (!target) return false;
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
-    dialog_close(window_ui(ui), *target);
+    dialog_close(wf.win, *target);
     return true;
 }
 
-bool dialog_terms_shown(const UiState& ui) { return !engine_prefs(ui_engine(ui)).eula_accepted || window_ui(ui).eula_open; }
+bool dialog_terms_shown(WindowFrame wf) { return !engine_prefs(ui_engine(wf.app)).eula_accepted || wf.win.eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 
-void show_dialogs(UiState& ui, UiContext& ctx) {
-    WindowUi& w = window_ui(ui);
+void show_dialogs(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     // The export and colour profile dialogs work on the open document: without one they close.
-    if (!has_document(ui)) {
+    if (const DocTab* tab = wf.tab(); !tab || !tab->document) {
         w.export_open = false;
         w.color_profile_dialog = 2;
     }
@@ -150,19 +141,19 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
             set_status(ui, ui_tr_fmt("No web browser opened {url}", {{"url", *url}}));
     std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
     drawn.clear();
-    if (dialog_terms_shown(ui)) terms_dialog_show(ui, ctx, t);
-    if (w.about_open) about_window_show(ui, ctx, t);
-    if (w.preferences_open) prefs_dialog_show(ui, ctx, t);
-    shortcuts_window_show(ui, ctx);
-    if (w.find_replace) find_replace_show(ui, ctx, t);
-    if (w.batch_rename) rename_dialog_show(ui, ctx, t);
-    if (w.menu_ask) menu_ask_show(ui, ctx, t);
-    if (w.export_open) export_dialog_show(ui, ctx, t);
-    if (w.left_out_open) left_out_dialog_show(ui, ctx, t);
-    if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
+    if (dialog_terms_shown(wf)) terms_dialog_show(wf, ctx, t);
+    if (w.about_open) about_window_show(wf, ctx, t);
+    if (w.preferences_open) prefs_dialog_show(wf, ctx, t);
+    shortcuts_window_show(wf, ctx);
+    if (w.find_replace) find_replace_show(wf, ctx, t);
+    if (w.batch_rename) rename_dialog_show(wf, ctx, t);
+    if (w.menu_ask) menu_ask_show(wf, ctx, t);
+    if (w.export_open) export_dialog_show(wf, ctx, t);
+    if (w.left_out_open) left_out_dialog_show(wf, ctx, t);
+    if (w.color_profile_dialog != 2) color_profile_show(wf, ctx, t);
     // The windows pass's own question comes last, over the others.
-    shell_unsaved_prompt(ui, ctx);
-    show_variables_window(current_window_frame(ui), ctx);
+    shell_unsaved_prompt(wf, ctx);
+    show_variables_window(wf, ctx);
     // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
     // own order among themselves; the toasts, drawn later, still come over them.
     ui_toolkit_windows_to_front(drawn);

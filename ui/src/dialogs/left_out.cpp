@@ -14,9 +14,10 @@
 
 namespace zelto::shell {
 
-void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+void left_out_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    const UiState& ui = wf.app;
     if (!ui.left_out || ui.left_out->kinds.empty()) {
-        ui.win().left_out_open = false;
+        wf.win.left_out_open = false;
         return;
     }
     const LeftOutList& list = *ui.left_out;
@@ -42,7 +43,7 @@ void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
                           ImGui::Dummy(ImVec2(0, 10));
                           done = ui_text_button(ctx, ui_tr_text("Close"), true, true).clicked;
                       });
-    if (!open || done) ui.win().left_out_open = false;
+    if (!open || done) wf.win.left_out_open = false;
 }
 
 }  // namespace zelto::shell

@@ -22,9 +22,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -58,8 +56,9 @@ std::optional<double> typed_distance(std::string_view text) {
 
 }  // namespace
 
-void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    std::optional<MenuAsk> ask = std::exchange(ui.win().menu_ask, std::nullopt);
+void menu_ask_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    std::optional<MenuAsk> ask = std::exchange(wf.win.menu_ask, std::nullopt);
     if (!ask) return;
     const std::string_view command = command_of(ask->kind);
     const CommandSpec* row = engine_command_lookup(command);
@@ -71,7 +70,7 @@ void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool open = dialog_window(ctx, t, frame, [&] {
         if (ask->kind == MenuAsk::Kind::page) {
             ui_label_small(ctx, ui_tr_text("Move the selection to:"), t.text_secondary);
-            for (const auto& [id, name] : menu_ask_pages(current_window_frame(ui)))
+            for (const auto& [id, name] : menu_ask_pages(wf))
                 if (ui_text_button(ctx, name, false, true).clicked) page = id;
         } else {
             const bool link = ask->kind == MenuAsk::Kind::link;
@@ -104,7 +103,7 @@ void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ask->focus = true;  // Enter let go of the box: typing goes on in it
     }
     // A blank or unreadable value keeps the dialog with what was typed.
-    if (open && !cancel) ui.win().menu_ask = std::move(ask);
+    if (open && !cancel) wf.win.menu_ask = std::move(ask);
 }
 
 }  // namespace zelto::shell

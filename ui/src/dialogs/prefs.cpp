@@ -111,11 +111,12 @@ void pref_user_name_row(UiContext& ctx, UiState& ui) {
         (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
 }
 
-void pref_nudge_row(UiContext& ctx, UiState& ui) {
+void pref_nudge_row(UiContext& ctx, WindowFrame wf) {
+    UiState& ui = wf.app;
     row_label(ui_tr_text("Nudge amount"), tokens(ctx));
     const double small = engine_prefs(ui.engine).nudge_small, big = engine_prefs(ui.engine).nudge_big;
     // Opened for the nudge: its first field edits with its number selected, as a click on it does.
-    if (std::exchange(ui.win().preferences_focus_nudge, false)) {
+    if (std::exchange(wf.win.preferences_focus_nudge, false)) {
         const UiId id = ui_id("pref_nudge", "small");
         const std::string shown = ui_num_field_format(small);
         ui_numeric_edit_begin(ctx, ui_id_child(id, slot::kEditing), ui_id_child(id, slot::kKept), id, shown, small, false);
@@ -185,7 +186,8 @@ void pref_publish_server_row(UiContext& ctx, UiState& ui) {
         ui_label_small(ctx, ui_tr_text("Online sharing is off: files are shared on the local network only."), t.text_secondary);
 }
 
-void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+void prefs_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, kPrefsBodyWidth},
                                     [&] {
         // The switches show the values before this frame's clicks.
@@ -199,11 +201,11 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 6));
         pref_user_name_row(ctx, ui);
         pref_publish_server_row(ctx, ui);
-        pref_nudge_row(ctx, ui);
+        pref_nudge_row(ctx, wf);
         pref_theme_row(ctx, ui);
         pref_language_row(ctx, ui);
     });
-    if (!open) ui.win().preferences_open = false;
+    if (!open) wf.win.preferences_open = false;
 }
 
 }  // namespace zelto::shell

@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -174,8 +174,8 @@ void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> r
     ImGui::PopStyleVar();
 }
 
-void shortcuts_window_show(UiState& ui, UiContext& ctx) {
-    WindowUi& w = window_ui(ui);
+void shortcuts_window_show(WindowFrame wf, UiContext& ctx) {
+    WindowUi& w = wf.win;
     if (!w.shortcuts_open) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float width = shortcuts_body_width(ImGui::GetIO().DisplaySize.x);

@@ -12,7 +12,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 inline constexpr std::uint8_t kShortcutCategories = 12;
 
@@ -45,6 +45,6 @@ void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> r
 void shortcuts_column(UiContext& ctx, float width, std::span<const ShortcutRow> slice, std::size_t first_index, const Tokens& t);
 
 // Draws the window while the current window's flag is set (the dialogs pass calls it).
-void shortcuts_window_show(UiState& ui, UiContext& ctx);
+void shortcuts_window_show(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -78,9 +78,10 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
     }
 }
 
-void terms_accept(UiState& ui) {
+void terms_accept(WindowFrame wf) {
+    UiState& ui = wf.app;
     ui.engine.prefs->eula_accepted = true;
-    ui.win().eula_open = false;
+    wf.win.eula_open = false;
     (void)shell_run_command(ui, "pref.eulaAccept", Json{{"accepted", true}});
     ui.host->save_prefs(*ui.engine.prefs);
 }
@@ -94,9 +95,9 @@ void terms_decline(UiState& ui) {
 
 UiColor terms_accept_fill(bool agreed, UiColor dim_colour) { return agreed ? kMenuBlue : scaled(dim_colour, 0.3); }
 
-void terms_buttons(UiContext& ctx, UiState& ui, UiColor dim_colour) {
+void terms_buttons(UiContext& ctx, WindowFrame wf, UiColor dim_colour) {
     // Accepting waits for the box (faded and deaf until then); declining is always there.
-    const bool agreed = ui.win().terms_agreed;
+    const bool agreed = wf.win.terms_agreed;
     const std::string_view label = ui_tr_text("Accept & Continue");
     const UiRect rect = alloc(text_width(label, kTextSize) + 24, 24);
     const UiResult res = interact(ctx, auto_id(ctx, "text_button"), rect, {agreed, false, agreed}, agreed);
@@ -107,23 +108,24 @@ void terms_buttons(UiContext& ctx, UiState& ui, UiColor dim_colour) {
     const bool accept = res.clicked;
     ImGui::SameLine();
     const bool decline = ui_text_button(ctx, ui_tr_text("Decline & Exit"), false, true).clicked;
-    if (accept && agreed) terms_accept(ui);
-    else if (decline) terms_decline(ui);
+    if (accept && agreed) terms_accept(wf);
+    else if (decline) terms_decline(wf.app);
 }
 
-void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+void terms_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     const bool open = dialog_window(
         ctx, t, {std::string(ui_tr_text("Zelto Terms of Service & EULA - Tarnwick Studios")), "terms", DialogAnchor::Centre, 540},
         [&] {
             legal_terms_block(ui, ctx, t, t.text_secondary);
             ImGui::Dummy(ImVec2(0, 12));
-            if (ui_checkbox(ctx, ui.win().terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
-                ui.win().terms_agreed = !ui.win().terms_agreed;
+            if (ui_checkbox(ctx, wf.win.terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
+                wf.win.terms_agreed = !wf.win.terms_agreed;
             ImGui::Dummy(ImVec2(0, 10));
-            terms_buttons(ctx, ui, t.accent);
+            terms_buttons(ctx, wf, t.accent);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
-    if (!open && ui.engine.prefs->eula_accepted) ui.win().eula_open = false;
+    if (!open && ui.engine.prefs->eula_accepted) wf.win.eula_open = false;
 }
 
 }  // namespace zelto::shell

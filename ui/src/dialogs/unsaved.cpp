@@ -68,10 +68,11 @@ std::vector<std::string> unsaved_prompt_names(const UiState& ui, std::optional<s
     return out;
 }
 
-void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
-    WindowUi& win = ui.win();
+void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    WindowUi& win = wf.win;
     if (!win.unsaved_prompt_open) return;
-    const std::uint64_t w = current_window_id(ui);
+    const std::uint64_t w = wf.window;
     const bool quitting = win.unsaved_prompt_quits;
     const std::optional<std::uint64_t> scope = quitting ? std::nullopt : std::optional(w);
     const std::vector<std::string> names = unsaved_prompt_names(ui, scope);

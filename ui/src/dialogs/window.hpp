@@ -28,14 +28,14 @@ struct DialogWindow {
 // One dialog window drawn with its body; false when its close button was used this frame.
 bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& w, const std::function<void()>& body);
 
-void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void about_window_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t);
-void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void terms_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void about_window_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void prefs_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void find_replace_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void rename_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void color_profile_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void left_out_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
 // In a dialog's body: the field `id` takes the keyboard on the frame the dialog appears, so typing goes into it.
 void dialog_field_focus_on_open(UiContext& ctx, UiId id);
 // The legal block shared by the terms dialog and the about window.

@@ -117,7 +117,8 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
 }
 
-void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
+void open_files(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     if (ui.engine.tabs().empty()) return;
     heading(ctx, ui_tr_text("Open files"), t);
     std::optional<std::size_t> clicked;
@@ -134,11 +135,12 @@ void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
     if (clicked) {
         (void)shell_run_command(ui, "doc.switch", Json{{"index", *clicked}});
-        ui.win().home = false;
+        wf.win.home = false;
     }
 }
 
-void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
+void recents_page(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     // Title.
     const UiRect title = band(24);
     family_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Recents"), 18, t.text);
@@ -151,27 +153,27 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
                                   ui_tr_text("Open file"), ui_tr_text("Open .zelto, .svg or images"));
     if (new_file) {
         (void)shell_run_command(ui, "file.new", Json::object());
-        ui.win().home = false;
+        wf.win.home = false;
     }
     if (open) shell_open_dialog(ui);
     heading(ctx, ui_tr_text("Join with a code"), t);
-    live_home_join_box(ui, ctx, t, 260);
+    live_home_join_box(wf, ctx, t, 260);
     // Tips.
     if (!ui.engine.prefs->getting_started_dismissed) tips_card(ui, ctx, t);
     // Open files.
-    open_files(ui, ctx, t);
+    open_files(wf, ctx, t);
     // Recent files, or a way to the templates.
     if (!ui.engine.prefs->recent_files.empty()) {
-        recent_files_view(ui, ctx);
+        recent_files_view(wf, ctx);
         return;
     }
     heading(ctx, ui_tr_text("Start from a template"), t);
     std::vector<const TemplateEntry*> first;
     for (const TemplateEntry& e : std::span(STARTER_TEMPLATES).first(4)) first.push_back(&e);
-    template_card_grid(ui, ctx, first);
+    template_card_grid(wf, ctx, first);
     (void)band(12);
     if (ui_text_button(ctx, ui_tr_text("See all templates"), false, true).clicked)
-        ui.win().home_view.section = HomeSection::Templates;
+        wf.win.home_view.section = HomeSection::Templates;
 }
 
 }  // namespace
@@ -203,9 +205,9 @@ void home_file_row(UiContext& ctx, UiRect r, bool hovered, const FileRowLook& lo
     text({r.x0 + 32, c - 6}, main, 12, look.main_color);
 }
 
-void home_view(UiState& ui, UiContext& ctx, UiRect r) {
+void home_view(WindowFrame wf, UiContext& ctx, UiRect r) {
     const Tokens t = widget::tokens(ctx);
-    WindowUi& w = ui.win();
+    WindowUi& w = wf.win;
     fill(r, t.panel_bg, 0);
     painter()->AddLine(ImVec2(r.x0 + 240.5f, r.y0), ImVec2(r.x0 + 240.5f, r.y1), col(t.border), 1);
     // The logo opens the main menu, as the rail's button does beside a document.
@@ -236,7 +238,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     }
     const UiRect content{r.x0 + 240, r.y0, r.x1, r.y1};
     if (w.home_view.section == HomeSection::Online) {
-        live_online_section(ui, ctx, content);
+        live_online_section(wf, ctx, content);
         return;
     }
     ImGui::SetCursorScreenPos(ImVec2(content.x0, content.y0));
@@ -245,9 +247,9 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     if (ImGui::BeginChild("home", ImVec2(content.width(), std::max(1.0f, content.height())), false,
                           ImGuiWindowFlags_AlwaysUseWindowPadding)) {
         if (w.home_view.section == HomeSection::Templates) {
-            templates_gallery(ui, ctx);
+            templates_gallery(wf, ctx);
         } else {
-            recents_page(ui, ctx, t);
+            recents_page(wf, ctx, t);
         }
         (void)band(24);
     }

@@ -23,7 +23,6 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -315,10 +314,11 @@ void key_nav(Frame& f, int columns, bool grid) {
     ui_focus_request(f.ctx, f.item_ids[*to]);
 }
 
-void apply(UiState& ui, const Action& a) {
+void apply(WindowFrame wf, const Action& a) {
+    UiState& ui = wf.app;
     switch (a.kind) {
         case Action::Kind::Open:
-            shell_run_file_command_then(current_window_frame(ui), "file.open", Json{{"path", a.path}},
+            shell_run_file_command_then(wf, "file.open", Json{{"path", a.path}},
                                         [](UiState& opened_ui, const Json&) { opened_ui.win().home = false; });
             break;
         case Action::Kind::Reveal:
@@ -346,20 +346,24 @@ void apply(UiState& ui, const Action& a) {
 
 }  // namespace
 
-RecentsReader& recents_reader_of(UiState& ui) {
-    if (!ui.win().home_view.recents) {
-        ui.win().home_view.recents = std::make_shared<RecentsReader>();
-        ui.win().home_view.recents->waker = ui.host->repaint_waker();
-        ui.win().home_view.recents->failures = ui.worker_failures;
+RecentsReader& recents_reader_of(WindowFrame wf) {
+    std::shared_ptr<RecentsReader>& recents = wf.win.home_view.recents;
+    if (!recents) {
+        recents = std::make_shared<RecentsReader>();
+        recents->waker = wf.app.host->repaint_waker();
+        recents->failures = wf.app.worker_failures;
     }
-    return *ui.win().home_view.recents;
+    return *recents;
 }
 
-Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(engine_prefs(ui.engine), ui.win().home_view.recents.get()); }
+Json home_recents_snapshot(const UiState& ui, const WindowUi& w) {
+    return recents_snapshot(engine_prefs(ui.engine), w.home_view.recents.get());
+}
 
-void recent_files_view(UiState& ui, UiContext& ctx) {
+void recent_files_view(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
-    RecentsReader& reader = recents_reader_of(ui);
+    RecentsReader& reader = recents_reader_of(wf);
     const std::vector<std::string> shown = recents_collect_paths(engine_prefs(ui.engine));
     const auto clock = std::chrono::system_clock::now().time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(clock).count();
@@ -392,8 +396,8 @@ void recent_files_view(UiState& ui, UiContext& ctx) {
         columns = grid_view(f);
     key_nav(f, columns, mode == HomeViewMode::Grid);
     // The header's action wins over a file's.
-    if (f.header_action) apply(ui, *f.header_action);
-    else if (f.item_action) apply(ui, *f.item_action);
+    if (f.header_action) apply(wf, *f.header_action);
+    else if (f.item_action) apply(wf, *f.item_action);
 }
 
 }  // namespace zelto::shell

@@ -123,7 +123,8 @@ TemplateThumb template_thumb_produce(const TemplateEntry& t, bool dark, float pp
     return out;
 }
 
-void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEntry* const> templates) {
+void template_card_grid(WindowFrame wf, UiContext& ctx, std::span<const TemplateEntry* const> templates) {
+    UiState& ui = wf.app;
     const Tokens tk = widget::tokens(ctx);
     const int n = template_grid_columns(available_width());
     TemplateThumbCache& cache = template_thumb_cache(ctx);
@@ -181,12 +182,12 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
     }
     if (clicked && shell_run_command(ui, "file.newFromTemplate",
                                      Json{{"template", clicked->id}, {"name", ui_tr_text(clicked->name)}}))
-        ui.win().home = false;
+        wf.win.home = false;
 }
 
-void templates_gallery(UiState& ui, UiContext& ctx) {
+void templates_gallery(WindowFrame wf, UiContext& ctx) {
     const Tokens tk = widget::tokens(ctx);
-    HomeUi& home = ui.win().home_view;
+    HomeUi& home = wf.win.home_view;
     const UiRect title = alloc(available_width(), 24);
     family_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
     (void)alloc(available_width(), 24);
@@ -206,7 +207,7 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     for (const TemplateEntry& t : STARTER_TEMPLATES)
         if (template_matches(t, home.template_search, home.template_kind)) matches.push_back(&t);
     if (!matches.empty()) {
-        template_card_grid(ui, ctx, matches);
+        template_card_grid(wf, ctx, matches);
         return;
     }
     (void)alloc(available_width(), 24);

@@ -40,7 +40,8 @@ namespace {
 
 bool dialogs_open(const UiState& ui) { return ui.live.join_dialog_text || ui.live.publish_form; }
 
-void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+void live_join_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     std::optional<std::string> text = std::exchange(ui.live.join_dialog_text, std::nullopt);
     if (!text) return;
     const bool focus = std::exchange(ui.live.join_dialog_focus, false);
@@ -52,7 +53,7 @@ void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
                                        {{"host", live_outside_text(*ui.live.join_dialog_host, 120)}}),
                              t.danger)(ctx);
         live_name_row(ui, ctx, t);
-        joined = live_join_field(ui, ctx, *text, ui_id("live_join_link"), 240, focus).has_value();
+        joined = live_join_field(wf, ctx, *text, ui_id("live_join_link"), 240, focus).has_value();
         cancelled = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
         ui_wrapped_label(ui_tr_text("You'll get the shared file as a new tab and edit it together."), t.text_secondary)(ctx);
         if (!live_network_available(ui)) ui_wrapped_label(ui_tr_text("In the browser you can join sessions the desktop app hosts and files on a Zelto server. A page opened over https reaches other computers only through wss:// links (a server behind TLS)."), t.text_secondary)(ctx);
@@ -65,11 +66,12 @@ void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
 }
 
 // F6: a key typed into a plain ws:// address to another computer travels readable by anyone on the way.
-void publish_run(UiState& ui, PublishForm& form, const std::string& server, bool has_key, bool& keep) {
+void publish_run(WindowFrame wf, PublishForm& form, const std::string& server, bool has_key, bool& keep) {
+    UiState& ui = wf.app;
     auto r = shell_run_command(ui, "collab.publish",
                                Json{{"server", server}, {"name", std::string(utf8_trim_white_space(form.file_name))}});
     if (!r) return;
-    ui.win().live.publish_server_last = server;
+    wf.win.live.publish_server_last = server;
     if (has_key) ui.live.publish_result_session.reset();
     else ui.live.publish_result_session = live_open_session(ui).id;
     shell_cancel_pending(ui, "collab.serverInfo");
@@ -112,7 +114,8 @@ void live_publish_result(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (!open || done) ui.live.publish_result_session.reset();
 }
 
-void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+void live_publish_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     live_publish_result(ui, ctx, t);
     std::optional<PublishForm> form = std::exchange(ui.live.publish_form, std::nullopt);
     if (!form) return;
@@ -160,7 +163,7 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
             form->confirm_plain = true;
             form->confirm_for = server;
         } else {
-            publish_run(ui, *form, server, has_key, keep);
+            publish_run(wf, *form, server, has_key, keep);
         }
     }
     if (!keep) shell_cancel_pending(ui, "collab.serverInfo");
@@ -187,15 +190,16 @@ void live_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
         (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
 }
 
-std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
+std::optional<std::uint64_t> live_join_field(WindowFrame wf, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus) {
+    UiState& ui = wf.app;
     if (focus) ui_focus_request(ctx, id);
     const UiResult field = ui_text_box(ctx, id, text, width, ui_tr_text("Code or invite link"));
     if (field.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("Join code or invite link"));
     const std::string code(utf8_trim_white_space(text));
     // A server's code alone is asked at a server: the preferences' one unless another is typed here.
     const bool needs_server = live_join_needs_server(code);
-    std::optional<std::string>& server_draft = ui.win().live.join_server_draft;
+    std::optional<std::string>& server_draft = wf.win.live.join_server_draft;
     std::string server = server_draft.value_or(live_prefs_of(ui).publish_server);
     ImGui::SameLine();
     const bool clicked =
@@ -226,7 +230,7 @@ std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::s
         return std::nullopt;
     }
     ui.live.join_error.reset();
-    share_choice_follow_join(ui, code);
+    share_choice_follow_join(wf, code);
     if (!r->is_object()) return std::nullopt;
     const auto it = r->find("session");
     if (it == r->end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) return std::nullopt;
@@ -309,7 +313,8 @@ void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (keep) ui.live.report_reason = std::move(reason);
 }
 
-void live_pass(UiState& ui, UiContext& ctx) {
+void live_pass(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     live_dialogs_escape(ui, ctx);
     online_dialogs_escape(ui, ctx);
     live_show_notice(ui);
@@ -321,8 +326,8 @@ void live_pass(UiState& ui, UiContext& ctx) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
     drawn.clear();
-    live_join_dialog(ui, ctx, t);
-    live_publish_dialog(ui, ctx, t);
+    live_join_dialog(wf, ctx, t);
+    live_publish_dialog(wf, ctx, t);
     online_dialogs_show(ui, ctx);
     ui_toolkit_windows_to_front(drawn);
     drawn.clear();

@@ -272,11 +272,12 @@ std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool man
     return out;
 }
 
-void live_home_join_box(UiState& ui, UiContext& ctx, const Tokens& t, float width) {
-    WindowUi& win = ui.win();
+void live_home_join_box(WindowFrame wf, UiContext& ctx, const Tokens& t, float width) {
+    UiState& ui = wf.app;
+    WindowUi& win = wf.win;
     LiveWindowUi& w = win.live;
     std::string draft = std::move(w.join_code_draft);
-    if (auto joined = live_join_field(ui, ctx, draft, ui_id("live_home_join"), width, false)) w.home_join_session = *joined;
+    if (auto joined = live_join_field(wf, ctx, draft, ui_id("live_home_join"), width, false)) w.home_join_session = *joined;
     w.join_code_draft = std::move(draft);
     if (!w.home_join_session) return;
     // A session gone is forgotten; one connected leaves the home view for its document.
@@ -294,7 +295,8 @@ void live_home_join_box(UiState& ui, UiContext& ctx, const Tokens& t, float widt
     live_join_status_line(ui, ctx, t, it->first);
 }
 
-void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
+void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content) {
+    UiState& ui = wf.app;
     if (!ImGui::GetCurrentContext()) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     refresh_when_shown(ui, ctx);
@@ -316,7 +318,7 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     live_name_row(ui, ctx, t);
-    live_home_join_box(ui, ctx, t, 300);
+    live_home_join_box(wf, ctx, t, 300);
     status_lines(ui, ctx, t);
     const auto& files = live_prefs_of(ui).online_files;
     if (files.empty()) {

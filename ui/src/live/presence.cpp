@@ -36,8 +36,6 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -281,7 +279,8 @@ void ui_paint_chat_bubble(UiContext& ctx, ImDrawList* draw, float x, float y, st
         draw->AddText(body, 12, ImVec2(left + 10, top + 6 + ne.y), col(text_col), text.data(), text.data() + text.size(), 220);
 }
 
-void live_publish_pointer(UiState& ui, UiContext&) {
+void live_publish_pointer(WindowFrame wf, UiContext&) {
+    UiState& ui = wf.app;
     LiveUi& l = ui.live;
     const zelto::LiveSession& s = live_open_session(ui);
     if (s.id != l.presence_session) {
@@ -296,8 +295,8 @@ void live_publish_pointer(UiState& ui, UiContext&) {
         l.pointer_last.reset();
         return;
     }
-    const auto map = canvas_map_of(current_window_frame(ui));
-    const UiRect canvas = ui.win().canvas_rect;
+    const auto map = canvas_map_of(wf);
+    const UiRect canvas = wf.win.canvas_rect;
     std::optional<std::pair<double, double>> next;
     if (ImGui::GetCurrentContext() && ImGui::IsMousePosValid() && map) {
         const ImVec2 p = ImGui::GetIO().MousePos;
@@ -311,12 +310,13 @@ void live_publish_pointer(UiState& ui, UiContext&) {
     if (zelto::LiveSession* live = open_session_mut(ui)) live->cursor = next;
 }
 
-void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
+void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
+    UiState& ui = wf.app;
     LiveUi& l = ui.live;
     const zelto::LiveSession& s = live_open_session(ui);
-    const DocTab* tab = window_tab(ui);
-    const auto map = canvas_map_of(current_window_frame(ui));
+    const DocTab* tab = wf.tab();
+    const auto map = canvas_map_of(wf);
     if (s.peers.empty() || !tab || !map) {
         l.peer_cursors_shown.clear();
         l.peer_chats_seen.clear();

@@ -68,8 +68,9 @@ bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto
     });
 }
 
-void share_links_block(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published) {
-    ShareLinksUi& s = ui.win().live.share_links;
+void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published) {
+    UiState& ui = wf.app;
+    ShareLinksUi& s = wf.win.live.share_links;
     if (s.file != published.file) {
         s = ShareLinksUi{};
         s.file = published.file;

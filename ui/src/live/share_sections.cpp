@@ -24,7 +24,6 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -45,8 +44,8 @@ void ignore_answer(UiState&, const Json&) {}
 
 
 // The "Advanced" fold shared by the start and online-file sections.
-bool advanced_row(UiState& ui, UiContext& ctx) {
-    bool& open = ui.win().live.share_advanced_open;
+bool advanced_row(WindowFrame wf, UiContext& ctx) {
+    bool& open = wf.win.live.share_advanced_open;
     if (ui_disclosure_button(ctx, ui_tr_text("Advanced"), open)) open = !open;
     return open;
 }
@@ -163,10 +162,10 @@ void share_expiry_line(UiContext& ctx, UiColor color, std::optional<std::uint64_
     ui_wrapped_label(ui_tr_fmt("The server deletes this file if nobody opens it before {date}.", {{"date", share_expiry_date(*expires)}}), color)(ctx);
 }
 
-void share_join_row(UiState& ui, UiContext& ctx, float width) {
-    std::string draft = std::move(ui.win().live.join_code_draft);
-    (void)live_join_field(ui, ctx, draft, ui_id("live_join_code"), width, false);
-    ui.win().live.join_code_draft = std::move(draft);
+void share_join_row(WindowFrame wf, UiContext& ctx, float width) {
+    std::string draft = std::move(wf.win.live.join_code_draft);
+    (void)live_join_field(wf, ctx, draft, ui_id("live_join_code"), width, false);
+    wf.win.live.join_code_draft = std::move(draft);
 }
 
 namespace {
@@ -190,23 +189,24 @@ void share_choice_keep(UiState& ui, const LiveWindowUi& w) {
 
 }  // namespace
 
-void share_choice_follow_join(UiState& ui, std::string_view typed) {
+void share_choice_follow_join(WindowFrame wf, std::string_view typed) {
     const std::optional<bool> local = live_join_goes_local(typed);
     if (!local) return;
-    LiveWindowUi& w = ui.win().live;
-    share_choice_recall(ui, w);  // the scope kept stays as it was
+    LiveWindowUi& w = wf.win.live;
+    share_choice_recall(wf.app, w);  // the scope kept stays as it was
     w.share_via_local = *local;
-    share_choice_keep(ui, w);
+    share_choice_keep(wf.app, w);
 }
 
-void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
-    LiveWindowUi& w = ui.win().live;
+void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    LiveWindowUi& w = wf.win.live;
     share_choice_recall(ui, w);
     live_name_row(ui, ctx, t);
     if (!live_network_available(ui)) {
         ui_wrapped_label(ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary)(ctx);
         ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
-        share_join_row(ui, ctx, kJoinRowWidth);
+        share_join_row(wf, ctx, kJoinRowWidth);
         return;
     }
     const std::string server(utf8_trim_white_space(live_prefs_of(ui).publish_server));
@@ -247,8 +247,8 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
         (void)shell_run_command(ui, "collab.share", share_start_args(local, w.share_this_computer_only, w.share_port_text));
     ImGui::Separator();
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
-    share_join_row(ui, ctx, kJoinRowWidth);
-    if (!advanced_row(ui, ctx)) return;
+    share_join_row(wf, ctx, kJoinRowWidth);
+    if (!advanced_row(wf, ctx)) return;
     if (local) {
         if (ui_checkbox(ctx, w.share_this_computer_only, ui_tr_text("This computer only"))) {
             w.share_this_computer_only = !w.share_this_computer_only;
@@ -322,7 +322,8 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
     share_stop_row(ui, ctx, online);
 }
 
-void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
+void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
+    UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui);
     ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
                                {{"server", live_server_display(share.server)}}),
@@ -334,8 +335,8 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
         shell_run_command_then(ui, "collab.share", Json{{"via", "online"}}, ignore_answer);
     ImGui::Separator();
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
-    share_join_row(ui, ctx, kJoinRowWidth);
-    if (!advanced_row(ui, ctx)) return;
+    share_join_row(wf, ctx, kJoinRowWidth);
+    if (!advanced_row(wf, ctx)) return;
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
     ui_hover_text_beside_window(leave, ui_tr_text("Your copy stays open; the file stays on the server"));
     if (leave.clicked) {
@@ -344,7 +345,7 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
     }
     const auto target = share_remove_target(s, share, live_prefs_of(ui).online_files);
     if (!target) return;
-    bool& confirm = ui.win().live.share_remove_confirm;
+    bool& confirm = wf.win.live.share_remove_confirm;
     const bool was = std::exchange(confirm, false);
     if (!was) {
         if (ui_text_button(ctx, ui_tr_text("Remove from server…"), false, true).clicked) confirm = true;
@@ -366,7 +367,8 @@ void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
         shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
 }
 
-void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
+void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui);
     const bool view = s.participant && s.participant->view_only;
     if (s.participant) {
@@ -385,7 +387,7 @@ void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
         live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
         live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
         ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords."), t.text_secondary)(ctx);
-        if (live_is_live(s.status) && share_links_manageable(s, live_prefs_of(ui).online_files)) share_links_block(ui, ctx, t, *s.published);
+        if (live_is_live(s.status) && share_links_manageable(s, live_prefs_of(ui).online_files)) share_links_block(wf, ctx, t, *s.published);
     }
     const bool has_info = s.server_info != nullptr;
     if (has_info) server_info_lines(ui, ctx, t, *s.server_info);
@@ -399,21 +401,22 @@ void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     live_report_box(ui, ctx, t);
 }
 
-void live_share_section(UiState& ui, UiContext& ctx, const Tokens& t) {
+void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui);
     const bool up = live_status_active(s.status);
     if (!up) {
-        share_start_section(ui, ctx, t);
+        share_start_section(wf, ctx, t);
     } else if (s.share) {
         const zelto::LiveShare share = *s.share;  // a click below may change the record
         if (live_is_live(s.status) && !share.links && !share.local)
-            share_online_file_section(ui, ctx, t, share);
+            share_online_file_section(wf, ctx, t, share);
         else
             share_code_section(ui, ctx, t, share);
     } else if (live_is_live(s.status) && s.participant && !s.participant->guest) {
         live_hosted_section(ui, ctx, t);
     } else {
-        live_joined_section(ui, ctx, t);
+        live_joined_section(wf, ctx, t);
     }
 }
 

@@ -19,17 +19,17 @@ struct OnlineFile;
 namespace zelto::shell {
 
 // Draws the section that fits the window's session (a toolkit frame and the popup must be open).
-void live_share_section(UiState& ui, UiContext& ctx, const Tokens& t);
+void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
-void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t);
+void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
-void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
+void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
 void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t);
-void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t);
+void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
 // The links of the file published in this window's session: each with its role, label, a join code
 // and Revoke, and a form that makes a labelled link, on the server the file is on.
-void share_links_block(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published);
+void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published);
 // Whether this program may manage the links of the session's published file: it went up with the server's
 // key in this session, or its owner token is known.
 bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
@@ -42,9 +42,9 @@ void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_nam
 // "The server deletes this file if nobody opens it before {date}."; nothing without an expiry.
 void share_expiry_line(UiContext& ctx, UiColor color, std::optional<std::uint64_t> expires);
 // The join code or invite link row of width `width` (the draft is the window's join row text).
-void share_join_row(UiState& ui, UiContext& ctx, float width);
+void share_join_row(WindowFrame wf, UiContext& ctx, float width);
 // A join by what was typed: the popup opens where that session was (the local network or online) from now on.
-void share_choice_follow_join(UiState& ui, std::string_view typed);
+void share_choice_follow_join(WindowFrame wf, std::string_view typed);
 
 // The join code to hand out: the view code for view access, else the edit code; none when missing.
 std::optional<std::string> share_code_of(const zelto::LiveShare& share);

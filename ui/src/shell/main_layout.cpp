@@ -142,8 +142,8 @@ void central_panel_body(WindowFrame f, UiContext& ctx, UiRect r, bool ui_hidden)
 double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 
 void dialogs_pass(WindowFrame f, UiContext& ctx) {
-    (void)dialogs_close_top_on_escape(f.app, ctx);
-    show_dialogs(f.app, ctx);
+    (void)dialogs_close_top_on_escape(f, ctx);
+    show_dialogs(f, ctx);
     show_plugin_windows(f, ctx);
     show_branch_review(f, ctx);
     compare_changes_view(f, ctx);
@@ -238,7 +238,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
         present_mode_show(f, ctx, screen);
-        shell_unsaved_prompt(ui, ctx);
+        shell_unsaved_prompt(f, ctx);
         last_layers();
         return;
     }
@@ -251,7 +251,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     if (w.home || !window_has_document(f)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
             show_tab_bar(f, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
-            home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
+            home_view(f, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         // The online list's dialogs belong to the home screen, where their files are listed.
         online_dialogs_show(ui, ctx);
@@ -287,7 +287,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     if (w.preview) preview_pane_show(f, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     (void)branch_review_close_on_escape(f, ctx);
-    live_pass(ui, ctx);
+    live_pass(f, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(f, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.

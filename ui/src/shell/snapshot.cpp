@@ -159,7 +159,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"online", [](const SnapshotWindow& s) { return online_snapshot(s.ui, s.win); }},
     {"tabs", [](const SnapshotWindow& s) { return snapshot_tabs(s.ui); }},
     {"homeSection", [](const SnapshotWindow& s) { return Json(home_section_name(s.win.home_view.section)); }},
-    {"homeRecents", [](const SnapshotWindow& s) { return home_recents_snapshot(s.ui); }},
+    {"homeRecents", [](const SnapshotWindow& s) { return home_recents_snapshot(s.ui, s.win); }},
     {"dark", [](const SnapshotWindow& s) { return Json(s.ui.dark); }},
     {"focus",
      [](const SnapshotWindow& s) {
@@ -234,7 +234,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
     {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
-    {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win); }},
+    {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win, s.tab()); }},
     {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.frame_ms); }},
     {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.render_ms); }},
     {"framesDrawn", [](const SnapshotWindow& s) { return Json(s.ui.frames_drawn); }},

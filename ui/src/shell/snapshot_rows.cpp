@@ -18,6 +18,7 @@
 #include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -82,7 +83,7 @@ Json hotspot_rows(std::span<const HotspotRow> rows) {
     return out;
 }
 
-Json comments_snapshot(const UiState& ui, const WindowUi& w) {
+Json comments_snapshot(const UiState& ui, const WindowUi& w, const DocTab* tab) {
     const CommentsUi& c = *w.comments;
     Json out = Json::object();
     out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
@@ -96,8 +97,8 @@ Json comments_snapshot(const UiState& ui, const WindowUi& w) {
     out["mentions"] = c.mentions_showing ? json_ser_strings(c.mentions) : Json::array();
     Json asked = nullptr;
     if (c.delete_asked)
-        if (const Comment* thread = comment_thread_of(ui, *c.delete_asked))
-            if (auto question = comment_delete_question(*thread, comment_user(ui))) asked = *question;
+        if (const Comment* thread = comment_thread_of(tab, *c.delete_asked))
+            if (auto question = comment_delete_question(*thread, comment_user(ui, tab))) asked = *question;
     out["deleteAsked"] = std::move(asked);
     return out;
 }

@@ -118,7 +118,7 @@ TEST_F(CommentPanel, FilterMenuRowsChoicesAndMarkAllRead) {
     // "Mark all as read" reads every thread and keeps the filter and sort.
     const auto a = thread(10, 10, "Ann", 100, std::vector<std::string>{"Ann"});
     const auto b = thread(20, 20, "Bob", 100, std::vector<std::string>{"Bob"});
-    const std::string me = comment_user_name(ui);
+    const std::string me = comment_user_name(ui, main_window_frame(ui).tab());
     comments_filter_menu_apply(main_window_frame(ui), row("Mark all as read"));
     for (const Comment& c : *tab().document->comments) {
         SCOPED_TRACE(c.id);

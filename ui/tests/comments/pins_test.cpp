@@ -286,15 +286,15 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     ui.secondary_windows.push_back(std::move(w));
     engine_show_tab(ui.engine, 0);
     ASSERT_EQ(ui.engine.tabs()[0].id, main_tab);
-    EXPECT_EQ(comment_user_name(ui), "Pat");
+    EXPECT_EQ(comment_user_name(ui, window_tab(ui, 0)), "Pat");
+    EXPECT_EQ(comment_user_name(ui, window_tab(ui, 1)), "Ada");
     ui.current_window = 1;
-    EXPECT_EQ(comment_user_name(ui), "Ada");
     // The thread window 1 writes is Ada's, and so its own there.
     ASSERT_TRUE(shell_execute(ui, "comment.add", Json{{"x", 10}, {"y", 10}, {"text", "Looks good"}}));
     const DocTab* written = ui.engine.tab_by_id(joined);
     ASSERT_TRUE(written && written->document->comments->size() == 1);
     EXPECT_EQ(written->document->comments->front().message.author, "Ada");
-    EXPECT_TRUE(comment_pin_of(written->document->comments->front(), comment_user_name(ui), {}).mine);
+    EXPECT_TRUE(comment_pin_of(written->document->comments->front(), comment_user_name(ui, written), {}).mine);
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
         UiContext ctx{tk.context()};
         draw_twice(tk, ctx, id);
         EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), c.mores);
-        EXPECT_EQ(comment_delete_question(*comment_thread_of(ui, id), comment_user(ui)), c.question);
+        EXPECT_EQ(comment_delete_question(*comment_thread_of(&tab(), id), comment_user(ui, &tab())), c.question);
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderTheUsersKeyAlone) {
     UiContext ctx{tk.context()};
     draw_twice(tk, ctx, id);
     EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), 2U);  // the header's and its own reply's
-    EXPECT_EQ(comment_delete_question(*comment_thread_of(ui, id), comment_user(ui)), "Delete this thread and 1 reply by Ann?");
+    EXPECT_EQ(comment_delete_question(*comment_thread_of(&tab(), id), comment_user(ui, &tab())), "Delete this thread and 1 reply by Ann?");
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
     canvas_menu_action(ui, "help.eula");
     frame();
     EXPECT_TRUE(drawn("###terms"));
-    EXPECT_TRUE(dialog_terms_shown(ui));
+    EXPECT_TRUE(dialog_terms_shown(main_window_frame(ui)));
 }
 
 TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {

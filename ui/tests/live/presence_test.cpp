@@ -61,10 +61,10 @@ struct PresenceFrames : test::ShellFixture {
         time += 1.0 / 60;
         ui_frame_begin(c, 0, time, false);
         tk.begin();
-        live_publish_pointer(ui, c);
+        live_publish_pointer(main_window_frame(ui), c);
         // Something drawn before, so the outlines' vertices and indices don't start the list.
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(5, 5), ImVec2(9, 9), 0xFF00FF00u);
-        live_presence_overlay(ui, c, {0, 0, 800, 600});
+        live_presence_overlay(main_window_frame(ui), c, {0, 0, 800, 600});
         gpu.drawn.clear();
         auto out = gpu.triangles(*ImGui::GetWindowDrawList());
         serial = gpu.drawn.empty() ? 0 : gpu.drawn.back().serial;
@@ -76,8 +76,8 @@ struct PresenceFrames : test::ShellFixture {
         time += 1.0 / 60;
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
-        live_publish_pointer(ui, ctx);
-        live_presence_overlay(ui, ctx, {0, 0, 800, 600});
+        live_publish_pointer(main_window_frame(ui), ctx);
+        live_presence_overlay(main_window_frame(ui), ctx, {0, 0, 800, 600});
         const ImDrawList* draw = ImGui::GetWindowDrawList();
         std::optional<UiRect> box;
         for (const ImDrawVert& v : draw->VtxBuffer)
@@ -328,8 +328,8 @@ TEST_F(PresenceFrames, KeepingAgainReusesTheLastRunsStorageOnlyOnceNoFrameShowsI
     time += 1.0 / 60;
     ui_frame_begin(ctx, 0, time, false);
     tk.begin();
-    live_presence_overlay(ui, ctx, {0, 0, 800, 600});
-    live_presence_overlay(ui, ctx, {0, 0, 800, 600});
+    live_presence_overlay(main_window_frame(ui), ctx, {0, 0, 800, 600});
+    live_presence_overlay(main_window_frame(ui), ctx, {0, 0, 800, 600});
     gpu->drawn.clear();
     const std::vector<zelto::test::DrawnCorner> both = gpu->triangles(*ImGui::GetWindowDrawList());
     tk.end();

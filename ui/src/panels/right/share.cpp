@@ -13,7 +13,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -135,7 +135,8 @@ ShareRecord share_record_of(const zelto::LiveSession& s) {
     return r;
 }
 
-void share_menu(UiState& ui, UiContext& ctx) {
+void share_menu(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
     ImGui::BeginGroup();
@@ -152,7 +153,7 @@ void share_menu(UiState& ui, UiContext& ctx) {
         ui_wrapped_label(*v.line, c)(ctx);
     }
     // The section's labels wrap at the popup's width too.
-    live_share_section(ui, ctx, tokens);
+    live_share_section(wf, ctx, tokens);
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     ImGui::Separator();

@@ -14,7 +14,7 @@ struct LiveSession;
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 enum class LiveStatus : std::uint8_t { off, connecting, live, reconnecting, failed };
 
@@ -60,6 +60,6 @@ std::string live_status_text(const ShareRecord& record);
 ShareRecord share_record_of(const zelto::LiveSession& session);
 
 // Popup contents: title, status line, section, a separator and "Export…" (a toolkit frame must be open).
-void share_menu(UiState& ui, UiContext& ctx);
+void share_menu(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

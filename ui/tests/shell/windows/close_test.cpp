@@ -89,9 +89,9 @@ struct Closing : test::FrameFixture {
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, id, [&](WindowFrame) {
-            (void)dialogs_close_top_on_escape(ui, ctx);
-            show_dialogs(ui, ctx);
+        shell_window_frame(ui, ctx, id, [&](WindowFrame wf) {
+            (void)dialogs_close_top_on_escape(wf, ctx);
+            show_dialogs(wf, ctx);
             if (extra) extra();
         });
         ImGui::EndFrame();

@@ -53,8 +53,8 @@ struct PinItem {
 // The user on the window's document as the comment commands see it: the name comments are written
 // under (its session's name for the user, else the preference trimmed, "You" when blank) and the
 // names whose messages are the user's to edit and delete.
-CommentActor comment_user(const UiState& ui);
-std::string comment_user_name(const UiState& ui);
+CommentActor comment_user(const UiState& ui, const DocTab* tab);
+std::string comment_user_name(const UiState& ui, const DocTab* tab);
 // Whom a mention may name: the people of the document's comments, then those in the session shown in
 // the window's tab who have not commented yet.
 std::vector<std::string> comment_mention_people(WindowFrame wf, const Document& doc);
@@ -108,6 +108,6 @@ PinPointerOutcome comment_pins_pointer_step(WindowFrame wf, const PinPointerInpu
 bool comment_pins_pointer(WindowFrame wf, UiContext& ctx, UiVec2 pointer);
 bool comment_pin_held(WindowFrame wf);
 // The canvas's drawing hook.
-void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas);
+void paint_comment_pins_hook(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 }  // namespace zelto::shell

@@ -42,7 +42,7 @@ void comment_thread_view(WindowFrame wf, UiContext& ctx, std::uint64_t id, float
                          bool reply_focus = true);
 
 // The canvas's hook, once per frame after the overlays.
-void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas);
+void show_comment_popups(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 // What the comment editors offer now: empty while no suggestions show.
 std::vector<std::string> comment_mentions_shown(const CommentsUi& cs);

@@ -14,6 +14,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment.hpp"
 #include "zelto/engine/comment_actor.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -26,8 +27,8 @@ inline constexpr std::array<std::string_view, 8> kCommentReactions{
     "\xF0\x9F\x91\x8D", "\xE2\x9D\xA4", "\xF0\x9F\x98\x82", "\xF0\x9F\x8E\x89",
     "\xF0\x9F\x91\x80", "\xF0\x9F\x99\x8F", "\xF0\x9F\x94\xA5", "\xE2\x9C\x85"};
 
-// The thread of that id in the active tab's document; none without one.
-const Comment* comment_thread_of(const UiState& ui, std::uint64_t id);
+// The thread of that id in the tab's document; none without a tab or document.
+const Comment* comment_thread_of(const DocTab* tab, std::uint64_t id);
 
 // Message `index` of a thread as commands address it: 0 the first message, k the reply k - 1.
 Json canvas_comment_ref(std::uint64_t thread, std::uint64_t index);

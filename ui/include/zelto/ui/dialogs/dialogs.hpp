@@ -44,25 +44,25 @@ enum class DialogKind : std::uint8_t {
 std::optional<DialogKind> dialog_escape_target(const WindowUi& w);
 void dialog_close(WindowUi& w, DialogKind kind);
 // Takes one Escape press without modifiers when a dialog of the list is open and closes that dialog.
-bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx);
-// Draws the current window's open dialogs in their fixed order, the unsaved-changes question last,
+bool dialogs_close_top_on_escape(WindowFrame wf, UiContext& ctx);
+// Draws the frame's window's open dialogs in their fixed order, the unsaved-changes question last,
 // and carries out what they chose.
-void show_dialogs(UiState& ui, UiContext& ctx);
+void show_dialogs(WindowFrame wf, UiContext& ctx);
 // The value a menu entry asks for (Create link, Offset path, Move to page), then its command run with it.
-void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void menu_ask_show(WindowFrame wf, UiContext& ctx, const Tokens& t);
 // The unsaved documents of the window (every window without one) as the question lists them: each by its
 // tab's name, with its first frame's or page's name where two names are alike, numbered if still alike.
 std::vector<std::string> unsaved_prompt_names(const UiState& ui, std::optional<std::uint64_t> window);
-// The "Unsaved changes" question of the window being drawn, while it is open.
-void shell_unsaved_prompt(UiState& ui, UiContext& ctx);
+// The "Unsaved changes" question of the frame's window, while it is open.
+void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx);
 
 // The terms show until accepted, and afterwards while asked for.
-bool dialog_terms_shown(const UiState& ui);
+bool dialog_terms_shown(WindowFrame wf);
 // "Accept & Continue": accepted, saved at once, the dialog closed.
-void terms_accept(UiState& ui);
+void terms_accept(WindowFrame wf);
 // The terms dialog's two buttons: "Accept & Continue" (only once the box is ticked) and "Decline & Exit".
 // Unticked, the accept button is filled with `dim_colour` at 30 % and takes no click.
-void terms_buttons(UiContext& ctx, UiState& ui, UiColor dim_colour);
+void terms_buttons(UiContext& ctx, WindowFrame wf, UiColor dim_colour);
 // The accept button's fill: #0D99FF once the box is ticked, else each channel of `dim_colour` × 0.3, rounded.
 UiColor terms_accept_fill(bool agreed, UiColor dim_colour);
 // "Decline & Exit": leaves at once when no document has unsaved changes; otherwise asks for the main
@@ -71,7 +71,7 @@ void terms_decline(UiState& ui);
 
 // Preferences rows: each reads the engine's preferences and changes one only through its command.
 void pref_user_name_row(UiContext& ctx, UiState& ui);
-void pref_nudge_row(UiContext& ctx, UiState& ui);  // small 0.1 to 100, big 1 to 1000
+void pref_nudge_row(UiContext& ctx, WindowFrame wf);  // small 0.1 to 100, big 1 to 1000
 void pref_theme_row(UiContext& ctx, UiState& ui);
 void pref_language_row(UiContext& ctx, UiState& ui);  // a choice also asks for the next frame
 void pref_publish_server_row(UiContext& ctx, UiState& ui);

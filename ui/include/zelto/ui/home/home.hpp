@@ -39,14 +39,14 @@ void home_file_row(UiContext& ctx, UiRect row, bool hovered, const FileRowLook& 
 
 struct RecentsReader;
 // The window's recent-files reader, made on first use.
-RecentsReader& recents_reader_of(UiState& ui);
+RecentsReader& recents_reader_of(WindowFrame wf);
 // The recent files: header, list or grid, and the frame's one action.
-void recent_files_view(UiState& ui, UiContext& ctx);
+void recent_files_view(WindowFrame wf, UiContext& ctx);
 
-// The home view's recent files in the interface snapshot ("homeRecents").
-Json home_recents_snapshot(const UiState& ui);
+// The recent files of the home view in window block `w`, for the interface snapshot ("homeRecents").
+Json home_recents_snapshot(const UiState& ui, const WindowUi& w);
 
 // The whole home view in `rect` (below the tab bar).
-void home_view(UiState& ui, UiContext& ctx, UiRect rect);
+void home_view(WindowFrame wf, UiContext& ctx, UiRect rect);
 
 }  // namespace zelto::shell

@@ -18,7 +18,7 @@
 
 namespace zelto::shell {
 
-struct UiState;
+struct WindowFrame;
 
 // Whether the template passes the kind filter (255: all) and the query (trimmed, lower-cased) is in
 // its names, descriptions, kind labels (English and translated) or size text.
@@ -47,8 +47,8 @@ TemplateThumb template_thumb_produce(const TemplateEntry& t, bool dark, float pi
                                      const TemplateThumbCache& cache);
 
 // The grid for these templates; a click opens a new document from the card's template.
-void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEntry* const> templates);
+void template_card_grid(WindowFrame wf, UiContext& ctx, std::span<const TemplateEntry* const> templates);
 // The Templates page.
-void templates_gallery(UiState& ui, UiContext& ctx);
+void templates_gallery(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -17,7 +17,7 @@ namespace zelto::shell {
 
 // The text box and "Join" inside the caller's row; the session id joined. What was typed stays, and
 // a join that can't start says why under the field, as a sentence.
-std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
+std::optional<std::uint64_t> live_join_field(WindowFrame wf, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus);
 // "Your name" and its field: the name the others see, the one setting of the preferences.
 void live_name_row(UiState& ui, UiContext& ctx, const Tokens& t);
@@ -38,6 +38,6 @@ void share_ask_server_info(UiState& ui, const std::string& server);
 void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t);
 
 // Once a frame from the main layout: Escape for the dialogs, the engine's notice, the dialogs.
-void live_pass(UiState& ui, UiContext& ctx);
+void live_pass(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

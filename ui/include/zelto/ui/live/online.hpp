@@ -40,10 +40,10 @@ std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool man
 // "{server} · No longer on the server"; the server in its short form.
 std::string online_file_detail(const OnlineFile& f);
 
-void live_online_section(UiState& ui, UiContext& ctx, UiRect content);
+void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content);
 // The join box of both home pages: the code or link field, then the status of the session it started;
 // once that session is live the home view gives way to its document.
-void live_home_join_box(UiState& ui, UiContext& ctx, const Tokens& t, float width);
+void live_home_join_box(WindowFrame wf, UiContext& ctx, const Tokens& t, float width);
 // Sends `collab.manageFile` {server, file, action} with the members of `extra` (an object) added; the
 // callback runs once the server said yes, and is dropped on an error, which the runner reports.
 void live_online_file_manage(UiState& ui, const std::string& server, const std::string& file, std::string_view action,

@@ -23,8 +23,8 @@ void ui_paint_chat_bubble(UiContext& ctx, ImDrawList* draw, float x, float y, st
 
 // Early in the canvas frame: ties the caches to the session and writes the pointer's page point into the
 // session when it changed (never while the session is not live).
-void live_publish_pointer(UiState& ui, UiContext& ctx);
+void live_publish_pointer(WindowFrame wf, UiContext& ctx);
 // After the canvas's own overlays: outlines, follow frame, arrows, bubbles, the chat box and the banner.
-void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas);
+void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 }  // namespace zelto::shell

@@ -10,6 +10,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -47,6 +48,6 @@ Json json_ser_strings(std::span<const std::string> strings);
 // The live session's chats: one entry per client, keyed by its number in shortest decimal.
 Json live_chats_json(const std::map<std::uint32_t, std::string>& chats);
 // The window's open thread, draft, panel filter, sort and search, and the message being edited.
-Json comments_snapshot(const UiState& ui, const WindowUi& w);
+Json comments_snapshot(const UiState& ui, const WindowUi& w, const DocTab* tab);
 
 }  // namespace zelto::shell
