@@ -101,7 +101,7 @@ void BM_InspectSnapshot(benchmark::State& state) {
                                                           1'700'000'000u + static_cast<std::uint64_t>(i), std::nullopt,
                                                           std::nullopt, OnlineStatus::unknown});
     for (auto _ : state) {
-        Json s = ui_state_snapshot(ui);
+        Json s = ui_state_snapshot(ui, 0);
         benchmark::DoNotOptimize(s);
     }
 }

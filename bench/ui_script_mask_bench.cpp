@@ -13,6 +13,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -39,8 +40,8 @@ Document named_layers() {
 void BM_ScriptMaskUnchangedFrame(benchmark::State& state) {
     UiState ui = new_ui_state(named_layers(), nullptr);
     bench::HeadlessUi h;
-    ui_follow_scripts(ui, h.ctx);  // the first frame scans the document
-    for (auto _ : state) ui_follow_scripts(ui, h.ctx);
+    ui_follow_scripts(main_window_frame(ui), h.ctx);  // the first frame scans the document
+    for (auto _ : state) ui_follow_scripts(main_window_frame(ui), h.ctx);
     state.counters["scripts"] = ui.font_scripts;
 }
 BENCHMARK(BM_ScriptMaskUnchangedFrame)->Unit(benchmark::kMicrosecond);
