@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "gui_window_fixture.hpp"
 
@@ -60,20 +61,33 @@ TEST_F(LivePumpPrograms, AnEditInEitherProgramShowsInTheOther) {
     EXPECT_EQ(name_in(host, rect), "From guest");
     EXPECT_FALSE(host.execute("collab.peers").value("peers", Json::array()).empty());
 
-    // The guest's window draws the shared rectangle: red at its middle on the guest's canvas.
+    // The guest's window draws the shared rectangle: red across it on the guest's canvas. The host's
+    // pointer and its name tag may be drawn over any one spot of it, so five spots are looked at and
+    // most must be red.
     const Json inspect = guest.call("ui.inspect");
     const Box canvas = box_of(inspect["canvas"]["rect"]);
     const Json v = guest.execute("view.get");
     const double z = v["zoom"].get<double>();
-    const double sx = (100 - (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z)) * z + canvas.x0;
-    const double sy = (50 - (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z)) * z + canvas.y0;
+    auto screen_at = [&](double px, double py) {
+        return std::pair{(px - (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z)) * z + canvas.x0,
+                         (py - (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z)) * z + canvas.y0};
+    };
+    const std::pair<double, double> spots[] = {{100, 50}, {30, 20}, {170, 20}, {30, 80}, {170, 80}};
+    auto red_spots = [&](const Pixmap& p) {
+        int red = 0;
+        for (const auto& [px, py] : spots) {
+            const auto [sx, sy] = screen_at(px, py);
+            red += color_near(p, sx, sy, 0xFF0000) ? 1 : 0;
+        }
+        return red;
+    };
     std::optional<Pixmap> shot;
     guest.inspect_until([&](const Json&) {
         shot = guest.screenshot("live_pump_guest");
-        return shot && color_near(*shot, sx, sy, 0xFF0000);
+        return shot && red_spots(*shot) >= 3;
     });
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(color_near(*shot, sx, sy, 0xFF0000)) << "the guest's canvas lacks the host's rectangle";
+    EXPECT_GE(red_spots(*shot), 3) << "the guest's canvas lacks the host's rectangle";
 }
 
 }  // namespace
