@@ -56,7 +56,6 @@ ui/src/live/presence.cpp
 ui/src/live/share_links.cpp
 ui/src/live/share_sections.cpp
 ui/src/live/snapshot.cpp
-ui/src/state/panel_widths.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})
