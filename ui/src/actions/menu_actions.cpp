@@ -26,7 +26,6 @@
 #include "actions/menu_ask.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 
@@ -259,7 +258,5 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "edit.copyAsCss") return copy_as_css(wf);
     run_from_menu(wf, id);
 }
-
-void canvas_menu_action(UiState& ui, std::string_view id) { canvas_menu_action(current_window_frame(ui), id); }
 
 }  // namespace zelto::shell

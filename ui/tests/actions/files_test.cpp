@@ -239,7 +239,7 @@ TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
 // The File menu shows the last list again, with a count per kind, after its toast has gone; with
 // nothing kept it says so instead of opening an empty list.
 TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
-    canvas_menu_action(ui, "file.showLeftOut");
+    canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
     EXPECT_FALSE(ui.win().left_out_open);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "No file opened, imported or exported has left anything out yet");
@@ -247,7 +247,7 @@ TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
     set_status_left_out(ui, "Imported shop.json; 2 kinds of content were left out", "shop.json",
                         Json{{"warnings", {"images without data were skipped (\u00d74)", "comments were left out"}}});
     ui.status.reset();
-    canvas_menu_action(ui, "file.showLeftOut");
+    canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
     EXPECT_TRUE(ui.win().left_out_open);
     ASSERT_TRUE(ui.left_out);
     std::vector<LeftOutKind> kinds;

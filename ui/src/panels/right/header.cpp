@@ -100,7 +100,7 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
     const float sw = header_text_semibold_width(ctx, share_label, 11.5f);
     header_text_semibold(ctx, {(S.x0 + S.x1 - sw) / 2, cy - 11.5f / 2 - 1}, share_label, 11.5f, kWhite);
     if (ui_popup_below(ctx, share, 300)) {
-        share_menu(ui, ctx);
+        share_menu(wf, ctx);
         ui_popup_end(ctx);
     }
     // Play: the left part presents, the right part opens the menu.

@@ -135,7 +135,8 @@ ShareRecord share_record_of(const zelto::LiveSession& s) {
     return r;
 }
 
-void share_menu(UiState& ui, UiContext& ctx) {
+void share_menu(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
     ImGui::BeginGroup();
@@ -158,7 +159,7 @@ void share_menu(UiState& ui, UiContext& ctx) {
     ImGui::Separator();
     if (ui_menu_item(ctx, ui_tr_text("Export…"), {})) {
         ui_popup_close(ctx);
-        canvas_menu_action(ui, "file.export");
+        canvas_menu_action(wf, "file.export");
     }
     ImGui::PopStyleVar();
 }

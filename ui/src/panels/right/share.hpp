@@ -7,6 +7,7 @@
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 struct LiveSession;
@@ -60,6 +61,6 @@ std::string live_status_text(const ShareRecord& record);
 ShareRecord share_record_of(const zelto::LiveSession& session);
 
 // Popup contents: title, status line, section, a separator and "Export…" (a toolkit frame must be open).
-void share_menu(UiState& ui, UiContext& ctx);
+void share_menu(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell
