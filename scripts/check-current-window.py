@@ -28,7 +28,6 @@ PENDING = """
 ui/src/actions/export.cpp
 ui/src/actions/files.cpp
 ui/src/actions/gesture_steps.cpp
-ui/src/actions/plugin_start.cpp
 ui/src/actions/runner.cpp
 ui/src/colorpicker/image_choice.cpp
 ui/src/comments/pins.cpp

@@ -214,8 +214,8 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
             set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
         return;
     }
-    if (id == "plugin.import") return ui_plugins_import(ui);
-    if (id == "plugins.runLast") return plugin_ui_run_command(ui, "plugins.runLast", Json::object());
+    if (id == "plugin.import") return ui_plugins_import(wf);
+    if (id == "plugins.runLast") return plugin_ui_run_command(wf, "plugins.runLast", Json::object());
     if (id == "branch.create") return ui_open_branch_form(wf);
     if (id == "file.saveVersion") return ui_open_save_version_form(wf);
     if (id == "edit.findReplace") {

@@ -69,7 +69,7 @@ void inspect_tab(WindowFrame wf, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     if (selection.empty()) {
         empty_state(wf, ctx, t);
-        dev_plugins_section(ui, ctx);
+        dev_plugins_section(wf, ctx);
         ImGui::PopStyleVar();
         return;
     }
@@ -93,7 +93,7 @@ void inspect_tab(WindowFrame wf, UiContext& ctx) {
     const std::optional<std::string> tried = dev_playground(wf, ctx, *doc, primary, inspect_language_of(language));
     inspect_code_section(wf, ctx, primary, language, tried);
     code_connect_section(ui, ctx, *doc, primary, inspect_language_of(language));
-    dev_plugins_section(ui, ctx);
+    dev_plugins_section(wf, ctx);
     ImGui::PopStyleVar();
 }
 
