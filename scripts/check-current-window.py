@@ -25,7 +25,6 @@ KEPT = {
 NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
-ui/src/actions/export.cpp
 ui/src/actions/files.cpp
 ui/src/actions/gesture_steps.cpp
 ui/src/actions/runner.cpp

@@ -187,7 +187,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
         wf.win.export_open = true;
         return;
     }
-    if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
+    if (id == "file.exportFramesPdf") return ui_export_frames_pdf(wf);
     if (id == "text.link" || id == "vector.offset" || id == "object.moveToPage") {
         if (!menu_ask_open(wf, id)) run_from_menu(wf, id);
         return;

@@ -23,6 +23,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -107,7 +108,7 @@ void export_preset(UiState& ui, const Document& doc, const std::vector<NodeId>& 
         set_status(ui, std::string(ui_tr_text("Nothing to export")));
         return;
     }
-    export_selection(ui, layers, s, export_file_name(doc, layers, s, "Export"));
+    export_selection(current_window_frame(ui), layers, s, export_file_name(doc, layers, s, "Export"));
 }
 
 void export_whole_file(UiState& ui, const Document& doc) {
@@ -226,7 +227,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     // The commands below may replace the tab's document: keep this one alive.
     const DocPtr keep = tab->document;
     const Document& snapshot = *keep;
-    if (std::holds_alternative<OwnSettings>(choice)) ui_export_layers(ui, with_settings, false);
+    if (std::holds_alternative<OwnSettings>(choice)) ui_export_layers(current_window_frame(ui), with_settings, false);
     else if (const auto* preset = std::get_if<ExportSetting>(&choice)) export_preset(ui, snapshot, one_file, *preset);
     else if (std::holds_alternative<WholeFile>(choice)) export_whole_file(ui, snapshot);
 }

@@ -130,7 +130,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
     header(ctx, ui_tr_key("Local styles"), !has_own_style(doc));
     local_styles_list(wf, ctx, doc);
     ui_divider(ctx);
-    page_export_section(ui, ctx, doc, page);
+    page_export_section(wf, ctx, doc, page);
 }
 
 void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
