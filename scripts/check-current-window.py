@@ -26,7 +26,6 @@ NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
 ui/src/actions/files.cpp
-ui/src/actions/gesture_steps.cpp
 ui/src/actions/runner.cpp
 ui/src/colorpicker/image_choice.cpp
 ui/src/comments/pins.cpp

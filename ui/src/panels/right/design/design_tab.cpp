@@ -148,7 +148,7 @@ void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std
         position_scope(wf, ctx, doc, ids);
         rows::space(8);
     } else {
-        vector_points_panel(ui, ctx, doc, *vector);
+        vector_points_panel(wf, ctx, doc, *vector);
     }
     ui_divider(ctx);
     if (!vector || (vector->selected_vertices.empty() && vector->selected_segments.empty())) {
