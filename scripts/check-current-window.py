@@ -27,7 +27,6 @@ NOT_YET = "draws or acts for the window being drawn without its frame yet"
 PENDING = """
 ui/src/actions/files.cpp
 ui/src/actions/runner.cpp
-ui/src/colorpicker/image_choice.cpp
 ui/src/comments/pins.cpp
 ui/src/comments/popups.cpp
 ui/src/comments/thread_view.cpp

@@ -99,8 +99,9 @@ void export_selection(WindowFrame wf, std::span<const NodeId> ids, const ExportS
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
                       {std::string(export_format_extension(setting.format))}, std::nullopt};
     shell_choose_file(wf, std::move(choice),
-                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](UiState& now_ui,
+                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](WindowFrame now_wf,
                                                                                        const std::filesystem::path& path) {
+                          UiState& now_ui = now_wf.app;
                           // The chosen path goes out as it is (the engine checks and writes it), or not at all.
                           if (const auto chosen = shell_path_argument(now_ui, "file.export", path))
                               if (shell_run_command(now_ui, "file.export", export_file_args(layers, setting, *chosen)))
@@ -117,7 +118,8 @@ void ui_export_frames_pdf(WindowFrame wf) {
     const std::string suggested = (page && !page->name.empty() ? page->name : tab->document->name) + ".pdf";
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")),
                       shell_dialog_suggestion(ui, suggested), {"pdf"}, std::nullopt};
-    shell_choose_file(wf, std::move(choice), [page = tab->page](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_file(wf, std::move(choice), [page = tab->page](WindowFrame now_wf, const std::filesystem::path& path) {
+        UiState& now_ui = now_wf.app;
         if (const auto chosen = shell_path_argument(now_ui, "file.exportFramesPdf", path))
             if (shell_run_command(now_ui, "file.exportFramesPdf", Json{{"page", page}, {"path", *chosen}}))
                 set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
@@ -141,7 +143,8 @@ void ui_export_layers(WindowFrame wf, std::span<const NodeId> ids, bool assets) 
     }
     if (!ui.host) return;
     FileChoice choice{FileChoice::Kind::folder, std::string(ui_tr_text("Export")), {}, {}, std::nullopt};
-    shell_choose_file(wf, std::move(choice), [ids = node_ids_json(ids), assets](UiState& now_ui, const std::filesystem::path& folder) {
+    shell_choose_file(wf, std::move(choice), [ids = node_ids_json(ids), assets](WindowFrame now_wf, const std::filesystem::path& folder) {
+        UiState& now_ui = now_wf.app;
         if (const auto dir = shell_path_argument(now_ui, "file.exportLayers", folder)) {
             const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
             if (auto r = shell_run_command(now_ui, "file.exportLayers", args)) {

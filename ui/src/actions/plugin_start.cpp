@@ -115,7 +115,8 @@ std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view com
 
 namespace {
 
-void import_from(UiState& ui, const std::filesystem::path& path) {
+void import_from(WindowFrame wf, const std::filesystem::path& path) {
+    UiState& ui = wf.app;
     const std::string bytes = path.string();
     const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
     const std::optional<Json> result = shell_run_command(ui, "plugin.import", Json{{"path", text}});
