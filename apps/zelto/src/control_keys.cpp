@@ -46,7 +46,7 @@ ControlResult editing_key(shell::UiState& ui, const std::string& key, const Pres
     const bool not_mac = platform_not_mac();
     if (m.alt || m.cmd || m.ctrl)
         if (const AppAction* a = engine_action_for_key(not_mac, true, key, m)) {
-            shell::canvas_menu_action(ui, a->id);
+            shell::canvas_menu_action(shell::current_window_frame(ui), a->id);
             return Json{{"command", std::string(a->id)}};
         }
     const UiMods mods{.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift, .mac_cmd = m.cmd, .command = false};

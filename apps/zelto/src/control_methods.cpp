@@ -165,7 +165,7 @@ Json inspect(ControlScope scope) {
 std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& params) {
     const Json* id = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
     if (!id || !id->is_string()) return std::unexpected("`id` required");
-    shell::canvas_menu_action(ui, id->get<std::string>());
+    shell::canvas_menu_action(shell::current_window_frame(ui), id->get<std::string>());
     Json out = Json::object();
     out["ok"] = true;
     out["lastError"] = ui.last_error ? Json(*ui.last_error) : Json(nullptr);

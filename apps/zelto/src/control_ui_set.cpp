@@ -155,7 +155,7 @@ Applied plugin_form(SetScope& s, const Json& v) {
     if (!v.is_object()) return {};
     auto id = control_param_text(v, "id");
     if (!id) return fail("pluginForm: {id, command?}");
-    shell::plugin_ui_start_command(s.ui(), *id, control_param_text(v, "command").value_or(""));
+    shell::plugin_ui_start_command(shell::current_window_frame(s.ui()), *id, control_param_text(v, "command").value_or(""));
     return {};
 }
 

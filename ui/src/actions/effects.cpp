@@ -272,7 +272,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "plugin.widgetClick") {
         const Json* tab = arg(args, "tab");
         const Json* click = arg(args, "args");
-        if (tab && tab->is_number_unsigned() && click) plugin_ui_run_command(ui, "widget.click", *click, tab->get<TabId>());
+        if (tab && tab->is_number_unsigned() && click) plugin_ui_run_command(wf, "widget.click", *click, tab->get<TabId>());
     } else if (name == "dialog.plugins") {
         w.plugins_open = true;
     } else if (name == "dialog.unsaved") {

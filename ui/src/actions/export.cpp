@@ -19,7 +19,6 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -93,14 +92,16 @@ Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting,
     return a;
 }
 
-void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
+void export_selection(WindowFrame wf, std::span<const NodeId> ids, const ExportSetting& setting,
                       std::string_view suggested) {
+    UiState& ui = wf.app;
     if (!ui.host) return;
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
                       {std::string(export_format_extension(setting.format))}, std::nullopt};
-    shell_choose_file(current_window_frame(ui), std::move(choice),
-                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](UiState& now_ui,
+    shell_choose_file(wf, std::move(choice),
+                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](WindowFrame now_wf,
                                                                                        const std::filesystem::path& path) {
+                          UiState& now_ui = now_wf.app;
                           // The chosen path goes out as it is (the engine checks and writes it), or not at all.
                           if (const auto chosen = shell_path_argument(now_ui, "file.export", path))
                               if (shell_run_command(now_ui, "file.export", export_file_args(layers, setting, *chosen)))
@@ -109,14 +110,16 @@ void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSett
                       });
 }
 
-void ui_export_frames_pdf(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+void ui_export_frames_pdf(WindowFrame wf) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document || !ui.host) return;
     const Node* page = doc_node(*tab->document, tab->page);
     const std::string suggested = (page && !page->name.empty() ? page->name : tab->document->name) + ".pdf";
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")),
                       shell_dialog_suggestion(ui, suggested), {"pdf"}, std::nullopt};
-    shell_choose_file(current_window_frame(ui), std::move(choice), [page = tab->page](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_file(wf, std::move(choice), [page = tab->page](WindowFrame now_wf, const std::filesystem::path& path) {
+        UiState& now_ui = now_wf.app;
         if (const auto chosen = shell_path_argument(now_ui, "file.exportFramesPdf", path))
             if (shell_run_command(now_ui, "file.exportFramesPdf", Json{{"page", page}, {"path", *chosen}}))
                 set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
@@ -124,8 +127,9 @@ void ui_export_frames_pdf(UiState& ui) {
     });
 }
 
-void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
-    const DocTab* tab = window_tab(ui);
+void ui_export_layers(WindowFrame wf, std::span<const NodeId> ids, bool assets) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const std::vector<ExportJob> jobs =
         assets ? file_export_asset_jobs(ui_engine(ui), *tab->document, ids) : file_export_jobs(*tab->document, ids);
@@ -134,12 +138,13 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
         const std::string& name = jobs.front().name;
         const auto slash = name.rfind('/');
         const NodeId one[1] = {jobs.front().node};
-        export_selection(ui, one, jobs.front().setting, slash == std::string::npos ? name : name.substr(slash + 1));
+        export_selection(wf, one, jobs.front().setting, slash == std::string::npos ? name : name.substr(slash + 1));
         return;
     }
     if (!ui.host) return;
     FileChoice choice{FileChoice::Kind::folder, std::string(ui_tr_text("Export")), {}, {}, std::nullopt};
-    shell_choose_file(current_window_frame(ui), std::move(choice), [ids = node_ids_json(ids), assets](UiState& now_ui, const std::filesystem::path& folder) {
+    shell_choose_file(wf, std::move(choice), [ids = node_ids_json(ids), assets](WindowFrame now_wf, const std::filesystem::path& folder) {
+        UiState& now_ui = now_wf.app;
         if (const auto dir = shell_path_argument(now_ui, "file.exportLayers", folder)) {
             const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
             if (auto r = shell_run_command(now_ui, "file.exportLayers", args)) {

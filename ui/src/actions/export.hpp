@@ -8,6 +8,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/export_setting.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 struct Document;
@@ -20,11 +21,11 @@ struct UiState;
 
 // Every export setting of the layers, or with `assets` the developer assets in and under them: one
 // job through the save dialog, several into a chosen folder ("Exported {n} files" after a result).
-void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets);
+void ui_export_layers(WindowFrame wf, std::span<const NodeId> ids, bool assets);
 // The page's frames into one PDF chosen through the save dialog; "Exported {name}" after a result.
-void ui_export_frames_pdf(UiState& ui);
+void ui_export_frames_pdf(WindowFrame wf);
 // The layers with one setting into one chosen file; "Exported {name}" after a result.
-void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
+void export_selection(WindowFrame wf, std::span<const NodeId> ids, const ExportSetting& setting,
                       std::string_view suggested);
 // The first layer's name (else the fallback), the setting's suffix, "." and the extension.
 std::string export_file_name(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting,

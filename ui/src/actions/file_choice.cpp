@@ -21,7 +21,7 @@ void shell_choose_file(WindowFrame wf, FileChoice choice, FileChoiceThen then) {
         ui.file_choice = PendingFileChoice{wf.window, std::move(then)};
         return;
     }
-    if (*now && then) then(ui, **now);
+    if (*now && then) then(wf, **now);
 }
 
 void shell_take_file_choice(WindowFrame wf) {
@@ -35,7 +35,7 @@ void shell_take_file_choice(WindowFrame wf) {
     if (!answer) return;
     PendingFileChoice pending = std::move(*ui.file_choice);
     ui.file_choice.reset();
-    if (!gone && *answer && pending.then) pending.then(ui, **answer);
+    if (!gone && *answer && pending.then) pending.then(wf, **answer);
 }
 
 bool shell_file_choice_open(const UiState& ui) { return ui.file_choice.has_value(); }

@@ -115,7 +115,8 @@ void save_as_tab(UiState& ui, std::optional<TabId> id) {
     std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Save as")),
                       dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"}, std::nullopt};
-    shell_choose_file(current_window_frame(ui), std::move(choice), [id](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_file(current_window_frame(ui), std::move(choice), [id](WindowFrame now_wf, const std::filesystem::path& path) {
+        UiState& now_ui = now_wf.app;
         // A document closed while the dialog was open is not saved in another's place.
         if (id && !now_ui.engine.tab_by_id(*id)) return;
         auto text = shell_path_argument(now_ui, "file.saveAs", path);
@@ -177,7 +178,8 @@ const std::vector<std::string>& shell_image_extensions() {
 void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
-    shell_choose_open(ui, ui_tr_text("Open"), kExt, [](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_open(ui, ui_tr_text("Open"), kExt, [](WindowFrame now_wf, const std::filesystem::path& path) {
+        UiState& now_ui = now_wf.app;
         run_with_path(now_ui, "file.open", path, [path](UiState& opened_ui, const Json& opened) {
             opened_ui.win().home = false;
             if (const std::size_t n = log_left_out(opened_ui, "file.open", opened))
@@ -192,7 +194,8 @@ void shell_open_dialog(UiState& ui) {
 void shell_import_dialog(UiState& ui, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
-    const auto then = [](UiState& now_ui, const std::filesystem::path& path) {
+    const auto then = [](WindowFrame now_wf, const std::filesystem::path& path) {
+        UiState& now_ui = now_wf.app;
         run_with_path(now_ui, "file.import", path, [path](UiState& imported_ui, const Json& imported) {
             if (const std::size_t n = log_left_out(imported_ui, "file.import", imported))
                 set_status_left_out(imported_ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out",

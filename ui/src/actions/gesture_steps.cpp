@@ -9,7 +9,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -24,27 +24,27 @@ std::optional<GestureToken> panel_token(const DocTab* tab) {
 
 }  // namespace
 
-CmdStatus ui_drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+CmdStatus ui_drag_step(WindowFrame wf, std::string_view gesture, std::string_view command, const Json& args,
                        bool finished) {
-    Engine& e = ui_engine(ui);
-    (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
+    Engine& e = ui_engine(wf.app);
+    (void)engine_gesture_begin(e, wf.tab_id(), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects().size();
-    auto result = shell_execute(ui, command, args);
+    auto result = shell_execute(wf.app, command, args);
     e.trim_effects(effects);
     if (finished)
-        if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(e, *token);
+        if (auto token = panel_token(wf.tab())) (void)engine_gesture_end(e, *token);
     if (!result) return std::unexpected(std::move(result.error()));
     return {};
 }
 
-void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+void ui_run_in_gesture(WindowFrame wf, std::string_view gesture, std::string_view command, const Json& args,
                        bool end) {
-    if (auto r = ui_drag_step(ui, gesture, command, args, end); !r) set_status(ui, cmd_error_fmt(r.error()));
+    if (auto r = ui_drag_step(wf, gesture, command, args, end); !r) set_status(wf.app, cmd_error_fmt(r.error()));
 }
 
-void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
+void ui_panel_gesture_watchdog(WindowFrame wf, bool button_down) {
     if (button_down) return;
-    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui_engine(ui), *token);
+    if (auto token = panel_token(wf.tab())) (void)engine_gesture_end(ui_engine(wf.app), *token);
 }
 
 }  // namespace zelto::shell

@@ -26,7 +26,6 @@
 #include "actions/menu_ask.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 
@@ -188,7 +187,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
         wf.win.export_open = true;
         return;
     }
-    if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
+    if (id == "file.exportFramesPdf") return ui_export_frames_pdf(wf);
     if (id == "text.link" || id == "vector.offset" || id == "object.moveToPage") {
         if (!menu_ask_open(wf, id)) run_from_menu(wf, id);
         return;
@@ -215,8 +214,8 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
             set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
         return;
     }
-    if (id == "plugin.import") return ui_plugins_import(ui);
-    if (id == "plugins.runLast") return plugin_ui_run_command(ui, "plugins.runLast", Json::object());
+    if (id == "plugin.import") return ui_plugins_import(wf);
+    if (id == "plugins.runLast") return plugin_ui_run_command(wf, "plugins.runLast", Json::object());
     if (id == "branch.create") return ui_open_branch_form(wf);
     if (id == "file.saveVersion") return ui_open_save_version_form(wf);
     if (id == "edit.findReplace") {
@@ -259,7 +258,5 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "edit.copyAsCss") return copy_as_css(wf);
     run_from_menu(wf, id);
 }
-
-void canvas_menu_action(UiState& ui, std::string_view id) { canvas_menu_action(current_window_frame(ui), id); }
 
 }  // namespace zelto::shell

@@ -16,7 +16,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -60,21 +59,23 @@ std::optional<std::string> plugin_output_toast(const Json& result) {
     return text.substr(0, utf8_offset(text, kPluginToastChars));
 }
 
-void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_view command) {
+void plugin_ui_start_command(WindowFrame wf, std::string_view plugin, std::string_view command) {
+    UiState& ui = wf.app;
     const InstalledPlugin* found = plugin_installed(ui, plugin);
     const PluginCommand* c = found ? plugin_command_of(found->manifest, command) : nullptr;
     if (c && !c->params.empty()) {
         ui.plugin_form = std::make_unique<ParamForm>(plugin_form_new(std::string(plugin), c->id, *c));
         return;
     }
-    plugin_ui_run(ui, Json{{"id", std::string(plugin)}, {"command", std::string(command)}});
+    plugin_ui_run(wf, Json{{"id", std::string(plugin)}, {"command", std::string(command)}});
 }
 
 namespace {
 
-void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result,
+void plugin_ui_run_ended(WindowFrame wf, const std::optional<StatusLine>& before, CmdResult result,
                          std::string_view command = "plugin.run") {
-    shell_apply_effects(current_window_frame(ui));
+    UiState& ui = wf.app;
+    shell_apply_effects(wf);
     if (!result) {
         shell_report_error(ui, command, result.error());
         return;
@@ -85,22 +86,23 @@ void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, C
 
 }  // namespace
 
-void plugin_ui_run(UiState& ui, const Json& params) { plugin_ui_run_command(ui, "plugin.run", params); }
+void plugin_ui_run(WindowFrame wf, const Json& params) { plugin_ui_run_command(wf, "plugin.run", params); }
 
-void plugin_ui_run_command(UiState& ui, std::string_view command, const Json& params, std::optional<TabId> tab) {
+void plugin_ui_run_command(WindowFrame wf, std::string_view command, const Json& params, std::optional<TabId> tab) {
+    UiState& ui = wf.app;
     const std::optional<StatusLine> before = ui.status;
-    CmdResult result = plugin_run_begin_command(ui.engine, tab.value_or(window_tab_id(ui)), command, params);
+    CmdResult result = plugin_run_begin_command(ui.engine, tab.value_or(wf.tab_id()), command, params);
     if (plugin_run_progress(ui.engine)) return;
-    plugin_ui_run_ended(ui, before, std::move(result), command);
+    plugin_ui_run_ended(wf, before, std::move(result), command);
 }
 
-void plugin_ui_run_step(UiState& ui) {
-    const std::optional<StatusLine> before = ui.status;
-    if (std::optional<CmdResult> ended = plugin_run_advance(ui.engine)) plugin_ui_run_ended(ui, before, std::move(*ended));
+void plugin_ui_run_step(WindowFrame wf) {
+    const std::optional<StatusLine> before = wf.app.status;
+    if (std::optional<CmdResult> ended = plugin_run_advance(wf.app.engine)) plugin_ui_run_ended(wf, before, std::move(*ended));
 }
 
-void plugin_ui_run_cancel(UiState& ui) {
-    if (plugin_run_cancel(ui.engine)) shell_apply_effects(current_window_frame(ui));
+void plugin_ui_run_cancel(WindowFrame wf) {
+    if (plugin_run_cancel(wf.app.engine)) shell_apply_effects(wf);
 }
 
 std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params) {
@@ -113,7 +115,8 @@ std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view com
 
 namespace {
 
-void import_from(UiState& ui, const std::filesystem::path& path) {
+void import_from(WindowFrame wf, const std::filesystem::path& path) {
+    UiState& ui = wf.app;
     const std::string bytes = path.string();
     const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
     const std::optional<Json> result = shell_run_command(ui, "plugin.import", Json{{"path", text}});
@@ -126,10 +129,10 @@ void import_from(UiState& ui, const std::filesystem::path& path) {
 
 }  // namespace
 
-void ui_plugins_import(UiState& ui) {
+void ui_plugins_import(WindowFrame wf) {
     FileChoice choice{FileChoice::Kind::open, std::string(ui_tr_text("Import plugin from manifest")), {}, {"json"},
                       std::nullopt};
-    shell_choose_file(current_window_frame(ui), std::move(choice), import_from);
+    shell_choose_file(wf, std::move(choice), import_from);
 }
 
 std::string ui_plugin_installed_summary(const InstalledPlugin& plugin) {

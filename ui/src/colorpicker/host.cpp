@@ -267,7 +267,7 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
             return;
         }
         if (same) open->pending.reset();
-        plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
+        plugin_set_control_value(wf, plugin->plugin, plugin->control, text);
         return;
     }
     Engine& e = ui_engine(ui);
@@ -292,7 +292,7 @@ void ui_color_commit(WindowFrame wf) {
         if (auto* plugin = std::get_if<color_target::PluginControl>(&*wf.win.color_popup); plugin && plugin->pending) {
             const std::string text = *plugin->pending;
             plugin->pending.reset();
-            plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
+            plugin_set_control_value(wf, plugin->plugin, plugin->control, text);
         }
     }
     if (wf.win.color_gesture) {

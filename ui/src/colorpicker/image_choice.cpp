@@ -13,7 +13,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/state/current_window.hpp"
 
 namespace zelto {
 
@@ -50,10 +49,9 @@ void ui_color_choose_image(WindowFrame wf, const ColorTarget& target, const Pain
         return;
     }
     shell_choose_open(ui, ui_tr_text("Choose image"), shell_image_extensions(),
-                      [target, paint](UiState& now_ui, const std::filesystem::path& path) {
+                      [target, paint](WindowFrame now_wf, const std::filesystem::path& path) {
+                          UiState& now_ui = now_wf.app;
                           status_after_wait(now_ui);
-                          // The chooser answers in the frame of the window that asked, which hands none on.
-                          const WindowFrame now_wf = current_window_frame(now_ui);
                           // Asked again: the document may have changed while the dialog was open.
                           if (auto refusal = ui_color_edit_refusal(now_wf, target)) {
                               set_status(now_ui, std::move(*refusal));

@@ -101,12 +101,12 @@ bool print_options(UiContext& ctx, PrintSettings& p, std::optional<std::string>&
     return changed;
 }
 
-void export_preset(UiState& ui, const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
+void export_preset(WindowFrame wf, const Document& doc, const std::vector<NodeId>& layers, const ExportSetting& s) {
     if (layers.empty()) {
-        set_status(ui, std::string(ui_tr_text("Nothing to export")));
+        set_status(wf.app, std::string(ui_tr_text("Nothing to export")));
         return;
     }
-    export_selection(ui, layers, s, export_file_name(doc, layers, s, "Export"));
+    export_selection(wf, layers, s, export_file_name(doc, layers, s, "Export"));
 }
 
 void export_whole_file(UiState& ui, const Document& doc) {
@@ -226,8 +226,8 @@ void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     // The commands below may replace the tab's document: keep this one alive.
     const DocPtr keep = tab->document;
     const Document& snapshot = *keep;
-    if (std::holds_alternative<OwnSettings>(choice)) ui_export_layers(ui, with_settings, false);
-    else if (const auto* preset = std::get_if<ExportSetting>(&choice)) export_preset(ui, snapshot, one_file, *preset);
+    if (std::holds_alternative<OwnSettings>(choice)) ui_export_layers(wf, with_settings, false);
+    else if (const auto* preset = std::get_if<ExportSetting>(&choice)) export_preset(wf, snapshot, one_file, *preset);
     else if (std::holds_alternative<WholeFile>(choice)) export_whole_file(ui, snapshot);
 }
 

@@ -363,7 +363,7 @@ bool show_menu_items(WindowFrame wf, UiContext& ctx, std::string_view path, cons
         menu_popup_end(ui, ctx);
     };
     if (path == "Plugins" &&
-        ui_plugins_menu(ui, ctx, tokens, [&](std::string_view title, const std::string& full, const std::function<bool()>& body) {
+        ui_plugins_menu(wf, ctx, tokens, [&](std::string_view title, const std::string& full, const std::function<bool()>& body) {
             nested(title, full, body);
         }))
         return true;

@@ -18,9 +18,9 @@
 
 namespace zelto::shell {
 
-bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const MenuSubmenu& submenu) {
+bool ui_plugins_menu(WindowFrame wf, UiContext& ctx, const Tokens& tokens, const MenuSubmenu& submenu) {
     // A copy: starting a command may change the installed list.
-    const std::vector<InstalledPlugin> plugins = plugin_installed_list(ui_engine(ui));
+    const std::vector<InstalledPlugin> plugins = plugin_installed_list(ui_engine(wf.app));
     if (plugins.empty()) return false;
     std::optional<std::pair<std::string, std::string>> command;
     bool started = false;
@@ -42,7 +42,7 @@ bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const Me
                 }
                 if (!command) return false;
                 started = true;
-                plugin_ui_start_command(ui, command->first, command->second);
+                plugin_ui_start_command(wf, command->first, command->second);
                 return true;
             });
         }
@@ -58,13 +58,13 @@ bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const Me
                 ImGui::PopID();
             }
             if (!widget) return false;
-            plugin_ui_run_command(ui, "widget.insert", Json{{"plugin", *widget}});
+            plugin_ui_run_command(wf, "widget.insert", Json{{"plugin", *widget}});
             return true;
         });
     menu_separator(tokens);
     if (started || widget) return true;
     if (!command) return false;
-    plugin_ui_start_command(ui, command->first, command->second);
+    plugin_ui_start_command(wf, command->first, command->second);
     return true;
 }
 

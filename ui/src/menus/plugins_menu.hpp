@@ -6,6 +6,7 @@
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -18,6 +19,6 @@ using MenuSubmenu = std::function<void(std::string_view title, const std::string
 // One entry per plugin with one command ("…" after the name when it takes parameters), a submenu per
 // plugin with more, the "Widgets" submenu, then a separator; nothing without plugins. True when an
 // entry was chosen and started.
-bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const MenuSubmenu& submenu);
+bool ui_plugins_menu(WindowFrame wf, UiContext& ctx, const Tokens& tokens, const MenuSubmenu& submenu);
 
 }  // namespace zelto::shell

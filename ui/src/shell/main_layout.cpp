@@ -282,7 +282,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     const std::vector<PanelEdge> edges =
         panel_edges(area_x0, screen.x1, layout.left.has_value(), layout.right.has_value(),
                     layout.left ? layout.left->width() : 0, layout.right ? layout.right->width() : 0);
-    panel_edges_handle(ui, ctx, edges, layout.tab_bar.y1, screen.y1);
+    panel_edges_handle(f, ctx, edges, layout.tab_bar.y1, screen.y1);
     // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
     if (w.preview) preview_pane_show(f, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();

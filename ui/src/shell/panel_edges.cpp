@@ -15,7 +15,7 @@ namespace zelto::shell {
 
 namespace {
 
-void edge_strip(UiState& ui, UiContext& ctx, const PanelEdge& edge, float y0, float y1, ImU32 accent) {
+void edge_strip(WindowFrame f, UiContext& ctx, const PanelEdge& edge, float y0, float y1, ImU32 accent) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const float x0 = std::clamp(edge.x - kEdgeGrab, 0.0f, screen.x);
     const float x1 = std::clamp(edge.x + kEdgeGrab, 0.0f, screen.x);
@@ -41,10 +41,10 @@ void edge_strip(UiState& ui, UiContext& ctx, const PanelEdge& edge, float y0, fl
     if (ImGui::IsItemActivated()) ui_panel_edge_set(ctx, edge.name, pointer - edge.x);
     if (held) {
         float grab = ui_panel_edge_get(ctx, edge.name).value_or(0.0f);
-        panel_edge_set_width(ui, edge, panel_edge_drag_width(edge, pointer, grab));
+        panel_edge_set_width(f, edge, panel_edge_drag_width(edge, pointer, grab));
     }
     if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
-        panel_edge_set_width(ui, edge, kDefaultPanelWidth);
+        panel_edge_set_width(f, edge, kDefaultPanelWidth);
     if (hovered || held) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
         ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(edge.x - 1, y0), ImVec2(edge.x + 1, y1), accent);
@@ -55,15 +55,15 @@ void edge_strip(UiState& ui, UiContext& ctx, const PanelEdge& edge, float y0, fl
 
 }  // namespace
 
-void panel_edges_handle(UiState& ui, UiContext& ctx, const std::vector<PanelEdge>& edges, float y0, float y1) {
+void panel_edges_handle(WindowFrame f, UiContext& ctx, const std::vector<PanelEdge>& edges, float y0, float y1) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const ImU32 accent = ui_color_to_toolkit(tokens.accent);
-    for (const PanelEdge& edge : edges) edge_strip(ui, ctx, edge, y0, y1, accent);
+    for (const PanelEdge& edge : edges) edge_strip(f, ctx, edge, y0, y1, accent);
     // A panel's popup reaching over an edge stays above the strip: what it covers is its own.
     ui_popup_to_front(ctx);
     const ImGuiIO& io = ImGui::GetIO();
     const bool any_down = std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; });
-    panel_widths_save_when_released(ui, any_down);
+    panel_widths_save_when_released(f.app, any_down);
 }
 
 }  // namespace zelto::shell

@@ -15,6 +15,6 @@ inline constexpr float kEdgeGrab = 4;
 // between `y0` and `y1`, showing the resize cursor and an accent line while hovered or dragged; a
 // drag sets the panel's width, a double click brings it back to 240. Then, once no button is held, a
 // changed width is saved.
-void panel_edges_handle(UiState& ui, UiContext& ctx, const std::vector<PanelEdge>& edges, float y0, float y1);
+void panel_edges_handle(WindowFrame f, UiContext& ctx, const std::vector<PanelEdge>& edges, float y0, float y1);
 
 }  // namespace zelto::shell

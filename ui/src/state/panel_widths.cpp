@@ -1,6 +1,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 
 #include <algorithm>
@@ -43,16 +44,16 @@ float panel_edge_drag_width(const PanelEdge& edge, float pointer_x, float grab) 
     return edge.width + edge.direction * (pointer_x - grab - edge.x);
 }
 
-void panel_edge_set_width(UiState& ui, const PanelEdge& edge, float width) {
-    auto widths = ui.win().panel_widths;
+void panel_edge_set_width(WindowFrame wf, const PanelEdge& edge, float width) {
+    auto widths = wf.win.panel_widths;
     if (edge.name == "left") widths[0] = width;
     else widths[1] = width;
     widths[0] = clamp_left_width(widths[0]);
     widths[1] = clamp_right_width(widths[1]);
-    if (widths == ui.win().panel_widths) return;
-    ui.win().panel_widths = widths;
-    if (!ui.current_window) engine_prefs(ui.engine).panel_widths = widths;
-    ui.panel_widths_dirty = true;
+    if (widths == wf.win.panel_widths) return;
+    wf.win.panel_widths = widths;
+    if (wf.window == 0) engine_prefs(wf.app.engine).panel_widths = widths;
+    wf.app.panel_widths_dirty = true;
 }
 
 void panel_widths_save_when_released(UiState& ui, bool any_button_down) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -41,7 +42,7 @@ float panel_edge_drag_width(const PanelEdge& edge, float pointer_x, float grab);
 
 // Stores a new width for the edge's panel (clamped), for the main window also in the preferences,
 // and marks the widths for saving. A width that does not change anything stores nothing.
-void panel_edge_set_width(UiState& ui, const PanelEdge& edge, float width);
+void panel_edge_set_width(WindowFrame wf, const PanelEdge& edge, float width);
 
 // End of the edge pass: once no button is held, a changed width is saved once.
 void panel_widths_save_when_released(UiState& ui, bool any_button_down);

@@ -61,7 +61,8 @@ std::uint64_t count_of(const Json& r, std::string_view key) {
 }
 
 void import_flow(UiState& ui) {
-    shell_choose_open(ui, ui_tr_text("Import variables"), {"json"}, [](UiState& now_ui, const std::filesystem::path& path) {
+    shell_choose_open(ui, ui_tr_text("Import variables"), {"json"}, [](WindowFrame now_wf, const std::filesystem::path& path) {
+        UiState& now_ui = now_wf.app;
         if (auto text = shell_path_argument(now_ui, "variable.import", path)) {
             if (auto r = shell_run_command(now_ui, "variable.import", Json{{"path", *text}})) {
                 const std::uint64_t n = count_of(*r, "variables");

@@ -9,11 +9,13 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/ui/actions/file_choice.hpp"
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/base/json.hpp"
 
@@ -113,6 +115,41 @@ TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsRepo
     ASSERT_TRUE(ui.last_error);
     EXPECT_NE(ui.last_error->find("none.svg"), std::string::npos) << *ui.last_error;
     EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers + 1);
+}
+
+// A chosen path goes on in the frame of the window that asked: at once when the host answers at once,
+// else in that window's later frame (another window's frame leaves the answer waiting), and not at all
+// once that window has closed.
+TEST_F(FilesFixture, AChosenPathGoesOnInTheFrameOfTheWindowThatAsked) {
+    SecondaryWindow& rec = ui.secondary_windows.emplace_back();
+    rec.id = 5;
+    std::vector<std::pair<std::uint64_t, const WindowUi*>> went_on;
+    const auto then = [&](WindowFrame f, const std::filesystem::path&) { went_on.emplace_back(f.window, &f.win); };
+    const FileChoice choice{FileChoice::Kind::open, "Open", {}, {"svg"}, std::nullopt};
+
+    host->answers = {dir / "now.svg"};
+    shell_choose_file(secondary_window_frame(ui, rec), choice, then);
+    ASSERT_EQ(went_on.size(), 1u);
+    EXPECT_EQ(went_on[0], (std::pair<std::uint64_t, const WindowUi*>{5, &*rec.ui}));
+
+    host->choice_later = true;
+    host->answers = {dir / "later.svg"};
+    shell_choose_file(secondary_window_frame(ui, rec), choice, then);
+    host->choice_ready = true;
+    shell_take_file_choice(main_window_frame(ui));
+    EXPECT_EQ(went_on.size(), 1u) << "the main window's frame took the other window's answer";
+    shell_take_file_choice(secondary_window_frame(ui, rec));
+    ASSERT_EQ(went_on.size(), 2u);
+    EXPECT_EQ(went_on[1], (std::pair<std::uint64_t, const WindowUi*>{5, &*rec.ui}));
+    EXPECT_FALSE(shell_file_choice_open(ui));
+
+    host->answers = {dir / "closed.svg"};
+    shell_choose_file(secondary_window_frame(ui, rec), choice, then);
+    ui.secondary_windows.clear();
+    host->choice_ready = true;
+    shell_take_file_choice(main_window_frame(ui));
+    EXPECT_EQ(went_on.size(), 2u) << "a closed window's answer went on";
+    EXPECT_FALSE(shell_file_choice_open(ui));
 }
 
 TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
@@ -239,7 +276,7 @@ TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
 // The File menu shows the last list again, with a count per kind, after its toast has gone; with
 // nothing kept it says so instead of opening an empty list.
 TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
-    canvas_menu_action(ui, "file.showLeftOut");
+    canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
     EXPECT_FALSE(ui.win().left_out_open);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "No file opened, imported or exported has left anything out yet");
@@ -247,7 +284,7 @@ TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
     set_status_left_out(ui, "Imported shop.json; 2 kinds of content were left out", "shop.json",
                         Json{{"warnings", {"images without data were skipped (\u00d74)", "comments were left out"}}});
     ui.status.reset();
-    canvas_menu_action(ui, "file.showLeftOut");
+    canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
     EXPECT_TRUE(ui.win().left_out_open);
     ASSERT_TRUE(ui.left_out);
     std::vector<LeftOutKind> kinds;

@@ -66,7 +66,7 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
 TEST_F(KeysFixture, OwnCopyAndALostMarkerPasteTheEngineLayers) {
     NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
     engine_set_selection(ui.engine, {r});
-    canvas_menu_action(ui, "edit.copy");
+    canvas_menu_action(main_window_frame(ui), "edit.copy");
     ASSERT_TRUE(ui.clipboard_marker);
     // The clipboard holds the program's own copy: the engine pastes even with an image offered too.
     host->image = image_of(2, 2, 16);

@@ -123,7 +123,7 @@ struct PluginStart : ShellFixture {
 };
 
 TEST_F(PluginStart, ACommandWithParametersOpensItsFormAndRunsNothing) {
-    plugin_ui_start_command(ui, "p", "scale");
+    plugin_ui_start_command(main_window_frame(ui), "p", "scale");
     ASSERT_TRUE(ui.plugin_form);
     EXPECT_EQ(ui.plugin_form->plugin, "p");
     EXPECT_EQ(ui.plugin_form->command, "scale");
@@ -131,7 +131,7 @@ TEST_F(PluginStart, ACommandWithParametersOpensItsFormAndRunsNothing) {
     EXPECT_FALSE(ui.last_error);
     // A second start replaces the form with fresh defaults.
     ui.plugin_form->values["n"] = 9;
-    plugin_ui_start_command(ui, "p", "scale");
+    plugin_ui_start_command(main_window_frame(ui), "p", "scale");
     EXPECT_EQ(ui.plugin_form->values["n"], 5);
 }
 
@@ -139,7 +139,7 @@ TEST_F(PluginStart, OthersRunAtOnceAndTheEngineReportsWhatIsMissing) {
     for (const auto& [plugin, command] : {std::pair{"p", "plain"}, std::pair{"p", ""}, std::pair{"p", "gone"},
                                           std::pair{"nobody", "scale"}}) {
         ui.last_error.reset();
-        plugin_ui_start_command(ui, plugin, command);
+        plugin_ui_start_command(main_window_frame(ui), plugin, command);
         EXPECT_FALSE(ui.plugin_form) << plugin << "/" << command;
         // The plugin has no module here, so every run fails through the runner.
         EXPECT_TRUE(ui.last_error) << plugin << "/" << command;
@@ -204,7 +204,7 @@ TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStep
     const std::size_t layers_before = layers(), undo_before = undo();
 
     // Runs longer than a slice: it goes on over steps, and ends with its output as the toast.
-    plugin_ui_start_command(ui, "counted", "go");
+    plugin_ui_start_command(main_window_frame(ui), "counted", "go");
     ASSERT_TRUE(plugin_run_progress(ui.engine)) << ui.last_error.value_or("ended in its first slice");
     EXPECT_FALSE(shell_run_command(ui, "edit.undo", Json::object())) << "a command ran inside the plugin's run";
     ASSERT_TRUE(ui.last_error);
@@ -212,7 +212,7 @@ TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStep
     ui.status.reset();
     int steps = 0;
     while (plugin_run_progress(ui.engine) && steps < 1000) {
-        plugin_ui_run_step(ui);
+        plugin_ui_run_step(main_window_frame(ui));
         ++steps;
     }
     EXPECT_GT(steps, 0);
@@ -223,11 +223,11 @@ TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStep
     EXPECT_EQ(undo(), undo_before + 1) << "the whole run is one undo step";
 
     // Cancelled: nothing of it stays, and commands run again.
-    plugin_ui_start_command(ui, "endless", "go");
+    plugin_ui_start_command(main_window_frame(ui), "endless", "go");
     ASSERT_TRUE(plugin_run_progress(ui.engine));
-    plugin_ui_run_step(ui);
+    plugin_ui_run_step(main_window_frame(ui));
     EXPECT_EQ(layers(), layers_before + 2) << "its rectangle shows while it runs";
-    plugin_ui_run_cancel(ui);
+    plugin_ui_run_cancel(main_window_frame(ui));
     EXPECT_FALSE(plugin_run_progress(ui.engine));
     EXPECT_EQ(layers(), layers_before + 1);
     EXPECT_EQ(undo(), undo_before + 1);
@@ -256,14 +256,14 @@ TEST(PluginInstalledSummary, VersionAccessAndOrigin) {
 
 TEST_F(PluginStart, ImportAsksForAManifestAndACancelChangesNothing) {
     host->answers.push_back(std::nullopt);
-    ui_plugins_import(ui);
+    ui_plugins_import(main_window_frame(ui));
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Import plugin from manifest");
     EXPECT_EQ(host->dialogs[0].extensions, std::vector<std::string>{"json"});
     EXPECT_FALSE(ui.status);
     // A manifest that does not read is the runner's error, with no toast of its own.
     host->answers.push_back(std::filesystem::path("/no/such/zelto-plugin.json"));
-    ui_plugins_import(ui);
+    ui_plugins_import(main_window_frame(ui));
     ASSERT_TRUE(ui.last_error);
     EXPECT_EQ(ui.status->text, *ui.last_error);
 }

@@ -85,7 +85,7 @@ TEST_F(DialogFrames, MenusOpenTheirDialogs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        canvas_menu_action(ui, c.action);
+        canvas_menu_action(main_window_frame(ui), c.action);
         EXPECT_TRUE(c.open(ui.win()));
         frame();
         EXPECT_TRUE(drawn(c.window));
@@ -217,7 +217,7 @@ TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
     frame();
     EXPECT_FALSE(drawn("###terms"));
     // Asked for again: they show, and now Escape is still not theirs but the close button is.
-    canvas_menu_action(ui, "help.eula");
+    canvas_menu_action(main_window_frame(ui), "help.eula");
     frame();
     EXPECT_TRUE(drawn("###terms"));
     EXPECT_TRUE(dialog_terms_shown(main_window_frame(ui)));

@@ -25,14 +25,14 @@ TEST_F(ComponentFrames, CreateAndPlaceInstanceUseTheSelectedComponent) {
     started();
     const std::size_t before = instances_under(*tab().document, page, card);
     tab().selection = {card};
-    canvas_menu_action(ui, "instance.create");
+    canvas_menu_action(main_window_frame(ui), "instance.create");
     EXPECT_EQ(last_id(), "instance.create");
     EXPECT_EQ(instances_under(*tab().document, page, card), before + 1);
 
     tab().selection = {card};
     tab().viewport.cx = 1000;
     tab().viewport.cy = 700;
-    canvas_menu_action(ui, "instance.place");
+    canvas_menu_action(main_window_frame(ui), "instance.place");
     EXPECT_EQ(last_id(), "instance.place");
     ASSERT_EQ(instances_under(*tab().document, page, card), before + 2);
     ASSERT_EQ(tab().selection.size(), 1u);
@@ -44,7 +44,7 @@ TEST_F(ComponentFrames, CreateAndPlaceInstanceUseTheSelectedComponent) {
     // A selected layer that is no component: the command's reason, nothing made.
     tab().selection = {label};
     ui.status.reset();
-    canvas_menu_action(ui, "instance.create");
+    canvas_menu_action(main_window_frame(ui), "instance.create");
     EXPECT_EQ(instances_under(*tab().document, page, card), before + 2);
     EXPECT_TRUE(ui.status.has_value());
 }

@@ -36,7 +36,7 @@ struct EdgesFixture : ShellFixture {
         tk.begin();
         auto [left, right] = fit_panel_widths(1600 - kRailWidth, true, window_ui(ui).panel_widths[0],
                                               window_ui(ui).panel_widths[1]);
-        panel_edges_handle(ui, ctx, panel_edges(kRailWidth, 1600, true, true, left, right), 40, 1000);
+        panel_edges_handle(main_window_frame(ui), ctx, panel_edges(kRailWidth, 1600, true, true, left, right), 40, 1000);
         cursor = ImGui::GetMouseCursor();
         tk.end();
         accent_line = false;

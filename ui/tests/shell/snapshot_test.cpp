@@ -399,13 +399,13 @@ TEST_F(LiveUiFixture, LinkGivenAtStartJoinsNothingUntilTheUserSaysSo) {
     EXPECT_TRUE(ui.live.join_dialog_focus);
     EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
     // The menu's join opens it empty, without the link's host.
-    canvas_menu_action(ui, "collab.join");
+    canvas_menu_action(main_window_frame(ui), "collab.join");
     EXPECT_EQ(*ui.live.join_dialog_text, "");
     EXPECT_FALSE(ui.live.join_dialog_host);
 }
 
 TEST_F(LiveUiFixture, PublishWithoutALinkSaysSoAndOpensNothing) {
-    canvas_menu_action(ui, "collab.publish");
+    canvas_menu_action(main_window_frame(ui), "collab.publish");
     EXPECT_FALSE(ui.live.publish_form);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "Publishing to a server needs the desktop app; in the browser you can join a server's files");

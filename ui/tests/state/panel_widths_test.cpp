@@ -7,6 +7,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
@@ -63,11 +64,11 @@ TEST(ShellLayout, EdgesSitAtThePanelsInnerSidesAndDragBothWays) {
 
 TEST_F(ShellFixture, EdgeDragStoresClampedWidthsAndSavesOnceWhenReleased) {
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
-    panel_edge_set_width(ui, edges[0], 400);
+    panel_edge_set_width(main_window_frame(ui), edges[0], 400);
     EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 240}));
     EXPECT_EQ(engine_prefs(ui.engine).panel_widths, (std::array<float, 2>{400, 240}));
-    panel_edge_set_width(ui, edges[0], 900);  // past the maximum
-    panel_edge_set_width(ui, edges[1], 100);  // below the minimum
+    panel_edge_set_width(main_window_frame(ui), edges[0], 900);  // past the maximum
+    panel_edge_set_width(main_window_frame(ui), edges[1], 100);  // below the minimum
     EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{480, 240}));
     panel_widths_save_when_released(ui, true);  // still dragging
     EXPECT_TRUE(host->saved.empty());
@@ -77,21 +78,25 @@ TEST_F(ShellFixture, EdgeDragStoresClampedWidthsAndSavesOnceWhenReleased) {
     EXPECT_EQ(host->saved[0].panel_widths, (std::array<float, 2>{480, 240}));
 
     // A double click brings the edge back to 240: saved once the button is up.
-    panel_edge_set_width(ui, edges[0], kDefaultPanelWidth);
+    panel_edge_set_width(main_window_frame(ui), edges[0], kDefaultPanelWidth);
     panel_widths_save_when_released(ui, false);
     ASSERT_EQ(host->saved.size(), 2u);
     EXPECT_EQ(host->saved[1].panel_widths[0], 240);
     // Setting the width it already has marks nothing.
-    panel_edge_set_width(ui, edges[0], 240);
+    panel_edge_set_width(main_window_frame(ui), edges[0], 240);
     EXPECT_FALSE(ui.panel_widths_dirty);
 }
 
 TEST_F(ShellFixture, SecondaryWindowEdgesLeaveThePreferencesAlone) {
-    ui.current_window = 3;
+    SecondaryWindow& rec = ui.secondary_windows.emplace_back();
+    rec.id = 3;
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
-    panel_edge_set_width(ui, edges[1], 320);
-    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{240, 320}));
+    panel_edge_set_width(secondary_window_frame(ui, rec), edges[1], 320);
+    EXPECT_EQ(rec.ui->panel_widths, (std::array<float, 2>{240, 320}));
+    // Neither the main window's block nor the preferences take the other window's width.
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{240, 240}));
     EXPECT_EQ(engine_prefs(ui.engine).panel_widths, (std::array<float, 2>{240, 240}));
+    EXPECT_TRUE(ui.panel_widths_dirty);
 }
 
 }  // namespace

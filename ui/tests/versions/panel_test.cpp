@@ -175,18 +175,18 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
 TEST_F(Versions, TheMenuActionsOpenTheirForms) {
     ui.win().layers->collapsed = true;
     v().version_delete_pending = "v1";
-    canvas_menu_action(ui, "file.saveVersion");
+    canvas_menu_action(main_window_frame(ui), "file.saveVersion");
     EXPECT_TRUE(ui.win().version_history_open);
     EXPECT_FALSE(ui.win().layers->collapsed);
     EXPECT_EQ(v().version_form, version_form_new(std::nullopt, "", ""));
     EXPECT_FALSE(v().version_delete_pending);
-    canvas_menu_action(ui, "branch.create");
+    canvas_menu_action(main_window_frame(ui), "branch.create");
     EXPECT_EQ(v().version_form, version_form_branch());
 }
 
 TEST_F(Versions, TypingAndEnterInTheNewVersionFormRunsSaveVersion) {
     started();
-    canvas_menu_action(ui, "file.saveVersion");
+    canvas_menu_action(main_window_frame(ui), "file.saveVersion");
     frame();
     frame();
     type("Draft");

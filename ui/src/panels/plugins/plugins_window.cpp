@@ -112,7 +112,7 @@ void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     else if (const auto* publish = std::get_if<PublishPlugin>(&*action))
         plugin_publish_open(ctx, *publish->plugin);
     else
-        ui_plugins_import(ui);
+        ui_plugins_import(wf);
 }
 
 }  // namespace zelto::shell

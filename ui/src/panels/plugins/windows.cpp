@@ -75,7 +75,7 @@ void form_window(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     if (run) {
         const ParamForm done = std::move(form);
         ui.plugin_form.reset();
-        plugin_ui_run(ui, Json{{"id", done.plugin}, {"command", done.command}, {"params", done.values}});
+        plugin_ui_run(wf, Json{{"id", done.plugin}, {"command", done.command}, {"params", done.values}});
     } else if (cancel || !open) {
         ui.plugin_form.reset();
     }
@@ -110,7 +110,7 @@ void panel_windows(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         if (a.closed) {
             (void)shell_run_command(ui, "plugin.close", Json{{"id", a.plugin}});
         } else if (const auto* changed = std::get_if<plugin_control::Changed>(&a.result)) {
-            plugin_ui_run_command(ui, "plugin.event",
+            plugin_ui_run_command(wf, "plugin.event",
                                   Json{{"id", a.plugin}, {"control", changed->name}, {"value", *changed->value}});
         } else if (const auto* color = std::get_if<plugin_control::ColorClicked>(&a.result)) {
             pick_color(wf, a.plugin, color->name);
@@ -144,8 +144,8 @@ void running_window(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         cancel = ui_run_progress(ctx, running_area(), progress->title, progress->fuel_used, progress->fuel_budget,
                                  kBodyWidth);
     // The run goes on whether or not its window could show this frame.
-    if (cancel) plugin_ui_run_cancel(ui);
-    else plugin_ui_run_step(ui);
+    if (cancel) plugin_ui_run_cancel(wf);
+    else plugin_ui_run_step(wf);
     if (!shown) return;
     if (!plugin_run_progress(ui.engine)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
@@ -199,12 +199,12 @@ std::optional<UiVec2> plugin_panel_pos(const UiState& ui, UiContext& ctx, std::s
     return UiVec2{rect->x0, rect->y0};
 }
 
-void plugin_set_control_value(UiState& ui, std::string_view plugin, std::string_view control, const std::string& value) {
-    if (form_of(ui, plugin)) {
-        ui.plugin_form->values[std::string(control)] = value;
+void plugin_set_control_value(WindowFrame wf, std::string_view plugin, std::string_view control, const std::string& value) {
+    if (form_of(wf.app, plugin)) {
+        wf.app.plugin_form->values[std::string(control)] = value;
         return;
     }
-    plugin_ui_run_command(ui, "plugin.event",
+    plugin_ui_run_command(wf, "plugin.event",
                           Json{{"id", std::string(plugin)}, {"control", std::string(control)}, {"value", value}});
 }
 

@@ -190,7 +190,7 @@ void right_panel_body(WindowFrame wf, UiContext& ctx) {
     }
     ImGui::PopStyleVar();
     // A drag whose last step never came (the field went away under it) still ends as one step.
-    ui_panel_gesture_watchdog(ui, ImGui::IsAnyMouseDown());
+    ui_panel_gesture_watchdog(wf, ImGui::IsAnyMouseDown());
 }
 
 }  // namespace zelto::shell

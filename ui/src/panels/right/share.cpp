@@ -159,7 +159,7 @@ void share_menu(WindowFrame wf, UiContext& ctx) {
     ImGui::Separator();
     if (ui_menu_item(ctx, ui_tr_text("Export…"), {})) {
         ui_popup_close(ctx);
-        canvas_menu_action(ui, "file.export");
+        canvas_menu_action(wf, "file.export");
     }
     ImGui::PopStyleVar();
 }

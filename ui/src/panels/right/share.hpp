@@ -7,6 +7,7 @@
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 struct LiveSession;

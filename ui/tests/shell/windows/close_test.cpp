@@ -257,7 +257,7 @@ struct SharedClipboard : test::KeysFixture {};
 TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
     engine_set_selection(ui.engine, {r});
-    canvas_menu_action(ui, "edit.copy");
+    canvas_menu_action(main_window_frame(ui), "edit.copy");
     ASSERT_TRUE(ui.clipboard_marker);
     const std::uint64_t other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
     SecondaryWindow w;

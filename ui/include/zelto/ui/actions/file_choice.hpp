@@ -11,7 +11,8 @@ namespace zelto::shell {
 
 struct UiState;
 
-using FileChoiceThen = std::function<void(UiState&, const std::filesystem::path&)>;
+// Goes on in the frame of the window that asked.
+using FileChoiceThen = std::function<void(WindowFrame, const std::filesystem::path&)>;
 
 // Shows the dialog for the frame's window; `then` runs with the path chosen: at once when the host answers
 // at once, else at the start of a later frame of that window. Nothing runs for a dialog cancelled or for a window

@@ -13,8 +13,6 @@
 namespace zelto::shell {
 
 void canvas_menu_action(WindowFrame wf, std::string_view id);
-// The same for the window being drawn, for a caller not handed its frame.
-void canvas_menu_action(UiState& ui, std::string_view id);
 
 // The marker a copy puts on the clipboard when it has no SVG text: "zelto://clipboard/" and the count.
 std::string clipboard_copy_marker(std::size_t selected);

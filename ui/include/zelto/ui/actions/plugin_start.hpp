@@ -9,6 +9,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/tab_id.hpp"
 #include "zelto/document/plugin_manifest.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 struct InstalledPlugin;
@@ -32,25 +33,25 @@ ParamForm plugin_form_new(std::string plugin, std::string command, const PluginC
 std::optional<std::string> plugin_output_toast(const Json& result);
 
 // The form for a command with parameters (replacing an open one), else the run begins at once.
-void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_view command);
-// Begins a run with `plugin.run`'s params on the document of the window being drawn or handled, a
+void plugin_ui_start_command(WindowFrame wf, std::string_view plugin, std::string_view command);
+// Begins a run with `plugin.run`'s params on the document of the frame's window, a
 // frame's slice at a time: a short one ends here, a longer one goes on with plugin_ui_run_step in the
 // frames of the window showing that document.
-void plugin_ui_run(UiState& ui, const Json& params);
+void plugin_ui_run(WindowFrame wf, const Json& params);
 // The other ways a plugin runs, begun the same way with their commands' params: `plugins.runLast`,
 // `plugin.event` (a panel's control), `widget.insert` and `widget.click`; on the tab named, else on the
-// document of the window being drawn or handled.
-void plugin_ui_run_command(UiState& ui, std::string_view command, const Json& params, std::optional<TabId> tab = std::nullopt);
-// Once a frame: one more slice of the run going on; when it ends its effects are applied and its output
-// or failure shown.
-void plugin_ui_run_step(UiState& ui);
+// document of the frame's window.
+void plugin_ui_run_command(WindowFrame wf, std::string_view command, const Json& params, std::optional<TabId> tab = std::nullopt);
+// Once a frame: one more slice of the run going on; when it ends its effects are applied in that frame's
+// window and its output or failure shown.
+void plugin_ui_run_step(WindowFrame wf);
 // Ends the run going on, leaving nothing of it in the document.
-void plugin_ui_run_cancel(UiState& ui);
+void plugin_ui_run_cancel(WindowFrame wf);
 // Runs the command; its output becomes the toast unless something else already replaced the toast.
 std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params);
 
 // Asks for a manifest file and imports the plugin it names; the toast then names the plugin.
-void ui_plugins_import(UiState& ui);
+void ui_plugins_import(WindowFrame wf);
 // The summary line of an installed plugin: version, access and where it came from, joined by " · ".
 std::string ui_plugin_installed_summary(const InstalledPlugin& plugin);
 

@@ -59,11 +59,11 @@ struct UiEngineHold {
     Engine& engine;
 };
 
-// A file dialog shown beside the frame loop: the window that asked and what it does with the path chosen.
-struct UiState;
+// A file dialog shown beside the frame loop: the window that asked and what it does, in that window's
+// frame, with the path chosen.
 struct PendingFileChoice {
     std::uint64_t window = 0;
-    std::function<void(UiState&, const std::filesystem::path&)> then;
+    std::function<void(WindowFrame, const std::filesystem::path&)> then;
 };
 
 // A server's answer for a secondary window, handed over at the start of that window's next frame.

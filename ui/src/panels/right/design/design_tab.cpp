@@ -130,7 +130,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
     header(ctx, ui_tr_key("Local styles"), !has_own_style(doc));
     local_styles_list(wf, ctx, doc);
     ui_divider(ctx);
-    page_export_section(ui, ctx, doc, page);
+    page_export_section(wf, ctx, doc, page);
 }
 
 void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
@@ -148,7 +148,7 @@ void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std
         position_scope(wf, ctx, doc, ids);
         rows::space(8);
     } else {
-        vector_points_panel(ui, ctx, doc, *vector);
+        vector_points_panel(wf, ctx, doc, *vector);
     }
     ui_divider(ctx);
     if (!vector || (vector->selected_vertices.empty() && vector->selected_segments.empty())) {

@@ -68,7 +68,7 @@ struct EffectRows {
         if (!mode) return;
         Effect copy = effect;
         if (auto* k = std::get_if<K>(&copy.kind)) set(*k, e.value);
-        effect_edit_commit(ui, ids, index, copy, *mode);
+        effect_edit_commit(wf, ids, index, copy, *mode);
     }
     template <class K, class Set>
     void toggle(std::string_view label, bool value, Set&& set) const {
@@ -76,7 +76,7 @@ struct EffectRows {
         if (!ui_checkbox(ctx, value, ui_tr_text(label))) return;
         Effect copy = effect;
         if (auto* k = std::get_if<K>(&copy.kind)) set(*k);
-        effect_edit_commit(ui, ids, index, copy, 2);
+        effect_edit_commit(wf, ids, index, copy, 2);
     }
 };
 
@@ -127,7 +127,7 @@ void blur_rows(const EffectRows& r, const Blur& b) {
     {
         Band row;
         combo(r.ctx, "Blur type", b.blur_type == BlurType::progressive ? "Progressive" : "Uniform", 2 * r.fw + 8,
-              [&] { blur_type_menu(r.ui, r.ctx, r.ids, r.index, r.effect); });
+              [&] { blur_type_menu(r.wf, r.ctx, r.ids, r.index, r.effect); });
     }
     Band row;
     auto radius = [](K& k, double v) { k.radius = fx_clamp(v, 0, 10000); };
@@ -190,7 +190,7 @@ void noise_rows(const EffectRows& r, const Noise& n) {
     {
         Band row;
         combo(r.ctx, "Noise mode", kModes[static_cast<std::size_t>(n.mode) % 3], 2 * r.fw + 8,
-              [&] { noise_mode_menu(r.ui, r.ctx, r.ids, r.index, r.effect); });
+              [&] { noise_mode_menu(r.wf, r.ctx, r.ids, r.index, r.effect); });
     }
     {
         Band row;
@@ -218,13 +218,13 @@ void noise_rows(const EffectRows& r, const Noise& n) {
 }
 
 template <class Set>
-void pick_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e,
+void pick_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e,
                std::span<const std::string_view> labels, Set&& set) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (!ui_menu_item(ctx, ui_tr_text(labels[i]), {})) continue;
         Effect copy = e;
         set(copy, i);
-        effect_edit_commit(ui, ids, index, copy, 2);
+        effect_edit_commit(wf, ids, index, copy, 2);
         ui_popup_close(ctx);
     }
 }
@@ -257,25 +257,24 @@ Effect fx_with_color(Effect e, bool secondary, const Color& c) {
     return e;
 }
 
-void blur_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e) {
+void blur_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e) {
     constexpr std::string_view kLabels[] = {"Uniform", "Progressive"};
-    pick_menu(ui, ctx, ids, index, e, kLabels, [](Effect& copy, std::size_t i) {
+    pick_menu(wf, ctx, ids, index, e, kLabels, [](Effect& copy, std::size_t i) {
         const BlurType t = i == 0 ? BlurType::uniform : BlurType::progressive;
         if (auto* b = std::get_if<LayerBlur>(&copy.kind)) b->blur_type = t;
         if (auto* b = std::get_if<BackgroundBlur>(&copy.kind)) b->blur_type = t;
     });
 }
 
-void noise_mode_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e) {
+void noise_mode_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e) {
     constexpr std::string_view kLabels[] = {"Mono", "Duo", "Multi"};
-    pick_menu(ui, ctx, ids, index, e, kLabels, [](Effect& copy, std::size_t i) {
+    pick_menu(wf, ctx, ids, index, e, kLabels, [](Effect& copy, std::size_t i) {
         if (auto* n = std::get_if<Noise>(&copy.kind)) n->mode = static_cast<NoiseMode>(i);
     });
 }
 
 void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,
                   const Effect& effect) {
-    UiState& ui = wf.app;
     const auto colour = fx_color_of(effect, secondary);
     if (!colour) return;
     const std::string_view salt = secondary ? "secondary" : "main";
@@ -288,7 +287,7 @@ void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, s
     ImGui::SameLine(0, 8);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, at.y));
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("fx_c", index, salt), doc_color_hex6(*colour), 80, {}))
-        if (auto c = fx_hex_color(*typed, *colour)) effect_edit_commit(ui, ids, index, fx_with_color(effect, secondary, *c), 2);
+        if (auto c = fx_hex_color(*typed, *colour)) effect_edit_commit(wf, ids, index, fx_with_color(effect, secondary, *c), 2);
     ImGui::SameLine(0, 8);
     const NumFieldOut out = ui_numeric_field(ctx, ui_id("fx_a", index, salt), std::monostate{},
                                              std::round(static_cast<double>(colour->a) * 100), "%", 56, 1,
@@ -297,7 +296,7 @@ void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, s
     if (const auto mode = mode_of(e)) {
         Color c = *colour;
         c.a = static_cast<float>(fx_clamp(e.value / 100, 0, 1));
-        effect_edit_commit(ui, ids, index, fx_with_color(effect, secondary, c), *mode);
+        effect_edit_commit(wf, ids, index, fx_with_color(effect, secondary, c), *mode);
     }
 }
 

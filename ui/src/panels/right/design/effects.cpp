@@ -56,20 +56,20 @@ std::optional<Effect> effect_of_kind(std::size_t row) {
     return e;
 }
 
-void effect_edit_commit(UiState& ui, std::span<const NodeId> ids, std::size_t index, const Effect& effect,
+void effect_edit_commit(WindowFrame wf, std::span<const NodeId> ids, std::size_t index, const Effect& effect,
                         std::uint8_t mode) {
     if (mode == 2) {
-        (void)shell_run_command(ui, "effect.set", effect_args(ids, index, effect));
+        (void)shell_run_command(wf.app, "effect.set", effect_args(ids, index, effect));
         return;
     }
     const FieldEdit step{FieldEditKind::DragStep, mode == 1, 0};
-    ui_field_edit_run(ui, step, "effect.set", "Effect", [&](double) { return effect_args(ids, index, effect); });
+    ui_field_edit_run(wf, step, "effect.set", "Effect", [&](double) { return effect_args(ids, index, effect); });
 }
 
-void effect_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index) {
+void effect_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index) {
     for (std::size_t row = 0; row < kKindLabels.size(); ++row) {
         if (!ui_menu_item(ctx, ui_tr_text(kKindLabels[row]), {})) continue;
-        if (auto e = effect_of_kind(row)) effect_edit_commit(ui, ids, index, *e, 2);
+        if (auto e = effect_of_kind(row)) effect_edit_commit(wf, ids, index, *e, 2);
         ui_popup_close(ctx);
     }
 }
@@ -107,14 +107,14 @@ void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
             const UiResult dd = ui_dropdown(ctx, kind, row.left() - 56, {});
             ui_a11y_combo_box(ctx, dd.id, dd.rect, kind, kind, ui_popup_is_open(ctx, ui_popup_id(dd)));
             if (ui_popup_below(ctx, dd, 48)) {
-                effect_type_menu(ui, ctx, ids, i);
+                effect_type_menu(wf, ctx, ids, i);
                 ui_popup_end(ctx);
             }
             row.next();
             if (ui_icon_button(ctx, e.visible ? Icon::Eye : Icon::EyeOff, 24, false, ui_tr_text("Toggle")).clicked) {
                 Effect flipped = e;
                 flipped.visible = !e.visible;
-                effect_edit_commit(ui, ids, i, flipped, 2);
+                effect_edit_commit(wf, ids, i, flipped, 2);
             }
             row.next();
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)

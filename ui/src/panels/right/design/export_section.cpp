@@ -188,16 +188,16 @@ void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::sp
     if (layers.empty()) return;
     export_preview_header(ctx, wf.win.export_preview);
     if (wf.win.export_preview) preview(wf, ctx, layers.front());
-    if (ui_footer_button(ctx, export_button_label(doc, layers))) ui_export_layers(ui, ids, false);
+    if (ui_footer_button(ctx, export_button_label(doc, layers))) ui_export_layers(wf, ids, false);
 }
 
-void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page) {
+void page_export_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId page) {
     (void)ui_section_header(ctx, ui_tr_text("Export"), {}, false);
     if (!ui_footer_button(ctx, ui_tr_text("Export page as PNG"))) return;
     const Node* p = doc_node(doc, page);
     const std::vector<NodeId> ids = p ? p->children : std::vector<NodeId>{};
     const std::string name = (p ? p->name : std::string(ui_tr_text("Page"))) + ".png";
-    export_selection(ui, ids, export_default_setting(), name);
+    export_selection(wf, ids, export_default_setting(), name);
 }
 
 }  // namespace zelto::shell

@@ -102,9 +102,9 @@ void plain(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, Js
 }
 
 // The dash field writes [value, gap], the gap field [dash, value]; the other entry is the current one.
-void dash_edit(UiState& ui, std::span<const NodeId> ids, bool gap_field, double other, const FieldEdit& e) {
+void dash_edit(WindowFrame wf, std::span<const NodeId> ids, bool gap_field, double other, const FieldEdit& e) {
     if (ids.empty()) return;
-    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
+    ui_field_edit_run(wf, e, "node.set", kEdit, [&](double v) {
         Json edited = ui_json_number(ui_at_least(v, 0));
         Json kept = ui_json_number(other);
         return node_set_args(ids, "dashes",
@@ -113,10 +113,10 @@ void dash_edit(UiState& ui, std::span<const NodeId> ids, bool gap_field, double 
     });
 }
 
-void brush_edit(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e,
+void brush_edit(WindowFrame wf, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e,
                 void (*set)(Brush&, double)) {
     if (ids.empty()) return;
-    ui_field_edit_run(ui, e, "node.set", kEdit, [&](double v) {
+    ui_field_edit_run(wf, e, "node.set", kEdit, [&](double v) {
         Brush b = current;
         set(b, v);
         return node_set_args(ids, "brush", json_ser_brush_e(brush_normalized(b)));
@@ -138,9 +138,9 @@ Json grids_args(const GridFieldContext& c, double v, const GridFieldSetter& set)
     return node_set_args(c.ids, "grids", std::move(list));
 }
 
-void grid_cell(UiState& ui, const FieldEdit& e, std::string_view command, NodeId id, bool row, double other) {
+void grid_cell(WindowFrame wf, const FieldEdit& e, std::string_view command, NodeId id, bool row, double other) {
     const NodeId one[1] = {id};
-    ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
+    ui_field_edit_run(wf, e, command, kEdit, [&](double v) {
         const double r = row ? v : other;
         const double col = row ? other : v;
         return Json{{"ids", node_ids_json(one)},
@@ -150,8 +150,8 @@ void grid_cell(UiState& ui, const FieldEdit& e, std::string_view command, NodeId
     });
 }
 
-void point_edit(UiState& ui, std::string_view command, const FieldEdit& e, const std::function<Json(double)>& args) {
-    ui_field_edit_run(ui, e, command, kEditPoints, args);
+void point_edit(WindowFrame wf, std::string_view command, const FieldEdit& e, const std::function<Json(double)>& args) {
+    ui_field_edit_run(wf, e, command, kEditPoints, args);
 }
 
 }  // namespace
@@ -198,20 +198,19 @@ double ui_node_rotation_degrees(const Node& n) {
     return ui_round2(r) + 0.0;  // never a negative zero
 }
 
-void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view command, std::string_view gesture,
+void ui_field_edit_run(WindowFrame wf, const FieldEdit& edit, std::string_view command, std::string_view gesture,
                        const std::function<Json(double)>& args) {
     switch (edit.kind) {
         case FieldEditKind::None: return;
-        case FieldEditKind::Commit: (void)shell_run_command(ui, command, args(edit.value)); return;
+        case FieldEditKind::Commit: (void)shell_run_command(wf.app, command, args(edit.value)); return;
         case FieldEditKind::DragStep:
-            (void)ui_drag_step(ui, gesture, command, args(edit.value), edit.finished);
+            (void)ui_drag_step(wf, gesture, command, args(edit.value), edit.finished);
             return;
     }
 }
 
 void ui_node_field_run(WindowFrame wf, std::span<const NodeId> ids, const NodeFieldEditor& editor,
                        const NumericFieldEdit& edit) {
-    UiState& ui = wf.app;
     if (ids.empty()) return;
     if (const auto* r = std::get_if<RelativeEdit>(&edit)) {
         run_relative(wf, ids, editor, *r);
@@ -219,7 +218,7 @@ void ui_node_field_run(WindowFrame wf, std::span<const NodeId> ids, const NodeFi
     }
     const auto* f = std::get_if<FieldEdit>(&edit);
     if (!f) return;
-    ui_field_edit_run(ui, *f, "node.set", kEdit,
+    ui_field_edit_run(wf, *f, "node.set", kEdit,
                       [&](double v) { return node_set_args(ids, editor.key, editor.write(v)); });
 }
 
@@ -243,46 +242,46 @@ ZELTO_PLAIN_EDITOR(ui_node_set_inner_ratio, ui_write_inner_ratio)
 ZELTO_PLAIN_EDITOR(ui_node_set_count, write_count)
 #undef ZELTO_PLAIN_EDITOR
 
-void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e) {
-    dash_edit(ui, ids, false, gap, e);
+void ui_node_set_dash(WindowFrame wf, std::span<const NodeId> ids, double gap, const FieldEdit& e) {
+    dash_edit(wf, ids, false, gap, e);
 }
-void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e) {
-    dash_edit(ui, ids, true, dash, e);
+void ui_node_set_dash_gap(WindowFrame wf, std::span<const NodeId> ids, double dash, const FieldEdit& e) {
+    dash_edit(wf, ids, true, dash, e);
 }
 
-void ui_node_set_brush_spacing(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e) {
-    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.spacing = v; });
+void ui_node_set_brush_spacing(WindowFrame wf, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e) {
+    brush_edit(wf, ids, current, e, [](Brush& b, double v) { b.spacing = v; });
 }
-void ui_node_set_brush_scatter(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e) {
-    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.scatter = v; });
+void ui_node_set_brush_scatter(WindowFrame wf, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e) {
+    brush_edit(wf, ids, current, e, [](Brush& b, double v) { b.scatter = v; });
 }
-void ui_node_set_brush_size_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+void ui_node_set_brush_size_jitter(WindowFrame wf, std::span<const NodeId> ids, const Brush& current,
                                    const FieldEdit& e) {
-    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.size_jitter = v / 100; });
+    brush_edit(wf, ids, current, e, [](Brush& b, double v) { b.size_jitter = v / 100; });
 }
-void ui_node_set_brush_rotation_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+void ui_node_set_brush_rotation_jitter(WindowFrame wf, std::span<const NodeId> ids, const Brush& current,
                                        const FieldEdit& e) {
-    brush_edit(ui, ids, current, e, [](Brush& b, double v) { b.rotation_jitter = v / 100; });
+    brush_edit(wf, ids, current, e, [](Brush& b, double v) { b.rotation_jitter = v / 100; });
 }
 
-void ui_grid_set_count(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {
-    ui_grid_set_field(ui, e, command, c, [](LayoutGrid& g, double v) {
+void ui_grid_set_count(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {
+    ui_grid_set_field(wf, e, command, c, [](LayoutGrid& g, double v) {
         const double lo = g.align == GridAlign::stretch ? 1 : 0;
         g.count = saturating_round<std::uint32_t>(std::clamp(std::isnan(v) ? lo : v, lo, 1000.0));
     });
 }
-void ui_grid_set_opacity(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {
-    ui_grid_set_field(ui, e, command, c, [](LayoutGrid& g, double v) {
+void ui_grid_set_opacity(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridFieldContext& c) {
+    ui_grid_set_field(wf, e, command, c, [](LayoutGrid& g, double v) {
         g.color.a = std::isfinite(v) ? static_cast<float>(std::clamp(v / 100, 0.0, 1.0)) : 0.0f;
     });
 }
-void ui_grid_set_field(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c,
+void ui_grid_set_field(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridFieldContext& c,
                        const GridFieldSetter& set) {
-    ui_field_edit_run(ui, e, command, kEdit, [&](double v) { return grids_args(c, v, set); });
+    ui_field_edit_run(wf, e, command, kEdit, [&](double v) { return grids_args(c, v, set); });
 }
 
-void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command, const TrackFieldContext& c) {
-    ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
+void ui_track_set_size(WindowFrame wf, const FieldEdit& e, std::string_view command, const TrackFieldContext& c) {
+    ui_field_edit_run(wf, e, command, kEdit, [&](double v) {
         Json args = c.base && c.base->is_object() ? *c.base : Json::object();
         args["sizing"] = c.fill ? "fill" : "fixed";
         args["value"] = ui_json_number(ui_at_least(v, 0));
@@ -290,19 +289,19 @@ void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command
     });
 }
 
-void ui_layout_set_cross_gap(UiState& ui, const FieldEdit& e, std::string_view command,
+void ui_layout_set_cross_gap(WindowFrame wf, const FieldEdit& e, std::string_view command,
                              std::span<const NodeId> ids) {
-    ui_field_edit_run(ui, e, command, kEdit, [&](double v) {
+    ui_field_edit_run(wf, e, command, kEdit, [&](double v) {
         return Json{{"ids", node_ids_json(ids)},
                     {"props", {{"crossGap", ui_json_number(ui_at_least(v, 0))}, {"contentAlign", "auto"}}}};
     });
 }
 
-void ui_grid_cell_set_row(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c) {
-    grid_cell(ui, e, command, c.id, true, c.other);
+void ui_grid_cell_set_row(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridCellContext& c) {
+    grid_cell(wf, e, command, c.id, true, c.other);
 }
-void ui_grid_cell_set_column(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c) {
-    grid_cell(ui, e, command, c.id, false, c.other);
+void ui_grid_cell_set_column(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridCellContext& c) {
+    grid_cell(wf, e, command, c.id, false, c.other);
 }
 
 void ui_node_edit_corner_radius(WindowFrame wf, std::span<const NodeId> ids, std::string_view key,
@@ -337,33 +336,33 @@ void ui_node_edit_smoothing(WindowFrame wf, std::span<const NodeId> ids, const N
     ui_node_field_run(wf, ids, {"cornerSmoothing", write_fraction, base_smoothing}, e);
 }
 
-void ui_point_edit_width_t(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index) {
-    point_edit(ui, command, e, [&](double v) { return Json{{"index", index}, {"t", ui_json_number(v / 100)}}; });
+void ui_point_edit_width_t(WindowFrame wf, std::string_view command, const FieldEdit& e, std::uint64_t index) {
+    point_edit(wf, command, e, [&](double v) { return Json{{"index", index}, {"t", ui_json_number(v / 100)}}; });
 }
-void ui_point_edit_width(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index) {
-    point_edit(ui, command, e,
+void ui_point_edit_width(WindowFrame wf, std::string_view command, const FieldEdit& e, std::uint64_t index) {
+    point_edit(wf, command, e,
                [&](double v) { return Json{{"index", index}, {"width", ui_json_number(ui_at_least(v, 0))}}; });
 }
-void ui_point_edit_width_side(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index,
+void ui_point_edit_width_side(WindowFrame wf, std::string_view command, const FieldEdit& e, std::uint64_t index,
                               std::string_view side) {
-    point_edit(ui, command, e, [&](double v) {
+    point_edit(wf, command, e, [&](double v) {
         return Json{{"index", index}, {"side", std::string(side)}, {"width", ui_json_number(ui_at_least(v, 0))}};
     });
 }
-void ui_point_edit_x(UiState& ui, std::string_view command, const FieldEdit& e) {
-    point_edit(ui, command, e, [](double v) { return Json{{"x", ui_json_number(v)}}; });
+void ui_point_edit_x(WindowFrame wf, std::string_view command, const FieldEdit& e) {
+    point_edit(wf, command, e, [](double v) { return Json{{"x", ui_json_number(v)}}; });
 }
-void ui_point_edit_y(UiState& ui, std::string_view command, const FieldEdit& e) {
-    point_edit(ui, command, e, [](double v) { return Json{{"y", ui_json_number(v)}}; });
+void ui_point_edit_y(WindowFrame wf, std::string_view command, const FieldEdit& e) {
+    point_edit(wf, command, e, [](double v) { return Json{{"y", ui_json_number(v)}}; });
 }
-void ui_point_edit_box_width(UiState& ui, std::string_view command, const FieldEdit& e) {
-    point_edit(ui, command, e, [](double v) { return Json{{"width", ui_json_number(ui_at_least(v, 0))}}; });
+void ui_point_edit_box_width(WindowFrame wf, std::string_view command, const FieldEdit& e) {
+    point_edit(wf, command, e, [](double v) { return Json{{"width", ui_json_number(ui_at_least(v, 0))}}; });
 }
-void ui_point_edit_box_height(UiState& ui, std::string_view command, const FieldEdit& e) {
-    point_edit(ui, command, e, [](double v) { return Json{{"height", ui_json_number(ui_at_least(v, 0))}}; });
+void ui_point_edit_box_height(WindowFrame wf, std::string_view command, const FieldEdit& e) {
+    point_edit(wf, command, e, [](double v) { return Json{{"height", ui_json_number(ui_at_least(v, 0))}}; });
 }
-void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit& e) {
-    point_edit(ui, command, e, [](double v) { return Json{{"radius", ui_json_number(ui_at_least(v, 0))}}; });
+void ui_point_edit_radius(WindowFrame wf, std::string_view command, const FieldEdit& e) {
+    point_edit(wf, command, e, [](double v) { return Json{{"radius", ui_json_number(ui_at_least(v, 0))}}; });
 }
 
 }  // namespace zelto::shell

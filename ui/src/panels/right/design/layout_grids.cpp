@@ -44,9 +44,9 @@ constexpr std::array<std::string_view, 3> kKinds{"Grid", "Columns", "Rows"};
 
 // One change of grid `index` sent as one command (the whole list goes out).
 template <class Set>
-void send_grid(UiState& ui, std::span<const NodeId> ids, std::span<const LayoutGrid> grids, std::size_t index,
+void send_grid(WindowFrame wf, std::span<const NodeId> ids, std::span<const LayoutGrid> grids, std::size_t index,
                Set&& set) {
-    ui_grid_set_field(ui, FieldEdit{FieldEditKind::Commit, false, 0}, "node.set", GridFieldContext{ids, grids, index},
+    ui_grid_set_field(wf, FieldEdit{FieldEditKind::Commit, false, 0}, "node.set", GridFieldContext{ids, grids, index},
                       [&](LayoutGrid& g, double) { set(g); });
 }
 
@@ -107,21 +107,20 @@ void layout_grid_set_rgb(LayoutGrid& g, const Color& c) {
 
 void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
                           std::size_t index) {
-    UiState& ui = wf.app;
     if (index >= grids.size()) return;
     const LayoutGrid& g = grids[index];
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) / 2, 40.0f);
     const GridFieldContext gctx{ids, grids, index};
     auto size_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
+        ui_grid_set_field(wf, grid_number_field(wf, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
                           layout_grid_set_size);
     };
     auto offset_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
+        ui_grid_set_field(wf, grid_number_field(wf, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
                           layout_grid_set_offset);
     };
     auto gutter_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
+        ui_grid_set_field(wf, grid_number_field(wf, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
                           layout_grid_set_gutter);
     };
     if (g.kind == GridKind::grid) {
@@ -138,7 +137,7 @@ void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId
                 wf, ctx, ui_id("grid_field", index, "count"), gctx.ids, fmt::format("layoutGrids/{}/count", index),
                 automatic ? std::nullopt : std::optional<double>(std::max<std::uint32_t>(g.count, 1)), w,
                 ui_tr_text("Auto"), {}, {});
-            ui_grid_set_count(ui, field_edit_of(numeric_field_edit(out.edit)), "node.set", gctx);
+            ui_grid_set_count(wf, field_edit_of(numeric_field_edit(out.edit)), "node.set", gctx);
             row.next();
             const std::string_view align = ui_tr_text(aligns[static_cast<std::size_t>(g.align) % 4]);
             const UiResult dd = ui_dropdown(ctx, align, w, {});
@@ -147,7 +146,7 @@ void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId
                 for (std::size_t a = 0; a < aligns.size(); ++a) {
                     if (!ui_menu_item_check(ctx, a == static_cast<std::size_t>(g.align), ui_tr_text(aligns[a]), {}))
                         continue;
-                    send_grid(ui, ids, grids, index,
+                    send_grid(wf, ids, grids, index,
                               [&](LayoutGrid& x) { layout_grid_set_align(x, static_cast<GridAlign>(a)); });
                     ui_popup_close(ctx);
                 }
@@ -189,13 +188,13 @@ void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId
     ImGui::Dummy(ImVec2(16, 24));
     row.next();
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("grid_hex", index), doc_color_hex6(g.color), 80, {}))
-        if (auto c = doc_parse_color_hex(*typed)) send_grid(ui, ids, grids, index, [&](LayoutGrid& x) { layout_grid_set_rgb(x, *c); });
+        if (auto c = doc_parse_color_hex(*typed)) send_grid(wf, ids, grids, index, [&](LayoutGrid& x) { layout_grid_set_rgb(x, *c); });
     row.next();
     const NumFieldOut alpha =
         ui_numeric_field(ctx, ui_id("grid_alpha", index), std::monostate{},
                          std::round(static_cast<double>(g.color.a) * 100), "%", 56, 1, FieldNotBindable{},
                          ui_tr_text("Mixed"));
-    ui_grid_set_opacity(ui, field_edit_of(numeric_field_edit(alpha.edit)), "node.set", gctx);
+    ui_grid_set_opacity(wf, field_edit_of(numeric_field_edit(alpha.edit)), "node.set", gctx);
 }
 
 void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
@@ -233,14 +232,14 @@ void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
             if (ui_popup_below(ctx, dd, 220)) {
                 for (std::size_t k = 0; k < kKinds.size(); ++k) {
                     if (!ui_menu_item(ctx, ui_tr_text(kKinds[k]), {})) continue;
-                    send_grid(ui, ids, grids, i, [&](LayoutGrid& x) { x = layout_grid_defaults(static_cast<GridKind>(k)); });
+                    send_grid(wf, ids, grids, i, [&](LayoutGrid& x) { x = layout_grid_defaults(static_cast<GridKind>(k)); });
                     ui_popup_close(ctx);
                 }
                 ui_popup_end(ctx);
             }
             row.next();
             if (ui_icon_button(ctx, g.visible ? Icon::Eye : Icon::EyeOff, 24, false, ui_tr_text("Toggle")).clicked)
-                send_grid(ui, ids, grids, i, [](LayoutGrid& x) { x.visible = !x.visible; });
+                send_grid(wf, ids, grids, i, [](LayoutGrid& x) { x.visible = !x.visible; });
             row.next();
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
                 (void)shell_run_command(ui, "grid.remove", list_rows::ids_index(ids, i));

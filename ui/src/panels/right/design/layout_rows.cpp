@@ -106,7 +106,8 @@ std::pair<std::string_view, Icon> sizing_look(Sizing s) {
     return {ui_tr_text("Fixed"), Icon::Fixed};
 }
 
-void track_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, const AutoLayout& al) {
+void track_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, const AutoLayout& al) {
+    UiState& ui = wf.app;
     const std::vector<TrackRow> rows_list = layout_track_rows(doc, ids, al);
     if (rows_list.empty()) return;
     const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
@@ -126,7 +127,7 @@ void track_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
         const NumFieldOut f =
             ui_numeric_field(ctx, ui_id("al_track", t.index, t.axis), FieldLabelText{std::to_string(t.index + 1)},
                              t.shown, fill ? "fr" : "", w, fill ? 0.1 : 1, FieldNotBindable{}, mixed);
-        ui_track_set_size(ui, field_edit_of(numeric_field_edit(f.edit)), "layout.setTrack",
+        ui_track_set_size(wf, field_edit_of(numeric_field_edit(f.edit)), "layout.setTrack",
                           TrackFieldContext{&base, fill});
         row.next();
         const auto [text, icon] = sizing_look(t.stored.sizing);
@@ -136,8 +137,9 @@ void track_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
     }
 }
 
-void layout_advanced_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al,
+void layout_advanced_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al,
                           const Document& doc) {
+    UiState& ui = wf.app;
     const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
     const BoolChoice choices[2] = {
         {"strokesIncluded",
@@ -167,7 +169,7 @@ void layout_advanced_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> i
     }
     // Kept on one row: the grid's track rows follow and the panel is long already.
     dropdown_pair_rows(ctx, w, {choices[0].label, texts[0], draws[0]}, {choices[1].label, texts[1], draws[1]}, false);
-    track_rows(ui, ctx, doc, ids, al);
+    track_rows(wf, ctx, doc, ids, al);
 }
 
 void cell_align_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
@@ -273,9 +275,9 @@ void layout_wrap_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> i
     prop_menu<AlignEntry>(ui, ctx, ids, kWrapGap, [](const AlignEntry& e) { return Json{{"contentAlign", e.value}}; });
 }
 
-void layout_advanced_scope(bool enabled, UiState& ui, UiContext& ctx, std::span<const NodeId> ids,
+void layout_advanced_scope(bool enabled, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
                            const AutoLayout& al, const Document& doc) {
-    instance_scope(ctx, enabled, [&] { layout_advanced_rows(ui, ctx, ids, al, doc); });
+    instance_scope(ctx, enabled, [&] { layout_advanced_rows(wf, ctx, ids, al, doc); });
 }
 
 std::vector<TrackRow> layout_track_rows(const Document& doc, std::span<const NodeId> ids, const AutoLayout& al) {
@@ -357,12 +359,12 @@ void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Docume
             rows::ContentRow row;
             const NumFieldOut c =
                 ui_numeric_field(ctx, ui_id("al_cell_col"), std::monostate{}, col, {}, w, 1, FieldNotBindable{}, mixed);
-            ui_grid_cell_set_column(ui, field_edit_of(numeric_field_edit(c.edit)), "node.set",
+            ui_grid_cell_set_column(wf, field_edit_of(numeric_field_edit(c.edit)), "node.set",
                                     GridCellContext{ids[0], row_n});
             row.next();
             const NumFieldOut r = ui_numeric_field(ctx, ui_id("al_cell_row"), std::monostate{}, row_n, {}, w, 1,
                                                    FieldNotBindable{}, mixed);
-            ui_grid_cell_set_row(ui, field_edit_of(numeric_field_edit(r.edit)), "node.set", GridCellContext{ids[0], col});
+            ui_grid_cell_set_row(wf, field_edit_of(numeric_field_edit(r.edit)), "node.set", GridCellContext{ids[0], col});
             if (v.anchored) {
                 row.next();
                 if (ui_icon_button(ctx, Icon::Reset, 24, false, ui_tr_text("Place automatically")).clicked)

@@ -171,7 +171,7 @@ void cross_gap_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
                                            spread ? std::nullopt : std::optional(al.cross_gap), w,
                                            ui_tr_text("Auto"), lead, {});
     // Over "Auto" there is no value for a relative entry to act on.
-    ui_layout_set_cross_gap(ui, field_edit_of(numeric_field_edit(f.edit)), "node.set", ids);
+    ui_layout_set_cross_gap(wf, field_edit_of(numeric_field_edit(f.edit)), "node.set", ids);
     row.next();
     (void)dropdown_with_menu(ctx, ui_tr_text(spread ? ui_tr_key("Space between") : ui_tr_key("Fixed gap")), label, w,
                              std::monostate{}, [&] { layout_wrap_gap_menu(ui, ctx, ids); });
@@ -319,7 +319,7 @@ void layout_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::sp
         padding_row(wf, ctx, ids, al, w);
         if (al.mode != LayoutMode::grid && al.wrap) cross_gap_rows(wf, ctx, ids, al, w);
         if (al.mode == LayoutMode::grid) count_rows(wf, ctx, ids, al, w);
-        layout_advanced_scope(!s.instance_locked, ui, ctx, ids, al, doc);
+        layout_advanced_scope(!s.instance_locked, wf, ctx, ids, al, doc);
     }
     if (s.grid_children) grid_layout_rows(!s.inside_instance, wf, ctx, doc, ids);
     if (s.frame_like) clip_row(ui, ctx, ids, s.clip_all);

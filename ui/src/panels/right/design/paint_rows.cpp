@@ -100,7 +100,7 @@ void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, 
                                                                                 : ui_tr_text("Stroke opacity"))},
                                              std::round(static_cast<double>(paint.opacity) * 100), "%", 48, 1,
                                              FieldNotBindable{}, {});
-    ui_field_edit_run(ui, field_edit_of(numeric_field_edit(out.edit)), set, "Opacity", [&](double v) {
+    ui_field_edit_run(wf, field_edit_of(numeric_field_edit(out.edit)), set, "Opacity", [&](double v) {
         Json a = row_args(ids, index);
         a["opacity"] = std::isfinite(v) ? Json(std::clamp(v / 100, 0.0, 1.0)) : Json(nullptr);
         return a;

@@ -275,9 +275,9 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
         const double gap = common->dashes.size() > 1 ? common->dashes[1] : dash;
         ui_prop_row(ctx, ui_tr_text("Dash"), ui_tr_text("Gap"));
         Band row;
-        ui_node_set_dash(ui, ids, gap, plain_field(ctx, "stroke_dash", FieldLabelHidden{std::string(ui_tr_text("Dash"))}, dash, {}, half, 1));
+        ui_node_set_dash(wf, ids, gap, plain_field(ctx, "stroke_dash", FieldLabelHidden{std::string(ui_tr_text("Dash"))}, dash, {}, half, 1));
         row.next();
-        ui_node_set_dash_gap(ui, ids, dash, plain_field(ctx, "stroke_gap", FieldLabelHidden{std::string(ui_tr_text("Gap"))}, gap, {}, half, 1));
+        ui_node_set_dash_gap(wf, ids, dash, plain_field(ctx, "stroke_gap", FieldLabelHidden{std::string(ui_tr_text("Gap"))}, gap, {}, half, 1));
     }
 
     // Width profile with its preview and flip.
@@ -318,11 +318,11 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
         ui_prop_row(ctx, ui_tr_text("Spacing"), ui_tr_text("Scatter"));
         {
             Band row;
-            ui_node_set_brush_spacing(ui, ids, b,
+            ui_node_set_brush_spacing(wf, ids, b,
                                       plain_field(ctx, "brush_spacing", FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Brush spacing"))},
                                                   b.spacing, "×", half, 0.1));
             row.next();
-            ui_node_set_brush_scatter(ui, ids, b,
+            ui_node_set_brush_scatter(wf, ids, b,
                                       plain_field(ctx, "brush_scatter", FieldLabelIcon{Icon::Dots, std::string(ui_tr_text("Brush scatter"))},
                                                   b.scatter, "×", half, 0.1));
         }
@@ -330,12 +330,12 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
         {
             Band row;
             ui_node_set_brush_size_jitter(
-                ui, ids, b,
+                wf, ids, b,
                 plain_field(ctx, "brush_size_jitter", FieldLabelIcon{Icon::Scale, std::string(ui_tr_text("Brush size jitter"))},
                             b.size_jitter * 100, "%", half, 1));
             row.next();
             ui_node_set_brush_rotation_jitter(
-                ui, ids, b,
+                wf, ids, b,
                 plain_field(ctx, "brush_rotation_jitter",
                             FieldLabelIcon{Icon::Rotate, std::string(ui_tr_text("Brush rotation jitter"))},
                             b.rotation_jitter * 100, "%", half, 1));

@@ -105,10 +105,10 @@ void size_field(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std
     const std::optional<double> v = typography_font_size(e->value);
     if (!v) {
         // A step that is no number sends nothing; as the last one it still ends the drag's gesture.
-        if (e->finished) ui_panel_gesture_watchdog(ui, false);
+        if (e->finished) ui_panel_gesture_watchdog(wf, false);
         return;
     }
-    ui_run_in_gesture(ui, "Font size", "node.set",
+    ui_run_in_gesture(wf, "Font size", "node.set",
                       Json{{"ids", node_ids_json(ids)}, {"props", Json{{"fontSize", *v}}}}, e->finished);
 }
 

@@ -85,7 +85,8 @@ void band_b(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const
     settings_button();
 }
 
-void band_c(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const TypographyCommon& c) {
+void band_c(WindowFrame wf, UiContext& ctx, std::span<const NodeId> text_ids, const TypographyCommon& c) {
+    UiState& ui = wf.app;
     rows::ContentRow row;
     auto args = [&](double v) {
         return Json{{"ids", node_ids_json(text_ids)}, {"start", ui_json_number(v / 100)}};
@@ -100,7 +101,7 @@ void band_c(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const
     } else if (const auto* e = std::get_if<FieldEdit>(&edit)) {
         if (e->kind == FieldEditKind::Commit) (void)shell_run_command(ui, "text.pathOptions", args(e->value));
         else if (e->kind == FieldEditKind::DragStep)
-            ui_run_in_gesture(ui, "Start on path", "text.pathOptions", args(e->value), e->finished);
+            ui_run_in_gesture(wf, "Start on path", "text.pathOptions", args(e->value), e->finished);
     }
     row.next();
     if (ui_icon_button(ctx, Icon::FlipV, 24, c.all_flipped, ui_tr_text("Flip text to the other side")).clicked)
@@ -138,7 +139,7 @@ void typography_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
     band_a(ui, ctx, text_ids, common);
     band_b(ui, ctx, text_ids, common, [&] { text_settings_button(wf, ctx, doc, text_ids, styles, set); });
     if (common.all_on_path) {
-        band_c(ui, ctx, text_ids, common);
+        band_c(wf, ctx, text_ids, common);
     } else if (typography_can_put_on_path(doc, ids, text_ids)) {
         rows::ContentRow row;
         if (ui_text_button(ctx, ui_tr_text("Put text on path"), false, true).clicked)

@@ -121,58 +121,59 @@ std::string_view choice_text(const VecChoice<T>& c, std::span<const std::string_
     return labels[static_cast<std::size_t>(*c.value)];
 }
 
-void width_point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
+void width_point_rows(WindowFrame wf, UiContext& ctx, const VectorPanelValues& v) {
     const std::uint64_t index = *v.width_point_index;
     const float w = v.field_width;
     ui_prop_row(ctx, ui_tr_text("Position"), ui_tr_text("Width"));
     {
         rows::ContentRow row;
-        ui_point_edit_width_t(ui, "vector.edit.widthPoint",
+        ui_point_edit_width_t(wf, "vector.edit.widthPoint",
                               point_edit_of(field(ctx, ui_id("wpt_t"), std::monostate{}, v.width_t * 100, "%", w)), index);
         row.next();
-        ui_point_edit_width(ui, "vector.edit.widthPoint",
+        ui_point_edit_width(wf, "vector.edit.widthPoint",
                             point_edit_of(field(ctx, ui_id("wpt_w"), icon_lead(Icon::StrokeIcon, "Width"),
                                                 v.width_scale * v.stroke_weight, {}, w)),
                             index);
     }
     ui_prop_row(ctx, ui_tr_text("Left side"), ui_tr_text("Right side"));
     rows::ContentRow row;
-    ui_point_edit_width_side(ui, "vector.edit.widthPoint",
+    ui_point_edit_width_side(wf, "vector.edit.widthPoint",
                              point_edit_of(field(ctx, ui_id("wpt_side", "left"), icon_lead(Icon::StrokeIcon, "Left side width"),
                                                  v.left_side * v.stroke_weight * 0.5, {}, w)),
                              index, "left");
     row.next();
-    ui_point_edit_width_side(ui, "vector.edit.widthPoint",
+    ui_point_edit_width_side(wf, "vector.edit.widthPoint",
                              point_edit_of(field(ctx, ui_id("wpt_side", "right"),
                                                  icon_lead(Icon::StrokeIcon, "Right side width"),
                                                  v.right_side * v.stroke_weight * 0.5, {}, w)),
                              index, "right");
 }
 
-void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
+void point_rows(WindowFrame wf, UiContext& ctx, const VectorPanelValues& v) {
+    UiState& ui = wf.app;
     const float w = v.field_width;
     ui_prop_row(ctx, ui_tr_text("Position"), std::nullopt);
     {
         rows::ContentRow row;
         const std::optional<double> x = v.position ? std::optional(v.position->x) : std::nullopt;
         const std::optional<double> y = v.position ? std::optional(v.position->y) : std::nullopt;
-        ui_point_edit_x(ui, "vector.edit.position", point_edit_of(field(ctx, ui_id("vpt_x"), FieldLabelText{"X"}, x, {}, w)));
+        ui_point_edit_x(wf, "vector.edit.position", point_edit_of(field(ctx, ui_id("vpt_x"), FieldLabelText{"X"}, x, {}, w)));
         row.next();
-        ui_point_edit_y(ui, "vector.edit.position", point_edit_of(field(ctx, ui_id("vpt_y"), FieldLabelText{"Y"}, y, {}, w)));
+        ui_point_edit_y(wf, "vector.edit.position", point_edit_of(field(ctx, ui_id("vpt_y"), FieldLabelText{"Y"}, y, {}, w)));
     }
     if (v.size && v.points.size() >= 2) {
         ui_prop_row(ctx, ui_tr_text("Dimensions"), std::nullopt);
         rows::ContentRow row;
-        ui_point_edit_box_width(ui, "vector.edit.resize",
+        ui_point_edit_box_width(wf, "vector.edit.resize",
                                 point_edit_of(field(ctx, ui_id("vpt_w"), FieldLabelText{"W"}, v.size->x, {}, w)));
         row.next();
-        ui_point_edit_box_height(ui, "vector.edit.resize",
+        ui_point_edit_box_height(wf, "vector.edit.resize",
                                  point_edit_of(field(ctx, ui_id("vpt_h"), FieldLabelText{"H"}, v.size->y, {}, w)));
     }
     ui_prop_row(ctx, ui_tr_text("Corner radius"), std::nullopt);
     {
         rows::ContentRow row;
-        ui_point_edit_radius(ui, "vector.edit.cornerRadius",
+        ui_point_edit_radius(wf, "vector.edit.cornerRadius",
                              point_edit_of(field(ctx, ui_id("vpt_radius"), icon_lead(Icon::CornerRadius, "Corner radius"),
                                                  v.radius, {}, w)));
     }
@@ -261,11 +262,11 @@ VectorPanelValues vector_panel_values(const Document& doc, const VectorEditSessi
     return v;
 }
 
-void vector_points_panel(UiState& ui, UiContext& ctx, const Document& doc, const VectorEditSession& session) {
+void vector_points_panel(WindowFrame wf, UiContext& ctx, const Document& doc, const VectorEditSession& session) {
     const VectorPanelValues v = vector_panel_values(doc, session, ImGui::GetContentRegionAvail().x);
     if (v.width_mode) {
         (void)ui_section_header(ctx, ui_tr_text("Width point"), {}, false);
-        if (v.width_point_index) width_point_rows(ui, ctx, v);
+        if (v.width_point_index) width_point_rows(wf, ctx, v);
         else hint(ctx, "Drag the stroke to add a width point");
         rows::space(8);
         return;
@@ -273,7 +274,7 @@ void vector_points_panel(UiState& ui, UiContext& ctx, const Document& doc, const
     if (!v.vector_layer) return;
     (void)ui_section_header(ctx, v.points.size() < 2 ? ui_tr_text("Point") : ui_tr_text("Points"), {}, false);
     if (v.points.empty()) hint(ctx, "Select points to edit their position, radius and mirroring");
-    else point_rows(ui, ctx, v);
+    else point_rows(wf, ctx, v);
     rows::space(8);
 }
 

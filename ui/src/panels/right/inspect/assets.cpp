@@ -45,7 +45,7 @@ bool asset_row(UiContext& ctx, const Tokens& t, const DevAsset& a) {
 
 }  // namespace
 
-void inspect_assets_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void inspect_assets_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const std::vector<DevAssetFound> found = dev_collect_assets(doc, ids);
     const Tokens t = widget::tokens(ctx);
     ui_divider(ctx);
@@ -65,7 +65,7 @@ void inspect_assets_section(UiState& ui, UiContext& ctx, const Document& doc, st
     for (const DevAssetFound& f : found)
         if (asset_row(ctx, t, f.asset)) request = std::vector<NodeId>{f.asset.id};
     ImGui::PopID();
-    if (request) ui_export_layers(ui, *request, true);
+    if (request) ui_export_layers(wf, *request, true);
     ImGui::Dummy(ImVec2(1, 4));
 }
 

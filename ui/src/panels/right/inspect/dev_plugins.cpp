@@ -34,8 +34,8 @@ std::vector<DevPluginItem> dev_plugin_items(std::span<const InstalledPlugin> plu
     return out;
 }
 
-void dev_plugins_section(UiState& ui, UiContext& ctx) {
-    const std::vector<DevPluginItem> items = dev_plugin_items(plugin_installed_list(ui_engine(ui)));
+void dev_plugins_section(WindowFrame wf, UiContext& ctx) {
+    const std::vector<DevPluginItem> items = dev_plugin_items(plugin_installed_list(ui_engine(wf.app)));
     if (items.empty()) return;
     const Tokens t = tokens(ctx);
     ui_divider(ctx);
@@ -54,7 +54,7 @@ void dev_plugins_section(UiState& ui, UiContext& ctx) {
                        t.text);
         if (res.clicked) clicked = &item;
     }
-    if (clicked) plugin_ui_start_command(ui, clicked->plugin, clicked->command);
+    if (clicked) plugin_ui_start_command(wf, clicked->plugin, clicked->command);
     ImGui::Dummy(ImVec2(0, 4));
 }
 

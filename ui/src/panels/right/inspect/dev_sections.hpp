@@ -9,6 +9,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 struct InstalledPlugin;
@@ -45,6 +46,6 @@ struct DevPluginItem {
 // Read-only plugins' commands in list and manifest order.
 std::vector<DevPluginItem> dev_plugin_items(std::span<const InstalledPlugin> plugins);
 // The "Plugins" section, or nothing without a read-only plugin; a clicked row starts its command.
-void dev_plugins_section(UiState& ui, UiContext& ctx);
+void dev_plugins_section(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

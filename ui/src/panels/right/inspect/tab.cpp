@@ -69,7 +69,7 @@ void inspect_tab(WindowFrame wf, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     if (selection.empty()) {
         empty_state(wf, ctx, t);
-        dev_plugins_section(ui, ctx);
+        dev_plugins_section(wf, ctx);
         ImGui::PopStyleVar();
         return;
     }
@@ -88,12 +88,12 @@ void inspect_tab(WindowFrame wf, UiContext& ctx) {
     if (!cache || cache->key != key || cache->layer != primary)
         cache = InspectSectionsCache{key, primary, dev_inspect_sections(*doc, primary, inspect_color_format_of(format))};
     for (const InspectSection& s : cache->sections) inspect_section_block(ui, ctx, s);
-    inspect_assets_section(ui, ctx, *doc, selection);
+    inspect_assets_section(wf, ctx, *doc, selection);
     const std::size_t language = inspect_language_index(ui_mem_get_index(ctx, ui_id(kInspectLangId)));
     const std::optional<std::string> tried = dev_playground(wf, ctx, *doc, primary, inspect_language_of(language));
     inspect_code_section(wf, ctx, primary, language, tried);
     code_connect_section(ui, ctx, *doc, primary, inspect_language_of(language));
-    dev_plugins_section(ui, ctx);
+    dev_plugins_section(wf, ctx);
     ImGui::PopStyleVar();
 }
 

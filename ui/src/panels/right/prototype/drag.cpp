@@ -26,13 +26,12 @@ UiId drag_owner_id() { return ui_id("proto_drag_owner"); }
 
 void drag_interaction_fields(WindowFrame wf, UiContext& ctx, UiId row, NodeId layer, std::uint64_t index,
                              const Json& fields, bool finished) {
-    UiState& ui = wf.app;
     Json params = Json::object();
     params["ids"] = node_ids_json(proto_edit_targets(wf, layer));
     params["index"] = index;
     for (auto it = fields.begin(); it != fields.end(); ++it) params[it.key()] = it.value();
     // Refusals are dropped: the rows show what the document holds.
-    (void)ui_drag_step(ui, "Edit", "proto.interaction.set", params, finished);
+    (void)ui_drag_step(wf, "Edit", "proto.interaction.set", params, finished);
     if (finished) ctx.store().remove<ProtoDragOwner>(drag_owner_id());
     else ctx.store().set<ProtoDragOwner>(drag_owner_id(), ProtoDragOwner{row, true});
 }
@@ -41,19 +40,19 @@ void drag_row_drawn(UiContext& ctx, UiId row) {
     if (ProtoDragOwner* o = ctx.store().find<ProtoDragOwner>(drag_owner_id()); o && o->row == row) o->drawn = true;
 }
 
-void drag_end(UiState& ui, UiContext& ctx) {
+void drag_end(WindowFrame wf, UiContext& ctx) {
     ctx.store().remove<ProtoDragOwner>(drag_owner_id());
-    ui_panel_gesture_watchdog(ui, false);
+    ui_panel_gesture_watchdog(wf, false);
 }
 
-void drag_sweep(UiState& ui, UiContext& ctx) {
+void drag_sweep(WindowFrame wf, UiContext& ctx) {
     ProtoDragOwner* o = ctx.store().find<ProtoDragOwner>(drag_owner_id());
     if (!o) return;
     if (o->drawn) {
         o->drawn = false;
         return;
     }
-    drag_end(ui, ctx);
+    drag_end(wf, ctx);
 }
 
 }  // namespace zelto::shell::proto_panel

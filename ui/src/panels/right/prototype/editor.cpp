@@ -101,7 +101,7 @@ void send_number(const Where& w, UiId id, const NumFieldEdit& edit, double shown
     const std::optional<FieldWrite> write = to(set->value);
     if (set->source == NumSource::scrub) {
         if (write) drag_interaction_fields(w.wf, w.ctx, id, w.layer, w.index, write->fields, set->scrub_done);
-        else if (set->scrub_done) drag_end(w.ui, w.ctx);
+        else if (set->scrub_done) drag_end(w.wf, w.ctx);
         return;
     }
     if (write && write->written != shown) proto_set_interaction_fields(w.wf, w.layer, w.index, write->fields);

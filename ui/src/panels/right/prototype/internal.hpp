@@ -45,9 +45,9 @@ UiRect control_row(float height = 32);
 void drag_interaction_fields(WindowFrame wf, UiContext& ctx, UiId row, NodeId layer, std::uint64_t index,
                              const Json& fields, bool finished);
 void drag_row_drawn(UiContext& ctx, UiId row);
-void drag_sweep(UiState& ui, UiContext& ctx);
+void drag_sweep(WindowFrame wf, UiContext& ctx);
 // Ends the editor's open drag gesture now.
-void drag_end(UiState& ui, UiContext& ctx);
+void drag_end(WindowFrame wf, UiContext& ctx);
 // A conditional block's rows, their memory keyed by `key` (interaction, action path, block).
 bool condition_text_flag(UiContext& ctx, NodeId layer, std::string_view key);
 void condition_block_header(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, std::uint64_t block,

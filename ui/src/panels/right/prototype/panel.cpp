@@ -210,7 +210,7 @@ void proto_panel_body(WindowFrame wf, UiContext& ctx) {
     // The tab's document is held for the frame: a command run below replaces the tab's reference.
     const DocPtr held = tab->document;
     proto_key_capture_sweep(ctx);
-    proto_panel::drag_sweep(ui, ctx);
+    proto_panel::drag_sweep(wf, ctx);
     const std::vector<NodeId> selection = tab->selection;
     const View v{*held, tab->page, selection};
     if (selection.empty()) {

@@ -94,14 +94,14 @@ TEST_F(EffectFrames, TheSharedListAndHowEditsAreRecorded) {
     Effect e = effects()[0];
     for (double r : {6.0, 9.0, 12.0}) {
         std::get<DropShadow>(e.kind).radius = r;
-        effect_edit_commit(ui, both, 0, e, r < 12 ? 0 : 1);
+        effect_edit_commit(main_window_frame(ui), both, 0, e, r < 12 ? 0 : 1);
     }
     EXPECT_EQ(std::get<DropShadow>(effects()[0].kind).radius, 12);
     EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, 1u);
     EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Effect");
     EXPECT_FALSE(tab().gesture.has_value());
     std::get<DropShadow>(e.kind).spread = 3;
-    effect_edit_commit(ui, both, 0, e, 2);
+    effect_edit_commit(main_window_frame(ui), both, 0, e, 2);
     EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, 2u);
     EXPECT_EQ(std::get<DropShadow>(node(other).effects()[0].kind).spread, 3);
 }

@@ -193,7 +193,7 @@ TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
     ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(40, true));
     ASSERT_TRUE(tab().gesture.has_value()) << "the panel closed the text edit's gesture";
     EXPECT_EQ(tab().gesture->name, "Edit text");
-    ui_panel_gesture_watchdog(ui, false);
+    ui_panel_gesture_watchdog(main_window_frame(ui), false);
     EXPECT_TRUE(tab().gesture.has_value()) << "the watchdog leaves other owners alone";
     ASSERT_TRUE(ui_engine(ui).execute("text.edit.end", Json::object()).has_value());
     EXPECT_FALSE(tab().gesture.has_value());
@@ -205,9 +205,9 @@ TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
 TEST_F(FieldEdits, TheWatchdogEndsADragWhoseLastStepNeverCame) {
     const NodeId ids[] = {a};
     ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(50));
-    ui_panel_gesture_watchdog(ui, true);
+    ui_panel_gesture_watchdog(main_window_frame(ui), true);
     EXPECT_TRUE(tab().gesture.has_value()) << "the button is still down";
-    ui_panel_gesture_watchdog(ui, false);
+    ui_panel_gesture_watchdog(main_window_frame(ui), false);
     EXPECT_FALSE(tab().gesture.has_value());
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(newest(), "Edit");
@@ -309,7 +309,7 @@ TEST_F(FieldEdits, LayoutGridFieldsWriteTheWholeList) {
         std::uint32_t count;
     };
     for (const Case& c : std::to_array<Case>({{0, 0, 1}, {1, 0, 0}, {0, 5000, 1000}, {1, 2.5, 3}, {0, kNaN, 1}})) {
-        ui_grid_set_count(ui, commit(c.typed), "node.set", {ids, grids, c.index});
+        ui_grid_set_count(main_window_frame(ui), commit(c.typed), "node.set", {ids, grids, c.index});
         EXPECT_EQ(sent(c.index).count, c.count) << c.index << " " << c.typed;
         EXPECT_EQ(sent(1 - c.index), grids[1 - c.index]) << "the other grid goes out unchanged";
     }
@@ -317,20 +317,20 @@ TEST_F(FieldEdits, LayoutGridFieldsWriteTheWholeList) {
 
     // Opacity: percent to the colour's alpha, clamped; not finite stores 0.
     for (auto [typed, alpha] : std::to_array<std::pair<double, float>>({{50, 0.5f}, {150, 1}, {-3, 0}, {kInf, 0}})) {
-        ui_grid_set_opacity(ui, commit(typed), "node.set", {ids, grids, 1});
+        ui_grid_set_opacity(main_window_frame(ui), commit(typed), "node.set", {ids, grids, 1});
         EXPECT_FLOAT_EQ(sent(1).color.a, alpha) << typed;
         EXPECT_EQ(sent(1).color.r, centred.color.r);
     }
     // Another field through the caller's setter; an index past the end sends the list unchanged.
-    ui_grid_set_field(ui, commit(24), "node.set", {ids, grids, 0}, [](LayoutGrid& g, double v) { g.gutter = v; });
+    ui_grid_set_field(main_window_frame(ui), commit(24), "node.set", {ids, grids, 0}, [](LayoutGrid& g, double v) { g.gutter = v; });
     EXPECT_EQ(sent(0).gutter, 24);
-    ui_grid_set_field(ui, commit(24), "node.set", {ids, grids, 2}, [](LayoutGrid& g, double v) { g.gutter = v; });
+    ui_grid_set_field(main_window_frame(ui), commit(24), "node.set", {ids, grids, 2}, [](LayoutGrid& g, double v) { g.gutter = v; });
     EXPECT_EQ(sent(0), stretched);
     EXPECT_EQ(sent(1), centred);
 
     // A drag of the count is one step "Edit".
     const std::size_t before = depth();
-    for (int i = 0; i < 3; ++i) ui_grid_set_count(ui, step(6 + i, i == 2), "node.set", {ids, grids, 1});
+    for (int i = 0; i < 3; ++i) ui_grid_set_count(main_window_frame(ui), step(6 + i, i == 2), "node.set", {ids, grids, 1});
     EXPECT_EQ(depth(), before + 1);
     EXPECT_EQ(newest(), "Edit");
     EXPECT_EQ(node(frame).grids().at(1).count, 8u);
@@ -346,23 +346,23 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
 
     // A track's size: the caller's base with the sizing and a value of at least 0.
     const Json base{{"ids", Json::array({frame})}, {"axis", "columns"}, {"index", 1}};
-    ui_track_set_size(ui, commit(-4), "layout.setTrack", {&base, false});
+    ui_track_set_size(main_window_frame(ui), commit(-4), "layout.setTrack", {&base, false});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "layout.setTrack");
     Json want = base;
     want["sizing"] = "fixed";
     want["value"] = 0.0;
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, want);
-    ui_track_set_size(ui, commit(2), "layout.setTrack", {&base, true});
+    ui_track_set_size(main_window_frame(ui), commit(2), "layout.setTrack", {&base, true});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("sizing"), "fill");
     ASSERT_EQ(node(frame).layout()->column_tracks.size(), 2u);
     EXPECT_EQ(node(frame).layout()->column_tracks[1], (GridTrack{Sizing::fill, 2}));
 
     // The gap between wrapped lines also leaves the spread-out content alignment.
-    ui_layout_set_cross_gap(ui, commit(12), "node.set", ids);
+    ui_layout_set_cross_gap(main_window_frame(ui), commit(12), "node.set", ids);
     EXPECT_EQ(last_props(), (Json{{"crossGap", 12.0}, {"contentAlign", "auto"}}));
     EXPECT_EQ(node(frame).layout()->cross_gap, 12);
     EXPECT_EQ(node(frame).layout()->content_align, ContentAlign::auto_);
-    ui_layout_set_cross_gap(ui, commit(-2), "node.set", ids);
+    ui_layout_set_cross_gap(main_window_frame(ui), commit(-2), "node.set", ids);
     EXPECT_EQ(last_props().at("crossGap"), 0.0);
 
     // Cell fields are 1-based; both coordinates are always written, 0-based and at least 0.
@@ -375,8 +375,8 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
     for (const Case& c : std::to_array<Case>({{false, 1, 2, 0, 1}, {false, 0, 2, 0, 1}, {true, 3, 2, 1, 2},
                                               {true, kNaN, 1, 0, 0}})) {
         const GridCellContext ctx{child, c.other};
-        if (c.row) ui_grid_cell_set_row(ui, commit(c.typed), "node.set", ctx);
-        else ui_grid_cell_set_column(ui, commit(c.typed), "node.set", ctx);
+        if (c.row) ui_grid_cell_set_row(main_window_frame(ui), commit(c.typed), "node.set", ctx);
+        else ui_grid_cell_set_column(main_window_frame(ui), commit(c.typed), "node.set", ctx);
         EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("ids"), Json::array({child}));
         EXPECT_EQ(last_props(), (Json{{"gridColumn", c.column}, {"gridRow", c.row_sent}})) << c.row << c.typed;
     }
@@ -395,17 +395,17 @@ TEST_F(FieldEdits, DashAndBrushFieldsWriteTheWholeValue) {
                                               {false, 6, 2, Json::array({6.0, 2.0})},
                                               {true, 5, 6, Json::array({6.0, 5.0})},
                                               {true, kNaN, kInf, Json::array({nullptr, 0.0})}})) {
-        if (d.gap_field) ui_node_set_dash_gap(ui, ids, d.other, commit(d.typed));
-        else ui_node_set_dash(ui, ids, d.other, commit(d.typed));
+        if (d.gap_field) ui_node_set_dash_gap(main_window_frame(ui), ids, d.other, commit(d.typed));
+        else ui_node_set_dash(main_window_frame(ui), ids, d.other, commit(d.typed));
         EXPECT_EQ(last_props().at("dashes"), d.sent) << d.gap_field << " " << d.typed;
     }
-    ui_node_set_dash_gap(ui, ids, 8, commit(3));
+    ui_node_set_dash_gap(main_window_frame(ui), ids, 8, commit(3));
     EXPECT_EQ(node(b).stroke().dashes, (std::vector<double>{8, 3}));
 
     // A brush goes out whole, the edited field replaced and every number brought into range.
     const std::string preset(brush_presets().front().id);
     const Brush current{preset, 2, 0.25, 0.5, 7, 42};
-    using Editor = void (*)(UiState&, std::span<const NodeId>, const Brush&, const FieldEdit&);
+    using Editor = void (*)(WindowFrame, std::span<const NodeId>, const Brush&, const FieldEdit&);
     struct Case {
         Editor editor;
         double typed;
@@ -420,17 +420,17 @@ TEST_F(FieldEdits, DashAndBrushFieldsWriteTheWholeValue) {
              {ui_node_set_brush_rotation_jitter, 150, {preset, 2, 0.25, 1, 4, 42}},
              {ui_node_set_brush_rotation_jitter, kInf, {preset, 2, 0.25, 0, 4, 42}},
          })) {
-        c.editor(ui, std::span<const NodeId>(ids), current, commit(c.typed));
+        c.editor(main_window_frame(ui), std::span<const NodeId>(ids), current, commit(c.typed));
         EXPECT_EQ(json_de_brush_e(last_props().at("brush")).value(), c.want) << c.typed;
         EXPECT_EQ(node(a).stroke().brush, c.want) << c.typed;
     }
     // Nothing for no ids; a drag is one step.
     const std::size_t log = engine_command_log(ui_engine(ui)).size();
-    ui_node_set_brush_scatter(ui, {}, current, commit(1));
-    ui_node_set_dash(ui, {}, 1, commit(1));
+    ui_node_set_brush_scatter(main_window_frame(ui), {}, current, commit(1));
+    ui_node_set_dash(main_window_frame(ui), {}, 1, commit(1));
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log);
     const std::size_t before = depth();
-    for (int i = 0; i < 3; ++i) ui_node_set_brush_scatter(ui, ids, current, step(i, i == 2));
+    for (int i = 0; i < 3; ++i) ui_node_set_brush_scatter(main_window_frame(ui), ids, current, step(i, i == 2));
     EXPECT_EQ(depth(), before + 1);
     EXPECT_EQ(newest(), "Edit");
 }
@@ -456,14 +456,14 @@ CommandSpec recorder(std::vector<Json>& seen) {
 TEST_F(FieldEdits, PointEditorsSendTheirArgumentsAndADragIsOneStep) {
     std::vector<Json> seen;
     ui_engine(ui).add_local_command(recorder(seen));
-    ui_point_edit_width_t(ui, "test.point", commit(50), 3);
-    ui_point_edit_width_t(ui, "test.point", commit(150), 3);
-    ui_point_edit_width_side(ui, "test.point", commit(-3), 1, "left");
-    ui_point_edit_x(ui, "test.point", commit(-3));
-    ui_point_edit_y(ui, "test.point", commit(kNaN));
-    ui_point_edit_box_width(ui, "test.point", commit(kInf));
-    ui_point_edit_box_height(ui, "test.point", commit(kNaN));
-    ui_point_edit_width(ui, "test.point", commit(4), 0);
+    ui_point_edit_width_t(main_window_frame(ui), "test.point", commit(50), 3);
+    ui_point_edit_width_t(main_window_frame(ui), "test.point", commit(150), 3);
+    ui_point_edit_width_side(main_window_frame(ui), "test.point", commit(-3), 1, "left");
+    ui_point_edit_x(main_window_frame(ui), "test.point", commit(-3));
+    ui_point_edit_y(main_window_frame(ui), "test.point", commit(kNaN));
+    ui_point_edit_box_width(main_window_frame(ui), "test.point", commit(kInf));
+    ui_point_edit_box_height(main_window_frame(ui), "test.point", commit(kNaN));
+    ui_point_edit_width(main_window_frame(ui), "test.point", commit(4), 0);
     const Json want[] = {
         Json{{"index", 3}, {"t", 0.5}},
         Json{{"index", 3}, {"t", 1.5}},
@@ -479,7 +479,7 @@ TEST_F(FieldEdits, PointEditorsSendTheirArgumentsAndADragIsOneStep) {
     EXPECT_EQ(depth(), std::size(want));
 
     seen.clear();
-    for (int i = 0; i < 4; ++i) ui_point_edit_radius(ui, "test.point", step(i * 2.0, i == 3));
+    for (int i = 0; i < 4; ++i) ui_point_edit_radius(main_window_frame(ui), "test.point", step(i * 2.0, i == 3));
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen.back(), (Json{{"radius", 6.0}}));
     EXPECT_EQ(depth(), std::size(want) + 1);

@@ -184,30 +184,30 @@ TEST_F(Typography, TheGestureRunnerMakesOneStepAndLeavesATextEditsGestureOpen) {
     const NodeId a = text();
     const Json ids = Json::array({a});
     for (double size : {13.0, 14.0, 15.0})
-        ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", size}}}}, false);
-    ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
+        ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", size}}}}, false);
+    ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0), "Font size");
     EXPECT_EQ(data(a).style.font_size, 16);
 
     // A drag that ends where it began adds no step.
-    ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 30}}}}, false);
-    ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
+    ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 30}}}}, false);
+    ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
     EXPECT_EQ(depth(), 1u);
 
     // A failure goes to the status line and the gesture stays open until the end flag.
-    ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", Json::array({999999})}, {"props", {{"fontSize", 1}}}},
+    ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", Json::array({999999})}, {"props", {{"fontSize", 1}}}},
                       false);
     ASSERT_TRUE(ui.status.has_value());
     EXPECT_NE(ui.status->text.find("999999"), std::string::npos) << ui.status->text;
     EXPECT_TRUE(tab().gesture.has_value());
-    ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
+    ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
     EXPECT_FALSE(tab().gesture.has_value());
 
     // Inside text editing the steps land in "Edit text", which the runner never closes.
     ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", a}}));
     ASSERT_TRUE(ui.engine.execute("text.edit.insert", Json{{"text", "z"}}));
-    ui_run_in_gesture(ui, "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 40}}}}, true);
+    ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 40}}}}, true);
     ASSERT_TRUE(tab().gesture.has_value()) << "the runner ended the text session's gesture";
     EXPECT_EQ(tab().gesture->name, "Edit text");
     ASSERT_TRUE(ui.engine.execute("text.edit.end", Json::object()));

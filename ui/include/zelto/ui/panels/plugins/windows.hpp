@@ -9,6 +9,7 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -29,6 +30,6 @@ std::optional<std::string> plugin_control_value(const UiState& ui, std::string_v
 // The top left of the plugin's form or panel window as last drawn.
 std::optional<UiVec2> plugin_panel_pos(const UiState& ui, UiContext& ctx, std::string_view plugin);
 // A colour picked for a control: stored in the plugin's form, else sent to its panel as `plugin.event`.
-void plugin_set_control_value(UiState& ui, std::string_view plugin, std::string_view control, const std::string& value);
+void plugin_set_control_value(WindowFrame wf, std::string_view plugin, std::string_view control, const std::string& value);
 
 }  // namespace zelto::shell

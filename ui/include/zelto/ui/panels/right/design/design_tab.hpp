@@ -148,7 +148,7 @@ struct VectorPanelValues {
     VecChoice<StrokeJoin> join;
 };
 VectorPanelValues vector_panel_values(const Document& doc, const VectorEditSession& session, float available);
-void vector_points_panel(UiState& ui, UiContext& ctx, const Document& doc, const VectorEditSession& session);
+void vector_points_panel(WindowFrame wf, UiContext& ctx, const Document& doc, const VectorEditSession& session);
 
 // Layer header.
 std::string layer_kind_label(const Document& doc, std::span<const NodeId> ids);

@@ -31,7 +31,7 @@ std::optional<Effect> effect_of_kind(std::size_t row);
 
 // How an edit runs: 0 a drag step, 1 the drag's last step (both inside the gesture "Effect"), 2 one
 // command through the runner.
-void effect_edit_commit(UiState& ui, std::span<const NodeId> ids, std::size_t index, const Effect& effect,
+void effect_edit_commit(WindowFrame wf, std::span<const NodeId> ids, std::size_t index, const Effect& effect,
                         std::uint8_t mode);
 
 // Values the fields store: clamps per kind and field; NaN goes to the lower bound.
@@ -44,9 +44,9 @@ std::optional<Color> fx_color_of(const Effect& e, bool secondary);
 Effect fx_with_color(Effect e, bool secondary, const Color& c);
 
 // Menus: blur type and noise mode of an effect row (a pick sends the effect with that one field).
-void blur_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e);
-void noise_mode_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e);
-void effect_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index);
+void blur_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e);
+void noise_mode_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& e);
+void effect_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index);
 
 // The colour row of an effect (well, hex, opacity); nothing where the kind has no such colour.
 void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,

@@ -17,6 +17,7 @@
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/id.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -24,7 +25,7 @@ struct UiState;
 struct WindowFrame;
 
 void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
-void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page);
+void page_export_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId page);
 
 // ---- What the section shows and sends
 

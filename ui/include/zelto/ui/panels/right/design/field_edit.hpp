@@ -71,7 +71,7 @@ Json ui_write_inner_ratio(double v);
 
 // Runs `command` with the arguments a value builds: a commit through the runner, a drag step through
 // the engine inside the panel's gesture named `gesture`. Nothing for None.
-void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view command, std::string_view gesture,
+void ui_field_edit_run(WindowFrame wf, const FieldEdit& edit, std::string_view command, std::string_view gesture,
                        const std::function<Json(double)>& args);
 
 // One editor of a node property: the key, the value written, and (for relative entries) the
@@ -99,15 +99,15 @@ void ui_node_set_point_count(WindowFrame wf, std::span<const NodeId> ids, std::s
 void ui_node_set_inner_ratio(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
 void ui_node_set_count(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
 // "dashes" is always [dash, gap]: each field writes its entry (at least 0) beside the other's current one.
-void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e);
-void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e);
+void ui_node_set_dash(WindowFrame wf, std::span<const NodeId> ids, double gap, const FieldEdit& e);
+void ui_node_set_dash_gap(WindowFrame wf, std::span<const NodeId> ids, double dash, const FieldEdit& e);
 // "brush" is the stroke's whole current brush with one field replaced and every number brought into
 // range: spacing 0.1..100 (1.5 when not finite), jitters 0..1 (the fields show percent), scatter 0..4.
-void ui_node_set_brush_spacing(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e);
-void ui_node_set_brush_scatter(UiState& ui, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e);
-void ui_node_set_brush_size_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+void ui_node_set_brush_spacing(WindowFrame wf, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e);
+void ui_node_set_brush_scatter(WindowFrame wf, std::span<const NodeId> ids, const Brush& current, const FieldEdit& e);
+void ui_node_set_brush_size_jitter(WindowFrame wf, std::span<const NodeId> ids, const Brush& current,
                                    const FieldEdit& e);
-void ui_node_set_brush_rotation_jitter(UiState& ui, std::span<const NodeId> ids, const Brush& current,
+void ui_node_set_brush_rotation_jitter(WindowFrame wf, std::span<const NodeId> ids, const Brush& current,
                                        const FieldEdit& e);
 
 // Editors of fields that run a command with a context of their own instead of ids and a key. The
@@ -122,11 +122,11 @@ struct GridFieldContext {
 };
 using GridFieldSetter = std::function<void(LayoutGrid& grid, double v)>;
 // Count: rounded, at least 1 for a stretched grid (else 0), at most 1000.
-void ui_grid_set_count(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c);
+void ui_grid_set_count(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridFieldContext& c);
 // Opacity in percent: the colour's alpha, 0..1; a value that is not finite stores 0.
-void ui_grid_set_opacity(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c);
+void ui_grid_set_opacity(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridFieldContext& c);
 // Size, gutter or offset: the caller's setter changes the grid.
-void ui_grid_set_field(UiState& ui, const FieldEdit& e, std::string_view command, const GridFieldContext& c,
+void ui_grid_set_field(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridFieldContext& c,
                        const GridFieldSetter& set);
 
 // A track of a grid auto layout: `base` holds "ids", "axis" and "index"; the editor adds "sizing"
@@ -135,10 +135,10 @@ struct TrackFieldContext {
     const Json* base = nullptr;
     bool fill = false;
 };
-void ui_track_set_size(UiState& ui, const FieldEdit& e, std::string_view command, const TrackFieldContext& c);
+void ui_track_set_size(WindowFrame wf, const FieldEdit& e, std::string_view command, const TrackFieldContext& c);
 
 // The gap between wrapped lines: writes "crossGap" (at least 0) and "contentAlign": "auto" together.
-void ui_layout_set_cross_gap(UiState& ui, const FieldEdit& e, std::string_view command,
+void ui_layout_set_cross_gap(WindowFrame wf, const FieldEdit& e, std::string_view command,
                              std::span<const NodeId> ids);
 
 // A grid child's cell fields, 1-based as shown: both "gridColumn" and "gridRow" (0-based, at least 0)
@@ -147,8 +147,8 @@ struct GridCellContext {
     NodeId id = 0;
     double other = 1;  // the current column for the row field, the current row for the column field
 };
-void ui_grid_cell_set_row(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c);
-void ui_grid_cell_set_column(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c);
+void ui_grid_cell_set_row(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridCellContext& c);
+void ui_grid_cell_set_column(WindowFrame wf, const FieldEdit& e, std::string_view command, const GridCellContext& c);
 
 // Editors that also take relative entries, each over its layer's own value.
 void ui_node_edit_corner_radius(WindowFrame wf, std::span<const NodeId> ids, std::string_view key,
@@ -171,14 +171,14 @@ double ui_node_rotation_degrees(const Node& n);
 
 // Editors of the vector edit panel's fields: the commands act on the session's selected points; a
 // drag is one gesture "Edit points".
-void ui_point_edit_width_t(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index);
-void ui_point_edit_width(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index);
-void ui_point_edit_width_side(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index,
+void ui_point_edit_width_t(WindowFrame wf, std::string_view command, const FieldEdit& e, std::uint64_t index);
+void ui_point_edit_width(WindowFrame wf, std::string_view command, const FieldEdit& e, std::uint64_t index);
+void ui_point_edit_width_side(WindowFrame wf, std::string_view command, const FieldEdit& e, std::uint64_t index,
                               std::string_view side);
-void ui_point_edit_x(UiState& ui, std::string_view command, const FieldEdit& e);
-void ui_point_edit_y(UiState& ui, std::string_view command, const FieldEdit& e);
-void ui_point_edit_box_width(UiState& ui, std::string_view command, const FieldEdit& e);
-void ui_point_edit_box_height(UiState& ui, std::string_view command, const FieldEdit& e);
-void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit& e);
+void ui_point_edit_x(WindowFrame wf, std::string_view command, const FieldEdit& e);
+void ui_point_edit_y(WindowFrame wf, std::string_view command, const FieldEdit& e);
+void ui_point_edit_box_width(WindowFrame wf, std::string_view command, const FieldEdit& e);
+void ui_point_edit_box_height(WindowFrame wf, std::string_view command, const FieldEdit& e);
+void ui_point_edit_radius(WindowFrame wf, std::string_view command, const FieldEdit& e);
 
 }  // namespace zelto::shell

@@ -66,7 +66,7 @@ void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<c
 void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al);
 void layout_auto_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
 void layout_wrap_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
-void layout_advanced_scope(bool enabled, UiState& ui, UiContext& ctx, std::span<const NodeId> ids,
+void layout_advanced_scope(bool enabled, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
                            const AutoLayout& al, const Document& doc);
 void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 void layout_dimensions_slot(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc,

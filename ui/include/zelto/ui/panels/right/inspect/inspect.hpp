@@ -14,6 +14,7 @@
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/dev.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -26,7 +27,7 @@ void inspect_tab(WindowFrame wf, UiContext& ctx);
 void inspect_section_block(UiState& ui, UiContext& ctx, const InspectSection& section);
 // A 26-point row: label, value, optional swatch and token chip; a click copies the value.
 void inspect_property_row(UiState& ui, UiContext& ctx, const InspectRow& row);
-void inspect_assets_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void inspect_assets_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 void inspect_code_section(WindowFrame wf, UiContext& ctx, NodeId id, std::size_t language,
                           const std::optional<std::string>& playground_code);
 void ready_for_dev_list(WindowFrame wf, UiContext& ctx);
