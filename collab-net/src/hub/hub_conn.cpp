@@ -146,8 +146,8 @@ void HubConn::start(const net::HttpRequest& req) {
 
     net::WsAcceptSetup setup;
     setup.message_max = 0;
-    // Also how long the close waits for the peer's answer.
-    setup.handshake_timeout = std::chrono::seconds(2);
+    // The upgrade's answer has the linger too: the library's close waits as long as its handshake.
+    setup.handshake_timeout = limits.close_linger;
     setup.idle_timeout = std::chrono::milliseconds(0);
     setup.unread_max = limits.max_unread_bytes;
     setup.whole_frames = true;

@@ -20,8 +20,6 @@ namespace zelto {
 
 namespace {
 
-// How long a stopping hub waits for its members to end after the close it sent them.
-constexpr auto kStopLinger = std::chrono::seconds(2);
 // The threads every connection runs on: what each does at once is short (a frame, a piece of one).
 constexpr int kHubNetThreads = 2;
 
@@ -286,7 +284,7 @@ void HubServer::stop() {
     };
     {
         std::unique_lock lock(s.conns_mutex);
-        s.conns_ended.wait_for(lock, kStopLinger, all_ended);
+        s.conns_ended.wait_for(lock, s.limits.close_linger, all_ended);
     }
     cut_all(false);
     {
