@@ -94,6 +94,8 @@ HubTicket::~HubTicket() {
     {
         std::lock_guard lock(state_.conns_mutex);
         done_->store(true);
+        // Its entry goes now, not at the next accept: the entry's handle keeps the socket's descriptor open.
+        std::erase_if(state_.conns, [](const HubServer::State::Conn& c) { return c.done->load(); });
     }
     state_.conns_ended.notify_all();
 }

@@ -138,7 +138,6 @@ void HubServer::State::on_accept(boost::asio::ip::tcp::socket socket) {
 
 std::optional<HubConnStart> HubServer::State::admit(boost::asio::ip::tcp::socket& socket, const IpAddress& peer) {
     std::lock_guard lock(conns_mutex);
-    std::erase_if(conns, [](const Conn& c) { return c.done->load(); });
     // Until it shows the token a connection is a stranger's: strangers get a few places an address
     // (loopback too) and a part of the slots; past that the oldest stranger makes room, so members
     // always get in. An address behind the trusted proxy is known only after the upgrade: there only
