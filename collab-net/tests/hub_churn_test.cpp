@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +43,6 @@ bool churn_within(const std::function<bool()>& done, std::chrono::seconds budget
     const auto end = std::chrono::steady_clock::now() + budget;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -58,9 +58,9 @@ ClientChanges churn_edit(std::uint64_t batch, std::uint64_t base_seq) {
     return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("n" + std::to_string(batch))}}}, base_seq, batch};
 }
 
-std::optional<Welcome> churn_welcome(RawGuest& g, const Hello& hello = test::raw_hello()) {
+std::optional<Welcome> churn_welcome(RawGuest& g) {
     if (!g.upgrade()) return std::nullopt;
-    g.send_msg(hello);
+    g.send_msg(test::raw_hello());
     auto m = g.next_message();
     if (!m || !std::holds_alternative<Welcome>(*m)) return std::nullopt;
     return std::get<Welcome>(*m);
