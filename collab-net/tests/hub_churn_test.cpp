@@ -24,7 +24,8 @@ using test::RawGuest;
 constexpr int kChurnRounds = 2000;
 // Guests the hub may still be letting go of when the next one comes.
 constexpr std::uint64_t kInFlight = 3;
-// Source addresses the guests take in turn, so no address holds more than one at a time.
+// People coming and going in turn, each from an address of its own, so no address holds more than one
+// guest at a time. (Each one's name is made distinct against every name it had before.)
 constexpr int kChurnAddresses = 50;
 
 int churn_rounds() {
@@ -58,9 +59,9 @@ ClientChanges churn_edit(std::uint64_t batch, std::uint64_t base_seq) {
     return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("n" + std::to_string(batch))}}}, base_seq, batch};
 }
 
-std::optional<Welcome> churn_welcome(RawGuest& g) {
+std::optional<Welcome> churn_welcome(RawGuest& g, const Hello& hello) {
     if (!g.upgrade()) return std::nullopt;
-    g.send_msg(test::raw_hello());
+    g.send_msg(hello);
     auto m = g.next_message();
     if (!m || !std::holds_alternative<Welcome>(*m)) return std::nullopt;
     return std::get<Welcome>(*m);
@@ -69,37 +70,38 @@ std::optional<Welcome> churn_welcome(RawGuest& g) {
 struct ChurnLeave {
     const char* how;
     // False when the hub didn't do its part (a welcome, a refusal) on the way.
-    std::function<bool(RawGuest&)> run;
+    std::function<bool(RawGuest&, const Hello&)> run;
 };
 
 const std::vector<ChurnLeave>& churn_leaves() {
     static const std::vector<ChurnLeave> all{
         {"joins and says goodbye",
-         [](RawGuest& g) {
-             if (!churn_welcome(g)) return false;
+         [](RawGuest& g, const Hello& hello) {
+             if (!churn_welcome(g, hello)) return false;
              const std::vector<std::uint8_t> bye{0x03, 0xE8};
              (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::close, bye, true, test::kRawMask));
              churn_read_to_end(g);
              return true;
          }},
-        {"joins and cuts its socket", [](RawGuest& g) { return churn_welcome(g).has_value(); }},
+        {"joins and cuts its socket", [](RawGuest& g, const Hello& hello) { return churn_welcome(g, hello).has_value(); }},
         {"joins, edits and cuts",
-         [](RawGuest& g) {
-             const auto w = churn_welcome(g);
+         [](RawGuest& g, const Hello& hello) {
+             const auto w = churn_welcome(g, hello);
              if (!w) return false;
              g.send_msg(churn_edit(1, w->seq));
              return true;
          }},
         {"shows a wrong token",
-         [](RawGuest& g) {
+         [](RawGuest& g, Hello hello) {
              if (!g.upgrade()) return false;
-             g.send_msg(test::raw_hello("not the token"));
+             hello.token = "not the token";
+             g.send_msg(hello);
              const auto got = g.until_close();
              return !got.empty() && std::holds_alternative<Refused>(got.front());
          }},
-        {"upgrades and cuts before its hello", [](RawGuest& g) { return g.upgrade(); }},
+        {"upgrades and cuts before its hello", [](RawGuest& g, const Hello&) { return g.upgrade(); }},
         {"cuts inside its upgrade request",
-         [](RawGuest& g) {
+         [](RawGuest& g, const Hello&) {
              g.send_raw("GET /?file=f HTTP/1.1\r\nHost: h\r\nUpgr");
              return true;
          }},
@@ -122,9 +124,12 @@ TEST(HubAttack, ChurnOfJoinsLeavesNothingBehind) {
     for (int i = 0; i < rounds; ++i) {
         const ChurnLeave& leave = churn_leaves()[static_cast<std::size_t>(i) % churn_leaves().size()];
         ASSERT_TRUE(churn_within([&] { return stats.live.load() <= kInFlight; })) << "round " << i << ": connections stay";
-        const std::string from = "127.0.0." + std::to_string(2 + i % kChurnAddresses);
+        const int person = i % kChurnAddresses;
+        const std::string from = "127.0.0." + std::to_string(2 + person);
+        Hello hello = test::raw_hello();
+        hello.name = "G" + std::to_string(person);
         RawGuest g(hub->port(), from.c_str());
-        ASSERT_TRUE(leave.run(g)) << "round " << i << ": " << leave.how;
+        ASSERT_TRUE(leave.run(g, hello)) << "round " << i << ": " << leave.how;
     }
 
     ASSERT_TRUE(churn_within([&] { return stats.live.load() == 0; })) << stats.live.load() << " connections stay";
@@ -135,7 +140,7 @@ TEST(HubAttack, ChurnOfJoinsLeavesNothingBehind) {
 
     // A last guest joins with nobody else but the host there, and its edit goes through.
     RawGuest last(hub->port(), "127.0.0.200");
-    const auto w = churn_welcome(last);
+    const auto w = churn_welcome(last, test::raw_hello());
     ASSERT_TRUE(w);
     std::size_t others = 0;
     for (const Peer& p : w->peers) others += p.client_id != w->client_id;
