@@ -22,9 +22,9 @@ struct Calls {
 
 ManageOps fake_ops(Calls& calls) {
     ManageOps ops;
-    ops.plugins = [&calls](const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits&,
+    ops.plugins = [&calls](const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits& l,
                            NetLimits::Duration t) -> std::expected<manage::PluginAnswer, NetError> {
-        EXPECT_EQ(t, kRequestConnectTimeout);
+        EXPECT_EQ(t, l.connect_timeout);
         std::lock_guard lock(calls.mutex);
         calls.keys.push_back(key);
         return manage::PluginAnswer{manage::plugins::Ready{}};

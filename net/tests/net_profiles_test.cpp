@@ -64,6 +64,8 @@ TEST(NetProfiles, EachSideKeepsItsNumbers) {
     EXPECT_EQ(hub.unproven_timeout, 4s);
     EXPECT_EQ(server.unproven_timeout, 20s);
     for (const NetLimits& l : {hub, server}) {
+        EXPECT_EQ(l.connect_timeout, 5s);
+        EXPECT_EQ(l.close_linger, 2s);
         EXPECT_EQ(l.message_rate, 100.0);
         EXPECT_EQ(l.message_burst, 400.0);
         EXPECT_EQ(l.signal_rate, 20.0);

@@ -94,6 +94,8 @@ HubTicket::~HubTicket() {
     {
         std::lock_guard lock(state_.conns_mutex);
         done_->store(true);
+        // Its entry goes now, not at the next accept: the entry's handle keeps the socket's descriptor open.
+        std::erase_if(state_.conns, [](const HubServer::State::Conn& c) { return c.done->load(); });
     }
     state_.conns_ended.notify_all();
 }
@@ -146,8 +148,8 @@ void HubConn::start(const net::HttpRequest& req) {
 
     net::WsAcceptSetup setup;
     setup.message_max = 0;
-    // Also how long the close waits for the peer's answer.
-    setup.handshake_timeout = std::chrono::seconds(2);
+    // The upgrade's answer has the linger too: the library's close waits as long as its handshake.
+    setup.handshake_timeout = limits.close_linger;
     setup.idle_timeout = std::chrono::milliseconds(0);
     setup.unread_max = limits.max_unread_bytes;
     setup.whole_frames = true;

@@ -20,8 +20,6 @@ namespace zelto {
 
 namespace {
 
-// How long a stopping hub waits for its members to end after the close it sent them.
-constexpr auto kStopLinger = std::chrono::seconds(2);
 // The threads every connection runs on: what each does at once is short (a frame, a piece of one).
 constexpr int kHubNetThreads = 2;
 
@@ -140,7 +138,6 @@ void HubServer::State::on_accept(boost::asio::ip::tcp::socket socket) {
 
 std::optional<HubConnStart> HubServer::State::admit(boost::asio::ip::tcp::socket& socket, const IpAddress& peer) {
     std::lock_guard lock(conns_mutex);
-    std::erase_if(conns, [](const Conn& c) { return c.done->load(); });
     // Until it shows the token a connection is a stranger's: strangers get a few places an address
     // (loopback too) and a part of the slots; past that the oldest stranger makes room, so members
     // always get in. An address behind the trusted proxy is known only after the upgrade: there only
@@ -286,7 +283,7 @@ void HubServer::stop() {
     };
     {
         std::unique_lock lock(s.conns_mutex);
-        s.conns_ended.wait_for(lock, kStopLinger, all_ended);
+        s.conns_ended.wait_for(lock, s.limits.close_linger, all_ended);
     }
     cut_all(false);
     {

@@ -138,7 +138,7 @@ GuestConfig NetLink::build_guest_config(ServerAddress server, std::string file, 
     c.name = std::move(user_name);
     c.code = std::move(code);
     c.limits = limits_;
-    c.connect_timeout = std::chrono::seconds(5);
+    c.connect_timeout = limits_.connect_timeout;
     c.backoff_base = std::chrono::milliseconds(500);
     c.backoff_max = std::chrono::seconds(10);
     c.max_attempts = 12;

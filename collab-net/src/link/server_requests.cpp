@@ -39,16 +39,16 @@ std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const Man
         // bundle-sized message limit: a larger answer is refused while it comes in.
         NetLimits listing = limits;
         listing.server_message_max = std::min(listing.server_message_max, kPluginListingAnswerBytes);
-        return ops.plugins(parsed->server, key, request, listing, kRequestConnectTimeout);
+        return ops.plugins(parsed->server, key, request, listing, limits.connect_timeout);
     }
-    return ops.plugins(parsed->server, key, request, limits, kRequestConnectTimeout);
+    return ops.plugins(parsed->server, key, request, limits, limits.connect_timeout);
 }
 
 std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const NetLimits& limits,
                                                                   const std::string& link,
                                                                   const manage::LibraryRequest& request) {
     if (!ops.library) return std::unexpected(unavailable());
-    return ops.library(link, request, limits, kRequestConnectTimeout);
+    return ops.library(link, request, limits, limits.connect_timeout);
 }
 
 std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const NetLimits& limits,
@@ -59,7 +59,7 @@ std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& 
     if (!key) return std::unexpected(NetError{NetErrorKind::local, std::string(kUploadNeedsKey)});
     if (!upload.document) return std::unexpected(NetError{NetErrorKind::local, "there is no document to upload"});
     if (!ops.upload) return std::unexpected(unavailable());
-    return ops.upload(parsed->server, *key, upload.name, *upload.document, limits, kRequestConnectTimeout);
+    return ops.upload(parsed->server, *key, upload.name, *upload.document, limits, limits.connect_timeout);
 }
 
 LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r) {
@@ -68,7 +68,7 @@ LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const 
     const auto key = request_usable_key(server_key(parsed->query));
     if (!ops.share_links) return std::unexpected(unavailable());
     return ops.share_links(parsed->server, key, r.file, r.owner_token, r.revoke, r.make_links, limits,
-                           kRequestConnectTimeout);
+                           limits.connect_timeout);
 }
 
 OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r) {
@@ -80,12 +80,12 @@ OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits,
     // Without an owner token a file published with the server's key is managed with that key.
     if (const auto key = request_usable_key(server_key(parsed->query)); key && r.owner_token.empty()) {
         if (!ops.keyed) return std::unexpected(unavailable());
-        auto answers = ops.keyed(parsed->server, *key, actions, limits, kRequestConnectTimeout);
+        auto answers = ops.keyed(parsed->server, *key, actions, limits, limits.connect_timeout);
         if (!answers) return std::unexpected(std::move(answers.error()));
         got = std::pair{manage::HostInfo{}, std::move(*answers)};
     } else {
         if (!ops.host) return std::unexpected(unavailable());
-        got = ops.host(parsed->server, r.file, r.owner_token, actions, limits, kRequestConnectTimeout);
+        got = ops.host(parsed->server, r.file, r.owner_token, actions, limits, limits.connect_timeout);
     }
     if (!got) return std::unexpected(std::move(got.error()));
     std::optional<manage::ServerAnswer> first;

@@ -22,6 +22,11 @@ struct NetLimits {
     Duration ping_interval{std::chrono::seconds(2)};
     Duration write_timeout{std::chrono::seconds(10)};
     Duration request_read_timeout{std::chrono::seconds(45)};
+    // Each TCP connect attempt of a client: a guest's, a request's, a management connection's.
+    Duration connect_timeout{std::chrono::seconds(5)};
+    // After a hub sends a close, how long it waits for the peer's answer (and, stopping, for its members
+    // to end) before it cuts the socket.
+    Duration close_linger{std::chrono::seconds(2)};
     std::uint64_t max_connections = 64;
     std::uint64_t max_message_bytes = 64 * kMiB;
     std::uint64_t max_hello_bytes = 64 * 1024;

@@ -48,7 +48,7 @@ struct WsClientSetup {
     // server name sent) and false refuses it.
     SSL_CTX* tls = nullptr;
     std::function<bool(SSL*)> tls_prepare;
-    std::chrono::milliseconds connect_timeout{5000};
+    std::chrono::milliseconds connect_timeout{NetLimits::hub_profile().connect_timeout};
     // The TLS handshake and the upgrade together.
     std::chrono::milliseconds handshake_timeout{NetLimits::hub_profile().handshake_read_timeout};
     std::uint64_t message_max = std::uint64_t{1} << 20;

@@ -173,7 +173,7 @@ struct GuestConfig {
     std::string name;
     std::optional<std::string> code;
     NetLimits limits;
-    NetLimits::Duration connect_timeout{std::chrono::seconds(5)};
+    NetLimits::Duration connect_timeout{NetLimits::hub_profile().connect_timeout};
     NetLimits::Duration backoff_base{std::chrono::milliseconds(500)};
     NetLimits::Duration backoff_max{std::chrono::seconds(10)};
     std::uint32_t max_attempts = 12;

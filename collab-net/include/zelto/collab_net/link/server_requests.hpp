@@ -17,7 +17,6 @@
 
 namespace zelto {
 
-inline constexpr NetLimits::Duration kRequestConnectTimeout{std::chrono::seconds(5)};
 // The largest plugin listing answer read: a listing holds at most 1,000 entries and 4 MiB of their
 // texts, which encode well within it.
 inline constexpr std::uint64_t kPluginListingAnswerBytes = std::uint64_t{8} << 20;

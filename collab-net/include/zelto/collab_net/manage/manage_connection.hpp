@@ -31,7 +31,7 @@ struct ManageConnection {
 struct ManageTarget {
     ServerAddress server;
     NetLimits limits;
-    std::chrono::milliseconds connect_timeout{5000};
+    std::chrono::milliseconds connect_timeout{NetLimits::hub_profile().connect_timeout};
     const TlsConfig* tls = nullptr;
 };
 
