@@ -366,6 +366,8 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
 }
 
 void HubCore::flush() {
+    // A key proved, or a person it joined, tells nobody: kept all the same before the next message.
+    if (outbox_.empty() && journal_ && store_.key_persons != journaled_keys_) (void)journal_batches({});
     while (!outbox_.empty()) {
         std::vector<Queued> items;
         items.swap(outbox_);
@@ -437,6 +439,17 @@ std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& ite
             const bool kept = journal_->append(store_.seq + 1, *frame);
             ok = kept && ok;
             if (kept) journaled_names_.insert(name);
+        }
+    }
+    // Which person each proved key is, kept like the names: a restarted host knows a returning key.
+    if (store_.key_persons != journaled_keys_) {
+        for (const auto& [key, person] : store_.key_persons) {
+            const auto was = journaled_keys_.find(key);
+            if (was != journaled_keys_.end() && was->second == person) continue;
+            wrote = true;
+            const bool kept = journal_->append_key(store_.seq + 1, key, person);
+            ok = kept && ok;
+            if (kept) journaled_keys_.insert_or_assign(key, person);
         }
     }
     // One wait for the disk a pass, however many batches it confirms.

@@ -43,6 +43,8 @@ bool hub_line_warns(std::string_view line) {
     return false;
 }
 
+}  // namespace
+
 // The session's numbers as the copy had them: guests that rejoin with them are readmitted as the
 // members they were, and their batches the copy lacks are taken again.
 void hub_take_up(HubDoc& hub, const HostResume& resume) {
@@ -57,12 +59,11 @@ void hub_take_up(HubDoc& hub, const HostResume& resume) {
     }
     hub.next_client = top;
     for (const auto& [name, client] : resume.names) hub.names.emplace(name, client);
+    for (const auto& [key, client] : resume.keys) hub.key_persons.emplace(key, client);
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // Members' id spaces of this session stay theirs, as before the host went.
     if (resume.host_client != 0) hub.first_client = std::min(hub.first_client, resume.host_client);
 }
-
-}  // namespace
 
 // One session: its inbox and either a hub or a guest thread with its command channel.
 struct NetLink::Slot {

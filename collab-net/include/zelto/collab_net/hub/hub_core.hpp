@@ -171,6 +171,8 @@ private:
     std::string journal_failure_;
     // The names of `store_` the journal holds already.
     std::set<std::string, std::less<>> journaled_names_;
+    // The persons of proved keys as the journal holds them.
+    std::map<std::string, std::uint32_t, std::less<>> journaled_keys_;
 };
 
 }  // namespace zelto
