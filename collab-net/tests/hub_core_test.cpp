@@ -84,11 +84,12 @@ struct HubRig {
 
     HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
     // A hub of a session taken up again, its host admitted once the journal is given.
-    HubRig(HubDoc taken_up, std::shared_ptr<HostJournal> journal)
+    HubRig(HubDoc taken_up, std::shared_ptr<HostJournal> journal, const std::string& host_key = {})
         : core{std::move(taken_up), "f", "tok", NetLimits::for_tests(), host_inbox,
                [this](std::string_view l) { logs.emplace_back(l); }} {
         core.set_journal(std::move(journal));
-        EXPECT_TRUE(core.admit_host("Host"));
+        EXPECT_TRUE(core.admit_host("Host", host_key));
+        core.flush();
         (void)host_inbox.drain();
     }
     // A hub with a rejoin key, as an app-hosted one has.
@@ -501,6 +502,40 @@ TEST(HubAdmission, TwoKeysOfOneNameAreTheirPersonsAgainOnceTheJournalIsTakenUp) 
         // The new journal holds them again: a second restart knows them too.
         EXPECT_EQ(HostJournal::read_keys(path).value().size(), 3U);
     }
+}
+
+// The host's own install key is its person without a proof: journaled like a member's, and a host
+// started again on its journal (a new id) is that person under its own name, as a returning member is.
+TEST(HubAdmission, TheHostsOwnKeyIsItsPersonAgainAfterATakeUp) {
+    test::TempDir dir("zelto-hub-keys");
+    const std::string path = (dir.path / "f.journal").string();
+    const IdentitySigner own = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
+    const std::string key = collab_identity_fingerprint(own.public_key);
+    const auto hub_doc = [] {
+        HubDoc d = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; });
+        d.rejoin_key = std::string(32, 'k');
+        return d;
+    };
+    HostResume resume;
+    {
+        HubRig first(hub_doc(), HostJournal::open(path).value(), key);
+        const std::uint32_t host = *first.core.host_client();
+        EXPECT_EQ(first.core.store().clients.at(host).key, key);
+        EXPECT_EQ(first.core.store().key_persons, (std::map<std::string, std::uint32_t, std::less<>>{{key, host}}));
+        resume.session = kSessionId;
+        resume.host_client = host;
+    }
+    resume.names = HostJournal::read_names(path).value();
+    resume.keys = HostJournal::read_keys(path).value();
+    for (const auto& [name, client] : resume.names) resume.members.try_emplace(client, 0);
+    ASSERT_EQ(resume.keys.size(), 1U);
+    HubDoc d = hub_doc();
+    hub_take_up(d, resume);
+    HubRig again(std::move(d), HostJournal::open(path).value(), key);
+    const std::uint32_t host = *again.core.host_client();
+    EXPECT_NE(host, resume.host_client);
+    EXPECT_EQ(collab_hub_person(again.core.store(), host), resume.host_client);
+    EXPECT_EQ(again.core.store().joined.at(host).name, "Host");
 }
 
 // A guest that left a session while its connection was being made, and joined again from the same

@@ -95,7 +95,7 @@ void HubCore::log(std::string_view line) const {
     if (log_) log_(line);
 }
 
-std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name) {
+std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name, const std::string& key) {
     Hello hello;
     hello.name = hub_clean_name(name);
     // A host with no name of its own (the default one sends none) is shown to the guests as such.
@@ -110,6 +110,7 @@ std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name) {
     host_ = admitted.client_id;
     for (const auto& o : admitted.messages)
         if (o.client_id == *host_ || o.recipients != Recipients::client) deliver_to_host(o.message);
+    if (!key.empty()) append(collab_hub_take_key(store_, *host_, key));
     return *host_;
 }
 

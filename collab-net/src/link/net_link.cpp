@@ -8,6 +8,7 @@
 
 #include "zelto/base/base64.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/guest/guest_session.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 
@@ -212,13 +213,19 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
     const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
     if (options.journal) core.set_journal(options.journal);
-    auto me = core.admit_host(options.name);
+    // The host's comments go by its install's key like anyone's.
+    std::string own_key;
+    if (seams_.identity)
+        if (const auto signer = seams_.identity()) own_key = collab_identity_fingerprint(signer->public_key);
+    auto me = core.admit_host(options.name, own_key);
     if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error().text));
     const Peer& own = core.store().joined.at(*me);
     const std::uint64_t core_session = core.store().session;
     info.name = own.name;
     info.color = own.color;
     info.client_id = *me;
+    info.identity_key = own_key;
+    info.asked_name = core.store().clients.at(*me).asked_name;
 
     HubServer::Options o;
     o.bind = bind;

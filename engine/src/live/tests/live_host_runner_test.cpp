@@ -443,6 +443,9 @@ TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart)
     const std::map<std::string, std::string> named_before = names_at_host(two);
     ASSERT_EQ(named_before.size(), 2U);
     EXPECT_EQ(named_before.at("Ann 0"), "Ann");
+    // The host's own key makes it its person again too: its name has no suffix after a restart.
+    const std::string host_name = h.host->run("collab.peers", Json::object()).value("name", "");
+    ASSERT_FALSE(host_name.empty());
 
     for (Person& p : people) {
         p.app->signal(SIGKILL);
@@ -453,6 +456,10 @@ TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart)
     // The second back first: the first's name is still held for her.
     for (const std::size_t i : {1U, 0U}) ASSERT_TRUE(started(people[i])) << i;
     EXPECT_EQ(names_at_host([&](const auto& n) { return n == named_before; }), named_before);
+    EXPECT_EQ(ask_until(*h.host, "collab.peers", Json::object(), [&](const Json& j) {
+                  return j.value("name", "") == host_name;
+              }).value("name", ""),
+              host_name);
     for (std::size_t i = 0; i < people.size(); ++i) {
         SCOPED_TRACE(i);
         Runner& app = *people[i].app;
