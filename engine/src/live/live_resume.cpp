@@ -153,7 +153,7 @@ std::optional<HostResume> live_host_resume_from_json(const Json& j) {
             r.names.emplace(n[0].get<std::string>(), static_cast<std::uint32_t>(n[1].get<std::uint64_t>()));
         }
     }
-    // Nor keys: a returning member is its person again once it proves its key to the resumed hub.
+    // Copies from before keys were kept have none: a member back with a new id is then told apart afresh.
     if (const auto keys = j.find("keys"); keys != j.end() && keys->is_array()) {
         for (const Json& k : *keys) {
             if (!k.is_array() || k.size() != 2 || !k[0].is_string() || !k[1].is_number_unsigned() ||
