@@ -52,8 +52,23 @@ TEST(HostJournal, ReadsBackWhatItTookAndWhatATrimLeft) {
     const auto names = HostJournal::read_names(path);
     ASSERT_TRUE(names.has_value()) << names.error();
     EXPECT_EQ(*names, (std::map<std::string, std::uint32_t, std::less<>>{{"Bea", 2}, {"Bo", 2}}));
+    EXPECT_TRUE(HostJournal::read_keys(path).value().empty()) << "a journal of names only holds no keys";
+    // A proved key's person beside the names: neither reads as a name, and its latest record holds.
+    const std::string ann = "ed25519:" + std::string(64, 'a');
+    const std::string bo = "ed25519:" + std::string(64, 'b');
+    ASSERT_TRUE((*journal)->append_key(7, ann, 4));
+    ASSERT_TRUE((*journal)->append_key(7, bo, 5));
+    ASSERT_TRUE((*journal)->append_key(8, ann, 2));
+    const std::map<std::string, std::uint32_t, std::less<>> keys{{ann, 2}, {bo, 5}};
+    EXPECT_EQ(HostJournal::read_keys(path).value(), keys);
+    EXPECT_EQ(HostJournal::read_names(path).value(), (std::map<std::string, std::uint32_t, std::less<>>{{"Bea", 2}, {"Bo", 2}}));
+    EXPECT_EQ(seqs(HostJournal::read(path).value()), (std::vector<std::uint64_t>{3, 4, 5, 6}));
     ASSERT_TRUE((*journal)->trim_through(6).has_value());
     EXPECT_EQ(HostJournal::read_names(path).value().size(), 1U) << "a copy past a name's mark holds it";
+    EXPECT_EQ(HostJournal::read_keys(path).value(), keys);
+    ASSERT_TRUE((*journal)->trim_through(8).has_value());
+    EXPECT_TRUE(HostJournal::read_keys(path).value().empty());
+    EXPECT_EQ((*journal)->keys(), keys) << "what the next copy's note is to keep, trimmed or not";
     // Opened again (a new run), it starts empty.
     journal = HostJournal::open(path);
     ASSERT_TRUE(journal.has_value());

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,8 +13,10 @@
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 using namespace zelto;
 
@@ -80,6 +83,15 @@ struct HubRig {
     NetInstant t0 = NetInstant{} + std::chrono::hours(1);
 
     HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
+    // A hub of a session taken up again, its host admitted once the journal is given.
+    HubRig(HubDoc taken_up, std::shared_ptr<HostJournal> journal, const std::string& host_key = {})
+        : core{std::move(taken_up), "f", "tok", NetLimits::for_tests(), host_inbox,
+               [this](std::string_view l) { logs.emplace_back(l); }} {
+        core.set_journal(std::move(journal));
+        EXPECT_TRUE(core.admit_host("Host", host_key));
+        core.flush();
+        (void)host_inbox.drain();
+    }
     // A hub with a rejoin key, as an app-hosted one has.
     explicit HubRig(std::string rejoin_key)
         : core{[&] {
@@ -413,6 +425,117 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
         EXPECT_EQ(all.find(key.public_key), std::string::npos);
     }
     EXPECT_EQ(first.shutdowns, 0);
+}
+
+// Two people of one name, each proving a key of its own, then the host killed: what its journal kept
+// taken up by a new hub, each key is its person again under the name it had, whichever comes back
+// first with a new id, and a third key of that name is told apart from both.
+TEST(HubAdmission, TwoKeysOfOneNameAreTheirPersonsAgainOnceTheJournalIsTakenUp) {
+    test::TempDir dir("zelto-hub-keys");
+    const std::string path = (dir.path / "f.journal").string();
+    const std::string rejoin_key(32, 'k');
+    std::array<IdentitySigner, 3> keys;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, static_cast<std::uint8_t>(7 + i)));
+    Hello ann = guest_hello("Ann");
+    ann.version = "0.5.1 signals hosting secrets identity";
+    // Joins as Ann and proves key `k`: its id and the name it is given.
+    const auto joined = [&](HubRig& rig, const IdentitySigner& k) {
+        FakeConn& c = rig.connect(ann);
+        const Welcome w = rig.welcome_of(c);
+        EXPECT_TRUE(w.identity_nonce);
+        rig.core.on_message(c.no,
+                            collab_identify(k.public_key, *k.sign(collab_identity_payload(w.identity_nonce.value_or(""),
+                                                                                          w.session, w.client_id, "f"))),
+                            rig.t0);
+        rig.core.flush();
+        EXPECT_EQ(c.shutdowns, 0);
+        return std::pair{w.client_id, rig.core.store().joined.at(w.client_id).name};
+    };
+
+    HostResume resume;
+    std::array<std::pair<std::uint32_t, std::string>, 2> before;
+    {
+        auto journal = HostJournal::open(path);
+        ASSERT_TRUE(journal.has_value()) << journal.error();
+        HubRig first(
+            [&] {
+                HubDoc d = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; });
+                d.rejoin_key = rejoin_key;
+                return d;
+            }(),
+            *journal);
+        for (std::size_t i = 0; i < before.size(); ++i) before[i] = joined(first, keys[i]);
+        EXPECT_EQ(before[0].second, "Ann");
+        EXPECT_EQ(before[1].second, "Ann (2)");
+        resume.session = kSessionId;
+        resume.rejoin_key = rejoin_key;
+        resume.seq = first.core.store().seq;
+        resume.host_client = *first.core.host_client();
+    }
+    // Only what the journal holds: fingerprints, never a key.
+    resume.names = HostJournal::read_names(path).value();
+    resume.keys = HostJournal::read_keys(path).value();
+    EXPECT_EQ(resume.keys, (std::map<std::string, std::uint32_t, std::less<>>{
+                               {collab_identity_fingerprint(keys[0].public_key), before[0].first},
+                               {collab_identity_fingerprint(keys[1].public_key), before[1].first}}));
+    for (const auto& [name, client] : resume.names) resume.members.try_emplace(client, 0);
+    for (const auto& [key, client] : resume.keys) resume.members.try_emplace(client, 0);
+
+    for (const bool second_first : {true, false}) {
+        SCOPED_TRACE(second_first ? "the second Ann back first" : "the first Ann back first");
+        auto journal = HostJournal::open(path);
+        ASSERT_TRUE(journal.has_value());
+        HubDoc d = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; });
+        hub_take_up(d, resume);
+        HubRig again(std::move(d), *journal);
+        for (const std::size_t i : second_first ? std::vector<std::size_t>{1, 0} : std::vector<std::size_t>{0, 1}) {
+            const auto [client, name] = joined(again, keys[i]);
+            EXPECT_NE(client, before[i].first) << "a new id: no secret of its place was kept";
+            EXPECT_EQ(collab_hub_person(again.core.store(), client), before[i].first) << i;
+            EXPECT_EQ(name, before[i].second) << i;
+        }
+        const auto [stranger, name] = joined(again, keys[2]);
+        EXPECT_EQ(collab_hub_person(again.core.store(), stranger), stranger);
+        EXPECT_NE(name, "Ann");
+        EXPECT_NE(name, "Ann (2)");
+        // The new journal holds them again: a second restart knows them too.
+        EXPECT_EQ(HostJournal::read_keys(path).value().size(), 3U);
+    }
+}
+
+// The host's own install key is its person without a proof: journaled like a member's, and a host
+// started again on its journal (a new id) is that person under its own name, as a returning member is.
+TEST(HubAdmission, TheHostsOwnKeyIsItsPersonAgainAfterATakeUp) {
+    test::TempDir dir("zelto-hub-keys");
+    const std::string path = (dir.path / "f.journal").string();
+    const IdentitySigner own = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
+    const std::string key = collab_identity_fingerprint(own.public_key);
+    const auto hub_doc = [] {
+        HubDoc d = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; });
+        d.rejoin_key = std::string(32, 'k');
+        return d;
+    };
+    HostResume resume;
+    {
+        HubRig first(hub_doc(), HostJournal::open(path).value(), key);
+        const std::uint32_t host = *first.core.host_client();
+        EXPECT_EQ(first.core.store().clients.at(host).key, key);
+        EXPECT_EQ(first.core.store().key_persons, (std::map<std::string, std::uint32_t, std::less<>>{{key, host}}));
+        resume.session = kSessionId;
+        resume.host_client = host;
+    }
+    resume.names = HostJournal::read_names(path).value();
+    resume.keys = HostJournal::read_keys(path).value();
+    for (const auto& [name, client] : resume.names) resume.members.try_emplace(client, 0);
+    ASSERT_EQ(resume.keys.size(), 1U);
+    HubDoc d = hub_doc();
+    hub_take_up(d, resume);
+    HubRig again(std::move(d), HostJournal::open(path).value(), key);
+    const std::uint32_t host = *again.core.host_client();
+    EXPECT_NE(host, resume.host_client);
+    EXPECT_EQ(collab_hub_person(again.core.store(), host), resume.host_client);
+    EXPECT_EQ(again.core.store().joined.at(host).name, "Host");
 }
 
 // A guest that left a session while its connection was being made, and joined again from the same

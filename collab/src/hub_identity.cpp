@@ -24,7 +24,12 @@ std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc&
     if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature),
                                 collab_identity_payload(nonce, hub.session, client, file)))
         return std::unexpected(identity_refused("this identity proof doesn't hold"));
-    const std::string fingerprint = collab_identity_fingerprint(public_key);
+    return collab_hub_take_key(hub, client, collab_identity_fingerprint(public_key));
+}
+
+std::vector<OutgoingMessage> collab_hub_take_key(HubDoc& hub, std::uint32_t client, const std::string& fingerprint) {
+    const auto record = hub.clients.find(client);
+    if (record == hub.clients.end() || fingerprint.empty()) return {};
     record->second.key = fingerprint;
     const std::uint32_t was = collab_hub_person(hub, client);
     const auto known = hub.key_persons.find(fingerprint);

@@ -219,6 +219,8 @@ TEST(Recovery, HostedSessionNotesKeepTheSessionAndProtectItsToken) {
     r.local_share = true;
     r.network = true;
     r.rejoin_key = "0123456789abcdef0123456789abcdef";
+    r.names = {{"Ann", 4}, {"Ann (2)", 5}};
+    r.keys = {{"ed25519:" + std::string(64, 'a'), 4}, {"ed25519:" + std::string(64, 'b'), 5}};
     const TokenProtector tp = token_protector_with_key(std::vector<std::uint8_t>(32, 7));
     const auto text = recovery_hosted_text(r, tp);
     ASSERT_TRUE(text);
@@ -227,6 +229,15 @@ TEST(Recovery, HostedSessionNotesKeepTheSessionAndProtectItsToken) {
     const auto back = recovery_hosted_parse(*text, tp);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, r);
+    // A note from before keys were kept reads, with none.
+    {
+        Json old = json_parse(*text);
+        old.erase("keys");
+        const auto older = recovery_hosted_parse(old.dump(), tp);
+        ASSERT_TRUE(older);
+        EXPECT_TRUE(older->keys.empty());
+        EXPECT_EQ(older->names, r.names);
+    }
     // Another key can't open it, and a protector that can't protect keeps nothing.
     EXPECT_FALSE(recovery_hosted_parse(*text, token_protector_with_key(std::vector<std::uint8_t>(32, 8))));
     EXPECT_FALSE(recovery_hosted_text(r, TokenProtector{}));
@@ -241,7 +252,10 @@ TEST(Recovery, HostedSessionNotesKeepTheSessionAndProtectItsToken) {
                                               {"a client past 32 bits", "host", 4294967296ull},
                                               {"a member that isn't a pair", "members", Json::array({Json::array({1})})},
                                               {"a negative sequence", "seq", -1},
-                                              {"a text for a flag", "local", "yes"}})) {
+                                              {"a text for a flag", "local", "yes"},
+                                              {"a key without its person", "keys", Json::array({Json::array({"ed25519:a"})})},
+                                              {"a key's person past 32 bits", "keys",
+                                               Json::array({Json::array({"ed25519:a", 4294967296ull})})}})) {
         Json bad = good;
         bad[c.key] = c.value;
         EXPECT_FALSE(recovery_hosted_parse(bad.dump(), tp)) << c.what;

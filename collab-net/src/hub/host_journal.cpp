@@ -34,6 +34,11 @@ std::uint64_t get_le(const std::uint8_t* p, int bytes) {
     return v;
 }
 
+// A key's record is a peer joining under the fingerprint with this colour; a name's has none.
+constexpr std::string_view kKeyRecord = "key";
+
+bool is_key_record(const PeerJoined& p) { return p.peer.color == kKeyRecord; }
+
 int open_empty(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
 }
@@ -103,7 +108,19 @@ std::expected<std::vector<Accepted>, std::string> HostJournal::read(const std::s
 std::expected<std::map<std::string, std::uint32_t, std::less<>>, std::string> HostJournal::read_names(const std::string& path) {
     std::map<std::string, std::uint32_t, std::less<>> out;
     auto ok = journal_each(path, [&](std::uint64_t, ServerMessage& m) -> std::expected<void, std::string> {
-        if (auto* named = std::get_if<PeerJoined>(&m)) out.try_emplace(std::move(named->peer.name), named->peer.client_id);
+        if (auto* named = std::get_if<PeerJoined>(&m); named && !is_key_record(*named))
+            out.try_emplace(std::move(named->peer.name), named->peer.client_id);
+        return {};
+    });
+    if (!ok) return std::unexpected(ok.error());
+    return out;
+}
+
+std::expected<std::map<std::string, std::uint32_t, std::less<>>, std::string> HostJournal::read_keys(const std::string& path) {
+    std::map<std::string, std::uint32_t, std::less<>> out;
+    auto ok = journal_each(path, [&](std::uint64_t, ServerMessage& m) -> std::expected<void, std::string> {
+        if (auto* key = std::get_if<PeerJoined>(&m); key && is_key_record(*key))
+            out.insert_or_assign(std::move(key->peer.name), key->peer.client_id);
         return {};
     });
     if (!ok) return std::unexpected(ok.error());
@@ -142,6 +159,24 @@ bool HostJournal::append(std::uint64_t seq, std::span<const std::uint8_t> frame)
     }
     records_.push_back(std::move(r));
     return true;
+}
+
+bool HostJournal::append_key(std::uint64_t seq, std::string_view fingerprint, std::uint32_t person) {
+    auto frame = wire_encode_server_msg(ServerMessage{PeerJoined{Peer{person, std::string(fingerprint), std::string(kKeyRecord)}}});
+    if (!frame) {
+        std::lock_guard lock(mu_);
+        failure_ = fmt::format("a key's record doesn't encode: {}", collab_error_text(frame.error()));
+        return false;
+    }
+    if (!append(seq, *frame)) return false;
+    std::lock_guard lock(mu_);
+    keys_.insert_or_assign(std::string(fingerprint), person);
+    return true;
+}
+
+std::map<std::string, std::uint32_t, std::less<>> HostJournal::keys() const {
+    std::lock_guard lock(mu_);
+    return keys_;
 }
 
 bool HostJournal::sync() {

@@ -95,7 +95,7 @@ void HubCore::log(std::string_view line) const {
     if (log_) log_(line);
 }
 
-std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name) {
+std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name, const std::string& key) {
     Hello hello;
     hello.name = hub_clean_name(name);
     // A host with no name of its own (the default one sends none) is shown to the guests as such.
@@ -110,6 +110,7 @@ std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name) {
     host_ = admitted.client_id;
     for (const auto& o : admitted.messages)
         if (o.client_id == *host_ || o.recipients != Recipients::client) deliver_to_host(o.message);
+    if (!key.empty()) append(collab_hub_take_key(store_, *host_, key));
     return *host_;
 }
 
@@ -366,6 +367,8 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
 }
 
 void HubCore::flush() {
+    // A key proved, or a person it joined, tells nobody: kept all the same before the next message.
+    if (outbox_.empty() && journal_ && store_.key_persons != journaled_keys_) (void)journal_batches({});
     while (!outbox_.empty()) {
         std::vector<Queued> items;
         items.swap(outbox_);
@@ -437,6 +440,17 @@ std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& ite
             const bool kept = journal_->append(store_.seq + 1, *frame);
             ok = kept && ok;
             if (kept) journaled_names_.insert(name);
+        }
+    }
+    // Which person each proved key is, kept like the names: a restarted host knows a returning key.
+    if (store_.key_persons != journaled_keys_) {
+        for (const auto& [key, person] : store_.key_persons) {
+            const auto was = journaled_keys_.find(key);
+            if (was != journaled_keys_.end() && was->second == person) continue;
+            wrote = true;
+            const bool kept = journal_->append_key(store_.seq + 1, key, person);
+            ok = kept && ok;
+            if (kept) journaled_keys_.insert_or_assign(key, person);
         }
     }
     // One wait for the disk a pass, however many batches it confirms.

@@ -8,6 +8,7 @@
 
 #include "zelto/base/base64.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/guest/guest_session.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 
@@ -43,6 +44,8 @@ bool hub_line_warns(std::string_view line) {
     return false;
 }
 
+}  // namespace
+
 // The session's numbers as the copy had them: guests that rejoin with them are readmitted as the
 // members they were, and their batches the copy lacks are taken again.
 void hub_take_up(HubDoc& hub, const HostResume& resume) {
@@ -57,12 +60,11 @@ void hub_take_up(HubDoc& hub, const HostResume& resume) {
     }
     hub.next_client = top;
     for (const auto& [name, client] : resume.names) hub.names.emplace(name, client);
+    for (const auto& [key, client] : resume.keys) hub.key_persons.emplace(key, client);
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // Members' id spaces of this session stay theirs, as before the host went.
     if (resume.host_client != 0) hub.first_client = std::min(hub.first_client, resume.host_client);
 }
-
-}  // namespace
 
 // One session: its inbox and either a hub or a guest thread with its command channel.
 struct NetLink::Slot {
@@ -211,13 +213,19 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
     const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
     if (options.journal) core.set_journal(options.journal);
-    auto me = core.admit_host(options.name);
+    // The host's comments go by its install's key like anyone's.
+    std::string own_key;
+    if (seams_.identity)
+        if (const auto signer = seams_.identity()) own_key = collab_identity_fingerprint(signer->public_key);
+    auto me = core.admit_host(options.name, own_key);
     if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error().text));
     const Peer& own = core.store().joined.at(*me);
     const std::uint64_t core_session = core.store().session;
     info.name = own.name;
     info.color = own.color;
     info.client_id = *me;
+    info.identity_key = own_key;
+    info.asked_name = core.store().clients.at(*me).asked_name;
 
     HubServer::Options o;
     o.bind = bind;

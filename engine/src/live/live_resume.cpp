@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "zelto/collab/replica.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -40,6 +41,11 @@ std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64
         r.seq = s.replica->seq;
         r.members = s.member_batches;
         r.names = s.member_names;
+        r.keys = s.member_keys;
+        const auto& ls = e.live_state();
+        const auto own = ls.host_journals.find(tab);
+        if (const auto& journal = own != ls.host_journals.end() ? own->second : ls.host_journal)
+            for (auto& [key, client] : journal->keys()) r.keys.insert_or_assign(key, client);
         std::uint32_t top = r.host_client;
         for (const auto& [client, last] : r.members) top = std::max(top, client);
         r.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
@@ -84,6 +90,8 @@ Json live_host_resume_json(const HostResume& r) {
     for (const auto& [client, last] : r.members) members.push_back(Json::array({client, last}));
     Json names = Json::array();
     for (const auto& [name, client] : r.names) names.push_back(Json::array({name, client}));
+    Json keys = Json::array();
+    for (const auto& [key, client] : r.keys) keys.push_back(Json::array({key, client}));
     Json out{{"file", r.file},
              {"token", r.token},
              {"session", r.session},
@@ -92,6 +100,7 @@ Json live_host_resume_json(const HostResume& r) {
              {"next", r.next_client},
              {"members", std::move(members)},
              {"names", std::move(names)},
+             {"keys", std::move(keys)},
              {"port", r.port},
              {"local", r.local_share},
              {"network", r.network}};
@@ -142,6 +151,15 @@ std::optional<HostResume> live_host_resume_from_json(const Json& j) {
                 n[1].get<std::uint64_t>() > u32)
                 return std::nullopt;
             r.names.emplace(n[0].get<std::string>(), static_cast<std::uint32_t>(n[1].get<std::uint64_t>()));
+        }
+    }
+    // Copies from before keys were kept have none: a member back with a new id is then told apart afresh.
+    if (const auto keys = j.find("keys"); keys != j.end() && keys->is_array()) {
+        for (const Json& k : *keys) {
+            if (!k.is_array() || k.size() != 2 || !k[0].is_string() || !k[1].is_number_unsigned() ||
+                k[1].get<std::uint64_t>() > u32)
+                return std::nullopt;
+            r.keys.emplace(k[0].get<std::string>(), static_cast<std::uint32_t>(k[1].get<std::uint64_t>()));
         }
     }
     return r;

@@ -132,6 +132,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
         // Its members come back as who they were, with their batches.
         for (const auto& [client, last] : resume->members) record.member_batches.try_emplace(client, last);
         record.member_names = resume->names;
+        record.member_keys = resume->keys;
         e.live_state().host_resumes.erase(tab_id);
         if (info->hosted && info->hosted->port != resume->port)
             e.notify(fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "

@@ -110,6 +110,13 @@ std::expected<void, std::string> live_host_journal_take_up(DocTab& tab, HostResu
         resume.members.try_emplace(client, 0);
         resume.names.try_emplace(name, client);
     }
+    // Keys proved since: the journal's record is the later one.
+    auto keys = HostJournal::read_keys(path);
+    if (!keys) return std::unexpected(keys.error());
+    for (auto& [key, client] : *keys) {
+        resume.members.try_emplace(client, 0);
+        resume.keys.insert_or_assign(key, client);
+    }
     return {};
 }
 

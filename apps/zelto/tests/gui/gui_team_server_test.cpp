@@ -346,6 +346,7 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     click_at(row.x0 + 60, row.cy());
     const Json opened = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
     EXPECT_EQ(opened["live"]["status"], "live") << app().execute("collab.peers").dump();
+    ASSERT_FALSE(opened["tabs"].empty()) << opened.dump();
     EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
     settle();
     (void)app().screenshot("team_online_opened");

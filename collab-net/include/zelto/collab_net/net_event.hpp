@@ -48,6 +48,9 @@ struct HostResume {
     // The names the hub gave, each with the member whose person holds it: a member back after the
     // restart is named as before and its comments stay its own.
     std::map<std::string, std::uint32_t, std::less<>> names{};
+    // The person of each key a member proved, by fingerprint (never the key): a member back with a new
+    // id proving one is that person again, under its name.
+    std::map<std::string, std::uint32_t, std::less<>> keys{};
     std::uint16_t port = 0;
     bool local_share = false;  // shared on the local network with a join code
     bool network = false;      // listened on the machine's network address, not on loopback only

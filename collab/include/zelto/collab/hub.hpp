@@ -146,6 +146,10 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
                                                                                       const Identify& proof,
                                                                                       std::string_view file);
+// The key `fingerprint` is `client`'s, proved or (the host's own, which the hub holds in its process)
+// known without a proof: as after a proof that holds.
+[[nodiscard]] std::vector<OutgoingMessage> collab_hub_take_key(HubDoc& hub, std::uint32_t client,
+                                                               const std::string& fingerprint);
 // A member's new name (a clean one, see `collab_signal_sanitize`), made distinct as at admission: a
 // "name" signal with the name given to every client that speaks signals, or with the name it keeps
 // to the member alone. A member holds at most `kHubMaxMemberNames` names in a session.

@@ -159,6 +159,8 @@ struct LiveSession {
     std::map<std::uint32_t, std::uint64_t> member_batches;
     // Hosting: every name the hub gave in the session, with the member whose person holds it.
     std::map<std::string, std::uint32_t, std::less<>> member_names;
+    // The persons of proved keys the session was taken up with; its hub's journal holds the later ones.
+    std::map<std::string, std::uint32_t, std::less<>> member_keys;
     // Hosting: the session's first recovery copy isn't on the disk yet, so its link must not go out.
     bool link_unkept = false;
     // A guest whose session ended with changes the host never confirmed: they stay in the tab, and

@@ -367,8 +367,11 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
 
 // Two people of one name, each in a program with a key of its own: each comment is stored under the
 // name asked for, without the suffix that tells them apart on screen, and after both programs are
-// started again (no secret of their first places left) each edits only its own.
+// started again (no secret of their first places left) each edits only its own and has the name it
+// had, also when the host was killed and started again while they were gone.
 TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart) {
+  for (const bool host_restarts : {false, true}) {
+    SCOPED_TRACE(host_restarts ? "the host killed and started again too" : "the host stays");
     test::TempDir dir("zelto-live-host");
     HostedFile h = host_empty_file(dir);
     ASSERT_EQ(h.status.value("status", ""), "live") << h.status.dump();
@@ -421,13 +424,42 @@ TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart)
     };
     const Json both = at_host([](const Json& j) { return j.dump().find("Ann 1") != std::string::npos; });
     EXPECT_EQ(authors_of(both), (std::vector<std::string>{"Ann", "Ann"})) << both.dump();
+    // Each person's name as the host lists it, by the person's own id as its program says.
+    const auto names_at_host = [&](const std::function<bool(const std::map<std::string, std::string>&)>& done) {
+        std::map<std::string, std::string> out;
+        (void)ask_until(*h.host, "collab.peers", Json::object(), [&](const Json& j) {
+            out.clear();
+            for (std::size_t i = 0; i < people.size(); ++i) {
+                const Json mine = people[i].app->run("collab.peers", Json::object());
+                for (const Json& p : j.value("peers", Json::array()))
+                    if (p.value("id", Json()) == mine.value("me", Json()) && !mine.value("me", Json()).is_null())
+                        out["Ann " + std::to_string(i)] = p.value("name", "");
+            }
+            return done(out);
+        });
+        return out;
+    };
+    const auto two = [](const std::map<std::string, std::string>& n) { return n.size() == 2; };
+    const std::map<std::string, std::string> named_before = names_at_host(two);
+    ASSERT_EQ(named_before.size(), 2U);
+    EXPECT_EQ(named_before.at("Ann 0"), "Ann");
+    // The host's own key makes it its person again too: its name has no suffix after a restart.
+    const std::string host_name = h.host->run("collab.peers", Json::object()).value("name", "");
+    ASSERT_FALSE(host_name.empty());
 
     for (Person& p : people) {
         p.app->signal(SIGKILL);
         (void)p.app->wait();
         p.app.reset();
     }
-    for (std::size_t i = 0; i < people.size(); ++i) ASSERT_TRUE(started(people[i])) << i;
+    if (host_restarts) ASSERT_TRUE(killed_and_started_again(h));
+    // The second back first: the first's name is still held for her.
+    for (const std::size_t i : {1U, 0U}) ASSERT_TRUE(started(people[i])) << i;
+    EXPECT_EQ(names_at_host([&](const auto& n) { return n == named_before; }), named_before);
+    EXPECT_EQ(ask_until(*h.host, "collab.peers", Json::object(), [&](const Json& j) {
+                  return j.value("name", "") == host_name;
+              }).value("name", ""),
+              host_name);
     for (std::size_t i = 0; i < people.size(); ++i) {
         SCOPED_TRACE(i);
         Runner& app = *people[i].app;
@@ -448,6 +480,7 @@ TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart)
     const Json after = at_host([](const Json& j) { return j.dump().find("Edited by Ann 1") != std::string::npos; });
     EXPECT_EQ(after.dump().find("Taken"), std::string::npos) << after.dump();
     EXPECT_EQ(authors_of(after), (std::vector<std::string>{"Ann", "Ann"})) << after.dump();
+  }
 }
 
 // A guest that names another author on a comment command is refused by the command itself, as the

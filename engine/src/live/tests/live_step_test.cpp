@@ -665,7 +665,10 @@ TEST(LiveRunners, HostAndGuestSeeEachOthersEdits) {
 // A name changed during the session: the others see it, new comments go out under it and the host
 // takes them, and the message written under the old name stays its writer's to edit.
 TEST(LiveRunners, ANameChangedDuringTheSessionReachesTheOthersAndSignsNewComments) {
-    Runner host, guest;
+    // The guest is someone else: a home of its own, so its install key isn't the host's.
+    test::TempDir dir("zelto-live-name");
+    Runner host;
+    Runner guest({}, {"XDG_DATA_HOME=" + (dir.path / "guest").string()});
     ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Ann"}}).is_object());
     ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Bo"}}).is_object());
     const Json started = host.run("collab.host", Json{{"port", 0}});

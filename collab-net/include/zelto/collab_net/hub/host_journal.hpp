@@ -26,6 +26,9 @@ public:
     // The names the hub gave that a journal holds, each with the member whose person holds it.
     [[nodiscard]] static std::expected<std::map<std::string, std::uint32_t, std::less<>>, std::string> read_names(
         const std::string& path);
+    // The persons of proved keys that a journal holds, by fingerprint; the latest record of a key holds.
+    [[nodiscard]] static std::expected<std::map<std::string, std::uint32_t, std::less<>>, std::string> read_keys(
+        const std::string& path);
 
     HostJournal(const HostJournal&) = delete;
     HostJournal& operator=(const HostJournal&) = delete;
@@ -35,6 +38,10 @@ public:
     // appended on the disk.
     [[nodiscard]] bool append(std::uint64_t seq, std::span<const std::uint8_t> frame);
     [[nodiscard]] bool sync();
+    // Appends that a proved key's fingerprint (never the key) makes a member that person, marked
+    // like a name; `keys` has every one appended since the journal opened, trimmed or not.
+    [[nodiscard]] bool append_key(std::uint64_t seq, std::string_view fingerprint, std::uint32_t person);
+    [[nodiscard]] std::map<std::string, std::uint32_t, std::less<>> keys() const;
     // Leaves only the records after `seq`.
     [[nodiscard]] std::expected<void, std::string> trim_through(std::uint64_t seq);
     std::string last_failure() const;
@@ -52,6 +59,7 @@ private:
     int fd_ = -1;
     std::deque<Record> records_;
     std::string failure_;
+    std::map<std::string, std::uint32_t, std::less<>> keys_;
 };
 
 }  // namespace zelto

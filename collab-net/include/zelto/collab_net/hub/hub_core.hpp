@@ -65,8 +65,9 @@ public:
     HubCore(HubDoc store, std::string file_id, std::string token, NetLimits limits, InboxHandle host_inbox,
             HubLog log = {});
 
-    // The host's own member, admitted first without a socket.
-    [[nodiscard]] std::expected<std::uint32_t, NetError> admit_host(std::string name);
+    // The host's own member, admitted first without a socket; with its install's key fingerprint (the
+    // key is in this process, nothing to prove), that key's person, as a member proving it would be.
+    [[nodiscard]] std::expected<std::uint32_t, NetError> admit_host(std::string name, const std::string& key = {});
 
     void on_new_connection(HubNewConnection c);
     void on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now);
@@ -171,6 +172,8 @@ private:
     std::string journal_failure_;
     // The names of `store_` the journal holds already.
     std::set<std::string, std::less<>> journaled_names_;
+    // The persons of proved keys as the journal holds them.
+    std::map<std::string, std::uint32_t, std::less<>> journaled_keys_;
 };
 
 }  // namespace zelto

@@ -22,6 +22,8 @@
 
 namespace zelto {
 
+struct HubDoc;
+
 inline constexpr std::string_view kNoLanAddress =
     "this machine has no local network address (connect to a network, or share on this machine only)";
 // Only a link made without its network functions (as some tests make one) says these; the programs
@@ -73,6 +75,9 @@ struct HostIds {
     std::string token;
 };
 std::expected<HostIds, NetError> host_ids(bool local_share, const SecureRandom& random);
+
+// The session's numbers, members, names and key persons as a host's copy had them, into a new hub.
+void hub_take_up(HubDoc& hub, const HostResume& resume);
 
 class NetLink final : public NetworkLink {
 public:
