@@ -8,6 +8,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::bench {
 
@@ -45,7 +46,7 @@ void scrub_steps(benchmark::State& state, shell::UiState& ui, double lo, double 
         v = v >= hi ? lo : v + 1;
         step(shell::FieldEdit{shell::FieldEditKind::DragStep, false, v});
     }
-    shell::ui_panel_gesture_watchdog(ui, false);
+    shell::ui_panel_gesture_watchdog(shell::main_window_frame(ui), false);
 }
 
 }  // namespace zelto::bench

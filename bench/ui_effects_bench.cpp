@@ -77,9 +77,9 @@ void BM_BlurScrubStepHundredLayers(benchmark::State& state) {
     for (auto _ : state) {
         v = v >= 40 ? 0 : v + 1;
         std::get<LayerBlur>(blur.kind).radius = v;
-        shell::effect_edit_commit(ui, selected, 2, blur, 0);
+        shell::effect_edit_commit(shell::main_window_frame(ui), selected, 2, blur, 0);
     }
-    shell::ui_panel_gesture_watchdog(ui, false);
+    shell::ui_panel_gesture_watchdog(shell::main_window_frame(ui), false);
 }
 BENCHMARK(BM_BlurScrubStepHundredLayers)->Unit(benchmark::kMillisecond);
 

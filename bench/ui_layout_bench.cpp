@@ -61,7 +61,7 @@ void BM_AdvancedRowsThousandColumns(benchmark::State& state) {
     bench::PanelFrames panel;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
     const AutoLayout al = *doc_node(*doc, selected[0])->layout();
-    panel.run(state, [&] { shell::layout_advanced_scope(true, ui, panel.ctx, selected, al, *doc); });
+    panel.run(state, [&] { shell::layout_advanced_scope(true, shell::main_window_frame(ui), panel.ctx, selected, al, *doc); });
     state.counters["rows"] = static_cast<double>(shell::layout_track_rows(*doc, selected, al).size());
 }
 BENCHMARK(BM_AdvancedRowsThousandColumns)->Unit(benchmark::kMillisecond);

@@ -452,7 +452,9 @@ TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart)
         (void)p.app->wait();
         p.app.reset();
     }
-    if (host_restarts) ASSERT_TRUE(killed_and_started_again(h));
+    if (host_restarts) {
+        ASSERT_TRUE(killed_and_started_again(h));
+    }
     // The second back first: the first's name is still held for her.
     for (const std::size_t i : {1U, 0U}) ASSERT_TRUE(started(people[i])) << i;
     EXPECT_EQ(names_at_host([&](const auto& n) { return n == named_before; }), named_before);
