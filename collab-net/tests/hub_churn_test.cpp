@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "raw_ws_client.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto {
 namespace {
@@ -39,14 +40,10 @@ std::size_t churn_open_fds() {
     return n;
 }
 
-// Until `done` holds or the budget is spent, which only a hub that never lets go reaches.
+// Until `done` holds or the budget is spent, which only a hub that never lets go reaches. Asked often:
+// each round waits here for the guests before it to end.
 bool churn_within(const std::function<bool()>& done, std::chrono::seconds budget = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + budget;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testkit::wait_until(done, budget, std::chrono::milliseconds(1));
 }
 
 // Reads until the hub's close frame or the end of the stream.
