@@ -14,6 +14,7 @@
 
 #include "zelto/base/siphash.hpp"
 #include "cff.hpp"
+#include "glyf_subset.hpp"
 
 namespace zelto {
 
@@ -175,7 +176,27 @@ bool PdfEmbeddedFont::use(std::uint16_t glyph, const std::u32string& text) {
     return added || it->second == text;
 }
 
-void PdfEmbeddedFont::finish() {
+std::optional<std::pair<std::string, std::string>> PdfEmbeddedFont::glyf_subset() const {
+    std::vector<std::unique_ptr<FaceTable>> held;
+    const auto tables = [&](std::string_view tag) {
+        held.push_back(std::make_unique<FaceTable>(face_->face, HB_TAG(tag[0], tag[1], tag[2], tag[3])));
+        return held.back()->bytes();
+    };
+    std::vector<std::uint16_t> used;
+    for (const auto& [glyph, text] : glyphs_) used.push_back(glyph);
+    auto subset = pdf_glyf_subset(tables, used);
+    if (!subset) return std::nullopt;
+    std::string gid_for_code(2 * (static_cast<std::size_t>(used.empty() ? 0 : code(used.back())) + 1), '\0');
+    for (std::uint16_t glyph : used) {
+        const auto to = static_cast<std::uint32_t>(std::ranges::lower_bound(subset->glyphs, glyph) - subset->glyphs.begin());
+        const std::size_t at = 2 * static_cast<std::size_t>(code(glyph));
+        gid_for_code[at] = static_cast<char>(to >> 8);
+        gid_for_code[at + 1] = static_cast<char>(to & 0xFF);
+    }
+    return std::pair{std::move(subset->file), std::move(gid_for_code)};
+}
+
+std::optional<std::pair<std::string, std::string>> PdfEmbeddedFont::harfbuzz_subset() const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) throw std::runtime_error("font subset: out of memory");
     hb_set_t* set = hb_subset_input_glyph_set(input);
@@ -212,7 +233,7 @@ void PdfEmbeddedFont::finish() {
         }
     }
     hb_subset_plan_destroy(plan);
-    if (!subset) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
+    if (!subset) return std::nullopt;
     std::string file;
     if (cid_keyed_) {
         // The bare CFF program; its charset must still give every used glyph the CID the pages show.
@@ -230,7 +251,16 @@ void PdfEmbeddedFont::finish() {
         hb_blob_destroy(blob);
     }
     hb_face_destroy(subset);
-    if (file.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
+    return std::pair{std::move(file), std::move(gid_for_code)};
+}
+
+void PdfEmbeddedFont::finish() {
+    // A static TrueType face is cut from its own glyph table; CFF programs and instances of a variable
+    // face go through the general subsetter.
+    auto subset = !cff_ && !variable_ ? glyf_subset() : harfbuzz_subset();
+    if (!subset || subset->first.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
+    std::string file = std::move(subset->first);
+    std::string gid_for_code = std::move(subset->second);
 
     // The subset's tag follows from its glyphs, so the same text always gets the same name.
     detail::SipHasher<2, 4> h;
@@ -270,11 +300,28 @@ void PdfEmbeddedFont::finish() {
 
     std::map<std::uint16_t, double> by_code;
     for (const auto& [glyph, w] : widths_) by_code.emplace(code(glyph), w);
+    // Runs of consecutive codes, `first [w w …]`, each width one shared number: an array and two numbers
+    // a glyph were most of the font's objects in memory.
     std::vector<QPDFObjectHandle> widths;
+    std::map<long long, QPDFObjectHandle> numbers;
+    std::vector<QPDFObjectHandle> run;
+    int last = -2;
+    const auto end_run = [&] {
+        if (!run.empty()) widths.push_back(QPDFObjectHandle::newArray(run));
+        run.clear();
+    };
     for (const auto& [c, w] : by_code) {
-        widths.push_back(QPDFObjectHandle::newInteger(c));
-        widths.push_back(QPDFObjectHandle::newArray({pdf_real(std::round(w))}));
+        if (c != last + 1) {
+            end_run();
+            widths.push_back(QPDFObjectHandle::newInteger(c));
+        }
+        last = c;
+        const auto rounded = std::llround(w);
+        auto it = numbers.find(rounded);
+        if (it == numbers.end()) it = numbers.emplace(rounded, QPDFObjectHandle::newInteger(rounded)).first;
+        run.push_back(it->second);
     }
+    end_run();
     QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
     info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
     info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
@@ -311,6 +358,9 @@ void PdfEmbeddedFont::finish() {
     type0_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
     type0_.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({q.makeIndirectObject(cid)}));
     type0_.replaceKey("/ToUnicode", objects_->stream(std::move(cmap), QPDFObjectHandle::newDictionary()));
+    // Written into the objects: not needed while the file is.
+    std::map<std::uint16_t, std::u32string>().swap(glyphs_);
+    std::map<std::uint16_t, double>().swap(widths_);
 }
 
 }  // namespace zelto

@@ -41,6 +41,9 @@ public:
 
 private:
     PdfEmbeddedFont() = default;
+    // The subset's file and its CIDToGIDMap (empty for CFF); none when the face does not subset.
+    std::optional<std::pair<std::string, std::string>> glyf_subset() const;
+    std::optional<std::pair<std::string, std::string>> harfbuzz_subset() const;
     struct Face;
     std::unique_ptr<Face> face_;
     PdfObjects* objects_ = nullptr;

@@ -56,7 +56,10 @@ constexpr int kDeflateMemLevel = 6;
 
 std::string deflate_text(std::string_view data) {
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kDeflateWindowBits, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    // A window no longer than the data finds the same matches in less memory.
+    int window = 9;
+    while (window < kDeflateWindowBits && (std::size_t{1} << window) < data.size()) ++window;
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("pdf stream: out of memory");
     std::string out;
     char chunk[16384];

@@ -26,16 +26,42 @@ namespace zelto {
 namespace {
 
 
-// The writer's bytes straight into the file's buffer: its memory output kept them in pieces, joined
-// them and had them copied out.
+// The writer's bytes in pieces of a fixed size, joined once the document's objects are gone: a growing
+// buffer held its old and new blocks at once over the whole document, and the join after the objects
+// holds only the file twice.
 class OutputSink final : public Pipeline {
 public:
-    explicit OutputSink(std::vector<std::uint8_t>& out) : Pipeline("pdf output", nullptr), out_(out) {}
-    void write(unsigned char const* data, size_t len) override { out_.insert(out_.end(), data, data + len); }
+    OutputSink() : Pipeline("pdf output", nullptr) {}
+    void write(unsigned char const* data, size_t len) override {
+        while (len > 0) {
+            if (pieces_.empty() || pieces_.back().size() == kPiece) {
+                pieces_.emplace_back();
+                pieces_.back().reserve(kPiece);
+            }
+            std::vector<std::uint8_t>& piece = pieces_.back();
+            const std::size_t n = std::min(len, kPiece - piece.size());
+            piece.insert(piece.end(), data, data + n);
+            data += n, len -= n;
+        }
+    }
     void finish() override {}
+    // The file, each piece freed as soon as it is copied.
+    std::vector<std::uint8_t> take() {
+        std::size_t size = 0;
+        for (const auto& piece : pieces_) size += piece.size();
+        std::vector<std::uint8_t> out;
+        out.reserve(size);
+        for (auto& piece : pieces_) {
+            out.insert(out.end(), piece.begin(), piece.end());
+            std::vector<std::uint8_t>().swap(piece);
+        }
+        pieces_.clear();
+        return out;
+    }
 
 private:
-    std::vector<std::uint8_t>& out_;
+    static constexpr std::size_t kPiece = 16384;
+    std::vector<std::vector<std::uint8_t>> pieces_;
 };
 
 bool positive_f32(double v) {
@@ -134,35 +160,37 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_write_document(cons
         boxes.push_back(b);
     }
     try {
-        QPDF q;
-        q.emptyPDF();
-        q.setSuppressWarnings(true);
-        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-        info.replaceKey("/Creator", QPDFObjectHandle::newString("Zelto"));
-        info.replaceKey("/Producer", QPDFObjectHandle::newString("Zelto"));
-        if (options.title && !ascii_trim(*options.title).empty())
-            info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(*options.title));
-        q.getTrailer().replaceKey("/Info", q.makeIndirectObject(info));
+        OutputSink sink;
+        {
+            QPDF q;
+            q.emptyPDF();
+            q.setSuppressWarnings(true);
+            QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+            info.replaceKey("/Creator", QPDFObjectHandle::newString("Zelto"));
+            info.replaceKey("/Producer", QPDFObjectHandle::newString("Zelto"));
+            if (options.title && !ascii_trim(*options.title).empty())
+                info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(*options.title));
+            q.getTrailer().replaceKey("/Info", q.makeIndirectObject(info));
 
-        PdfObjects objects(q);
-        PdfPainter painter{.document = doc, .options = options, .objects = objects, .print = g};
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            write_page(q, objects, painter, pages[i], boxes[i]);
-            if (!painter.over_budget.empty()) return std::unexpected(PdfExportError{PdfOverBudget{painter.over_budget}});
+            PdfObjects objects(q);
+            PdfPainter painter{.document = doc, .options = options, .objects = objects, .print = g};
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                write_page(q, objects, painter, pages[i], boxes[i]);
+                if (!painter.over_budget.empty())
+                    return std::unexpected(PdfExportError{PdfOverBudget{painter.over_budget}});
+            }
+            for (const auto& font : painter.fonts) font->finish();
+
+            QPDFWriter w(q);
+            w.setOutputPipeline(&sink);
+            w.setDeterministicID(true);
+            w.setCompressStreams(true);
+            w.setDecodeLevel(qpdf_dl_none);
+            w.setObjectStreamMode(qpdf_o_disable);
+            w.setMinimumPDFVersion("1.7");
+            w.write();
         }
-        for (const auto& font : painter.fonts) font->finish();
-
-        std::vector<std::uint8_t> out;
-        OutputSink sink(out);
-        QPDFWriter w(q);
-        w.setOutputPipeline(&sink);
-        w.setDeterministicID(true);
-        w.setCompressStreams(true);
-        w.setDecodeLevel(qpdf_dl_none);
-        w.setObjectStreamMode(qpdf_o_disable);
-        w.setMinimumPDFVersion("1.7");
-        w.write();
-        return out;
+        return sink.take();
     } catch (const InternalError&) {
         throw;
     } catch (const std::exception& e) {

@@ -129,6 +129,17 @@ TEST(PdfText, ArabicTextIsFoundAndShaped) {
     EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
+// DejaVu builds these letters from other glyphs: the subset carries the parts and each shows in place.
+TEST(PdfText, LettersBuiltOfOtherGlyphsShowWhole) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Ça été déjà ŵǻ", 0, 0, {0, 0, 0, 1});
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    const std::string text = file.text();
+    EXPECT_NE(text.find("Ça été déjà ŵǻ"), std::string::npos) << text;
+    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
+}
+
 // The messages logged under `target` while `run` runs.
 std::vector<std::string> logged(const std::string& target, const std::function<void()>& run) {
     auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
