@@ -1,12 +1,14 @@
 // PDF export: the 10,000-shape scene on one page against Cairo's own PDF surface writing the same filled
 // and stroked paths (goal: at most twice as long), and 20 pages of mixed-script text against the PNG
 // export of the same pages at scale 1 (goal: at most three times as long; peak heap at most three times
-// the output plus its font subsets).
+// the output plus its font subsets: `peak_over_allowance` at most 3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "timing.hpp"
@@ -62,6 +64,18 @@ void BM_PdfExportShapes10k(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfExportShapes10k)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The embedded font subsets' bytes as a reader gets them from their streams: the /Length1 each TrueType
+// font file's dictionary gives (dictionaries are written uncompressed). Uncompressed, as the subsets
+// are fonts: what a reader holds of them, and what the export builds before compressing.
+std::size_t truetype_subset_bytes(const std::vector<std::uint8_t>& pdf) {
+    const std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+    const std::string_view key = "/Length1 ";
+    std::size_t total = 0;
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1))
+        total += std::strtoull(std::string(text.substr(at + key.size(), 12)).c_str(), nullptr, 10);
+    return total;
+}
+
 // 20 pages of 600 × 800, each with 24 paragraphs in Latin, Greek, Cyrillic and Arabic.
 struct TextPages {
     Document doc;
@@ -101,19 +115,23 @@ void BM_PdfExportText(benchmark::State& state) {
     for (NodeId f : pages.frames) groups.push_back({f});
     const PdfExportOptions options = plain_options(pages.doc);
     std::vector<double> ours, png;
-    std::size_t bytes = 0;
+    std::size_t bytes = 0, subsets = 0;
+    std::vector<std::uint8_t> last;
     long long peak = 0;
     // The faces' files and the shaped paragraphs are the process's, loaded once for every later export:
     // one export first, so the peak is the export's own.
     if (!pdf_export(pages.doc, groups, options)) state.SkipWithError("the warm-up export failed");
     for (auto _ : state) {
+        std::vector<std::uint8_t>().swap(last);
         const long long base = bench::restart_heap_peak();
         ours.push_back(seconds([&] {
             auto pdf = pdf_export(pages.doc, groups, options);
             if (!pdf) state.SkipWithError(pdf_export_error_fmt(pdf.error()).c_str());
-            else bytes = pdf->size();
+            else last = std::move(*pdf);
         }));
         peak = std::max(peak, bench::g_peak_bytes.load() - base);
+        bytes = last.size();
+        subsets = truetype_subset_bytes(last);
         png.push_back(seconds([&] {
             for (NodeId f : pages.frames) {
                 const Node* n = doc_node(pages.doc, f);
@@ -126,6 +144,9 @@ void BM_PdfExportText(benchmark::State& state) {
     }
     state.counters["bytes"] = double(bytes);
     state.counters["peak_per_output"] = bytes ? double(peak) / double(bytes) : 0;
+    state.counters["subset_bytes"] = double(subsets);
+    // The goal's reading: the peak less the subsets, per byte of output.
+    state.counters["peak_over_allowance"] = bytes ? double(peak - static_cast<long long>(subsets)) / double(bytes) : 0;
     state.counters["vs_png"] = median(ours) / std::max(median(png), 1e-9);
 }
 BENCHMARK(BM_PdfExportText)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -176,32 +176,28 @@ bool PdfEmbeddedFont::use(std::uint16_t glyph, const std::u32string& text) {
     return added || it->second == text;
 }
 
-std::optional<std::pair<std::string, std::string>> PdfEmbeddedFont::glyf_subset() const {
+std::optional<PdfEmbeddedFont::Subset> PdfEmbeddedFont::glyf_subset(const std::vector<std::uint16_t>& used) const {
     std::vector<std::unique_ptr<FaceTable>> held;
     const auto tables = [&](std::string_view tag) {
         held.push_back(std::make_unique<FaceTable>(face_->face, HB_TAG(tag[0], tag[1], tag[2], tag[3])));
         return held.back()->bytes();
     };
-    std::vector<std::uint16_t> used;
-    for (const auto& [glyph, text] : glyphs_) used.push_back(glyph);
     auto subset = pdf_glyf_subset(tables, used);
     if (!subset) return std::nullopt;
-    std::string gid_for_code(2 * (static_cast<std::size_t>(used.empty() ? 0 : code(used.back())) + 1), '\0');
+    Subset out{std::move(subset->file), {}};
     for (std::uint16_t glyph : used) {
-        const auto to = static_cast<std::uint32_t>(std::ranges::lower_bound(subset->glyphs, glyph) - subset->glyphs.begin());
-        const std::size_t at = 2 * static_cast<std::size_t>(code(glyph));
-        gid_for_code[at] = static_cast<char>(to >> 8);
-        gid_for_code[at + 1] = static_cast<char>(to & 0xFF);
+        const auto to = std::ranges::lower_bound(subset->glyphs, glyph) - subset->glyphs.begin();
+        out.gid_for_code.emplace_back(code(glyph), static_cast<std::uint16_t>(to));
     }
-    return std::pair{std::move(subset->file), std::move(gid_for_code)};
+    return out;
 }
 
-std::optional<std::pair<std::string, std::string>> PdfEmbeddedFont::harfbuzz_subset() const {
+std::optional<PdfEmbeddedFont::Subset> PdfEmbeddedFont::harfbuzz_subset(const std::vector<std::uint16_t>& used) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) throw std::runtime_error("font subset: out of memory");
     hb_set_t* set = hb_subset_input_glyph_set(input);
     hb_set_add(set, 0);
-    for (const auto& [glyph, text] : glyphs_) hb_set_add(set, glyph);
+    for (std::uint16_t glyph : used) hb_set_add(set, glyph);
     // A TrueType subset numbers its glyphs afresh and the font's CIDToGIDMap takes the pages' codes
     // (the shaped glyph ids) to them: keeping every glyph id made the subsetter size its tables for
     // the whole font. A CFF program keeps its ids, which its charset ties to the codes.
@@ -219,28 +215,23 @@ std::optional<std::pair<std::string, std::string>> PdfEmbeddedFont::harfbuzz_sub
     hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face_->face, input);
     hb_subset_input_destroy(input);
     hb_face_t* subset = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
-    // Two bytes a code from 0 to the highest, the subset's glyph for it (0: none).
-    std::string gid_for_code;
+    Subset out;
     if (subset && !cff_) {
         const hb_map_t* to_new = hb_subset_plan_old_to_new_glyph_mapping(plan);
-        gid_for_code.assign(2 * (static_cast<std::size_t>(glyphs_.empty() ? 0 : code(glyphs_.rbegin()->first)) + 1), '\0');
-        for (const auto& [glyph, text] : glyphs_) {
+        for (std::uint16_t glyph : used) {
             const hb_codepoint_t to = hb_map_get(to_new, glyph);
-            if (to == HB_MAP_VALUE_INVALID || to > 0xFFFF) continue;
-            const std::size_t at = 2 * static_cast<std::size_t>(code(glyph));
-            gid_for_code[at] = static_cast<char>(to >> 8);
-            gid_for_code[at + 1] = static_cast<char>(to & 0xFF);
+            if (to != HB_MAP_VALUE_INVALID && to <= 0xFFFF) out.gid_for_code.emplace_back(code(glyph), static_cast<std::uint16_t>(to));
         }
     }
     hb_subset_plan_destroy(plan);
     if (!subset) return std::nullopt;
-    std::string file;
+    std::string& file = out.file;
     if (cid_keyed_) {
         // The bare CFF program; its charset must still give every used glyph the CID the pages show.
         file = FaceTable(subset, HB_TAG('C', 'F', 'F', ' ')).bytes();
         const auto info = pdf_cff_info(file);
         bool same = info && info->cid_keyed;
-        for (const auto& [glyph, text] : glyphs_)
+        for (std::uint16_t glyph : used)
             same = same && glyph < info->cid_for_glyph.size() && info->cid_for_glyph[glyph] == code(glyph);
         if (!same) file.clear();
     } else {
@@ -251,33 +242,98 @@ std::optional<std::pair<std::string, std::string>> PdfEmbeddedFont::harfbuzz_sub
         hb_blob_destroy(blob);
     }
     hb_face_destroy(subset);
-    return std::pair{std::move(file), std::move(gid_for_code)};
+    return out;
 }
 
 void PdfEmbeddedFont::finish() {
-    // A static TrueType face is cut from its own glyph table; CFF programs and instances of a variable
-    // face go through the general subsetter.
-    auto subset = !cff_ && !variable_ ? glyf_subset() : harfbuzz_subset();
-    if (!subset || subset->first.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
-    std::string file = std::move(subset->first);
-    std::string gid_for_code = std::move(subset->second);
-
+    std::vector<std::uint16_t> used;
+    for (const auto& [glyph, text] : glyphs_) used.push_back(glyph);
     // The subset's tag follows from its glyphs, so the same text always gets the same name.
     detail::SipHasher<2, 4> h;
     h.write(postscript_.data(), postscript_.size());
     // Two instances of one face are two fonts with two names.
     for (float v : instance_) h.write(&v, sizeof v);
-    for (const auto& [glyph, text] : glyphs_) h.write(&glyph, sizeof glyph);
+    for (std::uint16_t glyph : used) h.write(&glyph, sizeof glyph);
     std::uint64_t v = h.finish();
     std::string tag;
     for (int i = 0; i < 6; ++i, v /= 26) tag += static_cast<char>('A' + v % 26);
     const std::string base = "/" + tag + "+" + postscript_;
-
     QPDF& q = objects_->qpdf();
+
+    // The text map and the widths first, each map freed once written: the subset and its compression
+    // come last, over as little as can be.
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    {
+        std::vector<std::pair<std::uint16_t, std::string>> entries;
+        for (const auto& [glyph, text] : glyphs_)
+            if (!text.empty()) entries.emplace_back(code(glyph), pdf_utf16_hex(text));
+        std::map<std::uint16_t, std::u32string>().swap(glyphs_);
+        std::ranges::sort(entries);
+        for (std::size_t i = 0; i < entries.size(); i += 100) {
+            const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+            cmap += fmt::format("{} beginbfchar\n", n);
+            for (std::size_t j = i; j < i + n; ++j) cmap += fmt::format("<{:04X}> <{}>\n", entries[j].first, entries[j].second);
+            cmap += "endbfchar\n";
+        }
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    QPDFObjectHandle to_unicode = objects_->stream(std::move(cmap), QPDFObjectHandle::newDictionary());
+
+    std::map<std::uint16_t, double> by_code;
+    for (const auto& [glyph, w] : widths_) by_code.emplace(code(glyph), w);
+    std::map<std::uint16_t, double>().swap(widths_);
+    // Runs of consecutive codes, `first [w w …]`, each width one shared number: an array and two numbers
+    // a glyph were most of the font's objects in memory.
+    std::vector<QPDFObjectHandle> widths;
+    {
+        std::map<long long, QPDFObjectHandle> numbers;
+        std::vector<QPDFObjectHandle> run;
+        int last = -2;
+        const auto end_run = [&] {
+            if (!run.empty()) widths.push_back(QPDFObjectHandle::newArray(run));
+            run.clear();
+        };
+        for (const auto& [c, w] : by_code) {
+            if (c != last + 1) {
+                end_run();
+                widths.push_back(QPDFObjectHandle::newInteger(c));
+            }
+            last = c;
+            const auto rounded = std::llround(w);
+            auto it = numbers.find(rounded);
+            if (it == numbers.end()) it = numbers.emplace(rounded, QPDFObjectHandle::newInteger(rounded)).first;
+            run.push_back(it->second);
+        }
+        end_run();
+    }
+    std::map<std::uint16_t, double>().swap(by_code);
+    QPDFObjectHandle w_array = QPDFObjectHandle::newArray(widths);
+    std::vector<QPDFObjectHandle>().swap(widths);
+
+    // A static TrueType face is cut from its own glyph table; CFF programs and instances of a variable
+    // face go through the general subsetter.
+    auto subset = !cff_ && !variable_ ? glyf_subset(used) : harfbuzz_subset(used);
+    if (!subset || subset->file.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
     QPDFObjectHandle file_dict = QPDFObjectHandle::newDictionary();
-    if (!cff_) file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(file.size())));
+    if (!cff_) file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(subset->file.size())));
     else file_dict.replaceKey("/Subtype", QPDFObjectHandle::newName(cid_keyed_ ? "/CIDFontType0C" : "/OpenType"));
-    QPDFObjectHandle font_file = objects_->stream(std::move(file), file_dict);
+    QPDFObjectHandle font_file = objects_->stream(std::move(subset->file), file_dict);
+    // Two bytes a code from 0 to the highest, the subset's glyph for it (0: none).
+    std::string gid_for_code;
+    if (!cff_) {
+        std::uint16_t top = 0;
+        for (const auto& [c, to] : subset->gid_for_code) top = std::max(top, c);
+        gid_for_code.assign(2 * (std::size_t{top} + 1), '\0');
+        for (const auto& [c, to] : subset->gid_for_code) {
+            gid_for_code[2 * std::size_t{c}] = static_cast<char>(to >> 8);
+            gid_for_code[2 * std::size_t{c} + 1] = static_cast<char>(to & 0xFF);
+        }
+    }
+    subset.reset();
 
     const double k = 1000.0 / face_->upem;
     double x0 = -200, y0 = -face_->descender * k, x1 = 1200, y1 = face_->ascender * k;
@@ -298,30 +354,6 @@ void PdfEmbeddedFont::finish() {
     fd.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
     fd.replaceKey(cff_ ? "/FontFile3" : "/FontFile2", font_file);
 
-    std::map<std::uint16_t, double> by_code;
-    for (const auto& [glyph, w] : widths_) by_code.emplace(code(glyph), w);
-    // Runs of consecutive codes, `first [w w …]`, each width one shared number: an array and two numbers
-    // a glyph were most of the font's objects in memory.
-    std::vector<QPDFObjectHandle> widths;
-    std::map<long long, QPDFObjectHandle> numbers;
-    std::vector<QPDFObjectHandle> run;
-    int last = -2;
-    const auto end_run = [&] {
-        if (!run.empty()) widths.push_back(QPDFObjectHandle::newArray(run));
-        run.clear();
-    };
-    for (const auto& [c, w] : by_code) {
-        if (c != last + 1) {
-            end_run();
-            widths.push_back(QPDFObjectHandle::newInteger(c));
-        }
-        last = c;
-        const auto rounded = std::llround(w);
-        auto it = numbers.find(rounded);
-        if (it == numbers.end()) it = numbers.emplace(rounded, QPDFObjectHandle::newInteger(rounded)).first;
-        run.push_back(it->second);
-    }
-    end_run();
     QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
     info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
     info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
@@ -332,35 +364,15 @@ void PdfEmbeddedFont::finish() {
     cid.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
     cid.replaceKey("/CIDSystemInfo", info);
     cid.replaceKey("/FontDescriptor", q.makeIndirectObject(fd));
-    cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
+    cid.replaceKey("/W", w_array);
     if (!cff_) cid.replaceKey("/CIDToGIDMap", objects_->stream(std::move(gid_for_code), QPDFObjectHandle::newDictionary()));
-
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<std::uint16_t, std::string>> entries;
-    for (const auto& [glyph, text] : glyphs_)
-        if (!text.empty()) entries.emplace_back(code(glyph), pdf_utf16_hex(text));
-    std::ranges::sort(entries);
-    for (std::size_t i = 0; i < entries.size(); i += 100) {
-        const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
-        cmap += fmt::format("{} beginbfchar\n", n);
-        for (std::size_t j = i; j < i + n; ++j) cmap += fmt::format("<{:04X}> <{}>\n", entries[j].first, entries[j].second);
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 
     type0_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
     type0_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
     type0_.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
     type0_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
     type0_.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({q.makeIndirectObject(cid)}));
-    type0_.replaceKey("/ToUnicode", objects_->stream(std::move(cmap), QPDFObjectHandle::newDictionary()));
-    // Written into the objects: not needed while the file is.
-    std::map<std::uint16_t, std::u32string>().swap(glyphs_);
-    std::map<std::uint16_t, double>().swap(widths_);
+    type0_.replaceKey("/ToUnicode", to_unicode);
 }
 
 }  // namespace zelto

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zelto/text/font_face.hpp"
@@ -41,9 +42,13 @@ public:
 
 private:
     PdfEmbeddedFont() = default;
-    // The subset's file and its CIDToGIDMap (empty for CFF); none when the face does not subset.
-    std::optional<std::pair<std::string, std::string>> glyf_subset() const;
-    std::optional<std::pair<std::string, std::string>> harfbuzz_subset() const;
+    // The subset's file and, but for CFF, each code's glyph in it; none when the face does not subset.
+    struct Subset {
+        std::string file;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> gid_for_code;
+    };
+    std::optional<Subset> glyf_subset(const std::vector<std::uint16_t>& used) const;
+    std::optional<Subset> harfbuzz_subset(const std::vector<std::uint16_t>& used) const;
     struct Face;
     std::unique_ptr<Face> face_;
     PdfObjects* objects_ = nullptr;

@@ -5,6 +5,8 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <qpdf/Pipeline.hh>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -26,6 +28,17 @@ QPDFObjectHandle pdf_matrix_array(const Affine& m) {
     std::vector<QPDFObjectHandle> items;
     for (double v : m.m) items.push_back(pdf_real(v));
     return QPDFObjectHandle::newArray(items);
+}
+
+PdfObjects::PdfObjects(QPDF& q) : q_(q), streams_(std::make_shared<Streams>()) {}
+
+void PdfObjects::Streams::provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) {
+    auto it = data.find(og);
+    // A file written once asks for each stream once.
+    if (it == data.end()) throw std::runtime_error("pdf stream: its data was already written");
+    pipeline->write(reinterpret_cast<const unsigned char*>(it->second.data()), it->second.size());
+    pipeline->finish();
+    data.erase(it);
 }
 
 std::string PdfObjects::new_name(std::string_view prefix) { return fmt::format("/{}{}", prefix, ++counter_); }
@@ -86,20 +99,27 @@ std::string deflate_text(std::string_view data) {
 
 }  // namespace
 
-QPDFObjectHandle PdfObjects::stream(std::string data, QPDFObjectHandle dict) {
+std::string PdfObjects::compress(std::string data) {
     // An empty stream would be written as no bytes under a Flate filter, which readers take for a cut
     // stream; one blank is an empty content stream too.
     if (data.empty()) data = " ";
+    return deflate_text(data);
+}
+
+QPDFObjectHandle PdfObjects::compressed_stream(std::string deflated, QPDFObjectHandle dict) {
     QPDFObjectHandle s = QPDFObjectHandle::newStream(&q_);
-    if (dict.hasKey("/Filter")) {
-        s.replaceStreamData(data, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
-    } else {
-        // Compressed as soon as it is made, so a document's pages are held compressed until the file
-        // is written.
-        std::string deflated = deflate_text(data);
-        std::string().swap(data);
-        s.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-    }
+    streams_->data.insert_or_assign(s.getObjGen(), std::move(deflated));
+    s.replaceStreamData(streams_, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    for (const auto& key : dict.getKeys())
+        if (key != "/Filter" && key != "/DecodeParms") s.getDict().replaceKey(key, dict.getKey(key));
+    return s;
+}
+
+QPDFObjectHandle PdfObjects::stream(std::string data, QPDFObjectHandle dict) {
+    if (!dict.hasKey("/Filter")) return compressed_stream(compress(std::move(data)), dict);
+    if (data.empty()) data = " ";
+    QPDFObjectHandle s = QPDFObjectHandle::newStream(&q_);
+    s.replaceStreamData(data, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
     for (const auto& key : dict.getKeys())
         if (key != "/Filter" && key != "/DecodeParms") s.getDict().replaceKey(key, dict.getKey(key));
     return s;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,16 +50,28 @@ struct PdfImage {
 // whole document, so one resource dictionary never maps a name twice.
 class PdfObjects {
 public:
-    explicit PdfObjects(QPDF& q) : q_(q) {}
+    explicit PdfObjects(QPDF& q);
     QPDF& qpdf() { return q_; }
     std::string new_name(std::string_view prefix);
     // One graphics state object per distinct set of entries; its name.
     std::pair<std::string, QPDFObjectHandle> ext_gstate(std::optional<double> fill_alpha, std::optional<double> stroke_alpha,
                                                         std::optional<std::string_view> blend);
     QPDFObjectHandle stream(std::string data, QPDFObjectHandle dict);
+    // A stream's data compressed as stream() does, for a stream made later by compressed_stream().
+    static std::string compress(std::string data);
+    QPDFObjectHandle compressed_stream(std::string deflated, QPDFObjectHandle dict);
 
 private:
+    // The compressed streams' bytes, each handed to the writer once and freed then: held in the
+    // objects too, every stream stood twice in memory by the end of the file.
+    class Streams final : public QPDFObjectHandle::StreamDataProvider {
+    public:
+        void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override;
+        std::map<QPDFObjGen, std::string> data;
+    };
+
     QPDF& q_;
+    std::shared_ptr<Streams> streams_;
     std::uint64_t counter_ = 0;
     std::map<std::string, std::pair<std::string, QPDFObjectHandle>> gstates_;
 };
