@@ -246,8 +246,9 @@ std::optional<PdfEmbeddedFont::Subset> PdfEmbeddedFont::harfbuzz_subset(const st
 }
 
 void PdfEmbeddedFont::finish() {
+    // Every glyph the pages place has its width asked for; a ligature's has no single text to record.
     std::vector<std::uint16_t> used;
-    for (const auto& [glyph, text] : glyphs_) used.push_back(glyph);
+    for (const auto& [glyph, w] : widths_) used.push_back(glyph);
     // The subset's tag follows from its glyphs, so the same text always gets the same name.
     detail::SipHasher<2, 4> h;
     h.write(postscript_.data(), postscript_.size());
@@ -260,8 +261,8 @@ void PdfEmbeddedFont::finish() {
     const std::string base = "/" + tag + "+" + postscript_;
     QPDF& q = objects_->qpdf();
 
-    // The text map and the widths first, each map freed once written: the subset and its compression
-    // come last, over as little as can be.
+    // The text map first and the glyph maps freed: the subset and its compression come over as little
+    // as can be, the widths' objects after them.
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -283,36 +284,13 @@ void PdfEmbeddedFont::finish() {
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     QPDFObjectHandle to_unicode = objects_->stream(std::move(cmap), QPDFObjectHandle::newDictionary());
 
-    std::map<std::uint16_t, double> by_code;
-    for (const auto& [glyph, w] : widths_) by_code.emplace(code(glyph), w);
+    // The widths as numbers by code, the map freed: their objects are made after the subset.
+    std::vector<std::pair<std::uint16_t, long long>> by_code;
+    for (const auto& [glyph, w] : widths_) by_code.emplace_back(code(glyph), std::llround(w));
     std::map<std::uint16_t, double>().swap(widths_);
-    // Runs of consecutive codes, `first [w w …]`, each width one shared number: an array and two numbers
-    // a glyph were most of the font's objects in memory.
-    std::vector<QPDFObjectHandle> widths;
-    {
-        std::map<long long, QPDFObjectHandle> numbers;
-        std::vector<QPDFObjectHandle> run;
-        int last = -2;
-        const auto end_run = [&] {
-            if (!run.empty()) widths.push_back(QPDFObjectHandle::newArray(run));
-            run.clear();
-        };
-        for (const auto& [c, w] : by_code) {
-            if (c != last + 1) {
-                end_run();
-                widths.push_back(QPDFObjectHandle::newInteger(c));
-            }
-            last = c;
-            const auto rounded = std::llround(w);
-            auto it = numbers.find(rounded);
-            if (it == numbers.end()) it = numbers.emplace(rounded, QPDFObjectHandle::newInteger(rounded)).first;
-            run.push_back(it->second);
-        }
-        end_run();
-    }
-    std::map<std::uint16_t, double>().swap(by_code);
-    QPDFObjectHandle w_array = QPDFObjectHandle::newArray(widths);
-    std::vector<QPDFObjectHandle>().swap(widths);
+    std::ranges::stable_sort(by_code, {}, &std::pair<std::uint16_t, long long>::first);
+    by_code.erase(std::unique(by_code.begin(), by_code.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  by_code.end());
 
     // A static TrueType face is cut from its own glyph table; CFF programs and instances of a variable
     // face go through the general subsetter.
@@ -334,6 +312,36 @@ void PdfEmbeddedFont::finish() {
         }
     }
     subset.reset();
+    // Compressed before the widths' objects are made, which are never in memory beside a compressor.
+    QPDFObjectHandle cid_to_gid;
+    if (!cff_) cid_to_gid = objects_->stream(std::move(gid_for_code), QPDFObjectHandle::newDictionary());
+
+    // Runs of consecutive codes, `first [w w …]`, each width one shared number: an array and two numbers
+    // a glyph were most of the font's objects in memory.
+    std::vector<QPDFObjectHandle> widths;
+    {
+        std::map<long long, QPDFObjectHandle> numbers;
+        std::vector<QPDFObjectHandle> run;
+        int last = -2;
+        const auto end_run = [&] {
+            if (!run.empty()) widths.push_back(QPDFObjectHandle::newArray(run));
+            run.clear();
+        };
+        for (const auto& [c, w] : by_code) {
+            if (c != last + 1) {
+                end_run();
+                widths.push_back(QPDFObjectHandle::newInteger(c));
+            }
+            last = c;
+            auto it = numbers.find(w);
+            if (it == numbers.end()) it = numbers.emplace(w, QPDFObjectHandle::newInteger(w)).first;
+            run.push_back(it->second);
+        }
+        end_run();
+    }
+    std::vector<std::pair<std::uint16_t, long long>>().swap(by_code);
+    QPDFObjectHandle w_array = QPDFObjectHandle::newArray(widths);
+    std::vector<QPDFObjectHandle>().swap(widths);
 
     const double k = 1000.0 / face_->upem;
     double x0 = -200, y0 = -face_->descender * k, x1 = 1200, y1 = face_->ascender * k;
@@ -365,7 +373,7 @@ void PdfEmbeddedFont::finish() {
     cid.replaceKey("/CIDSystemInfo", info);
     cid.replaceKey("/FontDescriptor", q.makeIndirectObject(fd));
     cid.replaceKey("/W", w_array);
-    if (!cff_) cid.replaceKey("/CIDToGIDMap", objects_->stream(std::move(gid_for_code), QPDFObjectHandle::newDictionary()));
+    if (!cff_) cid.replaceKey("/CIDToGIDMap", cid_to_gid);
 
     type0_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
     type0_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));

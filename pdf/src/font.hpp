@@ -32,7 +32,7 @@ public:
     bool variable() const { return variable_; }
     // The character code that shows the glyph: its CID in a CID-keyed CFF font, else the glyph id.
     std::uint16_t code(std::uint16_t glyph) const;
-    // The glyph's advance in thousandths of the font size.
+    // The glyph's advance in thousandths of the font size; the subset holds every glyph asked for.
     double width(std::uint16_t glyph);
     // Records a glyph with the text it stands for; false when the glyph already stood for another text,
     // which the ToUnicode map then cannot say.

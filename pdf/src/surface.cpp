@@ -1,10 +1,6 @@
 // Content streams of a page and of the groups, soft masks and pattern cells drawn into it.
 #include "surface.hpp"
 
-// The input pointer as const.
-#define ZLIB_CONST
-#include <zlib.h>
-
 #include <qpdf/Pipeline.hh>
 
 #include <algorithm>
@@ -15,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/internal_error.hpp"
+#include "deflate.hpp"
 
 namespace zelto {
 
@@ -59,51 +56,12 @@ std::pair<std::string, QPDFObjectHandle> PdfObjects::ext_gstate(std::optional<do
     return named;
 }
 
-namespace {
-
-// zlib's deflate at its default level with a 16 KiB window and a smaller hash than its defaults: its
-// state at those (256 KiB) was the largest part of an export's heap high mark, made for every stream.
-// Content streams come out as small or smaller.
-constexpr int kDeflateWindowBits = 14;
-constexpr int kDeflateMemLevel = 6;
-
-std::string deflate_text(std::string_view data) {
-    z_stream z{};
-    // A window no longer than the data finds the same matches in less memory.
-    int window = 9;
-    while (window < kDeflateWindowBits && (std::size_t{1} << window) < data.size()) ++window;
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("pdf stream: out of memory");
-    std::string out;
-    char chunk[16384];
-    std::size_t at = 0;
-    int r = Z_OK;
-    do {
-        const std::size_t n = std::min<std::size_t>(data.size() - at, std::size_t{1} << 30);
-        z.next_in = reinterpret_cast<const Bytef*>(data.data() + at);
-        z.avail_in = static_cast<uInt>(n);
-        at += n;
-        const int flush = at == data.size() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(chunk);
-            z.avail_out = sizeof chunk;
-            r = deflate(&z, flush);
-            out.append(chunk, sizeof chunk - z.avail_out);
-        } while (z.avail_out == 0);
-    } while (at < data.size());
-    deflateEnd(&z);
-    if (r != Z_STREAM_END) throw std::runtime_error("pdf stream: the compressor failed");
-    out.shrink_to_fit();
-    return out;
-}
-
-}  // namespace
 
 std::string PdfObjects::compress(std::string data) {
     // An empty stream would be written as no bytes under a Flate filter, which readers take for a cut
     // stream; one blank is an empty content stream too.
     if (data.empty()) data = " ";
-    return deflate_text(data);
+    return pdf_deflate(data);
 }
 
 QPDFObjectHandle PdfObjects::compressed_stream(std::string deflated, QPDFObjectHandle dict) {
@@ -304,6 +262,7 @@ void PdfSurface::fill(const PdfPath& path, bool even_odd, const PdfFill& fill) {
         set_color(solid->color, false);
         top().ops += path.ops;
         top().ops += even_odd ? "f*\nQ\n" : "f\nQ\n";
+        spill();
         return;
     }
     top().ops += "q\n";
@@ -311,6 +270,7 @@ void PdfSurface::fill(const PdfPath& path, bool even_odd, const PdfFill& fill) {
     top().ops += even_odd ? "W* n\n" : "W n\n";
     shade(std::get<PdfShadingFill>(fill), path.bounds);
     top().ops += "Q\n";
+    spill();
 }
 
 void PdfSurface::shade(const PdfShadingFill& shading, const Rect& bounds) {
@@ -336,6 +296,7 @@ void PdfSurface::fill_pattern(const PdfPath& path, bool even_odd, const QPDFObje
     top().ops += "q\n/Pattern cs " + name + " scn\n";
     top().ops += path.ops;
     top().ops += even_odd ? "f*\nQ\n" : "f\nQ\n";
+    spill();
 }
 
 void PdfSurface::stroke(const PdfPath& path, const StrokePen& pen, const PdfColor& color) {
@@ -355,6 +316,7 @@ void PdfSurface::stroke(const PdfPath& path, const StrokePen& pen, const PdfColo
     set_color(color, true);
     top().ops += path.ops;
     top().ops += "S\nQ\n";
+    spill();
 }
 
 void PdfSurface::draw_image(const PdfImage& image) {
@@ -364,6 +326,7 @@ void PdfSurface::draw_image(const PdfImage& image) {
     const double w = image.width, h = image.height;
     pdf_append_matrix(f.ops, Affine{{w, 0, 0, -h, 0, h}}, "cm");
     f.ops += name + " Do\nQ\n";
+    spill();
 }
 
 void PdfSurface::text(const std::string& font_name, const QPDFObjectHandle& font, const std::string& body,
@@ -376,13 +339,18 @@ void PdfSurface::text(const std::string& font_name, const QPDFObjectHandle& font
             top().ops += use("/ExtGState", gs) + " gs\n";
         }
         set_color(solid->color, false);
-        top().ops += "BT\n" + body + "ET\n";
+        top().ops += "BT\n";
+        put(body);
+        top().ops += "ET\n";
     } else {
         // The glyphs become the clip that the shading fills.
-        top().ops += "BT\n7 Tr\n" + body + "ET\n";
+        top().ops += "BT\n7 Tr\n";
+        put(body);
+        top().ops += "ET\n";
         shade(std::get<PdfShadingFill>(fill), bounds);
     }
     top().ops += "Q\n";
+    spill();
 }
 
 void PdfSurface::begin_actual_text(const std::string& utf16_hex) {
@@ -391,10 +359,43 @@ void PdfSurface::begin_actual_text(const std::string& utf16_hex) {
 
 void PdfSurface::end_actual_text() { top().ops += "EMC\n"; }
 
+PdfSurface::~PdfSurface() = default;
+
+namespace {
+
+// A page's content beyond this goes to its compressor as it grows, so it is never held whole.
+constexpr std::size_t kSpill = 16384;
+
+}  // namespace
+
+void PdfSurface::spill() {
+    if (frames_.size() != 1 || top().ops.size() < kSpill) return;
+    if (!page_deflater_) page_deflater_ = std::make_unique<PdfDeflater>();
+    page_deflater_->write(top().ops);
+    top().ops.clear();
+}
+
+void PdfSurface::put(std::string_view ops) {
+    // A long piece of the page (a paragraph's glyphs) goes to the compressor as it stands, not copied
+    // into the page's content first.
+    if (frames_.size() != 1 || (!page_deflater_ && top().ops.size() + ops.size() < kSpill)) {
+        top().ops += ops;
+        return;
+    }
+    if (!page_deflater_) page_deflater_ = std::make_unique<PdfDeflater>();
+    page_deflater_->write(top().ops);
+    top().ops.clear();
+    page_deflater_->write(ops);
+}
+
 std::pair<std::string, QPDFObjectHandle> PdfSurface::finish() {
     zelto_assert(frames_.size() == 1 && pushes_.empty(), "page finished with open groups");
     Frame& page = top();
-    return {std::move(page.ops), resources_of(page)};
+    std::string content;
+    if (page_deflater_) content = std::exchange(page_deflater_, nullptr)->finish(page.ops);
+    else content = PdfObjects::compress(std::move(page.ops));
+    std::string().swap(page.ops);
+    return {std::move(content), resources_of(page)};
 }
 
 }  // namespace zelto

@@ -20,6 +20,8 @@
 
 namespace zelto {
 
+class PdfDeflater;
+
 // Device colour components, 0..1: three for RGB, four for CMYK.
 struct PdfColor {
     std::array<double, 4> v{};
@@ -122,8 +124,9 @@ public:
 
     // Groups, masks and cells still open.
     std::size_t open_frames() const { return frames_.size() - 1; }
-    // The page's content and resources; every push must be popped first.
+    // The page's content, compressed, and its resources; every push must be popped first.
     std::pair<std::string, QPDFObjectHandle> finish();
+    ~PdfSurface();
 
 private:
     enum class FrameKind : std::uint8_t { page, group, mask, masked, cell };
@@ -149,7 +152,13 @@ private:
     // Inside a clip already set: the shading over `bounds`.
     void shade(const PdfShadingFill& shading, const Rect& bounds);
 
+    // Hands the page's content to its compressor, once a drawing call is done, when it has grown.
+    void spill();
+    // Appends to the current frame's content.
+    void put(std::string_view ops);
+
     PdfObjects& objects_;
+    std::unique_ptr<PdfDeflater> page_deflater_;
     Rect media_;
     std::vector<Frame> frames_;
     std::vector<Push> pushes_;

@@ -104,6 +104,22 @@ std::vector<QPDFObjectHandle> page_links(QPDF& q, const std::vector<PdfLink>& li
     return out;
 }
 
+// Pages with the same box or the same resources share one object for it.
+struct SharedEntries {
+    std::map<std::array<double, 5>, QPDFObjectHandle> boxes;
+    std::map<std::string, QPDFObjectHandle> resources;
+
+    QPDFObjectHandle box(const Rect& r, double h) {
+        auto [it, added] = boxes.try_emplace({r.x0, r.y0, r.x1, r.y1, h});
+        if (added) it->second = box_array(r, h);
+        return it->second;
+    }
+    QPDFObjectHandle resource(QPDFObjectHandle dict) {
+        auto [it, added] = resources.try_emplace(dict.unparse(), dict);
+        return it->second;
+    }
+};
+
 // A page drawn, its content compressed: its objects are made once the fonts are written, so the
 // pages' objects and a font's subsetting are never in memory at once.
 struct DrawnPage {
@@ -112,7 +128,8 @@ struct DrawnPage {
     std::vector<QPDFObjectHandle> annots;
 };
 
-DrawnPage draw_page(QPDF& q, PdfObjects& objects, PdfPainter& painter, const PdfPage& page, const PdfPageBoxes& boxes) {
+DrawnPage draw_page(QPDF& q, PdfObjects& objects, SharedEntries& shared, PdfPainter& painter, const PdfPage& page,
+                    const PdfPageBoxes& boxes) {
     const PdfPrintGeometry& g = painter.print;
     const double b = g.bleed, m = g.margin;
     PdfSurface surface(objects, boxes.width, boxes.height);
@@ -143,26 +160,10 @@ DrawnPage draw_page(QPDF& q, PdfObjects& objects, PdfPainter& painter, const Pdf
     }
 
     auto [ops, resources] = surface.finish();
-    DrawnPage drawn{PdfObjects::compress(std::move(ops)), resources, page_links(q, painter.links, boxes.width, boxes.height)};
+    DrawnPage drawn{std::move(ops), shared.resource(resources), page_links(q, painter.links, boxes.width, boxes.height)};
     painter.links.clear();
     return drawn;
 }
-
-// Pages with the same box or the same resources share one object for it.
-struct SharedEntries {
-    std::map<std::array<double, 5>, QPDFObjectHandle> boxes;
-    std::map<std::string, QPDFObjectHandle> resources;
-
-    QPDFObjectHandle box(const Rect& r, double h) {
-        auto [it, added] = boxes.try_emplace({r.x0, r.y0, r.x1, r.y1, h});
-        if (added) it->second = box_array(r, h);
-        return it->second;
-    }
-    QPDFObjectHandle resource(QPDFObjectHandle dict) {
-        auto [it, added] = resources.try_emplace(dict.unparse(), dict);
-        return it->second;
-    }
-};
 
 void add_page(QPDF& q, PdfObjects& objects, SharedEntries& shared, DrawnPage drawn, const PdfPageBoxes& boxes) {
     QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
@@ -172,7 +173,7 @@ void add_page(QPDF& q, PdfObjects& objects, SharedEntries& shared, DrawnPage dra
         if (auto t = f32_rect(*boxes.trim)) dict.replaceKey("/TrimBox", shared.box(*t, boxes.height));
     if (boxes.bleed)
         if (auto bb = f32_rect(*boxes.bleed)) dict.replaceKey("/BleedBox", shared.box(*bb, boxes.height));
-    dict.replaceKey("/Resources", shared.resource(drawn.resources));
+    dict.replaceKey("/Resources", drawn.resources);
     dict.replaceKey("/Contents", objects.compressed_stream(std::move(drawn.content), QPDFObjectHandle::newDictionary()));
     if (!drawn.annots.empty()) dict.replaceKey("/Annots", QPDFObjectHandle::newArray(drawn.annots));
     QPDFPageDocumentHelper(q).addPage(q.makeIndirectObject(dict), false);
@@ -206,14 +207,14 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_write_document(cons
 
             PdfObjects objects(q);
             PdfPainter painter{.document = doc, .options = options, .objects = objects, .print = g};
+            SharedEntries shared;
             std::vector<DrawnPage> drawn;
             for (std::size_t i = 0; i < pages.size(); ++i) {
-                drawn.push_back(draw_page(q, objects, painter, pages[i], boxes[i]));
+                drawn.push_back(draw_page(q, objects, shared, painter, pages[i], boxes[i]));
                 if (!painter.over_budget.empty())
                     return std::unexpected(PdfExportError{PdfOverBudget{painter.over_budget}});
             }
             for (const auto& font : painter.fonts) font->finish();
-            SharedEntries shared;
             for (std::size_t i = 0; i < drawn.size(); ++i) add_page(q, objects, shared, std::move(drawn[i]), boxes[i]);
             std::vector<DrawnPage>().swap(drawn);
 

@@ -140,6 +140,17 @@ TEST(PdfText, LettersBuiltOfOtherGlyphsShowWhole) {
     EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
+// A glyph for more than one character (a ligature) has no single text of its own, but its outline is
+// in the subset all the same.
+TEST(PdfText, LigaturesShowTheirGlyphs) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "office flow fi fl", 0, 0, {0, 0, 0, 1});
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    EXPECT_NE(file.text().find("office flow fi fl"), std::string::npos) << file.text();
+    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
+}
+
 // The messages logged under `target` while `run` runs.
 std::vector<std::string> logged(const std::string& target, const std::function<void()>& run) {
     auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
