@@ -316,26 +316,33 @@ void PdfEmbeddedFont::finish() {
     QPDFObjectHandle cid_to_gid;
     if (!cff_) cid_to_gid = objects_->stream(std::move(gid_for_code), QPDFObjectHandle::newDictionary());
 
-    // Runs of consecutive codes, `first [w w …]`, each width one shared number: an array and two numbers
-    // a glyph were most of the font's objects in memory.
+    // Runs of codes, `first [w w …]`, each width one shared number: an array and two numbers a glyph
+    // were most of the font's objects in memory. Codes a few apart share a run, the ones between
+    // (which the pages never show) given 0: a run costs more than the numbers it saves.
+    constexpr int kRunGap = 8;
     std::vector<QPDFObjectHandle> widths;
     {
         std::map<long long, QPDFObjectHandle> numbers;
+        const auto number = [&](long long w) {
+            auto it = numbers.find(w);
+            if (it == numbers.end()) it = numbers.emplace(w, QPDFObjectHandle::newInteger(w)).first;
+            return it->second;
+        };
         std::vector<QPDFObjectHandle> run;
-        int last = -2;
+        int last = -kRunGap - 2;
         const auto end_run = [&] {
             if (!run.empty()) widths.push_back(QPDFObjectHandle::newArray(run));
             run.clear();
         };
         for (const auto& [c, w] : by_code) {
-            if (c != last + 1) {
+            if (c > last + 1 + kRunGap) {
                 end_run();
                 widths.push_back(QPDFObjectHandle::newInteger(c));
+            } else {
+                for (int between = last + 1; between < c; ++between) run.push_back(number(0));
             }
             last = c;
-            auto it = numbers.find(w);
-            if (it == numbers.end()) it = numbers.emplace(w, QPDFObjectHandle::newInteger(w)).first;
-            run.push_back(it->second);
+            run.push_back(number(w));
         }
         end_run();
     }

@@ -364,7 +364,7 @@ PdfSurface::~PdfSurface() = default;
 namespace {
 
 // A page's content beyond this goes to its compressor as it grows, so it is never held whole.
-constexpr std::size_t kSpill = 16384;
+constexpr std::size_t kSpill = 4096;
 
 }  // namespace
 
@@ -372,7 +372,7 @@ void PdfSurface::spill() {
     if (frames_.size() != 1 || top().ops.size() < kSpill) return;
     if (!page_deflater_) page_deflater_ = std::make_unique<PdfDeflater>();
     page_deflater_->write(top().ops);
-    top().ops.clear();
+    std::string().swap(top().ops);
 }
 
 void PdfSurface::put(std::string_view ops) {
@@ -384,7 +384,7 @@ void PdfSurface::put(std::string_view ops) {
     }
     if (!page_deflater_) page_deflater_ = std::make_unique<PdfDeflater>();
     page_deflater_->write(top().ops);
-    top().ops.clear();
+    std::string().swap(top().ops);
     page_deflater_->write(ops);
 }
 

@@ -64,7 +64,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kPiece = 16384;
+    // Small, so the last piece's unused end is.
+    static constexpr std::size_t kPiece = 4096;
     std::vector<std::vector<std::uint8_t>> pieces_;
 };
 
@@ -209,6 +210,7 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_write_document(cons
             PdfPainter painter{.document = doc, .options = options, .objects = objects, .print = g};
             SharedEntries shared;
             std::vector<DrawnPage> drawn;
+            drawn.reserve(pages.size());
             for (std::size_t i = 0; i < pages.size(); ++i) {
                 drawn.push_back(draw_page(q, objects, shared, painter, pages[i], boxes[i]));
                 if (!painter.over_budget.empty())
