@@ -14,6 +14,7 @@
 
 #include "zelto/base/siphash.hpp"
 #include "cff.hpp"
+#include "deflate.hpp"
 #include "glyf_subset.hpp"
 
 namespace zelto {
@@ -182,9 +183,11 @@ std::optional<PdfEmbeddedFont::Subset> PdfEmbeddedFont::glyf_subset(const std::v
         held.push_back(std::make_unique<FaceTable>(face_->face, HB_TAG(tag[0], tag[1], tag[2], tag[3])));
         return held.back()->bytes();
     };
-    auto subset = pdf_glyf_subset(tables, used);
+    // Compressed as it is made: the file is never held uncompressed.
+    PdfDeflater deflater;
+    auto subset = pdf_glyf_subset(tables, used, [&](std::string_view bytes) { deflater.write(bytes); });
     if (!subset) return std::nullopt;
-    Subset out{std::move(subset->file), {}};
+    Subset out{deflater.finish({}), {}, subset->size};
     for (std::uint16_t glyph : used) {
         const auto to = std::ranges::lower_bound(subset->glyphs, glyph) - subset->glyphs.begin();
         out.gid_for_code.emplace_back(code(glyph), static_cast<std::uint16_t>(to));
@@ -297,9 +300,11 @@ void PdfEmbeddedFont::finish() {
     auto subset = !cff_ && !variable_ ? glyf_subset(used) : harfbuzz_subset(used);
     if (!subset || subset->file.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
     QPDFObjectHandle file_dict = QPDFObjectHandle::newDictionary();
-    if (!cff_) file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(subset->file.size())));
+    const std::size_t file_size = subset->deflated_from ? subset->deflated_from : subset->file.size();
+    if (!cff_) file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(file_size)));
     else file_dict.replaceKey("/Subtype", QPDFObjectHandle::newName(cid_keyed_ ? "/CIDFontType0C" : "/OpenType"));
-    QPDFObjectHandle font_file = objects_->stream(std::move(subset->file), file_dict);
+    QPDFObjectHandle font_file = subset->deflated_from ? objects_->compressed_stream(std::move(subset->file), file_dict)
+                                                    : objects_->stream(std::move(subset->file), file_dict);
     // Two bytes a code from 0 to the highest, the subset's glyph for it (0: none).
     std::string gid_for_code;
     if (!cff_) {

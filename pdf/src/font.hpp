@@ -46,6 +46,7 @@ private:
     struct Subset {
         std::string file;
         std::vector<std::pair<std::uint16_t, std::uint16_t>> gid_for_code;
+        std::size_t deflated_from = 0;  // when not 0, `file` is compressed from this many bytes
     };
     std::optional<Subset> glyf_subset(const std::vector<std::uint16_t>& used) const;
     std::optional<Subset> harfbuzz_subset(const std::vector<std::uint16_t>& used) const;

@@ -3,7 +3,6 @@
 #include "glyf_subset.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace zelto {
 
@@ -69,9 +68,18 @@ struct Glyphs {
     }
 };
 
-struct Table {
-    std::array<char, 4> tag;
-    std::size_t at = 0, size = 0;
+
+// The sum of a table's big-endian words, its last padded with zeros, taken as its bytes come.
+struct Checksum {
+    std::uint32_t sum = 0, word = 0;
+    std::size_t size = 0;
+    void add(std::string_view bytes) {
+        for (char c : bytes) {
+            word = word << 8 | static_cast<std::uint8_t>(c);
+            if (++size % 4 == 0) sum += word, word = 0;
+        }
+    }
+    std::uint32_t total() const { return size % 4 ? sum + (word << (8 * (4 - size % 4))) : sum; }
 };
 
 std::uint32_t checksum(std::string_view bytes) {
@@ -87,7 +95,8 @@ std::uint32_t checksum(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<PdfGlyfSubset> pdf_glyf_subset(const PdfFaceTables& tables, const std::vector<std::uint16_t>& used) {
+std::optional<PdfGlyfSubset> pdf_glyf_subset(const PdfFaceTables& tables, const std::vector<std::uint16_t>& used,
+                                             const PdfBytesSink& sink) {
     const std::string_view head = tables("head"), hhea = tables("hhea"), hmtx = tables("hmtx"), maxp = tables("maxp");
     const std::string_view post = tables("post");
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || (!post.empty() && post.size() < 32)) return std::nullopt;
@@ -125,101 +134,100 @@ std::optional<PdfGlyfSubset> pdf_glyf_subset(const PdfFaceTables& tables, const 
     };
     const std::size_t n = out.glyphs.size();
 
-    std::size_t glyf_size = 0;
-    for (std::uint16_t id : out.glyphs) glyf_size += (g.bytes(id)->size() + 1) / 2 * 2;
-    const bool long_loca = glyf_size / 2 > 0xFFFF;
-    const std::size_t loca_size = (long_loca ? 4 : 2) * (n + 1);
+    // A glyph as the subset holds it: its components renumbered, padded to an even length.
+    std::string glyph;
+    const auto subset_glyph = [&](std::uint16_t id) -> const std::string& {
+        const std::string_view bytes = *g.bytes(id);
+        glyph.assign(bytes);
+        const auto components = component_ids(bytes);
+        for (std::size_t at : *components) wr16(glyph, at, new_id(rd16(bytes, at)));
+        if (glyph.size() % 2) glyph += '\0';
+        return glyph;
+    };
+    // The glyph table is made twice, glyph by glyph, for its checksum and for the file: never held whole.
+    std::vector<std::uint32_t> offsets{0};
+    Checksum glyf_sum;
+    for (std::uint16_t id : out.glyphs) {
+        glyf_sum.add(subset_glyph(id));
+        offsets.push_back(offsets.back() + static_cast<std::uint32_t>(glyph.size()));
+    }
+    const bool long_loca = offsets.back() / 2 > 0xFFFF;
+    std::string loca;
+    for (std::uint32_t at : offsets) {
+        if (long_loca) put32(loca, at);
+        else put16(loca, at / 2);
+    }
+    std::vector<std::uint32_t>().swap(offsets);
+    std::string new_hmtx;
+    for (std::uint16_t id : out.glyphs) {
+        const std::size_t lsb_at = id < metrics ? 4 * std::size_t{id} + 2 : 4 * std::size_t{metrics} + 2 * std::size_t{id - metrics};
+        put16(new_hmtx, rd16(hmtx, 4 * std::size_t{std::min<std::uint32_t>(id, metrics - 1)}));
+        put16(new_hmtx, lsb_at + 2 <= hmtx.size() ? rd16(hmtx, lsb_at) : 0);
+    }
+    std::string new_head(head), new_hhea(hhea), new_maxp(maxp), new_post;
+    wr32(new_head, 8, 0);
+    wr16(new_head, 50, long_loca ? 1 : 0);
+    wr16(new_hhea, 34, static_cast<std::uint32_t>(n));
+    wr16(new_maxp, 4, static_cast<std::uint32_t>(n));
+    if (!post.empty()) {
+        // Version 3: no glyph names, which the pages never use.
+        new_post.assign(post.substr(0, 32));
+        wr32(new_post, 0, 0x00030000);
+    }
 
+    struct Table {
+        const char* tag;
+        std::string_view bytes;  // empty for the glyph table, which is written glyph by glyph
+        std::size_t size;
+        std::uint32_t sum;
+    };
     std::vector<Table> layout;
-    const auto add = [&](const char* tag, std::size_t size) {
-        if (size > 0) layout.push_back(Table{{tag[0], tag[1], tag[2], tag[3]}, 0, size});
+    const auto add = [&](const char* tag, std::string_view bytes) {
+        if (!bytes.empty()) layout.push_back(Table{tag, bytes, bytes.size(), checksum(bytes)});
     };
     // In the order of their tags, as the directory lists them.
-    const std::string_view cvt = tables("cvt "), fpgm = tables("fpgm"), prep = tables("prep");
-    add("cvt ", cvt.size());
-    add("fpgm", fpgm.size());
-    add("glyf", glyf_size);
-    add("head", head.size());
-    add("hhea", hhea.size());
-    add("hmtx", 4 * n);
-    add("loca", loca_size);
-    add("maxp", maxp.size());
-    add("post", post.empty() ? 0 : 32);
-    add("prep", prep.size());
-    std::size_t total = 12 + 16 * layout.size();
-    for (Table& t : layout) t.at = total, total += (t.size + 3) / 4 * 4;
+    add("cvt ", tables("cvt "));
+    add("fpgm", tables("fpgm"));
+    layout.push_back(Table{"glyf", {}, glyf_sum.size, glyf_sum.total()});
+    add("head", new_head);
+    add("hhea", new_hhea);
+    add("hmtx", new_hmtx);
+    add("loca", loca);
+    add("maxp", new_maxp);
+    add("post", new_post);
+    add("prep", tables("prep"));
 
-    std::string& file = out.file;
-    file.reserve(total);
-    put32(file, 0x00010000);
+    std::string directory;
     const auto tables_n = static_cast<std::uint32_t>(layout.size());
     std::uint32_t power = 1, log2 = 0;
     while (power * 2 <= tables_n) power *= 2, ++log2;
-    put16(file, tables_n);
-    put16(file, power * 16);
-    put16(file, log2);
-    put16(file, tables_n * 16 - power * 16);
-    file.resize(total, '\0');
-    std::size_t head_at = 0;
+    put32(directory, 0x00010000);
+    put16(directory, tables_n);
+    put16(directory, power * 16);
+    put16(directory, log2);
+    put16(directory, tables_n * 16 - power * 16);
+    std::size_t at = 12 + 16 * layout.size();
+    std::uint32_t file_sum = 0;
     for (const Table& t : layout) {
-        const std::string_view tag(t.tag.data(), 4);
-        std::size_t p = t.at;
-        const auto copy = [&](std::string_view bytes) {
-            std::ranges::copy(bytes, file.begin() + static_cast<std::ptrdiff_t>(p));
-            p += bytes.size();
-        };
-        if (tag == "glyf") {
-            std::size_t loca_at = std::ranges::find_if(layout, [](const Table& l) { return std::string_view(l.tag.data(), 4) == "loca"; })->at;
-            for (std::size_t i = 0; i <= n; ++i) {
-                const std::size_t offset = p - t.at;
-                if (long_loca) wr32(file, loca_at + 4 * i, static_cast<std::uint32_t>(offset));
-                else wr16(file, loca_at + 2 * i, static_cast<std::uint32_t>(offset / 2));
-                if (i == n) break;
-                const std::string_view bytes = *g.bytes(out.glyphs[i]);
-                const std::size_t start = p;
-                copy(bytes);
-                const auto components = component_ids(bytes);
-                for (std::size_t at : *components) wr16(file, start + at, new_id(rd16(bytes, at)));
-                p = start + (bytes.size() + 1) / 2 * 2;
-            }
-        } else if (tag == "hmtx") {
-            for (std::uint16_t id : out.glyphs) {
-                const std::uint32_t advance = rd16(hmtx, 4 * std::size_t{std::min<std::uint32_t>(id, metrics - 1)});
-                const std::size_t lsb_at = id < metrics ? 4 * std::size_t{id} + 2 : 4 * std::size_t{metrics} + 2 * std::size_t{id - metrics};
-                wr16(file, p, advance);
-                wr16(file, p + 2, lsb_at + 2 <= hmtx.size() ? rd16(hmtx, lsb_at) : 0);
-                p += 4;
-            }
-        } else if (tag == "loca") {
-            // Written with the glyphs.
-        } else if (tag == "head") {
-            head_at = p;
-            copy(head);
-            wr32(file, head_at + 8, 0);
-            wr16(file, head_at + 50, long_loca ? 1 : 0);
-        } else if (tag == "hhea") {
-            copy(hhea);
-            wr16(file, t.at + 34, static_cast<std::uint32_t>(n));
-        } else if (tag == "maxp") {
-            copy(maxp);
-            wr16(file, t.at + 4, static_cast<std::uint32_t>(n));
-        } else if (tag == "post") {
-            // Version 3: no glyph names, which the pages never use.
-            copy(post.substr(0, 32));
-            wr32(file, t.at, 0x00030000);
-        } else {
-            copy(tag == "cvt " ? cvt : tag == "fpgm" ? fpgm : prep);
-        }
+        directory.append(t.tag, 4);
+        put32(directory, t.sum);
+        put32(directory, static_cast<std::uint32_t>(at));
+        put32(directory, static_cast<std::uint32_t>(t.size));
+        at += (t.size + 3) / 4 * 4;
+        file_sum += t.sum;
     }
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        const Table& t = layout[i];
-        const std::size_t rec = 12 + 16 * i;
-        std::ranges::copy(t.tag, file.begin() + static_cast<std::ptrdiff_t>(rec));
-        wr32(file, rec + 4, checksum(std::string_view(file).substr(t.at, t.size)));
-        wr32(file, rec + 8, static_cast<std::uint32_t>(t.at));
-        wr32(file, rec + 12, static_cast<std::uint32_t>(t.size));
+    out.size = at;
+    file_sum += checksum(directory);
+    wr32(new_head, 8, 0xB1B0AFBAu - file_sum);
+
+    sink(directory);
+    constexpr char kZeros[4] = {0, 0, 0, 0};
+    for (const Table& t : layout) {
+        if (std::string_view(t.tag, 4) == "glyf")
+            for (std::uint16_t id : out.glyphs) sink(subset_glyph(id));
+        else sink(t.bytes);
+        if (t.size % 4) sink(std::string_view(kZeros, 4 - t.size % 4));
     }
-    wr32(file, head_at + 8, 0xB1B0AFBAu - checksum(file));
     return out;
 }
 

@@ -12,7 +12,7 @@
 namespace zelto {
 
 struct PdfGlyfSubset {
-    std::string file;
+    std::size_t size = 0;  // of the file
     // The face's glyph ids the subset holds, ascending; a glyph's id in the subset is its index here.
     std::vector<std::uint16_t> glyphs;
 };
@@ -20,8 +20,13 @@ struct PdfGlyfSubset {
 // The face's table with `tag` (four characters), empty when it has none.
 using PdfFaceTables = std::function<std::string_view(std::string_view tag)>;
 
-// The subset with glyph 0, the `used` glyphs and every glyph their composites are built of. None when a
-// table the subset needs is missing or does not parse.
-std::optional<PdfGlyfSubset> pdf_glyf_subset(const PdfFaceTables& tables, const std::vector<std::uint16_t>& used);
+// Where the subset's file goes, piece by piece.
+using PdfBytesSink = std::function<void(std::string_view)>;
+
+// The subset with glyph 0, the `used` glyphs and every glyph their composites are built of, its file
+// given to `sink` (which nothing reaches when the subset fails). None when a table the subset needs
+// is missing or does not parse.
+std::optional<PdfGlyfSubset> pdf_glyf_subset(const PdfFaceTables& tables, const std::vector<std::uint16_t>& used,
+                                             const PdfBytesSink& sink);
 
 }  // namespace zelto

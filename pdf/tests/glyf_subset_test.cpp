@@ -105,11 +105,13 @@ TEST(PdfGlyfSubset, KeepsEveryUsedGlyphAndTheComponentsOfComposites) {
     ASSERT_TRUE(whole.composite(whole.glyph(U'ǻ')));
 
     const Tables tables(file);
-    const auto subset = pdf_glyf_subset(tables.view(), used);
+    std::string made;
+    const auto subset = pdf_glyf_subset(tables.view(), used, [&](std::string_view b) { made += b; });
     ASSERT_TRUE(subset);
+    EXPECT_EQ(made.size(), subset->size);
     ASSERT_TRUE(std::ranges::is_sorted(subset->glyphs));
     EXPECT_EQ(subset->glyphs.front(), 0);
-    const Font part(subset->file);
+    const Font part(made);
     EXPECT_EQ(hb_face_get_glyph_count(part.face), subset->glyphs.size());
     // More glyphs than the used ones: the composites' components came along.
     std::vector<std::uint16_t> distinct = used;
@@ -160,10 +162,12 @@ TEST(PdfGlyfSubset, RefusesTablesThatDoNotParse) {
     for (const Case& c : cases) {
         Tables tables(file);
         c.edit(tables);
-        EXPECT_FALSE(pdf_glyf_subset(tables.view(), c.used)) << c.what;
+        std::string made;
+        EXPECT_FALSE(pdf_glyf_subset(tables.view(), c.used, [&](std::string_view b) { made += b; })) << c.what;
+        EXPECT_EQ(made, "") << c.what;
     }
     // Unedited, each case's glyphs subset.
-    EXPECT_TRUE(pdf_glyf_subset(Tables(file).view(), {letter, accented}));
+    EXPECT_TRUE(pdf_glyf_subset(Tables(file).view(), {letter, accented}, [](std::string_view) {}));
 }
 
 }  // namespace

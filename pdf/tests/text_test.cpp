@@ -129,26 +129,17 @@ TEST(PdfText, ArabicTextIsFoundAndShaped) {
     EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
-// DejaVu builds these letters from other glyphs: the subset carries the parts and each shows in place.
-TEST(PdfText, LettersBuiltOfOtherGlyphsShowWhole) {
-    PdfDoc d;
-    const NodeId a = add_text(d, "Ça été déjà ŵǻ", 0, 0, {0, 0, 0, 1});
-    PdfFile file(pdf_bytes(d.doc, {{a}}));
-    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
-    const std::string text = file.text();
-    EXPECT_NE(text.find("Ça été déjà ŵǻ"), std::string::npos) << text;
-    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
-}
-
-// A glyph for more than one character (a ligature) has no single text of its own, but its outline is
-// in the subset all the same.
-TEST(PdfText, LigaturesShowTheirGlyphs) {
-    PdfDoc d;
-    const NodeId a = add_text(d, "office flow fi fl", 0, 0, {0, 0, 0, 1});
-    PdfFile file(pdf_bytes(d.doc, {{a}}));
-    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
-    EXPECT_NE(file.text().find("office flow fi fl"), std::string::npos) << file.text();
-    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
+// Every glyph a page places is in the subset: letters DejaVu builds from other glyphs (whose parts
+// come along) and ligatures, glyphs for more than one character with no single text of their own.
+TEST(PdfText, EveryPlacedGlyphShows) {
+    for (const char* chars : {"Ça été déjà ŵǻ", "office flow fi fl"}) {
+        PdfDoc d;
+        const NodeId a = add_text(d, chars, 0, 0, {0, 0, 0, 1});
+        PdfFile file(pdf_bytes(d.doc, {{a}}));
+        EXPECT_EQ(file.run("qpdf", "--check").status, 0) << chars;
+        EXPECT_NE(file.text().find(chars), std::string::npos) << file.text();
+        EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02) << chars;
+    }
 }
 
 // The messages logged under `target` while `run` runs.
