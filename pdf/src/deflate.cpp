@@ -30,7 +30,7 @@ struct PdfDeflater::State {
     State& operator=(const State&) = delete;
 
     // Feeds the data; true once the stream has ended.
-    bool run(std::string_view data, bool last, std::string& out) {
+    bool run(std::string_view data, bool last, std::vector<std::string>& out) {
         char chunk[16384];
         std::size_t at = 0;
         int r = Z_OK;
@@ -45,7 +45,7 @@ struct PdfDeflater::State {
                 z.avail_out = sizeof chunk;
                 r = deflate(&z, flush);
                 if (r == Z_STREAM_ERROR) throw std::runtime_error("pdf stream: the compressor failed");
-                out.append(chunk, sizeof chunk - z.avail_out);
+                if (z.avail_out < sizeof chunk) out.emplace_back(chunk, sizeof chunk - z.avail_out);
             } while (z.avail_out == 0);
         } while (at < data.size());
         return r == Z_STREAM_END;
@@ -72,8 +72,16 @@ std::string PdfDeflater::finish(std::string_view last) {
     const bool ended = state_->run(last, true, out_);
     state_.reset();
     if (!ended) throw std::runtime_error("pdf stream: the compressor failed");
-    out_.shrink_to_fit();
-    return std::move(out_);
+    std::size_t size = 0;
+    for (const std::string& piece : out_) size += piece.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string& piece : out_) {
+        out += piece;
+        std::string().swap(piece);
+    }
+    out_.clear();
+    return out;
 }
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelto {
 
@@ -26,7 +27,9 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
-    std::string out_;
+    // The output as it comes, in pieces of their own size: one string grown by appends held up to
+    // twice the output beside the compressor's state.
+    std::vector<std::string> out_;
 };
 
 }  // namespace zelto

@@ -165,16 +165,21 @@ std::uint16_t PdfEmbeddedFont::code(std::uint16_t glyph) const {
 }
 
 double PdfEmbeddedFont::width(std::uint16_t glyph) {
-    if (auto it = widths_.find(glyph); it != widths_.end()) return it->second;
+    if (auto it = glyphs_.find(glyph); it != glyphs_.end()) return it->second.width;
     const double w = hb_font_get_glyph_h_advance(face_->font, glyph) * 1000.0 / face_->upem;
-    widths_.emplace(glyph, w);
+    glyphs_.emplace(glyph, Glyph{.width = w, .text = {}, .has_text = false});
     return w;
 }
 
 bool PdfEmbeddedFont::use(std::uint16_t glyph, const std::u32string& text) {
     width(glyph);
-    const auto [it, added] = glyphs_.emplace(glyph, text);
-    return added || it->second == text;
+    Glyph& g = glyphs_.at(glyph);
+    if (!g.has_text) {
+        g.text = text;
+        g.has_text = true;
+        return true;
+    }
+    return g.text == text;
 }
 
 std::optional<PdfEmbeddedFont::Subset> PdfEmbeddedFont::glyf_subset(const std::vector<std::uint16_t>& used) const {
@@ -251,7 +256,7 @@ std::optional<PdfEmbeddedFont::Subset> PdfEmbeddedFont::harfbuzz_subset(const st
 void PdfEmbeddedFont::finish() {
     // Every glyph the pages place has its width asked for; a ligature's has no single text to record.
     std::vector<std::uint16_t> used;
-    for (const auto& [glyph, w] : widths_) used.push_back(glyph);
+    for (const auto& [glyph, g] : glyphs_) used.push_back(glyph);
     // The subset's tag follows from its glyphs, so the same text always gets the same name.
     detail::SipHasher<2, 4> h;
     h.write(postscript_.data(), postscript_.size());
@@ -271,11 +276,15 @@ void PdfEmbeddedFont::finish() {
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    // The widths as numbers by code: their objects are made after the subset.
+    std::vector<std::pair<std::uint16_t, long long>> by_code;
     {
         std::vector<std::pair<std::uint16_t, std::string>> entries;
-        for (const auto& [glyph, text] : glyphs_)
-            if (!text.empty()) entries.emplace_back(code(glyph), pdf_utf16_hex(text));
-        std::map<std::uint16_t, std::u32string>().swap(glyphs_);
+        for (const auto& [glyph, g] : glyphs_) {
+            if (!g.text.empty()) entries.emplace_back(code(glyph), pdf_utf16_hex(g.text));
+            by_code.emplace_back(code(glyph), std::llround(g.width));
+        }
+        std::map<std::uint16_t, Glyph>().swap(glyphs_);
         std::ranges::sort(entries);
         for (std::size_t i = 0; i < entries.size(); i += 100) {
             const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
@@ -287,10 +296,6 @@ void PdfEmbeddedFont::finish() {
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     QPDFObjectHandle to_unicode = objects_->stream(std::move(cmap), QPDFObjectHandle::newDictionary());
 
-    // The widths as numbers by code, the map freed: their objects are made after the subset.
-    std::vector<std::pair<std::uint16_t, long long>> by_code;
-    for (const auto& [glyph, w] : widths_) by_code.emplace_back(code(glyph), std::llround(w));
-    std::map<std::uint16_t, double>().swap(widths_);
     std::ranges::stable_sort(by_code, {}, &std::pair<std::uint16_t, long long>::first);
     by_code.erase(std::unique(by_code.begin(), by_code.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                   by_code.end());
@@ -305,21 +310,31 @@ void PdfEmbeddedFont::finish() {
     else file_dict.replaceKey("/Subtype", QPDFObjectHandle::newName(cid_keyed_ ? "/CIDFontType0C" : "/OpenType"));
     QPDFObjectHandle font_file = subset->deflated_from ? objects_->compressed_stream(std::move(subset->file), file_dict)
                                                     : objects_->stream(std::move(subset->file), file_dict);
-    // Two bytes a code from 0 to the highest, the subset's glyph for it (0: none).
-    std::string gid_for_code;
+    // Two bytes a code from 0 to the highest, the subset's glyph for it (0: none), compressed as it is
+    // made, a piece at a time, and before the widths' objects exist, so neither the whole map nor those
+    // objects are ever in memory beside a compressor.
+    QPDFObjectHandle cid_to_gid;
     if (!cff_) {
-        std::uint16_t top = 0;
-        for (const auto& [c, to] : subset->gid_for_code) top = std::max(top, c);
-        gid_for_code.assign(2 * (std::size_t{top} + 1), '\0');
-        for (const auto& [c, to] : subset->gid_for_code) {
-            gid_for_code[2 * std::size_t{c}] = static_cast<char>(to >> 8);
-            gid_for_code[2 * std::size_t{c} + 1] = static_cast<char>(to & 0xFF);
+        auto& to_gid = subset->gid_for_code;
+        std::ranges::sort(to_gid);
+        const std::size_t codes = to_gid.empty() ? 1 : std::size_t{to_gid.back().first} + 1;
+        PdfDeflater deflater(2 * codes);
+        std::string piece;
+        auto next = to_gid.begin();
+        for (std::size_t c = 0; c < codes; ++c) {
+            std::uint16_t to = 0;
+            for (; next != to_gid.end() && next->first <= c; ++next)
+                if (next->first == c) to = next->second;
+            piece += static_cast<char>(to >> 8);
+            piece += static_cast<char>(to & 0xFF);
+            if (piece.size() >= 2048 || c + 1 == codes) {
+                deflater.write(piece);
+                piece.clear();
+            }
         }
+        cid_to_gid = objects_->compressed_stream(deflater.finish({}), QPDFObjectHandle::newDictionary());
     }
     subset.reset();
-    // Compressed before the widths' objects are made, which are never in memory beside a compressor.
-    QPDFObjectHandle cid_to_gid;
-    if (!cff_) cid_to_gid = objects_->stream(std::move(gid_for_code), QPDFObjectHandle::newDictionary());
 
     // Runs of codes, `first [w w …]`, each width one shared number: an array and two numbers a glyph
     // were most of the font's objects in memory. Codes a few apart share a run, the ones between

@@ -56,8 +56,13 @@ private:
     std::string name_;
     std::string postscript_;
     QPDFObjectHandle type0_;
-    std::map<std::uint16_t, std::u32string> glyphs_;
-    std::map<std::uint16_t, double> widths_;
+    // Every glyph the pages place, with its width and, once recorded, the text it stands for.
+    struct Glyph {
+        double width = 0;
+        std::u32string text;
+        bool has_text = false;
+    };
+    std::map<std::uint16_t, Glyph> glyphs_;
     bool variable_ = false;
     std::vector<float> instance_;
     bool cff_ = false;

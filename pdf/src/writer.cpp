@@ -187,6 +187,7 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_write_document(cons
                                                                             const PdfExportOptions& options) {
     const PdfPrintGeometry g = pdf_print_geometry(options.print);
     std::vector<PdfPageBoxes> boxes;
+    boxes.reserve(pages.size());
     for (const PdfPage& page : pages) {
         PdfPageBoxes b = pdf_page_boxes(page.area, g);
         if (!positive_f32(b.width) || !positive_f32(b.height))
