@@ -1,4 +1,5 @@
-// Font subsets through HarfBuzz's subsetter, and the objects that describe them.
+// Font subsets (static TrueType faces from their glyph table, the others through HarfBuzz's subsetter),
+// and the objects that describe them.
 #include "font.hpp"
 
 #include <hb-ot.h>

@@ -1,6 +1,7 @@
 #pragma once
 // Faces embedded as Type0 fonts over TrueType or CFF outlines: one per face and document, subset at the end to
-// the glyphs the pages use (glyph ids kept), with widths and a ToUnicode map.
+// the glyphs the pages place (a CIDToGIDMap takes the pages' codes to the subset's glyphs), with widths and a
+// ToUnicode map.
 #include <cstdint>
 #include <map>
 #include <memory>
