@@ -17,10 +17,23 @@ void index_records(FigMapContext& ctx, const KiwiValue& message) {
     const KiwiValue* list = fig_field(&message, "nodeChanges");
     if (!list || !list->is(KiwiValue::Kind::Array)) return;
     ctx.records = list->items().data();
-    ctx.record_keys.reserve(list->items().size());
-    for (const KiwiValue& record : list->items()) ctx.record_keys.push_back(fig_record_keys(record));
-    for (std::size_t i = 0; i < list->items().size(); ++i) {
-        const KiwiValue& record = list->items()[i];
+    const std::span<const KiwiValue> records = list->items();
+    const std::size_t count = records.size();
+    ctx.record_keys.reserve(count);
+    // The first walk over the whole message, which lies far beyond the caches: a record's keys are
+    // read a few records ahead of its turn and its id records asked for then, its entries earlier.
+    constexpr std::size_t kAhead = 4;
+    const auto read_keys = [&](std::size_t at) {
+        const FigRecordKeys& k = ctx.record_keys.emplace_back(fig_record_keys(records[at]));
+        if (k.guid) k.guid->prefetch_elements();
+        if (k.parent_index) k.parent_index->prefetch_elements();
+    };
+    for (std::size_t j = 0; j < std::min(count, 2 * kAhead); ++j) records[j].prefetch_elements();
+    for (std::size_t j = 0; j < std::min(count, kAhead); ++j) read_keys(j);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) records[i + 2 * kAhead].prefetch_elements();
+        if (i + kAhead < count) read_keys(i + kAhead);
+        const KiwiValue& record = records[i];
         const FigRecordKeys& keys = ctx.record_keys[i];
         if (!record.is(KiwiValue::Kind::Object)) continue;
         auto id = fig_guid_id(keys.guid);
