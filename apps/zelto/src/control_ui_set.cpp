@@ -366,12 +366,12 @@ Applied style_picker_view(SetScope& s, const Json& v) {
 
 Applied color_profile_dialog(SetScope& s, const Json& v) {
     const auto profile = v.is_string() ? doc_parse_color_profile(v.get<std::string>()) : std::nullopt;
-    s.w().color_profile_dialog = profile ? static_cast<std::uint8_t>(*profile) : 2;
+    s.w().dialogs.color_profile_dialog = profile ? static_cast<std::uint8_t>(*profile) : 2;
     return {};
 }
 
 Applied export_preview(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().export_preview = *b;
+    if (auto b = as_bool(v)) s.w().dialogs.export_preview = *b;
     return {};
 }
 

@@ -51,7 +51,7 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     // Each command queues one effect; a dialog is dropped, the others are performed.
     auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
     ASSERT_TRUE(prefs) << prefs.error();
-    EXPECT_FALSE(ui->win().preferences_open);
+    EXPECT_FALSE(ui->win().dialogs.preferences_open);
     EXPECT_TRUE(ui->engine.effects().empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();

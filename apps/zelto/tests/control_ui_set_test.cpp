@@ -93,12 +93,12 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
                                       {"colorProfileDialog", "srgb"}}),
               "commentSort: date|page");
     EXPECT_TRUE(ui->win().home);
-    EXPECT_EQ(ui->win().color_profile_dialog, 2);
-    EXPECT_FALSE(ui->win().export_preview) << "it comes after commentSort in table order";
+    EXPECT_EQ(ui->win().dialogs.color_profile_dialog, 2);
+    EXPECT_FALSE(ui->win().dialogs.export_preview) << "it comes after commentSort in table order";
     ok("ui.set", Json{{"exportPreview", true}});
-    EXPECT_TRUE(ui->win().export_preview);
+    EXPECT_TRUE(ui->win().dialogs.export_preview);
     ok("ui.set", Json{{"exportPreview", false}});
-    EXPECT_FALSE(ui->win().export_preview);
+    EXPECT_FALSE(ui->win().dialogs.export_preview);
 }
 
 TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {

@@ -260,12 +260,12 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         else if (id && id->is_number_integer() && id->get<std::int64_t>() >= 0)
             ui_comment_thread_open(*w.comments, static_cast<std::uint64_t>(id->get<std::int64_t>()));
     } else if (name == "dialog.about") {
-        w.about_open = true;
-        w.about_page = 0;
+        w.dialogs.about_open = true;
+        w.dialogs.about_page = 0;
     } else if (name == "dialog.eula") {
-        w.eula_open = true;
+        w.dialogs.eula_open = true;
     } else if (name == "dialog.preferences") {
-        w.preferences_open = true;
+        w.dialogs.preferences_open = true;
     } else if (name == "app.quit") {
         ui.quit_requested = true;
         if (ui.windows_platform) ui.windows_platform->repaint(0);
@@ -281,7 +281,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         shell_save_as(ui);
     } else if (name == "dialog.colorProfile") {
         const DocTab* tab = wf.tab();
-        w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
+        w.dialogs.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
         live_chat_box_open(ui);
     } else if (name == "palette.actions") {
@@ -309,7 +309,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "panel.devMode") {
         w.right_tab = w.right_tab == RightTab::Inspect ? RightTab::Design : RightTab::Inspect;
     } else if (name == "panel.shortcuts") {
-        w.shortcuts_open = !w.shortcuts_open;
+        w.dialogs.shortcuts_open = !w.dialogs.shortcuts_open;
     } else if (name == "panel.widths") {
         panel_widths(wf, args);
     } else if (name == "focus.region") {

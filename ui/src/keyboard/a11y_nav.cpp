@@ -104,9 +104,9 @@ bool renaming(WindowFrame wf) { return wf.win.layers->rename.stage == RenameStag
 bool default_idle(WindowFrame wf) {
     const UiState& ui = wf.app;
     const auto& w = wf.win;
-    return !ui.engine.tabs().empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
-           !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
-           w.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_open &&
+    return !ui.engine.tabs().empty() && !w.home && !w.dialogs.about_open && !w.dialogs.preferences_open && !w.dialogs.shortcuts_open &&
+           !w.dialogs.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
+           w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_open &&
            !w.versions->branch_review;
 }
 

@@ -198,7 +198,7 @@ const SnapshotKey kSnapshotKeys[] = {
              const LeftOutKind k = left_out_kind(warning);
              kinds.push_back(Json{{"text", k.text}, {"count", k.count}});
          }
-         return Json{{"file", s.ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", s.win.left_out_open}};
+         return Json{{"file", s.ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", s.win.dialogs.left_out_open}};
      }},
     {"branchReview", [](const SnapshotWindow& s) { return branch_review_snapshot(s.win); }},
     {"devCompare",
@@ -216,7 +216,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"annotationFilter", [](const SnapshotWindow& s) { return Json(s.win.dev->annotation_filter); }},
     {"colorProfileDialog",
      [](const SnapshotWindow& s) {
-         switch (s.win.color_profile_dialog) {
+         switch (s.win.dialogs.color_profile_dialog) {
              case 0: return Json("srgb");
              case 1: return Json("displayP3");
              default: return Json(nullptr);

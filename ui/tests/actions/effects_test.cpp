@@ -45,10 +45,10 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"home.gettingStarted", [](WindowUi& w) { w.home_view.section = HomeSection::Online; },
          [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Recents; }},
         {"contextMenu", none, [](const WindowUi& w) { return w.context_menu_requested; }},
-        {"dialog.about", [](WindowUi& w) { w.about_page = 3; },
-         [](const WindowUi& w) { return w.about_open && w.about_page == 0; }},
-        {"dialog.eula", none, [](const WindowUi& w) { return w.eula_open; }},
-        {"dialog.preferences", none, [](const WindowUi& w) { return w.preferences_open; }},
+        {"dialog.about", [](WindowUi& w) { w.dialogs.about_page = 3; },
+         [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
+        {"dialog.eula", none, [](const WindowUi& w) { return w.dialogs.eula_open; }},
+        {"dialog.preferences", none, [](const WindowUi& w) { return w.dialogs.preferences_open; }},
         {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_open; }},
         {"palette.actions", [](WindowUi& w) { w.palette_query = "old"; },
          [](const WindowUi& w) { return w.palette_query == ""; }},
@@ -73,9 +73,9 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"panel.devMode", none, [](const WindowUi& w) { return w.right_tab == RightTab::Inspect; }},
         {"panel.devMode", [](WindowUi& w) { w.right_tab = RightTab::Inspect; },
          [](const WindowUi& w) { return w.right_tab == RightTab::Design; }},
-        {"panel.shortcuts", none, [](const WindowUi& w) { return w.shortcuts_open; }},
-        {"panel.shortcuts", [](WindowUi& w) { w.shortcuts_open = true; },
-         [](const WindowUi& w) { return !w.shortcuts_open; }},
+        {"panel.shortcuts", none, [](const WindowUi& w) { return w.dialogs.shortcuts_open; }},
+        {"panel.shortcuts", [](WindowUi& w) { w.dialogs.shortcuts_open = true; },
+         [](const WindowUi& w) { return !w.dialogs.shortcuts_open; }},
         {"preview.close", [](WindowUi& w) { w.preview = std::make_unique<PreviewPane>(); },
          [](const WindowUi& w) { return !w.preview; }},
         {"comment.new", [](WindowUi& w) { w.comments->open_thread = 4; w.comments->draft = "x"; },
@@ -253,10 +253,10 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
 
     doc_mut(tab()).color_profile = ColorProfile::displayP3;
     run("dialog.colorProfile");
-    EXPECT_EQ(ui.win().color_profile_dialog, 1);
+    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 1);
     engine_show_tab(ui.engine, 5);  // no active document: closed
     run("dialog.colorProfile");
-    EXPECT_EQ(ui.win().color_profile_dialog, 2);
+    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 2);
 }
 
 TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {

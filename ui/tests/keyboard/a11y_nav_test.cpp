@@ -254,13 +254,13 @@ TEST_F(Nav, PointerPressEndsKeyboardNavigationAndPicksTheRegion) {
 }
 
 TEST_F(Nav, NothingMovesWhileSomethingModalIsOpen) {
-    ui.win().preferences_open = true;
+    ui.win().dialogs.preferences_open = true;
     ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, 1, A11yRegion::None};
     ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
     run(key("F6"));
     EXPECT_EQ(region(), A11yRegion::Canvas);
     EXPECT_FALSE(ui.win().focus_step);  // the pending request is dropped, not kept for later
-    ui.win().preferences_open = false;
+    ui.win().dialogs.preferences_open = false;
     engine_drop_tabs(ui.engine);  // no document shows
     run(key("F6"));
     EXPECT_EQ(region(), A11yRegion::Canvas);
@@ -380,7 +380,7 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
 
 TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     const PopupRows dialog("preferences", {"keep", "name", "reset"}, 400);
-    ui.win().preferences_open = true;
+    ui.win().dialogs.preferences_open = true;
     auto frame_with_dialog = [&](std::vector<UiEvent> events) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
@@ -409,11 +409,11 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     EXPECT_EQ(focus(), id("reset"));
     // Closing it gives focus back to what held it when the dialog opened.
     {
-        ui.win().preferences_open = false;
+        ui.win().dialogs.preferences_open = false;
         run();
         run();
         EXPECT_EQ(focus(), id("canvas"));
-        ui.win().preferences_open = true;
+        ui.win().dialogs.preferences_open = true;
         frame_with_dialog({});
         frame_with_dialog({back});
         EXPECT_EQ(focus(), id("reset"));
@@ -423,7 +423,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     ui_focus_request(ctx, id("canvas"));
     EXPECT_FALSE(a11y_focus_ring(main_window_frame(ui), ctx));
     // On the home view Tab walks its controls in layout order, with no regions to cycle.
-    ui.win().preferences_open = false;
+    ui.win().dialogs.preferences_open = false;
     ui.win().home = true;
     run();
     run();

@@ -203,7 +203,7 @@ TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     EXPECT_EQ(tab().viewport.zoom, zoom) << "a plain key stays with the focused control";
     frame(std::nullopt, false, {zelto::test::key(",", zelto::test::mods(true))});
     frame();
-    EXPECT_TRUE(window_ui(ui).preferences_open) << "Ctrl+, opens Preferences from a focused control";
+    EXPECT_TRUE(window_ui(ui).dialogs.preferences_open) << "Ctrl+, opens Preferences from a focused control";
 }
 
 TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {

@@ -192,7 +192,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
     ui.win().presentation = std::make_unique<PresentState>(present_new(7));
-    ui.win().color_profile_dialog = 1;
+    ui.win().dialogs.color_profile_dialog = 1;
     ui.win().layers->tab = LeftTab::Assets;
     ui.win().home = true;
     ui.win().home_view.section = HomeSection::Online;
@@ -210,7 +210,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["palette"], true);
     EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
     EXPECT_EQ(s["reduceMotion"], true);
-    ui.win().color_profile_dialog = 2;
+    ui.win().dialogs.color_profile_dialog = 2;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["colorProfileDialog"], nullptr);
 }
 

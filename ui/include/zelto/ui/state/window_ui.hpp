@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "zelto/base/heap_box.hpp"
-#include "zelto/document/export_setting.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/gesture_token.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/color_target.hpp"
+#include "zelto/ui/state/dialogs.hpp"
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/host/geometry.hpp"
@@ -64,12 +64,7 @@ struct WindowUi {
     double next_autosave = 0;
     std::array<float, 2> panel_widths{240, 240};
     bool main_menu_open = false;
-    bool about_open = false;
-    bool preferences_open = false;
-    bool preferences_focus_nudge = false;
-    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys  // opened from "Nudge amount…": its first field takes the keys
-    bool shortcuts_open = false;
-    bool left_out_open = false;  // the list of what the last file left out
+    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys
     bool home = false;
     bool icon_gallery_open = false;
     PresentOptions present_options;
@@ -81,7 +76,6 @@ struct WindowUi {
     // Drawn last frame: closing it any way (its button, Escape, a call) drops what it was waiting for.
     bool plugins_shown = false;
     bool plugins_browse = false;  // the plugins window shows its "Browse" tab
-    bool eula_open = false;
     RightTab right_tab = RightTab::Design;
     std::optional<ColorTarget> color_popup;  // the colour popup is open on it
     std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
@@ -90,8 +84,6 @@ struct WindowUi {
     std::set<std::string> picker_collapsed;          // the picker's collapsed folders
     bool picker_grid = false;                        // the picker shows tiles
     bool resize_edges = false;
-    std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
-    std::uint8_t about_page = 0;
     std::uint8_t cursor = 254;  // none
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
@@ -104,18 +96,9 @@ struct WindowUi {
     HeapBox<DevUi> dev;            // the Inspect tab's filter and caches
     HomeUi home_view;  // the home view's own state
     LiveWindowUi live;  // the share popup's choices
+    DialogsUi dialogs;  // the dialogs' open flags and fields
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
-    // The dialogs' fields beside the open flags above.
-    bool terms_agreed = false;          // the terms' "I have read and agree" box
-    bool export_open = false;
-    PrintSettings export_print;         // PDF options kept between openings of the export dialog
-    bool export_preview = false;        // the Export section shows its preview
-    std::uint8_t shortcuts_category = 0;
-    std::string shortcuts_query;
-    bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped
-    bool unsaved_prompt_quits = false;  // ... and the question is the quit's, for every window
-    bool unsaved_close_after_save = false;  // its Save waits for a file dialog; the close goes on once all is saved
 };
 
 // The starting block of a new window.

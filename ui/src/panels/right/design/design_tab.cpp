@@ -75,7 +75,7 @@ void color_profile_menu(WindowFrame wf, UiContext& ctx, ColorProfile current) {
     };
     for (const Row& r : {Row{"sRGB", ColorProfile::srgb}, Row{"Display P3", ColorProfile::displayP3}}) {
         if (!ui_menu_item(ctx, r.label, {})) continue;
-        if (r.profile != current) wf.win.color_profile_dialog = static_cast<std::uint8_t>(r.profile);
+        if (r.profile != current) wf.win.dialogs.color_profile_dialog = static_cast<std::uint8_t>(r.profile);
         ui_popup_close(ctx);
     }
 }
@@ -121,7 +121,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         rows::ContentRow row;
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
         if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
-            wf.win.preferences_open = false;
+            wf.win.dialogs.preferences_open = false;
             wf.win.palette_query.reset();
             variables_window_open(wf);
         }
