@@ -122,9 +122,9 @@ Applied palette(SetScope& s, const Json& v) {
 }
 
 Applied main_menu(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().main_menu_open = *b;
+    if (auto b = as_bool(v)) s.w().menus.main_menu_open = *b;
     else if (auto t = as_text(v)) {
-        s.w().main_menu_open = true;
+        s.w().menus.main_menu_open = true;
         shell::main_menu_open_submenu(shell::current_window_frame(s.ui()), *t);
     }
     return {};
@@ -174,7 +174,7 @@ Applied focus_region(SetScope& s, const Json& v) {
 }
 
 Applied context_menu(SetScope& s, const Json& v) {
-    if (v.is_null()) s.w().context_menu.reset();
+    if (v.is_null()) s.w().menus.context_menu.reset();
     else if (v.is_array()) {
         const bool cmd = s.params.contains("cmd") && s.params["cmd"].is_boolean() && s.params["cmd"].get<bool>();
         shell::canvas_context_click(shell::current_window_frame(s.ui()), static_cast<float>(element_number(v, 0)),

@@ -274,11 +274,11 @@ TEST_F(UiSet, RepaintCausesMostFrequentFirst) {
 
 TEST_F(UiSet, ContextMenuAndPreview) {
     ok("ui.set", Json{{"contextMenu", Json::array({"a", 30})}});
-    ASSERT_TRUE(ui->win().context_menu.has_value());
-    EXPECT_EQ(ui->win().context_menu->x, 0);
-    EXPECT_EQ(ui->win().context_menu->y, 30);
+    ASSERT_TRUE(ui->win().menus.context_menu.has_value());
+    EXPECT_EQ(ui->win().menus.context_menu->x, 0);
+    EXPECT_EQ(ui->win().menus.context_menu->y, 30);
     ok("ui.set", Json{{"contextMenu", nullptr}});
-    EXPECT_FALSE(ui->win().context_menu.has_value());
+    EXPECT_FALSE(ui->win().menus.context_menu.has_value());
     // proto.preview's own error is the answer; null closes whatever preview there is.
     auto preview = call("ui.set", Json{{"preview", true}});
     auto direct = ui->engine.execute("proto.preview", Json::object());

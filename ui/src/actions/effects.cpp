@@ -249,7 +249,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "selectArea") {
         select_area(wf);
     } else if (name == "contextMenu") {
-        w.context_menu_requested = true;
+        w.menus.context_menu_requested = true;
     } else if (name == "comment.new") {
         double x = number_arg(args, "x").value_or(0);
         double y = number_arg(args, "y").value_or(0);

@@ -153,10 +153,10 @@ void show_flyout(WindowFrame wf, UiContext& ctx, const Tokens& t, const ToolGrou
     ImGui::End();
     if (picked) {
         ui_toolbar_last_set(ctx, g.key, *picked);
-        wf.win.open_flyout.reset();
+        wf.win.menus.open_flyout.reset();
         run_tool_set(ui, *picked);
     } else if (ui_consume_escape(ctx, ctx.current_window())) {
-        wf.win.open_flyout.reset();
+        wf.win.menus.open_flyout.reset();
     }
 }
 
@@ -247,7 +247,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         float advance = kButton;
         if (g.tools.size() >= 2) {
             const UiRect o{x + kButton, cy - kButton / 2, x + kButton + kOpener, cy + kButton / 2};
-            const bool open = wf.win.open_flyout == g.key;
+            const bool open = wf.win.menus.open_flyout == g.key;
             ImGui::PushID("flyout");
             Hit oh = hit_button(ctx, id.c_str(), o);
             ImGui::PopID();
@@ -255,12 +255,12 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
             ui_icon_paint_in_rect(draw, ppp(), {o.x0, cy - 5, o.x1, cy + 5}, Icon::Chevron, t.icon_secondary);
             menu_button_describe(ctx, oh.id, o, ui_tr_text(g.label), open);
             if (oh.clicked || oh.keyboard) {
-                if (open) wf.win.open_flyout.reset();
-                else wf.win.open_flyout = std::string(g.key);
+                if (open) wf.win.menus.open_flyout.reset();
+                else wf.win.menus.open_flyout = std::string(g.key);
             }
             advance += kOpener;
         }
-        if (wf.win.open_flyout == g.key) flyout = {&g, x};
+        if (wf.win.menus.open_flyout == g.key) flyout = {&g, x};
         x += advance + kGap;
     }
 

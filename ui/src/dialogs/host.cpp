@@ -87,7 +87,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.dialogs.color_profile_dialog != 2) return DialogKind::ColorProfile;
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
-    if (w.menu_ask) return DialogKind::MenuAsk;
+    if (w.menus.menu_ask) return DialogKind::MenuAsk;
     if (w.dialogs.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
     if (w.dialogs.left_out_open) return DialogKind::LeftOut;
     if (w.dialogs.export_open) return DialogKind::Export;
@@ -103,7 +103,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::ColorProfile: w.dialogs.color_profile_dialog = 2; break;
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
-        case DialogKind::MenuAsk: w.menu_ask.reset(); break;
+        case DialogKind::MenuAsk: w.menus.menu_ask.reset(); break;
         case DialogKind::UnsavedPrompt: w.dialogs.unsaved_prompt_open = false; break;
         case DialogKind::LeftOut: w.dialogs.left_out_open = false; break;
         case DialogKind::Export: w.dialogs.export_open = false; break;
@@ -147,7 +147,7 @@ void show_dialogs(WindowFrame wf, UiContext& ctx) {
     shortcuts_window_show(wf, ctx);
     if (w.find_replace) find_replace_show(wf, ctx, t);
     if (w.batch_rename) rename_dialog_show(wf, ctx, t);
-    if (w.menu_ask) menu_ask_show(wf, ctx, t);
+    if (w.menus.menu_ask) menu_ask_show(wf, ctx, t);
     if (w.dialogs.export_open) export_dialog_show(wf, ctx, t);
     if (w.dialogs.left_out_open) left_out_dialog_show(wf, ctx, t);
     if (w.dialogs.color_profile_dialog != 2) color_profile_show(wf, ctx, t);

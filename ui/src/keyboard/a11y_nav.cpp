@@ -105,7 +105,7 @@ bool default_idle(WindowFrame wf) {
     const UiState& ui = wf.app;
     const auto& w = wf.win;
     return !ui.engine.tabs().empty() && !w.home && !w.dialogs.about_open && !w.dialogs.preferences_open && !w.dialogs.shortcuts_open &&
-           !w.dialogs.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
+           !w.dialogs.eula_open && !w.menus.main_menu_open && !w.menus.open_flyout && !w.palette_query && !w.batch_rename &&
            w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_open &&
            !w.versions->branch_review;
 }
@@ -578,8 +578,8 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
     const bool in_dialog = holder && nav.dialog_known && holder->layer == *nav.dialog_known;
     if (current(wf) != A11yRegion::Canvas && !renaming(wf) && !facts.toolkit_popup_open && !nav.popup && !in_dialog &&
         !wf.win.version_history_open &&
-        !wf.win.main_menu_open && !wf.win.open_flyout && !wf.win.context_menu_requested &&
-        !wf.win.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
+        !wf.win.menus.main_menu_open && !wf.win.menus.open_flyout && !wf.win.menus.context_menu_requested &&
+        !wf.win.menus.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
         if (wf.win.keyboard_focus) a11y_enter_region(wf, ctx, A11yRegion::Canvas);
         else set_current(wf, A11yRegion::Canvas);
     }
@@ -595,10 +595,10 @@ void a11y_enter_region(WindowFrame wf, UiContext& ctx, A11yRegion region) {
         ctx.current().open_popup.reset();
     }
     ui_toolkit_popups_close(ctx.imgui());
-    wf.win.main_menu_open = false;
-    wf.win.open_flyout.reset();
-    wf.win.context_menu_requested = false;
-    wf.win.context_menu.reset();
+    wf.win.menus.main_menu_open = false;
+    wf.win.menus.open_flyout.reset();
+    wf.win.menus.context_menu_requested = false;
+    wf.win.menus.context_menu.reset();
     set_current(wf, region);
     wf.win.keyboard_focus = true;
     A11yNavState& nav = a11y_nav_state(ctx);

@@ -181,7 +181,7 @@ void canvas_pass(WindowFrame wf, const KeyFrame& f) {
 // A popup over the canvas or the panels: the colour popup, the style picker, a menu, a drop-down's list.
 bool popup_holds_keys(WindowFrame wf, UiContext& ctx) {
     const WindowUi& w = wf.win;
-    return w.color_popup || w.style_picker || w.context_menu || w.main_menu_open || w.open_flyout ||
+    return w.color_popup || w.style_picker || w.menus.context_menu || w.menus.main_menu_open || w.menus.open_flyout ||
            ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
 }
 

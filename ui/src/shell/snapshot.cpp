@@ -178,7 +178,7 @@ const SnapshotKey kSnapshotKeys[] = {
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
     {"preview", [](const SnapshotWindow& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
-    {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.main_menu_open); }},
+    {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.menus.main_menu_open); }},
     {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_open); }},
     {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_browse ? "browse" : "installed"); }},
     {"pluginForm",

@@ -44,7 +44,7 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"home.templates", none, [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Templates; }},
         {"home.gettingStarted", [](WindowUi& w) { w.home_view.section = HomeSection::Online; },
          [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Recents; }},
-        {"contextMenu", none, [](const WindowUi& w) { return w.context_menu_requested; }},
+        {"contextMenu", none, [](const WindowUi& w) { return w.menus.context_menu_requested; }},
         {"dialog.about", [](WindowUi& w) { w.dialogs.about_page = 3; },
          [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
         {"dialog.eula", none, [](const WindowUi& w) { return w.dialogs.eula_open; }},

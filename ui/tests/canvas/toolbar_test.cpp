@@ -236,17 +236,17 @@ TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
 
 TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
     click(opener(2));
-    EXPECT_EQ(ui.win().open_flyout, "shape");
+    EXPECT_EQ(ui.win().menus.open_flyout, "shape");
     EXPECT_TRUE(drawn("##flyout_area_shape"));
     click(opener(0));  // another opener closes the first flyout
-    EXPECT_EQ(ui.win().open_flyout, "move");
+    EXPECT_EQ(ui.win().menus.open_flyout, "move");
     click(opener(0));  // its own opener closes it
-    EXPECT_FALSE(ui.win().open_flyout.has_value());
+    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
 
     click(opener(2));
     click(flyout_row(2, 5, 6));  // Star
     EXPECT_EQ(ui.engine.tool->active, tk::Star);
-    EXPECT_FALSE(ui.win().open_flyout.has_value());
+    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
     EXPECT_EQ(ui_toolbar_last_get(ctx, "shape"), tk::Star);
     click(group_button(0));
     EXPECT_EQ(ui.engine.tool->active, tk::Move);
@@ -255,16 +255,16 @@ TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
 
     // Escape closes a flyout without picking.
     click(opener(3));
-    ASSERT_EQ(ui.win().open_flyout, "pen");
+    ASSERT_EQ(ui.win().menus.open_flyout, "pen");
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().open_flyout.has_value());
+    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
     EXPECT_EQ(ui.engine.tool->active, tk::Star);
 }
 
 TEST_F(ToolbarFrames, TextAndCommentHaveNoOpener) {
     // Right of the Text button lies the Comment button, not an opener.
     click({group_button(4).x + 21, cy()});
-    EXPECT_FALSE(ui.win().open_flyout.has_value());
+    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
     click(group_button(5));
     EXPECT_EQ(ui.engine.tool->active, tk::Comment);
 }

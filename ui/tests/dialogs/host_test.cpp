@@ -24,7 +24,7 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     WindowUi w;
     w.dialogs.about_open = w.dialogs.preferences_open = w.dialogs.shortcuts_open = w.dialogs.export_open = w.plugins_open = true;
     w.batch_rename = BatchRename{};
-    w.menu_ask = MenuAsk{};
+    w.menus.menu_ask = MenuAsk{};
     w.find_replace = std::pair<std::string, std::string>{};
     w.dialogs.color_profile_dialog = 1;
     w.dialogs.unsaved_prompt_open = true;
@@ -40,7 +40,7 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     }
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
     EXPECT_EQ(w.dialogs.color_profile_dialog, 2);
-    EXPECT_FALSE(w.find_replace || w.batch_rename || w.menu_ask || w.dialogs.unsaved_prompt_open || w.dialogs.left_out_open || w.dialogs.export_open ||
+    EXPECT_FALSE(w.find_replace || w.batch_rename || w.menus.menu_ask || w.dialogs.unsaved_prompt_open || w.dialogs.left_out_open || w.dialogs.export_open ||
                  w.dialogs.about_open || w.plugins_open);
     // The terms are not on the list.
     w.dialogs.eula_open = true;

@@ -160,13 +160,13 @@ TEST_F(Nav, EnteringARegionTakesItsTargetOrFirstWidget) {
     toolbar_target = id("tool1");
     run();
     ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Toolbar};
-    ui.win().main_menu_open = true;
-    ui.win().context_menu = shell::ContextMenu{1, 2, std::nullopt};
+    ui.win().menus.main_menu_open = true;
+    ui.win().menus.context_menu = shell::ContextMenu{1, 2, std::nullopt};
     hooks.idle = [](const shell::UiState&) { return true; };  // the open menu is not modal here
     run();
     EXPECT_EQ(focus(), id("tool1"));
-    EXPECT_FALSE(ui.win().main_menu_open);  // entering a region closes menus and a pending context menu
-    EXPECT_FALSE(ui.win().context_menu);
+    EXPECT_FALSE(ui.win().menus.main_menu_open);  // entering a region closes menus and a pending context menu
+    EXPECT_FALSE(ui.win().menus.context_menu);
     // A region without focusable widgets clears the focus.
     draw_right = false;
     extra = {};
@@ -282,7 +282,7 @@ TEST_F(Nav, FocusFollowsIntoAPopupAndBackToItsOpener) {
     ui_focus_request(ctx, id("tool1"));
     ui.extra().regions_recording.popup_opener = id("tool1");
     ui.extra().regions_recording.popup = id("flyout");
-    ui.win().open_flyout = "move";
+    ui.win().menus.open_flyout = "move";
     hooks.idle = [](const shell::UiState&) { return true; };
     run();
     EXPECT_EQ(focus(), id("flyout item"));  // the popup's own drag handle is passed over
@@ -325,7 +325,7 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
         ui.extra().regions_recording.popup_opener = opener;
     };
     ui.win().keyboard_focus = true;
-    ui.win().main_menu_open = true;  // modal for the regions, as in the program
+    ui.win().menus.main_menu_open = true;  // modal for the regions, as in the program
     ui_focus_request(ctx, id("layer0"));
     extra = menu.rows;
     run();
@@ -369,7 +369,7 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
     run();
     EXPECT_EQ(focus(), id("new"));
     // Escape closed the menus: focus is back on the widget that opened the first one.
-    ui.win().main_menu_open = false;
+    ui.win().menus.main_menu_open = false;
     extra = {};
     run();
     run();
@@ -449,27 +449,27 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
 TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
     ui.win().canvas_rect = {200, 50, 800, 650};
     // Over a dialog it is dropped, not kept for later.
-    ui.win().context_menu_requested = true;
+    ui.win().menus.context_menu_requested = true;
     a11y_dialog_drawn(ctx, {UiOrder::foreground, id("preferences")});
     (void)a11y_focus_ring(main_window_frame(ui), ctx);
-    EXPECT_FALSE(ui.win().context_menu);
-    EXPECT_FALSE(ui.win().context_menu_requested);
+    EXPECT_FALSE(ui.win().menus.context_menu);
+    EXPECT_FALSE(ui.win().menus.context_menu_requested);
     run();
-    ui.win().context_menu_requested = true;
+    ui.win().menus.context_menu_requested = true;
     (void)a11y_focus_ring(main_window_frame(ui), ctx);
-    ASSERT_TRUE(ui.win().context_menu);
-    EXPECT_FALSE(ui.win().context_menu_requested);
+    ASSERT_TRUE(ui.win().menus.context_menu);
+    EXPECT_FALSE(ui.win().menus.context_menu_requested);
     EXPECT_EQ(focus(), id("canvas"));
     EXPECT_TRUE(ui.repaint.now) << "the menu shows in the next frame";
     // From the layers panel: under its focused row, as drawn this frame.
-    ui.win().context_menu.reset();
+    ui.win().menus.context_menu.reset();
     layer_row_target = id("layer1");
     ui.win().layers->keyboard_focus = true;
     run();
-    ui.win().context_menu_requested = true;
+    ui.win().menus.context_menu_requested = true;
     (void)a11y_focus_ring(main_window_frame(ui), ctx);
-    ASSERT_TRUE(ui.win().context_menu);
-    EXPECT_EQ(ui.win().context_menu->y, 100);
+    ASSERT_TRUE(ui.win().menus.context_menu);
+    EXPECT_EQ(ui.win().menus.context_menu->y, 100);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
 }
 
@@ -607,30 +607,30 @@ TEST_F(Nav, KeyboardContextMenuNextToTheSelection) {
     t.viewport.vh = 600;
     // Nothing selected: the centre of the canvas.
     a11y_context_menu_open(main_window_frame(ui), ctx, false);
-    ASSERT_TRUE(ui.win().context_menu);
-    EXPECT_EQ(ui.win().context_menu->x, 500);
-    EXPECT_EQ(ui.win().context_menu->y, 350);
+    ASSERT_TRUE(ui.win().menus.context_menu);
+    EXPECT_EQ(ui.win().menus.context_menu->x, 500);
+    EXPECT_EQ(ui.win().menus.context_menu->y, 350);
     EXPECT_EQ(focus(), id("canvas"));
-    EXPECT_TRUE(ui.win().context_menu->nodes && ui.win().context_menu->nodes->empty());
+    EXPECT_TRUE(ui.win().menus.context_menu->nodes && ui.win().menus.context_menu->nodes->empty());
     // A selection in view: its lower-left corner, 8 points below.
     NodeId r = add(RectangleKind{}, 100, 100, 50, 40);
     t.selection = {r};
     a11y_context_menu_open(main_window_frame(ui), ctx, false);
-    EXPECT_EQ(ui.win().context_menu->x, 200 + 100);
-    EXPECT_EQ(ui.win().context_menu->y, 50 + 140 + 8);
-    EXPECT_EQ(*ui.win().context_menu->nodes, std::vector<NodeId>{r});
+    EXPECT_EQ(ui.win().menus.context_menu->x, 200 + 100);
+    EXPECT_EQ(ui.win().menus.context_menu->y, 50 + 140 + 8);
+    EXPECT_EQ(*ui.win().menus.context_menu->nodes, std::vector<NodeId>{r});
     // Scrolled out of view: the centre again.
     t.viewport.cx = 5000;
     a11y_context_menu_open(main_window_frame(ui), ctx, false);
-    EXPECT_EQ(ui.win().context_menu->x, 500);
+    EXPECT_EQ(ui.win().menus.context_menu->x, 500);
     // The layers panel holds the keyboard: under the focused row; without a row drawn, the canvas rule.
     a11y_context_menu_open(main_window_frame(ui), ctx, true);
     EXPECT_EQ(region(), A11yRegion::Canvas);
     layer_row_target = id("layer1");
     run();
     a11y_context_menu_open(main_window_frame(ui), ctx, true);
-    EXPECT_EQ(ui.win().context_menu->x, 40);
-    EXPECT_EQ(ui.win().context_menu->y, 100);
+    EXPECT_EQ(ui.win().menus.context_menu->x, 40);
+    EXPECT_EQ(ui.win().menus.context_menu->y, 100);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
     EXPECT_EQ(focus(), id("layer1"));
 }

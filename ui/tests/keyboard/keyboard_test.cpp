@@ -257,11 +257,11 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
 }
 
 TEST_F(KeysFixture, EscapeClosesTheContextMenuAndStepsBackToTheMoveTool) {
-    ui.win().context_menu = ContextMenu{10, 10, std::nullopt};
+    ui.win().menus.context_menu = ContextMenu{10, 10, std::nullopt};
     press("R");
     press("Escape");
     EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
-    EXPECT_FALSE(ui.win().context_menu);
+    EXPECT_FALSE(ui.win().menus.context_menu);
     EXPECT_FALSE(ui.status);
 }
 

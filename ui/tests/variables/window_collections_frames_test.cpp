@@ -48,7 +48,7 @@ TEST_F(VariablesFrames, TheModeMenuOffersWhatTheColumnAllows) {
         frame();
         right_click(mode_header(c.column));
         EXPECT_EQ(shown(entries), c.want);
-        EXPECT_FALSE(ui.win().context_menu.has_value()) << "the canvas under the window opened its menu too";
+        EXPECT_FALSE(ui.win().menus.context_menu.has_value()) << "the canvas under the window opened its menu too";
         close_menu();
         EXPECT_EQ(shown(entries), std::vector<std::string>{}) << "the menu stayed open";
     }

@@ -18,6 +18,7 @@
 #include "zelto/ui/state/dialogs.hpp"
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/menus.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/regions.hpp"
@@ -50,12 +51,10 @@ struct WindowUi {
     std::unique_ptr<PreviewPane> preview;         // the preview pane while set
     std::optional<std::string> palette_query;
     std::optional<BatchRename> batch_rename;
-    std::optional<MenuAsk> menu_ask;
     bool version_history_open = false;
     std::optional<UiRect> left_region_rect;
     std::optional<UiRect> right_region_rect;
     std::optional<UiRect> toolbar_region_rect;
-    std::optional<std::string> open_flyout;
     std::optional<FocusStep> focus_step;
     bool keyboard_focus = false;
     std::uint8_t focused_region = 0;
@@ -63,13 +62,10 @@ struct WindowUi {
     double render_ms = 0;
     double next_autosave = 0;
     std::array<float, 2> panel_widths{240, 240};
-    bool main_menu_open = false;
     bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys
     bool home = false;
     bool icon_gallery_open = false;
     PresentOptions present_options;
-    bool context_menu_requested = false;
-    std::optional<ContextMenu> context_menu;
     bool text_preview_requested = false;
     bool libraries_open = false;
     bool plugins_open = false;
@@ -97,6 +93,7 @@ struct WindowUi {
     HomeUi home_view;  // the home view's own state
     LiveWindowUi live;  // the share popup's choices
     DialogsUi dialogs;  // the dialogs' open flags and fields
+    MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
 };
