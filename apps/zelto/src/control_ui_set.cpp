@@ -166,8 +166,8 @@ Applied focus_region(SetScope& s, const Json& v) {
     for (std::size_t i = 0; i < std::size(kRegions); ++i)
         if (ascii_iequal(*t, kRegions[i])) {
             const auto region = static_cast<shell::A11yRegion>(i);
-            s.w().focused_region = static_cast<std::uint8_t>(i);
-            s.w().focus_step = shell::FocusStep{shell::FocusStep::Kind::Enter, 0, region};
+            s.w().focus.focused_region = static_cast<std::uint8_t>(i);
+            s.w().focus.focus_step = shell::FocusStep{shell::FocusStep::Kind::Enter, 0, region};
             return {};
         }
     return fail(fmt::format("unknown region `{}`", *t));

@@ -86,7 +86,7 @@ std::int32_t add_saturating(std::int32_t a, std::int32_t b) {
 
 void focus_region(WindowFrame wf, const Json& args) {
     std::int32_t step = region_step(args);
-    auto& pending = wf.win.focus_step;
+    auto& pending = wf.win.focus.focus_step;
     if (pending && pending->kind == FocusStep::Kind::Steps) pending->steps = add_saturating(pending->steps, step);
     else pending = FocusStep{FocusStep::Kind::Steps, step, A11yRegion::None};
 }

@@ -240,7 +240,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         const bool keyboard = h.clicked && h.has_focus && ui_enter_pressed(ctx);
         if (keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
             (void)shell_run_command(ui, "tool.place", Json::object());
-            wf.win.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+            wf.win.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
         } else if (h.clicked) {
             run_tool_set(ui, shown.tool);
         }

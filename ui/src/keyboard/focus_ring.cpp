@@ -53,7 +53,7 @@ std::optional<UiFocusRing> a11y_focus_ring(WindowFrame wf, UiContext& ctx) {
     }
     // The ring, while the keyboard moved focus last.
     const UiId focused = ui_focused_widget(ctx);
-    if (!w.keyboard_focus || focused == 0) return std::nullopt;
+    if (!w.focus.keyboard_focus || focused == 0) return std::nullopt;
     const A11yFocusMatch match = ui_a11y_focus_match(ctx, focused);
     if (match.self_drawn) return std::nullopt;
     auto info = ui_widget_info(ctx, focused);
@@ -96,7 +96,7 @@ void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_key
     std::optional<UiVec2> pos;
     A11yRegion region = A11yRegion::Canvas;
     UiId target = 0;
-    const auto current = static_cast<A11yRegion>(w.focused_region);
+    const auto current = static_cast<A11yRegion>(w.focus.focused_region);
     if (layers_hold_keyboard || current == A11yRegion::LeftPanel) {
         UiId row = wf.extra.regions_recording.layer_row_target ? wf.extra.regions_recording.layer_row_target
                                                          : wf.extra.regions_known.layer_row_target;
@@ -125,8 +125,8 @@ void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_key
         target = wf.extra.regions_known.canvas_widget;
     }
     w.menus.context_menu = shell::ContextMenu{pos->x, pos->y, std::move(selection)};
-    w.keyboard_focus = true;
-    w.focused_region = static_cast<std::uint8_t>(region);
+    w.focus.keyboard_focus = true;
+    w.focus.focused_region = static_cast<std::uint8_t>(region);
     a11y_nav_state(ctx).popup.reset();
     if (target != 0) ui_focus_request(ctx, target);
     ++ui.repaint_causes[{"a11y", ctx.current_window()}];

@@ -206,7 +206,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     // Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).
     const bool focus_moved =
-        std::exchange(w.focus_moved, false) ||
+        std::exchange(w.focus.focus_moved, false) ||
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
@@ -312,7 +312,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
         ui.repaint.now = true;
     // Whether the keyboard focus moved, for the next frame.
     const UiId focused = ui_focused_widget(ctx);
-    w.focus_moved = focused != 0 && focused != ui_a11y_focus_get(ctx);
+    w.focus.focus_moved = focused != 0 && focused != ui_a11y_focus_get(ctx);
 }
 
 }  // namespace zelto::shell

@@ -163,7 +163,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"dark", [](const SnapshotWindow& s) { return Json(s.ui.dark); }},
     {"focus",
      [](const SnapshotWindow& s) {
-         return Json{{"region", region_name(s.win.focused_region)}, {"keyboard", s.win.keyboard_focus}};
+         return Json{{"region", region_name(s.win.focus.focused_region)}, {"keyboard", s.win.focus.keyboard_focus}};
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",

@@ -166,28 +166,28 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
 
 TEST_F(EffectsFixture, FocusRegionStepsClampAndAddUp) {
     run("focus.region", Json{{"step", -9}});
-    EXPECT_EQ(ui.win().focus_step, (FocusStep{FocusStep::Kind::Steps, -4, A11yRegion::None}));
-    ui.win().focus_step.reset();
+    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -4, A11yRegion::None}));
+    ui.win().focus.focus_step.reset();
     run("focus.region", Json{{"step", 3}});
     run("focus.region", Json{{"step", 3}});
-    EXPECT_EQ(ui.win().focus_step->steps, 6);
-    ui.win().focus_step.reset();
+    EXPECT_EQ(ui.win().focus.focus_step->steps, 6);
+    ui.win().focus.focus_step.reset();
     for (Json args : {Json::object(), Json{{"step", 2.0}}, Json{{"step", "2"}}, Json(3)}) {
-        ui.win().focus_step.reset();
+        ui.win().focus.focus_step.reset();
         run("focus.region", args);
-        EXPECT_EQ(ui.win().focus_step->steps, 1) << args.dump();
+        EXPECT_EQ(ui.win().focus.focus_step->steps, 1) << args.dump();
     }
     run("focus.region", Json{{"step", std::numeric_limits<std::uint64_t>::max()}});
-    EXPECT_EQ(ui.win().focus_step->steps, 5);
+    EXPECT_EQ(ui.win().focus.focus_step->steps, 5);
     // Saturating at the 32-bit limits.
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, std::numeric_limits<std::int32_t>::max() - 1,
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, std::numeric_limits<std::int32_t>::max() - 1,
                                      A11yRegion::None};
     run("focus.region", Json{{"step", 4}});
-    EXPECT_EQ(ui.win().focus_step->steps, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(ui.win().focus.focus_step->steps, std::numeric_limits<std::int32_t>::max());
     // A request to enter a region is replaced by steps.
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
     run("focus.region", Json{{"step", -1}});
-    EXPECT_EQ(ui.win().focus_step, (FocusStep{FocusStep::Kind::Steps, -1, A11yRegion::None}));
+    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -1, A11yRegion::None}));
 }
 
 TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {

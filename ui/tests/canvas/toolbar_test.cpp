@@ -320,7 +320,7 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
     const std::size_t log_before = engine_command_log(ui.engine).size();
     const auto children_before = tab().document->nodes.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
-    EXPECT_EQ(ui.win().focus_step, (FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas}));
+    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas}));
     // Either the rectangle was placed, which like a click goes back to the Move tool, or the placing
     // was reported; `tool.set` did not run again.
     const bool placed = tab().document->nodes.size() > children_before;

@@ -81,7 +81,7 @@ struct Nav : shell::test::ShellFixture {
         a11y_navigation(main_window_frame(ui), ctx, hooks);
         draw();
     }
-    A11yRegion region() const { return static_cast<A11yRegion>(ui.win().focused_region); }
+    A11yRegion region() const { return static_cast<A11yRegion>(ui.win().focus.focused_region); }
     UiId focus() { return ui_focused_widget(ctx); }
     void SetUp() override {
         ShellFixture::SetUp();
@@ -115,7 +115,7 @@ TEST(UiA11yRegions, RegionAtAPoint) {
 
 TEST_F(Nav, RegionCyclingWalksThePresentRegions) {
     const UiEvent f6 = key("F6"), shift_f6 = key("F6", mods(false, true));
-    ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
+    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
     std::vector<A11yRegion> seen;
     for (int i = 0; i < 4; ++i) {
         run(f6);
@@ -123,29 +123,29 @@ TEST_F(Nav, RegionCyclingWalksThePresentRegions) {
     }
     EXPECT_EQ(seen, (std::vector<A11yRegion>{A11yRegion::RightPanel, A11yRegion::Toolbar, A11yRegion::LeftPanel,
                                              A11yRegion::Canvas}));
-    EXPECT_TRUE(ui.win().keyboard_focus);
+    EXPECT_TRUE(ui.win().focus.keyboard_focus);
     EXPECT_EQ(focus(), id("canvas"));
     run(shift_f6);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
     EXPECT_EQ(focus(), id("layer0"));  // no layer row target: the panel's first widget
 
     // A queued request of three steps back moves three present regions; more than four moves four.
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, -3, A11yRegion::None};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, -3, A11yRegion::None};
     run();
     EXPECT_EQ(region(), A11yRegion::Canvas);
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, 9, A11yRegion::None};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, 9, A11yRegion::None};
     run();
     EXPECT_EQ(region(), A11yRegion::Canvas);
     // Steps count only present regions: without the left panel, two steps from the toolbar reach the right one.
     draw_left = false;
     run();
-    ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
+    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
     ui_focus_clear(ctx);
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, 2, A11yRegion::None};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, 2, A11yRegion::None};
     run();
     EXPECT_EQ(region(), A11yRegion::RightPanel);
     EXPECT_EQ(focus(), id("row"));
-    EXPECT_FALSE(ui.win().focus_step);
+    EXPECT_FALSE(ui.win().focus.focus_step);
 
     // With only the canvas recorded, cycling keeps returning to it.
     draw_toolbar = draw_left = draw_right = false;
@@ -159,7 +159,7 @@ TEST_F(Nav, RegionCyclingWalksThePresentRegions) {
 TEST_F(Nav, EnteringARegionTakesItsTargetOrFirstWidget) {
     toolbar_target = id("tool1");
     run();
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Toolbar};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Toolbar};
     ui.win().menus.main_menu_open = true;
     ui.win().menus.context_menu = shell::ContextMenu{1, 2, std::nullopt};
     hooks.idle = [](const shell::UiState&) { return true; };  // the open menu is not modal here
@@ -172,7 +172,7 @@ TEST_F(Nav, EnteringARegionTakesItsTargetOrFirstWidget) {
     extra = {};
     run();
     shell::region_area_record(ui.extra().regions_recording.right_panel, {800, 50, 1000, 120});
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::RightPanel};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::RightPanel};
     run();
     EXPECT_EQ(region(), A11yRegion::RightPanel);
     EXPECT_EQ(focus(), 0u);
@@ -180,10 +180,10 @@ TEST_F(Nav, EnteringARegionTakesItsTargetOrFirstWidget) {
 
 TEST_F(Nav, TabWrapsSkipsEnclosingRowsAndIsLeftToTheCanvas) {
     const UiEvent tab = key("Tab"), back = key("Tab", mods(false, true));
-    ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
+    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
     run(back);  // nothing focused: Shift+Tab takes the last
     EXPECT_EQ(focus(), id("after"));
-    EXPECT_TRUE(ui.win().keyboard_focus);
+    EXPECT_TRUE(ui.win().focus.keyboard_focus);
     run(tab);  // wraps to the first
     EXPECT_EQ(focus(), id("row"));
     run(tab);
@@ -236,10 +236,10 @@ TEST_F(Nav, ToolbarArrowsHomeEndAndEscape) {
 }
 
 TEST_F(Nav, PointerPressEndsKeyboardNavigationAndPicksTheRegion) {
-    ui.win().keyboard_focus = true;
-    ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
+    ui.win().focus.keyboard_focus = true;
+    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
     run(button(UiButton::primary, true, {900, 500}));  // right column, below its last widget
-    EXPECT_FALSE(ui.win().keyboard_focus);
+    EXPECT_FALSE(ui.win().focus.keyboard_focus);
     EXPECT_EQ(region(), A11yRegion::RightPanel);
     // Over a popup's widget the region stays.
     UiWidget pop;
@@ -255,11 +255,11 @@ TEST_F(Nav, PointerPressEndsKeyboardNavigationAndPicksTheRegion) {
 
 TEST_F(Nav, NothingMovesWhileSomethingModalIsOpen) {
     ui.win().dialogs.preferences_open = true;
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, 1, A11yRegion::None};
-    ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, 1, A11yRegion::None};
+    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
     run(key("F6"));
     EXPECT_EQ(region(), A11yRegion::Canvas);
-    EXPECT_FALSE(ui.win().focus_step);  // the pending request is dropped, not kept for later
+    EXPECT_FALSE(ui.win().focus.focus_step);  // the pending request is dropped, not kept for later
     ui.win().dialogs.preferences_open = false;
     engine_drop_tabs(ui.engine);  // no document shows
     run(key("F6"));
@@ -278,7 +278,7 @@ TEST_F(Nav, FocusFollowsIntoAPopupAndBackToItsOpener) {
     first.rect = {40, 50, 200, 70};
     extra = {handle, first};
     run();  // the popup's widgets are laid out
-    ui.win().keyboard_focus = true;
+    ui.win().focus.keyboard_focus = true;
     ui_focus_request(ctx, id("tool1"));
     ui.extra().regions_recording.popup_opener = id("tool1");
     ui.extra().regions_recording.popup = id("flyout");
@@ -324,7 +324,7 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
         ui.extra().regions_recording.popup = p.layer.id;
         ui.extra().regions_recording.popup_opener = opener;
     };
-    ui.win().keyboard_focus = true;
+    ui.win().focus.keyboard_focus = true;
     ui.win().menus.main_menu_open = true;  // modal for the regions, as in the program
     ui_focus_request(ctx, id("layer0"));
     extra = menu.rows;
@@ -401,7 +401,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
         frame_with_dialog({k});
         EXPECT_EQ(focus(), id(want));
     }
-    EXPECT_TRUE(ui.win().keyboard_focus);
+    EXPECT_TRUE(ui.win().focus.keyboard_focus);
     EXPECT_EQ(region(), A11yRegion::Canvas) << "the regions behind the dialog stay as they were";
     // From outside the dialog Shift+Tab takes its last control.
     ui_focus_request(ctx, id("canvas"));
@@ -439,7 +439,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     // Closed: Tab is the regions' again.
     run();
     run();
-    ui.win().focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
+    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
     run(tab);
     EXPECT_EQ(focus(), id("row"));
     ui_focus_request(ctx, id("canvas"));
@@ -573,7 +573,7 @@ TEST_F(Nav, FocusRingAroundTheFocusedWidget) {
         ui_focus_request(ctx, id(focused));
         return a11y_focus_ring(main_window_frame(ui), ctx);
     };
-    ui.win().keyboard_focus = true;
+    ui.win().focus.keyboard_focus = true;
     auto button_ring = ring_after("tool0");
     ASSERT_TRUE(button_ring);
     EXPECT_EQ(button_ring->rect, (UiRect{9, 4, 41, 36}));  // 1 point outside the button
@@ -593,7 +593,7 @@ TEST_F(Nav, FocusRingAroundTheFocusedWidget) {
     // A widget that draws its own focus look, and focus moved by the pointer: no ring.
     ui_a11y_focus_id(ctx, id("field"));
     EXPECT_FALSE(ring_after("field"));
-    ui.win().keyboard_focus = false;
+    ui.win().focus.keyboard_focus = false;
     EXPECT_FALSE(ring_after("tool0"));
 }
 

@@ -204,10 +204,10 @@ TEST_F(MenuFrames, ShiftF10OpensTheContextMenuOfTheSelection) {
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
     ASSERT_FALSE(ui.win().menus.context_menu);
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
-    ASSERT_EQ(ui.win().focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
+    ASSERT_EQ(ui.win().focus.focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
     frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
     frame();
     frame();

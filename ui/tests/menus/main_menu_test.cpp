@@ -155,7 +155,7 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     started();
-    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
@@ -177,7 +177,7 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     EXPECT_EQ(ui_engine(ui).tabs().size(), tabs + 1) << "Enter runs the row";
     EXPECT_FALSE(window_ui(ui).menus.main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
-    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
@@ -193,7 +193,7 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     started();
-    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");

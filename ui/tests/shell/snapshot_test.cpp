@@ -122,7 +122,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.last_error = "no open document";
     ui.win().panel_widths = {300, 260};
     ui.win().layers->collapsed = true;
-    ui.win().keyboard_focus = true;
+    ui.win().focus.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
     EXPECT_EQ(s["cursor"], "grab");
@@ -150,7 +150,7 @@ TEST_F(Snapshot, TabAndRegionNames) {
     };
     for (const auto& c : cases) {
         ui.win().right_tab = c.tab;
-        ui.win().focused_region = c.region;
+        ui.win().focus.focused_region = c.region;
         const Json s = ui_state_snapshot(ui, 0);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);

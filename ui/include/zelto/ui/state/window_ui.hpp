@@ -16,6 +16,7 @@
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/state/dialogs.hpp"
+#include "zelto/ui/state/focus.hpp"
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/menus.hpp"
@@ -55,9 +56,6 @@ struct WindowUi {
     std::optional<UiRect> left_region_rect;
     std::optional<UiRect> right_region_rect;
     std::optional<UiRect> toolbar_region_rect;
-    std::optional<FocusStep> focus_step;
-    bool keyboard_focus = false;
-    std::uint8_t focused_region = 0;
     double frame_ms = 0;
     double render_ms = 0;
     double next_autosave = 0;
@@ -83,7 +81,6 @@ struct WindowUi {
     std::uint8_t cursor = 254;  // none
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    bool focus_moved = false;
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
@@ -93,6 +90,7 @@ struct WindowUi {
     HomeUi home_view;  // the home view's own state
     LiveWindowUi live;  // the share popup's choices
     DialogsUi dialogs;  // the dialogs' open flags and fields
+    FocusUi focus;      // where the keyboard focus stands
     MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
