@@ -405,8 +405,8 @@ UiRect toolbar_frame(WindowFrame wf, UiRect canvas, float width, UiColor fill, U
     draw->AddRectFilled(v2(r.x0 - 1, r.y0 + 6 - 1), v2(r.x1 + 1, r.y1 + 6 + 1), col(UiColor{0, 0, 0, 16}), 19);
     draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(fill), 13);
     draw->AddRect(v2(r.x0, r.y0), v2(r.x1, r.y1), col(border), 13, 0, 1);
-    UiRect& region = wf.win.toolbar_region_rect ? *wf.win.toolbar_region_rect
-                                                : wf.win.toolbar_region_rect.emplace(r);
+    UiRect& region = wf.win.layout.toolbar_region_rect ? *wf.win.layout.toolbar_region_rect
+                                                : wf.win.layout.toolbar_region_rect.emplace(r);
     region = {std::min(region.x0, r.x0), std::min(region.y0, r.y0), std::max(region.x1, r.x1), std::max(region.y1, r.y1)};
     region_area_record(wf.extra.regions_recording.toolbar, r);
     return r;

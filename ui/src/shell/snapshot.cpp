@@ -235,8 +235,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
     {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
     {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win, s.tab()); }},
-    {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.frame_ms); }},
-    {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.render_ms); }},
+    {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.frame_ms); }},
+    {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.render_ms); }},
     {"framesDrawn", [](const SnapshotWindow& s) { return Json(s.ui.frames_drawn); }},
     // The names of the files read beside the loop for an open or import, the first one being read.
     {"fileReads",

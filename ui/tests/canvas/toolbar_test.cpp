@@ -197,7 +197,7 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
     EXPECT_EQ(ui.engine.tool->active, tk::Rectangle);
     frame();
     EXPECT_FALSE(has_colour("toolbar", ui_rgb(0x0D99FF), move));
-    EXPECT_TRUE(ui.win().toolbar_region_rect.has_value());
+    EXPECT_TRUE(ui.win().layout.toolbar_region_rect.has_value());
     EXPECT_TRUE(ui.extra().regions_recording.toolbar.present);
 }
 

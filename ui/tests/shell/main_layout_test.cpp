@@ -73,8 +73,8 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
     }
     EXPECT_EQ(ui.win().canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
     // The regions: rail and left panel together, the right panel alone.
-    EXPECT_EQ(ui.win().left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
-    EXPECT_EQ(ui.win().right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
+    EXPECT_EQ(ui.win().layout.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
+    EXPECT_EQ(ui.win().layout.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
 }
 
 TEST_F(FrameFixture, WhatIsDrawnInEachCase) {

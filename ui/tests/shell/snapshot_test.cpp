@@ -117,8 +117,8 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.repaint = RepaintAsk{true, 0.25, false};
     ui.win().canvas_rect = UiRect{241, 40, 1359, 1000};
     ui.win().canvas.cursor_code = system_code(16);
-    ui.win().frame_ms = 2.5;
-    ui.win().render_ms = kSnapInf;
+    ui.win().layout.frame_ms = 2.5;
+    ui.win().layout.render_ms = kSnapInf;
     ui.last_error = "no open document";
     ui.win().panel_widths = {300, 260};
     ui.win().layers->collapsed = true;

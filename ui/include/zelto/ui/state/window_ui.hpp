@@ -22,6 +22,7 @@
 #include "zelto/ui/state/menus.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
+#include "zelto/ui/state/layout.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/window_records.hpp"
 #include "zelto/ui/state/variables.hpp"
@@ -53,12 +54,6 @@ struct WindowUi {
     std::optional<std::string> palette_query;
     std::optional<BatchRename> batch_rename;
     bool version_history_open = false;
-    std::optional<UiRect> left_region_rect;
-    std::optional<UiRect> right_region_rect;
-    std::optional<UiRect> toolbar_region_rect;
-    double frame_ms = 0;
-    double render_ms = 0;
-    double next_autosave = 0;
     std::array<float, 2> panel_widths{240, 240};
     bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys
     bool home = false;
@@ -91,6 +86,7 @@ struct WindowUi {
     LiveWindowUi live;  // the share popup's choices
     DialogsUi dialogs;  // the dialogs' open flags and fields
     FocusUi focus;      // where the keyboard focus stands
+    LayoutUi layout;    // the panels' regions and the frame's timings, as the shell measured them
     MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
