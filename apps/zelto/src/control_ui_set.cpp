@@ -273,11 +273,11 @@ Applied present_comments(SetScope& s, const Json& v) {
 
 Applied color_picker(SetScope& s, const Json& v) {
     if (!v.is_object()) {
-        s.w().color_popup.reset();
+        s.w().pickers.color_popup.reset();
         return {};
     }
     ColorPickerTarget t = control_color_picker_target(v, shell::window_tab(s.ui()));
-    s.w().color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
+    s.w().pickers.color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
     return {};
 }
 
@@ -351,7 +351,7 @@ Applied present_scroll(SetScope& s, const Json& v) {
 Applied style_picker(SetScope& s, const Json& v) {
     const auto kind = v.is_string() ? style_picker_kind_from_name(v.get<std::string>()) : std::nullopt;
     if (!kind) {
-        s.ui().win().style_picker.reset();
+        s.ui().win().pickers.style_picker.reset();
         return {};
     }
     shell::style_picker_open_from_control(shell::current_window_frame(s.ui()), static_cast<std::uint8_t>(*kind),
@@ -360,7 +360,7 @@ Applied style_picker(SetScope& s, const Json& v) {
 }
 
 Applied style_picker_view(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().win().picker_grid = *t == "grid";
+    if (auto t = as_text(v)) s.ui().win().pickers.picker_grid = *t == "grid";
     return {};
 }
 

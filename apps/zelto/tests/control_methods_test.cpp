@@ -313,7 +313,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
         return r;
     };
     const auto picked_ids = [&] {
-        auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().color_popup);
+        auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
         return paint ? paint->ids : std::vector<NodeId>{NodeId(-1)};
     };
     const Json click = Json{{"x", 5000}, {"y", 5000}};

@@ -187,7 +187,7 @@ const SnapshotKey kSnapshotKeys[] = {
          return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
      }},
     {"palette", [](const SnapshotWindow& s) { return Json(s.win.palette_query.has_value()); }},
-    {"variables", [](const SnapshotWindow& s) { return Json(s.win.variables.has_value()); }},
+    {"variables", [](const SnapshotWindow& s) { return Json(s.win.pickers.variables.has_value()); }},
     {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.version_history_open); }},
     // What the last file left out, kind by kind with its count, and whether the list is showing.
     {"leftOut",
@@ -224,15 +224,15 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"stylePicker",
      [](const SnapshotWindow& s) {
-         const auto& p = s.win.style_picker;
+         const auto& p = s.win.pickers.style_picker;
          return p ? Json(style_kind_which(p->slot)) : Json(nullptr);
      }},
     {"stylePickerEdit",
      [](const SnapshotWindow& s) {
-         const auto& p = s.win.style_picker;
+         const auto& p = s.win.pickers.style_picker;
          return p && p->edited ? Json(p->edited->id) : Json(nullptr);
      }},
-    {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
+    {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.pickers.picker_grid ? "grid" : "list"); }},
     {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
     {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win, s.tab()); }},
     {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.frame_ms); }},

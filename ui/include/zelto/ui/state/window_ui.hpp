@@ -20,6 +20,7 @@
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/menus.hpp"
+#include "zelto/ui/state/pickers.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/layout.hpp"
@@ -66,12 +67,6 @@ struct WindowUi {
     bool plugins_shown = false;
     bool plugins_browse = false;  // the plugins window shows its "Browse" tab
     RightTab right_tab = RightTab::Design;
-    std::optional<ColorTarget> color_popup;  // the colour popup is open on it
-    std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
-    std::optional<VariablesWindowState> variables;  // the variables window is open with it
-    std::optional<StylePickerState> style_picker;   // the style picker is open with it
-    std::set<std::string> picker_collapsed;          // the picker's collapsed folders
-    bool picker_grid = false;                        // the picker shows tiles
     bool resize_edges = false;
     std::uint8_t cursor = 254;  // none
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
@@ -88,6 +83,7 @@ struct WindowUi {
     FocusUi focus;      // where the keyboard focus stands
     LayoutUi layout;    // the panels' regions and the frame's timings, as the shell measured them
     MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
+    PickersUi pickers;  // the colour popup, the variables window and the style picker while open
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
 };

@@ -89,7 +89,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         rows::ContentRow row;
         Paint paint = doc_solid_paint(Color{bg.r, bg.g, bg.b, 1});
         paint.opacity = bg.a;
-        if (ui_color_well(ctx, paint, 16).clicked) wf.win.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
+        if (ui_color_well(ctx, paint, 16).clicked) wf.win.pickers.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
         // Named to readers by their sections' titles.
         const auto typed = ui_inline_edit_row(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, ui_tr_text("Page"));
