@@ -5,16 +5,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
 #include "zelto/base/heap_box.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/engine/gesture_token.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/canvas.hpp"
-#include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/state/dialogs.hpp"
 #include "zelto/ui/state/focus.hpp"
 #include "zelto/ui/state/home.hpp"
@@ -26,7 +23,6 @@
 #include "zelto/ui/state/layout.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/window_records.hpp"
-#include "zelto/ui/state/variables.hpp"
 
 namespace zelto::shell {
 
