@@ -131,12 +131,12 @@ Applied main_menu(SetScope& s, const Json& v) {
 }
 
 Applied plugins_window(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().plugins_open = *b;
+    if (auto b = as_bool(v)) s.w().plugins_window.plugins_open = *b;
     return {};
 }
 
 Applied plugins_tab(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.w().plugins_browse = *t == "browse";
+    if (auto t = as_text(v)) s.w().plugins_window.plugins_browse = *t == "browse";
     return {};
 }
 

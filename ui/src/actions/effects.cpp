@@ -274,7 +274,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         const Json* click = arg(args, "args");
         if (tab && tab->is_number_unsigned() && click) plugin_ui_run_command(wf, "widget.click", *click, tab->get<TabId>());
     } else if (name == "dialog.plugins") {
-        w.plugins_open = true;
+        w.plugins_window.plugins_open = true;
     } else if (name == "dialog.unsaved") {
         set_status(ui, std::string(ui_tr_text("This file has unsaved changes")));
     } else if (name == "dialog.saveAs") {

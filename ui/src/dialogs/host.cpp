@@ -94,7 +94,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.dialogs.shortcuts_open) return DialogKind::Shortcuts;
     if (w.dialogs.preferences_open) return DialogKind::Preferences;
     if (w.dialogs.about_open) return DialogKind::About;
-    if (w.plugins_open) return DialogKind::Plugins;
+    if (w.plugins_window.plugins_open) return DialogKind::Plugins;
     return std::nullopt;
 }
 
@@ -110,7 +110,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::Shortcuts: w.dialogs.shortcuts_open = false; break;
         case DialogKind::Preferences: w.dialogs.preferences_open = false; break;
         case DialogKind::About: w.dialogs.about_open = false; break;
-        case DialogKind::Plugins: w.plugins_open = false; break;
+        case DialogKind::Plugins: w.plugins_window.plugins_open = false; break;
     }
 }
 

@@ -179,8 +179,8 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"preview", [](const SnapshotWindow& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
     {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.menus.main_menu_open); }},
-    {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_open); }},
-    {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_browse ? "browse" : "installed"); }},
+    {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_window.plugins_open); }},
+    {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_window.plugins_browse ? "browse" : "installed"); }},
     {"pluginForm",
      [](const SnapshotWindow& s) {
          const ParamForm* f = s.ui.plugin_form.get();

@@ -49,7 +49,7 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
          [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
         {"dialog.eula", none, [](const WindowUi& w) { return w.dialogs.eula_open; }},
         {"dialog.preferences", none, [](const WindowUi& w) { return w.dialogs.preferences_open; }},
-        {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_open; }},
+        {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_window.plugins_open; }},
         {"palette.actions", [](WindowUi& w) { w.palette_query = "old"; },
          [](const WindowUi& w) { return w.palette_query == ""; }},
         {"panel.layers", [](WindowUi& w) { w.layers->tab = LeftTab::Assets; },

@@ -22,7 +22,7 @@ using test::DialogFrames;
 
 TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     WindowUi w;
-    w.dialogs.about_open = w.dialogs.preferences_open = w.dialogs.shortcuts_open = w.dialogs.export_open = w.plugins_open = true;
+    w.dialogs.about_open = w.dialogs.preferences_open = w.dialogs.shortcuts_open = w.dialogs.export_open = w.plugins_window.plugins_open = true;
     w.batch_rename = BatchRename{};
     w.menus.menu_ask = MenuAsk{};
     w.find_replace = std::pair<std::string, std::string>{};
@@ -41,7 +41,7 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
     EXPECT_EQ(w.dialogs.color_profile_dialog, 2);
     EXPECT_FALSE(w.find_replace || w.batch_rename || w.menus.menu_ask || w.dialogs.unsaved_prompt_open || w.dialogs.left_out_open || w.dialogs.export_open ||
-                 w.dialogs.about_open || w.plugins_open);
+                 w.dialogs.about_open || w.plugins_window.plugins_open);
     // The terms are not on the list.
     w.dialogs.eula_open = true;
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);

@@ -18,6 +18,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/menus.hpp"
 #include "zelto/ui/state/pickers.hpp"
+#include "zelto/ui/state/plugins.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/layout.hpp"
@@ -58,10 +59,6 @@ struct WindowUi {
     PresentOptions present_options;
     bool text_preview_requested = false;
     bool libraries_open = false;
-    bool plugins_open = false;
-    // Drawn last frame: closing it any way (its button, Escape, a call) drops what it was waiting for.
-    bool plugins_shown = false;
-    bool plugins_browse = false;  // the plugins window shows its "Browse" tab
     RightTab right_tab = RightTab::Design;
     bool resize_edges = false;
     std::uint8_t cursor = 254;  // none
@@ -79,6 +76,7 @@ struct WindowUi {
     FocusUi focus;      // where the keyboard focus stands
     LayoutUi layout;    // the panels' regions and the frame's timings, as the shell measured them
     MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
+    PluginsWindowUi plugins_window;
     PickersUi pickers;  // the colour popup, the variables window and the style picker while open
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
