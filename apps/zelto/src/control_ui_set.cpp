@@ -122,21 +122,21 @@ Applied palette(SetScope& s, const Json& v) {
 }
 
 Applied main_menu(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().main_menu_open = *b;
+    if (auto b = as_bool(v)) s.w().menus.main_menu_open = *b;
     else if (auto t = as_text(v)) {
-        s.w().main_menu_open = true;
+        s.w().menus.main_menu_open = true;
         shell::main_menu_open_submenu(shell::current_window_frame(s.ui()), *t);
     }
     return {};
 }
 
 Applied plugins_window(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().plugins_open = *b;
+    if (auto b = as_bool(v)) s.w().plugins_window.plugins_open = *b;
     return {};
 }
 
 Applied plugins_tab(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.w().plugins_browse = *t == "browse";
+    if (auto t = as_text(v)) s.w().plugins_window.plugins_browse = *t == "browse";
     return {};
 }
 
@@ -166,15 +166,15 @@ Applied focus_region(SetScope& s, const Json& v) {
     for (std::size_t i = 0; i < std::size(kRegions); ++i)
         if (ascii_iequal(*t, kRegions[i])) {
             const auto region = static_cast<shell::A11yRegion>(i);
-            s.w().focused_region = static_cast<std::uint8_t>(i);
-            s.w().focus_step = shell::FocusStep{shell::FocusStep::Kind::Enter, 0, region};
+            s.w().focus.focused_region = static_cast<std::uint8_t>(i);
+            s.w().focus.focus_step = shell::FocusStep{shell::FocusStep::Kind::Enter, 0, region};
             return {};
         }
     return fail(fmt::format("unknown region `{}`", *t));
 }
 
 Applied context_menu(SetScope& s, const Json& v) {
-    if (v.is_null()) s.w().context_menu.reset();
+    if (v.is_null()) s.w().menus.context_menu.reset();
     else if (v.is_array()) {
         const bool cmd = s.params.contains("cmd") && s.params["cmd"].is_boolean() && s.params["cmd"].get<bool>();
         shell::canvas_context_click(shell::current_window_frame(s.ui()), static_cast<float>(element_number(v, 0)),
@@ -273,11 +273,11 @@ Applied present_comments(SetScope& s, const Json& v) {
 
 Applied color_picker(SetScope& s, const Json& v) {
     if (!v.is_object()) {
-        s.w().color_popup.reset();
+        s.w().pickers.color_popup.reset();
         return {};
     }
     ColorPickerTarget t = control_color_picker_target(v, shell::window_tab(s.ui()));
-    s.w().color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
+    s.w().pickers.color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
     return {};
 }
 
@@ -351,7 +351,7 @@ Applied present_scroll(SetScope& s, const Json& v) {
 Applied style_picker(SetScope& s, const Json& v) {
     const auto kind = v.is_string() ? style_picker_kind_from_name(v.get<std::string>()) : std::nullopt;
     if (!kind) {
-        s.ui().win().style_picker.reset();
+        s.ui().win().pickers.style_picker.reset();
         return {};
     }
     shell::style_picker_open_from_control(shell::current_window_frame(s.ui()), static_cast<std::uint8_t>(*kind),
@@ -360,18 +360,18 @@ Applied style_picker(SetScope& s, const Json& v) {
 }
 
 Applied style_picker_view(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().win().picker_grid = *t == "grid";
+    if (auto t = as_text(v)) s.ui().win().pickers.picker_grid = *t == "grid";
     return {};
 }
 
 Applied color_profile_dialog(SetScope& s, const Json& v) {
     const auto profile = v.is_string() ? doc_parse_color_profile(v.get<std::string>()) : std::nullopt;
-    s.w().color_profile_dialog = profile ? static_cast<std::uint8_t>(*profile) : 2;
+    s.w().dialogs.color_profile_dialog = profile ? static_cast<std::uint8_t>(*profile) : 2;
     return {};
 }
 
 Applied export_preview(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().export_preview = *b;
+    if (auto b = as_bool(v)) s.w().dialogs.export_preview = *b;
     return {};
 }
 

@@ -81,17 +81,17 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
 TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
     engine_set_selection(*ui->engine.active_tab(), {rect["id"].get<NodeId>()});
     shell::WindowUi& w = ui->win();
-    w.about_open = true;
-    w.preferences_open = true;
+    w.dialogs.about_open = true;
+    w.dialogs.preferences_open = true;
     // With Ctrl held the dialogs' rule does not take the key.
     (void)call("ui.key", Json{{"key", "Escape"}, {"ctrl", true}});
-    EXPECT_TRUE(w.preferences_open);
+    EXPECT_TRUE(w.dialogs.preferences_open);
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}}), (Json{{"ok", true}}));
-    EXPECT_FALSE(w.preferences_open);
-    EXPECT_TRUE(w.about_open);
+    EXPECT_FALSE(w.dialogs.preferences_open);
+    EXPECT_TRUE(w.dialogs.about_open);
     EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui)).size(), 1u);
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}, {"shift", true}}), (Json{{"ok", true}}));
-    EXPECT_FALSE(w.about_open);
+    EXPECT_FALSE(w.dialogs.about_open);
     EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui)).size(), 1u);
     // The action palette, with no dialog over it, closes next.
     w.palette_query = "zoom";

@@ -51,7 +51,7 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     // Each command queues one effect; a dialog is dropped, the others are performed.
     auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
     ASSERT_TRUE(prefs) << prefs.error();
-    EXPECT_FALSE(ui->win().preferences_open);
+    EXPECT_FALSE(ui->win().dialogs.preferences_open);
     EXPECT_TRUE(ui->engine.effects().empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();
@@ -313,7 +313,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
         return r;
     };
     const auto picked_ids = [&] {
-        auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().color_popup);
+        auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
         return paint ? paint->ids : std::vector<NodeId>{NodeId(-1)};
     };
     const Json click = Json{{"x", 5000}, {"y", 5000}};

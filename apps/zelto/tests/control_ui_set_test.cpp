@@ -93,29 +93,29 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
                                       {"colorProfileDialog", "srgb"}}),
               "commentSort: date|page");
     EXPECT_TRUE(ui->win().home);
-    EXPECT_EQ(ui->win().color_profile_dialog, 2);
-    EXPECT_FALSE(ui->win().export_preview) << "it comes after commentSort in table order";
+    EXPECT_EQ(ui->win().dialogs.color_profile_dialog, 2);
+    EXPECT_FALSE(ui->win().dialogs.export_preview) << "it comes after commentSort in table order";
     ok("ui.set", Json{{"exportPreview", true}});
-    EXPECT_TRUE(ui->win().export_preview);
+    EXPECT_TRUE(ui->win().dialogs.export_preview);
     ok("ui.set", Json{{"exportPreview", false}});
-    EXPECT_FALSE(ui->win().export_preview);
+    EXPECT_FALSE(ui->win().dialogs.export_preview);
 }
 
 TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
     ASSERT_TRUE(call("ui.set", Json{{"variables", Json{{"library", "L"}, {"collection", "Brand"}}}}));
-    ASSERT_TRUE(ui->win().variables.has_value());
-    EXPECT_EQ(ui->win().variables->library, "L");
-    EXPECT_EQ(ui->win().variables->collection, "Brand");
+    ASSERT_TRUE(ui->win().pickers.variables.has_value());
+    EXPECT_EQ(ui->win().pickers.variables->library, "L");
+    EXPECT_EQ(ui->win().pickers.variables->collection, "Brand");
     // A text replaces the open window's state, keeping nothing of it.
-    ui->win().variables->search = "x";
+    ui->win().pickers.variables->search = "x";
     ASSERT_TRUE(call("ui.set", Json{{"variables", "Spacing"}}));
-    EXPECT_FALSE(ui->win().variables->library.has_value());
-    EXPECT_EQ(ui->win().variables->collection, "Spacing");
-    EXPECT_EQ(ui->win().variables->search, "");
+    EXPECT_FALSE(ui->win().pickers.variables->library.has_value());
+    EXPECT_EQ(ui->win().pickers.variables->collection, "Spacing");
+    EXPECT_EQ(ui->win().pickers.variables->search, "");
     ASSERT_TRUE(call("ui.set", Json{{"variables", false}}));
-    EXPECT_FALSE(ui->win().variables.has_value());
+    EXPECT_FALSE(ui->win().pickers.variables.has_value());
     ASSERT_TRUE(call("ui.set", Json{{"variables", true}}));
-    EXPECT_TRUE(ui->win().variables.has_value());
+    EXPECT_TRUE(ui->win().pickers.variables.has_value());
 }
 
 TEST_F(UiSet, ThePluginConfirmationOpensOnAnIdAndClosesOnNull) {
@@ -147,22 +147,22 @@ TEST_F(UiSet, ClosingWhatCannotBeOpenSucceeds) {
 
 TEST_F(UiSet, TheStylePickerOpensOnASlotOrAStylesPageAndSwitchesItsView) {
     ok("ui.set", Json{{"stylePicker", "effect"}});
-    ASSERT_TRUE(ui->win().style_picker);
-    EXPECT_EQ(ui->win().style_picker->slot, 2);
-    EXPECT_EQ(ui->win().style_picker->anchor_y, 140);
-    EXPECT_FALSE(ui->win().style_picker->edited);
+    ASSERT_TRUE(ui->win().pickers.style_picker);
+    EXPECT_EQ(ui->win().pickers.style_picker->slot, 2);
+    EXPECT_EQ(ui->win().pickers.style_picker->anchor_y, 140);
+    EXPECT_FALSE(ui->win().pickers.style_picker->edited);
     const auto made = ui->engine.execute("style.create", Json{{"type", "paint"}, {"name", "Brand"}, {"value", "#FF0000"}});
     ASSERT_TRUE(made);
     // A style named by its name opens its page; an unknown one opens the list.
     ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Brand"}});
-    ASSERT_TRUE(ui->win().style_picker && ui->win().style_picker->edited);
-    EXPECT_EQ(ui->win().style_picker->edited->id, (*made)["id"].get<std::string>());
+    ASSERT_TRUE(ui->win().pickers.style_picker && ui->win().pickers.style_picker->edited);
+    EXPECT_EQ(ui->win().pickers.style_picker->edited->id, (*made)["id"].get<std::string>());
     ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Nothing"}});
-    EXPECT_FALSE(ui->win().style_picker->edited);
+    EXPECT_FALSE(ui->win().pickers.style_picker->edited);
     ok("ui.set", Json{{"stylePickerView", "grid"}});
-    EXPECT_TRUE(ui->win().picker_grid);
+    EXPECT_TRUE(ui->win().pickers.picker_grid);
     ok("ui.set", Json{{"stylePicker", nullptr}});
-    EXPECT_FALSE(ui->win().style_picker);
+    EXPECT_FALSE(ui->win().pickers.style_picker);
 }
 
 TEST_F(UiSet, BranchReviewOpensOnABranchAndRecordsPicksInKeyOrder) {
@@ -227,18 +227,18 @@ TEST_F(UiSet, PickersHomeAndFrameStats) {
     const Json r = run("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}});
     (void)r;
     ok("ui.set", Json{{"colorPicker", Json{{"index", 5000}}}});
-    auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().color_popup);
+    auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->index, 1000u);
     EXPECT_TRUE(paint->fill);
     EXPECT_EQ(paint->ids, ui->engine.active_tab()->selection);
     ok("ui.set", Json{{"colorPicker", Json{{"index", -1}, {"fills", false}}}});
-    paint = std::get_if<color_target::NodePaint>(&*ui->win().color_popup);
+    paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->index, 0u);
     EXPECT_FALSE(paint->fill);
     ok("ui.set", Json{{"colorPicker", true}});
-    EXPECT_FALSE(ui->win().color_popup.has_value());
+    EXPECT_FALSE(ui->win().pickers.color_popup.has_value());
 
     ok("ui.set", Json{{"homeRecentsSort", "name"}});
     EXPECT_EQ(ui->engine.prefs->home_order, "asc");
@@ -274,11 +274,11 @@ TEST_F(UiSet, RepaintCausesMostFrequentFirst) {
 
 TEST_F(UiSet, ContextMenuAndPreview) {
     ok("ui.set", Json{{"contextMenu", Json::array({"a", 30})}});
-    ASSERT_TRUE(ui->win().context_menu.has_value());
-    EXPECT_EQ(ui->win().context_menu->x, 0);
-    EXPECT_EQ(ui->win().context_menu->y, 30);
+    ASSERT_TRUE(ui->win().menus.context_menu.has_value());
+    EXPECT_EQ(ui->win().menus.context_menu->x, 0);
+    EXPECT_EQ(ui->win().menus.context_menu->y, 30);
     ok("ui.set", Json{{"contextMenu", nullptr}});
-    EXPECT_FALSE(ui->win().context_menu.has_value());
+    EXPECT_FALSE(ui->win().menus.context_menu.has_value());
     // proto.preview's own error is the answer; null closes whatever preview there is.
     auto preview = call("ui.set", Json{{"preview", true}});
     auto direct = ui->engine.execute("proto.preview", Json::object());

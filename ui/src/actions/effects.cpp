@@ -86,7 +86,7 @@ std::int32_t add_saturating(std::int32_t a, std::int32_t b) {
 
 void focus_region(WindowFrame wf, const Json& args) {
     std::int32_t step = region_step(args);
-    auto& pending = wf.win.focus_step;
+    auto& pending = wf.win.focus.focus_step;
     if (pending && pending->kind == FocusStep::Kind::Steps) pending->steps = add_saturating(pending->steps, step);
     else pending = FocusStep{FocusStep::Kind::Steps, step, A11yRegion::None};
 }
@@ -249,7 +249,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "selectArea") {
         select_area(wf);
     } else if (name == "contextMenu") {
-        w.context_menu_requested = true;
+        w.menus.context_menu_requested = true;
     } else if (name == "comment.new") {
         double x = number_arg(args, "x").value_or(0);
         double y = number_arg(args, "y").value_or(0);
@@ -260,12 +260,12 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         else if (id && id->is_number_integer() && id->get<std::int64_t>() >= 0)
             ui_comment_thread_open(*w.comments, static_cast<std::uint64_t>(id->get<std::int64_t>()));
     } else if (name == "dialog.about") {
-        w.about_open = true;
-        w.about_page = 0;
+        w.dialogs.about_open = true;
+        w.dialogs.about_page = 0;
     } else if (name == "dialog.eula") {
-        w.eula_open = true;
+        w.dialogs.eula_open = true;
     } else if (name == "dialog.preferences") {
-        w.preferences_open = true;
+        w.dialogs.preferences_open = true;
     } else if (name == "app.quit") {
         ui.quit_requested = true;
         if (ui.windows_platform) ui.windows_platform->repaint(0);
@@ -274,14 +274,14 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         const Json* click = arg(args, "args");
         if (tab && tab->is_number_unsigned() && click) plugin_ui_run_command(wf, "widget.click", *click, tab->get<TabId>());
     } else if (name == "dialog.plugins") {
-        w.plugins_open = true;
+        w.plugins_window.plugins_open = true;
     } else if (name == "dialog.unsaved") {
         set_status(ui, std::string(ui_tr_text("This file has unsaved changes")));
     } else if (name == "dialog.saveAs") {
         shell_save_as(ui);
     } else if (name == "dialog.colorProfile") {
         const DocTab* tab = wf.tab();
-        w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
+        w.dialogs.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
         live_chat_box_open(ui);
     } else if (name == "palette.actions") {
@@ -309,7 +309,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "panel.devMode") {
         w.right_tab = w.right_tab == RightTab::Inspect ? RightTab::Design : RightTab::Inspect;
     } else if (name == "panel.shortcuts") {
-        w.shortcuts_open = !w.shortcuts_open;
+        w.dialogs.shortcuts_open = !w.dialogs.shortcuts_open;
     } else if (name == "panel.widths") {
         panel_widths(wf, args);
     } else if (name == "focus.region") {

@@ -184,7 +184,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
         return;
     }
     if (id == "file.export" || id == "file.exportSvg") {
-        wf.win.export_open = true;
+        wf.win.dialogs.export_open = true;
         return;
     }
     if (id == "file.exportFramesPdf") return ui_export_frames_pdf(wf);
@@ -199,12 +199,12 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
         return;
     }
     if (id == "pref.nudge") {
-        wf.win.preferences_open = true;
-        wf.win.preferences_focus_nudge = true;
+        wf.win.dialogs.preferences_open = true;
+        wf.win.dialogs.preferences_focus_nudge = true;
         return;
     }
     if (id == "file.showLeftOut") {
-        if (ui.left_out && !ui.left_out->kinds.empty()) wf.win.left_out_open = true;
+        if (ui.left_out && !ui.left_out->kinds.empty()) wf.win.dialogs.left_out_open = true;
         else set_status(ui, std::string(ui_tr_text("No file opened, imported or exported has left anything out yet")));
         return;
     }

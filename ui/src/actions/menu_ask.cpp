@@ -38,7 +38,7 @@ bool menu_ask_open(WindowFrame wf, std::string_view command) {
         set_status(ui, std::string(ui_tr_text("There is no other page to move to: add a page first")));
         return true;
     }
-    wf.win.menu_ask = std::move(ask);
+    wf.win.menus.menu_ask = std::move(ask);
     return true;
 }
 

@@ -224,8 +224,8 @@ bool canvas_route_pointer(WindowFrame wf, UiContext& ctx, const CanvasInput& in,
         c.canvas_press = true;
         c.double_click_press = in.primary_double_pressed;
         c.double_click_at = pointer;
-        wf.win.context_menu.reset();
-        wf.win.open_flyout.reset();
+        wf.win.menus.context_menu.reset();
+        wf.win.menus.open_flyout.reset();
         ui_focus_clear(ctx);
         kind = PointerKind::Press;
     } else if (in.primary_released && c.canvas_press) {

@@ -30,7 +30,7 @@ void canvas_context_click(WindowFrame wf, float x, float y, bool deep) {
         layers = tab->selection;
     }
     // A menu that was open already gives way with its list.
-    wf.win.context_menu = ContextMenu{x, y, std::move(layers)};
+    wf.win.menus.context_menu = ContextMenu{x, y, std::move(layers)};
 }
 
 }  // namespace zelto::shell

@@ -156,7 +156,7 @@ bool canvas_image_receive(WindowFrame wf, RenderWorkerHandle& worker, const Canv
         canvas.placement = ImagePlacement{result->drawn.x, result->drawn.y, result->drawn.scale, result->drawn.width,
                                           result->drawn.height};
     canvas.stats = RenderStats{result->work, result->render_ms};
-    wf.win.render_ms = result->render_ms;
+    wf.win.layout.render_ms = result->render_ms;
     return true;
 }
 

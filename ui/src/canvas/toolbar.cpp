@@ -153,10 +153,10 @@ void show_flyout(WindowFrame wf, UiContext& ctx, const Tokens& t, const ToolGrou
     ImGui::End();
     if (picked) {
         ui_toolbar_last_set(ctx, g.key, *picked);
-        wf.win.open_flyout.reset();
+        wf.win.menus.open_flyout.reset();
         run_tool_set(ui, *picked);
     } else if (ui_consume_escape(ctx, ctx.current_window())) {
-        wf.win.open_flyout.reset();
+        wf.win.menus.open_flyout.reset();
     }
 }
 
@@ -240,14 +240,14 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         const bool keyboard = h.clicked && h.has_focus && ui_enter_pressed(ctx);
         if (keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
             (void)shell_run_command(ui, "tool.place", Json::object());
-            wf.win.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+            wf.win.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
         } else if (h.clicked) {
             run_tool_set(ui, shown.tool);
         }
         float advance = kButton;
         if (g.tools.size() >= 2) {
             const UiRect o{x + kButton, cy - kButton / 2, x + kButton + kOpener, cy + kButton / 2};
-            const bool open = wf.win.open_flyout == g.key;
+            const bool open = wf.win.menus.open_flyout == g.key;
             ImGui::PushID("flyout");
             Hit oh = hit_button(ctx, id.c_str(), o);
             ImGui::PopID();
@@ -255,12 +255,12 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
             ui_icon_paint_in_rect(draw, ppp(), {o.x0, cy - 5, o.x1, cy + 5}, Icon::Chevron, t.icon_secondary);
             menu_button_describe(ctx, oh.id, o, ui_tr_text(g.label), open);
             if (oh.clicked || oh.keyboard) {
-                if (open) wf.win.open_flyout.reset();
-                else wf.win.open_flyout = std::string(g.key);
+                if (open) wf.win.menus.open_flyout.reset();
+                else wf.win.menus.open_flyout = std::string(g.key);
             }
             advance += kOpener;
         }
-        if (wf.win.open_flyout == g.key) flyout = {&g, x};
+        if (wf.win.menus.open_flyout == g.key) flyout = {&g, x};
         x += advance + kGap;
     }
 
@@ -405,8 +405,8 @@ UiRect toolbar_frame(WindowFrame wf, UiRect canvas, float width, UiColor fill, U
     draw->AddRectFilled(v2(r.x0 - 1, r.y0 + 6 - 1), v2(r.x1 + 1, r.y1 + 6 + 1), col(UiColor{0, 0, 0, 16}), 19);
     draw->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), col(fill), 13);
     draw->AddRect(v2(r.x0, r.y0), v2(r.x1, r.y1), col(border), 13, 0, 1);
-    UiRect& region = wf.win.toolbar_region_rect ? *wf.win.toolbar_region_rect
-                                                : wf.win.toolbar_region_rect.emplace(r);
+    UiRect& region = wf.win.layout.toolbar_region_rect ? *wf.win.layout.toolbar_region_rect
+                                                : wf.win.layout.toolbar_region_rect.emplace(r);
     region = {std::min(region.x0, r.x0), std::min(region.y0, r.y0), std::max(region.x1, r.x1), std::max(region.y1, r.y1)};
     region_area_record(wf.extra.regions_recording.toolbar, r);
     return r;

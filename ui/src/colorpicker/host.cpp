@@ -260,7 +260,7 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
     const Paint paint = finite_paint(given);
     if (const auto* plugin = std::get_if<color_target::PluginControl>(&target)) {
         const std::string text = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
-        auto* open = wf.win.color_popup ? std::get_if<color_target::PluginControl>(&*wf.win.color_popup) : nullptr;
+        auto* open = wf.win.pickers.color_popup ? std::get_if<color_target::PluginControl>(&*wf.win.pickers.color_popup) : nullptr;
         const bool same = open && open->plugin == plugin->plugin && open->control == plugin->control;
         if (live) {
             if (same) open->pending = text;
@@ -274,11 +274,11 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
     const std::optional<Command> command = command_for(wf.tab(), target, paint);
     if (!command) return;
     if (live) {
-        const bool held = wf.win.color_gesture && engine_gesture_holds(e, *wf.win.color_gesture);
+        const bool held = wf.win.pickers.color_gesture && engine_gesture_holds(e, *wf.win.pickers.color_gesture);
         if (!held) {
             // A begin while another gesture is open joins it: the token then closes nothing, so a text
             // edit's gesture stays the text edit's.
-            if (auto token = engine_gesture_begin(e, wf.tab_id(), "Color", kGestureOwner)) wf.win.color_gesture = *token;
+            if (auto token = engine_gesture_begin(e, wf.tab_id(), "Color", kGestureOwner)) wf.win.pickers.color_gesture = *token;
         }
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
@@ -288,16 +288,16 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
 
 void ui_color_commit(WindowFrame wf) {
     UiState& ui = wf.app;
-    if (wf.win.color_popup) {
-        if (auto* plugin = std::get_if<color_target::PluginControl>(&*wf.win.color_popup); plugin && plugin->pending) {
+    if (wf.win.pickers.color_popup) {
+        if (auto* plugin = std::get_if<color_target::PluginControl>(&*wf.win.pickers.color_popup); plugin && plugin->pending) {
             const std::string text = *plugin->pending;
             plugin->pending.reset();
             plugin_set_control_value(wf, plugin->plugin, plugin->control, text);
         }
     }
-    if (wf.win.color_gesture) {
-        (void)engine_gesture_end(ui_engine(ui), *wf.win.color_gesture);
-        wf.win.color_gesture.reset();
+    if (wf.win.pickers.color_gesture) {
+        (void)engine_gesture_end(ui_engine(ui), *wf.win.pickers.color_gesture);
+        wf.win.pickers.color_gesture.reset();
     }
 }
 
@@ -319,7 +319,7 @@ bool ui_color_apply_swatch(WindowFrame wf, UiContext& ctx, const ColorTarget& ta
 
 void ui_color_popup_close(WindowFrame wf) {
     ui_color_commit(wf);
-    wf.win.color_popup.reset();
+    wf.win.pickers.color_popup.reset();
 }
 
 }  // namespace zelto::shell

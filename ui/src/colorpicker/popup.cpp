@@ -27,22 +27,22 @@ UiVec2 ui_color_popup_origin(float screen_right, float right_panel_width) {
 
 void ui_color_popup_show(WindowFrame wf, UiContext& ctx, float screen_right, float right_panel_width) {
     UiState& ui = wf.app;
-    if (!wf.win.color_popup) {
+    if (!wf.win.pickers.color_popup) {
         // The page colours' cache holds a version of the document's nodes: not kept while closed.
         cp_page_colors_forget(ctx.store());
         cp_drags_forget(ctx);
         return;
     }
-    const ColorTarget target = *wf.win.color_popup;
+    const ColorTarget target = *wf.win.pickers.color_popup;
     const auto* plugin = std::get_if<color_target::PluginControl>(&target);
     std::optional<Paint> paint = ui_color_opening_paint(
         wf, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
     if (!paint) {
         // The target is gone: closed without handing anything on, but a drag's gesture the popup opened
         // still ends here, as one step of what it did (never another owner's gesture).
-        if (wf.win.color_gesture) (void)engine_gesture_end(ui_engine(ui), *wf.win.color_gesture);
-        wf.win.color_gesture.reset();
-        wf.win.color_popup.reset();
+        if (wf.win.pickers.color_gesture) (void)engine_gesture_end(ui_engine(ui), *wf.win.pickers.color_gesture);
+        wf.win.pickers.color_gesture.reset();
+        wf.win.pickers.color_popup.reset();
         return;
     }
     UiVec2 at = ui_color_popup_origin(screen_right, right_panel_width);
@@ -63,7 +63,7 @@ void ui_color_popup_show(WindowFrame wf, UiContext& ctx, float screen_right, flo
     ui_area_set(ctx, ui_id("color_picker"), ui_toolkit_window_rect());
     ImGui::End();
     // The eyedropper closes the popup itself.
-    if (!wf.win.color_popup) return;
+    if (!wf.win.pickers.color_popup) return;
     if (!open || close_request || ui_escape_pressed(ctx)) ui_color_popup_close(wf);
 }
 

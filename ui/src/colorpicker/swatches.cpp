@@ -16,8 +16,8 @@ void row(WindowFrame wf, UiContext& ctx, std::span<const Color> colors, const Pa
     for (const Color& c : colors) {
         const UiResult r = ui_color_well(ctx, color_swatch_paint(c), kSwatchSize);
         if (hex_hover) ui_hover_text(r, doc_color_hex6(c));
-        if (r.clicked && wf.win.color_popup) {
-            const ColorTarget target = *wf.win.color_popup;
+        if (r.clicked && wf.win.pickers.color_popup) {
+            const ColorTarget target = *wf.win.pickers.color_popup;
             Paint next = edited;
             (void)ui_color_apply_swatch(wf, ctx, target, next, c, stop_id);
         }

@@ -371,7 +371,7 @@ void credits_models_rows(UiContext& ctx, const Tokens& t, const std::vector<std:
 
 void about_window_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    AboutTab page = wf.win.about_page < kAboutTabs.size() ? static_cast<AboutTab>(wf.win.about_page) : AboutTab::About;
+    AboutTab page = wf.win.dialogs.about_page < kAboutTabs.size() ? static_cast<AboutTab>(wf.win.dialogs.about_page) : AboutTab::About;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("About Zelto")), "about", DialogAnchor::Centre, 640}, [&] {
         ui_tab_strip<AboutTab>(ctx, page, kAboutTabs, about_tab_label, t);
         ImGui::Dummy(ImVec2(0, 12));
@@ -382,8 +382,8 @@ void about_window_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
             case AboutTab::Terms: legal_terms_block(ui, ctx, t, t.text_secondary); break;
         }
     });
-    wf.win.about_page = static_cast<std::uint8_t>(page);
-    if (!open) wf.win.about_open = false;
+    wf.win.dialogs.about_page = static_cast<std::uint8_t>(page);
+    if (!open) wf.win.dialogs.about_open = false;
 }
 
 }  // namespace zelto::shell

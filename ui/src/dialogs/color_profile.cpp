@@ -39,11 +39,11 @@ void color_profile_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
-        wf.win.color_profile_dialog = 2;
+        wf.win.dialogs.color_profile_dialog = 2;
         return;
     }
     const ColorProfile current = tab->document->color_profile;
-    ColorProfile choice = wf.win.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
+    ColorProfile choice = wf.win.dialogs.color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
     std::optional<ProfileChoice> decided;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
                                     [&] {
@@ -69,9 +69,9 @@ void color_profile_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 12));
         profile_choice_buttons(ctx, decided);
     });
-    wf.win.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
+    wf.win.dialogs.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
     if (decided) {
-        wf.win.color_profile_dialog = 2;
+        wf.win.dialogs.color_profile_dialog = 2;
         (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
     }
 }

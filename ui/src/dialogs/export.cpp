@@ -182,14 +182,14 @@ void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
-        wf.win.export_open = false;
+        wf.win.dialogs.export_open = false;
         return;
     }
     const Document& doc = *tab->document;
     const std::vector<NodeId> one_file = export_one_file_layers(*tab);
     const std::vector<NodeId> with_settings = export_settings_layers(*tab);
     const std::vector<ExportJob> jobs = file_export_jobs(doc, with_settings);
-    PrintSettings print = wf.win.export_print;
+    PrintSettings print = wf.win.dialogs.export_print;
     const auto presets = export_presets(print);
     ExportChoice choice;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320, false, true, true}, [&] {
@@ -213,7 +213,7 @@ void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("PDF print options"));
         PrintSettings working = print;
         std::optional<std::string> refusal;
-        if (print_options(ctx, working, refusal)) wf.win.export_print = working;
+        if (print_options(ctx, working, refusal)) wf.win.dialogs.export_print = working;
         if (refusal) set_status(ui, std::move(*refusal));
         divider(t);
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("The whole file"));
@@ -222,7 +222,7 @@ void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("Other apps may not open every .fig file exported here."));
     });
     const bool chosen = !std::holds_alternative<std::monostate>(choice);
-    if (!open || chosen) wf.win.export_open = false;
+    if (!open || chosen) wf.win.dialogs.export_open = false;
     // The commands below may replace the tab's document: keep this one alive.
     const DocPtr keep = tab->document;
     const Document& snapshot = *keep;

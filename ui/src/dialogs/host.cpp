@@ -84,33 +84,33 @@ void dialog_field_focus_on_open(UiContext& ctx, UiId id) {
 }
 
 std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
-    if (w.color_profile_dialog != 2) return DialogKind::ColorProfile;
+    if (w.dialogs.color_profile_dialog != 2) return DialogKind::ColorProfile;
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
-    if (w.menu_ask) return DialogKind::MenuAsk;
-    if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
-    if (w.left_out_open) return DialogKind::LeftOut;
-    if (w.export_open) return DialogKind::Export;
-    if (w.shortcuts_open) return DialogKind::Shortcuts;
-    if (w.preferences_open) return DialogKind::Preferences;
-    if (w.about_open) return DialogKind::About;
-    if (w.plugins_open) return DialogKind::Plugins;
+    if (w.menus.menu_ask) return DialogKind::MenuAsk;
+    if (w.dialogs.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
+    if (w.dialogs.left_out_open) return DialogKind::LeftOut;
+    if (w.dialogs.export_open) return DialogKind::Export;
+    if (w.dialogs.shortcuts_open) return DialogKind::Shortcuts;
+    if (w.dialogs.preferences_open) return DialogKind::Preferences;
+    if (w.dialogs.about_open) return DialogKind::About;
+    if (w.plugins_window.plugins_open) return DialogKind::Plugins;
     return std::nullopt;
 }
 
 void dialog_close(WindowUi& w, DialogKind kind) {
     switch (kind) {
-        case DialogKind::ColorProfile: w.color_profile_dialog = 2; break;
+        case DialogKind::ColorProfile: w.dialogs.color_profile_dialog = 2; break;
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
-        case DialogKind::MenuAsk: w.menu_ask.reset(); break;
-        case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
-        case DialogKind::LeftOut: w.left_out_open = false; break;
-        case DialogKind::Export: w.export_open = false; break;
-        case DialogKind::Shortcuts: w.shortcuts_open = false; break;
-        case DialogKind::Preferences: w.preferences_open = false; break;
-        case DialogKind::About: w.about_open = false; break;
-        case DialogKind::Plugins: w.plugins_open = false; break;
+        case DialogKind::MenuAsk: w.menus.menu_ask.reset(); break;
+        case DialogKind::UnsavedPrompt: w.dialogs.unsaved_prompt_open = false; break;
+        case DialogKind::LeftOut: w.dialogs.left_out_open = false; break;
+        case DialogKind::Export: w.dialogs.export_open = false; break;
+        case DialogKind::Shortcuts: w.dialogs.shortcuts_open = false; break;
+        case DialogKind::Preferences: w.dialogs.preferences_open = false; break;
+        case DialogKind::About: w.dialogs.about_open = false; break;
+        case DialogKind::Plugins: w.plugins_window.plugins_open = false; break;
     }
 }
 
@@ -122,7 +122,7 @@ bool dialogs_close_top_on_escape(WindowFrame wf, UiContext& ctx) {
     return true;
 }
 
-bool dialog_terms_shown(WindowFrame wf) { return !engine_prefs(ui_engine(wf.app)).eula_accepted || wf.win.eula_open; }
+bool dialog_terms_shown(WindowFrame wf) { return !engine_prefs(ui_engine(wf.app)).eula_accepted || wf.win.dialogs.eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 
@@ -132,8 +132,8 @@ void show_dialogs(WindowFrame wf, UiContext& ctx) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     // The export and colour profile dialogs work on the open document: without one they close.
     if (const DocTab* tab = wf.tab(); !tab || !tab->document) {
-        w.export_open = false;
-        w.color_profile_dialog = 2;
+        w.dialogs.export_open = false;
+        w.dialogs.color_profile_dialog = 2;
     }
     // A link or the help page that no browser took: said where it is, so it can be opened by hand.
     if (ui.host)
@@ -142,15 +142,15 @@ void show_dialogs(WindowFrame wf, UiContext& ctx) {
     std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
     drawn.clear();
     if (dialog_terms_shown(wf)) terms_dialog_show(wf, ctx, t);
-    if (w.about_open) about_window_show(wf, ctx, t);
-    if (w.preferences_open) prefs_dialog_show(wf, ctx, t);
+    if (w.dialogs.about_open) about_window_show(wf, ctx, t);
+    if (w.dialogs.preferences_open) prefs_dialog_show(wf, ctx, t);
     shortcuts_window_show(wf, ctx);
     if (w.find_replace) find_replace_show(wf, ctx, t);
     if (w.batch_rename) rename_dialog_show(wf, ctx, t);
-    if (w.menu_ask) menu_ask_show(wf, ctx, t);
-    if (w.export_open) export_dialog_show(wf, ctx, t);
-    if (w.left_out_open) left_out_dialog_show(wf, ctx, t);
-    if (w.color_profile_dialog != 2) color_profile_show(wf, ctx, t);
+    if (w.menus.menu_ask) menu_ask_show(wf, ctx, t);
+    if (w.dialogs.export_open) export_dialog_show(wf, ctx, t);
+    if (w.dialogs.left_out_open) left_out_dialog_show(wf, ctx, t);
+    if (w.dialogs.color_profile_dialog != 2) color_profile_show(wf, ctx, t);
     // The windows pass's own question comes last, over the others.
     shell_unsaved_prompt(wf, ctx);
     show_variables_window(wf, ctx);

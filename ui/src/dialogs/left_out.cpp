@@ -17,7 +17,7 @@ namespace zelto::shell {
 void left_out_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     const UiState& ui = wf.app;
     if (!ui.left_out || ui.left_out->kinds.empty()) {
-        wf.win.left_out_open = false;
+        wf.win.dialogs.left_out_open = false;
         return;
     }
     const LeftOutList& list = *ui.left_out;
@@ -43,7 +43,7 @@ void left_out_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
                           ImGui::Dummy(ImVec2(0, 10));
                           done = ui_text_button(ctx, ui_tr_text("Close"), true, true).clicked;
                       });
-    if (!open || done) wf.win.left_out_open = false;
+    if (!open || done) wf.win.dialogs.left_out_open = false;
 }
 
 }  // namespace zelto::shell

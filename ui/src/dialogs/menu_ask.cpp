@@ -58,7 +58,7 @@ std::optional<double> typed_distance(std::string_view text) {
 
 void menu_ask_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    std::optional<MenuAsk> ask = std::exchange(wf.win.menu_ask, std::nullopt);
+    std::optional<MenuAsk> ask = std::exchange(wf.win.menus.menu_ask, std::nullopt);
     if (!ask) return;
     const std::string_view command = command_of(ask->kind);
     const CommandSpec* row = engine_command_lookup(command);
@@ -103,7 +103,7 @@ void menu_ask_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         ask->focus = true;  // Enter let go of the box: typing goes on in it
     }
     // A blank or unreadable value keeps the dialog with what was typed.
-    if (open && !cancel) wf.win.menu_ask = std::move(ask);
+    if (open && !cancel) wf.win.menus.menu_ask = std::move(ask);
 }
 
 }  // namespace zelto::shell

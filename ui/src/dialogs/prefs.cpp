@@ -116,7 +116,7 @@ void pref_nudge_row(UiContext& ctx, WindowFrame wf) {
     row_label(ui_tr_text("Nudge amount"), tokens(ctx));
     const double small = engine_prefs(ui.engine).nudge_small, big = engine_prefs(ui.engine).nudge_big;
     // Opened for the nudge: its first field edits with its number selected, as a click on it does.
-    if (std::exchange(wf.win.preferences_focus_nudge, false)) {
+    if (std::exchange(wf.win.dialogs.preferences_focus_nudge, false)) {
         const UiId id = ui_id("pref_nudge", "small");
         const std::string shown = ui_num_field_format(small);
         ui_numeric_edit_begin(ctx, ui_id_child(id, slot::kEditing), ui_id_child(id, slot::kKept), id, shown, small, false);
@@ -205,7 +205,7 @@ void prefs_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         pref_theme_row(ctx, ui);
         pref_language_row(ctx, ui);
     });
-    if (!open) wf.win.preferences_open = false;
+    if (!open) wf.win.dialogs.preferences_open = false;
 }
 
 }  // namespace zelto::shell

@@ -176,19 +176,19 @@ void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> r
 
 void shortcuts_window_show(WindowFrame wf, UiContext& ctx) {
     WindowUi& w = wf.win;
-    if (!w.shortcuts_open) return;
+    if (!w.dialogs.shortcuts_open) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float width = shortcuts_body_width(ImGui::GetIO().DisplaySize.x);
     const float height = shortcuts_rows_height();
     const bool not_mac = ui_shortcut_style() == ShortcutStyle::word;
     const bool open = dialog_window(
         ctx, t, {std::string(ui_tr_text("Keyboard shortcuts")), "shortcuts", DialogAnchor::BottomCentre, width}, [&] {
-            ui_tab_strip<std::uint8_t>(ctx, w.shortcuts_category, kCategoryItems,
+            ui_tab_strip<std::uint8_t>(ctx, w.dialogs.shortcuts_category, kCategoryItems,
                                        [](std::uint8_t c) { return ui_tr_text(kCategories[c]); }, t);
             dialog_field_focus_on_open(ctx, ui_id("shortcuts_query"));
-            (void)ui_text_box(ctx, ui_id("shortcuts_query"), w.shortcuts_query, 180, ui_tr_text("Search shortcuts"));
+            (void)ui_text_box(ctx, ui_id("shortcuts_query"), w.dialogs.shortcuts_query, 180, ui_tr_text("Search shortcuts"));
             ImGui::Dummy(ImVec2(0, 10));
-            const auto rows = shortcuts_window_rows(not_mac, w.shortcuts_category, w.shortcuts_query);
+            const auto rows = shortcuts_window_rows(not_mac, w.dialogs.shortcuts_category, w.dialogs.shortcuts_query);
             if (rows.empty()) {
                 const UiRect r = alloc(width, height);
                 text({r.x0, r.y0}, ui_tr_text("No shortcuts match"), 12, t.text_secondary);
@@ -198,7 +198,7 @@ void shortcuts_window_show(WindowFrame wf, UiContext& ctx) {
             shortcuts_columns(ctx, kColumnGap, rows, shortcuts_rows_per_column(rows.size()), (width - 2 * kColumnGap) / 3, t);
             ImGui::EndChild();
         });
-    if (!open) w.shortcuts_open = false;
+    if (!open) w.dialogs.shortcuts_open = false;
 }
 
 }  // namespace zelto::shell

@@ -81,7 +81,7 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
 void terms_accept(WindowFrame wf) {
     UiState& ui = wf.app;
     ui.engine.prefs->eula_accepted = true;
-    wf.win.eula_open = false;
+    wf.win.dialogs.eula_open = false;
     (void)shell_run_command(ui, "pref.eulaAccept", Json{{"accepted", true}});
     ui.host->save_prefs(*ui.engine.prefs);
 }
@@ -97,7 +97,7 @@ UiColor terms_accept_fill(bool agreed, UiColor dim_colour) { return agreed ? kMe
 
 void terms_buttons(UiContext& ctx, WindowFrame wf, UiColor dim_colour) {
     // Accepting waits for the box (faded and deaf until then); declining is always there.
-    const bool agreed = wf.win.terms_agreed;
+    const bool agreed = wf.win.dialogs.terms_agreed;
     const std::string_view label = ui_tr_text("Accept & Continue");
     const UiRect rect = alloc(text_width(label, kTextSize) + 24, 24);
     const UiResult res = interact(ctx, auto_id(ctx, "text_button"), rect, {agreed, false, agreed}, agreed);
@@ -119,13 +119,13 @@ void terms_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         [&] {
             legal_terms_block(ui, ctx, t, t.text_secondary);
             ImGui::Dummy(ImVec2(0, 12));
-            if (ui_checkbox(ctx, wf.win.terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
-                wf.win.terms_agreed = !wf.win.terms_agreed;
+            if (ui_checkbox(ctx, wf.win.dialogs.terms_agreed, ui_tr_text("I have read and agree to the Terms of Service and EULA")))
+                wf.win.dialogs.terms_agreed = !wf.win.dialogs.terms_agreed;
             ImGui::Dummy(ImVec2(0, 10));
             terms_buttons(ctx, wf, t.accent);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
-    if (!open && ui.engine.prefs->eula_accepted) wf.win.eula_open = false;
+    if (!open && ui.engine.prefs->eula_accepted) wf.win.dialogs.eula_open = false;
 }
 
 }  // namespace zelto::shell

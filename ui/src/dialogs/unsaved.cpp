@@ -71,16 +71,16 @@ std::vector<std::string> unsaved_prompt_names(const UiState& ui, std::optional<s
 void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
     UiState& ui = wf.app;
     WindowUi& win = wf.win;
-    if (!win.unsaved_prompt_open) return;
+    if (!win.dialogs.unsaved_prompt_open) return;
     const std::uint64_t w = wf.window;
-    const bool quitting = win.unsaved_prompt_quits;
+    const bool quitting = win.dialogs.unsaved_prompt_quits;
     const std::optional<std::uint64_t> scope = quitting ? std::nullopt : std::optional(w);
     const std::vector<std::string> names = unsaved_prompt_names(ui, scope);
     const std::vector<HostedAtClose> hosted = window_hosted_sessions(ui, scope);
     const auto close_now = [&] {
-        win.unsaved_prompt_open = false;
-        win.unsaved_prompt_quits = false;
-        win.unsaved_close_after_save = false;
+        win.dialogs.unsaved_prompt_open = false;
+        win.dialogs.unsaved_prompt_quits = false;
+        win.dialogs.unsaved_close_after_save = false;
         if (quitting) {
             shell_queue_quit(ui);
             return;
@@ -91,9 +91,9 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
     // Saved or closed meanwhile: the question is moot and the window stays, unless its Save did it
     // through a file dialog, when the close goes on.
     if (names.empty() && hosted.empty()) {
-        if (win.unsaved_close_after_save) return close_now();
-        win.unsaved_prompt_open = false;
-        win.unsaved_prompt_quits = false;
+        if (win.dialogs.unsaved_close_after_save) return close_now();
+        win.dialogs.unsaved_prompt_open = false;
+        win.dialogs.unsaved_prompt_quits = false;
         return;
     }
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -147,13 +147,13 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
         // Everything saved: the close goes on; a save given up keeps the question open. A save that asks
         // where keeps it open until its dialog answers.
         discard = window_unsaved_names(ui, scope).empty();
-        if (!discard && shell_file_choice_open(ui)) win.unsaved_close_after_save = true;
+        if (!discard && shell_file_choice_open(ui)) win.dialogs.unsaved_close_after_save = true;
     }
     if (discard) return close_now();
-    win.unsaved_prompt_open = !cancel && open;
-    if (!win.unsaved_prompt_open) {
-        win.unsaved_prompt_quits = false;
-        win.unsaved_close_after_save = false;
+    win.dialogs.unsaved_prompt_open = !cancel && open;
+    if (!win.dialogs.unsaved_prompt_open) {
+        win.dialogs.unsaved_prompt_quits = false;
+        win.dialogs.unsaved_close_after_save = false;
     }
 }
 

@@ -214,9 +214,9 @@ void home_view(WindowFrame wf, UiContext& ctx, UiRect r) {
     const UiRect menu{r.x0 + 8, r.y0 + 14, r.x0 + 100, r.y0 + 46};
     UiResult m = interact(ctx, child_id("home_menu"), menu, Sense{true, false, true});
     ui_hover_text_labelled(ctx, m, ui_tr_text("Main menu"));
-    if (m.hovered || w.main_menu_open) fill(menu, t.hover_bg, 6);
+    if (m.hovered || w.menus.main_menu_open) fill(menu, t.hover_bg, 6);
     if (m.has_focus) outline(menu, t.focus_ring, 6, 2);
-    if (m.clicked) w.main_menu_open = !w.main_menu_open;
+    if (m.clicked) w.menus.main_menu_open = !w.menus.main_menu_open;
     icon({r.x0 + 16, r.y0 + 20, r.x0 + 36, r.y0 + 40}, Icon::Logo, kAccent);
     family_text_lc(ctx, "semibold", r.x0 + 44, r.y0 + 30, "Zelto", 14, t.text);
     float y = r.y0 + 68;

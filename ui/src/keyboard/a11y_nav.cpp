@@ -104,14 +104,14 @@ bool renaming(WindowFrame wf) { return wf.win.layers->rename.stage == RenameStag
 bool default_idle(WindowFrame wf) {
     const UiState& ui = wf.app;
     const auto& w = wf.win;
-    return !ui.engine.tabs().empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
-           !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
-           w.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_open &&
+    return !ui.engine.tabs().empty() && !w.home && !w.dialogs.about_open && !w.dialogs.preferences_open && !w.dialogs.shortcuts_open &&
+           !w.dialogs.eula_open && !w.menus.main_menu_open && !w.menus.open_flyout && !w.palette_query && !w.batch_rename &&
+           w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_window.plugins_open &&
            !w.versions->branch_review;
 }
 
-A11yRegion current(WindowFrame wf) { return static_cast<A11yRegion>(wf.win.focused_region); }
-void set_current(WindowFrame wf, A11yRegion r) { wf.win.focused_region = static_cast<std::uint8_t>(r); }
+A11yRegion current(WindowFrame wf) { return static_cast<A11yRegion>(wf.win.focus.focused_region); }
+void set_current(WindowFrame wf, A11yRegion r) { wf.win.focus.focused_region = static_cast<std::uint8_t>(r); }
 
 bool present(const A11yRegions& t, A11yRegion r) {
     switch (r) {
@@ -199,7 +199,7 @@ void popup_focus(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& pr
     UiState& ui = wf.app;
     const A11yRegions& known = wf.extra.regions_known;
     if (!nav.popup) {
-        if (!wf.win.keyboard_focus || focused == 0) return;
+        if (!wf.win.focus.keyboard_focus || focused == 0) return;
         auto f = previous_widget(prev, focused);
         if (!f || !(f->layer == kMain)) return;
         if (known.popup_opener != focused || known.popup == 0) return;
@@ -280,7 +280,7 @@ void popup_keys(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& pre
     auto go = [&](std::string_view key, UiId to) {
         ui_consume_chord(ctx, key, none, true);
         cancel_toolkit_move(ctx);
-        wf.win.keyboard_focus = true;
+        wf.win.focus.keyboard_focus = true;
         ui_focus_request(ctx, to);
         repaint(ui, ctx);
     };
@@ -331,7 +331,7 @@ void dialog_tab(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& pre
         const auto i = static_cast<std::size_t>(at - controls.begin());
         take = controls[back_tab ? (i + n - 1) % n : (i + 1) % n];
     }
-    wf.win.keyboard_focus = true;
+    wf.win.focus.keyboard_focus = true;
     ui_focus_request(ctx, take);
     repaint(ui, ctx);
 }
@@ -347,7 +347,7 @@ UiId dialog_takes_focus(WindowFrame wf, UiContext& ctx, const std::vector<UiWidg
     }
     if (nav.focus_settled && *nav.focus_settled == *nav.dialog_known) return focused;
     const A11yDialogFocus how = nav.dialog_focus_known;
-    const bool take = how == A11yDialogFocus::on_open || (how == A11yDialogFocus::from_keyboard && wf.win.keyboard_focus);
+    const bool take = how == A11yDialogFocus::on_open || (how == A11yDialogFocus::from_keyboard && wf.win.focus.keyboard_focus);
     if (!take) {
         nav.focus_settled = nav.dialog_known;
         return focused;
@@ -438,7 +438,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
 
     // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {
-        wf.win.keyboard_focus = false;
+        wf.win.focus.keyboard_focus = false;
         nav.popup.reset();
         nav.submenus.clear();
         nav.layer_refocus = 0;
@@ -458,7 +458,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
     // Only while nothing modal holds the keyboard and a document shows.
     const bool idle = hooks.idle ? hooks.idle(ui) : default_idle(wf);
     if (!idle) {
-        wf.win.focus_step.reset();
+        wf.win.focus.focus_step.reset();
         dialog_tab(wf, ctx, prev, nav, facts);
         popup_focus(wf, ctx, prev, nav, ui_focused_widget(ctx));
         popup_keys(wf, ctx, prev, nav, ui_focused_widget(ctx));
@@ -470,13 +470,13 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
     if (nav.dialog_known && !facts.toolkit_popup_open && !nav.popup) {
         const auto in_dialog = previous_widget(prev, focused);
         const bool inside = in_dialog && in_dialog->layer == *nav.dialog_known;
-        if (!inside && !wf.win.focus_step)
+        if (!inside && !wf.win.focus.focus_step)
             if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
                 ui_consume_chord(ctx, press->key, press->mods, true);
                 cancel_toolkit_move(ctx);
                 const std::vector<UiId> controls = layer_widgets(prev, *nav.dialog_known);
                 if (!controls.empty()) {
-                    wf.win.keyboard_focus = true;
+                    wf.win.focus.keyboard_focus = true;
                     ui_focus_request(ctx, press->action == "view.nextRegion" ? controls.front() : controls.back());
                     repaint(ui, ctx);
                 }
@@ -488,7 +488,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
         }
     }
     // Region requests: the region actions' keys, or a request queued by a command or the control channel.
-    std::optional<FocusStep> request = std::exchange(wf.win.focus_step, std::nullopt);
+    std::optional<FocusStep> request = std::exchange(wf.win.focus.focus_step, std::nullopt);
     if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
         ui_consume_chord(ctx, press->key, press->mods, true);
         std::int32_t step = press->action == "view.nextRegion" ? 1 : -1;
@@ -519,7 +519,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
             if (current(wf) != A11yRegion::Canvas) {
                 ui_consume_chord(ctx, "Tab", none, true);
                 ui_consume_chord(ctx, "Tab", shift, true);
-                wf.win.keyboard_focus = true;
+                wf.win.focus.keyboard_focus = true;
                 focus_step(wf, ctx, current(wf), back_tab ? -1 : 1);
             }
         }
@@ -535,13 +535,13 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
             for (auto [key, step] : {std::pair{"ArrowLeft", -1}, std::pair{"ArrowRight", 1}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    wf.win.keyboard_focus = true;
+                    wf.win.focus.keyboard_focus = true;
                     focus_step(wf, ctx, A11yRegion::Toolbar, step);
                 }
             for (auto [key, last] : {std::pair{"Home", false}, std::pair{"End", true}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    wf.win.keyboard_focus = true;
+                    wf.win.focus.keyboard_focus = true;
                     focus_first_or_last(wf, ctx, A11yRegion::Toolbar, last);
                 }
         } else if (in_region && current(wf) == A11yRegion::RightPanel && ui_heading_marked_before(ctx, focused)) {
@@ -549,7 +549,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
             for (auto [key, step] : {std::pair{"ArrowUp", -1}, std::pair{"ArrowDown", 1}})
                 if (key_pressed_exact(ctx, key, none)) {
                     ui_consume_chord(ctx, key, none, true);
-                    wf.win.keyboard_focus = true;
+                    wf.win.focus.keyboard_focus = true;
                     a11y_heading_step(wf, ctx, step);
                 }
         } else if (in_region && current(wf) == A11yRegion::LeftPanel && known.layer_rows_shown) {
@@ -566,7 +566,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
                     if (!key_pressed_exact(ctx, a, mods)) continue;
                     if (hooks.layer_arrow && hooks.layer_arrow(ui, a, with_shift)) {
                         ui_consume_chord(ctx, a, mods, true);
-                        wf.win.keyboard_focus = true;
+                        wf.win.focus.keyboard_focus = true;
                         nav.layer_refocus = 3;
                     }
                 }
@@ -578,13 +578,13 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
     const bool in_dialog = holder && nav.dialog_known && holder->layer == *nav.dialog_known;
     if (current(wf) != A11yRegion::Canvas && !renaming(wf) && !facts.toolkit_popup_open && !nav.popup && !in_dialog &&
         !wf.win.version_history_open &&
-        !wf.win.main_menu_open && !wf.win.open_flyout && !wf.win.context_menu_requested &&
-        !wf.win.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
-        if (wf.win.keyboard_focus) a11y_enter_region(wf, ctx, A11yRegion::Canvas);
+        !wf.win.menus.main_menu_open && !wf.win.menus.open_flyout && !wf.win.menus.context_menu_requested &&
+        !wf.win.menus.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
+        if (wf.win.focus.keyboard_focus) a11y_enter_region(wf, ctx, A11yRegion::Canvas);
         else set_current(wf, A11yRegion::Canvas);
     }
     // The canvas takes focus when the keyboard arrived there and nothing else has it.
-    if (current(wf) == A11yRegion::Canvas && wf.win.keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
+    if (current(wf) == A11yRegion::Canvas && wf.win.focus.keyboard_focus && ui_focused_widget(ctx) == 0 && known.canvas_widget != 0)
         ui_focus_request(ctx, known.canvas_widget);
     finish();
 }
@@ -595,12 +595,12 @@ void a11y_enter_region(WindowFrame wf, UiContext& ctx, A11yRegion region) {
         ctx.current().open_popup.reset();
     }
     ui_toolkit_popups_close(ctx.imgui());
-    wf.win.main_menu_open = false;
-    wf.win.open_flyout.reset();
-    wf.win.context_menu_requested = false;
-    wf.win.context_menu.reset();
+    wf.win.menus.main_menu_open = false;
+    wf.win.menus.open_flyout.reset();
+    wf.win.menus.context_menu_requested = false;
+    wf.win.menus.context_menu.reset();
     set_current(wf, region);
-    wf.win.keyboard_focus = true;
+    wf.win.focus.keyboard_focus = true;
     A11yNavState& nav = a11y_nav_state(ctx);
     nav.popup.reset();
     nav.submenus.clear();

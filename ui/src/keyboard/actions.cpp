@@ -99,7 +99,7 @@ void shell_run_key_action(WindowFrame wf, std::string_view id) {
     UiState& ui = wf.app;
     if (id == "select.none") {
         if (auto done = tool_escape(ui.engine, wf.tab_id()); !done) set_status(ui, cmd_error_fmt(done.error()));
-        wf.win.context_menu.reset();
+        wf.win.menus.context_menu.reset();
         return;
     }
     if (id == "edit.delete" && tool_operation_pending(ui.engine)) {

@@ -33,12 +33,12 @@ std::optional<UiFocusRing> a11y_focus_ring(WindowFrame wf, UiContext& ctx) {
     UiState& ui = wf.app;
     auto& w = wf.win;
     // A popup opener stays recorded only while a menu it opened can be open.
-    if (!w.main_menu_open && !w.open_flyout && !w.context_menu_requested && !w.context_menu)
+    if (!w.menus.main_menu_open && !w.menus.open_flyout && !w.menus.context_menu_requested && !w.menus.context_menu)
         wf.extra.regions_recording.popup_opener = 0;
     A11yNavState& nav = a11y_nav_state(ctx);
     // The context menu asked for by its command or key, placed by what this frame drew; never over a
     // dialog or without a document.
-    if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && wf.tab()) {
+    if (std::exchange(w.menus.context_menu_requested, false) && !nav.dialog && !w.home && wf.tab()) {
         a11y_context_menu_open(wf, ctx, w.layers->keyboard_focus);
         ui.repaint.now = true;
     }
@@ -53,7 +53,7 @@ std::optional<UiFocusRing> a11y_focus_ring(WindowFrame wf, UiContext& ctx) {
     }
     // The ring, while the keyboard moved focus last.
     const UiId focused = ui_focused_widget(ctx);
-    if (!w.keyboard_focus || focused == 0) return std::nullopt;
+    if (!w.focus.keyboard_focus || focused == 0) return std::nullopt;
     const A11yFocusMatch match = ui_a11y_focus_match(ctx, focused);
     if (match.self_drawn) return std::nullopt;
     auto info = ui_widget_info(ctx, focused);
@@ -96,7 +96,7 @@ void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_key
     std::optional<UiVec2> pos;
     A11yRegion region = A11yRegion::Canvas;
     UiId target = 0;
-    const auto current = static_cast<A11yRegion>(w.focused_region);
+    const auto current = static_cast<A11yRegion>(w.focus.focused_region);
     if (layers_hold_keyboard || current == A11yRegion::LeftPanel) {
         UiId row = wf.extra.regions_recording.layer_row_target ? wf.extra.regions_recording.layer_row_target
                                                          : wf.extra.regions_known.layer_row_target;
@@ -124,9 +124,9 @@ void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_key
             }
         target = wf.extra.regions_known.canvas_widget;
     }
-    w.context_menu = shell::ContextMenu{pos->x, pos->y, std::move(selection)};
-    w.keyboard_focus = true;
-    w.focused_region = static_cast<std::uint8_t>(region);
+    w.menus.context_menu = shell::ContextMenu{pos->x, pos->y, std::move(selection)};
+    w.focus.keyboard_focus = true;
+    w.focus.focused_region = static_cast<std::uint8_t>(region);
     a11y_nav_state(ctx).popup.reset();
     if (target != 0) ui_focus_request(ctx, target);
     ++ui.repaint_causes[{"a11y", ctx.current_window()}];

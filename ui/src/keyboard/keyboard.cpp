@@ -107,7 +107,7 @@ void canvas_key(WindowFrame wf, const UiEvent& e, const KeyFrame& f) {
         if (select_area_key(wf, e)) return;
     }
     // A gradient stop of the open colour popup.
-    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && wf.win.color_popup && f.ctx) {
+    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && wf.win.pickers.color_popup && f.ctx) {
         if (handles_remove_gradient_stop(wf, *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
@@ -181,14 +181,14 @@ void canvas_pass(WindowFrame wf, const KeyFrame& f) {
 // A popup over the canvas or the panels: the colour popup, the style picker, a menu, a drop-down's list.
 bool popup_holds_keys(WindowFrame wf, UiContext& ctx) {
     const WindowUi& w = wf.win;
-    return w.color_popup || w.style_picker || w.context_menu || w.main_menu_open || w.open_flyout ||
+    return w.pickers.color_popup || w.pickers.style_picker || w.menus.context_menu || w.menus.main_menu_open || w.menus.open_flyout ||
            ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
 }
 
 // The one canvas key that works on the open colour popup: Delete or Backspace removes the gradient stop
 // it edits.
 void popup_keys_pass(WindowFrame wf, UiContext& ctx) {
-    if (!wf.win.color_popup) return;
+    if (!wf.win.pickers.color_popup) return;
     for (const UiEvent& e : ctx.current().events)
         if (is_press(e) && (e.key == "Backspace" || e.key == "Delete") && !e.mods.any() &&
             handles_remove_gradient_stop(wf, ctx))

@@ -248,7 +248,7 @@ void show_popup_menus(WindowFrame wf, UiContext& ctx) {
                          ImGui::IsMouseClicked(ImGuiMouseButton_Middle);
     const bool escape = ui_escape_pressed(ctx);
     // The main menu.
-    if (w.main_menu_open) {
+    if (w.menus.main_menu_open) {
         menu_popup_begin(wf, ctx, "main_menu", UiVec2{8, 88}, tokens);
         const bool close_flag = main_menu_body(wf, ctx, tokens);
         menu_popup_end(ui, ctx);
@@ -258,11 +258,11 @@ void show_popup_menus(WindowFrame wf, UiContext& ctx) {
             close = close_flag || !hovered;
         else
             close = close_flag || (escape && !hovered);
-        if (close) w.main_menu_open = false;
+        if (close) w.menus.main_menu_open = false;
     }
     // The canvas context menu.
-    if (w.context_menu) {
-        const ContextMenu menu = *w.context_menu;
+    if (w.menus.context_menu) {
+        const ContextMenu menu = *w.menus.context_menu;
         const std::vector<NodeId> ids = menu.nodes.value_or(std::vector<NodeId>{});
         std::vector<Entry> entries;
         for (auto [label, action] : context_menu_entries(wf, ids)) entries.push_back({label, action});
@@ -273,7 +273,7 @@ void show_popup_menus(WindowFrame wf, UiContext& ctx) {
         bool close = close_flag || escape;
         if (pressed && !hovered && !over_any_popup()) close = true;
         if (close) {
-            w.context_menu.reset();
+            w.menus.context_menu.reset();
             ui_slot_remove<bool>(ctx, ui_id("ctx_select_layer_open"));
         }
     }

@@ -91,11 +91,11 @@ void update_frame(UiState& ui, UiContext& ctx) {
     // Autosave: the first pass only arms the timer, then every 30 minutes.
     const double t = ui_input_time(ctx);
     WindowUi& w = f.win;
-    if (t < w.next_autosave) {
-        ui_repaint_after_secs(ui.repaint, w.next_autosave - t);
+    if (t < w.layout.next_autosave) {
+        ui_repaint_after_secs(ui.repaint, w.layout.next_autosave - t);
     } else {
-        if (w.next_autosave > 0) autosave_pass(ui);
-        w.next_autosave = t + kAutosaveSeconds;
+        if (w.layout.next_autosave > 0) autosave_pass(ui);
+        w.layout.next_autosave = t + kAutosaveSeconds;
         ui_repaint_after_secs(ui.repaint, kAutosaveSeconds);
     }
     // The first frame draws nothing, so the next one already has the fonts.
@@ -125,7 +125,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     // Previews skipped for this frame's budget are rendered by the next frames.
     if (ui_font_preview_repaint_take(ctx)) ui.repaint.now = true;
     // Frame time.
-    w.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    w.layout.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string main_window_title(const UiState& ui) {

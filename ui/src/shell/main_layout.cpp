@@ -104,7 +104,7 @@ bool window_has_document(WindowFrame f) {
 
 void left_rail_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Navigation, ui_tr_text("Sidebar"));
-    unite(f.win.left_region_rect, r);
+    unite(f.win.layout.left_region_rect, r);
     region_area_record(f.extra.regions_recording.left_panel, r);
     show_left_rail(f, ctx, r);
 }
@@ -114,7 +114,7 @@ void left_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
                              : f.win.layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
                                                                      : ui_tr_text("Layers");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
-    unite(f.win.left_region_rect, r);
+    unite(f.win.layout.left_region_rect, r);
     region_area_record(f.extra.regions_recording.left_panel, r);
     show_left_panel(f, ctx, r);
 }
@@ -124,7 +124,7 @@ void right_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
                              : f.win.right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
                                                                         : ui_tr_text("Design");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
-    unite(f.win.right_region_rect, r);
+    unite(f.win.layout.right_region_rect, r);
     region_area_record(f.extra.regions_recording.right_panel, r);
     right_panel_header(f, ctx, r);
 }
@@ -206,14 +206,14 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     // Whether keyboard focus moved away from the accessibility focus (kept for the keyboard).
     const bool focus_moved =
-        std::exchange(w.focus_moved, false) ||
+        std::exchange(w.focus.focus_moved, false) ||
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
     a11y_navigation(f, ctx, shell_nav_hooks(f));
-    w.left_region_rect.reset();
-    w.right_region_rect.reset();
-    w.toolbar_region_rect.reset();
+    w.layout.left_region_rect.reset();
+    w.layout.right_region_rect.reset();
+    w.layout.toolbar_region_rect.reset();
     if (w.icon_gallery_open) icon_gallery(ctx);
     // What shared widgets read: the colour conversion of the document shown and the nudges.
     const DocTab* tab = f.tab();
@@ -312,7 +312,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
         ui.repaint.now = true;
     // Whether the keyboard focus moved, for the next frame.
     const UiId focused = ui_focused_widget(ctx);
-    w.focus_moved = focused != 0 && focused != ui_a11y_focus_get(ctx);
+    w.focus.focus_moved = focused != 0 && focused != ui_a11y_focus_get(ctx);
 }
 
 }  // namespace zelto::shell

@@ -41,11 +41,11 @@ void show_left_rail(WindowFrame f, UiContext& ctx, UiRect r) {
     const UiRect menu{cx - 18, r.y0 + 8, cx + 18, r.y0 + 40};
     UiResult m = interact(ctx, child_id("rail_menu"), menu, Sense{true, false, true});
     ui_hover_text_labelled(ctx, m, ui_tr_text("Main menu"));
-    if (m.hovered || w.main_menu_open) fill(menu, t.hover_bg, 6);
+    if (m.hovered || w.menus.main_menu_open) fill(menu, t.hover_bg, 6);
     icon(square_at(cx, (menu.y0 + menu.y1) / 2, 18), Icon::Logo, t.icon);
-    if (m.clicked) w.main_menu_open = !w.main_menu_open;
+    if (m.clicked) w.menus.main_menu_open = !w.menus.main_menu_open;
     // The menu's code opens its popup at the button.
-    if (w.main_menu_open) ui_mem_set_f64_pair(ctx, ui_id("main_menu", "anchor"), {menu.x0, menu.y1});
+    if (w.menus.main_menu_open) ui_mem_set_f64_pair(ctx, ui_id("main_menu", "anchor"), {menu.x0, menu.y1});
     // Separator.
     painter()->AddLine(ImVec2(r.x0 + 18, r.y0 + 52.5f), ImVec2(r.x1 - 18, r.y0 + 52.5f), col(t.border), 1);
     // Tabs.

@@ -163,7 +163,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"dark", [](const SnapshotWindow& s) { return Json(s.ui.dark); }},
     {"focus",
      [](const SnapshotWindow& s) {
-         return Json{{"region", region_name(s.win.focused_region)}, {"keyboard", s.win.keyboard_focus}};
+         return Json{{"region", region_name(s.win.focus.focused_region)}, {"keyboard", s.win.focus.keyboard_focus}};
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
@@ -178,16 +178,16 @@ const SnapshotKey kSnapshotKeys[] = {
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
     {"preview", [](const SnapshotWindow& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
-    {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.main_menu_open); }},
-    {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_open); }},
-    {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_browse ? "browse" : "installed"); }},
+    {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.menus.main_menu_open); }},
+    {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_window.plugins_open); }},
+    {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_window.plugins_browse ? "browse" : "installed"); }},
     {"pluginForm",
      [](const SnapshotWindow& s) {
          const ParamForm* f = s.ui.plugin_form.get();
          return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
      }},
     {"palette", [](const SnapshotWindow& s) { return Json(s.win.palette_query.has_value()); }},
-    {"variables", [](const SnapshotWindow& s) { return Json(s.win.variables.has_value()); }},
+    {"variables", [](const SnapshotWindow& s) { return Json(s.win.pickers.variables.has_value()); }},
     {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.version_history_open); }},
     // What the last file left out, kind by kind with its count, and whether the list is showing.
     {"leftOut",
@@ -198,7 +198,7 @@ const SnapshotKey kSnapshotKeys[] = {
              const LeftOutKind k = left_out_kind(warning);
              kinds.push_back(Json{{"text", k.text}, {"count", k.count}});
          }
-         return Json{{"file", s.ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", s.win.left_out_open}};
+         return Json{{"file", s.ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", s.win.dialogs.left_out_open}};
      }},
     {"branchReview", [](const SnapshotWindow& s) { return branch_review_snapshot(s.win); }},
     {"devCompare",
@@ -216,7 +216,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"annotationFilter", [](const SnapshotWindow& s) { return Json(s.win.dev->annotation_filter); }},
     {"colorProfileDialog",
      [](const SnapshotWindow& s) {
-         switch (s.win.color_profile_dialog) {
+         switch (s.win.dialogs.color_profile_dialog) {
              case 0: return Json("srgb");
              case 1: return Json("displayP3");
              default: return Json(nullptr);
@@ -224,19 +224,19 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"stylePicker",
      [](const SnapshotWindow& s) {
-         const auto& p = s.win.style_picker;
+         const auto& p = s.win.pickers.style_picker;
          return p ? Json(style_kind_which(p->slot)) : Json(nullptr);
      }},
     {"stylePickerEdit",
      [](const SnapshotWindow& s) {
-         const auto& p = s.win.style_picker;
+         const auto& p = s.win.pickers.style_picker;
          return p && p->edited ? Json(p->edited->id) : Json(nullptr);
      }},
-    {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
+    {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.pickers.picker_grid ? "grid" : "list"); }},
     {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
     {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win, s.tab()); }},
-    {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.frame_ms); }},
-    {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.render_ms); }},
+    {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.frame_ms); }},
+    {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.render_ms); }},
     {"framesDrawn", [](const SnapshotWindow& s) { return Json(s.ui.frames_drawn); }},
     // The names of the files read beside the loop for an open or import, the first one being read.
     {"fileReads",

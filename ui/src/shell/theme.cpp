@@ -71,7 +71,7 @@ void ui_follow_scripts(WindowFrame f, UiContext& ctx) {
     const std::uint8_t lang = font_language_index(ui);
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
     set |= ui_lang_script(ui_language_code(lang));
-    if (f.win.preferences_open) {
+    if (f.win.dialogs.preferences_open) {
         for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
         for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
     }
@@ -220,7 +220,7 @@ void install_fonts_for(WindowFrame f, bool with_scripts, std::uint8_t scripts, s
     // layer names and texts.
     UiGlyphSet glyphs;
     if (with_scripts) {
-        ui_glyphs_add_language(glyphs, lang, f.win.preferences_open);
+        ui_glyphs_add_language(glyphs, lang, f.win.dialogs.preferences_open);
         if (const DocTab* tab = f.tab(); tab && tab->document)
             for (const auto& [id, ref] : tab->document->nodes) {
                 if (!ref) continue;

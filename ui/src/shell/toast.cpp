@@ -60,7 +60,7 @@ std::optional<double> show_status_toast(WindowFrame f, double now, UiContext* ct
             ImGui::SameLine(0, 12);
             // Drawn as the primary button: a plain one's dark label vanishes on the dark toast until hovered.
             if (ui_text_button(*ctx, ui_tr_text("Details"), true, true).clicked) {
-                f.win.left_out_open = true;
+                f.win.dialogs.left_out_open = true;
                 ui.status.reset();
             }
         }

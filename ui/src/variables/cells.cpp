@@ -109,7 +109,7 @@ void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, co
         const UiResult swatch = interact(ctx, ui_id_child(cell, "swatch"), {L + 3, cy - 10, L + 23, cy + 10},
                                          Sense{true, false, true});
         ui_hover_text_labelled(ctx, swatch, ui_tr_text("Edit colour"));
-        if (swatch.clicked) wf.win.color_popup = color_target::VariableInMode{v.id, mode.id};
+        if (swatch.clicked) wf.win.pickers.color_popup = color_target::VariableInMode{v.id, mode.id};
         // Named by its row and column, as a reader walks the table.
         const std::string name = v.name + ", " + mode.name;
         if (auto typed = ui_text_field(ctx, ui_id_child(cell, "hex"), doc_color_hex6(*col_value),

@@ -295,7 +295,7 @@ void variable_picker(WindowFrame wf, UiContext& ctx, VarPickerProtoChosen proto_
         // Opened by a click, the clicked button has the focus: the search takes it as the picker appears.
         // Opened by keys, the keyboard's own navigation enters it from the button.
         const UiId focused = ui_focused_widget(ctx);
-        const bool clicked_open = ImGui::IsWindowAppearing() && !wf.win.keyboard_focus;
+        const bool clicked_open = ImGui::IsWindowAppearing() && !wf.win.focus.keyboard_focus;
         if (clicked_open || focused == 0 || focused == ui_a11y_focus_get(ctx))
             ui_focus_request(ctx, search_id);
     }

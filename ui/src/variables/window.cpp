@@ -150,7 +150,7 @@ void details_window(UiState& ui, UiContext& ctx, const Tokens& t, VariablesWindo
 Tokens vars_tokens(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
 
 void variables_window_open(WindowFrame wf) {
-    if (!wf.win.variables) wf.win.variables = VariablesWindowState{};
+    if (!wf.win.pickers.variables) wf.win.pickers.variables = VariablesWindowState{};
 }
 
 void variables_window_open_at(WindowFrame wf, std::optional<std::string> library, std::optional<std::string> collection) {
@@ -158,14 +158,14 @@ void variables_window_open_at(WindowFrame wf, std::optional<std::string> library
     VariablesWindowState st;
     st.library = std::move(library);
     st.collection = std::move(collection);
-    wf.win.variables = std::move(st);
+    wf.win.pickers.variables = std::move(st);
 }
 
 void variables_window_close(WindowFrame wf) {
     UiState& ui = wf.app;
-    if (!wf.win.variables) return;
-    vars_drag_end(ui, *wf.win.variables);
-    wf.win.variables.reset();
+    if (!wf.win.pickers.variables) return;
+    vars_drag_end(ui, *wf.win.pickers.variables);
+    wf.win.pickers.variables.reset();
 }
 
 void vars_drag_step(WindowFrame wf, VariablesWindowState& st, const Json& args, bool finished) {
@@ -255,8 +255,8 @@ void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view,
 
 void show_variables_window(WindowFrame wf, UiContext& ctx) {
     UiState& ui = wf.app;
-    std::optional<VariablesWindowState> taken = std::move(wf.win.variables);
-    wf.win.variables.reset();
+    std::optional<VariablesWindowState> taken = std::move(wf.win.pickers.variables);
+    wf.win.pickers.variables.reset();
     if (!taken) return;
     VariablesWindowState& st = *taken;
     const DocTab* tab = wf.tab();
@@ -275,7 +275,7 @@ void show_variables_window(WindowFrame wf, UiContext& ctx) {
     // popup's (opened from a swatch here, drawn later in the frame) while it shows.
     const bool escape_taken = ui_toolkit_active_id(ctx.imgui()) != 0 || ui_toolkit_popup_open(ctx.imgui()) ||
                               ctx.current().open_popup.has_value() || st.variable.has_value() ||
-                              wf.win.color_popup.has_value();
+                              wf.win.pickers.color_popup.has_value();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float w = std::clamp(display.x - 80, 480.0f, 880.0f);
     const float h = std::clamp(display.y - 120, 240.0f, 480.0f);
@@ -322,7 +322,7 @@ void show_variables_window(WindowFrame wf, UiContext& ctx) {
         vars_drag_end(ui, st);
         return;
     }
-    wf.win.variables = std::move(st);
+    wf.win.pickers.variables = std::move(st);
 }
 
 }  // namespace zelto::shell

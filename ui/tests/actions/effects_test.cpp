@@ -44,12 +44,12 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"home.templates", none, [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Templates; }},
         {"home.gettingStarted", [](WindowUi& w) { w.home_view.section = HomeSection::Online; },
          [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Recents; }},
-        {"contextMenu", none, [](const WindowUi& w) { return w.context_menu_requested; }},
-        {"dialog.about", [](WindowUi& w) { w.about_page = 3; },
-         [](const WindowUi& w) { return w.about_open && w.about_page == 0; }},
-        {"dialog.eula", none, [](const WindowUi& w) { return w.eula_open; }},
-        {"dialog.preferences", none, [](const WindowUi& w) { return w.preferences_open; }},
-        {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_open; }},
+        {"contextMenu", none, [](const WindowUi& w) { return w.menus.context_menu_requested; }},
+        {"dialog.about", [](WindowUi& w) { w.dialogs.about_page = 3; },
+         [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
+        {"dialog.eula", none, [](const WindowUi& w) { return w.dialogs.eula_open; }},
+        {"dialog.preferences", none, [](const WindowUi& w) { return w.dialogs.preferences_open; }},
+        {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_window.plugins_open; }},
         {"palette.actions", [](WindowUi& w) { w.palette_query = "old"; },
          [](const WindowUi& w) { return w.palette_query == ""; }},
         {"panel.layers", [](WindowUi& w) { w.layers->tab = LeftTab::Assets; },
@@ -73,9 +73,9 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"panel.devMode", none, [](const WindowUi& w) { return w.right_tab == RightTab::Inspect; }},
         {"panel.devMode", [](WindowUi& w) { w.right_tab = RightTab::Inspect; },
          [](const WindowUi& w) { return w.right_tab == RightTab::Design; }},
-        {"panel.shortcuts", none, [](const WindowUi& w) { return w.shortcuts_open; }},
-        {"panel.shortcuts", [](WindowUi& w) { w.shortcuts_open = true; },
-         [](const WindowUi& w) { return !w.shortcuts_open; }},
+        {"panel.shortcuts", none, [](const WindowUi& w) { return w.dialogs.shortcuts_open; }},
+        {"panel.shortcuts", [](WindowUi& w) { w.dialogs.shortcuts_open = true; },
+         [](const WindowUi& w) { return !w.dialogs.shortcuts_open; }},
         {"preview.close", [](WindowUi& w) { w.preview = std::make_unique<PreviewPane>(); },
          [](const WindowUi& w) { return !w.preview; }},
         {"comment.new", [](WindowUi& w) { w.comments->open_thread = 4; w.comments->draft = "x"; },
@@ -166,28 +166,28 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
 
 TEST_F(EffectsFixture, FocusRegionStepsClampAndAddUp) {
     run("focus.region", Json{{"step", -9}});
-    EXPECT_EQ(ui.win().focus_step, (FocusStep{FocusStep::Kind::Steps, -4, A11yRegion::None}));
-    ui.win().focus_step.reset();
+    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -4, A11yRegion::None}));
+    ui.win().focus.focus_step.reset();
     run("focus.region", Json{{"step", 3}});
     run("focus.region", Json{{"step", 3}});
-    EXPECT_EQ(ui.win().focus_step->steps, 6);
-    ui.win().focus_step.reset();
+    EXPECT_EQ(ui.win().focus.focus_step->steps, 6);
+    ui.win().focus.focus_step.reset();
     for (Json args : {Json::object(), Json{{"step", 2.0}}, Json{{"step", "2"}}, Json(3)}) {
-        ui.win().focus_step.reset();
+        ui.win().focus.focus_step.reset();
         run("focus.region", args);
-        EXPECT_EQ(ui.win().focus_step->steps, 1) << args.dump();
+        EXPECT_EQ(ui.win().focus.focus_step->steps, 1) << args.dump();
     }
     run("focus.region", Json{{"step", std::numeric_limits<std::uint64_t>::max()}});
-    EXPECT_EQ(ui.win().focus_step->steps, 5);
+    EXPECT_EQ(ui.win().focus.focus_step->steps, 5);
     // Saturating at the 32-bit limits.
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Steps, std::numeric_limits<std::int32_t>::max() - 1,
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, std::numeric_limits<std::int32_t>::max() - 1,
                                      A11yRegion::None};
     run("focus.region", Json{{"step", 4}});
-    EXPECT_EQ(ui.win().focus_step->steps, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(ui.win().focus.focus_step->steps, std::numeric_limits<std::int32_t>::max());
     // A request to enter a region is replaced by steps.
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
     run("focus.region", Json{{"step", -1}});
-    EXPECT_EQ(ui.win().focus_step, (FocusStep{FocusStep::Kind::Steps, -1, A11yRegion::None}));
+    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -1, A11yRegion::None}));
 }
 
 TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
@@ -253,10 +253,10 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
 
     doc_mut(tab()).color_profile = ColorProfile::displayP3;
     run("dialog.colorProfile");
-    EXPECT_EQ(ui.win().color_profile_dialog, 1);
+    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 1);
     engine_show_tab(ui.engine, 5);  // no active document: closed
     run("dialog.colorProfile");
-    EXPECT_EQ(ui.win().color_profile_dialog, 2);
+    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 2);
 }
 
 TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {

@@ -277,7 +277,7 @@ TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
 // nothing kept it says so instead of opening an empty list.
 TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
     canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
-    EXPECT_FALSE(ui.win().left_out_open);
+    EXPECT_FALSE(ui.win().dialogs.left_out_open);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "No file opened, imported or exported has left anything out yet");
 
@@ -285,7 +285,7 @@ TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
                         Json{{"warnings", {"images without data were skipped (\u00d74)", "comments were left out"}}});
     ui.status.reset();
     canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
-    EXPECT_TRUE(ui.win().left_out_open);
+    EXPECT_TRUE(ui.win().dialogs.left_out_open);
     ASSERT_TRUE(ui.left_out);
     std::vector<LeftOutKind> kinds;
     for (const std::string& w : ui.left_out->kinds) kinds.push_back(left_out_kind(w));

@@ -307,7 +307,7 @@ TEST_F(ReceiveFixture, AFinishedImageIsUploadedPlacedAndCounted) {
     EXPECT_EQ(c.placement, (std::optional<ImagePlacement>{{3, 0, 2, 11, 6}}));
     ASSERT_TRUE(c.stats);
     EXPECT_EQ(c.stats->work, (RenderWork{RenderWorkKind::partial, 12}));
-    EXPECT_EQ(window_ui(ui).render_ms, c.stats->render_ms);
+    EXPECT_EQ(window_ui(ui).layout.render_ms, c.stats->render_ms);
     EXPECT_FALSE(canvas_image_receive(main_window_frame(ui), worker, hooks));
 
     // A refused upload keeps the old pixels, so the old placement stays; the failure is logged.

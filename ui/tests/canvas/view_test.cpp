@@ -386,13 +386,13 @@ TEST_F(ViewFixture, SecondaryClickOpensTheContextMenuAndNeverReachesTheTools) {
 TEST_F(ViewFixture, APressOnTheCanvasClosesWhatBelongsToTheKeyboardAndMenus) {
     ui.win().select_area = PageBox{0, 0, 10, 10};
     ui.win().layers->keyboard_focus = true;
-    ui.win().context_menu = ContextMenu{1, 2, std::nullopt};
-    ui.win().open_flyout = "shapes";
+    ui.win().menus.context_menu = ContextMenu{1, 2, std::nullopt};
+    ui.win().menus.open_flyout = "shapes";
     route(press(300, 300));
     EXPECT_FALSE(ui.win().select_area);
     EXPECT_FALSE(ui.win().layers->keyboard_focus);
-    EXPECT_FALSE(ui.win().context_menu);
-    EXPECT_FALSE(ui.win().open_flyout);
+    EXPECT_FALSE(ui.win().menus.context_menu);
+    EXPECT_FALSE(ui.win().menus.open_flyout);
 }
 
 TEST_F(ViewFixture, PenPressureIsKeptThroughTheDragAndDroppedAfterTheRelease) {
@@ -590,8 +590,8 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     const WindowFrame wf = secondary_window_frame(ui, rec);
     ASSERT_EQ(wf.tab(), &theirs);
     const Viewport main_view = tab().viewport;
-    ui.win().context_menu = ContextMenu{1, 2, std::nullopt};
-    rec.ui->context_menu = ContextMenu{3, 4, std::nullopt};
+    ui.win().menus.context_menu = ContextMenu{1, 2, std::nullopt};
+    rec.ui->menus.context_menu = ContextMenu{3, 4, std::nullopt};
 
     CanvasInput wheel = at(300, 200);
     wheel.scroll = UiVec2{0, 50};
@@ -611,8 +611,8 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));
     EXPECT_TRUE(rec.ui->canvas.canvas_press);
     EXPECT_FALSE(ui.win().canvas.canvas_press);
-    EXPECT_FALSE(rec.ui->context_menu);
-    EXPECT_TRUE(ui.win().context_menu);
+    EXPECT_FALSE(rec.ui->menus.context_menu);
+    EXPECT_TRUE(ui.win().menus.context_menu);
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ struct SwatchApplyFixture : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         layer = add(RectangleKind{}, 0, 0, 10, 10);
-        window_ui(ui).color_popup = color_target::NodePaint{{layer}, 0, true};
+        window_ui(ui).pickers.color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
     bool apply(const Color& c) {
         Paint edited = fill();
-        return ui_color_apply_swatch(main_window_frame(ui), ctx, *window_ui(ui).color_popup, edited, c, stop_id);
+        return ui_color_apply_swatch(main_window_frame(ui), ctx, *window_ui(ui).pickers.color_popup, edited, c, stop_id);
     }
 };
 

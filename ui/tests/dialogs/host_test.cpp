@@ -22,13 +22,13 @@ using test::DialogFrames;
 
 TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     WindowUi w;
-    w.about_open = w.preferences_open = w.shortcuts_open = w.export_open = w.plugins_open = true;
+    w.dialogs.about_open = w.dialogs.preferences_open = w.dialogs.shortcuts_open = w.dialogs.export_open = w.plugins_window.plugins_open = true;
     w.batch_rename = BatchRename{};
-    w.menu_ask = MenuAsk{};
+    w.menus.menu_ask = MenuAsk{};
     w.find_replace = std::pair<std::string, std::string>{};
-    w.color_profile_dialog = 1;
-    w.unsaved_prompt_open = true;
-    w.left_out_open = true;
+    w.dialogs.color_profile_dialog = 1;
+    w.dialogs.unsaved_prompt_open = true;
+    w.dialogs.left_out_open = true;
     const DialogKind order[] = {DialogKind::ColorProfile, DialogKind::FindReplace,   DialogKind::Rename,
                                 DialogKind::MenuAsk,       DialogKind::UnsavedPrompt, DialogKind::LeftOut,     DialogKind::Export,
                                 DialogKind::Shortcuts,     DialogKind::Preferences, DialogKind::About,
@@ -39,28 +39,28 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
         dialog_close(w, *target);
     }
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
-    EXPECT_EQ(w.color_profile_dialog, 2);
-    EXPECT_FALSE(w.find_replace || w.batch_rename || w.menu_ask || w.unsaved_prompt_open || w.left_out_open || w.export_open ||
-                 w.about_open || w.plugins_open);
+    EXPECT_EQ(w.dialogs.color_profile_dialog, 2);
+    EXPECT_FALSE(w.find_replace || w.batch_rename || w.menus.menu_ask || w.dialogs.unsaved_prompt_open || w.dialogs.left_out_open || w.dialogs.export_open ||
+                 w.dialogs.about_open || w.plugins_window.plugins_open);
     // The terms are not on the list.
-    w.eula_open = true;
+    w.dialogs.eula_open = true;
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
 }
 
 TEST_F(DialogFrames, EscapePressesCloseExportThenPreferencesThenAbout) {
-    ui.win().about_open = ui.win().preferences_open = ui.win().export_open = true;
+    ui.win().dialogs.about_open = ui.win().dialogs.preferences_open = ui.win().dialogs.export_open = true;
     frame();
     frame();
     for (const char* window : {"###about", "###preferences", "###export"}) EXPECT_TRUE(drawn(window)) << window;
     ui.win().select_area = PageBox{0, 0, 10, 10};
     escape();
-    EXPECT_FALSE(ui.win().export_open);
-    EXPECT_TRUE(ui.win().preferences_open);
+    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_TRUE(ui.win().dialogs.preferences_open);
     escape();
-    EXPECT_FALSE(ui.win().preferences_open);
-    EXPECT_TRUE(ui.win().about_open);
+    EXPECT_FALSE(ui.win().dialogs.preferences_open);
+    EXPECT_TRUE(ui.win().dialogs.about_open);
     escape();
-    EXPECT_FALSE(ui.win().about_open);
+    EXPECT_FALSE(ui.win().dialogs.about_open);
     frame();
     EXPECT_FALSE(drawn("###about"));
     // The dialogs took every press: the selection box the keyboard would cancel is still there.
@@ -76,12 +76,12 @@ TEST_F(DialogFrames, MenusOpenTheirDialogs) {
         bool (*open)(const WindowUi&);
     };
     const Case cases[] = {
-        {"app.preferences", "###preferences", [](const WindowUi& w) { return w.preferences_open; }},
-        {"help.about", "###about", [](const WindowUi& w) { return w.about_open && w.about_page == 0; }},
-        {"help.shortcuts", "###shortcuts", [](const WindowUi& w) { return w.shortcuts_open; }},
-        {"file.export", "###export", [](const WindowUi& w) { return w.export_open; }},
+        {"app.preferences", "###preferences", [](const WindowUi& w) { return w.dialogs.preferences_open; }},
+        {"help.about", "###about", [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
+        {"help.shortcuts", "###shortcuts", [](const WindowUi& w) { return w.dialogs.shortcuts_open; }},
+        {"file.export", "###export", [](const WindowUi& w) { return w.dialogs.export_open; }},
         {"edit.findReplace", "###Find and replace", [](const WindowUi& w) { return w.find_replace.has_value(); }},
-        {"file.colorProfile", "###color_profile", [](const WindowUi& w) { return w.color_profile_dialog == 0; }},
+        {"file.colorProfile", "###color_profile", [](const WindowUi& w) { return w.dialogs.color_profile_dialog == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -93,7 +93,7 @@ TEST_F(DialogFrames, MenusOpenTheirDialogs) {
 }
 
 TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
-    ui.win().about_open = true;
+    ui.win().dialogs.about_open = true;
     frame();
     frame();
     for (std::string_view tab : {"About", "Contributors", "Models", "Terms & EULA"}) {
@@ -103,11 +103,11 @@ TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
         EXPECT_EQ(n->selected, tab == "About") << tab;
     }
     EXPECT_TRUE(press("Models", "###about"));
-    EXPECT_EQ(ui.win().about_page, 2);
+    EXPECT_EQ(ui.win().dialogs.about_page, 2);
     frame();
     EXPECT_EQ(node("Models", "###about")->selected, true);
     EXPECT_TRUE(press("Models", "###about"));
-    EXPECT_EQ(ui.win().about_page, 2) << "the current tab clicked again stays";
+    EXPECT_EQ(ui.win().dialogs.about_page, 2) << "the current tab clicked again stays";
     // The dialog's controls are above the panels: none of them is on the panels' layer.
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
     ASSERT_NE(w, nullptr);
@@ -148,8 +148,8 @@ TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs)
     int tw = 0, th = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
-    ui.win().about_open = true;
-    ui.win().shortcuts_open = true;
+    ui.win().dialogs.about_open = true;
+    ui.win().dialogs.shortcuts_open = true;
     frame();
     frame();
     ImFont* semibold = ui_font_family(ctx, "semibold");
@@ -170,27 +170,27 @@ TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs)
     }
     EXPECT_EQ(node("Essential", "###shortcuts")->selected, true);
     EXPECT_TRUE(press("Zoom", "###shortcuts"));
-    EXPECT_EQ(ui.win().shortcuts_category, 3);
+    EXPECT_EQ(ui.win().dialogs.shortcuts_category, 3);
     frame();
     EXPECT_EQ(node("Zoom", "###shortcuts")->selected, true);
     EXPECT_EQ(node("Essential", "###shortcuts")->selected, false);
 }
 
 TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
-    ui.win().export_open = true;
-    ui.win().color_profile_dialog = 1;
+    ui.win().dialogs.export_open = true;
+    ui.win().dialogs.color_profile_dialog = 1;
     engine_drop_tabs(ui.engine);
     frame();
-    EXPECT_FALSE(ui.win().export_open);
-    EXPECT_EQ(ui.win().color_profile_dialog, 2);
+    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 2);
     EXPECT_FALSE(drawn("###export"));
 }
 
 TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
     ui.engine.prefs->eula_accepted = false;
     EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
-    EXPECT_TRUE(ui.win().terms_agreed);
-    ui.win().terms_agreed = false;
+    EXPECT_TRUE(ui.win().dialogs.terms_agreed);
+    ui.win().dialogs.terms_agreed = false;
     frame();
     frame();
     // Escape never closes them, and the accept button waits for the box.
@@ -247,7 +247,7 @@ TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {
 
 TEST_F(DialogFrames, TheUnsavedQuestionIsTheHostsLastDialogAndEscapeCancelsIt) {
     tab().unsaved_extra = true;
-    ui.win().export_open = ui.win().unsaved_prompt_open = true;
+    ui.win().dialogs.export_open = ui.win().dialogs.unsaved_prompt_open = true;
     frame();
     frame();
     const ImGuiWindow* prompt = ImGui::FindWindowByName("Unsaved changes###unsaved_changes");
@@ -261,11 +261,11 @@ TEST_F(DialogFrames, TheUnsavedQuestionIsTheHostsLastDialogAndEscapeCancelsIt) {
     EXPECT_NEAR(prompt->ContentSize.x, 340, 0.5f);
     // Escape takes the question before the export dialog, and cancels: nothing is queued to close.
     escape();
-    EXPECT_FALSE(ui.win().unsaved_prompt_open);
-    EXPECT_TRUE(ui.win().export_open);
+    EXPECT_FALSE(ui.win().dialogs.unsaved_prompt_open);
+    EXPECT_TRUE(ui.win().dialogs.export_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     escape();
-    EXPECT_FALSE(ui.win().export_open);
+    EXPECT_FALSE(ui.win().dialogs.export_open);
 }
 
 }  // namespace

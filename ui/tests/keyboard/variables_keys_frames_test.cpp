@@ -41,7 +41,7 @@ TEST_F(VariablesKeys, TabAndF6EnterItTabCyclesAndEscapeClosesIt) {
         EXPECT_TRUE(focus_in_window());
         EXPECT_NE(ui_focused_widget(ctx), first) << "Tab moves on inside the window";
         key_frame("Escape", ImGuiKey_Escape);
-        EXPECT_FALSE(ui.win().variables.has_value()) << "Escape closes the window";
+        EXPECT_FALSE(ui.win().pickers.variables.has_value()) << "Escape closes the window";
         frame();
         const UiId back = ui_focused_widget(ctx);
         EXPECT_TRUE(back == 0 || back == ui.extra().regions_known.canvas_widget) << "the keyboard is back on the canvas";

@@ -64,7 +64,7 @@ struct RecentFrames : MenuFrames {
     }
     // Opens the main menu's File menu and its "Open recent" submenu; the submenu's window.
     const ImGuiWindow* open_recent() {
-        window_ui(ui).main_menu_open = true;
+        window_ui(ui).menus.main_menu_open = true;
         for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});  // the "File" row, below "Actions…"
         const ImGuiWindow* file = shown("menu/File");
         if (!file) return nullptr;
@@ -101,13 +101,13 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const float x = sub->Pos.x + 60, top = sub->Pos.y + 8;
     // The missing file is greyed: its click does nothing and the menu stays.
     click({x, top + kMenuEntryHeight / 2});
-    EXPECT_TRUE(window_ui(ui).main_menu_open);
+    EXPECT_TRUE(window_ui(ui).menus.main_menu_open);
     const std::size_t tabs = ui_engine(ui).tabs().size();
     click({x, top + kMenuEntryHeight * 1.5f});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.openRecent");
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"path", present.string()}}));
     EXPECT_GE(ui_engine(ui).tabs().size(), tabs);
-    EXPECT_FALSE(window_ui(ui).main_menu_open);
+    EXPECT_FALSE(window_ui(ui).menus.main_menu_open);
 }
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
@@ -124,7 +124,7 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
 TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
     a11y = true;
     started();
-    window_ui(ui).main_menu_open = true;
+    window_ui(ui).menus.main_menu_open = true;
     frame();
     frame();
     auto actions = [&]() -> std::pair<UiId, UiRect> {
@@ -145,7 +145,7 @@ TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
 
 TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     started();
-    window_ui(ui).main_menu_open = true;
+    window_ui(ui).menus.main_menu_open = true;
     for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
@@ -155,14 +155,14 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     started();
-    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     frame();
-    ASSERT_TRUE(window_ui(ui).main_menu_open);
+    ASSERT_TRUE(window_ui(ui).menus.main_menu_open);
     EXPECT_EQ(a11y_focused_label(ctx), "Actions\u2026") << "focus goes to the menu's first row";
     frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     frame();
@@ -175,9 +175,9 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     EXPECT_EQ(ui_engine(ui).tabs().size(), tabs + 1) << "Enter runs the row";
-    EXPECT_FALSE(window_ui(ui).main_menu_open);
+    EXPECT_FALSE(window_ui(ui).menus.main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
-    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
@@ -193,7 +193,7 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     started();
-    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
@@ -203,7 +203,7 @@ TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     EXPECT_EQ(tab().viewport.zoom, zoom) << "a plain key stays with the focused control";
     frame(std::nullopt, false, {zelto::test::key(",", zelto::test::mods(true))});
     frame();
-    EXPECT_TRUE(window_ui(ui).preferences_open) << "Ctrl+, opens Preferences from a focused control";
+    EXPECT_TRUE(window_ui(ui).dialogs.preferences_open) << "Ctrl+, opens Preferences from a focused control";
 }
 
 TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {

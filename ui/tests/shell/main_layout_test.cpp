@@ -73,8 +73,8 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
     }
     EXPECT_EQ(ui.win().canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
     // The regions: rail and left panel together, the right panel alone.
-    EXPECT_EQ(ui.win().left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
-    EXPECT_EQ(ui.win().right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
+    EXPECT_EQ(ui.win().layout.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
+    EXPECT_EQ(ui.win().layout.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
 }
 
 TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
@@ -143,9 +143,9 @@ TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
     // document holds, else it closes by itself) stays.
     const NodeId frame_layer = add(FrameKind{}, 0, 0, 100, 100);
     ui.win().dev_compare = CompareWindow{frame_layer, 0.5f, false, std::nullopt, nullptr};
-    ui.win().open_flyout = "shape";
+    ui.win().menus.open_flyout = "shape";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().open_flyout.has_value());
+    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
     EXPECT_TRUE(ui.win().dev_compare.has_value());
 }
 

@@ -117,12 +117,12 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.repaint = RepaintAsk{true, 0.25, false};
     ui.win().canvas_rect = UiRect{241, 40, 1359, 1000};
     ui.win().canvas.cursor_code = system_code(16);
-    ui.win().frame_ms = 2.5;
-    ui.win().render_ms = kSnapInf;
+    ui.win().layout.frame_ms = 2.5;
+    ui.win().layout.render_ms = kSnapInf;
     ui.last_error = "no open document";
     ui.win().panel_widths = {300, 260};
     ui.win().layers->collapsed = true;
-    ui.win().keyboard_focus = true;
+    ui.win().focus.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
     EXPECT_EQ(s["cursor"], "grab");
@@ -150,7 +150,7 @@ TEST_F(Snapshot, TabAndRegionNames) {
     };
     for (const auto& c : cases) {
         ui.win().right_tab = c.tab;
-        ui.win().focused_region = c.region;
+        ui.win().focus.focused_region = c.region;
         const Json s = ui_state_snapshot(ui, 0);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);
@@ -192,7 +192,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
     ui.win().presentation = std::make_unique<PresentState>(present_new(7));
-    ui.win().color_profile_dialog = 1;
+    ui.win().dialogs.color_profile_dialog = 1;
     ui.win().layers->tab = LeftTab::Assets;
     ui.win().home = true;
     ui.win().home_view.section = HomeSection::Online;
@@ -210,7 +210,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["palette"], true);
     EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
     EXPECT_EQ(s["reduceMotion"], true);
-    ui.win().color_profile_dialog = 2;
+    ui.win().dialogs.color_profile_dialog = 2;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["colorProfileDialog"], nullptr);
 }
 

@@ -25,7 +25,7 @@ void expect_fresh_window(const WindowUi& w) {
     EXPECT_EQ(w.present_options.scale, PresentScale::Fit);
     EXPECT_FALSE(w.home);
     EXPECT_TRUE(w.layers->pages_expanded);
-    EXPECT_EQ(w.color_profile_dialog, 2);
+    EXPECT_EQ(w.dialogs.color_profile_dialog, 2);
     EXPECT_EQ(w.cursor, 254);
     EXPECT_EQ(w.layers->rename.stage, RenameStage::None);
     // The canvas rectangle starts empty: its min lies past its max.

@@ -111,7 +111,7 @@ struct VariablesFrames : SectionFrames {
             v.variables.push_back(std::move(copy));
         }
         variables_window_open(main_window_frame(ui));
-        window_ui(ui).variables->collection = themed;
+        window_ui(ui).pickers.variables->collection = themed;
         return e;
     }
 };

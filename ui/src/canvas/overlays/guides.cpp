@@ -236,7 +236,7 @@ bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
     if (!pressed && !secondary) return true;
     (void)shell_run_command(ui, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));
     if (secondary) {
-        wf.win.context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
+        wf.win.menus.context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
     } else {
         ctx.store().set(drag_id(),
                         GuideDrag{false, hit->vertical, hit->owner, hit->index, hit->offset, buttons.alt});

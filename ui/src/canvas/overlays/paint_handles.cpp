@@ -29,8 +29,8 @@ const Document* active_doc(WindowFrame wf) {
 
 // The one layer paint the colour popup edits, if any.
 const color_target::NodePaint* popup_paint(WindowFrame wf) {
-    if (!wf.win.color_popup) return nullptr;
-    const auto* p = std::get_if<color_target::NodePaint>(&*wf.win.color_popup);
+    if (!wf.win.pickers.color_popup) return nullptr;
+    const auto* p = std::get_if<color_target::NodePaint>(&*wf.win.pickers.color_popup);
     return p && p->ids.size() == 1 ? p : nullptr;
 }
 

@@ -263,7 +263,7 @@ void layers_list(WindowFrame wf, UiContext& ctx, UiRect rect) {
     }
     layers_apply(wf, rows, req);
     // A finished rename hands the keyboard region back to the left panel.
-    if (req.rename_was_active && w.layers->rename.stage == RenameStage::None && w.keyboard_focus)
+    if (req.rename_was_active && w.layers->rename.stage == RenameStage::None && w.focus.keyboard_focus)
         a11y_enter_region(wf, ctx, A11yRegion::LeftPanel);
 }
 

@@ -192,7 +192,7 @@ void one_row(WindowFrame wf, UiContext& ctx, const LayerBody& b, LayerRequests& 
                                  ImGui::GetIO().MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= 6.0f * 6.0f;
     if (secondary_click) {
         if (!selected) req.click = LayerClick{row.id, {}};
-        wf.win.context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
+        wf.win.menus.context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
     }
     if (rr.drag_started && !b.drag) ui_slot_set<NodeId>(ctx, ui_id(slot::kLayerDrag), row.id);
 

@@ -84,23 +84,23 @@ PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
 void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
     WindowUi& w = wf.win;
-    if (!w.plugins_open) {
-        if (std::exchange(w.plugins_shown, false)) plugin_dir_window_closed(ui, ctx);
+    if (!w.plugins_window.plugins_open) {
+        if (std::exchange(w.plugins_window.plugins_shown, false)) plugin_dir_window_closed(ui, ctx);
         return;
     }
-    w.plugins_shown = true;
+    w.plugins_window.plugins_shown = true;
     PluginsAction action;
     DialogWindow d{std::string(ui_tr_text("Plugins")), "Plugins"};
     d.width = kWindowWidth;
     const bool open = dialog_window(ctx, t, d, [&] {
         const std::string_view tabs[] = {ui_tr_text("Installed"), ui_tr_text("Browse")};
-        if (auto chosen = ui_segmented_text(ctx, tabs, w.plugins_browse ? std::size_t{1} : std::size_t{0})) w.plugins_browse = *chosen == 1;
+        if (auto chosen = ui_segmented_text(ctx, tabs, w.plugins_window.plugins_browse ? std::size_t{1} : std::size_t{0})) w.plugins_window.plugins_browse = *chosen == 1;
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-        if (w.plugins_browse) show_plugin_browse_tab(ui, ctx, t);
+        if (w.plugins_window.plugins_browse) show_plugin_browse_tab(ui, ctx, t);
         else action = installed_tab(ui, ctx, t);
     });
     if (!open) {
-        w.plugins_open = w.plugins_shown = false;
+        w.plugins_window.plugins_open = w.plugins_window.plugins_shown = false;
         plugin_dir_window_closed(ui, ctx);
         return;
     }

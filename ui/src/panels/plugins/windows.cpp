@@ -45,7 +45,7 @@ UiId running_area() { return ui_id("plugin_running"); }
 bool form_of(const UiState& ui, std::string_view plugin) { return ui.plugin_form && ui.plugin_form->plugin == plugin; }
 
 void pick_color(WindowFrame wf, std::string_view plugin, const std::string& control) {
-    wf.win.color_popup = color_target::PluginControl{std::string(plugin), control, std::nullopt};
+    wf.win.pickers.color_popup = color_target::PluginControl{std::string(plugin), control, std::nullopt};
 }
 
 void form_window(WindowFrame wf, UiContext& ctx, const Tokens& t) {

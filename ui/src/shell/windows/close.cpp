@@ -100,8 +100,8 @@ void shell_request_quit(UiState& ui) {
         return;
     }
     // One question, in the main window, for every window's work.
-    ui.main_window.unsaved_prompt_open = true;
-    ui.main_window.unsaved_prompt_quits = true;
+    ui.main_window.dialogs.unsaved_prompt_open = true;
+    ui.main_window.dialogs.unsaved_prompt_quits = true;
     if (ui.windows_platform) ui.windows_platform->repaint(0);
 }
 
@@ -118,7 +118,7 @@ void shell_intercept_close(WindowFrame f) {
     if (w == 0) {
         if (unsaved) {
             p->cancel_close(0);
-            f.win.unsaved_prompt_open = true;
+            f.win.dialogs.unsaved_prompt_open = true;
             p->repaint(0);
             return;
         }
@@ -129,7 +129,7 @@ void shell_intercept_close(WindowFrame f) {
         return;
     }
     if (unsaved) {
-        f.win.unsaved_prompt_open = true;
+        f.win.dialogs.unsaved_prompt_open = true;
         p->repaint(w);
         return;
     }

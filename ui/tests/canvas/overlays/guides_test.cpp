@@ -125,8 +125,8 @@ TEST_F(GuideFixture, APressOnAGuideSelectsItAndASecondaryClickOpensTheMenu) {
     step({301, 400}, {moved({301, 400}), button(UiButton::secondary, true, {301, 400}),
                       button(UiButton::secondary, false, {301, 400}, 1)});
     EXPECT_EQ(engine_selected_guide(tab()), (std::optional<std::pair<NodeId, std::size_t>>{{page, 1}}));
-    ASSERT_TRUE(window_ui(ui).context_menu);
-    EXPECT_EQ(window_ui(ui).context_menu->nodes, std::vector<NodeId>{});
+    ASSERT_TRUE(window_ui(ui).menus.context_menu);
+    EXPECT_EQ(window_ui(ui).menus.context_menu->nodes, std::vector<NodeId>{});
 }
 
 TEST_F(GuideFixture, ThePreviewIsDrawnInRedUnderTheRulers) {

@@ -408,17 +408,17 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
     for (const auto& c : cases) {
         engine_set_selection(ui_engine(ui), c.before);
         const std::uint64_t revision = tab().revision;
-        window_ui(ui).context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
+        window_ui(ui).menus.context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
         canvas_context_click(main_window_frame(ui), c.x, c.y, false);
         EXPECT_EQ(tab().selection, c.after) << c.x;
         EXPECT_EQ(tab().revision, revision + (c.before == c.after ? 0 : 1));
-        ASSERT_TRUE(window_ui(ui).context_menu);
-        EXPECT_EQ(window_ui(ui).context_menu->x, c.x);
-        EXPECT_EQ(window_ui(ui).context_menu->nodes, c.after);
+        ASSERT_TRUE(window_ui(ui).menus.context_menu);
+        EXPECT_EQ(window_ui(ui).menus.context_menu->x, c.x);
+        EXPECT_EQ(window_ui(ui).menus.context_menu->nodes, c.after);
     }
     engine_drop_tabs(ui_engine(ui));
     canvas_context_click(main_window_frame(ui), 5, 6, false);
-    EXPECT_EQ(window_ui(ui).context_menu->nodes, std::vector<NodeId>{});
+    EXPECT_EQ(window_ui(ui).menus.context_menu->nodes, std::vector<NodeId>{});
 }
 
 }  // namespace

@@ -127,12 +127,12 @@ TEST_F(Layers, RailTabsSwitchCollapseAndClose) {
     EXPECT_FALSE(ui.win().layers->collapsed);
     // Variables opens its window and changes nothing else; a second click leaves it as it is.
     click(rail_tab(2));
-    ASSERT_TRUE(ui.win().variables.has_value());
-    ui.win().variables->search = "kept";
+    ASSERT_TRUE(ui.win().pickers.variables.has_value());
+    ui.win().pickers.variables->search = "kept";
     click(rail_tab(2));
-    ASSERT_TRUE(ui.win().variables.has_value());
-    EXPECT_EQ(ui.win().variables->search, "kept");
-    ui.win().variables.reset();
+    ASSERT_TRUE(ui.win().pickers.variables.has_value());
+    EXPECT_EQ(ui.win().pickers.variables->search, "kept");
+    ui.win().pickers.variables.reset();
     EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
     EXPECT_FALSE(ui.win().layers->collapsed);
     // The panel's own collapse button.

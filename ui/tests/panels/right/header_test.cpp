@@ -348,7 +348,7 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
     frame();
     EXPECT_EQ(open_popup(), nullptr);
-    EXPECT_TRUE(ui.win().export_open) << "Export… opened the export dialog, as the menus' Export does";
+    EXPECT_TRUE(ui.win().dialogs.export_open) << "Export… opened the export dialog, as the menus' Export does";
 }
 
 // The popup reaches left over the right panel's resize edge; there it takes the clicks, the edge none.
@@ -373,14 +373,14 @@ TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
     frame(off, false, {zelto::test::button(UiButton::primary, false, off, 1)});
     frame();
     EXPECT_EQ(ui.win().panel_widths[1], width) << "the press under the popup dragged the edge";
-    EXPECT_FALSE(ui.win().export_open);
+    EXPECT_FALSE(ui.win().dialogs.export_open);
     // A click on the same spot, the edge where it was, chooses the row.
     ui.win().panel_widths[1] = width;
     frame();
     frame();
     click(at);
     frame();
-    EXPECT_TRUE(ui.win().export_open) << "Export… pressed over the edge did nothing";
+    EXPECT_TRUE(ui.win().dialogs.export_open) << "Export… pressed over the edge did nothing";
 }
 
 // A file kept on its server for its owner alone: the popup's Advanced part removes it there after its

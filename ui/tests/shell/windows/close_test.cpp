@@ -106,20 +106,20 @@ TEST_F(Closing, ASecondaryWindowWithUnsavedWorkAsksFirst) {
     platform->closing = {1};
     window_frame(1);
     platform->closing.clear();
-    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
-    EXPECT_FALSE(ui.win().unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
+    EXPECT_FALSE(ui.win().dialogs.unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     EXPECT_EQ(platform->repaints.back(), 1u);
     // Cancel keeps everything.
     auto [discard, cancel] = prompt_buttons();
     click_in(1, cancel);
-    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     frame();
     EXPECT_EQ(names(), (std::vector<std::string>{"Menu", "A", "B", "C"}));
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     // Close without saving: queued, then the main window's close pass closes A and B unsaved and
     // drops window 1.
-    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open = true;
     std::tie(discard, cancel) = prompt_buttons();
     click_in(1, discard);
     EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
@@ -132,7 +132,7 @@ TEST_F(Closing, ASecondaryWindowWithUnsavedWorkAsksFirst) {
 
 TEST_F(Closing, ThePromptIsAskedAgainUntilAnsweredAndEscapeCancels) {
     ui.engine.tab_by_id(a)->unsaved_extra = true;
-    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open = true;
     std::string body;
     window_frame(1, [&] {
         const ImGuiWindow* w = ImGui::FindWindowByName("Unsaved changes###unsaved_changes");
@@ -141,16 +141,16 @@ TEST_F(Closing, ThePromptIsAskedAgainUntilAnsweredAndEscapeCancels) {
         body = "drawn";
     });
     EXPECT_EQ(body, "drawn");
-    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     // Escape answers like Cancel.
     window_frame(1, {}, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     // Saved meanwhile: the question closes by itself and the window stays.
-    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open = true;
     ui.engine.tab_by_id(a)->unsaved_extra = false;
     window_frame(1);
-    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     EXPECT_TRUE(ui.pending_window_closes.empty());
 }
@@ -158,14 +158,14 @@ TEST_F(Closing, ThePromptIsAskedAgainUntilAnsweredAndEscapeCancels) {
 // The Enter that asked to close, held down: its repeats must not answer the question it opened.
 TEST_F(Closing, ARepeatOfAHeldEnterLeavesThePromptAndANewPressCancels) {
     ui.engine.tab_by_id(a)->unsaved_extra = true;
-    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
+    ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open = true;
     window_frame(1);
     UiEvent repeat = zelto::test::key("Enter");
     repeat.repeat = true;
     for (int i = 0; i < 3; ++i) window_frame(1, {}, {repeat});
-    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     window_frame(1, {}, {zelto::test::key("Enter")});
-    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_FALSE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
 }
@@ -219,12 +219,12 @@ TEST_F(Closing, TheMainWindowWithUnsavedWorkAsksInTheMainWindowOnly) {
     tab().unsaved_extra = true;
     platform->closing = {0};
     shell_intercept_close(main_window_frame(ui));
-    EXPECT_TRUE(ui.win().unsaved_prompt_open);
+    EXPECT_TRUE(ui.win().dialogs.unsaved_prompt_open);
     EXPECT_EQ(platform->cancelled, (std::vector<std::uint64_t>{0}));
     EXPECT_TRUE(ui.pending_window_closes.empty());
-    for (const SecondaryWindow& w : ui.secondary_windows) EXPECT_FALSE(w.ui->unsaved_prompt_open);
+    for (const SecondaryWindow& w : ui.secondary_windows) EXPECT_FALSE(w.ui->dialogs.unsaved_prompt_open);
     // Confirmed: the main window's documents close and window 1 takes its place.
-    ui.win().unsaved_prompt_open = false;
+    ui.win().dialogs.unsaved_prompt_open = false;
     ui.pending_window_closes.push_back(0);
     shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));

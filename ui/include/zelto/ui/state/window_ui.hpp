@@ -5,24 +5,25 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
 #include "zelto/base/heap_box.hpp"
-#include "zelto/document/export_setting.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/engine/gesture_token.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/canvas.hpp"
-#include "zelto/ui/state/color_target.hpp"
+#include "zelto/ui/state/dialogs.hpp"
+#include "zelto/ui/state/focus.hpp"
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/menus.hpp"
+#include "zelto/ui/state/pickers.hpp"
+#include "zelto/ui/state/plugins.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
+#include "zelto/ui/state/layout.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/window_records.hpp"
-#include "zelto/ui/state/variables.hpp"
 
 namespace zelto::shell {
 
@@ -50,52 +51,19 @@ struct WindowUi {
     std::unique_ptr<PreviewPane> preview;         // the preview pane while set
     std::optional<std::string> palette_query;
     std::optional<BatchRename> batch_rename;
-    std::optional<MenuAsk> menu_ask;
     bool version_history_open = false;
-    std::optional<UiRect> left_region_rect;
-    std::optional<UiRect> right_region_rect;
-    std::optional<UiRect> toolbar_region_rect;
-    std::optional<std::string> open_flyout;
-    std::optional<FocusStep> focus_step;
-    bool keyboard_focus = false;
-    std::uint8_t focused_region = 0;
-    double frame_ms = 0;
-    double render_ms = 0;
-    double next_autosave = 0;
     std::array<float, 2> panel_widths{240, 240};
-    bool main_menu_open = false;
-    bool about_open = false;
-    bool preferences_open = false;
-    bool preferences_focus_nudge = false;
-    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys  // opened from "Nudge amount…": its first field takes the keys
-    bool shortcuts_open = false;
-    bool left_out_open = false;  // the list of what the last file left out
+    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys
     bool home = false;
     bool icon_gallery_open = false;
     PresentOptions present_options;
-    bool context_menu_requested = false;
-    std::optional<ContextMenu> context_menu;
     bool text_preview_requested = false;
     bool libraries_open = false;
-    bool plugins_open = false;
-    // Drawn last frame: closing it any way (its button, Escape, a call) drops what it was waiting for.
-    bool plugins_shown = false;
-    bool plugins_browse = false;  // the plugins window shows its "Browse" tab
-    bool eula_open = false;
     RightTab right_tab = RightTab::Design;
-    std::optional<ColorTarget> color_popup;  // the colour popup is open on it
-    std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
-    std::optional<VariablesWindowState> variables;  // the variables window is open with it
-    std::optional<StylePickerState> style_picker;   // the style picker is open with it
-    std::set<std::string> picker_collapsed;          // the picker's collapsed folders
-    bool picker_grid = false;                        // the picker shows tiles
     bool resize_edges = false;
-    std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
-    std::uint8_t about_page = 0;
     std::uint8_t cursor = 254;  // none
     UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    bool focus_moved = false;
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
@@ -104,18 +72,14 @@ struct WindowUi {
     HeapBox<DevUi> dev;            // the Inspect tab's filter and caches
     HomeUi home_view;  // the home view's own state
     LiveWindowUi live;  // the share popup's choices
+    DialogsUi dialogs;  // the dialogs' open flags and fields
+    FocusUi focus;      // where the keyboard focus stands
+    LayoutUi layout;    // the panels' regions and the frame's timings, as the shell measured them
+    MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
+    PluginsWindowUi plugins_window;
+    PickersUi pickers;  // the colour popup, the variables window and the style picker while open
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
-    // The dialogs' fields beside the open flags above.
-    bool terms_agreed = false;          // the terms' "I have read and agree" box
-    bool export_open = false;
-    PrintSettings export_print;         // PDF options kept between openings of the export dialog
-    bool export_preview = false;        // the Export section shows its preview
-    std::uint8_t shortcuts_category = 0;
-    std::string shortcuts_query;
-    bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped
-    bool unsaved_prompt_quits = false;  // ... and the question is the quit's, for every window
-    bool unsaved_close_after_save = false;  // its Save waits for a file dialog; the close goes on once all is saved
 };
 
 // The starting block of a new window.

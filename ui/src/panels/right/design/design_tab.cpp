@@ -75,7 +75,7 @@ void color_profile_menu(WindowFrame wf, UiContext& ctx, ColorProfile current) {
     };
     for (const Row& r : {Row{"sRGB", ColorProfile::srgb}, Row{"Display P3", ColorProfile::displayP3}}) {
         if (!ui_menu_item(ctx, r.label, {})) continue;
-        if (r.profile != current) wf.win.color_profile_dialog = static_cast<std::uint8_t>(r.profile);
+        if (r.profile != current) wf.win.dialogs.color_profile_dialog = static_cast<std::uint8_t>(r.profile);
         ui_popup_close(ctx);
     }
 }
@@ -89,7 +89,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         rows::ContentRow row;
         Paint paint = doc_solid_paint(Color{bg.r, bg.g, bg.b, 1});
         paint.opacity = bg.a;
-        if (ui_color_well(ctx, paint, 16).clicked) wf.win.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
+        if (ui_color_well(ctx, paint, 16).clicked) wf.win.pickers.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
         // Named to readers by their sections' titles.
         const auto typed = ui_inline_edit_row(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, ui_tr_text("Page"));
@@ -121,7 +121,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         rows::ContentRow row;
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
         if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
-            wf.win.preferences_open = false;
+            wf.win.dialogs.preferences_open = false;
             wf.win.palette_query.reset();
             variables_window_open(wf);
         }

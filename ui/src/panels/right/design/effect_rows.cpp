@@ -283,7 +283,7 @@ void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, s
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 4));
     if (ui_color_well(ctx, paint, 16).clicked)
-        wf.win.color_popup = color_target::EffectColor{{ids.begin(), ids.end()}, index, secondary};
+        wf.win.pickers.color_popup = color_target::EffectColor{{ids.begin(), ids.end()}, index, secondary};
     ImGui::SameLine(0, 8);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, at.y));
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("fx_c", index, salt), doc_color_hex6(*colour), 80, {}))

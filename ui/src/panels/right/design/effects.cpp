@@ -129,8 +129,8 @@ void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
         (void)shell_run_command(ui, "effect.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kFxOpen, n, move->from, move->to);
-        if (wf.win.color_popup)
-            if (auto* target = std::get_if<color_target::EffectColor>(&*wf.win.color_popup))
+        if (wf.win.pickers.color_popup)
+            if (auto* target = std::get_if<color_target::EffectColor>(&*wf.win.pickers.color_popup))
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
 }

@@ -186,8 +186,8 @@ void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::sp
     // The preview and the button need only the jobs' layers; the files are named when exporting.
     const std::vector<NodeId> layers = file_export_job_layers(doc, ids);
     if (layers.empty()) return;
-    export_preview_header(ctx, wf.win.export_preview);
-    if (wf.win.export_preview) preview(wf, ctx, layers.front());
+    export_preview_header(ctx, wf.win.dialogs.export_preview);
+    if (wf.win.dialogs.export_preview) preview(wf, ctx, layers.front());
     if (ui_footer_button(ctx, export_button_label(doc, layers))) ui_export_layers(wf, ids, false);
 }
 

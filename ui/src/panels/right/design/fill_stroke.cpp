@@ -55,7 +55,7 @@ void range_mode(WindowFrame wf, UiContext& ctx, const Document& doc, const TextE
     if (common && !common->empty()) {
         const Paint& first = common->front();
         ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
-        if (ui_color_well(ctx, first, 16).clicked) wf.win.color_popup = target;
+        if (ui_color_well(ctx, first, 16).clicked) wf.win.pickers.color_popup = target;
         if (const auto* solid = std::get_if<SolidPaint>(&first.kind)) {
             const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 4, box.y1 - 4};
             if (auto typed = ui_text_field(ctx, ui_id("range_hex"), doc_color_hex6(solid->color), field, {},
@@ -77,7 +77,7 @@ void range_mode(WindowFrame wf, UiContext& ctx, const Document& doc, const TextE
         d->AddText(ImVec2(box.x0 + 28, text_y), ui_color_to_toolkit(t.text_secondary), mixed.data(),
                    mixed.data() + mixed.size());
         if (ui_icon_button_at(ctx, ui_id("range_mixed"), box, Icon::Fill, ui_tr_text("Mixed")))
-            wf.win.color_popup = target;
+            wf.win.pickers.color_popup = target;
     }
     ImGui::SetCursorScreenPos(ImVec2(box.x1 + 4, box.y0));
     if (ui_icon_button(ctx, Icon::Detach, 24, false, ui_tr_text("Use the layer's fill")).clicked)
@@ -168,8 +168,8 @@ void fill_stroke_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
         (void)shell_run_command(ui, fills ? "fill.move" : "stroke.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
-        if (wf.win.color_popup)
-            if (auto* target = std::get_if<color_target::NodePaint>(&*wf.win.color_popup); target && target->fill == fills)
+        if (wf.win.pickers.color_popup)
+            if (auto* target = std::get_if<color_target::NodePaint>(&*wf.win.pickers.color_popup); target && target->fill == fills)
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
     if (!fills && !shown->empty()) stroke_tail(wf, ctx, doc, ids);

@@ -57,7 +57,7 @@ void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, 
     // The swatch opens the colour popup on this paint.
     ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
     const bool swatch = ui_color_well(ctx, paint, 16).clicked;
-    if (swatch) wf.win.color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
+    if (swatch) wf.win.pickers.color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
 
     // Kind text, hex field or variable chip.
     const DocTab* tab = wf.tab();

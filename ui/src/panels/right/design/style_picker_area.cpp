@@ -20,7 +20,7 @@ namespace zelto::shell {
 namespace {
 
 bool paint_editor_on_style(WindowFrame wf) {
-    return wf.win.color_popup && std::holds_alternative<color_target::StylePaint>(*wf.win.color_popup);
+    return wf.win.pickers.color_popup && std::holds_alternative<color_target::StylePaint>(*wf.win.pickers.color_popup);
 }
 
 bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
@@ -36,9 +36,9 @@ bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
 
 void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
     UiState& ui = wf.app;
-    if (!wf.win.style_picker) return;
-    StylePickerState state = std::move(*wf.win.style_picker);
-    wf.win.style_picker.reset();
+    if (!wf.win.pickers.style_picker) return;
+    StylePickerState state = std::move(*wf.win.pickers.style_picker);
+    wf.win.pickers.style_picker.reset();
     DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     // The document as shown without a text preview: the one saved before the preview.
@@ -92,10 +92,10 @@ void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
     }
     if (closing) {
         if (state.edited) commit_style_edit(ui, *doc->styles, *state.edited);
-        if (paint_editor_on_style(wf)) wf.win.color_popup.reset();
+        if (paint_editor_on_style(wf)) wf.win.pickers.color_popup.reset();
         return;
     }
-    wf.win.style_picker = std::move(state);
+    wf.win.pickers.style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

@@ -183,7 +183,7 @@ void local_styles_list(WindowFrame wf, UiContext& ctx, const Document& doc) {
     state.slot = f.edit->kind;
     if (tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, f.edit->style)) state.edited = edited_style_from(*s);
-    wf.win.style_picker = std::move(state);
+    wf.win.pickers.style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

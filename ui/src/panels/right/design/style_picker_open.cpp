@@ -57,7 +57,7 @@ void ui_style_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
 }
 
 std::uint8_t ui_style_picker_open(WindowFrame wf, UiContext&, std::span<const NodeId> ids, std::uint8_t slot) {
-    wf.win.style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
+    wf.win.pickers.style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
     return slot;
 }
 
@@ -68,7 +68,7 @@ void style_picker_open_from_control(WindowFrame wf, std::uint8_t slot, const std
     state.slot = slot;
     if (style && tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, *style)) state.edited = edited_style_from(*s);
-    wf.win.style_picker = std::move(state);
+    wf.win.pickers.style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

@@ -204,7 +204,7 @@ struct Popup {
             if (f.styles.empty()) continue;
             bool open = true;
             if (f.path) {
-                open = !query.empty() || !wf.win.picker_collapsed.contains(*f.path);
+                open = !query.empty() || !wf.win.pickers.picker_collapsed.contains(*f.path);
                 folder_header(*f.path, open, !query.empty());
             }
             if (!open) continue;
@@ -272,7 +272,7 @@ void style_picker_popup(WindowFrame wf, UiContext& ctx, const Document& doc, Sty
             style_page_icon_button(ctx, next(), Icon::Detach, ui_tr_text("Detach style"), pal))
             out.action = picker_action::DetachStyle{};
         if (state.slot == kSlotFill || state.slot == kSlotStroke || state.slot == kSlotText) {
-            const bool grid = wf.win.picker_grid;
+            const bool grid = wf.win.pickers.picker_grid;
             if (style_page_icon_button(ctx, next(), grid ? Icon::ViewList : Icon::ViewGrid,
                                        grid ? ui_tr_text("Show as list") : ui_tr_text("Show as grid"), pal))
                 out.action = picker_action::ToggleView{};
@@ -292,7 +292,7 @@ void style_picker_popup(WindowFrame wf, UiContext& ctx, const Document& doc, Sty
     const std::vector<StyleVariableGroup> groups = state.slot == kSlotFill || state.slot == kSlotStroke
                                                        ? style_picker_groups(doc, loaded, query)
                                                        : std::vector<StyleVariableGroup>{};
-    const bool grid = wf.win.picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
+    const bool grid = wf.win.pickers.picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
                                                 state.slot == kSlotText);
     // At most 320 high, else as high as the list was last frame; the popup's own fill shows through.
     float& height = ctx.store().get_or_create<float>(ui_id("style_picker_scroll"));

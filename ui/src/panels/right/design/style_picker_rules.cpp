@@ -154,7 +154,7 @@ bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState&
     }
     if (const auto* p = std::get_if<EditPaint>(&action)) {
         if (state.edited) commit_style_edit(ui, styles, *state.edited);
-        wf.win.color_popup = color_target::StylePaint{p->style, p->index};
+        wf.win.pickers.color_popup = color_target::StylePaint{p->style, p->index};
         return false;
     }
     if (const auto* u = std::get_if<Unbind>(&action)) {
@@ -175,10 +175,10 @@ bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState&
         return false;
     }
     if (const auto* k = std::get_if<ToggleFolder>(&action)) {
-        if (!wf.win.picker_collapsed.erase(k->key)) wf.win.picker_collapsed.insert(k->key);
+        if (!wf.win.pickers.picker_collapsed.erase(k->key)) wf.win.pickers.picker_collapsed.insert(k->key);
         return false;
     }
-    if (std::holds_alternative<ToggleView>(action)) wf.win.picker_grid = !wf.win.picker_grid;
+    if (std::holds_alternative<ToggleView>(action)) wf.win.pickers.picker_grid = !wf.win.pickers.picker_grid;
     return false;
 }
 

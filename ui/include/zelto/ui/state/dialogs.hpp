@@ -1,0 +1,30 @@
+#pragma once
+// What the dialogs keep per window: which one is open and the fields they keep between frames (held by `WindowUi`).
+#include <cstdint>
+#include <string>
+
+#include "zelto/document/export_setting.hpp"
+
+namespace zelto::shell {
+
+struct DialogsUi {
+    bool about_open = false;
+    std::uint8_t about_page = 0;
+    bool preferences_open = false;
+    bool preferences_focus_nudge = false;  // opened from "Nudge amount…": its first field takes the keys
+    bool shortcuts_open = false;
+    std::uint8_t shortcuts_category = 0;
+    std::string shortcuts_query;
+    bool left_out_open = false;  // the list of what the last file left out
+    bool eula_open = false;
+    bool terms_agreed = false;  // the terms' "I have read and agree" box
+    bool export_open = false;
+    PrintSettings export_print;   // PDF options kept between openings of the export dialog
+    bool export_preview = false;  // the Export section shows its preview
+    bool unsaved_prompt_open = false;       // the window asks before its unsaved documents are dropped
+    bool unsaved_prompt_quits = false;      // ... and the question is the quit's, for every window
+    bool unsaved_close_after_save = false;  // its Save waits for a file dialog; the close goes on once all is saved
+    std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
+};
+
+}  // namespace zelto::shell
