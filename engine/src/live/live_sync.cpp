@@ -37,7 +37,7 @@ void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messa
 DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
 
 PostEditFn reconcile_with(const Engine& e) {
-    const EngineContext* context = e.context.get();
+    const EngineContext* context = &e.context();
     return [context](Document& doc, const Document& before, const std::set<NodeId>& changed) {
         live_reconcile_changed(doc, before, changed, context);
     };

@@ -33,8 +33,8 @@ ToolStatePtr new_tools() {
 }
 
 void prepare(Engine& e) {
-    e.context->marquee_boxes = std::make_shared<MarqueeBoxCache>();
-    e.context->plugin_panels = plugin_panels_new();
+    e.context().marquee_boxes = std::make_shared<MarqueeBoxCache>();
+    e.context().plugin_panels = plugin_panels_new();
     live_install_hooks(e);
     lib_install_team_library_hook(e);
 }
@@ -77,7 +77,7 @@ Json status_json_of(const Engine& e, const DocTab* tab) {
     out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
     out["page"] = Json(static_cast<std::uint64_t>(tab->page));
     out["selection"] = node_ids_json(tab->selection);
-    out["tool"] = std::string(tool_name(e.tool->active));
+    out["tool"] = std::string(tool_name(e.tools().active));
     out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
     auto [undo, redo] = engine_undo_depths(e, tab->id);
     out["undo"] = Json(static_cast<std::uint64_t>(undo));
