@@ -7,6 +7,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
