@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/post_edit.hpp"
 #include "core/tests/fake_net_link.hpp"
 #include "live/live_status.hpp"
 #include "live/live_sync.hpp"
@@ -140,7 +141,8 @@ BENCHMARK(BM_ReplicaApplyDirect)->Arg(1000)->Unit(benchmark::kMillisecond)->Iter
 // context): what of the step's time that pass can take.
 void BM_ReplicaApplyWithPostEdit(benchmark::State& state) {
     apply_to_replica(state, [](Document& doc, const Document& before, const std::set<NodeId>& changed) {
-        live_reconcile_changed(doc, before, changed, nullptr);
+        for (NodeId id : changed) doc.changed.insert(id);
+        engine_doc_reconcile(doc, before);
     });
 }
 BENCHMARK(BM_ReplicaApplyWithPostEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -81,7 +81,7 @@ void BM_CommentListAsText(benchmark::State& state) {
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
-        e.prefs->user_name = fmt::format("User {}", ++round % 2);
+        e.prefs().user_name = fmt::format("User {}", ++round % 2);
         auto t = engine_execute_text(e, "comment.list", args);
         if (!t) state.SkipWithError(cmd_error_fmt(t.error()).c_str());
         else bytes = (*t)->size();
@@ -177,7 +177,7 @@ void BM_CommentListText(benchmark::State& state) {
         (void)s.finish();
         benchmark::DoNotOptimize(text.data());
     }
-    e.prefs->user_name = user;
+    e.prefs().user_name = user;
     auto command = engine_execute_text(e, "comment.list", list_args(true));
     if (!command || **command != text) state.SkipWithError("the anchor's text is not the command's");
     state.counters["reply_bytes"] = static_cast<double>(text.size());
@@ -195,7 +195,7 @@ void BM_CommentListLine(benchmark::State& state) {
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
-        if (!kept) e.prefs->user_name = fmt::format("User {}", ++round % 2);
+        if (!kept) e.prefs().user_name = fmt::format("User {}", ++round % 2);
         ControlOutcome out = control_handle_line(e, line, std::nullopt);
         if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("comment.list");
         else bytes = out.reply->size();

@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     // Before any logger is made: the engine's named loggers copy the default one's sinks.
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
-    engine.context->image_profile_reader = render_read_image_profile_name;
+    engine.context().image_profile_reader = render_read_image_profile_name;
     // The system's fonts, as the program finds them, before the first request: a script's first export
     // or measure of text sees the same faces as every later one.
     text_fonts_scan_system();
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     // Its user's key in the user-only file beside the token key: the same person to a host in every run.
     seams.identity = identity_signer_from_key_file();
     engine.live_state().link = std::make_shared<NetLink>([] {}, std::move(seams));
-    engine.context->recovery_writer = write_recovery_copy;
+    engine.context().recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.
     constexpr auto kKeepEvery = std::chrono::seconds(1);

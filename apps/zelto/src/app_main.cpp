@@ -75,7 +75,7 @@ int app_main(const std::vector<std::string>& args) {
     });
 
     Engine engine;
-    engine.context->image_profile_reader = render_read_image_profile_name;
+    engine.context().image_profile_reader = render_read_image_profile_name;
     // The network link: its threads wake the window loop when a session has something for the frame.
     // Its seams carry the one-off server requests (directory, libraries, publishing) over ws and wss.
     // What a hosted session's hub refuses, sheds and cuts goes to the program's log.
@@ -90,7 +90,7 @@ int app_main(const std::vector<std::string>& args) {
     seams.identity = app_identity_signer();
     engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
-    engine.context->recovery_writer =
+    engine.context().recovery_writer =
         [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
         auto bytes = file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
@@ -124,11 +124,11 @@ int app_main(const std::vector<std::string>& args) {
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
 
     // Files named on the command line open after this, so they come first among the recent files.
-    if (loaded) *engine.prefs = *loaded;
+    if (loaded) engine.prefs() = *loaded;
     // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
     // on a slow share must not hold up the window.
     // The files named to open are among them: they become recent files once open.
-    std::vector<std::string> swept = engine.prefs->recent_files;
+    std::vector<std::string> swept = engine.prefs().recent_files;
     swept.insert(swept.end(), cl.documents.begin(), cl.documents.end());
     std::jthread stale_sweep([folders = std::move(swept)](std::stop_token stop) {
         std::set<std::string> seen;
@@ -158,13 +158,13 @@ int app_main(const std::vector<std::string>& args) {
         }
     }
 
-    if (cfg) engine.plugins_dir = *cfg / "Plugins";
+    if (cfg) engine.set_plugins_dir(*cfg / "Plugins");
 
     // The zelto URL scheme follows the user's choice; registered while they haven't chosen. Nothing is
     // written when the registration agrees already.
     // The desktop's tool runs beside the frame loop; one still running as the program ends is ended.
     std::stop_source links_stop;
-    engine.context->link_registrar = app_link_registrar(linux_platform(links_stop.get_token()), own_executable(), links_stop);
+    engine.context().link_registrar = app_link_registrar(linux_platform(links_stop.get_token()), own_executable(), links_stop);
     invite_links_sync(engine);
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
@@ -193,7 +193,7 @@ int app_main(const std::vector<std::string>& args) {
         // wait for the frames to show it once its fonts are there.
         const std::uint8_t shown = ui_current_language();
         const std::optional<std::string> system = ui->host ? ui->host->system_languages() : std::nullopt;
-        (void)ui_choose_language(ui->engine.prefs->language,
+        (void)ui_choose_language(ui->engine.prefs().language,
                                  system ? std::optional<std::string_view>(*system) : std::nullopt);
         shell::set_status(*ui, ui_tr_plural("Recovered {n} unsaved files after the app quit unexpectedly: save them to "
                                             "keep them",

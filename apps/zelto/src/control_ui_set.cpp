@@ -89,7 +89,7 @@ Applied left_tab(SetScope& s, const Json& v) {
 }
 
 Applied theme(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().engine.prefs->theme = *t;
+    if (auto t = as_text(v)) s.ui().engine.prefs().theme = *t;
     return {};
 }
 
@@ -109,7 +109,7 @@ Applied home_section(SetScope& s, const Json& v) {
 
 // The three members of the recent files' view, one after another in table order.
 Applied home_recents(const char* name, SetScope& s, const Json& v) {
-    (void)shell::recents_apply_control(Json{{name, v}}, *s.ui().engine.prefs);
+    (void)shell::recents_apply_control(Json{{name, v}}, s.ui().engine.prefs());
     return {};
 }
 

@@ -269,7 +269,7 @@ void GuiApp::on_exit() {
     leaving("saving the preferences");
     bool keep_unsaved = false;
     if (UiBorrow ui(*this); ui) {
-        if (auto dir = config_dir()) prefs_save(*dir, *ui->engine.prefs);
+        if (auto dir = config_dir()) prefs_save(*dir, ui->engine.prefs());
         // A control client's quit asks no question, so the unsaved documents wait for the next start
         // as after an unexpected end: written now, and their folder left behind.
         keep_unsaved = close_.by_request && ui_has_unsaved(*ui);

@@ -129,14 +129,14 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommandReadBesideTheLoop) {
     EXPECT_EQ(failures, (std::vector<std::string>{"path is not valid UTF-8", missing + ": No such file or directory"}));
     EXPECT_EQ(none_open, 1);
     EXPECT_TRUE(ui->engine.tabs().empty());
-    EXPECT_TRUE(ui->engine.prefs->recent_files.empty());
+    EXPECT_TRUE(ui->engine.prefs().recent_files.empty());
 
     open({good});
     EXPECT_TRUE(ui->engine.tabs().empty()) << "the file was opened on the loop";
     ASSERT_TRUE(frames());
     ASSERT_EQ(ui->engine.tabs().size(), 1u);
     EXPECT_EQ(ui->engine.tabs()[0].document->name, "plan");
-    EXPECT_EQ(ui->engine.prefs->recent_files, (std::vector<std::string>{good}));
+    EXPECT_EQ(ui->engine.prefs().recent_files, (std::vector<std::string>{good}));
     EXPECT_EQ(none_open, 1);
 
     // Nothing named: told at once, unless a tab is open already (a recovered file).

@@ -34,7 +34,7 @@ TEST_F(UiKey, ArgumentErrors) {
 
 TEST_F(UiKey, ArrowsNudgeTheSelectionOrItsSize) {
     const Json before = node();
-    const double big = ui->engine.prefs->nudge_big;
+    const double big = ui->engine.prefs().nudge_big;
     ok("ui.key", Json{{"key", "ArrowRight"}, {"shift", true}});
     EXPECT_DOUBLE_EQ(node()["x"].get<double>(), before["x"].get<double>() + big);
     ok("ui.key", Json{{"key", "Down"}});

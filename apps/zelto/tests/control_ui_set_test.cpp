@@ -241,13 +241,13 @@ TEST_F(UiSet, PickersHomeAndFrameStats) {
     EXPECT_FALSE(ui->win().pickers.color_popup.has_value());
 
     ok("ui.set", Json{{"homeRecentsSort", "name"}});
-    EXPECT_EQ(ui->engine.prefs->home_order, "asc");
+    EXPECT_EQ(ui->engine.prefs().home_order, "asc");
     ok("ui.set", Json{{"homeRecentsSort", "modified"}});
-    EXPECT_EQ(ui->engine.prefs->home_order, "desc");
+    EXPECT_EQ(ui->engine.prefs().home_order, "desc");
     ok("ui.set", Json{{"homeRecentsOrder", "asc"}, {"homeRecentsView", "list"}, {"theme", "Dark"}});
-    EXPECT_EQ(ui->engine.prefs->home_sort, "modified");
-    EXPECT_EQ(ui->engine.prefs->home_order, "asc");
-    EXPECT_EQ(ui->engine.prefs->theme, "Dark");
+    EXPECT_EQ(ui->engine.prefs().home_sort, "modified");
+    EXPECT_EQ(ui->engine.prefs().home_order, "asc");
+    EXPECT_EQ(ui->engine.prefs().theme, "Dark");
 
     ui->frames_drawn = 7;
     ui->repaint_causes[{"a11y", 0}] = 3;

@@ -203,8 +203,8 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     {
         UiBorrow b(f.app);
         ASSERT_TRUE(b);
-        b->engine.prefs->home_views["recents"] = "list";
-        b->engine.prefs->plugin_settings["p"]["k"] = Json(1u);
+        b->engine.prefs().home_views["recents"] = "list";
+        b->engine.prefs().plugin_settings["p"]["k"] = Json(1u);
     }
     f.frame();
     EXPECT_EQ(saves, 1);
@@ -212,7 +212,7 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     EXPECT_EQ(saves, 1);
     {
         UiBorrow b(f.app);
-        b->engine.prefs->invite_links = false;
+        b->engine.prefs().invite_links = false;
     }
     f.frame();
     EXPECT_EQ(saves, 2);

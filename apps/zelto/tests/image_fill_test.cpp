@@ -41,7 +41,7 @@ TEST(ImageFill, PlacedPngDrawsItsPixels) {
         write_file(file, *png);
     }
     Engine e = engine_new_with_document(new_empty_document("Pictures"));
-    e.context->image_profile_reader = render_read_image_profile_name;
+    e.context().image_profile_reader = render_read_image_profile_name;
     Json args = Json::object();
     args["path"] = file.string();
     args["width"] = 80;

@@ -501,7 +501,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context->recovery_writer = native_writer();
+    e.context().recovery_writer = native_writer();
     engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt));
     DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("Sketch"));
@@ -531,7 +531,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     auto r = Recovery::claim_lock(root);
     ASSERT_TRUE(r);
     Engine e;
-    e.context->recovery_writer = native_writer();
+    e.context().recovery_writer = native_writer();
     run(e, "file.new");
     run(e, "node.create", Json{{"type", "rectangle"}, {"name", "Saved"}, {"width", 10}, {"height", 10}});
     run(e, "file.save", Json{{"path", (d.path / "Poster.zelto").string()}});
@@ -593,7 +593,7 @@ TEST(Recovery, BranchTabsGoIntoTheirFilesCopy) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context->recovery_writer = native_writer();
+    e.context().recovery_writer = native_writer();
     run(e, "file.new");
     run(e, "branch.create", Json{{"name", "Idea"}});
     r->write_snapshots(e, true);

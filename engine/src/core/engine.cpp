@@ -90,7 +90,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services));
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context().services));
     return e;
 }
 
@@ -100,7 +100,7 @@ EnginePtr engine_make() { return EnginePtr(new Engine()); }
 
 EnginePtr engine_make_with_document(Document doc) {
     EnginePtr e = engine_make();
-    engine_add_tab(*e, engine_tab_new(std::move(doc), std::nullopt, *e->context->services));
+    engine_add_tab(*e, engine_tab_new(std::move(doc), std::nullopt, *e->context().services));
     return e;
 }
 
@@ -137,12 +137,12 @@ void engine_set_selection(DocTab& tab, std::vector<NodeId> ids) {
 DocTab* engine_current_tab(Engine& e) { return e.active_tab(); }
 const DocTab* engine_current_tab(const Engine& e) { return e.active_tab(); }
 
-Prefs& engine_prefs(Engine& e) { return *e.prefs; }
-const Prefs& engine_prefs(const Engine& e) { return *e.prefs; }
-EngineContext& engine_context(Engine& e) { return *e.context; }
-const EngineContext& engine_context(const Engine& e) { return *e.context; }
-ToolState& engine_tools(Engine& e) { return *e.tool; }
-const ToolState& engine_tools(const Engine& e) { return *e.tool; }
+Prefs& engine_prefs(Engine& e) { return e.prefs(); }
+const Prefs& engine_prefs(const Engine& e) { return e.prefs(); }
+EngineContext& engine_context(Engine& e) { return e.context(); }
+const EngineContext& engine_context(const Engine& e) { return e.context(); }
+ToolState& engine_tools(Engine& e) { return e.tools(); }
+const ToolState& engine_tools(const Engine& e) { return e.tools(); }
 
 static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};
@@ -288,6 +288,6 @@ DocTab& DocTab::operator=(const DocTab&) = default;
 DocTab& DocTab::operator=(DocTab&&) noexcept = default;
 DocTab::~DocTab() = default;
 
-EngineCaches* engine_caches_of(const Engine& e) { return e.context ? e.context->caches.get() : nullptr; }
+EngineCaches* engine_caches_of(const Engine& e) { return e.context().caches.get(); }
 
 }  // namespace zelto

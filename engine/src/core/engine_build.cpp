@@ -41,7 +41,7 @@ EngineContext& EngineContext::operator=(EngineContext&&) noexcept = default;
 EngineContext::~EngineContext() = default;
 
 Engine::Engine()
-    : context(std::make_unique<EngineContext>()), prefs(std::make_unique<Prefs>()), tool(tools_of(engine_build())) {
+    : context_(std::make_unique<EngineContext>()), prefs_(std::make_unique<Prefs>()), tools_(tools_of(engine_build())) {
     if (const auto prepare = engine_build().prepare) prepare(*this);
 }
 Engine::Engine(Engine&&) noexcept = default;

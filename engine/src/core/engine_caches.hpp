@@ -25,6 +25,8 @@ struct ReplyTextCache;
 struct BatchPageMemoCache;
 struct BatchComponentMemoCache;
 struct FileReadCache;
+class HitIndexCache;
+class MarqueeBoxCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -56,6 +58,8 @@ struct EngineCaches {
     CacheSlot<BatchPageMemoCache> batch_page;
     CacheSlot<BatchComponentMemoCache> batch_component;
     CacheSlot<FileReadCache> file_reads;  // a file read ahead for the next open or import
+    CacheSlot<HitIndexCache> hit_index;   // bounds indexes of the pages this engine hit-tests
+    CacheSlot<MarqueeBoxCache> marquee_boxes;  // the boxes a marquee drag reads on every move
 };
 
 // The engine's caches, or null for an engine made without a context; for files that read nothing

@@ -88,7 +88,7 @@ bool moved_through_history(const DocTab& tab, const DocPtr& before) {
 
 // Text editing, when the build has it, settles its session on what the command left.
 void settle_text_edit(Engine& e, DocTab& tab, const DocPtr& before) {
-    if (const auto settle = e.context->services->text_edit_settle) settle(e, tab, before);
+    if (const auto settle = e.context().services->text_edit_settle) settle(e, tab, before);
 }
 
 // A change of the tab refused by what it shows: an earlier version the command may not edit, or a
@@ -155,8 +155,8 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
     if (e.last_command())
         if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
             checked_id = e.last_command()->id;
-    return engine_check_document_edit(*e.context->services, checked_id, *snap.document, *tab->document,
-                                      e.context->caches.get());
+    return engine_check_document_edit(*e.context().services, checked_id, *snap.document, *tab->document,
+                                      e.context().caches.get());
 }
 
 void branch_sync_heads(Engine& e) {
@@ -270,7 +270,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
-                    written = engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context);
+                    written = engine_doc_reconcile(doc_mut(*tab), *snap->document, e.context());
                     return Json();
                 });
                 // Every number a written layer holds is finite, or no file could store the result:
@@ -296,14 +296,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
                 tab->document = snap->document;
             // A batch step's selection is checked from where the steps before found their layers.
             BatchPageMemo* page_memo = nullptr;
-            if (batch_step && e.context->caches) {
-                page_memo = &batch_page_memo(*e.context->caches, snap->document, tab->id, tab->page);
+            if (batch_step && e.context().caches) {
+                page_memo = &batch_page_memo(*e.context().caches, snap->document, tab->id, tab->page);
                 if (through_history) page_memo->known.clear();
                 else batch_page_memo_note_writes(*page_memo, *tab->document, written);
-                if (through_history) batch_component_memo_forget(*e.context->caches);
-                else batch_component_memo_step(*e.context->caches, snap->document, tab->document, written);
-            } else if (e.context->caches) {
-                batch_component_memo_forget(*e.context->caches);
+                if (through_history) batch_component_memo_forget(*e.context().caches);
+                else batch_component_memo_step(*e.context().caches, snap->document, tab->document, written);
+            } else if (e.context().caches) {
+                batch_component_memo_forget(*e.context().caches);
             }
             engine_tab_sanitize(*tab, page_memo);
             settle_text_edit(e, *tab, snap->document);
@@ -371,7 +371,7 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
     try {
-        const CommandSpec* row = e.context->registry ? e.context->registry->find(id) : engine_command_lookup(id);
+        const CommandSpec* row = e.context().registry ? e.context().registry->find(id) : engine_command_lookup(id);
         if (row) return execute_row(e, index, *row, args, held);
         for (const CommandSpec& c : e.local_commands())
             if (c.id == id) {

@@ -64,7 +64,7 @@ CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
     if (!text) return std::unexpected(CmdError::invalid_params("collab.join", "give the join `code` you were told, or the invite `link`"));
     // A code is asked at the server given with it, else at the one in the preferences.
     const auto server = cmd_arg_str_opt(args, "server");
-    auto link = live_join_target(server ? *server : e.prefs ? e.prefs->publish_server : "", *text);
+    auto link = live_join_target(server ? *server : e.prefs().publish_server, *text);
     if (!link) return std::unexpected(CmdError::invalid_params("collab.join", link.error()));
     auto id = live_join_start(e, ctx.tab_id(), "collab.join", *link, std::nullopt, std::nullopt, std::nullopt);
     if (!id) return std::unexpected(id.error());
@@ -173,7 +173,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     }
     std::string server;
     if (auto given = cmd_arg_str_opt(args, "server")) server = std::string(utf8_trim_white_space(*given));
-    else if (e.prefs) server = std::string(utf8_trim_white_space(e.prefs->publish_server));
+    else server = std::string(utf8_trim_white_space(e.prefs().publish_server));
     if (server.empty())
         return std::unexpected(CmdError::unavailable(
             "collab.share", "online sharing is off: choose a server in Preferences (or share on the local network)"));
@@ -389,14 +389,13 @@ std::optional<OnlineShared> as_record(const std::optional<SharedLinks>& links) {
 }  // namespace
 
 OnlineFile* live_online_record(Engine& e, std::string_view server, std::string_view file) {
-    if (!e.prefs) return nullptr;
-    auto& list = e.prefs->online_files;
+    auto& list = e.prefs().online_files;
     const auto it = std::ranges::find_if(list, [&](const OnlineFile& f) { return f.file == file && live_same_server(f.server, server); });
     return it == list.end() ? nullptr : &*it;
 }
 
 void live_online_keep_limit(Engine& e) {
-    if (e.prefs && e.prefs->online_files.size() > kOnlineFilesKept) e.prefs->online_files.resize(kOnlineFilesKept);
+    if (e.prefs().online_files.size() > kOnlineFilesKept) e.prefs().online_files.resize(kOnlineFilesKept);
 }
 
 std::expected<std::size_t, CmdError> live_online_file_find(std::string_view command, const std::vector<OnlineFile>& list,
@@ -439,7 +438,6 @@ void live_record_share_links(Engine& e, std::optional<std::uint64_t> tab, const 
 void live_online_record_published(Engine& e, const LiveSession& s, const PublishedFile& file, std::uint64_t now) {
     // Published with the server's key there is no owner token: the file is kept for its links, and
     // the address without its key.
-    if (!e.prefs) return;
     OnlineFile f;
     f.server = live_server_without_query(s.server);
     f.file = file.file;
@@ -450,7 +448,7 @@ void live_online_record_published(Engine& e, const LiveSession& s, const Publish
     f.created = now;
     f.opened = now;
     if (!online_file_sanitize(f)) return;
-    auto& list = e.prefs->online_files;
+    auto& list = e.prefs().online_files;
     std::erase_if(list, [&](const OnlineFile& o) { return o.file == f.file && live_same_server(o.server, f.server); });
     list.insert(list.begin(), std::move(f));
     live_online_keep_limit(e);
@@ -463,7 +461,7 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
     if (name) {
         f->name = live_text_clean(*name, 256);
     } else {
-        std::vector<OnlineFile>& list = e.prefs->online_files;
+        std::vector<OnlineFile>& list = e.prefs().online_files;
         list.erase(list.begin() + (f - list.data()));
     }
     live_online_keep_limit(e);
@@ -499,8 +497,7 @@ std::expected<std::size_t, CmdError> file_arg(const Engine& e, std::string_view 
     if (!file) return std::unexpected(file.error());
     std::optional<std::string> server = cmd_arg_str_opt(args, "server");
     if (server) *server = std::string(utf8_trim_white_space(*server));
-    static const std::vector<OnlineFile> kNone;
-    return live_online_file_find(command, e.prefs ? e.prefs->online_files : kNone, utf8_trim_white_space(*file), server);
+    return live_online_file_find(command, e.prefs().online_files, utf8_trim_white_space(*file), server);
 }
 
 Json code_or_null(const std::optional<std::string>& code) {
@@ -540,7 +537,7 @@ Json open_result(const OnlineFile& f, std::uint64_t session, std::string_view st
 }
 
 std::uint64_t now_secs(const Engine& e) {
-    const std::int64_t t = e.context->unix_clock();
+    const std::int64_t t = e.context().unix_clock();
     return static_cast<std::uint64_t>(std::max<std::int64_t>(t, 0));
 }
 
@@ -549,9 +546,9 @@ std::uint64_t now_secs(const Engine& e) {
 std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optional<std::uint64_t> from,
                                                            std::string_view command, std::size_t index,
                                                            std::optional<ResumePoint> resume) {
-    if (!e.prefs || index >= e.prefs->online_files.size())
+    if (index >= e.prefs().online_files.size())
         return std::unexpected(CmdError::invalid_params(std::string(command), "no such file"));
-    const OnlineFile f = e.prefs->online_files[index];
+    const OnlineFile f = e.prefs().online_files[index];
     PublishedFile published{f.server, f.file, f.name, f.edit, f.view, std::nullopt, std::nullopt};
     LiveShare share;
     share.server = f.server;
@@ -562,7 +559,7 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optio
     LiveSession& s = e.live_state().sessions.at(*id);
     s.server = f.server;
     s.file = f.file;
-    auto& list = e.prefs->online_files;
+    auto& list = e.prefs().online_files;
     OnlineFile moved = std::move(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     moved.opened = now_secs(e);
@@ -580,8 +577,7 @@ CmdResult cmd_collab_files(const CmdCtx& ctx, const Json& args) {
             if (auto asked = live_online_refresh(e); !asked) return std::unexpected(asked.error());
     }
     Json files = Json::array();
-    if (e.prefs)
-        for (const OnlineFile& f : e.prefs->online_files) files.push_back(file_json(e, f));
+    for (const OnlineFile& f : e.prefs().online_files) files.push_back(file_json(e, f));
     return Json{{"files", std::move(files)}, {"problems", live_online_problem_json(e)}, {"max", kOnlineFilesKept}};
 }
 
@@ -589,7 +585,7 @@ CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
     auto index = file_arg(e, "collab.openFile", args);
     if (!index) return std::unexpected(index.error());
-    const OnlineFile& f = e.prefs->online_files[*index];
+    const OnlineFile& f = e.prefs().online_files[*index];
     if (f.state == OnlineStatus::gone)
         return std::unexpected(CmdError::invalid_params(
             "collab.openFile",
@@ -601,14 +597,14 @@ CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
     }
     auto id = live_online_open_at(e, ctx.tab_id(), "collab.openFile", *index, std::nullopt);
     if (!id) return std::unexpected(id.error());
-    return open_result(e.prefs->online_files.front(), *id, "connecting", nullptr, false);
+    return open_result(e.prefs().online_files.front(), *id, "connecting", nullptr, false);
 }
 
 CmdResult cmd_collab_forget_file(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
     auto index = file_arg(e, "collab.forgetFile", args);
     if (!index) return std::unexpected(index.error());
-    auto& list = e.prefs->online_files;
+    auto& list = e.prefs().online_files;
     const OnlineFile gone = std::move(list[*index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
     return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server},
@@ -677,15 +673,14 @@ void apply_entry(Engine& e, const std::string& server, OnlineFile& f, const std:
 }  // namespace
 
 std::expected<void, CmdError> live_online_refresh(Engine& e) {
-    if (!e.prefs) return {};
     std::vector<std::string> servers;
-    for (const OnlineFile& f : e.prefs->online_files)
+    for (const OnlineFile& f : e.prefs().online_files)
         if (std::ranges::none_of(servers, [&](const std::string& s) { return live_same_server(s, f.server); }))
             servers.push_back(f.server);
     for (const std::string& server : servers) {
         // Only the owner may ask: files published with the server's key stay as they were last known.
         std::vector<std::pair<std::string, std::string>> asked;
-        for (const OnlineFile& f : e.prefs->online_files)
+        for (const OnlineFile& f : e.prefs().online_files)
             if (live_same_server(f.server, server) && !f.owner.empty()) asked.emplace_back(f.file, f.owner);
         if (asked.empty()) continue;
         auto answer = live_server_request(e, server_request::OwnerAction{server, "", "", manage::admin::CheckFiles{asked}});
@@ -767,10 +762,9 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
         if (!invite || invite->file != utf8_trim_white_space(*file))
             return std::unexpected(CmdError::invalid_params(kRecoverCmd, "`link` must be the invite of `file`"));
     }
-    static const std::vector<OnlineFile> kNone;
     std::expected<std::size_t, CmdError> index = 0;
     if (!link) {
-        index = live_online_file_find(kRecoverCmd, e.prefs ? e.prefs->online_files : kNone, utf8_trim_white_space(*file), server);
+        index = live_online_file_find(kRecoverCmd, e.prefs().online_files, utf8_trim_white_space(*file), server);
         if (!index) return std::unexpected(index.error());
     }
     auto client = recover_whole(args, "client", "`client` must be a whole number");
@@ -788,7 +782,7 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
                                        const bool same = o.server == *link || (o.participant && o.participant->link == *link);
                                        return same && live_status_active(o.status);
                                    })
-             : live_online_session_for_file(e, e.prefs->online_files[*index]) != nullptr;
+             : live_online_session_for_file(e, e.prefs().online_files[*index]) != nullptr;
     if (open_already) return std::unexpected(CmdError::invalid_params(kRecoverCmd, "this file is open already"));
     auto tab = read(*path);
     if (!tab) return std::unexpected(tab.error());
@@ -855,14 +849,14 @@ bool live_has_recoveries(const Engine& e) { return !e.live_state().recoveries.em
 
 std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab) {
     const auto id = live_session_of_tab(e.live_state(), tab);
-    if (!id || !e.prefs) return std::nullopt;
+    if (!id) return std::nullopt;
     const LiveSession& s = e.live_state().sessions.at(*id);
     const bool connected = std::holds_alternative<live_status::Live>(s.status) ||
                            std::holds_alternative<live_status::Reconnecting>(s.status);
     if (!connected || s.tab != tab || !s.replica) return std::nullopt;
     const auto endpoint = live_session_endpoint(s);
     if (!endpoint) return std::nullopt;
-    for (const OnlineFile& f : e.prefs->online_files)
+    for (const OnlineFile& f : e.prefs().online_files)
         if (f.file == endpoint->second && live_same_server(f.server, endpoint->first))
             return LiveRecoveryNote{live_server_without_query(endpoint->first), f.file, s.replica->session,
                                     s.replica->client_id, s.replica->seq, s.replica->secret.value_or(""), {}};

@@ -208,8 +208,8 @@ std::optional<server_request::Links> live_share_request(const Engine& e, std::op
     if (!s.share || s.share->local || !s.published || !std::holds_alternative<live_status::Live>(s.status))
         return std::nullopt;
     std::string owner = s.published->owner.value_or("");
-    if (owner.empty() && e.prefs)
-        for (const OnlineFile& f : e.prefs->online_files)
+    if (owner.empty())
+        for (const OnlineFile& f : e.prefs().online_files)
             if (f.file == s.published->file && live_same_server(f.server, s.share->server)) {
                 owner = f.owner;
                 break;
@@ -268,12 +268,11 @@ std::optional<std::string> trimmed_opt(const Json& args, std::string_view key) {
 // Share or unshare from the list of online files: asks only when the record doesn't answer it.
 CmdResult share_toggle(Engine& e, const std::string& server, const std::string& file, const std::string& owner, bool on) {
     const OnlineFile* record = nullptr;
-    if (e.prefs)
-        for (const OnlineFile& f : e.prefs->online_files)
-            if (f.file == file && live_same_server(f.server, server)) {
-                record = &f;
-                break;
-            }
+    for (const OnlineFile& f : e.prefs().online_files)
+        if (f.file == file && live_same_server(f.server, server)) {
+            record = &f;
+            break;
+        }
     std::optional<SharedLinks> recorded;
     if (record && record->shared) recorded = SharedLinks{record->shared->edit, record->shared->view};
     if (on && recorded) return live_online_share_json(recorded);
@@ -325,8 +324,7 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
                 break;
             }
     if (!server || !owner) {
-        static const std::vector<OnlineFile> kNone;
-        const std::vector<OnlineFile>& list = e.prefs ? e.prefs->online_files : kNone;
+        const std::vector<OnlineFile>& list = e.prefs().online_files;
         auto found = live_online_file_find(kManage, list, file, server);
         if (!found)
             return std::unexpected(CmdError::invalid_params(

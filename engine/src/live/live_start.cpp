@@ -84,7 +84,7 @@ void live_name_after_file(DocTab& tab) {
     if (was_saved) tab.saved = tab.document;
 }
 
-std::string user_display_name(const Engine& e) { return live_display_name(e.prefs ? e.prefs->user_name : ""); }
+std::string user_display_name(const Engine& e) { return live_display_name(e.prefs().user_name); }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (journal != e.live_state().host_journal) e.live_state().host_journals[tab_id] = std::move(journal);
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
-    record.host_user_name_before = e.prefs ? e.prefs->user_name : std::string();
+    record.host_user_name_before = e.prefs().user_name;
     if (info->hosted) {
         record.link_unkept = true;
         record.hosted = std::make_shared<const HostResume>(*info->hosted);

@@ -103,7 +103,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         if (!unsaved) engine_tab_mark_saved(*tab);
     } else {
         if (!s.participant || !s.participant->guest) return;
-        DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt));
+        DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt, *e.context().services));
         engine_show_tab(e, e.tabs().size() - 1);
         tab = &added;
         synced = added.document;
@@ -191,7 +191,7 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
 // connection: a reconnect's hello carries the name the session began with.
 void live_send_name_changes(Engine& e) {
     if (e.live_state().sessions.empty()) return;
-    const std::string wanted = live_display_name(e.prefs ? e.prefs->user_name : std::string_view());
+    const std::string wanted = live_display_name(e.prefs().user_name);
     if (wanted.empty()) return;
     for (auto& [id, s] : e.live_state().sessions) {
         if (!s.signals || !s.participant || s.participant->name == wanted || s.name_asked == wanted) continue;
@@ -298,7 +298,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 close();
             } else if constexpr (std::is_same_v<T, net_event::Published>) {
                 if (!s.share) e.notify(fmt::format("Published {} to the server", ev.file.name));
-                const std::int64_t now = e.context->unix_clock();
+                const std::int64_t now = e.context().unix_clock();
                 live_online_record_published(e, s, ev.file, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
                 // From now on the tab is that online file's: its recovery note and links name it.
                 if (s.file.empty()) s.file = ev.file.file;

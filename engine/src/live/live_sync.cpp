@@ -37,9 +37,9 @@ void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messa
 DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
 
 PostEditFn reconcile_with(const Engine& e) {
-    const EngineContext* context = e.context.get();
+    const EngineContext* context = &e.context();
     return [context](Document& doc, const Document& before, const std::set<NodeId>& changed) {
-        live_reconcile_changed(doc, before, changed, context);
+        live_reconcile_changed(doc, before, changed, *context);
     };
 }
 
@@ -63,12 +63,9 @@ void take_replica_notes(Engine& e, ClientReplica& replica) {
 bool live_tab_busy(const DocTab& tab) { return tab.gesture.has_value() || tab.version_preview.has_value(); }
 
 void live_reconcile_changed(Document& doc, const Document& before, const std::set<NodeId>& changed,
-                            const EngineContext* context) {
+                            const EngineContext& context) {
     for (NodeId id : changed) doc.changed.insert(id);
-    if (context)
-        engine_doc_reconcile(doc, before, *context);
-    else
-        engine_doc_reconcile(doc, before);
+    engine_doc_reconcile(doc, before, context);
 }
 
 void live_tab_set_document(Engine& e, std::uint64_t tab_id, DocPtr doc) {

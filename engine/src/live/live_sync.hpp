@@ -17,6 +17,6 @@ bool live_tab_busy(const DocTab& tab);
 void live_tab_set_document(Engine& e, std::uint64_t tab, DocPtr doc);
 // Remote changes get the post-edit pass local ones get.
 void live_reconcile_changed(Document& doc, const Document& before, const std::set<NodeId>& changed,
-                            const EngineContext* context);
+                            const EngineContext& context);
 
 }  // namespace zelto

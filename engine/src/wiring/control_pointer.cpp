@@ -132,7 +132,7 @@ std::expected<Json, std::string> control_pointer_inject(Engine& e, TabId tab_id,
     const DocTab* t = engine_tab_by_id(e, tab_id);
     Json out = Json::object();
     out["selection"] = t ? node_ids_json(t->selection) : Json::array();
-    out["tool"] = std::string(tool_name(e.tool->active));
+    out["tool"] = std::string(tool_name(e.tools().active));
     return out;
 }
 

@@ -1,5 +1,5 @@
 // The engine's parts that belong to several levels are given to the core here, above every level: the
-// areas' table of functions, the command areas, the tools' state (with the marquee's boxes) and the hooks
+// areas' table of functions, the command areas, the tools' state and the hooks
 // of the live sessions and team libraries. Its status, which names the active tool, is read here for the
 // same reason, and so is `collab.recoverFile`, which joins the live sessions with the files area.
 #include "zelto/engine/engine.hpp"
@@ -15,7 +15,6 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/team_libraries.hpp"
 #include "zelto/engine/tab_reads.hpp"
-#include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/dev/plugin_panels.hpp"
@@ -33,8 +32,7 @@ ToolStatePtr new_tools() {
 }
 
 void prepare(Engine& e) {
-    e.context->marquee_boxes = std::make_shared<MarqueeBoxCache>();
-    e.context->plugin_panels = plugin_panels_new();
+    e.context().plugin_panels = plugin_panels_new();
     live_install_hooks(e);
     lib_install_team_library_hook(e);
 }
@@ -77,7 +75,7 @@ Json status_json_of(const Engine& e, const DocTab* tab) {
     out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
     out["page"] = Json(static_cast<std::uint64_t>(tab->page));
     out["selection"] = node_ids_json(tab->selection);
-    out["tool"] = std::string(tool_name(e.tool->active));
+    out["tool"] = std::string(tool_name(e.tools().active));
     out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
     auto [undo, redo] = engine_undo_depths(e, tab->id);
     out["undo"] = Json(static_cast<std::uint64_t>(undo));

@@ -111,8 +111,8 @@ void panel_widths(WindowFrame wf, const Json& args) {
     widths[1] = clamp_right_width(widths[1]);
     wf.win.panel_widths = widths;
     if (wf.window == 0) {
-        ui.engine.prefs->panel_widths = widths;
-        ui.host->save_prefs(*ui.engine.prefs);
+        ui.engine.prefs().panel_widths = widths;
+        ui.host->save_prefs(ui.engine.prefs());
     }
 }
 
@@ -233,7 +233,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "home.gettingStarted") {
         w.home = true;
         w.home_view.section = HomeSection::Recents;
-        ui.host->save_prefs(*ui.engine.prefs);
+        ui.host->save_prefs(ui.engine.prefs());
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");
         if (!start) return;

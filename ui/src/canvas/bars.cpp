@@ -95,7 +95,7 @@ void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     const std::string reason = tab ? live_edit_block_reason_for_tab(ui_engine(ui).live_state(), tab->id).value_or("") : "";
-    const ToolKind current = ui_engine(ui).tool->active;
+    const ToolKind current = ui_engine(ui).tools().active;
     if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
     const Tokens t = tokens_now(ctx);
     const std::string_view label = view_only_label(reason);
@@ -109,7 +109,7 @@ void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         const std::string id(tool_name(tool));
         const bool clicked = toolbar_tool_button(ctx, id.c_str(), {x, cy - kButton / 2, x + kButton, cy + kButton / 2},
                                                  tool == tool_kind::Move ? Icon::Move : Icon::Hand,
-                                                 ui_engine(ui).tool->active == tool, toolbar_tool_tooltip(tool));
+                                                 ui_engine(ui).tools().active == tool, toolbar_tool_tooltip(tool));
         ImGui::PopID();
         if (clicked) run(ui, "tool.set", "tool", tool_name(tool));
         x += 36;
@@ -158,7 +158,7 @@ void show_vector_edit_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
 void show_shape_builder_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
-    const ToolState& tools = *ui_engine(ui).tool;
+    const ToolState& tools = ui_engine(ui).tools();
     // The regions are refreshed by the tools for the current selection; an empty result shows the prompt.
     const bool has_regions = tab && !tab->selection.empty() && tools.region_cache && !tools.region_cache->regions.empty();
     const std::string hint = shape_builder_hint(has_regions, tools.builder_remove, shortcut_text("Alt"));

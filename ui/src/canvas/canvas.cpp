@@ -46,8 +46,8 @@ void bump(DocTab& tab) { ++tab.revision; }
 void clear_vector_hover(WindowFrame wf) {
     DocTab* tab = wf.tab();
     if (!tab || !tab->vector_edit) return;
-    wf.app.engine.tool->overlay.vector_hover.reset();
-    wf.app.engine.tool->overlay.vector_hover_on.reset();
+    wf.app.engine.tools().overlay.vector_hover.reset();
+    wf.app.engine.tools().overlay.vector_hover_on.reset();
     bump(*tab);
 }
 
@@ -381,7 +381,7 @@ std::optional<std::string> vector_edit_description(WindowFrame wf) {
     const std::size_t count = v ? v->network.vertices.size() : 0;
     std::string out(ui_tr_text("Vector edit mode"));
     std::optional<std::uint64_t> at;
-    const ToolOverlay& o = wf.app.engine.tool->overlay;
+    const ToolOverlay& o = wf.app.engine.tools().overlay;
     if (o.vector_hover && o.vector_hover_on == s.node)
         if (const auto* h = std::get_if<VectorHoverVertex>(&*o.vector_hover)) at = h->index;
     if (!at && s.selected_vertices.size() == 1) at = s.selected_vertices.front();
@@ -482,8 +482,8 @@ void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker, con
     // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
     if (hooks.overlays)
         if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(wf, ctx, rect)) {
-            ui.engine.tool->label_areas = std::move(*areas);
-            ++ui.engine.tool->label_areas_stamp;
+            ui.engine.tools().label_areas = std::move(*areas);
+            ++ui.engine.tools().label_areas_stamp;
         }
 
     // The zoom rectangle, then the other layers, each above the one before.

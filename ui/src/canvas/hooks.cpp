@@ -74,10 +74,10 @@ std::optional<std::vector<LabelArea>> canvas_overlays_hook(WindowFrame wf, UiCon
     handles_settle(wf, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
-    const ProtoCanvasView proto = proto_canvas_view(ctx, ui_engine(ui).tool->active == tool_kind::Comment);
+    const ProtoCanvasView proto = proto_canvas_view(ctx, ui_engine(ui).tools().active == tool_kind::Comment);
     bool areas_held = false;
     std::vector<LabelArea> areas = canvas_paint_overlays(wf, painter, tokens, canvas, time, guides_view(ctx), &cache,
-                                                         &proto, &ui_engine(wf.app).tool->label_areas, &areas_held);
+                                                         &proto, &ui_engine(wf.app).tools().label_areas, &areas_held);
     canvas_caret_repaint_ask(ctx, wf, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -107,7 +107,7 @@ void canvas_banners(WindowFrame wf, UiContext& ctx, UiRect canvas) {
 
 }  // namespace
 
-ToolCursor tool_cursor_hint_of(const Engine& engine) { return engine.tool->overlay.cursor; }
+ToolCursor tool_cursor_hint_of(const Engine& engine) { return engine.tools().overlay.cursor; }
 
 std::expected<void, std::string> canvas_texture_upload_gl(std::optional<UiTexture>& texture, const UiColorImage& image,
                                                           UiTextureFilter filter) {
@@ -126,7 +126,7 @@ const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
         h.proto_canvas_drag = [](WindowFrame wf, UiContext& ctx, bool hovered) {
-            return proto_canvas_pointer_hook(wf, ctx, hovered, ui_engine(wf.app).tool->active == tool_kind::Comment);
+            return proto_canvas_pointer_hook(wf, ctx, hovered, ui_engine(wf.app).tools().active == tool_kind::Comment);
         };
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](WindowFrame wf) { return canvas_a11y_description(wf); };

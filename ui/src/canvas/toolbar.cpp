@@ -147,7 +147,7 @@ void show_flyout(WindowFrame wf, UiContext& ctx, const Tokens& t, const ToolGrou
     wf.extra.regions_recording.popup = ui_current_layer(ctx).id;
     wf.extra.regions_recording.popup_opener = ui_focused_widget(ctx);
     std::optional<ToolKind> picked;
-    toolbar_flyout_show(ctx, area, g.tools, ui.engine.tool->active,
+    toolbar_flyout_show(ctx, area, g.tools, ui.engine.tools().active,
                         FlyoutColors{t.menu_bg, t.menu_text, t.menu_highlight, t.menu_text_secondary}, picked);
     ui_popup_layer_pop(ctx);
     ImGui::End();
@@ -226,7 +226,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     const UiRect bar = toolbar_frame(wf, canvas, kMainBarWidth, t.panel_bg, t.border);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float cy = (bar.y0 + bar.y1) / 2;
-    const ToolKind current = ui.engine.tool->active;
+    const ToolKind current = ui.engine.tools().active;
     float x = bar.x0 + 8;
     std::optional<std::pair<const ToolGroup*, float>> flyout;
 
@@ -419,7 +419,7 @@ void show_toolbar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         show_view_only_bar(wf, ctx, canvas);
     } else if (tab && tab->vector_edit) {
         show_vector_edit_bar(wf, ctx, canvas);
-    } else if (ui.engine.tool->active == tk::ShapeBuilder) {
+    } else if (ui.engine.tools().active == tk::ShapeBuilder) {
         show_shape_builder_bar(wf, ctx, canvas);
     } else {
         show_main_bar(wf, ctx, canvas);

@@ -115,7 +115,7 @@ bool comment_pins_shown(WindowFrame wf) {
     const UiState& ui = wf.app;
     const CommentsUi& c = *wf.win.comments;
     const DocTab* tab = wf.tab();
-    return ui_engine(ui).tool->active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
+    return ui_engine(ui).tools().active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
            c.new_comment;
 }
 
@@ -246,7 +246,7 @@ PinPointerOutcome comment_pins_pointer_step(WindowFrame wf, const PinPointerInpu
         if (in.pressed && cs.open_thread) {
             ui_comment_thread_close(cs);
             // The comment tool still gets the click that closed the thread.
-            out.consumed = ui_engine(ui).tool->active != tool_kind::Comment;
+            out.consumed = ui_engine(ui).tools().active != tool_kind::Comment;
         }
         return out;
     }

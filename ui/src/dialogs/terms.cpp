@@ -80,10 +80,10 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
 
 void terms_accept(WindowFrame wf) {
     UiState& ui = wf.app;
-    ui.engine.prefs->eula_accepted = true;
+    ui.engine.prefs().eula_accepted = true;
     wf.win.dialogs.eula_open = false;
     (void)shell_run_command(ui, "pref.eulaAccept", Json{{"accepted", true}});
-    ui.host->save_prefs(*ui.engine.prefs);
+    ui.host->save_prefs(ui.engine.prefs());
 }
 
 void terms_decline(UiState& ui) {
@@ -125,7 +125,7 @@ void terms_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
             terms_buttons(ctx, wf, t.accent);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
-    if (!open && ui.engine.prefs->eula_accepted) wf.win.dialogs.eula_open = false;
+    if (!open && ui.engine.prefs().eula_accepted) wf.win.dialogs.eula_open = false;
 }
 
 }  // namespace zelto::shell

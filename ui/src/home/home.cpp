@@ -96,7 +96,7 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (ui_icon_button_at(ctx, child_id("tips_close"), close, Icon::Close,
                           ui_tr_text("Hide these tips (Getting started in the Help menu shows them again)"))) {
         (void)shell_run_command(ui, "help.gettingStarted", Json{{"show", false}});
-        ui.host->save_prefs(*ui.engine.prefs);
+        ui.host->save_prefs(ui.engine.prefs());
     }
     const float cell = (lay.width - 32) / static_cast<float>(lay.columns);
     for (std::size_t i = 0; i < kTips.size(); ++i) {
@@ -159,11 +159,11 @@ void recents_page(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     heading(ctx, ui_tr_text("Join with a code"), t);
     live_home_join_box(wf, ctx, t, 260);
     // Tips.
-    if (!ui.engine.prefs->getting_started_dismissed) tips_card(ui, ctx, t);
+    if (!ui.engine.prefs().getting_started_dismissed) tips_card(ui, ctx, t);
     // Open files.
     open_files(wf, ctx, t);
     // Recent files, or a way to the templates.
-    if (!ui.engine.prefs->recent_files.empty()) {
+    if (!ui.engine.prefs().recent_files.empty()) {
         recent_files_view(wf, ctx);
         return;
     }

@@ -58,11 +58,11 @@ bool press_at_view_centre(WindowFrame wf) {
 // general case applies.
 bool enter_key(WindowFrame wf) {
     UiState& ui = wf.app;
-    if (places_on_enter(ui.engine.tool->active)) {
+    if (places_on_enter(ui.engine.tools().active)) {
         shell_run_command(ui, "tool.place", Json::object());
         return true;
     }
-    if (ui.engine.tool->active == tool_kind::Text || ui.engine.tool->active == tool_kind::Comment)
+    if (ui.engine.tools().active == tool_kind::Text || ui.engine.tools().active == tool_kind::Comment)
         return press_at_view_centre(wf);
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return false;
@@ -113,7 +113,7 @@ void shell_run_key_action(WindowFrame wf, std::string_view id) {
 bool handle_number_key(WindowFrame wf, std::string_view key, double time) {
     UiState& ui = wf.app;
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
-    if (!ui.engine.prefs->number_keys_opacity || !wf.tab() || engine_selection_ids(ui.engine, wf.tab_id()).empty())
+    if (!ui.engine.prefs().number_keys_opacity || !wf.tab() || engine_selection_ids(ui.engine, wf.tab_id()).empty())
         return false;
     NumberKeyState& st = wf.extra.keys.number;
     const NumberKeyState was = st;
@@ -129,7 +129,7 @@ bool handle_number_key(WindowFrame wf, std::string_view key, double time) {
     return true;
 }
 
-bool tool_operation_pending(const Engine& e) { return e.tool->active == tool_kind::Pen && tool_state_busy(*e.tool); }
+bool tool_operation_pending(const Engine& e) { return e.tools().active == tool_kind::Pen && tool_state_busy(e.tools()); }
 
 CmdStatus tool_finish_pending(Engine& e, TabId tab) { return tool_pen_finish(e, tab); }
 

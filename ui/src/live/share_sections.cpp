@@ -182,7 +182,7 @@ void share_choice_recall(UiState& ui, LiveWindowUi& w) {
 }
 
 void share_choice_keep(UiState& ui, const LiveWindowUi& w) {
-    auto& views = ui.engine.prefs->home_views;
+    auto& views = ui.engine.prefs().home_views;
     views[kShareViewKey] = w.share_via_local ? "local" : "online";
     views[kShareScopeKey] = w.share_this_computer_only ? "computer" : "network";
 }

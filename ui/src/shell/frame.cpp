@@ -78,7 +78,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     const WindowFrame f = main_window_frame(ui);
     ui.repaint = RepaintAsk{};
     // What the preferences were before anything of this run changed them.
-    if (!ui.prefs_seen) ui.prefs_seen = *ui.engine.prefs;
+    if (!ui.prefs_seen) ui.prefs_seen = ui.engine.prefs();
     // Statistics for the control channel. The toolkit reports no repaint causes.
     ++ui.frames_drawn;
     // What the background threads failed at since the last frame, the first of each kind.
@@ -115,10 +115,10 @@ void update_frame(UiState& ui, UiContext& ctx) {
     show_main_layout(f, ctx);
     shell_show_windows(ui);
     // Changed preferences show in every window at once and are saved.
-    if (!(*ui.prefs_seen == *ui.engine.prefs)) {
+    if (!(*ui.prefs_seen == ui.engine.prefs())) {
         ui.repaint.other_windows = true;
-        if (prefs_changed_beyond_widths(*ui.prefs_seen, *ui.engine.prefs) && ui.host) ui.host->save_prefs(*ui.engine.prefs);
-        ui.prefs_seen = *ui.engine.prefs;
+        if (prefs_changed_beyond_widths(*ui.prefs_seen, ui.engine.prefs()) && ui.host) ui.host->save_prefs(ui.engine.prefs());
+        ui.prefs_seen = ui.engine.prefs();
     }
     // A focused field's blinking caret asks for the frame that flips it.
     if (auto caret = ui_caret_repaint_take(ctx)) ui_repaint_after_secs(ui.repaint, *caret);

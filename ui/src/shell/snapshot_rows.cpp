@@ -53,7 +53,7 @@ Json snapshot_tabs(const UiState& ui) {
         Json kind = nullptr;
         // A session counts once it is shown in this very tab and done publishing.
         if (it != live.sessions.end() && rec.tab == tab.id && !rec.publishing) {
-            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui_engine(ui).prefs, rec) : nullptr;
+            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(ui_engine(ui).prefs(), rec) : nullptr;
             kind = file && !file->shared ? "private" : "shared";
         }
         if (tab_marker(ui_engine(ui), tab.id) == TabMarker::Lost) kind = "lost";

@@ -242,7 +242,7 @@ void install_ui_fonts(WindowFrame f, bool with_scripts, std::uint8_t scripts) {
 
 void apply_language_theme(WindowFrame f, UiContext& ctx) {
     UiState& ui = f.app;
-    const Prefs& prefs = *ui.engine.prefs;
+    const Prefs& prefs = ui.engine.prefs();
     // Language, chosen again only when the preference changed. One written in a script the built fonts
     // lack waits for the fonts with its characters (built between frames, seconds for a large face):
     // shown at once, its labels would be "?" all that time.

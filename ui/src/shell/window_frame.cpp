@@ -87,7 +87,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         const std::size_t tabs_before = ui.engine.tabs().size();
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs()) largest = std::max(largest, t.id);
-        const Prefs prefs = *ui.engine.prefs;
+        const Prefs prefs = ui.engine.prefs();
         const DocTab* current_before = ui.engine.active_tab();
         const std::optional<TabId> current = current_before ? std::optional<TabId>(current_before->id) : std::nullopt;
         // The layout reads this window's own block and document.
@@ -114,7 +114,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
             if (const DocTab* now = ui.engine.active_tab(); now && std::optional<TabId>(now->id) != current) moved = now->id;
             shell_settle_move(ui, moved, largest, tabs_before);
         }
-        if (!(prefs == *ui.engine.prefs) && platform) {
+        if (!(prefs == ui.engine.prefs()) && platform) {
             platform->repaint(0);
             for (const SecondaryWindow& w : ui.secondary_windows)
                 if (w.id != id) platform->repaint(w.id);

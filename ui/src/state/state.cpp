@@ -60,7 +60,7 @@ UiState::~UiState() = default;
 
 const zelto::LiveState& live_state_of(const UiState& ui) { return ui.engine.live_state(); }
 zelto::LiveState& live_state_of(UiState& ui) { return ui.engine.live_state(); }
-const zelto::Prefs& live_prefs_of(const UiState& ui) { return *ui.engine.prefs; }
+const zelto::Prefs& live_prefs_of(const UiState& ui) { return ui.engine.prefs(); }
 std::optional<std::string> live_notice_take(UiState& ui) { return ui.engine.take_notice(); }
 // On the drawn window's tab, as the window's other commands: a chat or join from a second window is that
 // window's, not the main window's.

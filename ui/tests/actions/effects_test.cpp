@@ -150,7 +150,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
         ui.win().panel_widths = c.before;
         run("panel.widths", c.args);
         EXPECT_EQ(ui.win().panel_widths, c.after) << c.args.dump();
-        EXPECT_EQ(ui.engine.prefs->panel_widths, c.after);
+        EXPECT_EQ(ui.engine.prefs().panel_widths, c.after);
         EXPECT_EQ(host->saved.back().panel_widths, c.after);
     }
     // In a secondary window only that window's widths change.
@@ -160,7 +160,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
     effect("panel.widths", Json{{"left", 400}});
     shell_apply_effects(second);
     EXPECT_EQ(ui.win().panel_widths[0], 400);
-    EXPECT_EQ(ui.engine.prefs->panel_widths[0], 240);
+    EXPECT_EQ(ui.engine.prefs().panel_widths[0], 240);
     EXPECT_EQ(host->saved.size(), saves);
 }
 

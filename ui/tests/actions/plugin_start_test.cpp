@@ -118,7 +118,7 @@ struct PluginStart : ShellFixture {
         Param n = param("n", ParamKind::number);
         n.min = 5;
         m.commands = {PluginCommand{"plain", "Plain", {}}, PluginCommand{"scale", "Scale\u2026", {n}}};
-        ui.engine.prefs->plugins.push_back(InstalledPlugin{m, std::nullopt, std::nullopt});
+        ui.engine.prefs().plugins.push_back(InstalledPlugin{m, std::nullopt, std::nullopt});
     }
 };
 

@@ -194,7 +194,7 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
     const UiRect move{bar.x0 + 8, cy() - 16, bar.x0 + 40, cy() + 16};
     EXPECT_TRUE(has_colour("toolbar", ui_rgb(0x0D99FF), move));
     click(group_button(2));
-    EXPECT_EQ(ui.engine.tool->active, tk::Rectangle);
+    EXPECT_EQ(ui.engine.tools().active, tk::Rectangle);
     frame();
     EXPECT_FALSE(has_colour("toolbar", ui_rgb(0x0D99FF), move));
     EXPECT_TRUE(ui.win().layout.toolbar_region_rect.has_value());
@@ -245,20 +245,20 @@ TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
 
     click(opener(2));
     click(flyout_row(2, 5, 6));  // Star
-    EXPECT_EQ(ui.engine.tool->active, tk::Star);
+    EXPECT_EQ(ui.engine.tools().active, tk::Star);
     EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
     EXPECT_EQ(ui_toolbar_last_get(ctx, "shape"), tk::Star);
     click(group_button(0));
-    EXPECT_EQ(ui.engine.tool->active, tk::Move);
+    EXPECT_EQ(ui.engine.tools().active, tk::Move);
     click(group_button(2));  // the group's button now shows Star
-    EXPECT_EQ(ui.engine.tool->active, tk::Star);
+    EXPECT_EQ(ui.engine.tools().active, tk::Star);
 
     // Escape closes a flyout without picking.
     click(opener(3));
     ASSERT_EQ(ui.win().menus.open_flyout, "pen");
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
-    EXPECT_EQ(ui.engine.tool->active, tk::Star);
+    EXPECT_EQ(ui.engine.tools().active, tk::Star);
 }
 
 TEST_F(ToolbarFrames, TextAndCommentHaveNoOpener) {
@@ -266,7 +266,7 @@ TEST_F(ToolbarFrames, TextAndCommentHaveNoOpener) {
     click({group_button(4).x + 21, cy()});
     EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
     click(group_button(5));
-    EXPECT_EQ(ui.engine.tool->active, tk::Comment);
+    EXPECT_EQ(ui.engine.tools().active, tk::Comment);
 }
 
 TEST_F(ToolbarFrames, TheModeSwitch) {
@@ -285,13 +285,13 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.segment);
-        ui.engine.tool->active = s.before;
+        ui.engine.tools().active = s.before;
         click(mode(s.segment));
-        EXPECT_EQ(ui.engine.tool->active, s.after);
+        EXPECT_EQ(ui.engine.tools().active, s.after);
         EXPECT_EQ(ui.win().right_tab, s.tab);
     }
     frame();
-    EXPECT_TRUE(ui.engine.tool->inspect);  // Dev Mode follows the Inspect tab
+    EXPECT_TRUE(ui.engine.tools().inspect);  // Dev Mode follows the Inspect tab
 }
 
 TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
@@ -309,7 +309,7 @@ TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
 
 TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanvas) {
     click(group_button(2));
-    ASSERT_EQ(ui.engine.tool->active, tk::Rectangle);
+    ASSERT_EQ(ui.engine.tools().active, tk::Rectangle);
     // The keyboard focus on the Shape tools button, then Enter.
     std::optional<UiWidget> shape;
     for (const UiWidget& w : ctx.current().widgets)
@@ -324,7 +324,7 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
     // Either the rectangle was placed, which like a click goes back to the Move tool, or the placing
     // was reported; `tool.set` did not run again.
     const bool placed = tab().document->nodes.size() > children_before;
-    EXPECT_EQ(ui.engine.tool->active, placed && !ui.engine.prefs->keep_tool ? tk::Move : tk::Rectangle);
+    EXPECT_EQ(ui.engine.tools().active, placed && !ui.engine.prefs().keep_tool ? tk::Move : tk::Rectangle);
     EXPECT_TRUE(placed || (ui.last_error && ui.last_error->find("tool") != std::string::npos));
     for (std::size_t i = log_before; i < engine_command_log(ui.engine).size(); ++i)
         EXPECT_NE(engine_command_log(ui.engine)[i].id, "tool.set");

@@ -430,11 +430,11 @@ TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
 TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
     tab().vector_edit = VectorEditSession{};
     route(at(300, 300));
-    ui.engine.tool->overlay.vector_hover_on = NodeId{5};
+    ui.engine.tools().overlay.vector_hover_on = NodeId{5};
     const auto rev = tab().revision;
     route(at(50, 300));
     EXPECT_FALSE(ui.win().canvas.hover_sent);
-    EXPECT_FALSE(ui.engine.tool->overlay.vector_hover_on);
+    EXPECT_FALSE(ui.engine.tools().overlay.vector_hover_on);
     EXPECT_EQ(tab().revision, rev + 1);
     route(at(40, 300));  // already cleared: nothing more
     EXPECT_EQ(tab().revision, rev + 1);

@@ -44,7 +44,7 @@ struct ColorHost : test::ShellFixture {
     std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui)).first; }
     std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0); }
     Color solid(const Paint& p) { return std::get<SolidPaint>(p.kind).color; }
-    std::vector<Color>& recent() { return ui.engine.tool->picked_colors; }
+    std::vector<Color>& recent() { return ui.engine.tools().picked_colors; }
 };
 
 Gradient two_stop_gradient() {

@@ -57,7 +57,7 @@ TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
 TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     thread(100, 100);
     tab().viewport.comments = false;
-    ui.engine.tool->active = tool_kind::Move;
+    ui.engine.tools().active = tool_kind::Move;
     CanvasPainter painter(canvas_measure_fixed);
     paint_comment_pins(main_window_frame(ui), painter, std::nullopt);
     EXPECT_TRUE(painter.shapes().empty());
@@ -66,10 +66,10 @@ TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     EXPECT_EQ(comments().drag.phase, PinDragPhase::none);
 
     for (auto show : {+[](CommentPins& f) { f.tab().viewport.comments = true; },
-                      +[](CommentPins& f) { f.ui.engine.tool->active = tool_kind::Comment; },
+                      +[](CommentPins& f) { f.ui.engine.tools().active = tool_kind::Comment; },
                       +[](CommentPins& f) { f.comments().new_comment = std::pair{0.0, 0.0}; }}) {
         tab().viewport.comments = false;
-        ui.engine.tool->active = tool_kind::Move;
+        ui.engine.tools().active = tool_kind::Move;
         comments().new_comment.reset();
         show(*this);
         CanvasPainter p(canvas_measure_fixed);
@@ -110,7 +110,7 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
     };
     for (const auto& c : cases) {
         comments().open_thread = c.open_before ? std::optional(id) : std::nullopt;
-        ui.engine.tool->active = tool_kind::Comment;
+        ui.engine.tools().active = tool_kind::Comment;
         auto press = comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true});
         EXPECT_TRUE(press.consumed) << c.what;
         EXPECT_EQ(press.cursor, PinCursor::hand) << c.what;
@@ -126,7 +126,7 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
 }
 
 TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
-    ui.engine.tool->active = tool_kind::Comment;
+    ui.engine.tools().active = tool_kind::Comment;
     const auto mine = thread(100, 100, "You");
     const auto theirs = thread(400, 100, "Ann");
     // Mine: more than 3 px drags; release asks to move it to the new page point.
@@ -151,7 +151,7 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
 
 // A mention offers the people who commented and then those in the session who haven't yet, once each.
 TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
-    ui.engine.prefs->user_name = "Pat";
+    ui.engine.prefs().user_name = "Pat";
     (void)thread(100, 100, "Cy");
     EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy"}));
     LiveSession s = test::live_session_on(1, tab().id);
@@ -168,8 +168,8 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
 // In a session the user's pins under each of their names drag, others' stay clicks; each person's
 // pins take their presence colour under every name they had in the session.
 TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
-    ui.engine.tool->active = tool_kind::Comment;
-    ui.engine.prefs->user_name = "Pat";
+    ui.engine.tools().active = tool_kind::Comment;
+    ui.engine.prefs().user_name = "Pat";
     LiveSession s = test::live_session_on(1, tab().id);
     LiveParticipant me;
     me.name = "Bea";
@@ -247,7 +247,7 @@ TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
 
     // An empty spot: closes the open thread; the comment tool still gets the click.
     for (bool comment_tool : {false, true}) {
-        ui.engine.tool->active = comment_tool ? tool_kind::Comment : tool_kind::Move;
+        ui.engine.tools().active = comment_tool ? tool_kind::Comment : tool_kind::Move;
         comments().open_thread = a;
         auto r = comment_pins_pointer_step(main_window_frame(ui), {{600, 500}, true, true});
         EXPECT_FALSE(comments().open_thread);
@@ -268,7 +268,7 @@ TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
 }
 
 TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSessionsName) {
-    ui.engine.prefs->user_name = "Pat";
+    ui.engine.prefs().user_name = "Pat";
     const TabId main_tab = tab().id;
     ASSERT_TRUE(ui.engine.execute("file.new", Json::object()));
     const TabId joined = ui.engine.tabs().back().id;

@@ -187,7 +187,7 @@ TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
 }
 
 TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
-    ui.engine.prefs->eula_accepted = false;
+    ui.engine.prefs().eula_accepted = false;
     EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
     EXPECT_TRUE(ui.win().dialogs.terms_agreed);
     ui.win().dialogs.terms_agreed = false;
@@ -207,11 +207,11 @@ TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
     EXPECT_TRUE(has_colour("###terms", terms_accept_fill(false, accent), accept_rect));
     EXPECT_FALSE(has_colour("###terms", ui_rgb(0x0D99FF), accept_rect));
     EXPECT_TRUE(press("Accept & Continue"));
-    EXPECT_FALSE(ui.engine.prefs->eula_accepted);
+    EXPECT_FALSE(ui.engine.prefs().eula_accepted);
     EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
     EXPECT_TRUE(has_colour("###terms", ui_rgb(0x0D99FF), accept_rect));
     EXPECT_TRUE(press("Accept & Continue"));
-    EXPECT_TRUE(ui.engine.prefs->eula_accepted);
+    EXPECT_TRUE(ui.engine.prefs().eula_accepted);
     ASSERT_FALSE(host->saved.empty());
     EXPECT_TRUE(host->saved.back().eula_accepted);
     frame();
@@ -234,14 +234,14 @@ TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.quit_confirmed = ui.main_close_requested = false;
-        ui.engine.prefs->eula_accepted = false;
+        ui.engine.prefs().eula_accepted = false;
         tab().saved = tab().document;
         tab().unsaved_extra = c.unsaved;
         ASSERT_EQ(engine_tab_unsaved(tab()), c.unsaved);
         EXPECT_TRUE(press("Decline & Exit"));
         EXPECT_EQ(ui.quit_confirmed, c.quit);
         EXPECT_EQ(ui.main_close_requested, c.close_asked);
-        EXPECT_FALSE(ui.engine.prefs->eula_accepted);
+        EXPECT_FALSE(ui.engine.prefs().eula_accepted);
     }
 }
 

@@ -41,27 +41,27 @@ struct PrefsFrames : DialogFrames {
 
 TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
     window_ui(ui).dialogs.preferences_open = true;
-    const bool keep = ui_engine(ui).prefs->keep_tool;
+    const bool keep = ui_engine(ui).prefs().keep_tool;
     EXPECT_TRUE(press("Keep tool selected after use", "###preferences"));
-    EXPECT_EQ(ui_engine(ui).prefs->keep_tool, !keep);
+    EXPECT_EQ(ui_engine(ui).prefs().keep_tool, !keep);
     // A language chosen by its native name; the word system in any case shows as "System".
     EXPECT_TRUE(press("Deutsch", "###preferences"));
-    EXPECT_EQ(ui_engine(ui).prefs->language, "de");
-    ui_engine(ui).prefs->language = "en";
+    EXPECT_EQ(ui_engine(ui).prefs().language, "de");
+    ui_engine(ui).prefs().language = "en";
     frame();
     frame();
     ASSERT_NE(language_system(), nullptr);
     const A11yBounds b = *language_system()->bounds;
     click({static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)});
-    EXPECT_EQ(ui_engine(ui).prefs->language, "system");
-    ui_engine(ui).prefs->language = "SYSTEM";
+    EXPECT_EQ(ui_engine(ui).prefs().language, "system");
+    ui_engine(ui).prefs().language = "SYSTEM";
     frame();
     ASSERT_NE(language_system(), nullptr);
     EXPECT_EQ(language_system()->selected, true);
     // Switched off sharing shows its note; Reset brings the built-in server back.
-    ui_engine(ui).prefs->publish_server.clear();
+    ui_engine(ui).prefs().publish_server.clear();
     EXPECT_TRUE(press("Reset", "###preferences"));
-    EXPECT_EQ(ui_engine(ui).prefs->publish_server, Prefs{}.publish_server);
+    EXPECT_EQ(ui_engine(ui).prefs().publish_server, Prefs{}.publish_server);
     frame();
     frame();
     ASSERT_NE(node("Reset", "###preferences"), nullptr);
@@ -69,8 +69,8 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
 }
 
 TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
-    ui_engine(ui).prefs->nudge_small = 1;
-    ui_engine(ui).prefs->nudge_big = 10;
+    ui_engine(ui).prefs().nudge_small = 1;
+    ui_engine(ui).prefs().nudge_big = 10;
     window_ui(ui).dialogs.preferences_open = true;
     frame();
     frame();
@@ -93,8 +93,8 @@ TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbe
     // The arrow keys change the focused amount by the nudge, through the preference's command.
     frame(std::nullopt, false, {zelto::test::key("ArrowUp")});
     frame();
-    EXPECT_EQ(ui_engine(ui).prefs->nudge_small, 2);
-    EXPECT_EQ(ui_engine(ui).prefs->nudge_big, 10);
+    EXPECT_EQ(ui_engine(ui).prefs().nudge_small, 2);
+    EXPECT_EQ(ui_engine(ui).prefs().nudge_big, 10);
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "pref.nudge");
     // Escape closes the dialog.
     escape();

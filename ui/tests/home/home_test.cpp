@@ -84,7 +84,7 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     frame();
     click({kX + 784 - 24, kTipsTop + 24});
     EXPECT_EQ(last(), "help.gettingStarted");
-    EXPECT_TRUE(ui.engine.prefs->getting_started_dismissed);
+    EXPECT_TRUE(ui.engine.prefs().getting_started_dismissed);
     ASSERT_FALSE(host->saved.empty());
     EXPECT_TRUE(host->saved.back().getting_started_dismissed);
     // "New design file" leaves home with a new tab.
@@ -132,7 +132,7 @@ TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
     f.file = "f1";
     f.name = "Plan";
     f.owner = "owner-token";  // only the owner asks the server
-    ui.engine.prefs->online_files.push_back(f);
+    ui.engine.prefs().online_files.push_back(f);
     click(recents);
     click(online);
     frame();
@@ -207,7 +207,7 @@ struct OnlineMenuFrames : test::FrameFixture {
 };
 
 TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleared) {
-    ui.engine.prefs->online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
+    ui.engine.prefs().online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
     ASSERT_TRUE(press("Actions for Plan"));
     EXPECT_TRUE(shown("Rename on the server\u2026"));
     ASSERT_TRUE(press("Copy code"));
@@ -236,7 +236,7 @@ struct OnlineDialogFrames : OnlineMenuFrames {
         ui.engine.live_state().link = link;
         OnlineFile f = file("Plan", OnlineStatus::online, false, false);
         f.owner = "owner-token";
-        ui.engine.prefs->online_files = {f};
+        ui.engine.prefs().online_files = {f};
         frame();
     }
     std::string toast() const { return ui.status.value_or(StatusLine{}).text; }
@@ -281,7 +281,7 @@ TEST_F(OnlineDialogFrames, RemoveAsksFirstAndSaysSoOnlyOnceTheServerConfirms) {
     frame();
     frame();
     EXPECT_EQ(toast(), "not yours");
-    EXPECT_EQ(ui.engine.prefs->online_files.size(), 1u);
+    EXPECT_EQ(ui.engine.prefs().online_files.size(), 1u);
 
     // Confirmed: the toast names the file as the list showed it, after the answer and not before.
     ASSERT_TRUE(press("Actions for Plan"));
@@ -293,7 +293,7 @@ TEST_F(OnlineDialogFrames, RemoveAsksFirstAndSaysSoOnlyOnceTheServerConfirms) {
     frame();
     frame();
     EXPECT_EQ(toast(), "Plan was removed from the server");
-    EXPECT_TRUE(ui.engine.prefs->online_files.empty());
+    EXPECT_TRUE(ui.engine.prefs().online_files.empty());
     EXPECT_TRUE(online()["files"].empty());
 }
 
@@ -316,7 +316,7 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     link->answer(owner_answer(manage::answer::Done{}));
     frame();
     frame();
-    EXPECT_EQ(ui.engine.prefs->online_files.at(0).name, "Plan v2");
+    EXPECT_EQ(ui.engine.prefs().online_files.at(0).name, "Plan v2");
     EXPECT_FALSE(toast().starts_with("Plan")) << "a rename shows no toast of its own: " << toast();
 
     // A blank name: Rename is greyed, Enter keeps the dialog with what was typed, nothing is sent.
@@ -400,8 +400,8 @@ TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
 }
 
 TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
-    ui.engine.prefs->online_files.push_back(file("Team", OnlineStatus::online, true, true));
-    ui.engine.prefs->online_files.push_back(file("Old", OnlineStatus::gone, false, false));
+    ui.engine.prefs().online_files.push_back(file("Team", OnlineStatus::online, true, true));
+    ui.engine.prefs().online_files.push_back(file("Old", OnlineStatus::gone, false, false));
     const auto bounds = [&](std::string_view label) -> UiRect {
         frame();
         const A11yNode* n = test::a11y_pressable(ctx, label);
@@ -446,7 +446,7 @@ TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
 }
 
 TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
-    ui.engine.prefs->publish_server = "wss://s.example/";
+    ui.engine.prefs().publish_server = "wss://s.example/";
     frame();
     const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
     ASSERT_EQ(boxes.size(), 1u);
@@ -466,7 +466,7 @@ TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
 
 // The Recents page's join box is the Online page's: a code typed there joins, and the page follows it.
 TEST_F(OnlineDialogFrames, TheRecentsPageJoinsByCodeAsTheOnlinePageDoes) {
-    ui.engine.prefs->publish_server = "wss://s.example/";
+    ui.engine.prefs().publish_server = "wss://s.example/";
     ui.win().home_view.section = HomeSection::Recents;
     frame();
     frame();
@@ -490,7 +490,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     };
     OnlineFile shared = file("Team", OnlineStatus::online, true, true);
     shared.owner = "owner-token";
-    ui.engine.prefs->online_files = {ui.engine.prefs->online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
+    ui.engine.prefs().online_files = {ui.engine.prefs().online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
     ui.engine.live_state().online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
     look("the list with problem lines", [] {});
     for (const char* name : {"Plan", "Team", "Old"}) {
@@ -505,7 +505,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     look("an empty list", [&] {
         ui.live.online_remove.reset();
         ui.engine.live_state().online_problems.clear();
-        ui.engine.prefs->online_files.clear();
+        ui.engine.prefs().online_files.clear();
     });
     ui_tr_watch_lookups(nullptr);
     for (const char* key : {"Online files", "Try again", "Forget on this computer", "Clear from this list", "Copy code",

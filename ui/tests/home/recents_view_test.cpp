@@ -39,9 +39,9 @@ struct RecentsFrames : test::FrameFixture {
             age -= 100;
             files.push_back(p.string());
         }
-        ui_engine(ui).prefs->recent_files = files;
-        ui_engine(ui).prefs->getting_started_dismissed = true;
-        ui_engine(ui).prefs->home_views["recents"] = "list";
+        ui_engine(ui).prefs().recent_files = files;
+        ui_engine(ui).prefs().getting_started_dismissed = true;
+        ui_engine(ui).prefs().home_views["recents"] = "list";
         window_ui(ui).home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
@@ -56,7 +56,7 @@ struct RecentsFrames : test::FrameFixture {
         frame();
     }
     RecentsReader& reader() { return *window_ui(ui).home_view.recents; }
-    Json snapshot() { return recents_snapshot(*ui_engine(ui).prefs, window_ui(ui).home_view.recents.get()); }
+    Json snapshot() { return recents_snapshot(ui_engine(ui).prefs(), window_ui(ui).home_view.recents.get()); }
     std::string last() const {
         const std::vector<LogEntry>& log = engine_command_log(ui_engine(ui));
         return log.empty() ? "" : log.back().id;
@@ -84,13 +84,13 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
     EXPECT_EQ(s["files"][2]["exists"], true);
     // The Name header sorts A to Z and saves the preferences.
     click({kX + 20, kColumns + 16});
-    EXPECT_EQ(ui_engine(ui).prefs->home_sort, "name");
-    EXPECT_EQ(ui_engine(ui).prefs->home_order, "asc");
+    EXPECT_EQ(ui_engine(ui).prefs().home_sort, "name");
+    EXPECT_EQ(ui_engine(ui).prefs().home_order, "asc");
     ASSERT_FALSE(host->saved.empty());
     EXPECT_EQ(host->saved.back().home_sort, "name");
     // Again: Z to A.
     click({kX + 20, kColumns + 16});
-    EXPECT_EQ(ui_engine(ui).prefs->home_order, "desc");
+    EXPECT_EQ(ui_engine(ui).prefs().home_order, "desc");
     click({kX + 20, kColumns + 16});
     // A click selects the row; the snapshot says so.
     click({kX + 100, row_y(1)});
@@ -113,7 +113,7 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
 TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     // The grid segment (left of the two) switches the view and saves.
     click({kRight - 56 + 14, kHeader + 12});
-    EXPECT_EQ(ui_engine(ui).prefs->home_views["recents"], "grid");
+    EXPECT_EQ(ui_engine(ui).prefs().home_views["recents"], "grid");
     ASSERT_FALSE(host->saved.empty());
     // Clicking the selected segment again does nothing.
     const auto saves = host->saved.size();
@@ -145,8 +145,8 @@ TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
     const UiVec2 dd{kRight - 64 - w / 2, kHeader + 12};
     click(dd);
     click({dd.x, kHeader + 24 + 6 + 22 + 13});
-    EXPECT_EQ(ui_engine(ui).prefs->home_sort, "name");
-    EXPECT_EQ(ui_engine(ui).prefs->home_order, "asc");
+    EXPECT_EQ(ui_engine(ui).prefs().home_sort, "name");
+    EXPECT_EQ(ui_engine(ui).prefs().home_order, "asc");
     // A frame away from home and back: every file is read again.
     const auto before = reader().entries.at(files[0]).stat_asked;
     EXPECT_TRUE(before);

@@ -40,7 +40,7 @@ TEST_F(KeysFixture, ToolKeysChooseToolsInOrderEvenInOneBurst) {
                                                  {"T", tool_kind::Text},
                                                  {"H", tool_kind::Hand}})) {
         press(key);
-        EXPECT_EQ(ui.engine.tool->active, want) << key;
+        EXPECT_EQ(ui.engine.tools().active, want) << key;
     }
     // A burst of queued presses in one frame runs every one, in arrival order.
     std::vector<UiEvent> burst;
@@ -50,7 +50,7 @@ TEST_F(KeysFixture, ToolKeysChooseToolsInOrderEvenInOneBurst) {
     }
     burst.push_back(key_event("L"));
     frame(burst);
-    EXPECT_EQ(ui.engine.tool->active, tool_kind::Line);
+    EXPECT_EQ(ui.engine.tools().active, tool_kind::Line);
     EXPECT_FALSE(ui.status);
 }
 
@@ -118,7 +118,7 @@ TEST_F(KeysFixture, HeldKeysRepeatOnlyUndoRedoAndZoom) {
     EXPECT_GT(tab().viewport.zoom, zoom);
     // Tool keys ignore repeats too.
     frame({key_event("R", {}, true)});
-    EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
+    EXPECT_EQ(ui.engine.tools().active, tool_kind::Move);
 }
 
 TEST_F(KeysFixture, ClipboardGoesThroughItsEventsOnceAndPasteKeyWorksWithoutAnEvent) {
@@ -220,9 +220,9 @@ TEST_F(KeysFixture, DigitsSetOpacityAloneOrAsPairsWithinTheWindow) {
     press("3", shift_mods(), 30);
     frame({key_event("3", {}, true)}, 31);
     EXPECT_NEAR(node(r).opacity, 0.5, 1e-6);
-    ui.engine.prefs->number_keys_opacity = false;
+    ui.engine.prefs().number_keys_opacity = false;
     EXPECT_FALSE(handle_number_key(main_window_frame(ui), "3", 40));
-    ui.engine.prefs->number_keys_opacity = true;
+    ui.engine.prefs().number_keys_opacity = true;
     engine_set_selection(ui.engine, {});
     EXPECT_FALSE(handle_number_key(main_window_frame(ui), "3", 50));
     EXPECT_FALSE(handle_number_key(main_window_frame(ui), "A", 50));
@@ -247,7 +247,7 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
              {tool_kind::Move, {f}, false},
          }) {
         ui.status.reset();
-        ui.engine.tool->active = tool;
+        ui.engine.tools().active = tool;
         engine_set_selection(ui.engine, selection);
         press("Enter");
         EXPECT_EQ(ui.status ? ui.status->text : "", "");
@@ -260,7 +260,7 @@ TEST_F(KeysFixture, EscapeClosesTheContextMenuAndStepsBackToTheMoveTool) {
     ui.win().menus.context_menu = ContextMenu{10, 10, std::nullopt};
     press("R");
     press("Escape");
-    EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
+    EXPECT_EQ(ui.engine.tools().active, tool_kind::Move);
     EXPECT_FALSE(ui.win().menus.context_menu);
     EXPECT_FALSE(ui.status);
 }
@@ -281,10 +281,10 @@ TEST_F(KeysFixture, EscapeDuringADragCancelsIt) {
     pointer(PointerKind::Press, 50, 25);
     pointer(PointerKind::Move, 50, 85);
     pointer(PointerKind::Move, 50, 125);
-    ASSERT_TRUE(tool_state_busy(*ui.engine.tool));
+    ASSERT_TRUE(tool_state_busy(ui.engine.tools()));
     ASSERT_NE(tab().document, before);
     press("Escape");
-    EXPECT_FALSE(tool_state_busy(*ui.engine.tool));
+    EXPECT_FALSE(tool_state_busy(ui.engine.tools()));
     EXPECT_TRUE(engine_document_eq(doc(), *before));
     EXPECT_EQ(tab().selection, std::vector<NodeId>{r});
     EXPECT_TRUE(tab().undo.empty());
@@ -297,14 +297,14 @@ TEST_F(KeysFixture, EscapeDuringADragCancelsIt) {
     for (bool focus_moved : {false, true}) {
         pointer(PointerKind::Press, 50, 25);
         pointer(PointerKind::Move, 50, 85);
-        ASSERT_TRUE(tool_state_busy(*ui.engine.tool));
+        ASSERT_TRUE(tool_state_busy(ui.engine.tools()));
         UiContext ctx;
         UiEvent esc = key_event("Escape");
         ui_push_event(ctx, 1, esc);
         ui_frame_begin(ctx, 1, 0, false);
         ui_focus_request(ctx, ui_id("properties", "width"));
         handle_keyboard_shortcuts(main_window_frame(ui), ctx, focus_moved);
-        EXPECT_FALSE(tool_state_busy(*ui.engine.tool)) << focus_moved;
+        EXPECT_FALSE(tool_state_busy(ui.engine.tools())) << focus_moved;
         EXPECT_TRUE(engine_document_eq(doc(), *before)) << focus_moved;
         EXPECT_EQ(tab().selection, std::vector<NodeId>{r}) << focus_moved;
         EXPECT_FALSE(ui_escape_pressed(ctx)) << "taken by the drag";
@@ -317,7 +317,7 @@ TEST_F(KeysFixture, WithoutADocumentArrowsPanNothingAndKeysDoNoHarm) {
     ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
     ASSERT_EQ(ui.engine.active_tab(), nullptr);
     frame({key_event("ArrowRight"), key_event("1"), key_event("R")});
-    EXPECT_EQ(ui.engine.tool->active, tool_kind::Rectangle);
+    EXPECT_EQ(ui.engine.tools().active, tool_kind::Rectangle);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ struct RecentFrames : MenuFrames {
 
 TEST_F(RecentFrames, EmptyListShowsOnlyAGreyedClear) {
     started();
-    ui_engine(ui).prefs->recent_files.clear();
+    ui_engine(ui).prefs().recent_files.clear();
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     EXPECT_NEAR(sub->Size.y, 16 + kMenuEntryHeight, 1) << "one row, no separator";
@@ -93,7 +93,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     // A real document to open.
     ASSERT_TRUE(shell_run_command(ui, "file.save", Json{{"path", present.string()}}));
     ASSERT_TRUE(std::filesystem::exists(present));
-    ui_engine(ui).prefs->recent_files = {missing.string(), present.string()};
+    ui_engine(ui).prefs().recent_files = {missing.string(), present.string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     // Two files, a separator and "Clear recent".
@@ -112,12 +112,12 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     started();
-    ui_engine(ui).prefs->recent_files = {(dir / "a.zelto").string()};
+    ui_engine(ui).prefs().recent_files = {(dir / "a.zelto").string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"clear", true}}));
-    EXPECT_TRUE(ui_engine(ui).prefs->recent_files.empty());
+    EXPECT_TRUE(ui_engine(ui).prefs().recent_files.empty());
 }
 
 // The "Actions…" row claims its own focus look (no ring is drawn for it), so it must draw one.
@@ -216,7 +216,7 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.showDimensions", &Prefs::show_dimensions},
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
-            (*ui_engine(ui).prefs).*c.value = on;
+            ui_engine(ui).prefs().*c.value = on;
             EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), c.action), on) << c.action;
         }
     }

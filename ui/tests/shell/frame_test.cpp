@@ -148,7 +148,7 @@ TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
 TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
     frame();
     // A change between the first frame and the second (a control request) is seen too.
-    ui.engine.prefs->nudge_big = 20;
+    ui.engine.prefs().nudge_big = 20;
     frame();
     ASSERT_EQ(host->saved.size(), 1u);
     EXPECT_EQ(host->saved[0].nudge_big, 20);
@@ -157,7 +157,7 @@ TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
     host->saved.clear();
 
     // A theme change: every window repaints, the record is saved, the theme is in force.
-    ui.engine.prefs->theme = "dark";
+    ui.engine.prefs().theme = "dark";
     frame();
     EXPECT_TRUE(ui.repaint.other_windows);
     ASSERT_EQ(host->saved.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
     EXPECT_EQ(host->saved.size(), 1u);
 
     // Widths alone repaint the others; the panel edge saves them when its drag ends.
-    ui.engine.prefs->panel_widths = {300, 240};
+    ui.engine.prefs().panel_widths = {300, 240};
     frame();
     EXPECT_TRUE(ui.repaint.other_windows);
     EXPECT_EQ(host->saved.size(), 1u);

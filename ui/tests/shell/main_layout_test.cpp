@@ -66,7 +66,7 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
     started();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme);
-        ui.engine.prefs->theme = c.theme;
+        ui.engine.prefs().theme = c.theme;
         frame();
         for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
         EXPECT_TRUE(has_colour("central_panel", c.canvas));

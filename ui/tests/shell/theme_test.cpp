@@ -89,7 +89,7 @@ struct ThemeFixture : ShellFixture {
 };
 
 TEST_F(ThemeFixture, TheSystemThemeFollowsTheDesktopOnTheNextFrame) {
-    ui.engine.prefs->theme = "system";
+    ui.engine.prefs().theme = "system";
     apply();
     EXPECT_FALSE(ui.dark);
     EXPECT_EQ(ui_tokens(ctx), ui_tokens_light());
@@ -108,7 +108,7 @@ TEST_F(ThemeFixture, ReducedMotionFromThePreferenceOrTheDesktop) {
     };
     const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     for (const Case& c : cases) {
-        ui.engine.prefs->reduce_motion = c.preference;
+        ui.engine.prefs().reduce_motion = c.preference;
         host->reduce_motion = c.desktop;
         apply();
         EXPECT_EQ(ctx.style().animation_time == 0, c.reduced) << c.preference << c.desktop;
@@ -153,7 +153,7 @@ TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
     const auto shown = [] { return std::string(ui_languages()[ui_current_language()].code); };
     apply();  // the plain set
     apply();  // English with scripts
-    ui.engine.prefs->language = "ja";
+    ui.engine.prefs().language = "ja";
     apply();
     EXPECT_EQ(shown(), "en") << "Japanese shown before its glyphs are built";
     ASSERT_TRUE(ui.fonts_pending.has_value());
@@ -167,10 +167,10 @@ TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
     EXPECT_EQ(shown(), "ja");
     EXPECT_FALSE(ui.fonts_pending.has_value()) << "the fonts built again for the language they were built for";
     // A language the interface face writes shows at once.
-    ui.engine.prefs->language = "de";
+    ui.engine.prefs().language = "de";
     apply();
     EXPECT_EQ(shown(), "de");
-    ui.engine.prefs->language = "ko";
+    ui.engine.prefs().language = "ko";
     apply();
     apply();
     EXPECT_EQ(shown(), "ko");
@@ -188,7 +188,7 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
     };
     scanned(false);
     ui.system_fonts_coming = true;
-    ui.engine.prefs->language = "ja";
+    ui.engine.prefs().language = "ja";
     for (int frame = 0; frame < 3; ++frame) {
         ui.repaint.now = false;
         apply();
@@ -203,11 +203,11 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
     apply();
     EXPECT_EQ(shown(), "ja");
 
-    ui.engine.prefs->language = "en";
+    ui.engine.prefs().language = "en";
     apply();
     scanned(false);
     ui.system_fonts_coming = false;
-    ui.engine.prefs->language = "ko";
+    ui.engine.prefs().language = "ko";
     apply();
     EXPECT_EQ(shown(), "ko") << "a language held back for fonts that can never come";
     scanned(true);

@@ -63,7 +63,7 @@ TEST(ShellState, MissingHostBecomesAStandInThatRefusesAndSaysSo) {
     ASSERT_TRUE(ui.host);
     EXPECT_FALSE(ui.host->pick_open_file("Open", {"zelto"}));
     EXPECT_FALSE(ui.host->pick_save_file("Save as", "Untitled.zelto", {"zelto"}));
-    ui.host->save_prefs(*ui.engine.prefs);
+    ui.host->save_prefs(ui.engine.prefs());
     ui.host->open_url("https://example.invalid/");
     auto& standin = dynamic_cast<ShellHostUnavailable&>(*ui.host);
     ASSERT_EQ(standin.warnings.size(), 4u);

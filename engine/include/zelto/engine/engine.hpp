@@ -71,14 +71,19 @@ public:
     const DocTab* active_tab() const { return active < tabs_.size() ? &tabs_[active] : nullptr; }
     DocTab* tab_by_id(std::uint64_t id);
 
-    // Behind owning pointers, so a file that names the engine does not compile the services table,
-    // the preferences and the tools' drag machine with it (engine_context.hpp, prefs.hpp,
-    // tools/tool_state.hpp). Made with the engine; only a moved-from engine has none.
-    std::unique_ptr<EngineContext> context;
-    std::unique_ptr<Prefs> prefs;
+    // What the engine calls outside itself and its caches, the preferences and the tools. Behind
+    // owning pointers, so a file that names the engine does not compile the services table, the
+    // preferences and the tools' drag machine with it (engine_context.hpp, prefs.hpp,
+    // tools/tool_state.hpp). Made with the engine; a moved-from engine has none to give.
+    EngineContext& context() { return *context_; }
+    const EngineContext& context() const { return *context_; }
+    Prefs& prefs() { return *prefs_; }
+    const Prefs& prefs() const { return *prefs_; }
+    ToolState& tools() { return *tools_; }
+    const ToolState& tools() const { return *tools_; }
     // Where installed plugins keep their folders; none without a config folder.
-    std::optional<std::filesystem::path> plugins_dir;
-    ToolStatePtr tool;
+    const std::optional<std::filesystem::path>& plugins_dir() const { return plugins_dir_; }
+    void set_plugins_dir(std::optional<std::filesystem::path> dir) { plugins_dir_ = std::move(dir); }
     // The live sessions' state of this engine: hosted and joined sessions, presence, follows.
     LiveState& live_state() { return live_state_; }
     const LiveState& live_state() const { return live_state_; }
@@ -155,7 +160,12 @@ private:
     friend void engine_drop_tabs(Engine& e, std::size_t from);
     friend void engine_set_dark_theme(Engine& e, bool dark);
     friend LayerClipboard& engine_clipboard(Engine& e);
-    // In the order they had as public members, so an engine still drops its live state after its tabs.
+    // In the order they had as public members, so an engine still drops its live state after its tabs
+    // and its context, preferences and tools last.
+    std::unique_ptr<EngineContext> context_;
+    std::unique_ptr<Prefs> prefs_;
+    std::optional<std::filesystem::path> plugins_dir_;
+    ToolStatePtr tools_;
     LiveState live_state_;
     std::optional<LogEntry> last_command_;
     std::uint8_t dark_theme_ = 2;

@@ -23,7 +23,7 @@ void engine_set_build(const EngineBuild& build);
 // The table given; every member empty when none was (a program that links no wiring).
 const EngineBuild& engine_build();
 // The build's table of modules (services.hpp), which every new engine copies into its context: code
-// with an engine reads the engine's own (`e.context->services`).
+// with an engine reads the engine's own (`e.context().services`).
 const EngineServices& engine_build_services();
 
 }  // namespace zelto

@@ -14,14 +14,12 @@
 #include "zelto/base/json_box.hpp"
 #include "zelto/base/optional_box.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/document/hit_index_cache.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
 class CommandRegistry;
 class LinkRegistrar;
-class MarqueeBoxCache;
 struct RecoveryCopy;
 
 // Reads the display name of an image's embedded colour profile (none: untagged). The renderer
@@ -65,13 +63,8 @@ struct EngineContext {
     // The registrar of the zelto:// scheme, replaced whole; none where the installed package
     // declares the scheme itself (this build's case until the program sets one).
     std::shared_ptr<LinkRegistrar> link_registrar;
-    // Bounds indexes of the pages this engine hit-tests.
-    HitIndexCache hit_index;
-    // The boxes a marquee drag reads on every move, made by the tools on first use (they own its type;
-    // a shared pointer drops it without it).
-    std::shared_ptr<MarqueeBoxCache> marquee_boxes;
     // This engine's derived caches: component copies, inspected names and walks, region outlines,
-    // variable bindings.
+    // variable bindings, hit-test indexes, marquee boxes.
     EngineCachesPtr caches = engine_caches_new();
     // Modules of installed plugins that have no manifest file (imported inline), by plugin id; shared,
     // so a run never copies them. Plugins on disk are read again at every run.

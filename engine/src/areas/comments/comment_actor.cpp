@@ -35,7 +35,7 @@ CommentActor comment_actor_named(std::string name) {
 }
 
 CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab) {
-    std::string local = comment_name_of_pref(e.prefs ? std::string_view(e.prefs->user_name) : std::string_view());
+    std::string local = comment_name_of_pref(e.prefs().user_name);
     const LiveSession* s = tab ? live_session_shown_in(e.live_state(), *tab) : nullptr;
     if (!s || !s->replica || !s->participant || s->participant->name.empty()) return comment_actor_named(std::move(local));
     CommentActor out = comment_actor_named(s->participant->name);

@@ -74,11 +74,11 @@ std::expected<Imported, CmdError> import_file(std::string_view given) {
 
 Json plugin_list_json(const Engine& e) {
     Json plugins = Json::array();
-    for (const InstalledPlugin& p : e.prefs->plugins) plugins.push_back(plugin_describe(e, p));
+    for (const InstalledPlugin& p : e.prefs().plugins) plugins.push_back(plugin_describe(e, p));
     Json out = Json::object();
     out["plugins"] = std::move(plugins);
     out["last"] = nullptr;
-    if (const auto& last = e.context->plugin_last_run) {
+    if (const auto& last = e.context().plugin_last_run) {
         Json run = Json::object();
         run["id"] = last->plugin;
         run["command"] = last->command;
@@ -110,13 +110,13 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
     if (!id) return std::unexpected(CmdError::invalid_params("plugin.remove", "`id` required"));
     Engine& e = ctx.engine;
-    auto found = plugin_find_installed(e.prefs->plugins, "plugin.remove", *id);
+    auto found = plugin_find_installed(e.prefs().plugins, "plugin.remove", *id);
     if (!found) return std::unexpected(found.error());
     const InstalledPlugin& plugin = **found;
     // Only a plugin a directory installed into the plugins folder takes its files with it, and only
     // its own folder there: a stored path that climbs out or a folder that is a link deletes nothing.
-    if (plugin.source && plugin.path && e.plugins_dir)
-        if (const auto folder = plugin_removable_folder(*e.plugins_dir, *plugin.path)) {
+    if (plugin.source && plugin.path && e.plugins_dir())
+        if (const auto folder = plugin_removable_folder(*e.plugins_dir(), *plugin.path)) {
             std::error_code ec;
             fs::remove_all(*folder, ec);
             if (ec)
@@ -124,11 +124,11 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
                     ->warn("plugins: couldn't delete {}: {}", folder->string(), ec.message());
         }
     const std::string removed = *id;
-    std::erase_if(e.prefs->plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
-    e.prefs->plugin_settings.erase(removed);
-    e.context->plugin_modules.erase(removed);
+    std::erase_if(e.prefs().plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
+    e.prefs().plugin_settings.erase(removed);
+    e.context().plugin_modules.erase(removed);
     plugin_panel_close(e, removed);
-    if (e.context->plugin_last_run && e.context->plugin_last_run->plugin == removed) e.context->plugin_last_run.reset();
+    if (e.context().plugin_last_run && e.context().plugin_last_run->plugin == removed) e.context().plugin_last_run.reset();
     Json out = Json::object();
     out["removed"] = removed;
     return out;

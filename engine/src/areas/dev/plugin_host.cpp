@@ -75,14 +75,14 @@ void plugin_host_log(const Manifest& plugin, std::string_view text) {
 }
 
 std::optional<std::string> plugin_host_setting_get(const Engine& e, const Manifest& plugin, std::string_view key) {
-    return plugin_setting_get(*e.prefs, plugin.id, key);
+    return plugin_setting_get(e.prefs(), plugin.id, key);
 }
 
 std::optional<std::string> plugin_host_setting_set(Engine& e, const Manifest& plugin, std::string_view key,
                                                    std::optional<std::string_view> value) {
     // The interface saves the preferences when it sees them change.
     bool changed = false;
-    return plugin_setting_set(*e.prefs, plugin.id, key, value, changed);
+    return plugin_setting_set(e.prefs(), plugin.id, key, value, changed);
 }
 
 }  // namespace zelto

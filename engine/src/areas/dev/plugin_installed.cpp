@@ -21,11 +21,11 @@ std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(const std:
     return std::unexpected(CmdError::invalid_params(std::string(command), fmt::format("no plugin `{}` is installed", id)));
 }
 
-const std::vector<InstalledPlugin>& plugin_installed_list(const Engine& e) { return e.prefs->plugins; }
+const std::vector<InstalledPlugin>& plugin_installed_list(const Engine& e) { return e.prefs().plugins; }
 
 std::expected<InstalledPlugin, CmdError> plugin_installed_checked(const Engine& e, std::string_view command,
                                                                   std::string_view id) {
-    auto found = plugin_find_installed(e.prefs->plugins, command, id);
+    auto found = plugin_find_installed(e.prefs().plugins, command, id);
     if (!found) return std::unexpected(found.error());
     InstalledPlugin plugin = **found;
     auto manifest = plugin_manifest_from_value(json_ser_manifest_e(plugin.manifest));
@@ -34,25 +34,25 @@ std::expected<InstalledPlugin, CmdError> plugin_installed_checked(const Engine& 
     return plugin;
 }
 
-Prefs& plugin_prefs(Engine& e) { return *e.prefs; }
-const Prefs& plugin_prefs(const Engine& e) { return *e.prefs; }
-const std::optional<std::filesystem::path>& plugin_folder(const Engine& e) { return e.plugins_dir; }
+Prefs& plugin_prefs(Engine& e) { return e.prefs(); }
+const Prefs& plugin_prefs(const Engine& e) { return e.prefs(); }
+const std::optional<std::filesystem::path>& plugin_folder(const Engine& e) { return e.plugins_dir(); }
 
 Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
     Json out = json_ser_manifest_e(plugin.manifest);
     out["path"] = plugin.path ? Json(*plugin.path) : Json(nullptr);
     out["source"] = plugin.source ? Json(*plugin.source) : Json(nullptr);
-    out["loaded"] = plugin.path.has_value() || e.context->plugin_modules.contains(plugin.manifest.id);
+    out["loaded"] = plugin.path.has_value() || e.context().plugin_modules.contains(plugin.manifest.id);
     return out;
 }
 
 bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module) {
-    auto& modules = e.context->plugin_modules;
+    auto& modules = e.context().plugin_modules;
     if (plugin.path) modules.erase(plugin.manifest.id);
     else modules[plugin.manifest.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(module));
     // A panel of the plugin being replaced is dropped without calling it.
     plugin_panel_close(e, plugin.manifest.id);
-    std::vector<InstalledPlugin>& list = e.prefs->plugins;
+    std::vector<InstalledPlugin>& list = e.prefs().plugins;
     const auto same = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == plugin.manifest.id; });
     if (same != list.end()) {
         *same = std::move(plugin);
@@ -63,7 +63,7 @@ bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t>
 }
 
 std::expected<PluginModuleBytes, CmdError> plugin_module_bytes(const Engine& e, const InstalledPlugin& plugin) {
-    const auto& modules = e.context->plugin_modules;
+    const auto& modules = e.context().plugin_modules;
     if (const auto it = modules.find(plugin.manifest.id); it != modules.end()) return it->second;
     if (!plugin.path)
         return std::unexpected(

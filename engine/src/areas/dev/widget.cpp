@@ -225,7 +225,7 @@ std::expected<PluginSliceJob, CmdError> widget_render_job(Engine& e, TabId on, c
             return std::unexpected(
                 CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
         if (auto drawn = widget_redraw(doc, widget, *outcome.widget); !drawn) return std::unexpected(std::move(drawn.error()));
-        engine_doc_reconcile(doc, *before, *eng.context);
+        engine_doc_reconcile(doc, *before, eng.context());
         return Json(nullptr);
     };
     return job;
@@ -247,9 +247,9 @@ Json widget_result(const Engine& e, TabId on, NodeId widget, std::string_view pl
 
 Engine widget_click_engine(const Engine& e, Document doc) {
     Engine scratch = engine_new_with_document(std::move(doc));
-    scratch.prefs->plugins = e.prefs->plugins;
-    scratch.plugins_dir = e.plugins_dir;
-    scratch.context->plugin_modules = e.context->plugin_modules;
+    scratch.prefs().plugins = e.prefs().plugins;
+    scratch.set_plugins_dir(e.plugins_dir());
+    scratch.context().plugin_modules = e.context().plugin_modules;
     return scratch;
 }
 

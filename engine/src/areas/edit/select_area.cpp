@@ -7,7 +7,8 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine_context.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/document/hit_index_cache.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -64,7 +65,7 @@ CmdResult cmd_select_layers_at(const CmdCtx& ctx, const Json& args) {
     const double tolerance = 2.0 / (zoom > 0.000001 ? zoom : 0.000001);  // NaN zoom too
     const OutlineFn outline = tool_outline_fn(doc, ctx.tab->selection);
     Json layers = Json::array();
-    for (const HitEntry& h : doc_hit_test_all(doc, ctx.tab->page, *x, *y, tolerance, &outline, &engine_context(ctx.engine).hit_index))
+    for (const HitEntry& h : doc_hit_test_all(doc, ctx.tab->page, *x, *y, tolerance, &outline, &engine_caches_of(ctx.engine)->hit_index.get()))
         if (auto entry = select_layer_entry(h.id, h.depth, doc)) layers.push_back(std::move(*entry));
     Json out = Json::object();
     out["layers"] = std::move(layers);

@@ -30,7 +30,8 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine_build.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 
@@ -246,9 +247,9 @@ struct PageRecords {
 // The imported document's library copies and records join the open one's. Entries renamed on the way
 // in are renamed in the copies and the records too, on a copy of the imported document.
 CmdStatus merge_libraries(Document& target, const Document& imported, const std::map<NodeId, NodeId>& map,
-                          const EntryRenames& renames) {
+                          const EntryRenames& renames, const EngineServices& services) {
     if (doc_libraries_is_empty(*imported.libraries)) return {};
-    const auto merge = engine_build_services().lib_merge_imported_libraries;
+    const auto merge = services.lib_merge_imported_libraries;
     if (renames.empty()) return merge(target, imported, map);
     Document renamed = imported;
     Libraries& libs = doc_libraries_make_mut(renamed);
@@ -266,7 +267,7 @@ CmdStatus merge_libraries(Document& target, const Document& imported, const std:
 // copied nor freed afterwards. Library data may still need the imported layers: with any, the
 // records are copied.
 std::expected<std::vector<NodeId>, CmdError> merge_document(Document& target, const Document& imported,
-                                                            Document* taken) {
+                                                            Document* taken, const EngineServices& services) {
     // Images: a key the open document has keeps its bytes.
     if (!imported.image_index->empty()) {
         auto& images = target.image_index.mut();
@@ -333,18 +334,21 @@ std::expected<std::vector<NodeId>, CmdError> merge_document(Document& target, co
         if (!renames.empty()) rename_layer_refs(*w, renames);
     }
 
-    if (auto libs = merge_libraries(target, imported, map, renames); !libs) return std::unexpected(libs.error());
+    if (auto libs = merge_libraries(target, imported, map, renames, services); !libs)
+        return std::unexpected(libs.error());
     return pages;
 }
 
 }  // namespace
 
-std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, const Document& imported) {
-    return merge_document(target, imported, nullptr);
+std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, const Document& imported,
+                                                                       const EngineServices& services) {
+    return merge_document(target, imported, nullptr, services);
 }
 
-std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, Document&& imported) {
-    return merge_document(target, imported, &imported);
+std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, Document&& imported,
+                                                                       const EngineServices& services) {
+    return merge_document(target, imported, &imported, services);
 }
 
 namespace {
@@ -455,7 +459,8 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
             auto opened = ahead && ahead->opened ? std::move(*ahead->opened)
                                                  : open_imported_document(*file, *variables);
             if (!opened) return std::unexpected(opened.error());
-            auto pages = file_import_merge_document(doc_mut(*tab), std::move(opened->document));
+            auto pages = file_import_merge_document(doc_mut(*tab), std::move(opened->document),
+                                                    *engine_context(ctx.engine).services);
             if (!pages) return std::unexpected(pages.error());
             Json out = Json::object();
             Json list = Json::array();

@@ -104,7 +104,7 @@ std::expected<Writable, CmdError> writable_text(Engine&, DocTab& tab, NodeId lay
 void finish_text_change(Engine& e, DocTab& tab, Writable& w, std::uint64_t caret, std::uint64_t anchor) {
     if (w.node->source && !w.node->overrides().contains("characters")) w.node->overrides_mut().insert("characters");
     const std::uint64_t n = doc_text_char_count(*w.text);
-    engine_doc_reconcile(*w.doc, *w.before, *e.context);
+    engine_doc_reconcile(*w.doc, *w.before, e.context());
     if (tab.text_edit) {
         tab.text_edit->caret = static_cast<std::size_t>(std::min(caret, n));
         tab.text_edit->anchor = static_cast<std::size_t>(std::min(anchor, n));
@@ -176,7 +176,7 @@ CmdStatus text_edit_end(Engine& e, DocTab* on) {
             Document& doc = doc_mut(*tab);
             if (doc_remove_node(doc, state.node)) {
                 removed = true;
-                engine_doc_reconcile(doc, *before, *e.context);
+                engine_doc_reconcile(doc, *before, e.context());
             }
             tab->selection.clear();
             engine_tab_sanitize(*tab);

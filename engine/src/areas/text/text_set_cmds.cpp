@@ -82,7 +82,7 @@ constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle"
         return std::unexpected(r.error());
     }
     if (now->document != before.document) {
-        engine_doc_reconcile(doc_mut(*now), *before.document, *e.context);
+        engine_doc_reconcile(doc_mut(*now), *before.document, e.context());
         now->text_preview_base = before.document;
         ++now->revision;
     }

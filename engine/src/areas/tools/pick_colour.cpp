@@ -39,7 +39,7 @@ CmdStatus tool_pick_color(Engine& e, DocTab* tab, const PointerEvent& ev) {
         tab = e.tab_by_id(on);
     }
 
-    tool_remember_color(e.tool->picked_colors, colour);
+    tool_remember_color(e.tools().picked_colors, colour);
     e.notify("Picked #" + doc_color_hex6(colour));
     tool_select(e, tab, tool_kind::Move);
     return {};

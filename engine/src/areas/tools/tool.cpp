@@ -49,7 +49,7 @@ CmdResult cmd_tool_set(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args) {
-    std::array<std::uint8_t, 2>* anchor = &ctx.engine.tool->scale_anchor;
+    std::array<std::uint8_t, 2>* anchor = &ctx.engine.tools().scale_anchor;
     if (auto text = cmd_arg_str_opt(args, "anchor")) {
         const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;
@@ -88,7 +88,7 @@ CmdResult cmd_tool_shape_builder(const CmdCtx& ctx, const Json&) { return tool_c
 
 
 CmdResult cmd_tool_pencil_brush(const CmdCtx& ctx, const Json& args) {
-    return stroke_brush_apply(ctx.engine.tool->pencil_brush, args);
+    return stroke_brush_apply(ctx.engine.tools().pencil_brush, args);
 }
 
 // The tool area's rows in catalogue order.

@@ -21,11 +21,11 @@ void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
 
 }  // namespace
 
-ToolKind tool_active(const Engine& e) { return e.tool->active; }
+ToolKind tool_active(const Engine& e) { return e.tools().active; }
 
 void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
     using namespace tool_kind;
-    ToolState& t = *e.tool;
+    ToolState& t = e.tools();
     if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
         (void)m->tool_finish(e, tab);
 

@@ -31,9 +31,9 @@ Json corner_handle_json(const CornerHandle& h) {
 
 static Json snapshot_in(const Engine& e, const DocTab* tab) {
     Json out = Json::object();
-    out["tool"] = std::string(tool_name(e.tool->active));
-    out["busy"] = tool_state_busy(*e.tool);
-    out["overlay"] = json_ser_tool_overlay_e(e.tool->overlay);
+    out["tool"] = std::string(tool_name(e.tools().active));
+    out["busy"] = tool_state_busy(e.tools());
+    out["overlay"] = json_ser_tool_overlay_e(e.tools().overlay);
     out["arcHandles"] = Json(nullptr);
     out["shapeHandles"] = Json::array();
     if (!tab || tab->vector_edit || tab->text_edit) return out;

@@ -20,9 +20,9 @@ namespace {
 // The tool state a mode change leaves: no drag (its gesture cancelled) and no preview line.
 void reset_tool_gesture(Engine& e, const DocTab& tab) {
     pointer_detail::drag_end_closing(e, &tab, false);
-    e.tool->last_move.reset();
-    e.tool->overlay.rubber.reset();
-    e.tool->overlay.pen.clear();
+    e.tools().last_move.reset();
+    e.tools().overlay.rubber.reset();
+    e.tools().overlay.pen.clear();
 }
 
 std::expected<bool, CmdError> ran(const CmdResult& r) {
@@ -44,7 +44,7 @@ Json nudge_args(double dx, double dy) {
 
 // The point the keyboard is on: the one Tab moved to (shown as hovered), else the only selected one.
 std::optional<std::uint64_t> keyboard_point(const Engine& e, const VectorEditSession& s) {
-    const ToolOverlay& o = e.tool->overlay;
+    const ToolOverlay& o = e.tools().overlay;
     if (o.vector_hover && o.vector_hover_on == s.node)
         if (const auto* v = std::get_if<VectorHoverVertex>(&*o.vector_hover)) return v->index;
     if (s.selected_vertices.size() == 1) return s.selected_vertices.front();
@@ -60,8 +60,8 @@ std::expected<bool, CmdError> step_point(Engine& e, DocTab& tab, const VectorEdi
     const std::optional<std::uint64_t> at = keyboard_point(e, s);
     std::uint64_t next = back ? n - 1 : 0;
     if (at && *at < n) next = back ? (*at + n - 1) % n : (*at + 1) % n;
-    e.tool->overlay.vector_hover = VectorHover{VectorHoverVertex{next}};
-    e.tool->overlay.vector_hover_on = s.node;
+    e.tools().overlay.vector_hover = VectorHover{VectorHoverVertex{next}};
+    e.tools().overlay.vector_hover_on = s.node;
     ++tab.revision;
     return true;
 }
@@ -108,14 +108,14 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
     else if (key == "Right" || key == "ArrowRight") dx = 1;
     if (dx != 0 || dy != 0) {
         if (alt || command) return false;
-        const double n = shift ? e.prefs->nudge_big : e.prefs->nudge_small;
+        const double n = shift ? e.prefs().nudge_big : e.prefs().nudge_small;
         // 0 · n stays 0 (also for a non-finite n): only the moved axis carries the amount.
         return ran(e.execute(tab.id, "vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
     }
     if (key == "Tab" && !alt && !command) return step_point(e, tab, *s, shift);
     // Space or Enter selects the point Tab moved to (Shift adds it to the selection).
     if ((key == "Space" || key == "Enter") && !alt && !command && !s->anchor) {
-        const ToolOverlay& o = e.tool->overlay;
+        const ToolOverlay& o = e.tools().overlay;
         const auto* v = o.vector_hover && o.vector_hover_on == s->node ? std::get_if<VectorHoverVertex>(&*o.vector_hover)
                                                                         : nullptr;
         if (v) {
@@ -124,8 +124,8 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
             args["add"] = shift;
             auto selected = ran(e.execute(tab.id, "vector.edit.select", args));
             // The selected point is where the keyboard is now; a second Enter leaves the editing.
-            e.tool->overlay.vector_hover.reset();
-            e.tool->overlay.vector_hover_on.reset();
+            e.tools().overlay.vector_hover.reset();
+            e.tools().overlay.vector_hover_on.reset();
             return selected;
         }
         if (key == "Space") return false;

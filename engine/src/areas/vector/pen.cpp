@@ -152,8 +152,8 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
     std::vector<GuideLine> guides;
     if (!is_finite(p)) return std::pair{p, guides};
     if (tab->viewport.snap_pixel) p = {std::round(p.x), std::round(p.y)};
-    if (tab->viewport.snap_objects && !ev.command && e.tool->pen_path) {
-        const PenPath& path = *e.tool->pen_path;
+    if (tab->viewport.snap_objects && !ev.command && e.tools().pen_path) {
+        const PenPath& path = *e.tools().pen_path;
         std::vector<NodeId> moving;
         if (path.state == PenPathState::Placed) moving.push_back(path.layer);
         SnapContext ctx = tool_snap_context(*tab->document, tab->page, moving, Affine::identity());
@@ -172,9 +172,9 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
 }
 
 CmdStatus tool_pen_sync(Engine& e, DocTab* tab) {
-    if (!e.tool->pen_path) return {};
-    PenPath& path = *e.tool->pen_path;
-    e.tool->overlay.pen = anchors_of(path);
+    if (!e.tools().pen_path) return {};
+    PenPath& path = *e.tools().pen_path;
+    e.tools().overlay.pen = anchors_of(path);
     if (path.points.size() < 2) {
         if (tab) ++tab->revision;
         return {};
@@ -227,12 +227,12 @@ CmdStatus tool_pen_sync(Engine& e, DocTab* tab) {
 }
 
 CmdStatus tool_pen_finish(Engine& e, DocTab* tab) {
-    if (!e.tool->pen_path) return {};
-    const PenPath path = std::move(*e.tool->pen_path);
-    e.tool->pen_path.reset();
-    e.tool->overlay.pen.clear();
-    e.tool->overlay.rubber.reset();
-    e.tool->drag = DragState{};
+    if (!e.tools().pen_path) return {};
+    const PenPath path = std::move(*e.tools().pen_path);
+    e.tools().pen_path.reset();
+    e.tools().overlay.pen.clear();
+    e.tools().overlay.rubber.reset();
+    e.tools().drag = DragState{};
     if (path.state != PenPathState::Placed) return {};
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_gesture_end(e, *tab);
@@ -246,7 +246,7 @@ CmdStatus tool_pen_finish(Engine& e, TabId tab) {
 }
 
 CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
-    e.tool->overlay.guides.clear();
+    e.tools().overlay.guides.clear();
     Point p{ev.x, ev.y};
     if (!ev.shift) {
         auto snapped = tool_pen_snap_pointer(e, tab, ev);
@@ -258,21 +258,21 @@ CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!is_finite(p)) return {};
     const double z = event_zoom(ev);
 
-    if (!e.tool->pen_path) {
+    if (!e.tools().pen_path) {
         if (auto end = tool_open_endpoint_at(*tab->document, tab->selection, p, kAnchorReach / z)) {
             // Drawing goes on from that end in vector edit mode, entered as the command enters it.
             tool_select(e, tab, tool_kind::Move);
             Json args = Json::object();
             args["ids"] = Json::array({end->first});
             if (auto r = e.execute(tab->id, "vector.edit.begin", args); !r) return std::unexpected(r.error());
-            e.tool->overlay = ToolOverlay{};
-            e.tool->overlay.cursor = cursor_of(CursorKind::default_);
+            e.tools().overlay = ToolOverlay{};
+            e.tools().overlay.cursor = cursor_of(CursorKind::default_);
             vec_set_tool(e, *tab, VectorTool::pen);
             return vec_pen_continue_from(tab, end->second);
         }
-        e.tool->pen_path = PenPath{};
+        e.tools().pen_path = PenPath{};
     }
-    PenPath& path = *e.tool->pen_path;
+    PenPath& path = *e.tools().pen_path;
     const std::size_t n = path.points.size();
 
     if (auto joined = anchor_joined(path, p, z)) {
@@ -298,16 +298,16 @@ CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         p = {a.x + len * std::cos(angle), a.y + len * std::sin(angle)};
     }
     path.points.push_back(PenPoint{p, {0, 0}, {0, 0}});
-    e.tool->drag = drag::PenHandle{p};
+    e.tools().drag = drag::PenHandle{p};
     return tool_pen_sync(e, tab);
 }
 
 CmdStatus tool_pen_handle_move(Engine& e, DocTab* tab, const drag::PenHandle& drag, const PointerEvent& ev) {
-    if (!e.tool->pen_path || e.tool->pen_path->points.empty()) return {};
+    if (!e.tools().pen_path || e.tools().pen_path->points.empty()) return {};
     const Point pull = Point{ev.x, ev.y} - drag.anchor;
     // A pointer that is not finite pulls no handle.
     if (!is_finite(pull)) return {};
-    PenPoint& last = e.tool->pen_path->points.back();
+    PenPoint& last = e.tools().pen_path->points.back();
     last.out = pull;
     last.in = Point{-pull.x, -pull.y};
     return tool_pen_sync(e, tab);
@@ -327,18 +327,18 @@ CmdStatus tool_pen_hover(Engine& e, const DocTab* tab, const PointerEvent& ev) {
         }
     }
     bool join = false;
-    if (!e.tool->pen_path) {
+    if (!e.tools().pen_path) {
         join = tab && is_finite(q) &&
                tool_open_endpoint_at(*tab->document, tab->selection, q, kAnchorReach / z).has_value();
     } else {
-        join = is_finite(q) && anchor_joined(*e.tool->pen_path, q, z).has_value();
+        join = is_finite(q) && anchor_joined(*e.tools().pen_path, q, z).has_value();
     }
-    e.tool->overlay.cursor = cursor_pen(join);
+    e.tools().overlay.cursor = cursor_pen(join);
     if (failed) return std::unexpected(*failed);
-    e.tool->overlay.guides = std::move(guides);
-    if (e.tool->pen_path && !e.tool->pen_path->points.empty()) {
-        const Point a = e.tool->pen_path->points.back().anchor;
-        if (is_finite(q)) e.tool->overlay.rubber = OverlayQuad{a.x, a.y, q.x, q.y};
+    e.tools().overlay.guides = std::move(guides);
+    if (e.tools().pen_path && !e.tools().pen_path->points.empty()) {
+        const Point a = e.tools().pen_path->points.back().anchor;
+        if (is_finite(q)) e.tools().overlay.rubber = OverlayQuad{a.x, a.y, q.x, q.y};
     }
     return {};
 }

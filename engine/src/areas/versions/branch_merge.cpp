@@ -120,10 +120,10 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
     if (!merged) return std::unexpected(branch_merge_error(collab_error_text(merged.error())));
     Document doc = std::move(merged->doc);
     for (NodeId id : merged->changed) doc_mark_changed(doc, id);
-    engine_doc_reconcile(doc, *target, *e.context);
+    engine_doc_reconcile(doc, *target, e.context());
     // The checks the executor runs on every edit of a tab, run on the merge before anything is kept,
     // so a merge they would refuse changes nothing.
-    if (auto refusal = engine_check_document_edit(*e.context->services, cmd, *target, doc))
+    if (auto refusal = engine_check_document_edit(*e.context().services, cmd, *target, doc))
         return std::unexpected(CmdError::unavailable(std::string(cmd), *refusal));
     const DocPtr result_doc = doc_share(std::move(doc));
 

@@ -22,23 +22,23 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
             "this app doesn't register link openers itself (the Windows desktop app does; the macOS and Linux "
             "packages declare zelto:// when installed)"));
     std::optional<bool> wanted = cmd_arg_bool_opt(args, "on");
-    if (!wanted) wanted = !e.prefs->invite_links.value_or(registrar->link_may_register());
+    if (!wanted) wanted = !e.prefs().invite_links.value_or(registrar->link_may_register());
     if (auto done = registrar->register_url_scheme(*wanted); !done)
         return std::unexpected(CmdError::message(
             fmt::format("couldn't {} invite links: {}", *wanted ? "register" : "unregister", done.error())));
-    e.prefs->invite_links = *wanted;
+    e.prefs().invite_links = *wanted;
     Json out = Json::object();
     out["on"] = *wanted;
     out["registered"] = registrar->link_is_registered();
     return out;
 }
 
-LinkRegistrar* engine_link_registrar(Engine& e) { return e.context->link_registrar.get(); }
+LinkRegistrar* engine_link_registrar(Engine& e) { return e.context().link_registrar.get(); }
 
 void invite_links_sync(Engine& e) {
     LinkRegistrar* registrar = engine_link_registrar(e);
     if (!registrar) return;
-    const std::optional<bool> choice = e.prefs ? e.prefs->invite_links : std::nullopt;
+    const std::optional<bool> choice = e.prefs().invite_links;
     bool on = true;
     if (!choice) {
         if (!registrar->link_may_register() || registrar->link_is_registered()) return;

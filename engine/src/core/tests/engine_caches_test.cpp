@@ -97,14 +97,14 @@ TEST(EngineCaches, EachEngineFindsTheCopiesOfItsOwnComponents) {
     }
 
     // What the user's engine kept survives the scratch engine's work, and describes the user's document.
-    const auto kept = comp_derived_index(*user.context->caches, caches_doc(user));
+    const auto kept = comp_derived_index(*user.context().caches, caches_doc(user));
     caches_set_opacity(scratch, made.bg, 0.9);
-    (void)comp_derived_index(*scratch.context->caches, caches_doc(scratch));
-    const auto again = comp_derived_index(*user.context->caches, caches_doc(user));
+    (void)comp_derived_index(*scratch.context().caches, caches_doc(scratch));
+    const auto again = comp_derived_index(*user.context().caches, caches_doc(user));
     EXPECT_EQ(again, kept);
     EngineCaches fresh;
     EXPECT_EQ(*again, *comp_derived_index(fresh, caches_doc(user)));
-    EXPECT_EQ(*comp_derived_index(*scratch.context->caches, caches_doc(scratch)),
+    EXPECT_EQ(*comp_derived_index(*scratch.context().caches, caches_doc(scratch)),
               *comp_derived_index(fresh, caches_doc(scratch)));
 }
 
@@ -134,16 +134,16 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     Engine scratch = caches_scratch_engine(b.doc);
     auto bound_id = [](const Engine& e, NodeId layer) -> std::string {
         const Document& d = caches_doc(e);
-        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context->caches.get());
+        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context().caches.get());
         return v ? v->id : "none";
     };
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(bound_id(user, a.layer), "A:7") << round;
         EXPECT_EQ(bound_id(scratch, b.layer), "B:7") << round;
-        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context->caches.get());
+        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context().caches.get());
         ASSERT_NE(by_id, nullptr);
         EXPECT_EQ(by_id->name, "Brand/98");
-        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context->caches.get()), nullptr);
+        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context().caches.get()), nullptr);
     }
     // A new version of the user's list (the variable renamed) is indexed anew; the scratch engine's stays.
     Document renamed = caches_doc(user);
@@ -151,7 +151,7 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     user.tabs().front().document = doc_share(std::move(renamed));
     EXPECT_EQ(bound_id(user, a.layer), "none");
     EXPECT_EQ(bound_id(scratch, b.layer), "B:7");
-    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context->caches.get())->id, "A:7");
+    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context().caches.get())->id, "A:7");
 }
 
 VarBindingIndex caches_scanned(const NodeMap& nodes) {
@@ -198,7 +198,7 @@ TEST(EngineCaches, EachEngineListsItsOwnMarkedLayers) {
     auto listed = [](const Engine& e) {
         std::vector<NodeId> out;
         for (const HandoffItem& item : dev_status_list(caches_doc(e), DevStatusFilter::any, false, 0,
-                                                       e.context->caches.get()))
+                                                       e.context().caches.get()))
             out.push_back(item.id);
         return out;
     };
@@ -234,7 +234,7 @@ TEST(EngineCaches, EachEngineHatchesItsOwnRegions) {
     const Affine view = Affine::scale(2, 2);
     for (int round = 0; round < 3; ++round)
         for (Engine* e : {&user, &scratch}) {
-            const auto kept = vec_region_hatching(*e->context->caches, caches_doc(*e), test::session_on(va), {0},
+            const auto kept = vec_region_hatching(*e->context().caches, caches_doc(*e), test::session_on(va), {0},
                                                   std::nullopt, view);
             EXPECT_FALSE(kept.empty());
             EXPECT_EQ(kept, vec_region_hatching_plain(caches_doc(*e), test::session_on(va), {0}, std::nullopt, view))

@@ -152,7 +152,7 @@ TEST(EngineStatus, KeysAndValues) {
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
-    e.tool->active = 17;
+    e.tools().active = 17;
     const TabId tab = e.tabs()[0].id;
     EXPECT_EQ(json_write(engine_status_json(e, tab)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"

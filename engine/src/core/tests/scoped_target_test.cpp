@@ -325,7 +325,7 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     const std::uint64_t revision = e.tabs()[1].revision;
     const auto stepped = tool_key(e, second, "Tab", false, false, false);
     ASSERT_TRUE(stepped && *stepped);
-    EXPECT_EQ(e.tool->overlay.vector_hover_on, b);
+    EXPECT_EQ(e.tools().overlay.vector_hover_on, b);
     EXPECT_GT(e.tabs()[1].revision, revision);
     EXPECT_FALSE(e.tabs()[0].vector_edit);
     EXPECT_EQ(engine_current_index(e), 0u);
@@ -414,9 +414,9 @@ TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
     const std::size_t first_layers = layers(0), second_layers = layers(1);
     tool_select(e, tool_kind::Pen);
     ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 100, 100)));
-    e.tool->drag = DragState{};
+    e.tools().drag = DragState{};
     ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 160, 100)));
-    e.tool->drag = DragState{};
+    e.tools().drag = DragState{};
     EXPECT_TRUE(e.tabs()[1].gesture);
     EXPECT_FALSE(e.tabs()[0].gesture);
     ASSERT_TRUE(tool_pen_finish(e, &e.tabs()[1]));
@@ -514,7 +514,7 @@ TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
     const DocPtr first_doc = e.tabs()[0].document, second_before = e.tabs()[1].document;
     tool_select(e, tool_kind::Eyedropper);
     ASSERT_EQ(send_to(second, PointerKind::Press, 500, 500), "ok");
-    EXPECT_EQ(e.tool->active, tool_kind::Move);
+    EXPECT_EQ(e.tools().active, tool_kind::Move);
     EXPECT_NE(e.tabs()[1].document, second_before) << "the picked fill on the second";
     EXPECT_EQ(e.tabs()[0].document, first_doc);
 

@@ -57,7 +57,7 @@ struct OnlineShare : LiveFixture {
         f.owner = "owner-token";
         f.edit = "wss://s.example/f1?t=edit";
         f.shared = OnlineShared{links("e1", "v1").edit, links("e1", "v1").view};
-        e.prefs->online_files = {f};
+        e.prefs().online_files = {f};
     }
     static SharedLinks links(const std::string& edit, const std::string& view) {
         return SharedLinks{SharedLink{edit, "wss://s.example/j/" + edit, std::nullopt},
@@ -85,7 +85,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     ASSERT_TRUE(stopped) << cmd_error_fmt(stopped.error());
     EXPECT_EQ(*stopped, (Json{{"ended", false}, {"shared", false}}));
     EXPECT_FALSE(session().share->links);
-    EXPECT_FALSE(e.prefs->online_files[0].shared);
+    EXPECT_FALSE(e.prefs().online_files[0].shared);
     EXPECT_EQ(e.notice(), "Sharing stopped: the file stays on the server, open only to you");
     EXPECT_TRUE(e.live_state().sessions.contains(6)) << "the user stays in the file";
 
@@ -97,8 +97,8 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     ASSERT_TRUE(shared) << cmd_error_fmt(shared.error());
     ASSERT_TRUE(session().share->links);
     EXPECT_EQ(session().share->links->edit.id, "e2");
-    ASSERT_TRUE(e.prefs->online_files[0].shared);
-    EXPECT_EQ(e.prefs->online_files[0].shared->edit.id, "e2");
+    ASSERT_TRUE(e.prefs().online_files[0].shared);
+    EXPECT_EQ(e.prefs().online_files[0].shared->edit.id, "e2");
     // Shared again: a second call only switches the code shown, without asking.
     const std::size_t asks = link->background.size();
     ASSERT_TRUE(cmd_run_deferred(e, engine_current_tab_id(e), "collab.share", Json{{"access", "VIEW"}}));
@@ -110,7 +110,7 @@ TEST_F(OnlineShare, AFailedStopOrANoLinksAnswerChangesNothing) {
     const CmdResult refused = answered("collab.stop", Json::object(), response::Links{std::unexpected(NetError{NetErrorKind::refused, "owner token refused"})});
     EXPECT_EQ(refused.error(), CmdError::message("couldn't stop sharing (the others can still get in): owner token refused"));
     EXPECT_TRUE(session().share->links);
-    EXPECT_TRUE(e.prefs->online_files[0].shared);
+    EXPECT_TRUE(e.prefs().online_files[0].shared);
     EXPECT_EQ(e.notice(), std::nullopt);
     const CmdResult odd = answered("collab.stop", Json::object(), response::PluginDirectory{});
     EXPECT_EQ(odd.error(), CmdError::message("couldn't stop sharing (the others can still get in): the server answered something else"));
@@ -133,9 +133,9 @@ TEST_F(OnlineShare, ManageFileChecksItsArgumentsBeforeAsking) {
     EXPECT_EQ(refused(Json::object()), "`file` must be a string");
     EXPECT_EQ(refused(Json{{"file", "nope"}, {"action", "links"}}),
               "`server` is missing, and no online file with that id is recorded on this computer (`collab.files` lists them)");
-    OnlineFile twin = e.prefs->online_files[0];
+    OnlineFile twin = e.prefs().online_files[0];
     twin.server = "wss://other.example/";
-    e.prefs->online_files.push_back(twin);
+    e.prefs().online_files.push_back(twin);
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"owner", "o"}, {"action", "links"}}),
               "`server` is missing, and files on several servers have that id: say which with `server`");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}}), "`action` must be a string");
@@ -170,18 +170,18 @@ TEST_F(OnlineShare, ManageFileAnswersAndKeepsTheRecordInLine) {
     const CmdResult renamed = answered("collab.manageFile", Json{{"file", "f1"}, {"action", "rename"}, {"name", " New\tname "}},
                                        owner_answer(manage::answer::Done{}));
     EXPECT_EQ(*renamed, (Json{{"done", true}}));
-    EXPECT_EQ(e.prefs->online_files[0].name, "Newname");
+    EXPECT_EQ(e.prefs().online_files[0].name, "Newname");
 
     const CmdResult kept = answered("collab.manageFile", Json{{"file", "f1"}, {"action", "remove"}},
                                     owner_answer(manage::answer::Failed{"not yours"}));
     EXPECT_EQ(kept.error(), CmdError::message("not yours"));
-    EXPECT_EQ(e.prefs->online_files.size(), 1u);
+    EXPECT_EQ(e.prefs().online_files.size(), 1u);
     EXPECT_TRUE(e.live_state().sessions.contains(6));
 
     const CmdResult removed = answered("collab.manageFile", Json{{"file", "f1"}, {"action", "remove"}},
                                        owner_answer(manage::answer::Done{}));
     EXPECT_EQ(*removed, (Json{{"done", true}}));
-    EXPECT_TRUE(e.prefs->online_files.empty());
+    EXPECT_TRUE(e.prefs().online_files.empty());
     EXPECT_FALSE(e.live_state().sessions.contains(6)) << "the session on the removed file ended";
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{6}));
 }
@@ -277,7 +277,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
     EXPECT_EQ(asked().owner_token, "o");
     ASSERT_TRUE(off) << cmd_error_fmt(off.error());
     EXPECT_EQ(*off, (Json{{"shared", false}, {"code", nullptr}, {"viewCode", nullptr}, {"editLink", nullptr}, {"viewLink", nullptr}}));
-    EXPECT_FALSE(e.prefs->online_files[0].shared);
+    EXPECT_FALSE(e.prefs().online_files[0].shared);
     EXPECT_FALSE(session().share->links) << "the open session on that file follows its record";
     // Not shared: unsharing again doesn't ask.
     const std::size_t asks = link->background.size();
@@ -291,9 +291,9 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
     const CmdResult on = answered("collab.manageFile", with("share"), response::Links{std::optional{std::pair{fresh.edit, *fresh.view}}});
     ASSERT_TRUE(on) << cmd_error_fmt(on.error());
     EXPECT_EQ((*on)["viewLink"], "wss://s.example/j/v3");
-    EXPECT_EQ(e.prefs->online_files[0].shared->edit.id, "e3");
+    EXPECT_EQ(e.prefs().online_files[0].shared->edit.id, "e3");
 
-    e.prefs->online_files.clear();
+    e.prefs().online_files.clear();
     EXPECT_EQ(e.execute("collab.manageFile", with("unshare")).error().text,
               "the links others got aren't recorded on this computer: revoke them by id (action: links, then revoke)");
 }
@@ -301,7 +301,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
 struct Publishing : LiveFixture {};
 
 TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWithoutOne) {
-    e.context->unix_clock = [] { return std::int64_t{1'700'000'000}; };
+    e.context().unix_clock = [] { return std::int64_t{1'700'000'000}; };
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
     e.live_state().sessions[3] = s;
@@ -313,29 +313,29 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     old.edit = "wss://s.example/e";
     OnlineFile other = old;
     other.file = "f2";
-    e.prefs->online_files = {other, old};
+    e.prefs().online_files = {other, old};
     const auto publish = [&](std::optional<std::string> owner, std::string file) {
         link->queue(3, net_event::Published{PublishedFile{"wss://s.example/", std::move(file), " New\tname ", "wss://s.example/j/e",
                                                           "not a link", std::move(owner), std::nullopt}});
         live_background_step(e);
     };
     publish(std::string("owner-token"), "f9");
-    ASSERT_EQ(e.prefs->online_files.size(), 2u);
-    const OnlineFile& f = e.prefs->online_files[0];
+    ASSERT_EQ(e.prefs().online_files.size(), 2u);
+    const OnlineFile& f = e.prefs().online_files[0];
     EXPECT_EQ(f.server, "wss://s.example/") << "the key never reaches the record";
     EXPECT_EQ(f.file, "f9");
     EXPECT_EQ(f.name, "Newname");
     EXPECT_EQ(f.owner, "owner-token");
     EXPECT_EQ(f.view, "") << "a view link that isn't one is emptied";
     EXPECT_EQ(f.created, 1'700'000'000u);
-    EXPECT_EQ(e.prefs->online_files[1].file, "f2");
+    EXPECT_EQ(e.prefs().online_files[1].file, "f2");
     // A bad file id is no record.
     publish(std::string("owner-token"), "bad id");
-    EXPECT_EQ(e.prefs->online_files.size(), 2u);
+    EXPECT_EQ(e.prefs().online_files.size(), 2u);
     // With the key there is no owner token: the file is kept for its links, the address without the key.
     publish(std::nullopt, "f7");
-    ASSERT_EQ(e.prefs->online_files.size(), 3u);
-    const OnlineFile& keyed = e.prefs->online_files[0];
+    ASSERT_EQ(e.prefs().online_files.size(), 3u);
+    const OnlineFile& keyed = e.prefs().online_files[0];
     EXPECT_EQ(keyed.file, "f7");
     EXPECT_EQ(keyed.server, "wss://s.example/");
     EXPECT_EQ(keyed.owner, "");
@@ -405,10 +405,10 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
               "no online file with that id is recorded on this computer (`collab.files` lists them)");
 
     e.live_state().sessions.erase(6);
-    e.context->unix_clock = [] { return std::int64_t{1'800'000'000}; };
-    OnlineFile second = e.prefs->online_files[0];
+    e.context().unix_clock = [] { return std::int64_t{1'800'000'000}; };
+    OnlineFile second = e.prefs().online_files[0];
     second.file = "f2";
-    e.prefs->online_files.insert(e.prefs->online_files.begin(), second);
+    e.prefs().online_files.insert(e.prefs().online_files.begin(), second);
     const CmdResult opened = e.execute("collab.openFile", Json{{"file", "f1"}, {"server", "WSS://s.example:443"}});
     ASSERT_TRUE(opened) << cmd_error_fmt(opened.error());
     EXPECT_EQ((*opened)["status"], "connecting");
@@ -420,14 +420,14 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     EXPECT_FALSE(s.published->owner) << "the owner token stays in the record";
     ASSERT_TRUE(s.share && s.share->links);
     EXPECT_EQ(s.share->links->edit.id, "e1");
-    EXPECT_EQ(e.prefs->online_files[0].file, "f1") << "the opened file comes first";
-    EXPECT_EQ(e.prefs->online_files[0].opened, 1'800'000'000u);
+    EXPECT_EQ(e.prefs().online_files[0].file, "f1") << "the opened file comes first";
+    EXPECT_EQ(e.prefs().online_files[0].opened, 1'800'000'000u);
 
     const std::size_t asks = link->background.size();
     const CmdResult forgot = e.execute("collab.forgetFile", Json{{"file", "f2"}});
     ASSERT_TRUE(forgot) << cmd_error_fmt(forgot.error());
     EXPECT_EQ(*forgot, (Json{{"forgotten", true}, {"file", "f2"}, {"server", kServer}, {"onServer", true}}));
-    EXPECT_EQ(e.prefs->online_files.size(), 1u);
+    EXPECT_EQ(e.prefs().online_files.size(), 1u);
     EXPECT_EQ(link->background.size(), asks);
     EXPECT_TRUE(e.live_state().sessions.contains(id)) << "no session is touched";
 }

@@ -44,7 +44,7 @@ struct Recovering : LiveFixture {
     SharedFile file;
     void SetUp() override {
         LiveFixture::SetUp();
-        e.prefs->online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+        e.prefs().online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     }
     static Json note(std::uint64_t seq = 0, std::uint64_t client = 2) {
         return Json{{"path", "copy.zelto"}, {"file", "f1"}, {"session", 7}, {"client", client}, {"seq", seq}};
@@ -110,7 +110,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
 TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
     for (const std::optional<std::string>& owner : {std::optional<std::string>("owner-token"), std::optional<std::string>()}) {
         SCOPED_TRACE(owner ? "with an owner token" : "with the server's key");
-        e.prefs->online_files.clear();
+        e.prefs().online_files.clear();
         e.live_state().sessions.clear();
         e.live_state().recoveries.clear();
         // As `collab.publish` leaves it: the open tab's session with the server's address.
@@ -153,7 +153,7 @@ TEST_F(Recovering, AGuestsTabWithoutAnOnlineFileNamesItsInviteAndRejoinsIt) {
     for (const Case& c : {Case{"an invite of another app's session", invite, invite},
                           Case{"a server's join code", "zelto://join?server=wss://s.example/team/&code=ABCDE1234", resolved}}) {
         SCOPED_TRACE(c.how);
-        e.prefs->online_files.clear();
+        e.prefs().online_files.clear();
         e.live_state().sessions.clear();
         e.live_state().recoveries.clear();
         engine_drop_tabs(e, 1);
@@ -234,7 +234,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     ASSERT_EQ(next.active_tab(), nullptr);
     auto next_link = std::make_shared<test::FakeNetworkLink>();
     next.live_state().link = next_link;
-    next.prefs->online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+    next.prefs().online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     const CmdResult started = next.execute(
         "collab.recoverFile", Json{{"path", path}, {"file", note_of->file}, {"server", note_of->server},
                                    {"session", note_of->session}, {"client", note_of->client}, {"seq", note_of->seq},

@@ -32,7 +32,7 @@ UiId preview_id() { return ui_id("guide_preview"); }
 void drag_end(UiState& ui, UiContext& ctx) {
     ctx.store().remove<GuideDrag>(drag_id());
     ctx.store().remove<CanvasGuide>(preview_id());
-    ui_engine(ui).tool->overlay.guides.clear();
+    ui_engine(ui).tools().overlay.guides.clear();
 }
 
 // The primary button as the canvas reads it: from the toolkit when one runs (the canvas's own source),
@@ -227,7 +227,7 @@ bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
         if (pressed) ctx.store().set(drag_id(), GuideDrag{true, true, tab->page, kGuideNew, 0, false});
         return true;
     }
-    if (ui_engine(ui).tool->active != tool_kind::Move || !no_edit_session(*tab)) return false;
+    if (ui_engine(ui).tools().active != tool_kind::Move || !no_edit_session(*tab)) return false;
     const auto hit = guide_hit_test(wf, map, c, p);
     if (!hit) return false;
     const auto [ha, hb] = guide_screen_segment(map, c, *hit);

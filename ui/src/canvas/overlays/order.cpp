@@ -61,7 +61,7 @@ void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui
     };
     for (const WidthPointView& m : vec_width_markers(doc, session, zoom))
         marker(m, session.width_point == m.index);
-    if (const auto& hover = ui_engine(ui).tool->overlay.width_hover)
+    if (const auto& hover = ui_engine(ui).tools().overlay.width_hover)
         if (const auto* on_path = std::get_if<WidthHoverPath>(&*hover))
             for (const WidthPointView& m : vec_width_hover_marker(doc, session, on_path->t, zoom)) marker(m, false);
 }
@@ -69,7 +69,7 @@ void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui
 void vector_edit_step(CanvasPainter& p, const CanvasMap& map, WindowFrame wf, const Document& doc,
                       const VectorEditSession& session, UiRect canvas) {
     const UiState& ui = wf.app;
-    const ToolOverlay& o = ui_engine(ui).tool->overlay;
+    const ToolOverlay& o = ui_engine(ui).tools().overlay;
     const bool width_tool = session.tool == kVectorToolWidth;
     // The selected and hovered filled regions' stripes, under the points.
     const Affine view{{map.zoom, 0, 0, map.zoom, map.left - map.zoom * map.origin_x, map.top - map.zoom * map.origin_y}};
@@ -94,7 +94,7 @@ void vector_edit_step(CanvasPainter& p, const CanvasMap& map, WindowFrame wf, co
         const std::string text =
             fmt::format("{} × {}", canvas_number_text(std::hypot(q[1].x - q[0].x, q[1].y - q[0].y)),
                         canvas_number_text(std::hypot(q[3].x - q[0].x, q[3].y - q[0].y)));
-        (void)canvas_selection_box_draw(p, corners, kCanvasAccent, true, 4, text, ui_engine(ui).prefs->show_dimensions);
+        (void)canvas_selection_box_draw(p, corners, kCanvasAccent, true, 4, text, ui_engine(ui).prefs().show_dimensions);
     }
 }
 
@@ -176,15 +176,15 @@ std::vector<UiRect> selection_step(CanvasPainter& p, const CanvasMap& map, const
     const UiColor colour = facts.colour;
     const Engine& e = ui_engine(ui);
     for (NodeId id : tab.selection) canvas_node_outline(p, map, doc, id, 1, colour, cache);
-    if (e.tool->active == tool_kind::ShapeBuilder) return {};
+    if (e.tools().active == tool_kind::ShapeBuilder) return {};
     std::vector<UiRect> occupied;
     if (auto f = canvas_selection_frame(map, e, facts))
         occupied = canvas_selection_box_draw(p, f->corners, colour, tab.selection.size() > 1, f->handle_count,
-                                             f->size_text, e.prefs->show_dimensions);
+                                             f->size_text, e.prefs().show_dimensions);
     canvas_arc_handles_draw(p, map, e, tab.id, colour);
     canvas_corner_handles_draw(p, map, e, tab.id, colour);
-    if (e.tool->active == tool_kind::Scale)
-        if (auto anchor = canvas_scale_anchor(map, *e.tool, facts)) marker_draw(p, *anchor, 4, colour, false);
+    if (e.tools().active == tool_kind::Scale)
+        if (auto anchor = canvas_scale_anchor(map, e.tools(), facts)) marker_draw(p, *anchor, 4, colour, false);
     if (auto origin = tool_rotation_origin_marker(tab)) marker_draw(p, map.to_screen(*origin), 5, colour, true);
     return occupied;
 }
@@ -192,7 +192,7 @@ std::vector<UiRect> selection_step(CanvasPainter& p, const CanvasMap& map, const
 
 void builder_regions_step(CanvasPainter& p, const CanvasMap& map, const Engine& e, const DocTab& tab,
                           const Tokens& tokens) {
-    const BuilderRegions* cache = e.tool->region_cache.get();
+    const BuilderRegions* cache = e.tools().region_cache.get();
     if (!cache || cache->tab_key != tab.id || cache->document != tab.document || cache->requested != tab.selection)
         return;
     std::vector<std::vector<UiVec2>> screen;
@@ -209,8 +209,8 @@ void builder_regions_step(CanvasPainter& p, const CanvasMap& map, const Engine& 
         for (const auto& line : screen) p.polyline(line, true, 2.5f, kRegionUnder);
         for (const auto& line : screen) p.polyline(line, true, 1, kCanvasAccent);
     }
-    const UiColor fill = e.tool->overlay.builder_remove ? tokens.danger : kCanvasAccent;
-    for (std::uint64_t i : e.tool->overlay.builder_regions)
+    const UiColor fill = e.tools().overlay.builder_remove ? tokens.danger : kCanvasAccent;
+    for (std::uint64_t i : e.tools().overlay.builder_regions)
         if (i < cache->regions.size()) {
             to_screen(cache->regions[i]);
             canvas_paint_hatched(p, screen, fill);
@@ -281,7 +281,7 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
     const std::optional<CanvasMap> mapped = canvas_map_of(wf);
     if (!mapped) return {};
     const CanvasMap& map = *mapped;
-    const ToolOverlay& o = e.tool->overlay;
+    const ToolOverlay& o = e.tools().overlay;
     const Viewport& view = tab->viewport;
     if (cache) cache->use(tab->document, 0.5 / map.zoom_safe);
 
@@ -294,7 +294,7 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
     const bool hovered_selected =
         tab->hovered && std::find(tab->selection.begin(), tab->selection.end(), *tab->hovered) != tab->selection.end();
     if (tab->hovered && !hovered_selected &&
-        (e.tool->active == tool_kind::Move || e.tool->active == tool_kind::Scale) && e.prefs->highlight_on_hover &&
+        (e.tools().active == tool_kind::Move || e.tools().active == tool_kind::Scale) && e.prefs().highlight_on_hover &&
         !o.measure_box)
         canvas_node_outline(p, map, doc, *tab->hovered, 1.5f, canvas_outline_colour(doc, *tab->hovered), cache);
     std::optional<CanvasSelectionFacts> own_facts;
@@ -343,7 +343,7 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
     if (!tab->text_edit && !tab->selection.empty() && !tab->vector_edit)
         occupied = selection_step(p, map, ui, doc, *tab, facts, cache);
     // Shape builder regions, outlined, the ones under the sweep hatched.
-    if (e.tool->active == tool_kind::ShapeBuilder) builder_regions_step(p, map, e, *tab, tokens);
+    if (e.tools().active == tool_kind::ShapeBuilder) builder_regions_step(p, map, e, *tab, tokens);
     // Text editing: box, selection and the blinking caret.
     if (tab->text_edit) canvas_text_edit_draw(p, map, wf, doc, tokens, time);
     // Measurements, clear of the size label.
@@ -363,7 +363,7 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
     if (!o.pen.empty()) {
         std::vector<UiVec2> pts;
         for (Point pt : o.pen) pts.push_back(map.to_screen(pt));
-        if (e.tool->active == tool_kind::Pencil) {
+        if (e.tools().active == tool_kind::Pencil) {
             p.polyline(pts, false, 2, tokens.text);
         } else {
             for (UiVec2 pt : pts) {

@@ -180,7 +180,7 @@ double gap_drag_value(const GapDrag& drag, UiVec2 p, double zoom) {
 
 bool spacing_handles_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p, const HandleInput& in) {
     UiState& ui = wf.app;
-    if (ui_engine(ui).tool->active != tool_kind::Move || tool_state_busy(*ui_engine(ui).tool)) return false;
+    if (ui_engine(ui).tools().active != tool_kind::Move || tool_state_busy(ui_engine(ui).tools())) return false;
     const auto h = spacing_handles(wf);
     if (!h) return false;
     auto resize_cursor = [&](bool vertical) {
@@ -233,8 +233,8 @@ void spacing_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 p, bool s
 void spacing_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, std::optional<UiVec2> hover) {
     const UiState& ui = wf.app;
     const auto drag = handles_drag(ctx);
-    const bool move = ui_engine(ui).tool->active == tool_kind::Move;
-    if (!drag && (!move || tool_state_busy(*ui_engine(ui).tool))) return;
+    const bool move = ui_engine(ui).tools().active == tool_kind::Move;
+    if (!drag && (!move || tool_state_busy(ui_engine(ui).tools()))) return;
     const auto h = spacing_handles(wf);
     if (!h) return;
     const auto* padding_drag = drag ? std::get_if<PaddingDrag>(&*drag) : nullptr;

@@ -170,7 +170,7 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
 void right_panel_body(WindowFrame wf, UiContext& ctx) {
     UiState& ui = wf.app;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    const RightBody kind = right_body_kind(ui.engine.tool->active, wf.win.right_tab);
+    const RightBody kind = right_body_kind(ui.engine.tools().active, wf.win.right_tab);
     switch (kind) {
         case RightBody::Comments: {
             const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();

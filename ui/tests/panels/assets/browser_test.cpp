@@ -79,8 +79,8 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     // Onto the frame: the preview marks it while dragging, the drop places there and clears it.
     const UiVec2 in_frame = screen_of(400, 300);
     hold_over(tile, in_frame);
-    EXPECT_EQ(ui.engine.tool->overlay.drop_target, holder);
-    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
+    EXPECT_EQ(ui.engine.tools().overlay.drop_target, holder);
+    EXPECT_FALSE(ui.engine.tools().overlay.swap_target);
     std::size_t before = engine_command_log(ui.engine).size();
     release_at(in_frame);
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.place"}));
@@ -88,7 +88,7 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     EXPECT_NEAR((*engine_command_log(ui.engine)[before].args)["x"].get<double>(), 400, 1);
     const NodeId placed = engine_command_log(ui.engine).size() > before ? tab().selection.at(0) : 0;
     EXPECT_EQ(node(placed).parent, holder);
-    EXPECT_FALSE(ui.engine.tool->overlay.drop_target);
+    EXPECT_FALSE(ui.engine.tools().overlay.drop_target);
 
     // With Alt over the instance: swapped.
     ImGui::GetIO().KeyAlt = true;
@@ -97,15 +97,15 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.swapAt"}));
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
-    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tools().overlay.swap_target);
 
     // Released over the panel: no command, and the preview is gone.
     before = engine_command_log(ui.engine).size();
     const UiVec2 start = at("Card");
     drag(start, UiVec2{start.x, start.y + 60});
     EXPECT_TRUE(ran_since(before).empty());
-    EXPECT_FALSE(ui.engine.tool->overlay.drop_target || ui.engine.tool->overlay.insert_line ||
-                 ui.engine.tool->overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tools().overlay.drop_target || ui.engine.tools().overlay.insert_line ||
+                 ui.engine.tools().overlay.swap_target);
     EXPECT_FALSE(ctx.store().find<int>(ui_id("asset_drag")));
 }
 

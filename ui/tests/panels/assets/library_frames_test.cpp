@@ -205,8 +205,8 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
     before = engine_command_log(ui.engine).size();
     const UiVec2 over = screen_of(620, 510);
     hold_over(tile, over);
-    EXPECT_EQ(ui.engine.tool->overlay.swap_target, inst) << "the preview marks the instance to swap";
-    EXPECT_FALSE(ui.engine.tool->overlay.drop_target);
+    EXPECT_EQ(ui.engine.tools().overlay.swap_target, inst) << "the preview marks the instance to swap";
+    EXPECT_FALSE(ui.engine.tools().overlay.drop_target);
     release_at(over);
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.swapAt"}));
@@ -214,7 +214,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
     EXPECT_EQ(swapped["library"], id);
     EXPECT_EQ(swapped["component"], card);
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, main);
-    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tools().overlay.swap_target);
 
     // With Alt over empty canvas there is nothing to swap: the tile is placed as without Alt.
     ImGui::GetIO().KeyAlt = true;

@@ -298,7 +298,7 @@ TEST_F(Windows, APreferenceChangedInOneWindowRepaintsTheOthers) {
     open_index(*index(third));
     platform->repaints.clear();
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ui.engine.prefs->nudge_small = ui.engine.prefs->nudge_small + 1; });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ui.engine.prefs().nudge_small = ui.engine.prefs().nudge_small + 1; });
     ImGui::EndFrame();
     EXPECT_EQ(platform->repaints, (std::vector<std::uint64_t>{0, 2}));
 }

@@ -33,13 +33,13 @@ TEST(PrefCommands, SwitchesSetOrToggleTheirOwnField) {
              {"pref.reduceMotion", &Prefs::reduce_motion, false},
          })) {
         Engine e;  // no document needed
-        ASSERT_EQ((*e.prefs).*c.field, c.initial) << c.id;
+        ASSERT_EQ(e.prefs().*c.field, c.initial) << c.id;
         auto toggled = e.execute(c.id, Json::object());
         ASSERT_TRUE(toggled) << c.id;
         EXPECT_EQ((*toggled)["on"], !c.initial) << c.id;
         Prefs expect;
         expect.*c.field = !c.initial;
-        EXPECT_EQ(*e.prefs, expect) << c.id;  // no other field moved
+        EXPECT_EQ(e.prefs(), expect) << c.id;  // no other field moved
     }
     Engine e;
     auto run = [&](const Json& args) { return (*e.execute("pref.keepTool", args))["on"].get<bool>(); };
@@ -64,17 +64,17 @@ TEST(PrefCommands, NudgeAmountsAreClamped) {
                           Case{args_of({{"small", 2000}, {"big", -3}}), 1000, 0.01}}) {
         auto r = e.execute("pref.nudge", c.args);
         ASSERT_TRUE(r) << c.args.dump();
-        EXPECT_EQ(e.prefs->nudge_small, c.small) << c.args.dump();
-        EXPECT_EQ(e.prefs->nudge_big, c.big) << c.args.dump();
+        EXPECT_EQ(e.prefs().nudge_small, c.small) << c.args.dump();
+        EXPECT_EQ(e.prefs().nudge_big, c.big) << c.args.dump();
         EXPECT_EQ((*r)["small"].get<double>(), c.small);
         EXPECT_EQ((*r)["big"].get<double>(), c.big);
     }
     // Kept values are clamped as well, also a damaged one.
-    e.prefs->nudge_small = std::numeric_limits<double>::quiet_NaN();
-    e.prefs->nudge_big = 1e9;
+    e.prefs().nudge_small = std::numeric_limits<double>::quiet_NaN();
+    e.prefs().nudge_big = 1e9;
     ASSERT_TRUE(e.execute("pref.nudge", Json::object()));
-    EXPECT_EQ(e.prefs->nudge_small, 0.01);
-    EXPECT_EQ(e.prefs->nudge_big, 10000);
+    EXPECT_EQ(e.prefs().nudge_small, 0.01);
+    EXPECT_EQ(e.prefs().nudge_big, 10000);
 }
 
 TEST(PrefCommands, UserName) {
@@ -97,7 +97,7 @@ TEST(PrefCommands, UserName) {
         Engine e;
         auto r = e.execute("pref.userName", args_of({{"name", c.name}}));
         ASSERT_TRUE(r) << c.name.dump();
-        EXPECT_EQ(e.prefs->user_name, c.want) << c.name.dump();
+        EXPECT_EQ(e.prefs().user_name, c.want) << c.name.dump();
         EXPECT_EQ((*r)["name"], c.want);
     }
     // 64 characters, not bytes.
@@ -105,14 +105,14 @@ TEST(PrefCommands, UserName) {
     for (int i = 0; i < 70; ++i) wide += "\xC3\xA9";
     Engine e;
     ASSERT_TRUE(e.execute("pref.userName", args_of({{"name", wide}})));
-    EXPECT_EQ(e.prefs->user_name.size(), 128u);
+    EXPECT_EQ(e.prefs().user_name.size(), 128u);
 
     for (const Json& bad : {Json::object(), args_of({{"name", nullptr}}), args_of({{"name", Json::array()}}),
                             args_of({{"name", Json::object()}})}) {
         Engine f;
         EXPECT_EQ(error_text(f.execute("pref.userName", bad)),
                   "invalid parameters for `pref.userName`: `name` must be a string");
-        EXPECT_EQ(f.prefs->user_name, "You");
+        EXPECT_EQ(f.prefs().user_name, "You");
     }
 }
 
@@ -124,32 +124,32 @@ TEST(PrefCommands, PublishServer) {
     ASSERT_TRUE(off);
     EXPECT_EQ((*off)["url"], "");
     EXPECT_EQ((*off)["default"], builtin);
-    EXPECT_EQ(e.prefs->publish_server, "");
+    EXPECT_EQ(e.prefs().publish_server, "");
 
     auto back = e.execute("pref.publishServer", Json::object());
     ASSERT_TRUE(back);
     EXPECT_EQ((*back)["url"], builtin);
     EXPECT_EQ((*back)["default"], builtin);
-    EXPECT_EQ(e.prefs->publish_server, builtin);
+    EXPECT_EQ(e.prefs().publish_server, builtin);
 
     auto own = e.execute("pref.publishServer", args_of({{"url", "  ws://localhost:47900/  "}}));
     ASSERT_TRUE(own);
-    EXPECT_EQ(e.prefs->publish_server, "ws://localhost:47900/");
+    EXPECT_EQ(e.prefs().publish_server, "ws://localhost:47900/");
     ASSERT_TRUE(e.execute("pref.publishServer", args_of({{"url", "wss://example.org/team/"}})));
     ASSERT_TRUE(e.execute("pref.publishServer", args_of({{"url", "   "}})));  // blank: sharing off
-    EXPECT_EQ(e.prefs->publish_server, "");
+    EXPECT_EQ(e.prefs().publish_server, "");
 
     const std::string kRefused =
         "invalid parameters for `pref.publishServer`: the server's address is ws://host:port/ or wss://host/path/, "
         "without a key (it is saved with your preferences)";
     const std::string too_long = "ws://" + std::string(496, 'a');
     ASSERT_EQ(too_long.size(), 501u);
-    e.prefs->publish_server = "ws://kept/";
+    e.prefs().publish_server = "ws://kept/";
     for (const std::string& bad : {std::string("abc"), std::string("ws:/"), std::string("ws://h/?key=1"),
                                    std::string("ws://h/#k"), std::string("ws://a b/"), std::string("WS://host/"),
                                    std::string("http://host/"), std::string("ws://h\x01/"), too_long}) {
         EXPECT_EQ(error_text(e.execute("pref.publishServer", args_of({{"url", bad}}))), kRefused) << bad;
-        EXPECT_EQ(e.prefs->publish_server, "ws://kept/");
+        EXPECT_EQ(e.prefs().publish_server, "ws://kept/");
     }
     EXPECT_TRUE(e.execute("pref.publishServer", args_of({{"url", "ws://" + std::string(495, 'a')}})));
     EXPECT_EQ(error_text(e.execute("pref.publishServer", args_of({{"url", Json::array()}}))),
@@ -167,15 +167,15 @@ TEST(PrefCommands, Language) {
         ASSERT_TRUE(r) << ok << ": " << error_text(r);
         std::string want(ok);
         if (auto it = stored_as.find(want); it != stored_as.end()) want = it->second;
-        EXPECT_EQ(e.prefs->language, want);
+        EXPECT_EQ(e.prefs().language, want);
         EXPECT_EQ((*r)["language"], want);
     }
     for (const char* bad : {"", "en-", "-en", "abcdefghi", "pt.BR", "en--US", "f\xC3\xA9"}) {
-        e.prefs->language = "de";
+        e.prefs().language = "de";
         EXPECT_EQ(error_text(e.execute("pref.language", args_of({{"language", bad}}))),
                   "invalid parameters for `pref.language`: `" + std::string(bad) + "` is not a language code")
             << bad;
-        EXPECT_EQ(e.prefs->language, "de");
+        EXPECT_EQ(e.prefs().language, "de");
     }
     std::string long_code = "aaaaaaaa-bbbbbbbb-cccccccc-dddddddd";  // 35 bytes: accepted
     EXPECT_TRUE(e.execute("pref.language", args_of({{"language", long_code}})));
@@ -190,21 +190,21 @@ TEST(PrefCommands, EulaAndGettingStarted) {
     auto accept = e.execute("pref.eulaAccept", Json::object());
     ASSERT_TRUE(accept);
     EXPECT_TRUE(json_strict_eq(*accept, json_parse(R"({"eula_accepted": true})")));
-    EXPECT_TRUE(e.prefs->eula_accepted);
+    EXPECT_TRUE(e.prefs().eula_accepted);
     ASSERT_TRUE(e.execute("pref.eulaAccept", args_of({{"accepted", false}})));
-    EXPECT_FALSE(e.prefs->eula_accepted);
+    EXPECT_FALSE(e.prefs().eula_accepted);
     ASSERT_TRUE(e.execute("pref.eulaAccept", args_of({{"accepted", "perhaps"}})));
-    EXPECT_TRUE(e.prefs->eula_accepted);
+    EXPECT_TRUE(e.prefs().eula_accepted);
 
     auto close = e.execute("help.gettingStarted", args_of({{"show", false}}));
     ASSERT_TRUE(close);
     EXPECT_TRUE(json_strict_eq(*close, json_parse(R"({"shown": false})")));
-    EXPECT_TRUE(e.prefs->getting_started_dismissed);
+    EXPECT_TRUE(e.prefs().getting_started_dismissed);
     EXPECT_TRUE(e.effects().empty());
     auto show = e.execute("help.gettingStarted", Json::object());
     ASSERT_TRUE(show);
     EXPECT_TRUE(json_strict_eq(*show, json_parse(R"({"shown": true})")));
-    EXPECT_FALSE(e.prefs->getting_started_dismissed);
+    EXPECT_FALSE(e.prefs().getting_started_dismissed);
     ASSERT_EQ(e.effects().size(), 1u);
     EXPECT_EQ(e.effects()[0].name, "home.gettingStarted");
     EXPECT_TRUE(json_strict_eq(e.effects()[0].args, Json::object()));
@@ -227,7 +227,7 @@ TEST(PrefCommands, AppAndHelpQueueTheirEffect) {
         ASSERT_EQ(e.effects().size(), 1u) << id;
         EXPECT_EQ(e.effects()[0].name, effect);
         EXPECT_TRUE(json_strict_eq(e.effects()[0].args, Json::object())) << id;  // arguments never reach the effect
-        EXPECT_EQ(*e.prefs, Prefs{});
+        EXPECT_EQ(e.prefs(), Prefs{});
     }
 }
 

@@ -23,8 +23,8 @@ struct CommentCommands : test::PageFixture {
     std::int64_t now = 1'750'000'000;
     void SetUp() override {
         PageFixture::SetUp();
-        e.prefs->user_name = "Ann";
-        e.context->unix_clock = [this] { return now; };
+        e.prefs().user_name = "Ann";
+        e.context().unix_clock = [this] { return now; };
         Document& d = doc_mut(tab());
         outer = test::add_node(d, FrameKind{}, "Outer", 100, 50, 200, 100);
         group = test::add_node(d, GroupKind{}, "Group", 0, 0, 200, 100, outer);
@@ -131,11 +131,11 @@ TEST_F(CommentCommands, TheActingUser) {
              {"", "  ", "You"},
              {42, "Ann", "42"},
          })) {
-        e.prefs->user_name = pref;
+        e.prefs().user_name = pref;
         add(1, 1, args_of({{"author", author}}));
         EXPECT_EQ(doc().comments->back().message.author, want) << author.dump();
     }
-    e.prefs->user_name = "Ann";
+    e.prefs().user_name = "Ann";
     // comment.people names the preference whatever `author` says.
     EXPECT_EQ(run("comment.people", args_of({{"author", "Zed"}}))["you"], "Ann");
     EXPECT_EQ(run("comment.people")["people"], Json({"42", "Ann", "Bob", "Cid", "You"}));
@@ -240,7 +240,7 @@ TEST_F(CommentCommands, MessagesAreStampedByTheEnginesClock) {
     EXPECT_EQ(listed.at(0)["id"], old_one);
     EXPECT_EQ(listed.at(1)["id"], newer);
     // Without a clock of its own an engine reads the system's.
-    EXPECT_GT(Engine().context->unix_clock(), 1'700'000'000);
+    EXPECT_GT(Engine().context().unix_clock(), 1'700'000'000);
 }
 
 TEST_F(CommentCommands, ReactionsToggleAndKeepTheirOrder) {

@@ -87,7 +87,7 @@ TEST_F(PluginCommands, ImportsFromAFolderAFileAndInlineAndListsThem) {
     EXPECT_EQ(list["plugins"][1]["id"], "other");
     EXPECT_EQ(list["plugins"][1]["loaded"], true);
     EXPECT_EQ(list["last"], nullptr);
-    EXPECT_EQ(e.prefs->plugins.size(), 2u);
+    EXPECT_EQ(e.prefs().plugins.size(), 2u);
 
     e.trim_effects(0);
     EXPECT_EQ(run("plugins.manage"), list);
@@ -122,14 +122,14 @@ TEST_F(PluginCommands, RefusalsLeaveTheListAsItWas) {
         const std::string got = fail(command, cases[i].args);
         EXPECT_TRUE(got.starts_with(cases[i].want)) << got;
     }
-    EXPECT_TRUE(e.prefs->plugins.empty());
+    EXPECT_TRUE(e.prefs().plugins.empty());
     EXPECT_TRUE(run("plugin.list")["plugins"].empty());
     (void)folder;
 }
 
 TEST_F(PluginCommands, RemovalDeletesOnlyADirectoryInstallsOwnFolder) {
     const fs::path plugins = scratch.path / "config" / "Plugins";
-    e.plugins_dir = plugins;
+    e.set_plugins_dir(plugins);
     // Installed from a directory into the plugins folder: its folder goes.
     plugin_folder("config/Plugins/tidy");
     InstalledPlugin own;
@@ -150,10 +150,10 @@ TEST_F(PluginCommands, RemovalDeletesOnlyADirectoryInstallsOwnFolder) {
     linked.path = (plugins / "linked" / "zelto-plugin.json").string();
     // Imported from elsewhere: its files stay.
     const fs::path mine = plugin_folder("mine");
-    e.prefs->plugins = {own, climbing, linked};
-    e.prefs->plugin_settings["tidy"]["k"] = JsonBox(Json(1));
+    e.prefs().plugins = {own, climbing, linked};
+    e.prefs().plugin_settings["tidy"]["k"] = JsonBox(Json(1));
     run("plugin.import", args_of({{"path", mine.string()}}));
-    ASSERT_EQ(e.prefs->plugins.size(), 3u) << "the import replaced the plugin of the same id";
+    ASSERT_EQ(e.prefs().plugins.size(), 3u) << "the import replaced the plugin of the same id";
 
     EXPECT_EQ(run("plugin.remove", args_of({{"id", "climb"}})), json_parse(R"({"removed": "climb"})"));
     EXPECT_EQ(run("plugin.remove", args_of({{"id", "linked"}})), json_parse(R"({"removed": "linked"})"));
@@ -161,12 +161,12 @@ TEST_F(PluginCommands, RemovalDeletesOnlyADirectoryInstallsOwnFolder) {
     EXPECT_TRUE(fs::exists(outside / "tidy.wasm"));
     run("plugin.remove", args_of({{"id", "tidy"}}));
     EXPECT_TRUE(fs::exists(mine / "zelto-plugin.json")) << "a plugin imported from its own folder keeps its files";
-    EXPECT_TRUE(e.prefs->plugins.empty());
-    EXPECT_FALSE(e.prefs->plugin_settings.contains("tidy"));
+    EXPECT_TRUE(e.prefs().plugins.empty());
+    EXPECT_FALSE(e.prefs().plugin_settings.contains("tidy"));
 
     // A directory install into the plugins folder loses its folder.
     own.path = (plugins / "tidy" / "zelto-plugin.json").string();
-    e.prefs->plugins = {own};
+    e.prefs().plugins = {own};
     run("plugin.remove", args_of({{"id", "tidy"}}));
     EXPECT_FALSE(fs::exists(plugins / "tidy"));
     EXPECT_TRUE(fs::exists(plugins));
@@ -176,7 +176,7 @@ TEST_F(PluginCommands, AStoredPluginWithoutAPathListsAsNotLoaded) {
     InstalledPlugin stored;
     stored.manifest.id = "ghost";
     stored.manifest.name = "Ghost";
-    e.prefs->plugins = {stored};
+    e.prefs().plugins = {stored};
     const Json list = run("plugin.list");
     ASSERT_EQ(list["plugins"].size(), 1u);
     EXPECT_EQ(list["plugins"][0]["loaded"], false);

@@ -78,7 +78,7 @@ struct PluginDirectory : test::EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         e.live_state().link = link;
-        e.plugins_dir = scratch.path / "Plugins";
+        e.set_plugins_dir(scratch.path / "Plugins");
     }
     const server_request::PluginDirectory& asked(std::size_t i) const {
         return std::get<server_request::PluginDirectory>(link->asked.at(i));
@@ -130,7 +130,7 @@ TEST_F(PluginDirectory, AListingKeepsTheServerWithoutItsKeyAndMarksInstalledAndN
         EXPECT_EQ(listed["plugins"][i]["update"], expect_update[i]) << i;
         EXPECT_EQ(listed["plugins"][i]["installed"], i < 3 ? Json("1.2.0") : Json(nullptr)) << i;
     }
-    EXPECT_EQ(e.prefs->plugin_directory, "ws://h:47900/");
+    EXPECT_EQ(e.prefs().plugin_directory, "ws://h:47900/");
     const PluginDirListing* kept = plugin_dir_listing(e);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->server, "ws://h:47900/");
@@ -178,7 +178,7 @@ TEST_F(PluginDirectory, FailuresLeaveTheListingAndTheServerBrowsedLastAsTheyWere
         link->answers.push_back(c.answer);
         EXPECT_EQ(fail("plugin.directory.list", args_of({{"server", "ws://a/"}})), c.text);
     }
-    EXPECT_EQ(e.prefs->plugin_directory, std::nullopt);
+    EXPECT_EQ(e.prefs().plugin_directory, std::nullopt);
     EXPECT_EQ(plugin_dir_listing(e), nullptr);
     // Just within both limits.
     link->answers.push_back(answer(manage::plugins::Listed{std::vector<DirectoryEntry>(1000, download().entry)}));
@@ -243,8 +243,8 @@ TEST_F(PluginDirectory, AnInstallIsRefusedByEachCheckInTurnAndNothingIsInstalled
     const std::string at_limit = install_error(with([&](Download& d) { d.bundle = large; d.entry.sha256 = plugin_sha256_hex(large); }), install_args());
     EXPECT_TRUE(at_limit.starts_with(prefix)) << at_limit;
     EXPECT_EQ(at_limit.find("too large"), std::string::npos) << at_limit;
-    EXPECT_TRUE(e.prefs->plugins.empty());
-    EXPECT_FALSE(fs::exists(*e.plugins_dir / plugin_dir_folder_name("tidy")));
+    EXPECT_TRUE(e.prefs().plugins.empty());
+    EXPECT_FALSE(fs::exists(*e.plugins_dir() / plugin_dir_folder_name("tidy")));
 }
 
 TEST_F(PluginDirectory, AnInstallWritesItsFolderAndASecondReplacesItWhole) {
@@ -256,7 +256,7 @@ TEST_F(PluginDirectory, AnInstallWritesItsFolderAndASecondReplacesItWhole) {
     args["sha256"] = " " + upper + " ";
     link->answers.push_back(bundle_answer(first));
     const Json done = run("plugin.directory.install", args);
-    const fs::path folder = *e.plugins_dir / plugin_dir_folder_name("tidy");
+    const fs::path folder = *e.plugins_dir() / plugin_dir_folder_name("tidy");
     EXPECT_EQ(plugin_dir_folder_name("tidy").size(), 32u);
     EXPECT_EQ(done["installed"], "tidy");
     EXPECT_EQ(done["name"], "Tidy");
@@ -268,9 +268,9 @@ TEST_F(PluginDirectory, AnInstallWritesItsFolderAndASecondReplacesItWhole) {
     EXPECT_EQ(done["replaced"], false);
     EXPECT_TRUE(fs::exists(folder / "module.wasm"));
     EXPECT_TRUE(fs::exists(folder / "assets" / "old.txt"));
-    ASSERT_EQ(e.prefs->plugins.size(), 1u);
-    EXPECT_EQ(e.prefs->plugins[0].manifest.main, "module.wasm");
-    EXPECT_EQ(e.prefs->plugins[0].source, "ws://h:47900/");
+    ASSERT_EQ(e.prefs().plugins.size(), 1u);
+    EXPECT_EQ(e.prefs().plugins[0].manifest.main, "module.wasm");
+    EXPECT_EQ(e.prefs().plugins[0].source, "ws://h:47900/");
     EXPECT_EQ(run("plugin.list")["plugins"][0]["loaded"], true);
     ASSERT_TRUE(e.execute("plugin.run", args_of({{"id", "tidy"}}))) << "the installed copy runs from its folder";
 
@@ -279,11 +279,11 @@ TEST_F(PluginDirectory, AnInstallWritesItsFolderAndASecondReplacesItWhole) {
     EXPECT_FALSE(fs::exists(folder / "assets" / "old.txt")) << "the folder holds only the new version";
     EXPECT_TRUE(fs::exists(folder / "assets" / "new.txt"));
     std::vector<std::string> names;
-    for (const auto& f : fs::directory_iterator(*e.plugins_dir)) names.push_back(f.path().filename().string());
+    for (const auto& f : fs::directory_iterator(*e.plugins_dir())) names.push_back(f.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{plugin_dir_folder_name("tidy")}) << "no staging or old folder is left";
 
     // Without a plugins folder the plugin lives for this run only.
-    e.plugins_dir.reset();
+    e.set_plugins_dir(std::nullopt);
     link->answers.push_back(bundle_answer(download("1.2.0")));
     const Json memory = run("plugin.directory.install", install_args());
     EXPECT_EQ(memory["path"], nullptr);
@@ -293,7 +293,7 @@ TEST_F(PluginDirectory, AnInstallWritesItsFolderAndASecondReplacesItWhole) {
 TEST_F(PluginDirectory, AnUpdateWhoseFolderSwapFailsKeepsTheOldVersion) {
     link->answers.push_back(bundle_answer(download("1.0.0", "read", {PluginAsset{"old.txt", {1}}})));
     ASSERT_TRUE(e.execute("plugin.directory.install", install_args()));
-    const fs::path folder = *e.plugins_dir / plugin_dir_folder_name("tidy");
+    const fs::path folder = *e.plugins_dir() / plugin_dir_folder_name("tidy");
     Manifest m = *plugin_check_package(*plugin_read_bundle(download("2.0.0").bundle, kPluginBundleInstallBytes));
     const PluginPackage next{manifest_text("2.0.0"), dir_module(), {}};
     // The swap's second rename (staging into place) fails; the old folder must come back.
@@ -305,11 +305,11 @@ TEST_F(PluginDirectory, AnUpdateWhoseFolderSwapFailsKeepsTheOldVersion) {
         }
         fs::rename(from, to, ec);
     };
-    const auto written = plugin_dir_write_folder(*e.plugins_dir, m, next, failing);
+    const auto written = plugin_dir_write_folder(*e.plugins_dir(), m, next, failing);
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().starts_with("couldn't write it to " + e.plugins_dir->string() + ": ")) << written.error();
+    EXPECT_TRUE(written.error().starts_with("couldn't write it to " + e.plugins_dir()->string() + ": ")) << written.error();
     EXPECT_TRUE(fs::exists(folder / "assets" / "old.txt"));
-    EXPECT_FALSE(fs::exists(*e.plugins_dir / (plugin_dir_folder_name("tidy") + ".partial")));
+    EXPECT_FALSE(fs::exists(*e.plugins_dir() / (plugin_dir_folder_name("tidy") + ".partial")));
     EXPECT_TRUE(e.execute("plugin.run", args_of({{"id", "tidy"}}))) << "the old version still runs";
 }
 
@@ -414,7 +414,7 @@ TEST_F(PluginDirectory, AListingThatWaitsForItsAnswerRunsAgainWhenItArrives) {
     ASSERT_TRUE(done[0].result);
     EXPECT_EQ((*done[0].result)["plugins"].size(), 1u);
     ASSERT_NE(plugin_dir_listing(e), nullptr);
-    EXPECT_EQ(e.prefs->plugin_directory, "ws://h:2/");
+    EXPECT_EQ(e.prefs().plugin_directory, "ws://h:2/");
 }
 
 // Only the folder's plain files are listed: sub-folders and links (to a file or a folder) are not,

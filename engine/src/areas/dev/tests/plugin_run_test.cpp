@@ -513,10 +513,10 @@ TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
     EXPECT_EQ(e.notice(), "two");
     EXPECT_EQ(plugin_host_setting_set(e, manifest, "k", R"({"a": 1})"), std::nullopt);
     EXPECT_EQ(plugin_host_setting_get(e, manifest, "k"), R"({"a":1})");
-    EXPECT_EQ(e.prefs->plugin_settings.count("shapes"), 1u);
+    EXPECT_EQ(e.prefs().plugin_settings.count("shapes"), 1u);
     EXPECT_EQ(plugin_host_setting_set(e, manifest, "k", std::nullopt), std::nullopt);
     EXPECT_EQ(plugin_host_setting_get(e, manifest, "k"), std::nullopt);
-    EXPECT_EQ(e.prefs->plugin_settings.count("shapes"), 0u);
+    EXPECT_EQ(e.prefs().plugin_settings.count("shapes"), 0u);
 }
 
 // A run on a tab that is not current: its calls make layers there and read its selection, the undo step

@@ -45,7 +45,7 @@ TEST_F(Nudge, FreeLayersMoveByTheAmount) {
         run("transform.nudge", c.args);
         EXPECT_EQ(at(r), c.want) << c.args.dump();
     }
-    e.prefs->nudge_small = 2;
+    e.prefs().nudge_small = 2;
     run("transform.nudge", args_of({{"dx", -1}}));
     EXPECT_EQ(at(r), (Point{20, 21}));
     EXPECT_EQ(tab().undo.back().label, "Nudge");

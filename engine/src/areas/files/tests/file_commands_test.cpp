@@ -142,7 +142,7 @@ TEST_F(FileFixture, SavingWithoutAPathAsksForOne) {
     const std::string missing = p("nowhere/plan.zelto");
     EXPECT_EQ(fail("file.save", args_of({{"path", missing}})), missing + ".tmp-zelto: No such file or directory");
     EXPECT_FALSE(tab().file);
-    EXPECT_TRUE(e.prefs->recent_files.empty());
+    EXPECT_TRUE(e.prefs().recent_files.empty());
     // An explicit path on a saved file writes there and the tab follows it.
     run("file.save", args_of({{"path", p("a.zelto")}}));
     run("file.save", args_of({{"path", p("b.zelto")}}));
@@ -173,13 +173,13 @@ TEST_F(FileFixture, UnsavedChangesFollowTheSavedVersionThroughUndo) {
 TEST_F(FileFixture, RecentFilesKeepTheTwentyNewestOnce) {
     run("file.new");
     for (int i = 0; i < 25; ++i) run("file.saveAs", args_of({{"path", p(fmt::format("f{}.zelto", i))}}));
-    ASSERT_EQ(e.prefs->recent_files.size(), 20u);
-    EXPECT_EQ(e.prefs->recent_files.front(), p("f24.zelto"));
-    EXPECT_EQ(e.prefs->recent_files.back(), p("f5.zelto"));
+    ASSERT_EQ(e.prefs().recent_files.size(), 20u);
+    EXPECT_EQ(e.prefs().recent_files.front(), p("f24.zelto"));
+    EXPECT_EQ(e.prefs().recent_files.back(), p("f5.zelto"));
     run("file.saveAs", args_of({{"path", p("f10.zelto")}}));
-    EXPECT_EQ(e.prefs->recent_files.front(), p("f10.zelto"));
-    EXPECT_EQ(std::count(e.prefs->recent_files.begin(), e.prefs->recent_files.end(), p("f10.zelto")), 1);
-    EXPECT_EQ(e.prefs->recent_files.size(), 20u);
+    EXPECT_EQ(e.prefs().recent_files.front(), p("f10.zelto"));
+    EXPECT_EQ(std::count(e.prefs().recent_files.begin(), e.prefs().recent_files.end(), p("f10.zelto")), 1);
+    EXPECT_EQ(e.prefs().recent_files.size(), 20u);
 }
 
 // A branch tab saves its main file with every branch; with the main file closed it saves itself.
@@ -281,7 +281,7 @@ TEST_F(FileFixture, ARecoveryCopyOpensUnsavedWithoutAPath) {
     EXPECT_NE(doc_node(*t.document, rect), nullptr);
     EXPECT_TRUE(engine_tab_unsaved(t));
     // Not a recent file, and the copy stays on disk.
-    EXPECT_EQ(e.prefs->recent_files, std::vector<std::string>{p("copy.zelto")});
+    EXPECT_EQ(e.prefs().recent_files, std::vector<std::string>{p("copy.zelto")});
     EXPECT_TRUE(std::filesystem::exists(p("copy.zelto")));
     e.trim_effects(0);
     EXPECT_EQ(fail("file.save"), "command `file.save` is not available right now: the file has no path yet: pass `path`");

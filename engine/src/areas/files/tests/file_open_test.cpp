@@ -104,7 +104,7 @@ TEST_F(FileFixture, WhichTabsKeepTheirPathAndHowTheResultNamesTheReadersNotes) {
         EXPECT_EQ(tab(engine_current_index(e)).file.has_value(), c.keeps) << c.file;
         EXPECT_EQ(tab(engine_current_index(e)).document->name, c.name) << c.file;
         EXPECT_FALSE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.file;
-        EXPECT_EQ(e.prefs->recent_files.front(), path) << "recorded even without a kept path";
+        EXPECT_EQ(e.prefs().recent_files.front(), path) << "recorded even without a kept path";
     }
 }
 
@@ -227,11 +227,11 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
     const std::string zip = folder.write("archive", zip_without_canvas);
     EXPECT_TRUE(run("file.open", args_of({{"path", zip}})).contains("repairs"));
     engine_drop_tabs(e);
-    e.prefs->recent_files.clear();
+    e.prefs().recent_files.clear();
     EXPECT_EQ(fail("file.open"), "invalid parameters for `file.open`: `path` must be a string");
     EXPECT_EQ(fail("file.open", args_of({{"path", p("none.zelto")}})), p("none.zelto") + ": No such file or directory");
     EXPECT_TRUE(e.tabs().empty());
-    EXPECT_TRUE(e.prefs->recent_files.empty());
+    EXPECT_TRUE(e.prefs().recent_files.empty());
     EXPECT_FALSE(e.notice());
 }
 

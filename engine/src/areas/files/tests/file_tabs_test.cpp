@@ -189,7 +189,7 @@ TEST_F(FileTabs, RecentFilesListOpenForgetAndDrop) {
     tabs({"A"});
     run("file.saveAs", args_of({{"path", p("one.zelto")}}));
     run("file.saveAs", args_of({{"path", p("two.zelto")}}));
-    e.prefs->recent_files.push_back(p("dir/"));
+    e.prefs().recent_files.push_back(p("dir/"));
     EXPECT_EQ(run("file.openRecent").dump(),
               fmt::format(R"({{"files":[{{"exists":true,"name":"two.zelto","path":"{0}"}},)"
                           R"({{"exists":true,"name":"one.zelto","path":"{1}"}},)"
@@ -198,19 +198,19 @@ TEST_F(FileTabs, RecentFilesListOpenForgetAndDrop) {
     EXPECT_EQ(fail("file.openRecent", args_of({{"index", 3}})), "invalid parameters for `file.openRecent`: no such recent file");
     // Opening by index runs file.open: the entry moves to the front, and an open file is found again.
     EXPECT_EQ(run("file.openRecent", args_of({{"index", 1}})), args_of({{"index", 1}, {"repairs", Json::array()}}));
-    EXPECT_EQ(e.prefs->recent_files.front(), p("one.zelto"));
+    EXPECT_EQ(e.prefs().recent_files.front(), p("one.zelto"));
     EXPECT_EQ(run("file.openRecent", args_of({{"path", p("two.zelto")}})), args_of({{"index", 0}}));
     EXPECT_EQ(run("file.openRecent", args_of({{"index", 1}})), args_of({{"index", 1}}));
     fs::remove(p("two.zelto"));
     EXPECT_EQ(fail("file.openRecent", args_of({{"path", p("two.zelto")}})),
               fmt::format("invalid parameters for `file.openRecent`: {} no longer exists", p("two.zelto")));
-    EXPECT_EQ(e.prefs->recent_files, (std::vector<std::string>{p("one.zelto"), p("dir/")}));
+    EXPECT_EQ(e.prefs().recent_files, (std::vector<std::string>{p("one.zelto"), p("dir/")}));
     run("file.openRecent", args_of({{"remove", p("dir/")}}));
-    EXPECT_EQ(e.prefs->recent_files, std::vector<std::string>{p("one.zelto")});
+    EXPECT_EQ(e.prefs().recent_files, std::vector<std::string>{p("one.zelto")});
     run("file.openRecent", args_of({{"clear", "true"}}));
-    EXPECT_EQ(e.prefs->recent_files.size(), 1u);  // only the JSON value true clears
+    EXPECT_EQ(e.prefs().recent_files.size(), 1u);  // only the JSON value true clears
     EXPECT_EQ(run("file.openRecent", args_of({{"clear", true}})), args_of({{"files", Json::array()}}));
-    EXPECT_TRUE(e.prefs->recent_files.empty());
+    EXPECT_TRUE(e.prefs().recent_files.empty());
 }
 
 TEST_F(FileTabs, ColorProfileConvertsOnceAndReportsTheChange) {

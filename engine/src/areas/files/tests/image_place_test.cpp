@@ -211,7 +211,7 @@ TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {
     static const Bytes* seen = nullptr;
     const Bytes bytes = png(4, 4);
     seen = &bytes;
-    e.context->image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
+    e.context().image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
         if (seen && b.size() == seen->size() && std::equal(b.begin(), b.end(), seen->begin())) return "Display P3";
         return std::nullopt;
     };

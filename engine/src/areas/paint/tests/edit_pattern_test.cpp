@@ -131,8 +131,8 @@ TEST_F(Patterns, PencilBrushIsTheToolStates) {
     auto set = cmd_tool_pencil_brush(test::on_current(e), args_of({{"preset", "stars"}}));
     auto read = cmd_tool_pencil_brush(test::on_current(e), Json::object());
     ASSERT_TRUE(set && read);
-    ASSERT_TRUE(e.tool->pencil_brush.has_value());
-    EXPECT_EQ(e.tool->pencil_brush->preset, "stars");
+    ASSERT_TRUE(e.tools().pencil_brush.has_value());
+    EXPECT_EQ(e.tools().pencil_brush->preset, "stars");
     EXPECT_EQ(read->at("brush").at("preset"), "stars");
 }
 

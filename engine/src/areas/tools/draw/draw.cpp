@@ -89,7 +89,7 @@ CmdStatus tool_draw_press(Engine& e, DocTab* tab, double x, double y) {
     if (tab->text_edit) {
         if (auto r = text_edit_end(e, tab); !r) return r;
     }
-    const ToolKind tool = e.tool->active;
+    const ToolKind tool = e.tools().active;
     const Document& doc = *tab->document;
     NodeId parent = tab->page;
     if (const Node* page = doc_node(doc, tab->page)) {
@@ -131,7 +131,7 @@ CmdStatus tool_draw_step(Engine& e, DocTab* tab, const PointerEvent& ev, Point s
     const Affine world = parent_world(work, parent);
     const auto inverse = world.inverse();
     if (!inverse) return std::unexpected(CmdError::message("the parent cannot hold a drawn layer"));
-    const ToolKind tool = e.tool->active;
+    const ToolKind tool = e.tools().active;
     auto id = doc_alloc_node_id(work);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     // Named from the snapshot: the same name on every move of the gesture.
@@ -168,7 +168,7 @@ CmdStatus tool_draw_step(Engine& e, DocTab* tab, const PointerEvent& ev, Point s
     if (!rec.transform.is_finite() || !std::isfinite(rec.width) || !std::isfinite(rec.height))
         return std::unexpected(CmdError::message("the drawn layer would not be finite"));
     if (auto r = doc_insert_node(work, std::move(rec), parent); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    engine_doc_reconcile(work, *tab->gesture->document, *e.context);
+    engine_doc_reconcile(work, *tab->gesture->document, e.context());
     const std::vector<NodeId> sel{*id};
     if (tab->selection != sel || !engine_document_eq(work, *tab->document)) {
         tab->document = doc_share(std::move(work));
@@ -176,16 +176,16 @@ CmdStatus tool_draw_step(Engine& e, DocTab* tab, const PointerEvent& ev, Point s
         engine_tab_sanitize(*tab);
         ++tab->revision;
     }
-    e.tool->overlay.guides = std::move(guides);
+    e.tools().overlay.guides = std::move(guides);
     (void)layer;
-    e.tool->drag = drag::DrawShape{*id, snap, start, parent};
+    e.tools().drag = drag::DrawShape{*id, snap, start, parent};
     return {};
 }
 
 // The release of a DrawShape drag, the drag state already Idle.
 CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, const drag::DrawShape& d) {
     if (!tab) return std::unexpected(CmdError::no_document());
-    const ToolKind tool = e.tool->active;
+    const ToolKind tool = e.tools().active;
     const Point p = page_point(ev);
     const double z = zoom_of(ev);
     const bool click = !d.layer || !is_finite(p) || std::hypot(p.x - d.start.x, p.y - d.start.y) * z < 3;
@@ -199,7 +199,7 @@ CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, cons
         at.shift = at.alt = false;
         at.kind = PointerKind::Release;
         auto r = tool_draw_step(e, tab, at, d.start, std::nullopt, d.parent, SnapContext{});
-        e.tool->drag = DragState{};
+        e.tools().drag = DragState{};
         if (!r) {
             engine_gesture_cancel(*tab);
             return r;
@@ -213,11 +213,11 @@ CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, cons
             engine_gesture_end(e, *tab);
             return r;
         }
-        engine_doc_reconcile(work, *before, *e.context);
+        engine_doc_reconcile(work, *before, e.context());
         if (!engine_document_eq(work, *before)) tab->document = doc_share(std::move(work));
     }
     engine_gesture_end(e, *tab);
-    if (!e.prefs->keep_tool) tool_select(e, tab, tool_kind::Move);
+    if (!e.prefs().keep_tool) tool_select(e, tab, tool_kind::Move);
     ++tab->revision;
     return {};
 }

@@ -58,14 +58,14 @@ std::optional<Json> width_profile(const std::vector<Point>& pts, const std::vect
 
 void tool_pencil_press(Engine& e, const PointerEvent& ev) {
     drag::Pencil stroke;
-    e.tool->overlay.pen.clear();
+    e.tools().overlay.pen.clear();
     // A press point that is not finite is no sample; the stroke starts at the first finite move.
     if (is_finite({ev.x, ev.y})) {
         stroke.points.push_back({ev.x, ev.y});
         stroke.pressures.push_back(pressure_of(ev));
-        e.tool->overlay.pen.push_back({ev.x, ev.y});
+        e.tools().overlay.pen.push_back({ev.x, ev.y});
     }
-    e.tool->drag = std::move(stroke);
+    e.tools().drag = std::move(stroke);
 }
 
 void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const PointerEvent& ev) {
@@ -75,7 +75,7 @@ void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const Pointe
         stroke.points.push_back(p);
         stroke.pressures.push_back(pressure_of(ev));
         // The overlay follows the stroke one sample at a time, so a long stroke costs no copy.
-        std::vector<Point>& shown = e.tool->overlay.pen;
+        std::vector<Point>& shown = e.tools().overlay.pen;
         if (shown.size() + 1 == stroke.points.size()) shown.push_back(p);
         else shown = stroke.points;
     }
@@ -83,7 +83,7 @@ void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const Pointe
 }
 
 CmdStatus tool_pencil_release(Engine& e, DocTab* tab, drag::Pencil stroke) {
-    e.tool->overlay.pen.clear();
+    e.tools().overlay.pen.clear();
     // Padding for a record whose lists disagree: a missing pressure reads as none.
     stroke.pressures.resize(stroke.points.size());
     // Only finite samples make a stroke, whoever recorded them.
@@ -127,7 +127,7 @@ CmdStatus tool_pencil_release(Engine& e, DocTab* tab, drag::Pencil stroke) {
         std::any_of(stroke.pressures.begin(), stroke.pressures.end(), [](const drag::PencilPressure& p) { return p.present; });
     if (pressed)
         if (auto profile = width_profile(stroke.points, stroke.pressures)) props["widthProfile"] = std::move(*profile);
-    if (e.tool->pencil_brush) props["brush"] = json_ser_brush_e(*e.tool->pencil_brush);
+    if (e.tools().pencil_brush) props["brush"] = json_ser_brush_e(*e.tools().pencil_brush);
 
     Json args = Json::object();
     args["type"] = Json("vector");

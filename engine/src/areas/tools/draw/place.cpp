@@ -10,9 +10,9 @@ namespace zelto {
 using namespace pointer_detail;
 
 CmdStatus tool_place(Engine& e, DocTab* tab, std::optional<Point> centre) {
-    const auto size = tool_click_size(e.tool->active);
+    const auto size = tool_click_size(e.tools().active);
     if (!size) return std::unexpected(CmdError::unavailable("tool.place", "choose a shape or frame tool first"));
-    if (drag_busy(e.tool->drag)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
+    if (drag_busy(e.tools().drag)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point c = centre.value_or(Point{tab->viewport.cx, tab->viewport.cy});
     if (!is_finite(c)) return std::unexpected(CmdError::invalid_params("tool.place", "x, y: finite numbers"));
@@ -31,7 +31,7 @@ CmdStatus tool_place(Engine& e, DocTab* tab, std::optional<Point> centre) {
         r = tool_pointer(e, tab->id, ev);
     }
     if (!r) {
-        e.tool->drag = DragState{};
+        e.tools().drag = DragState{};
         drag_forget(e);
         engine_gesture_cancel(*tab);
     }

@@ -90,7 +90,7 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         (void)engine_gesture_cancel(e, *token);
         return r;
     }
-    if (!e.prefs->keep_tool) e.tool->active = tool_kind::Move;
+    if (!e.prefs().keep_tool) e.tools().active = tool_kind::Move;
     return {};
 }
 

@@ -23,16 +23,16 @@ namespace {
 CmdStatus escape_on(Engine& e, DocTab* tab) {
     // Following a peer is the first thing Escape leaves.
     if (live_follow_stop(e.live_state(), tab ? std::optional(tab->id) : std::nullopt)) return {};
-    if (e.tool->pen_path)
+    if (e.tools().pen_path)
         if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish)
             return m->tool_finish(e, tab);
-    if (drag_busy(e.tool->drag)) {
-        const bool gesture = drag_holds_gesture(e.tool->drag);
-        e.tool->overlay = ToolOverlay{};
+    if (drag_busy(e.tools().drag)) {
+        const bool gesture = drag_holds_gesture(e.tools().drag);
+        e.tools().overlay = ToolOverlay{};
         if (gesture) {
             drag_end_closing(e, tab, false);
         } else {
-            e.tool->drag = DragState{};
+            e.tools().drag = DragState{};
             drag_forget(e);
         }
         if (tab) ++tab->revision;
@@ -50,7 +50,7 @@ CmdStatus escape_on(Engine& e, DocTab* tab) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) return text_edit_end(e, tab);
     if (const EditMode* m = tool_edit_mode_on(*tab); m && m->escape) return m->escape(e, *tab);
-    if (e.tool->active != tool_kind::Move) {
+    if (e.tools().active != tool_kind::Move) {
         tool_select(e, tab, tool_kind::Move);
         return {};
     }

@@ -40,7 +40,7 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
     const Document& doc = *tab->document;
     const double z = zoom_of(ev);
     const Point p = page_point(ev);
-    const ToolKind tool = e.tool->active;
+    const ToolKind tool = e.tools().active;
     const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
     Cursor cursor = base_cursor(tool);
     bool over_text = false;
@@ -55,9 +55,9 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
             if (n && n->is<KindBox<TextData>>()) cursor = cursor_of(CursorKind::text);
         }
     }
-    const bool handles_idle = std::holds_alternative<drag::Idle>(e.tool->drag) ||
-                              std::holds_alternative<drag::ArcHandle>(e.tool->drag) ||
-                              std::holds_alternative<drag::ShapeHandle>(e.tool->drag);
+    const bool handles_idle = std::holds_alternative<drag::Idle>(e.tools().drag) ||
+                              std::holds_alternative<drag::ArcHandle>(e.tools().drag) ||
+                              std::holds_alternative<drag::ShapeHandle>(e.tools().drag);
     std::optional<ShapeHandle> shape_hover;
     std::optional<std::uint8_t> arc_hover;
     if (tool == tool_kind::Move && handles_idle && !tab->vector_edit && !tab->text_edit && is_finite(p)) {
@@ -66,9 +66,9 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (auto h = tool_corner_handle_at(doc, tab->selection, p.x, p.y, ev.zoom))
             shape_hover = shape_handle_of(static_cast<std::uint64_t>(h->kind), h->index);
     }
-    e.tool->overlay.arc_hover.reset();
-    if (arc_hover) e.tool->overlay.arc_hover = static_cast<ArcHandle>(*arc_hover);
-    e.tool->overlay.shape_hover = shape_hover;
+    e.tools().overlay.arc_hover.reset();
+    if (arc_hover) e.tools().overlay.arc_hover = static_cast<ArcHandle>(*arc_hover);
+    e.tools().overlay.shape_hover = shape_hover;
     std::optional<NodeId> hovered;
     if (move_tools && is_finite(p)) {
         if (over_text) {
@@ -98,16 +98,16 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
         }
     }
     HoverMeasure measure;
-    if (move_tools && is_finite(p) && (ev.alt || e.tool->inspect))
+    if (move_tools && is_finite(p) && (ev.alt || e.tools().inspect))
         measure = hover_measure(doc, tab->page, tab->selection, ev, hovered);
-    e.tool->overlay.measure_box.reset();
-    if (const auto& b = measure.box) e.tool->overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};
-    e.tool->overlay.cursor = cursor;
+    e.tools().overlay.measure_box.reset();
+    if (const auto& b = measure.box) e.tools().overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};
+    e.tools().overlay.cursor = cursor;
     if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_hover) {
         // The tool's own step (the pen's cursor, rubber band and snap guides).
         if (auto r = m->tool_hover(e, tab, ev); !r) return r;
     } else {
-        e.tool->overlay.guides = std::move(measure.guides);
+        e.tools().overlay.guides = std::move(measure.guides);
     }
     if (hovered != tab->hovered) {
         tab->hovered = hovered;

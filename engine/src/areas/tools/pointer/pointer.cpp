@@ -39,7 +39,7 @@ bool marker_shown(const DocTab& tab) {
 
 // The rotation-origin marker's share of the event; none when it passes the event on.
 std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
-    const bool dragging = std::holds_alternative<drag::RotationOriginDrag>(e.tool->drag);
+    const bool dragging = std::holds_alternative<drag::RotationOriginDrag>(e.tools().drag);
     bool hit = false;
     if (tab && marker_shown(*tab))
         if (auto at = tool_rotation_origin(*tab))
@@ -49,7 +49,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
     switch (ev.kind) {
         case PointerKind::Press:
             if (dragging) return std::nullopt;
-            if (drag_holds_gesture(e.tool->drag)) drag_end_closing(e, tab, false);
+            if (drag_holds_gesture(e.tools().drag)) drag_end_closing(e, tab, false);
             drag_start(e, tab, drag::RotationOriginDrag{});
             break;
         case PointerKind::Move: {
@@ -75,7 +75,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
         }
         case PointerKind::Release:
             if (!dragging) return std::nullopt;
-            e.tool->drag = DragState{};
+            e.tools().drag = DragState{};
             break;
         case PointerKind::Hover: break;
         case PointerKind::DoubleClick:
@@ -83,14 +83,14 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
             r = tool_rotation_origin_set(*tab, std::nullopt);
             break;
     }
-    e.tool->overlay.cursor = cursor_of(CursorKind::move);
+    e.tools().overlay.cursor = cursor_of(CursorKind::move);
     return r;
 }
 
 CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // A drag whose release never came ends here, with its last state as its step.
-    if (drag_busy(e.tool->drag)) drag_end_closing(e, tab, true);
-    const ToolKind tool = e.tool->active;
+    if (drag_busy(e.tools().drag)) drag_end_closing(e, tab, true);
+    const ToolKind tool = e.tools().active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (!tab) return std::unexpected(CmdError::no_document());
         tab->selected_guide.reset();
@@ -99,7 +99,7 @@ CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (tool == tool_kind::Hand) {
         if (!tab) return std::unexpected(CmdError::no_document());
         drag_start(e, tab, drag::Pan{{ev.screen_x, ev.screen_y}, {tab->viewport.cx, tab->viewport.cy}});
-        e.tool->overlay.cursor = cursor_of(CursorKind::grabbing);
+        e.tools().overlay.cursor = cursor_of(CursorKind::grabbing);
         return {};
     }
     if (is_draw_tool(tool)) {
@@ -125,7 +125,7 @@ CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
 
 CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
-    const ToolKind tool = e.tool->active;
+    const ToolKind tool = e.tools().active;
     const double z = zoom_of(ev);
     if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_finish) return m->tool_finish(e, tab);
     const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
@@ -138,7 +138,7 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
                 return {};
             }
     }
-    if (std::holds_alternative<drag::Move>(e.tool->drag) || std::holds_alternative<drag::Resize>(e.tool->drag))
+    if (std::holds_alternative<drag::Move>(e.tools().drag) || std::holds_alternative<drag::Resize>(e.tools().drag))
         drag_end_closing(e, tab, false);
     auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, ev.x, ev.y, 2 / z);
     if (!hit) return {};
@@ -172,16 +172,16 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
 CmdStatus pointer_on(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // An edit mode's drag left on another tab than the event's is cancelled there: nothing it did is
     // kept, and its moves and release are used up.
-    if (tool_edit_mode_drag(e.tool->drag) && !drag_on_tab(e, tab)) {
+    if (tool_edit_mode_drag(e.tools().drag) && !drag_on_tab(e, tab)) {
         drag_end_closing(e, tab, false);
         if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
     }
-    if (ev.kind != PointerKind::Move) e.tool->last_move.reset();
-    if (ev.kind == PointerKind::Move && drag_busy(e.tool->drag)) {
-        if (e.tool->last_move && pointer_event_same(*e.tool->last_move, ev)) return {};
-        e.tool->last_move = ev;
+    if (ev.kind != PointerKind::Move) e.tools().last_move.reset();
+    if (ev.kind == PointerKind::Move && drag_busy(e.tools().drag)) {
+        if (e.tools().last_move && pointer_event_same(*e.tools().last_move, ev)) return {};
+        e.tools().last_move = ev;
     }
-    const ToolKind tool = e.tool->active;
+    const ToolKind tool = e.tools().active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (auto r = marker_pointer(e, tab, ev)) return *r;
         if (tab)

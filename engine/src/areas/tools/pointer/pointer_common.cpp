@@ -30,11 +30,11 @@ struct OwnTab {
     bool own_gesture = false;
 };
 std::optional<OwnTab> own_tab(const Engine& e, const DocTab* fallback) {
-    if (!e.tool->drag_owner) {
+    if (!e.tools().drag_owner) {
         if (!fallback) return std::nullopt;
         return OwnTab{static_cast<std::size_t>(fallback - e.tabs().data()), fallback->gesture.has_value()};
     }
-    const DragOwner& owner = *e.tool->drag_owner;
+    const DragOwner& owner = *e.tools().drag_owner;
     for (std::size_t i = 0; i < e.tabs().size(); ++i) {
         const DocTab& t = e.tabs()[i];
         if (t.id != owner.tab) continue;
@@ -45,7 +45,7 @@ std::optional<OwnTab> own_tab(const Engine& e, const DocTab* fallback) {
 
 }  // namespace
 
-void drag_forget(Engine& e) { e.tool->drag_owner.reset(); }
+void drag_forget(Engine& e) { e.tools().drag_owner.reset(); }
 
 void drag_start(Engine& e, const DocTab* tab, DragState d) {
     DragOwner owner;
@@ -54,8 +54,8 @@ void drag_start(Engine& e, const DocTab* tab, DragState d) {
         owner.gesture = drag_holds_gesture(d) && tab->gesture.has_value();
         if (owner.gesture) owner.snapshot = tab->gesture->document;
     }
-    e.tool->drag_owner = std::move(owner);
-    e.tool->drag = std::move(d);
+    e.tools().drag_owner = std::move(owner);
+    e.tools().drag = std::move(d);
 }
 
 bool drag_on_tab(const Engine& e, const DocTab* tab) {
@@ -65,7 +65,7 @@ bool drag_on_tab(const Engine& e, const DocTab* tab) {
 }
 
 void drag_end_closing(Engine& e, const DocTab* on, bool keep) {
-    const DragState d = drag_take(e.tool->drag);
+    const DragState d = drag_take(e.tools().drag);
     const auto own = own_tab(e, on);
     drag_forget(e);
     // An edit mode's drag's gesture is closed through the token its press got, on whichever tab it is.

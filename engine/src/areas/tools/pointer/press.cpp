@@ -99,12 +99,12 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // The text being edited.
     if (auto r = press_in_text(e, *tab, ev, 4 / z)) return *r;
     if (!is_finite(p)) return {};
-    const bool scale_tool = e.tool->active == tool_kind::Scale;
+    const bool scale_tool = e.tools().active == tool_kind::Scale;
     const std::vector<NodeId> sel = tab->selection;
     // Corner-radius and star handles of the selected shape (Move only).
-    const bool handles_idle = std::holds_alternative<drag::Idle>(e.tool->drag) ||
-                              std::holds_alternative<drag::ArcHandle>(e.tool->drag) ||
-                              std::holds_alternative<drag::ShapeHandle>(e.tool->drag);
+    const bool handles_idle = std::holds_alternative<drag::Idle>(e.tools().drag) ||
+                              std::holds_alternative<drag::ArcHandle>(e.tools().drag) ||
+                              std::holds_alternative<drag::ShapeHandle>(e.tools().drag);
     if (!scale_tool && handles_idle && !tab->vector_edit && !tab->text_edit) {
         if (auto arcs = tool_ellipse_arc_handles(*tab->document, sel, ev.zoom))
             if (auto handle = tool_arc_handle_near(*arcs, p, ev.zoom))
@@ -112,7 +112,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
                     if (auto r = engine_gesture_begin(e, *tab, "Arc"); !r) return r;
                     const ArcParams arc{frame->start, frame->sweep, frame->inner};
                     drag_start(e, tab, drag::ArcHandle{arcs->id, arc.start, arc.sweep, arc.ratio, *handle});
-                    e.tool->overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
+                    e.tools().overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
                     return {};
                 }
         if (auto h = tool_corner_handle_at(*tab->document, sel, p.x, p.y, ev.zoom)) {
@@ -178,7 +178,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         SnapContext snap = tool_snap_context_for(*tab->document, tab->page, ids);
         if (auto r = engine_gesture_begin(e, *tab, ev.alt ? "Duplicate" : "Move"); !r) return r;
         drag_start(e, tab, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt, later});
-        e.tool->overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
+        e.tools().overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};
     }
     // The marquee.

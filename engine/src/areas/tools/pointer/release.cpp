@@ -53,7 +53,7 @@ CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const dra
             if (!n || (n->parent && tool_keeps_children(work, *n->parent))) continue;
             (void)doc_move_node(work, id, target);  // a layer that can't go there stays where it is
         }
-        engine_doc_reconcile(work, *before, *e.context);
+        engine_doc_reconcile(work, *before, e.context());
         tab->document = doc_share(std::move(work));
     }
     if (tool_move_blocked(tab, ids))
@@ -66,23 +66,23 @@ CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const dra
 }  // namespace
 
 CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
-    DragState d = drag_take(e.tool->drag);
-    const std::optional<NodeId> drop = e.tool->overlay.drop_target;
-    overlay_clear_drag(e.tool->overlay);
-    e.tool->overlay.pen.clear();
+    DragState d = drag_take(e.tools().drag);
+    const std::optional<NodeId> drop = e.tools().overlay.drop_target;
+    overlay_clear_drag(e.tools().overlay);
+    e.tools().overlay.pen.clear();
     if (std::holds_alternative<drag::Idle>(d)) {
         if (tab) ++tab->revision;
         return {};
     }
     // The drag's gesture lives on its own tab: a release elsewhere closes it there.
     if (drag_holds_gesture(d) && !drag_on_tab(e, tab)) {
-        e.tool->drag = std::move(d);
+        e.tools().drag = std::move(d);
         drag_end_closing(e, tab, true);
         return tab ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
     if (std::holds_alternative<drag::VectorEdit>(d)) {
         // The mode ended under the drag: what it did so far stays, as one step.
-        e.tool->drag = std::move(d);
+        e.tools().drag = std::move(d);
         drag_end_closing(e, tab, true);
         if (tab) ++tab->revision;
         return {};
@@ -104,10 +104,10 @@ CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
             }
             else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::Pan>) {
-                e.tool->overlay.cursor = cursor_of(CursorKind::grab);
-                if (e.tool->temporary_hand) {
-                    e.tool->active = *e.tool->temporary_hand;
-                    e.tool->temporary_hand.reset();
+                e.tools().overlay.cursor = cursor_of(CursorKind::grab);
+                if (e.tools().temporary_hand) {
+                    e.tools().active = *e.tools().temporary_hand;
+                    e.tools().temporary_hand.reset();
                 }
                 return {};
             } else if constexpr (std::is_same_v<V, drag::Pencil>) {

@@ -57,7 +57,7 @@ std::optional<std::expected<bool, CmdError>> guide_key(Engine& e, const DocTab& 
     if (!guide.vertical && (k == "ArrowUp" || k == "ArrowDown")) sign = k == "ArrowUp" ? -1 : 1;
     if (guide.vertical && (k == "ArrowLeft" || k == "ArrowRight")) sign = k == "ArrowLeft" ? -1 : 1;
     if (sign == 0) return std::nullopt;
-    const double step = shift ? e.prefs->nudge_big : e.prefs->nudge_small;
+    const double step = shift ? e.prefs().nudge_big : e.prefs().nudge_small;
     const double offset = guide.offset + sign * step;
     Json args = guide_args(tab, owner, index);
     args["offset"] = std::isfinite(offset) ? Json(offset) : Json(nullptr);
@@ -72,7 +72,7 @@ std::expected<bool, CmdError> key_on(Engine& e, DocTab* tab, std::string_view ke
         if (!tab) return std::unexpected(CmdError::no_document());
         if (auto used = guide_key(e, *tab, key, shift)) return *used;
     }
-    if (e.tool->active == tool_kind::ShapeBuilder && (key == "Return" || key == "Enter")) {
+    if (e.tools().active == tool_kind::ShapeBuilder && (key == "Return" || key == "Enter")) {
         tool_select(e, tab, tool_kind::Move);
         return true;
     }

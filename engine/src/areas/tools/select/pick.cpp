@@ -12,7 +12,7 @@
 
 #include "zelto/document/hit_index_cache.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine_context.hpp"
+#include "core/engine_caches.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -88,7 +88,7 @@ std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, Nod
 // boxes are read once per document version and parent: every move of a marquee drag asks again.
 std::vector<NodeId> children_in_rect(const Engine& e, const Document& doc, NodeId parent, const Rect& rect,
                                      bool enclosed_containers) {
-    const std::shared_ptr<const MarqueeBoxes> cached = engine_context(e).marquee_boxes->boxes_for(doc, parent);
+    const std::shared_ptr<const MarqueeBoxes> cached = engine_caches_of(e)->marquee_boxes.get().boxes_for(doc, parent);
     const MarqueeBoxes& m = *cached;
     std::vector<NodeId> out;
     out.reserve(m.ids.size());
@@ -137,7 +137,7 @@ static std::optional<NodeId> pick_layer_in(Engine& e, const DocTab* tab, const D
         return std::nullopt;
     }
     if (focus) return doc_hit_node(doc, *focus, x, y, tolerance, 0, &outline, HitMode{});
-    return doc_hit_test(doc, page, x, y, tolerance, &outline, &engine_context(e).hit_index);
+    return doc_hit_test(doc, page, x, y, tolerance, &outline, &engine_caches_of(e)->hit_index.get());
 }
 
 std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,

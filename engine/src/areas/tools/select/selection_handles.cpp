@@ -19,8 +19,8 @@ double angle_deg(Point from, Point to) { return std::atan2(to.y - from.y, to.x -
 
 // Whether the extra handles may show on the tab: the tab, or none.
 const DocTab* handle_tab(const Engine& e, const DocTab* tab) {
-    if (!tab || e.tool->active != tool_kind::Move) return nullptr;
-    const DragState& d = e.tool->drag;
+    if (!tab || e.tools().active != tool_kind::Move) return nullptr;
+    const DragState& d = e.tools().drag;
     if (!std::holds_alternative<drag::Idle>(d) && !std::holds_alternative<drag::ArcHandle>(d) &&
         !std::holds_alternative<drag::ShapeHandle>(d))
         return nullptr;

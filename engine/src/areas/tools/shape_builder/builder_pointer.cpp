@@ -72,9 +72,9 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
     std::shared_ptr<const BuilderRegions> regions;
     if (tab)
         if (auto found = tool_builder_regions(e, tab, selection)) regions = *found;
-    const bool remove = ev.alt != e.tool->builder_remove;
+    const bool remove = ev.alt != e.tools().builder_remove;
     const double z = std::max(ev.zoom, 1e-6);
-    ToolOverlay& overlay = e.tool->overlay;
+    ToolOverlay& overlay = e.tools().overlay;
     overlay.cursor = cursor_of(CursorKind::crosshair);
     const std::vector<std::uint64_t> shown_before = overlay.builder_regions;
     const bool remove_before = overlay.builder_remove;
@@ -88,11 +88,11 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         d.remove = remove;
         overlay.builder_regions = d.regions;
         overlay.builder_remove = remove;
-        e.tool->drag = std::move(d);
+        e.tools().drag = std::move(d);
         break;
     }
     case PointerKind::Move: {
-        auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tool->drag);
+        auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tools().drag);
         if (!d) return {};
         if (regions) sweep(*regions, *d, {ev.x, ev.y}, z);
         overlay.builder_regions = d->regions;
@@ -100,7 +100,7 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         break;
     }
     case PointerKind::Hover:
-        if (const auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tool->drag)) {
+        if (const auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tools().drag)) {
             overlay.builder_remove = d->remove;
         } else {
             overlay.builder_regions = region_under(regions, ev.x, ev.y);
@@ -109,7 +109,7 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         break;
     case PointerKind::Release:
     case PointerKind::DoubleClick: {
-        DragState taken = drag_take(e.tool->drag);
+        DragState taken = drag_take(e.tools().drag);
         auto* d = std::get_if<drag::ShapeBuilderDrag>(&taken);
         if (!d) return {};
         overlay.builder_regions.clear();

@@ -36,10 +36,10 @@ struct PenFixture : test::PageFixture {
     void press(double x, double y, bool shift = false, double zoom = 1) {
         auto r = tool_pen_press(e, e.active_tab(), at(x, y, shift, zoom));
         ASSERT_TRUE(r) << cmd_error_fmt(r.error());
-        e.tool->drag = DragState{};  // released
+        e.tools().drag = DragState{};  // released
     }
-    std::size_t anchors() const { return e.tool->pen_path ? e.tool->pen_path->points.size() : 0; }
-    NodeId layer() const { return e.tool->pen_path ? e.tool->pen_path->layer : 0; }
+    std::size_t anchors() const { return e.tools().pen_path ? e.tools().pen_path->points.size() : 0; }
+    NodeId layer() const { return e.tools().pen_path ? e.tools().pen_path->layer : 0; }
     const VectorNetwork& net(NodeId id) { return node(id).as<VectorKind>()->network; }
 };
 
@@ -63,7 +63,7 @@ TEST_F(PenFixture, TheSecondClickMakesAStrokedVectorInTheFrameUnderTheFirst) {
     EXPECT_EQ(n.transform, Affine::translate(50, 50));  // in the frame's units
     ASSERT_TRUE(tab().gesture.has_value());
     EXPECT_EQ(tab().gesture->name, "Pen");
-    EXPECT_EQ(e.tool->overlay.pen, (std::vector<Point>{{150, 150}, {600, 150}}));
+    EXPECT_EQ(e.tools().overlay.pen, (std::vector<Point>{{150, 150}, {600, 150}}));
 }
 
 TEST_F(PenFixture, ThreeClicksPlaceTheLayerAtItsBoxWithTheNetworkFromTheOrigin) {
@@ -98,8 +98,8 @@ TEST_F(PenFixture, ClosingOnTheFirstAnchorFillsAndEndsAsOneUndoStep) {
     press(110, 60);
     const NodeId id = layer();
     press(14, 13);  // within 8 screen pixels of the first anchor
-    EXPECT_FALSE(e.tool->pen_path.has_value());
-    EXPECT_TRUE(e.tool->overlay.pen.empty());
+    EXPECT_FALSE(e.tools().pen_path.has_value());
+    EXPECT_TRUE(e.tools().overlay.pen.empty());
     ASSERT_EQ(node(id).fills().size(), 1u);
     EXPECT_EQ(solid_hex(node(id).fills()[0]), "#D9D9D9");
     EXPECT_EQ(net(id).regions.size(), 1u);
@@ -189,20 +189,20 @@ TEST_F(PenFixture, AThirdAnchorOnTheFirstStaysAVertex) {
 TEST_F(PenFixture, ShiftTurnsTheAnchorOntoAMultipleOf45Degrees) {
     press(0, 0);
     press(10, 3, true);
-    const Point p = e.tool->pen_path->points[1].anchor;
+    const Point p = e.tools().pen_path->points[1].anchor;
     EXPECT_DOUBLE_EQ(p.x, std::sqrt(109.0));
     EXPECT_NEAR(p.y, 0, 1e-12);
     press(20, 20 + std::sqrt(109.0) - 2, true);  // nearer 90° than 45°: straight down
-    EXPECT_NEAR(e.tool->pen_path->points[2].anchor.x, std::sqrt(109.0), 1e-9);
+    EXPECT_NEAR(e.tools().pen_path->points[2].anchor.x, std::sqrt(109.0), 1e-9);
 }
 
 TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     press(0, 0);
     ASSERT_TRUE(tool_pen_press(e, e.active_tab(), at(100, 0)));
-    auto* d = std::get_if<drag::PenHandle>(&e.tool->drag);
+    auto* d = std::get_if<drag::PenHandle>(&e.tools().drag);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(tool_pen_handle_move(e, e.active_tab(), *d, at(130, 20)));
-    const PenPoint& last = e.tool->pen_path->points.back();
+    const PenPoint& last = e.tools().pen_path->points.back();
     EXPECT_EQ(last.out, (Point{30, 20}));
     EXPECT_EQ(last.in, (Point{-30, -20}));
     const Segment& s = net(layer()).segments[0];
@@ -210,7 +210,7 @@ TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     EXPECT_NEAR(s.tb.y, -20, 1e-9);
     // A pointer that is not finite pulls nothing.
     ASSERT_TRUE(tool_pen_handle_move(e, e.active_tab(), *d, at(NAN, 20)));
-    EXPECT_EQ(e.tool->pen_path->points.back().out, (Point{30, 20}));
+    EXPECT_EQ(e.tools().pen_path->points.back().out, (Point{30, 20}));
 }
 
 TEST_F(PenFixture, PointsThatAreNotFiniteMakeNoAnchor) {
@@ -234,7 +234,7 @@ TEST_F(PenFixture, AContainerThatIsGoneMakesNoLayerAndNoGesture) {
     auto r = tool_pen_press(e, e.active_tab(), at(50, 50));
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), fmt::format("no such node {}", frame));
-    EXPECT_EQ(e.tool->pen_path->state, PenPathState::Drawing);
+    EXPECT_EQ(e.tools().pen_path->state, PenPathState::Drawing);
     EXPECT_FALSE(tab().gesture.has_value());
 }
 
@@ -249,7 +249,7 @@ TEST_F(PenFixture, FinishingWithoutALayerLeavesNoUndoStep) {
     const std::size_t undo_before = tab().undo.size();
     press(10, 10);
     ASSERT_TRUE(tool_pen_finish(e, e.active_tab()));
-    EXPECT_FALSE(e.tool->pen_path.has_value());
+    EXPECT_FALSE(e.tools().pen_path.has_value());
     EXPECT_EQ(tab().undo.size(), undo_before);
     press(10, 10);
     press(50, 10);
@@ -266,7 +266,7 @@ TEST_F(PenFixture, ARefusedGestureLeavesTheDocumentAndThePath) {
     EXPECT_FALSE(r);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(anchors(), 2u);  // the anchor was added; the layer waits
-    EXPECT_EQ(e.tool->pen_path->state, PenPathState::Drawing);
+    EXPECT_EQ(e.tools().pen_path->state, PenPathState::Drawing);
 }
 
 TEST_F(PenFixture, APressOnTheEndOfASelectedOpenPathContinuesItInVectorEditing) {
@@ -277,8 +277,8 @@ TEST_F(PenFixture, APressOnTheEndOfASelectedOpenPathContinuesItInVectorEditing) 
     select({path});
     tool_select(e, tool_kind::Pen);
     press(61, 12);
-    EXPECT_EQ(e.tool->active, tool_kind::Move);
-    EXPECT_FALSE(e.tool->pen_path.has_value());
+    EXPECT_EQ(e.tools().active, tool_kind::Move);
+    EXPECT_FALSE(e.tools().pen_path.has_value());
     ASSERT_TRUE(tab().vector_edit.has_value());
     EXPECT_EQ(tab().vector_edit->node, path);
     ASSERT_TRUE(tab().vector_edit->anchor.has_value());
@@ -299,11 +299,11 @@ TEST_F(PenFixture, HoverShowsWhetherAClickWouldJoin) {
         SetUp();
         for (std::size_t i = 0; i < c.placed; ++i) press(path[i].x, path[i].y);
         ASSERT_TRUE(tool_pen_hover(e, e.active_tab(), at(c.pointer.x, c.pointer.y)));
-        EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::pen);
-        EXPECT_EQ(e.tool->overlay.cursor.pen, c.join ? PenCursor::close : PenCursor::new_)
+        EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::pen);
+        EXPECT_EQ(e.tools().overlay.cursor.pen, c.join ? PenCursor::close : PenCursor::new_)
             << c.placed << " at " << c.pointer.x;
         const Point last = path[c.placed - 1];
-        EXPECT_EQ(e.tool->overlay.rubber, (OverlayQuad{last.x, last.y, c.pointer.x, c.pointer.y}));
+        EXPECT_EQ(e.tools().overlay.rubber, (OverlayQuad{last.x, last.y, c.pointer.x, c.pointer.y}));
     }
 }
 

@@ -25,14 +25,14 @@ struct PencilFixture : test::PageFixture {
         ev.pressure = pressure;
         return ev;
     }
-    drag::Pencil& stroke() { return std::get<drag::Pencil>(e.tool->drag); }
+    drag::Pencil& stroke() { return std::get<drag::Pencil>(e.tools().drag); }
     // Presses, moves through the points and releases; the new layer, or 0 when none was made.
     NodeId draw(const std::vector<Point>& pts, const std::vector<std::optional<float>>& pressures = {}) {
         auto pressure = [&](std::size_t i) { return i < pressures.size() ? pressures[i] : std::nullopt; };
         tool_pencil_press(e, at(pts[0].x, pts[0].y, pressure(0)));
         for (std::size_t i = 1; i < pts.size(); ++i) tool_pencil_move(e, e.active_tab(), stroke(), at(pts[i].x, pts[i].y, pressure(i)));
         const std::size_t before = doc().nodes.size();
-        auto r = tool_pencil_release(e, e.active_tab(), std::get<drag::Pencil>(drag_take(e.tool->drag)));
+        auto r = tool_pencil_release(e, e.active_tab(), std::get<drag::Pencil>(drag_take(e.tools().drag)));
         EXPECT_TRUE(r) << (r ? "" : cmd_error_fmt(r.error()));
         return doc().nodes.size() > before ? tab().selection.back() : 0;
     }
@@ -53,7 +53,7 @@ TEST_F(PencilFixture, MovesKeepSamplesMoreThanHalfAPixelApart) {
     EXPECT_EQ(stroke().pressures[0].present, 1u);
     EXPECT_FLOAT_EQ(stroke().pressures[0].pressure, 0.25f);
     EXPECT_EQ(stroke().pressures[1].present, 0u);
-    EXPECT_EQ(e.tool->overlay.pen, stroke().points);
+    EXPECT_EQ(e.tools().overlay.pen, stroke().points);
     tool_pencil_move(e, e.active_tab(), stroke(), at(NAN, 5));
     tool_pencil_move(e, e.active_tab(), stroke(), at(9, INFINITY));
     EXPECT_EQ(stroke().points.size(), 3u);  // samples that are not finite are never kept
@@ -76,7 +76,7 @@ TEST_F(PencilFixture, AStraightStrokeBecomesOneSegmentWithThePencilStyle) {
     const Rect b = box(id);
     test::expect_box(b, {10, 20, 110, 70}, "stroke box", 1e-6);
     EXPECT_EQ(tab().undo.back().label, "Create layer");
-    EXPECT_TRUE(e.tool->overlay.pen.empty());
+    EXPECT_TRUE(e.tools().overlay.pen.empty());
 }
 
 TEST_F(PencilFixture, AStrokeStartedOverAFrameGoesIntoItInItsUnits) {
@@ -113,7 +113,7 @@ TEST_F(PencilFixture, PressuresBecomeAWidthProfile) {
 
 TEST_F(PencilFixture, AStrokeOfZeroLengthHasNoProfile) {
     tool_pencil_press(e, at(5, 5, 0.9f));
-    drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tool->drag));
+    drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tools().drag));
     s.points.push_back({5, 5});  // the same point again, as a record may hold
     s.pressures.push_back({1, 0.1f});
     const std::size_t before = doc().nodes.size();
@@ -128,20 +128,20 @@ TEST_F(PencilFixture, AClickMakesNothingAndWithoutADocumentAStrokeIsDropped) {
     EXPECT_EQ(draw({{5, 5}, {5.2, 5.2}}), 0u);  // the move was too short to count
     tool_pencil_press(e, at(0, 0));
     tool_pencil_move(e, e.active_tab(), stroke(), at(50, 0));
-    drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tool->drag));
+    drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tools().drag));
     engine_drop_tabs(e);
     auto r = tool_pencil_release(e, e.active_tab(), std::move(s));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);
-    EXPECT_TRUE(e.tool->overlay.pen.empty());
+    EXPECT_TRUE(e.tools().overlay.pen.empty());
 }
 
 TEST_F(PencilFixture, ThePencilBrushGoesOntoTheNewLayer) {
     ASSERT_TRUE(e.execute("tool.pencilBrush", test::args_of({{"preset", "dots"}})));
-    ASSERT_TRUE(e.tool->pencil_brush.has_value());
+    ASSERT_TRUE(e.tools().pencil_brush.has_value());
     const NodeId id = draw({{0, 0}, {40, 10}, {80, 0}});
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(node(id).stroke().brush, e.tool->pencil_brush);
+    EXPECT_EQ(node(id).stroke().brush, e.tools().pencil_brush);
 }
 
 TEST_F(PencilFixture, SamplesThatAreNotFiniteOrOverflowMakeNoLayer) {

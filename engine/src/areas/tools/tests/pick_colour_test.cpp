@@ -38,10 +38,10 @@ struct PickColourFixture : test::PageFixture {
 TEST_F(PickColourFixture, PickingWithNothingSelectedRemembersAndReportsTheColour) {
     const DocPtr before = tab().document;
     ASSERT_TRUE(pick(50, 50));
-    ASSERT_EQ(e.tool->picked_colors.size(), 1u);
-    EXPECT_EQ(e.tool->picked_colors[0], (Color{1, 0, 0, 1}));
+    ASSERT_EQ(e.tools().picked_colors.size(), 1u);
+    EXPECT_EQ(e.tools().picked_colors[0], (Color{1, 0, 0, 1}));
     EXPECT_EQ(e.notice(), "Picked #FF0000");
-    EXPECT_EQ(e.tool->active, tool_kind::Move);
+    EXPECT_EQ(e.tools().active, tool_kind::Move);
     EXPECT_EQ(tab().document, before);
 }
 
@@ -57,17 +57,17 @@ TEST_F(PickColourFixture, TheSelectionTakesThePickedFillInOneUndoStep) {
 
 TEST_F(PickColourFixture, TheRecentColoursMoveToTheFrontAndKeepSixteen) {
     const Color c1{0.5f, 0.5f, 0.5f, 1}, c2{0, 1, 0, 1};
-    e.tool->picked_colors = {c1, c2, Color{1, 0, 0, 1}};
+    e.tools().picked_colors = {c1, c2, Color{1, 0, 0, 1}};
     ASSERT_TRUE(pick(50, 50));
-    EXPECT_EQ(e.tool->picked_colors, (std::vector<Color>{Color{1, 0, 0, 1}, c1, c2}));
-    e.tool->picked_colors.clear();
-    for (int i = 0; i < 16; ++i) e.tool->picked_colors.push_back(Color{static_cast<float>(i) / 32, 0, 0, 1});
-    const Color oldest_kept = e.tool->picked_colors[14];
+    EXPECT_EQ(e.tools().picked_colors, (std::vector<Color>{Color{1, 0, 0, 1}, c1, c2}));
+    e.tools().picked_colors.clear();
+    for (int i = 0; i < 16; ++i) e.tools().picked_colors.push_back(Color{static_cast<float>(i) / 32, 0, 0, 1});
+    const Color oldest_kept = e.tools().picked_colors[14];
     tool_select(e, tool_kind::Eyedropper);
     ASSERT_TRUE(pick(250, 50));
-    ASSERT_EQ(e.tool->picked_colors.size(), 16u);
-    EXPECT_EQ(e.tool->picked_colors.front(), (Color{0, 0, 1, 1}));
-    EXPECT_EQ(e.tool->picked_colors.back(), oldest_kept);
+    ASSERT_EQ(e.tools().picked_colors.size(), 16u);
+    EXPECT_EQ(e.tools().picked_colors.front(), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(e.tools().picked_colors.back(), oldest_kept);
 }
 
 TEST_F(PickColourFixture, AFarZoomCoversAWideSquare) {
@@ -84,16 +84,16 @@ TEST_F(PickColourFixture, AFarZoomCoversAWideSquare) {
 TEST_F(PickColourFixture, FailuresChangeNothing) {
     // Not finite: no pixel to read.
     ASSERT_TRUE(pick(NAN, 5));
-    EXPECT_TRUE(e.tool->picked_colors.empty());
-    EXPECT_EQ(e.tool->active, tool_kind::Eyedropper);
+    EXPECT_TRUE(e.tools().picked_colors.empty());
+    EXPECT_EQ(e.tools().active, tool_kind::Eyedropper);
     // A refused fill: the recent colours, the message and the tool stay.
     select({red});
     tab().version_preview = VersionPreview{};
     e.take_notice();
     EXPECT_FALSE(pick(250, 50));
-    EXPECT_TRUE(e.tool->picked_colors.empty());
+    EXPECT_TRUE(e.tools().picked_colors.empty());
     EXPECT_FALSE(e.notice().has_value());
-    EXPECT_EQ(e.tool->active, tool_kind::Eyedropper);
+    EXPECT_EQ(e.tools().active, tool_kind::Eyedropper);
     engine_drop_tabs(e);
     auto r = pick(1, 1);
     ASSERT_FALSE(r);

@@ -68,7 +68,7 @@ TEST(PointerScript, GesturesThroughTheControlChannel) {
     // Refusals come back as the request's error.
     r = script.request("ui.pointer", R"({"x":1,"y":1,"kind":"drag","to":[1]})");
     EXPECT_EQ(r["error"], "bad `to`");
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     script.expect_runner_agrees("pointer");
 }
 
@@ -88,9 +88,9 @@ TEST(PointerScript, PenPencilPickAndSweepThroughTheControlChannel) {
     script.execute("tool.set", R"({"tool":"pen"})");
     for (const char* at : {R"({"x":0,"y":0})", R"({"x":100,"y":0})", R"({"x":100,"y":100})"})
         script.request("ui.pointer", at);
-    ASSERT_TRUE(e.tool->pen_path);
+    ASSERT_TRUE(e.tools().pen_path);
     script.request("ui.pointer", R"({"x":2,"y":1})");
-    EXPECT_FALSE(e.tool->pen_path) << "closing ends the path";
+    EXPECT_FALSE(e.tools().pen_path) << "closing ends the path";
     ASSERT_EQ(page_layers(e).size(), 1u);
     const NodeId pen = page_layers(e).at(0);
     EXPECT_TRUE(doc_node(*e.active_tab()->document, pen)->is<VectorKind>());
@@ -138,7 +138,7 @@ TEST(PointerScript, PenPencilPickAndSweepThroughTheControlChannel) {
     const NodeId merged = page_layers(e).back();
     test::expect_box(box_of(e, merged), {1000, 0, 1150, 100}, "merged", 1e-6);
     EXPECT_EQ(engine_undo_labels(e, 1), std::vector<std::string>{"Merge regions"});
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     script.expect_runner_agrees("pointer_tools");
 }
 

@@ -49,8 +49,8 @@ TEST_F(PointerFixture, AClickMakesTheToolsDefaultLayer) {
         test::expect_box(box(id), c.box, c.name);
         EXPECT_EQ(tab().selection, std::vector<NodeId>{id});
         EXPECT_EQ(undo_labels(), std::vector<std::string>{c.label});
-        EXPECT_EQ(e.tool->active, tool_kind::Move) << c.name;
-        EXPECT_FALSE(tool_state_busy(*e.tool));
+        EXPECT_EQ(e.tools().active, tool_kind::Move) << c.name;
+        EXPECT_FALSE(tool_state_busy(e.tools()));
         EXPECT_FALSE(tab().gesture);
     }
     // A second frame counts on.
@@ -111,19 +111,19 @@ TEST_F(PointerFixture, DrawingSnapsToWholePixelsAndStaysUprightInARotatedFrame) 
     SetUp();
     const NodeId frame = test::add_node(doc_mut(tab()), FrameKind{}, "F", 0, 0, 400, 400);
     edit(frame).transform = test::turned(30, 100, 100);
-    e.prefs->keep_tool = true;
+    e.prefs().keep_tool = true;
     tool_select(e, tool_kind::Rectangle);
     drag({150, 150}, {180, 170});
     const NodeId id = node(frame).children.back();
     test::expect_box(box(id), {150, 150, 180, 170}, "upright on the page", 1e-9);
-    EXPECT_EQ(e.tool->active, tool_kind::Rectangle);  // kept
+    EXPECT_EQ(e.tools().active, tool_kind::Rectangle);  // kept
 }
 
 TEST_F(PointerFixture, PointsThatAreNoNumbersMakeNoLayer) {
     tool_select(e, tool_kind::Rectangle);
     const DocPtr before = tab().document;
     EXPECT_EQ(press(kNaN, 0), "the pointer is not on the canvas");
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     EXPECT_FALSE(tab().gesture);
     ASSERT_EQ(press(0, 0), "ok");
     ASSERT_EQ(move(50, 50), "ok");
@@ -134,7 +134,7 @@ TEST_F(PointerFixture, PointsThatAreNoNumbersMakeNoLayer) {
     PointerEvent from_centre = event(PointerKind::Move, 1e308, 1e308);
     from_centre.alt = true;  // twice that overflows
     EXPECT_EQ(send(from_centre), "the drawn layer would not be finite");
-    EXPECT_TRUE(std::holds_alternative<drag::DrawShape>(e.tool->drag));  // drawing goes on
+    EXPECT_TRUE(std::holds_alternative<drag::DrawShape>(e.tools().drag));  // drawing goes on
     ASSERT_EQ(move(60, 60), "ok");
     EXPECT_EQ(release(60, 60), "ok");
     test::expect_box(box(last_child()), {0, 0, 60, 60}, "after the refused moves");
@@ -212,7 +212,7 @@ TEST_F(PointerFixture, AltDuplicatesRightAfterTheOriginalAndSelectsTheCopies) {
     alt.kind = PointerKind::Press;
     alt.x = alt.y = 5;
     ASSERT_EQ(send(alt), "ok");
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::copy);
+    EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::copy);
     alt.kind = PointerKind::Release;
     ASSERT_EQ(send(alt), "ok");  // no movement: no copy
     EXPECT_EQ(page_children(), (std::vector<NodeId>{a, b}));
@@ -289,12 +289,12 @@ TEST_F(PointerFixture, SnappingPullsMovesDrawingAndHandlesOntoNeighbours) {
         ev.x = c.to.x;
         ev.y = c.to.y;
         ASSERT_EQ(send(ev), "ok") << c.what;
-        EXPECT_EQ(e.tool->overlay.guides.empty(), c.command) << c.what << ": guides while the drag runs";
+        EXPECT_EQ(e.tools().overlay.guides.empty(), c.command) << c.what << ": guides while the drag runs";
         ev.kind = PointerKind::Release;
         ASSERT_EQ(send(ev), "ok") << c.what;
         const NodeId moved = c.tool == tool_kind::Rectangle ? last_child() : c.select_b ? b : a;
         test::expect_box(box(moved), c.want, c.what);
-        EXPECT_TRUE(e.tool->overlay.guides.empty()) << c.what << ": the release clears them";
+        EXPECT_TRUE(e.tools().overlay.guides.empty()) << c.what << ": the release clears them";
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(PointerFixture, AMarqueeSelectsWhatItCovers) {
     rect(200, 200, 10, 10);
     drag({0, 0}, {60, 30});
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{a, b}));
-    EXPECT_FALSE(e.tool->overlay.marquee);  // the release clears it
+    EXPECT_FALSE(e.tools().overlay.marquee);  // the release clears it
     EXPECT_TRUE(tab().undo.empty());
 }
 
@@ -313,13 +313,13 @@ TEST_F(PointerFixture, HandPanDividesByTheViewsZoom) {
     tool_select(e, tool_kind::Hand);
     PointerEvent ev = event(PointerKind::Press, 0, 0, 2);
     ASSERT_EQ(send(ev), "ok");
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::grabbing);
+    EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::grabbing);
     ev = event(PointerKind::Move, 50, 0, 4);  // the event's zoom is not the view's
     ev.screen_x = 100;
     ASSERT_EQ(send(ev), "ok");
     EXPECT_EQ(tab().viewport.cx, -50);
     ASSERT_EQ(release(50, 0), "ok");
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::grab);
+    EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::grab);
 }
 
 // ---- a drag and its tab
@@ -333,7 +333,7 @@ TEST_F(PointerFixture, ADragEndsWithItsGestureWhenItsTabIsLeftOrAMoveFails) {
     const DocPtr other_before = e.tabs()[1].document;
     engine_show_tab(e, 1);  // another tab comes to the front mid-drag
     EXPECT_EQ(move(45, 5), "ok");
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     EXPECT_EQ(e.tabs()[1].document, other_before);
     EXPECT_TRUE(e.tabs()[1].undo.empty());
     EXPECT_FALSE(e.tabs()[0].gesture);
@@ -349,7 +349,7 @@ TEST_F(PointerFixture, ADragEndsWithItsGestureWhenItsTabIsLeftOrAMoveFails) {
     ASSERT_EQ(move(kNaN, 5), "ok");  // not a number: no move at all
     tab().gesture.reset();
     EXPECT_EQ(move(35, 5), "no gesture in progress");
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     // A press while a drag runs (its release was lost) closes that drag first.
     ASSERT_EQ(press(15, 5), "ok");
     ASSERT_EQ(move(25, 5), "ok");
@@ -365,14 +365,14 @@ TEST_F(PointerFixture, RepeatedMovesAreDroppedUntilAnotherEventComes) {
     const auto rev = tab().revision;
     ASSERT_EQ(move(20, 5), "ok");
     EXPECT_EQ(tab().revision, rev);
-    EXPECT_TRUE(e.tool->last_move);
+    EXPECT_TRUE(e.tools().last_move);
     ASSERT_EQ(send(event(PointerKind::Hover, 20, 5)), "ok");
-    EXPECT_FALSE(e.tool->last_move);
+    EXPECT_FALSE(e.tools().last_move);
     PointerEvent nan_pressure = event(PointerKind::Move, 20, 5);
     nan_pressure.pressure = std::numeric_limits<float>::quiet_NaN();
     ASSERT_EQ(send(nan_pressure), "ok");
     ASSERT_EQ(send(nan_pressure), "ok");
-    EXPECT_FALSE(pointer_event_same(*e.tool->last_move, nan_pressure));  // never a repeat
+    EXPECT_FALSE(pointer_event_same(*e.tools().last_move, nan_pressure));  // never a repeat
 }
 
 // ---- Escape
@@ -388,11 +388,11 @@ TEST_F(PointerFixture, EscapeBacksOutOneLevelAtATime) {
     ASSERT_TRUE(tool_escape(e));  // the drag: document and selection of the press
     EXPECT_TRUE(engine_document_eq(doc(), *before));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{a, b}));
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::default_);
+    EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::default_);
     EXPECT_TRUE(tab().undo.empty());
     tool_select(e, tool_kind::Rectangle);
     ASSERT_TRUE(tool_escape(e));  // the tool
-    EXPECT_EQ(e.tool->active, tool_kind::Move);
+    EXPECT_EQ(e.tools().active, tool_kind::Move);
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{a, b}));
     ASSERT_TRUE(tool_escape(e));  // the parents
     EXPECT_EQ(tab().selection, std::vector<NodeId>{frame});
@@ -427,10 +427,10 @@ TEST_F(PointerFixture, HoverShowsWhatAClickWouldSelect) {
     PointerEvent alt = event(PointerKind::Hover, 50, 50);
     alt.alt = true;
     ASSERT_EQ(send(alt), "ok");
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::copy);
+    EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::copy);
     tool_select(e, tool_kind::Text);
     ASSERT_EQ(send(event(PointerKind::Hover, 50, 50)), "ok");
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::crosshair);
+    EXPECT_EQ(e.tools().overlay.cursor.kind, CursorKind::crosshair);
     EXPECT_FALSE(tab().hovered);  // only Move and Scale hover layers
 }
 
@@ -443,7 +443,7 @@ TEST_F(PointerFixture, TheTextToolMakesAnEditedTextThatAnEmptyEndTakesBack) {
     EXPECT_EQ(doc_node_world_transform(doc(), t).f(), 44);
     ASSERT_TRUE(tab().text_edit);
     EXPECT_EQ(tab().text_edit->caret, 0u);
-    EXPECT_EQ(e.tool->active, tool_kind::Move);
+    EXPECT_EQ(e.tools().active, tool_kind::Move);
     ASSERT_TRUE(tool_escape(e));  // ends the edit: the empty text goes, leaving no step
     EXPECT_TRUE(page_children().empty());
     EXPECT_TRUE(tab().undo.empty());
@@ -508,7 +508,7 @@ TEST_F(PointerFixture, UiPointerDrivesTheToolsAndAnswersSelectionAndTool) {
     auto stroke = call(R"({"x": 300, "y": 300, "kind": "drag", "to": [400, 350], "steps": 20})");
     ASSERT_TRUE(stroke) << stroke.error();
     EXPECT_EQ(page_children().size(), layers + 1);
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     // The Move tool's press needs a document.
     tool_select(e, tool_kind::Move);
     engine_show_tab(e, 3);

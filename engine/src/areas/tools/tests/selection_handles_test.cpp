@@ -99,10 +99,10 @@ TEST(SelectionHandles, ExtraHandlesAreGated) {
         bool offered;
     };
     const Case cases[] = {
-        {"own drag", [](Engine& x) { x.tool->drag = drag::ShapeHandle{}; }, true},
-        {"arc drag", [](Engine& x) { x.tool->drag = drag::ArcHandle{}; }, true},
-        {"other drag", [](Engine& x) { x.tool->drag = drag::Marquee{}; }, false},
-        {"scale tool", [](Engine& x) { x.tool->active = tool_kind::Scale; }, false},
+        {"own drag", [](Engine& x) { x.tools().drag = drag::ShapeHandle{}; }, true},
+        {"arc drag", [](Engine& x) { x.tools().drag = drag::ArcHandle{}; }, true},
+        {"other drag", [](Engine& x) { x.tools().drag = drag::Marquee{}; }, false},
+        {"scale tool", [](Engine& x) { x.tools().active = tool_kind::Scale; }, false},
         {"text editing", [](Engine& x) { x.active_tab()->text_edit = TextEditState{}; }, false},
         {"vector editing", [](Engine& x) { x.active_tab()->vector_edit = VectorEditSession{}; }, false},
         {"no tab", [](Engine& x) { engine_show_tab(x, 3); }, false},

@@ -96,7 +96,7 @@ TEST_F(RegionsFixture, TheCacheAnswersUntilTheDocumentOrTheRequestChanges) {
     const NodeId a = filled(0, 0, 100, 100), b = filled(50, 50, 100, 100);
     const auto first = regions({a, b});
     EXPECT_EQ(regions({a, b}), first);
-    EXPECT_EQ(e.tool->region_cache, first);
+    EXPECT_EQ(e.tools().region_cache, first);
     EXPECT_NE(regions({b, a}), first);  // the order of the request is part of the key
     const auto again = regions({a, b});
     EXPECT_NE(again, first);
@@ -110,11 +110,11 @@ TEST_F(RegionsFixture, ChoosingTheToolFillsTheCacheAndChoosingAnotherEmptiesIt) 
     const NodeId a = filled(0, 0, 100, 100);
     select({a});
     tool_select(e, tool_kind::ShapeBuilder);
-    ASSERT_NE(e.tool->region_cache, nullptr);
-    EXPECT_EQ(e.tool->region_cache->requested, std::vector<NodeId>{a});
-    EXPECT_EQ(e.tool->region_cache->tab_key, tab().id);
+    ASSERT_NE(e.tools().region_cache, nullptr);
+    EXPECT_EQ(e.tools().region_cache->requested, std::vector<NodeId>{a});
+    EXPECT_EQ(e.tools().region_cache->tab_key, tab().id);
     tool_select(e, tool_kind::Move);
-    EXPECT_EQ(e.tool->region_cache, nullptr);
+    EXPECT_EQ(e.tools().region_cache, nullptr);
 }
 
 TEST_F(RegionsFixture, ThePointTestLeavesOutTheRightAndBottomEdges) {

@@ -57,12 +57,12 @@ TEST(ToolChoice, LabelsKeysAndChosenCursors) {
         EXPECT_EQ(tool_name(c.id), c.key);
         EXPECT_EQ(tool_label(c.id), c.label);
         Engine e;
-        e.tool->overlay.guides.push_back({0, 0, 1, 1, "x", false});
+        e.tools().overlay.guides.push_back({0, 0, 1, 1, "x", false});
         tool_select(e, c.id);
-        EXPECT_EQ(e.tool->active, c.id);
-        EXPECT_EQ(e.tool->overlay.cursor.kind, c.cursor) << c.key;
-        EXPECT_EQ(e.tool->overlay.cursor.pen, PenCursor::new_);
-        EXPECT_TRUE(e.tool->overlay.guides.empty());  // the overlay is reset
+        EXPECT_EQ(e.tools().active, c.id);
+        EXPECT_EQ(e.tools().overlay.cursor.kind, c.cursor) << c.key;
+        EXPECT_EQ(e.tools().overlay.cursor.pen, PenCursor::new_);
+        EXPECT_TRUE(e.tools().overlay.guides.empty());  // the overlay is reset
     }
     EXPECT_EQ(tool_label(200), "Move");
 }
@@ -91,26 +91,26 @@ TEST(ToolChoice, VectorAndTextEditing) {
 TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
     Engine e;
     tool_select(e, tool_kind::ShapeBuilder);
-    EXPECT_FALSE(e.tool->overlay.builder_remove);
-    e.tool->builder_remove = true;
-    e.tool->region_cache = std::make_shared<const BuilderRegions>();
+    EXPECT_FALSE(e.tools().overlay.builder_remove);
+    e.tools().builder_remove = true;
+    e.tools().region_cache = std::make_shared<const BuilderRegions>();
     tool_select(e, tool_kind::ShapeBuilder);
-    EXPECT_TRUE(e.tool->overlay.builder_remove);
-    EXPECT_EQ(e.tool->region_cache, nullptr);  // without a document there are no regions to fill it with
+    EXPECT_TRUE(e.tools().overlay.builder_remove);
+    EXPECT_EQ(e.tools().region_cache, nullptr);  // without a document there are no regions to fill it with
     tool_select(e, tool_kind::Rectangle);
-    EXPECT_FALSE(e.tool->overlay.builder_remove);
-    EXPECT_TRUE(e.tool->builder_remove);  // the mode itself stays
+    EXPECT_FALSE(e.tools().overlay.builder_remove);
+    EXPECT_TRUE(e.tools().builder_remove);  // the mode itself stays
 }
 
 TEST(ToolChoice, LeavingThePenDropsThePendingPath) {
     Engine e;
     tool_select(e, tool_kind::Pen);
-    e.tool->pen_path = PenPath{};
-    e.tool->pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
+    e.tools().pen_path = PenPath{};
+    e.tools().pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
     tool_select(e, tool_kind::Pen);
-    EXPECT_TRUE(e.tool->pen_path.has_value());
+    EXPECT_TRUE(e.tools().pen_path.has_value());
     tool_select(e, tool_kind::Move);
-    EXPECT_FALSE(e.tool->pen_path.has_value());
+    EXPECT_FALSE(e.tools().pen_path.has_value());
 }
 
 // Choosing a tool mid-drag cancels the gesture the drag holds: the document and the undo stack are
@@ -124,11 +124,11 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
     ASSERT_TRUE(engine_gesture_begin(f.e, "Move"));
     drag::Move m;
     m.ids = {f.rect};
-    f.e.tool->drag = m;
+    f.e.tools().drag = m;
     doc_node_mut_opt(doc_mut(f.tab()), f.rect)->transform.m[4] = 300;  // the drag moved the layer
 
     tool_select(f.e, tool_kind::Rectangle);
-    EXPECT_FALSE(tool_state_busy(*f.e.tool));
+    EXPECT_FALSE(tool_state_busy(f.e.tools()));
     EXPECT_FALSE(f.tab().gesture.has_value());
     EXPECT_TRUE(engine_document_eq(*f.tab().document, *before));
     EXPECT_EQ(f.tab().undo.size(), undo_before);
@@ -140,7 +140,7 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
 
     // A drag that holds no gesture leaves an open gesture of someone else alone.
     ASSERT_TRUE(engine_gesture_begin(f.e, "Typing"));
-    f.e.tool->drag = drag::Pan{};
+    f.e.tools().drag = drag::Pan{};
     tool_select(f.e, tool_kind::Move);
     EXPECT_TRUE(f.tab().gesture.has_value());
 }
@@ -164,8 +164,8 @@ TEST(ToolKeys, SelectedGuide) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.e.prefs->nudge_small = 1;
-        f.e.prefs->nudge_big = 10;
+        f.e.prefs().nudge_small = 1;
+        f.e.prefs().nudge_big = 10;
         ASSERT_TRUE(f.e.execute("guide.add", args_of({{"vertical", c.vertical}, {"offset", 50}})));
         ASSERT_TRUE(f.e.execute("guide.select", args_of({{"index", 0}})));
         auto used = tool_key(f.e, c.key, c.shift, c.alt, false);
@@ -201,10 +201,10 @@ TEST(ToolKeys, EnterModesAndErrors) {
     tool_select(f.e, tool_kind::ShapeBuilder);
     EXPECT_EQ(tool_key(f.e, "Escape", false, false, false), false);
     EXPECT_EQ(tool_key(f.e, "Return", false, false, false), true);
-    EXPECT_EQ(f.e.tool->active, tool_kind::Move);
+    EXPECT_EQ(f.e.tools().active, tool_kind::Move);
     tool_select(f.e, tool_kind::ShapeBuilder);
     EXPECT_EQ(tool_key(f.e, "Enter", false, true, false), true);
-    EXPECT_EQ(f.e.tool->active, tool_kind::Move);
+    EXPECT_EQ(f.e.tools().active, tool_kind::Move);
 
     // Keys in vector edit mode belong to that mode: its tool keys are used, a key it has no use for
     // is not, and the error of a command a key runs is the key's answer (the layer is no vector).
@@ -234,8 +234,8 @@ TEST(ToolSnapshot, NoDocumentAndOverlay) {
 
     tool_select(none, tool_kind::Pen);
     EXPECT_TRUE(json_strict_eq(tool_snapshot(none, 0)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
-    none.tool->overlay.cursor = cursor_pen(true);
-    none.tool->drag = drag::PenHandle{};
+    none.tools().overlay.cursor = cursor_pen(true);
+    none.tools().drag = drag::PenHandle{};
     Json pen = tool_snapshot(none, 0);
     EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], json_parse(R"({"Pen": "Close"})")));
     EXPECT_EQ(pen["tool"], "pen");

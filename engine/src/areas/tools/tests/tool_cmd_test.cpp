@@ -38,7 +38,7 @@ TEST_F(ToolCommands, PerToolCommandsChooseTheirTool) {
         auto r = e.execute(ids[i], Json::object());
         ASSERT_TRUE(r) << ids[i] << ": " << error_text(r);
         EXPECT_EQ((*r)["tool"], std::string(kToolNames[i])) << ids[i];
-        EXPECT_EQ(e.tool->active, i);
+        EXPECT_EQ(e.tools().active, i);
     }
     EXPECT_TRUE(e.active_tab()->undo.empty());
 }
@@ -48,11 +48,11 @@ TEST_F(ToolCommands, SetByNameIgnoringCase) {
     auto rect = e.execute("tool.set", args_of({{"tool", "Rectangle"}}));
     ASSERT_TRUE(rect);
     EXPECT_TRUE(json_strict_eq(*rect, json_parse(R"({"tool": "rectangle"})")));
-    EXPECT_EQ(e.tool->active, 6);
+    EXPECT_EQ(e.tools().active, 6);
     ASSERT_TRUE(e.execute("tool.set", args_of({{"tool", "EYEDROPPER"}})));
-    EXPECT_EQ(e.tool->active, 16);
+    EXPECT_EQ(e.tools().active, 16);
     ASSERT_TRUE(e.execute("tool.set", args_of({{"tool", "shapebuilder"}})));
-    EXPECT_EQ(e.tool->active, 17);
+    EXPECT_EQ(e.tools().active, 17);
 
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "rectangle "}}))),
               "invalid parameters for `tool.set`: unknown tool `rectangle `");
@@ -62,7 +62,7 @@ TEST_F(ToolCommands, SetByNameIgnoringCase) {
               "invalid parameters for `tool.set`: `tool` must be a string");
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", Json::array()}}))),
               "invalid parameters for `tool.set`: `tool` must be a string");
-    EXPECT_EQ(e.tool->active, 17);
+    EXPECT_EQ(e.tools().active, 17);
 }
 
 TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
@@ -78,7 +78,7 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
               "command `tool.eyedropper` is not available right now: " + view_only);
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "Pen"}}))),
               "command `tool.pen` is not available right now: " + view_only);
-    EXPECT_EQ(e.tool->active, 0);
+    EXPECT_EQ(e.tools().active, 0);
     EXPECT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(e.execute("tool.move", Json::object()));
 
@@ -113,9 +113,9 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
         EXPECT_EQ(e.active_tab()->selection, std::vector<NodeId>{id});
         EXPECT_EQ(box_of(e, id), c.want) << c.tool << " " << c.at.dump();
         // A click: one undo step named after the tool, no drag left, and the Move tool back.
-        EXPECT_FALSE(tool_state_busy(*e.tool));
+        EXPECT_FALSE(tool_state_busy(e.tools()));
         EXPECT_FALSE(e.active_tab()->gesture.has_value());
-        EXPECT_EQ(e.tool->active, tool_kind::Move) << c.tool;
+        EXPECT_EQ(e.tools().active, tool_kind::Move) << c.tool;
         ASSERT_EQ(e.active_tab()->undo.size(), 1u);
         EXPECT_EQ(ascii_lower(e.active_tab()->undo[0].label), c.tool);
     }
@@ -123,7 +123,7 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
 
 TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
     Engine e = engine_with_doc();
-    e.tool->active = 9;  // ellipse
+    e.tools().active = 9;  // ellipse
     auto r = e.execute("tool.place", args_of({{"x", 100}, {"y", 100}}));
     ASSERT_TRUE(r) << error_text(r);
     EXPECT_EQ(box_of(e, (*r)["ids"][0].get<NodeId>()), (Rect{50, 50, 150, 150}));
@@ -134,10 +134,10 @@ TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
 TEST_F(ToolCommands, PlaceRefusals) {
     Engine e = engine_with_doc();
     // Move is chosen, then placing fails; the move tool stays chosen.
-    e.tool->active = 6;
+    e.tools().active = 6;
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "move"}}))),
               "command `tool.place` is not available right now: choose a shape or frame tool first");
-    EXPECT_EQ(e.tool->active, 0);
+    EXPECT_EQ(e.tools().active, 0);
     for (const char* tool : {"pen", "text", "hand", "comment", "pencil", "shapeBuilder", "eyedropper", "scale"})
         EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", tool}}))),
                   "command `tool.place` is not available right now: choose a shape or frame tool first")
@@ -145,15 +145,15 @@ TEST_F(ToolCommands, PlaceRefusals) {
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "blob"}}))),
               "invalid parameters for `tool.place`: unknown tool `blob`");
 
-    e.tool->active = 6;
-    e.tool->drag = drag::Pan{};
+    e.tools().active = 6;
+    e.tools().drag = drag::Pan{};
     EXPECT_EQ(error_text(e.execute("tool.place", Json::object())),
               "command `tool.place` is not available right now: finish the drag first");
-    e.tool->drag = DragState{};
+    e.tools().drag = DragState{};
 
     Engine none;
     EXPECT_EQ(error_text(none.execute("tool.place", args_of({{"tool", "frame"}}))), "no open document");
-    EXPECT_EQ(none.tool->active, 3);  // the choice stays
+    EXPECT_EQ(none.tools().active, 3);  // the choice stays
 
     // A view-only session refuses the choice itself.
     LiveSession s;
@@ -178,10 +178,10 @@ TEST_F(ToolCommands, PlaceFailuresPutTheDocumentBack) {
               "command `Rectangle` is not available right now: you're viewing an earlier version: restore it or go "
               "back to the current version to edit");
     EXPECT_FALSE(tab.gesture.has_value());
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     EXPECT_EQ(tab.document, before);
     EXPECT_TRUE(tab.undo.empty());
-    EXPECT_EQ(e.tool->active, 6);
+    EXPECT_EQ(e.tools().active, 6);
 }
 
 TEST_F(ToolCommands, ScaleAnchor) {
@@ -192,18 +192,18 @@ TEST_F(ToolCommands, ScaleAnchor) {
     auto br = e.execute("tool.scaleAnchor", args_of({{"anchor", "  BR "}}));
     ASSERT_TRUE(br);
     EXPECT_TRUE(json_strict_eq(*br, json_parse(R"({"anchor": "br"})")));
-    EXPECT_EQ(e.tool->scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
+    EXPECT_EQ(e.tools().scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
     ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "t"}})));
-    EXPECT_EQ(e.tool->scale_anchor, (std::array<std::uint8_t, 2>{1, 0}));
+    EXPECT_EQ(e.tools().scale_anchor, (std::array<std::uint8_t, 2>{1, 0}));
     ASSERT_TRUE(e.execute("tool.scaleAnchor", args_of({{"anchor", "l"}})));
-    EXPECT_EQ(e.tool->scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
+    EXPECT_EQ(e.tools().scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
 
     EXPECT_EQ(error_text(e.execute("tool.scaleAnchor", args_of({{"anchor", " middle "}}))),
               "invalid parameters for `tool.scaleAnchor`: unknown anchor ` middle `");
-    EXPECT_EQ(e.tool->scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
+    EXPECT_EQ(e.tools().scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
 
     // Values above 2 read as 2.
-    e.tool->scale_anchor = {7, 9};
+    e.tools().scale_anchor = {7, 9};
     EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "br");
 
     // A stored anchor redraws the canvas of the open tab.
@@ -219,10 +219,10 @@ TEST_F(ToolCommands, PencilBrushThroughTheCatalogue) {
     ASSERT_TRUE(read) << error_text(read);
     EXPECT_TRUE(json_strict_eq(*read, json_parse(R"({"brush": null})")));
     ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", "dots"}})));
-    ASSERT_TRUE(e.tool->pencil_brush.has_value());
-    EXPECT_EQ(e.tool->pencil_brush->preset, "dots");
+    ASSERT_TRUE(e.tools().pencil_brush.has_value());
+    EXPECT_EQ(e.tools().pencil_brush->preset, "dots");
     ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", nullptr}})));
-    EXPECT_FALSE(e.tool->pencil_brush.has_value());
+    EXPECT_FALSE(e.tools().pencil_brush.has_value());
 }
 
 TEST(ToolCommandsWhileEditing, ChoosingKeepsOrEndsTheEditsPlacingMakesALayer) {
@@ -237,23 +237,23 @@ TEST(ToolCommandsWhileEditing, ChoosingKeepsOrEndsTheEditsPlacingMakesALayer) {
     tab.vector_edit->node = vec;
     tab.text_edit = TextEditState{};
     tab.text_edit->node = text;
-    e.tool->drag = drag::Pan{};
+    e.tools().drag = drag::Pan{};
     ASSERT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(tab.vector_edit.has_value());  // move, scale and hand keep vector editing
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_FALSE(tool_state_busy(e.tools()));
     EXPECT_FALSE(tab.text_edit.has_value());
     tab.text_edit = TextEditState{};
     tab.text_edit->node = text;
     ASSERT_TRUE(e.execute("tool.text", Json::object()));
     EXPECT_FALSE(tab.vector_edit.has_value());
     EXPECT_TRUE(tab.text_edit.has_value());  // the text tool keeps text editing
-    EXPECT_EQ(e.tool->active, 14);
+    EXPECT_EQ(e.tools().active, 14);
 
     auto placed = e.execute("tool.place", args_of({{"tool", "rectangle"}, {"x", 300}, {"y", 300}}));
     ASSERT_TRUE(placed) << error_text(placed);
     EXPECT_FALSE(tab.text_edit.has_value());  // the rectangle tool ended the text edit
     EXPECT_EQ(doc_node(*tab.document, tab.page)->children.size(), 3u);
-    EXPECT_EQ(e.tool->active, 0);  // back to Move after the click
+    EXPECT_EQ(e.tools().active, 0);  // back to Move after the click
     // The anchor is the engine's own state, unknown names refused.
     EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "tl");
     EXPECT_EQ((*e.execute("tool.scaleAnchor", args_of({{"anchor", "r"}})))["anchor"], "r");
@@ -261,7 +261,7 @@ TEST(ToolCommandsWhileEditing, ChoosingKeepsOrEndsTheEditsPlacingMakesALayer) {
               "invalid parameters for `tool.scaleAnchor`: unknown anchor `top`");
     // So is the pencil brush.
     ASSERT_TRUE(e.execute("tool.pencilBrush", args_of({{"preset", "ink"}})));
-    EXPECT_EQ(e.tool->pencil_brush->preset, "ink");
+    EXPECT_EQ(e.tools().pencil_brush->preset, "ink");
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ std::vector<NodeId> tools_page_layers(const Engine& e) {
 }
 
 void expect_tool(const Engine& e, ToolKind tool, bool remove_mode, bool overlay_remove) {
-    EXPECT_EQ(e.tool->active, tool);
+    EXPECT_EQ(e.tools().active, tool);
     EXPECT_EQ(tool_snapshot(e, e.tabs().empty() ? 0 : e.tabs()[0].id)["tool"], std::string(tool_name(tool)));
-    EXPECT_EQ(e.tool->builder_remove, remove_mode);
-    EXPECT_EQ(e.tool->overlay.builder_remove, overlay_remove);
-    EXPECT_FALSE(tool_state_busy(*e.tool));
+    EXPECT_EQ(e.tools().builder_remove, remove_mode);
+    EXPECT_EQ(e.tools().overlay.builder_remove, overlay_remove);
+    EXPECT_FALSE(tool_state_busy(e.tools()));
 }
 
 Json selection_of(const Engine& e, std::vector<std::size_t> which) {

@@ -204,10 +204,10 @@ TEST_F(VecEdit, StateToolAndEnd) {
     EXPECT_FALSE(session().anchor);
     EXPECT_FALSE(session().anchor_handle);
 
-    e.tool->overlay.lasso = {{0, 0}, {1, 1}};
+    e.tools().overlay.lasso = {{0, 0}, {1, 1}};
     run("vector.edit.end");
     EXPECT_FALSE(tab().vector_edit);
-    EXPECT_TRUE(e.tool->overlay.lasso.empty());
+    EXPECT_TRUE(e.tools().overlay.lasso.empty());
     EXPECT_EQ(tab().selection, std::vector<NodeId>{v});
     EXPECT_TRUE(tab().undo.empty());
 }

@@ -148,7 +148,7 @@ TEST_F(VecPointer, HandlesAreEditedAndShiftOnASelectedHandleDropsIt) {
     const Point moved_tip = page_of(v, 0) + Point{30, 20};
     ASSERT_EQ(send(PointerKind::Press, moved_tip, {.shift = true}), "ok");
     EXPECT_TRUE(session().selected_handles.empty());
-    EXPECT_FALSE(drag_busy(e.tool->drag));
+    EXPECT_FALSE(drag_busy(e.tools().drag));
     EXPECT_FALSE(tab().gesture);
     ASSERT_EQ(send(PointerKind::Release, moved_tip, {.shift = true}), "ok");
 }
@@ -161,7 +161,7 @@ TEST_F(VecPointer, PressesOnNothingClearLeaveOrMarquee) {
     // Close to the layer: the selection goes, and a marquee picks points.
     drag(page_of(v, 0) + Point{-10, -10}, {page_of(v, 1) + Point{5, 5}});
     EXPECT_EQ(selected(), (std::vector<std::uint64_t>{0, 1}));
-    EXPECT_FALSE(e.tool->overlay.marquee);
+    EXPECT_FALSE(e.tools().overlay.marquee);
     // With Shift the marquee adds.
     drag(page_of(v, 2) + Point{8, 8}, {page_of(v, 2) + Point{-4, -4}}, {.shift = true});
     EXPECT_EQ(selected(), (std::vector<std::uint64_t>{0, 1, 2}));
@@ -235,7 +235,7 @@ TEST_F(VecPointer, CutDragsAndClicks) {
     drag(o + Point{50, -20}, {o + Point{50, 0}, o + Point{50, 20}});
     EXPECT_EQ(labels(1), std::vector<std::string>{"Cut"});
     EXPECT_EQ(doc_node(doc(), page)->children.size(), 2u);
-    EXPECT_FALSE(e.tool->overlay.rubber);
+    EXPECT_FALSE(e.tools().overlay.rubber);
     run("edit.undo");
     ASSERT_EQ(doc_node(doc(), page)->children.size(), 1u);
     // Shorter than 3 px: a cut at the pressed segment, its new ends selected.
@@ -289,10 +289,10 @@ TEST_F(VecPointer, TheLassoMatchesTheWholePolygonTestAfterEveryMove) {
         ASSERT_EQ(send(PointerKind::Move, path[i]), "ok");
         polygon.push_back(path[i]);
         EXPECT_EQ(selected(), vec_vertices_in_polygon(doc(), v, polygon)) << i;
-        EXPECT_EQ(e.tool->overlay.lasso, polygon);
+        EXPECT_EQ(e.tools().overlay.lasso, polygon);
     }
     ASSERT_EQ(send(PointerKind::Release, path.back()), "ok");
-    EXPECT_TRUE(e.tool->overlay.lasso.empty());
+    EXPECT_TRUE(e.tools().overlay.lasso.empty());
     EXPECT_FALSE(selected().empty());
 }
 
@@ -302,7 +302,7 @@ TEST_F(VecPointer, EraserSamplesAreBoundedPerMove) {
     const Point o = page_of(v, 0);
     ASSERT_EQ(send(PointerKind::Press, o + Point{-500, 300}), "ok");
     ASSERT_EQ(send(PointerKind::Move, o + Point{5000, 300}), "ok");
-    const VectorDrag* d = vec_drag_of(e.tool->drag);
+    const VectorDrag* d = vec_drag_of(e.tools().drag);
     ASSERT_TRUE(d);
     EXPECT_EQ(std::get<vdrag::Eraser>(d->kind).points.size(), 1u + kVecEraseStepMax);
     ASSERT_EQ(send(PointerKind::Move, o + Point{50, 0}), "ok");
@@ -362,7 +362,7 @@ TEST_F(VecPointer, APressInAVersionPreviewIsRefusedAndLeavesNoDrag) {
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
     const std::string r = send(PointerKind::Press, page_of(v, 1));
     EXPECT_NE(r, "ok");
-    EXPECT_FALSE(drag_busy(e.tool->drag));
+    EXPECT_FALSE(drag_busy(e.tools().drag));
     EXPECT_FALSE(tab().gesture);
 }
 
@@ -388,7 +388,7 @@ TEST_F(VecPointer, AStepOnALayerThatIsNoVectorFailsAndTheReleaseEndsTheGesture) 
     EXPECT_EQ(send(PointerKind::Move, at + Point{30, 0}), "ok");
     EXPECT_EQ(send(PointerKind::Release, at + Point{30, 0}), "ok");
     EXPECT_FALSE(tab().gesture);
-    EXPECT_FALSE(drag_busy(e.tool->drag));
+    EXPECT_FALSE(drag_busy(e.tools().drag));
     EXPECT_EQ(labels(1), std::vector<std::string>{"Move points"});
     EXPECT_FALSE(doc_node(doc(), v));
 }
@@ -403,7 +403,7 @@ TEST_F(VecPointer, ATabSwitchDuringADragCancelsItsGestureOnItsOwnTab) {
     run("file.new");
     ASSERT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(send(PointerKind::Move, at + Point{40, 0}), "ok");
-    EXPECT_FALSE(drag_busy(e.tool->drag));
+    EXPECT_FALSE(drag_busy(e.tools().drag));
     EXPECT_FALSE(tab(0).gesture);
     EXPECT_TRUE(engine_document_eq(*before, doc(0)));
     EXPECT_EQ(engine_undo_labels(e, 1), std::vector<std::string>{});
@@ -433,22 +433,22 @@ TEST_F(VecPointer, HoverSetsTheCursorAndTheFeedback) {
          }) {
         run("vector.edit.tool", args_of({{"tool", c.tool}}));
         ASSERT_EQ(send(PointerKind::Hover, c.at, c.mods), "ok");
-        EXPECT_EQ(e.tool->overlay.cursor.kind, c.cursor) << c.tool << " " << c.at.x;
+        EXPECT_EQ(e.tools().overlay.cursor.kind, c.cursor) << c.tool << " " << c.at.x;
         if (c.cursor == CursorKind::pen) {
-            EXPECT_EQ(e.tool->overlay.cursor.pen, c.pen) << c.tool << " " << c.at.x;
+            EXPECT_EQ(e.tools().overlay.cursor.pen, c.pen) << c.tool << " " << c.at.x;
         }
-        EXPECT_EQ(e.tool->overlay.brush.has_value(), std::string_view(c.tool) == "eraser") << c.tool;
+        EXPECT_EQ(e.tools().overlay.brush.has_value(), std::string_view(c.tool) == "eraser") << c.tool;
     }
     run("vector.edit.tool", args_of({{"tool", "move"}}));
     ASSERT_EQ(send(PointerKind::Hover, o + Point{100, 0}), "ok");
-    ASSERT_TRUE(e.tool->overlay.vector_hover);
-    EXPECT_TRUE(std::holds_alternative<VectorHoverVertex>(*e.tool->overlay.vector_hover));
-    EXPECT_EQ(e.tool->overlay.vector_hover_on, v);
+    ASSERT_TRUE(e.tools().overlay.vector_hover);
+    EXPECT_TRUE(std::holds_alternative<VectorHoverVertex>(*e.tools().overlay.vector_hover));
+    EXPECT_EQ(e.tools().overlay.vector_hover_on, v);
     // The paint tool outlines the area under the pointer.
     run("vector.edit.tool", args_of({{"tool", "paint"}}));
     ASSERT_EQ(send(PointerKind::Hover, o + Point{50, 50}), "ok");
-    ASSERT_EQ(e.tool->overlay.face.size(), 1u);
-    EXPECT_GE(e.tool->overlay.face[0].size(), 4u);
+    ASSERT_EQ(e.tools().overlay.face.size(), 1u);
+    EXPECT_GE(e.tools().overlay.face[0].size(), 4u);
 }
 
 // A segment is reached along its curve: a bulge far from both ends is hit, the empty chord under it

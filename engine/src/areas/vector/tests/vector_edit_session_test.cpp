@@ -136,7 +136,7 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
     EXPECT_EQ(got, (std::vector<LineSeg>{{{0, 0}, {3, 0}}}));
 
     // While the tools hold a drag the marker is left out.
-    e.tool->drag = drag::RotationOriginDrag{};
+    e.tools().drag = drag::RotationOriginDrag{};
     vec_session_point_list(e, e.tabs().at(0).id, std::nullopt, view, entries);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].points, (std::vector<std::uint64_t>{1, 3}));

@@ -37,21 +37,21 @@ TEST(CollabRegisterLinks, WithoutARegistrarTheCommandIsUnavailable) {
         auto r = e.execute("collab.registerLinks", args);
         ASSERT_FALSE(r);
         EXPECT_EQ(cmd_error_fmt(r.error()), why);
-        EXPECT_FALSE(e.prefs->invite_links);
+        EXPECT_FALSE(e.prefs().invite_links);
     }
 }
 
 TEST(CollabRegisterLinks, TheCommandUsesTheEnginesRegistrarOnceGiven) {
     Engine e;
     auto reg = std::make_shared<FakeRegistrar>();
-    e.context->link_registrar = reg;
+    e.context().link_registrar = reg;
     auto r = e.execute("collab.registerLinks", args_of({{"on", true}}));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Json({{"on", true}, {"registered", true}}));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     // Replaced whole: the old registrar is asked nothing more.
     auto next = std::make_shared<FakeRegistrar>();
-    e.context->link_registrar = next;
+    e.context().link_registrar = next;
     ASSERT_TRUE(e.execute("collab.registerLinks", args_of({{"on", false}})));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     EXPECT_EQ(next->asked, std::vector<bool>{false});
@@ -74,33 +74,33 @@ TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
              {true, true, args_of({{"on", 0}}), false},
          })) {
         Engine e;
-        e.prefs->invite_links = choice;
+        e.prefs().invite_links = choice;
         FakeRegistrar reg;
         reg.may = may;
         auto r = collab_register_links(e, args, &reg);
         ASSERT_TRUE(r) << args.dump();
         EXPECT_EQ(*r, Json({{"on", want}, {"registered", want}})) << args.dump();
         EXPECT_EQ(reg.asked, std::vector<bool>{want}) << args.dump();
-        EXPECT_EQ(e.prefs->invite_links, want) << args.dump();
+        EXPECT_EQ(e.prefs().invite_links, want) << args.dump();
     }
     // Asked for twice, the answer stays on.
     Engine e;
     FakeRegistrar reg;
     for (int i = 0; i < 2; ++i) EXPECT_EQ((*collab_register_links(e, args_of({{"on", true}}), &reg))["on"], true);
-    EXPECT_EQ(e.prefs->invite_links, true);
+    EXPECT_EQ(e.prefs().invite_links, true);
 }
 
 TEST(CollabRegisterLinks, AFailureKeepsTheChoice) {
     for (bool on : {true, false}) {
         Engine e;
-        e.prefs->invite_links = !on;
+        e.prefs().invite_links = !on;
         FakeRegistrar reg;
         reg.refuse = "access denied";
         auto r = collab_register_links(e, args_of({{"on", on}}), &reg);
         ASSERT_FALSE(r);
         EXPECT_EQ(cmd_error_fmt(r.error()),
                   fmt::format("couldn't {} invite links: access denied", on ? "register" : "unregister"));
-        EXPECT_EQ(e.prefs->invite_links, !on);
+        EXPECT_EQ(e.prefs().invite_links, !on);
     }
 }
 
@@ -124,16 +124,16 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
         auto registrar = std::make_shared<FakeRegistrar>();
         registrar->registered = c.registered;
         registrar->may = c.may;
-        e.context->link_registrar = registrar;
-        e.prefs->invite_links = c.choice;
+        e.context().link_registrar = registrar;
+        e.prefs().invite_links = c.choice;
         invite_links_sync(e);
         EXPECT_EQ(registrar->asked, c.want);
-        EXPECT_EQ(e.prefs->invite_links, c.choice) << "the choice itself stays as it was";
+        EXPECT_EQ(e.prefs().invite_links, c.choice) << "the choice itself stays as it was";
     }
     Engine e;
     auto refusing = std::make_shared<FakeRegistrar>();
     refusing->refuse = "no desktop database";
-    e.context->link_registrar = refusing;
+    e.context().link_registrar = refusing;
     invite_links_sync(e);  // only logged
     EXPECT_EQ(refusing->asked, (std::vector<bool>{true}));
     Engine bare;

@@ -223,13 +223,13 @@ TEST(ViewEffects, WindowArgumentErrorsQueueNothing) {
 
 TEST(ViewEffects, ThemesWriteThePreference) {
     Engine e;
-    EXPECT_EQ(e.prefs->theme, "light");
+    EXPECT_EQ(e.prefs().theme, "light");
     for (auto [id, theme] : std::to_array<std::pair<const char*, const char*>>(
              {{"view.themeDark", "dark"}, {"view.themeSystem", "system"}, {"view.themeLight", "light"}})) {
         auto r = e.execute(id, args_of({{"theme", "dark"}}));
         ASSERT_TRUE(r);
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value()));
-        EXPECT_EQ(e.prefs->theme, theme);
+        EXPECT_EQ(e.prefs().theme, theme);
     }
     EXPECT_TRUE(e.effects().empty());
 }

@@ -78,9 +78,9 @@ TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
     tab().vector_edit = session;
     frame();
     tab().vector_edit.reset();
-    ui_engine(ui).tool->active = tool_kind::Scale;
+    ui_engine(ui).tools().active = tool_kind::Scale;
     frame();
-    ui_engine(ui).tool->active = tool_kind::Frame;
+    ui_engine(ui).tools().active = tool_kind::Frame;
     frame();
     EXPECT_EQ(depth(), 0u) << "drawing changes nothing";
 }
@@ -218,7 +218,7 @@ TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
     ASSERT_TRUE(made && made->is<FrameKind>());
     EXPECT_EQ(made->width, 1440);
     EXPECT_EQ(made->height, 1024);
-    EXPECT_EQ(ui_engine(ui).tool->active, tool_kind::Move);
+    EXPECT_EQ(ui_engine(ui).tools().active, tool_kind::Move);
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "view.zoomSelection");
 }
 

@@ -282,11 +282,11 @@ TEST_F(LayoutFrames, GridChildColumnKeepsTheShownRow) {
 TEST_F(LayoutFrames, ScaleByANewWidthAboutTheBottomRight) {
     const NodeId r = add(RectangleKind{}, 0, 0, 100, 50);
     tab().selection = {r};
-    ui.engine.tool->active = tool_kind::Scale;
+    ui.engine.tools().active = tool_kind::Scale;
     started();
     frame();
     click(mid(widget(ui_id("scale_anchor_dot", 2 * 3 + 2))));
-    EXPECT_EQ(ui.engine.tool->scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
+    EXPECT_EQ(ui.engine.tools().scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
     frame();
     type_into("scale_w", "150");
     EXPECT_EQ(last().id, "transform.scale");
