@@ -20,6 +20,7 @@
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
+#include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -253,7 +254,9 @@ const SnapshotKey kSnapshotKeys[] = {
     {"repaintCauses", [](const SnapshotWindow& s) { return repaint_causes_json(s.ui.repaint_causes); }},
     {"canvas",
      [](const SnapshotWindow& s) {
-         return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)}};
+         // "rendering": the canvas doesn't yet show the last image it asked the worker for.
+         return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)},
+                     {"rendering", s.win.render_worker && render_worker_busy(*s.win.render_worker)}};
      }},
     {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui); }},
     {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},

@@ -34,6 +34,7 @@ struct RenderChannel {
     std::thread thread;         // touched by the UI end only
     bool ui_closed = false;     // the handle was dropped
     bool worker_gone = false;   // the thread ended or never started
+    bool drawing = false;       // the worker took a request and has not finished it
 };
 
 namespace {
@@ -76,6 +77,7 @@ std::optional<RenderRequest> next_request(RenderChannel& ch) {
     RenderRequest newest = std::move(ch.requests.back());
     std::deque<RenderRequest> dropped;
     dropped.swap(ch.requests);
+    ch.drawing = true;
     lock.unlock();
     return newest;  // `dropped` releases its documents outside the lock
 }
@@ -143,6 +145,10 @@ void worker_main(WorkerState s) {
             // Only the result's delivery is left to fail here (no memory for the queue): the thread
             // still ends as it should.
             note_failure(s, "worker", fmt::format("the worker failed: {}", what_of(std::current_exception())));
+        }
+        {
+            std::lock_guard lock(s.channel->mutex);
+            s.channel->drawing = false;
         }
         if (!go_on) break;
     }
@@ -224,6 +230,13 @@ std::optional<RenderResult> render_worker_poll(RenderWorkerHandle& handle) {
     }
     if (waiting.empty()) return std::nullopt;
     return std::move(waiting.back());
+}
+
+bool render_worker_busy(const RenderWorkerHandle& handle) {
+    RenderChannel* ch = handle.channel();
+    if (!ch) return false;
+    std::lock_guard lock(ch->mutex);
+    return !ch->worker_gone && (ch->drawing || !ch->requests.empty() || !ch->results.empty());
 }
 
 std::function<void()> render_worker_sdl_waker(std::uint32_t event_type, std::uint32_t window_id) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "canvas/canvas_fixture.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "host/worker_failures.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -155,6 +157,34 @@ TEST(RenderWorker, FailuresAnswerNothingWakeTheWindowAndTheNextRequestIsDrawnInF
         ASSERT_TRUE(next.has_value());
         EXPECT_EQ(next->work.kind, RenderWorkKind::full);  // the cache was emptied
     }
+}
+
+// A window waits on `busy` before it shows what it asked for: it holds from the send until the
+// answer is taken, and a failed render, which answers nothing, leaves the worker idle.
+TEST(RenderWorker, IsBusyFromTheRequestUntilItsAnswerIsTakenOrNoneComes) {
+    Gate gate;
+    Worker w;
+    w.fake.hold_first = &gate;
+    w.fake.throw_at = {7};
+    w.start();
+    EXPECT_FALSE(render_worker_busy(w.handle));
+    render_worker_send(w.handle, request_at(0));
+    EXPECT_TRUE(render_worker_busy(w.handle)) << "queued";
+    ASSERT_TRUE(w.fake.started.wait_for(1));
+    EXPECT_TRUE(render_worker_busy(w.handle)) << "being drawn";
+    gate.open();
+    ASSERT_TRUE(w.wakes.wait_for(1));
+    EXPECT_TRUE(render_worker_busy(w.handle)) << "its answer not yet taken";
+    ASSERT_TRUE(render_worker_poll(w.handle).has_value());
+    // The worker clears its mark just after it wakes the window.
+    EXPECT_TRUE(testkit::wait_until([&] { return !render_worker_busy(w.handle); }, std::chrono::seconds(60)));
+    render_worker_send(w.handle, request_at(7));
+    ASSERT_TRUE(w.wakes.wait_for(2));
+    EXPECT_TRUE(testkit::wait_until([&] { return !render_worker_busy(w.handle); }, std::chrono::seconds(60)))
+        << "a failure answers nothing: the worker is idle, not busy forever";
+    EXPECT_FALSE(render_worker_poll(w.handle).has_value());
+    w.handle = RenderWorkerHandle{};
+    EXPECT_FALSE(render_worker_busy(w.handle));
 }
 
 TEST(RenderWorker, DroppingTheHandleStopsTheRenderInProgressAndJoinsTheWorker) {

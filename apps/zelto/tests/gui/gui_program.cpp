@@ -214,11 +214,16 @@ void GuiProgram::settle() {
     // scrolls, a running animation) has drawn what was sent once a few more frames went by.
     constexpr double kSoon = 0.3;
     constexpr int kLooks = 30;
+    // The canvas's image comes from its render worker, which a busy machine can hold up for many frames;
+    // while the window asks for nothing else, a look that finds the worker still on it is not counted.
+    const auto worker_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int look = 0; look < kLooks && ready(); ++look) {
         const Json s = call("ui.inspect");
         if (!s.is_object()) return;
         const Json& ask = s["repaint"];
-        if (ask["now"] != true && !(ask["after"].is_number() && ask["after"].get<double>() < kSoon)) return;
+        if (ask["now"] == true || (ask["after"].is_number() && ask["after"].get<double>() < kSoon)) continue;
+        if (s["canvas"]["rendering"] != true || std::chrono::steady_clock::now() > worker_end) return;
+        --look;
     }
 }
 

@@ -62,8 +62,9 @@ public:
     bool frames_until(const std::function<bool()>& ok, std::chrono::milliseconds longest = std::chrono::seconds(30),
                       int fewest = 20, std::uint64_t step = 1);
     // Returns once the window has drawn what was sent so far: two frames at least, then until a frame
-    // asks for no further repaint of its own soon (an animation, a thumbnail arriving), thirty looks
-    // at most, as a window that asks for every frame never stops asking.
+    // asks for no further repaint of its own soon (an animation, a thumbnail arriving) and the canvas
+    // shows the last image it asked its worker for; thirty looks at most where the window asks for a
+    // repaint, as a window that asks for every frame never stops asking.
     void settle();
     // Looks at the interface until `ok` holds for the snapshot (ten seconds at most, and five looks at
     // least); the last snapshot.

@@ -95,6 +95,9 @@ RenderWorkerHandle render_worker_handle(RenderWorkerConfig config);
 void render_worker_send(RenderWorkerHandle& handle, RenderRequest request);
 // The newest waiting result, older ones dropped; none when nothing waits or the worker has ended.
 std::optional<RenderResult> render_worker_poll(RenderWorkerHandle& handle);
+// Whether a request waits, is being drawn, or its result waits to be taken: the window does not yet show
+// the last image it asked for. An ended worker is never busy.
+bool render_worker_busy(const RenderWorkerHandle& handle);
 
 // A wake-up that pushes an SDL user event of `event_type` naming the window: the window loop draws a
 // frame when it arrives.
