@@ -345,6 +345,47 @@ TEST(HubFeatures, WordsSplitAtUnicodeWhiteSpace) {
     for (const Case& c : cases) EXPECT_EQ(collab_hello_has_feature(c.version, "signals"), c.has) << c.version;
 }
 
+// A claim to hold the file is one word: "held:" and a whole decimal number; two that differ say nothing.
+TEST(HubFeatures, TheHeldWordNamesOneVersion) {
+    struct Case {
+        std::string_view version;
+        std::optional<std::uint64_t> held;
+    };
+    const std::vector<Case> cases = {
+        {"0.5.1 signals held:0", 0},  {"held:12\u3000signals", 12}, {"0.5 held:3 held:3", 3},
+        {"0.5 held:3 held:4", {}},    {"0.5 held:", {}},            {"0.5 held:x held:2", 2},
+        {"0.5 held:-1", {}},          {"0.5 held:1x", {}},          {"0.5 Held:1", {}},
+        {"0.5 xheld:1", {}},          {"0.5 held:18446744073709551616", {}}, {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(collab_hello_held(c.version), c.held) << c.version;
+    EXPECT_EQ(collab_hello_held("0.5.1 " + collab_held_word(42)), 42U);
+}
+
+// Only a hub whose sequence numbers name one version for good answers a claim to hold it, and only a
+// new member's claim of the version it is at; the app's own hub always sends the document.
+TEST_F(HubAdmit, AClaimToHoldTheFileIsAnsweredOnlyWhereItCanBeTrue) {
+    const auto kind = [&](Hello h) -> std::string {
+        const Admission a = collab_hub_admit(hub, h, Access::edit);
+        const auto* in = std::get_if<Admitted>(&a);
+        if (!in) return "refused";
+        const CatchUp& c = std::get<Welcome>(in->messages.at(0).message).catch_up;
+        return std::holds_alternative<HeldCatchUp>(c) ? "held" : std::holds_alternative<DeltaCatchUp>(c) ? "delta" : "snapshot";
+    };
+    EXPECT_EQ(kind(hello("Host", "0.5.1 held:0")), "snapshot");
+    hub.answers_held = true;
+    hub.snapshot.reset();
+    EXPECT_EQ(kind(hello("Pub", "0.5.1 held:0")), "held");
+    EXPECT_EQ(hub.snapshot, nullptr) << "the snapshot was made for nobody";
+    EXPECT_EQ(kind(hello("Old", "0.5.1 signals hosting")), "snapshot");
+    accept_batches(1, 1);
+    EXPECT_EQ(kind(hello("Late", "0.5.1 held:0")), "snapshot");
+    EXPECT_EQ(kind(hello("Now", "0.5.1 held:1")), "held");
+    (void)collab_hub_leave(hub, 2);
+    Hello back = test::rejoin_hello(2, 0);
+    back.version = "0.5.1 held:1";
+    EXPECT_EQ(kind(back), "delta");
+}
+
 // The snapshot is made once per version of the document: every welcome of that version carries the
 // same one, and the first join after a batch gets one with the batch in it, the earlier left as it was.
 TEST_F(HubAdmit, WelcomesOfOneVersionShareItsSnapshotAndABatchMakesTheNext) {

@@ -68,6 +68,7 @@ ZELTO_WIRE_FIELDS(Accepted, x.seq, x.author, x.batch_id, x.changes)
 ZELTO_WIRE_FIELDS(Processed, x.last_batch, x.refused)
 ZELTO_WIRE_FIELDS(SnapshotCatchUp, x.changes)
 ZELTO_WIRE_FIELDS(DeltaCatchUp, x.batches)
+ZELTO_WIRE_UNIT(HeldCatchUp)
 
 // Management records.
 ZELTO_WIRE_FIELDS(manage::FileInfo, x.id, x.name, x.created, x.updated, x.seq, x.bytes, x.people)
