@@ -45,10 +45,15 @@ protected:
         o.user_name = "Owner";
         o.document = publish_join_doc();
         EXPECT_TRUE(owner.link.publish(1, o));
-        EXPECT_TRUE(owner.settled(1));
-        EXPECT_FALSE(owner.failure(1)) << owner.failure(1).value_or("");
+        welcomed(owner, 1);
         const auto* published = owner.first<net_event::Published>(1);
         return published ? published->file.edit : std::string();
+    }
+
+    // The welcome comes to the test behind the joined event.
+    static void welcomed(AppLink& app, std::uint64_t session) {
+        EXPECT_TRUE(app.until([&](const Seen&) { return app.welcome(session) != nullptr || app.failure(session); }));
+        EXPECT_FALSE(app.failure(session)) << app.failure(session).value_or("");
     }
 
     // A hello on a connection of its own, and the server's first answer.
@@ -82,8 +87,7 @@ TEST_P(ServerPublishJoin, APublisherIsWelcomedWithoutItsFileAndHoldsWhatAJoinerI
 
     AppLink ann;
     ASSERT_TRUE(ann.link.join(2, edit, "Ann"));
-    ASSERT_TRUE(ann.settled(2));
-    ASSERT_FALSE(ann.failure(2)) << *ann.failure(2);
+    welcomed(ann, 2);
     const Welcome* theirs = ann.welcome(2);
     ASSERT_NE(theirs, nullptr);
     ASSERT_TRUE(std::holds_alternative<SnapshotCatchUp>(theirs->catch_up));
