@@ -414,6 +414,45 @@ TEST_F(HubAdmit, WelcomesOfOneVersionShareItsSnapshotAndABatchMakesTheNext) {
     EXPECT_EQ(snapshot_of(collab_hub_admit(hub, hello("Later"), Access::edit)), third);
 }
 
+// A file big enough to have its layers' creates made side by side: the same order (each page's
+// layers depth first, then those outside the pages), and the document it rebuilds is the file.
+TEST(HubSnapshot, ALargeFilesCreatesKeepTheirOrderAndRebuildIt) {
+    Document doc = doc_new_document("D");
+    std::vector<NodeId> order{doc.pages.at(0)};
+    const auto add = [&](NodeId parent, NodeKind kind, const std::string& name, int i) {
+        const NodeId id = *doc_create_node(doc, parent, std::move(kind), name, i % 97, i % 31, 5 + i % 7, 5);
+        order.push_back(id);
+        return id;
+    };
+    for (int f = 0; f < 6; ++f) {
+        const NodeId frame = add(doc.pages.at(0), FrameKind{}, "F" + std::to_string(f), f);
+        for (int i = 0; i < 700 + f * 13; ++i) {
+            const NodeId r = add(frame, RectangleKind{}, "R" + std::to_string(i), i);
+            if (i % 250 == 0) (*doc_node_mut(doc, r))->set_fills({doc_solid_paint(Color{0.5f, 0.25f, 1, 1})});
+        }
+    }
+    const NodeId p2 = *doc_add_page(doc, "P2");
+    order.push_back(p2);
+    for (int i = 0; i < 900; ++i) add(p2, EllipseKind{}, "E" + std::to_string(i), i);
+    const NodeId lib = *doc_library_store_page(doc);
+    order.push_back(lib);
+    const NodeId comp = add(lib, FrameKind{}, "C", 0);
+    for (int i = 0; i < 300; ++i) add(comp, RectangleKind{}, "CR" + std::to_string(i), i);
+    ASSERT_GT(order.size(), 5000U);
+    const CollabDoc store = collab_doc_from_document(doc);
+
+    auto snap = collab_snapshot_changes(store);
+    ASSERT_TRUE(snap);
+    std::vector<NodeId> creates;
+    for (const ChangeOp& op : *snap)
+        if (const auto* c = std::get_if<ChangeCreate>(&op)) creates.push_back(c->id);
+    EXPECT_EQ(creates, order);
+    auto back = collab_doc_from_snapshot(*snap);
+    ASSERT_TRUE(back) << collab_error_text(back.error());
+    test::expect_same_document(back->doc, store.doc);
+    test::expect_same_keys(*back, store);
+}
+
 TEST(HubSnapshot, PagesThenLayersOutsideThemThenEntriesAndItRebuildsTheDocument) {
     Document doc = doc_new_document("D");
     const NodeId p1 = doc.pages.at(0);
