@@ -387,6 +387,34 @@ TEST(WireCodec, ATrailingSecretIsAbsentOnlyAtTheEnd) {
     EXPECT_EQ(std::get<Hello>(*back).rejoin->secret, "sss");
 }
 
+// A long list of changes is written in pieces side by side: the bytes are those of one piece, whatever
+// the pieces' size, and a publish of it reads back whole.
+TEST(WireCodec, AListWrittenInPiecesIsTheListWrittenWhole) {
+    std::vector<ChangeOp> changes;
+    for (NodeId id = 2; id < 9'000; ++id) {
+        if (id % 3 == 0)
+            changes.push_back(ChangeCreate{id, Json::parse(R"({"type":"rectangle"})"), NodeId{1}, "a" + std::to_string(id), {}});
+        else
+            changes.push_back(ChangeSet{id, NodeProp::name, Json("L" + std::to_string(id))});
+    }
+    std::string scratch;
+    Bytes whole;
+    ASSERT_TRUE(wire_write_change_list_e(whole, changes, scratch, changes.size()));
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, kWireChangesPiece, changes.size() - 1}) {
+        Bytes pieces{0xAB};
+        ASSERT_TRUE(wire_write_change_list_e(pieces, changes, scratch, piece));
+        EXPECT_EQ(Bytes(pieces.begin() + 1, pieces.end()), whole) << piece;
+    }
+    const Bytes publish = *wire_encode_client_msg(AdminCall{manage::admin::Publish{"P", changes}});
+    auto back = wire_decode(publish, kBig);
+    ASSERT_TRUE(back) << collab_error_text(back.error());
+    const auto& read = std::get<manage::admin::Publish>(std::get<AdminCall>(*back).request).changes;
+    ASSERT_EQ(read.size(), changes.size());
+    Bytes again;
+    ASSERT_TRUE(wire_write_change_list_e(again, read, scratch, read.size()));
+    EXPECT_EQ(again, whole);
+}
+
 // A welcome saying the client holds the file is the catch-up's kind alone: nothing of the client's copy
 // travels, and it reads back as that kind with no document in it.
 TEST(WireCodec, AHeldWelcomeCarriesNoDocument) {

@@ -251,6 +251,8 @@ struct Put {
         } else if constexpr (IsOptional<T>::value) {
             out.push_back(v ? 1 : 0);
             if (v) one(*v);
+        } else if constexpr (std::is_same_v<T, std::vector<ChangeOp>>) {
+            failed = !wire_write_change_list_e(out, v, scratch);
         } else if constexpr (IsVector<T>::value) {
             wire_write_varint_e(out, v.size());
             for (const auto& e : v) one(e);
