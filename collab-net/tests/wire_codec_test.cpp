@@ -9,6 +9,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/change_wire_read.hpp"
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_index.hpp"
@@ -226,7 +227,7 @@ TEST(WireCodec, ValueFailuresHaveTheirTexts) {
         {"server answer 13", {0x01, 0x08, 0x0D}, kWireRejected},
         {"library answer 7", {0x01, 0x09, 0x07}, kWireRejected},
         {"plugin answer 6", {0x01, 0x0B, 0x06}, kWireRejected},
-        {"catch-up 2", {0x01, 0x00, 0x01, 0x02, 0x00, 0x02}, kWireRejected},
+        {"catch-up 3", {0x01, 0x00, 0x01, 0x02, 0x00, 0x03}, kWireRejected},
         {"change op 6", {0x01, 0x02, 0x01, 0x00, 0x01, 0x06}, kWireRejected},
         {"node prop 44", {0x01, 0x02, 0x01, 0x00, 0x01, 0x01, 0x05, 0x2C, 0x01, 0x31}, kWireRejected},
         {"doc key 15", {0x01, 0x02, 0x01, 0x00, 0x01, 0x03, 0x0F, 0x01, 0x31}, kWireRejected},
@@ -384,6 +385,49 @@ TEST(WireCodec, ATrailingSecretIsAbsentOnlyAtTheEnd) {
     auto back = wire_decode(hello, kBig);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::get<Hello>(*back).rejoin->secret, "sss");
+}
+
+// A long list of changes is written in pieces side by side: the bytes are those of one piece, whatever
+// the pieces' size, and a publish of it reads back whole.
+TEST(WireCodec, AListWrittenInPiecesIsTheListWrittenWhole) {
+    std::vector<ChangeOp> changes;
+    for (NodeId id = 2; id < 9'000; ++id) {
+        if (id % 3 == 0)
+            changes.push_back(ChangeCreate{id, Json::parse(R"({"type":"rectangle"})"), NodeId{1}, "a" + std::to_string(id), {}});
+        else
+            changes.push_back(ChangeSet{id, NodeProp::name, Json("L" + std::to_string(id))});
+    }
+    std::string scratch;
+    Bytes whole;
+    ASSERT_TRUE(wire_write_change_list_e(whole, changes, scratch, changes.size()));
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, kWireChangesPiece, changes.size() - 1}) {
+        Bytes pieces{0xAB};
+        ASSERT_TRUE(wire_write_change_list_e(pieces, changes, scratch, piece));
+        EXPECT_EQ(Bytes(pieces.begin() + 1, pieces.end()), whole) << piece;
+    }
+    const Bytes publish = *wire_encode_client_msg(AdminCall{manage::admin::Publish{"P", changes}});
+    auto back = wire_decode(publish, kBig);
+    ASSERT_TRUE(back) << collab_error_text(back.error());
+    const auto& read = std::get<manage::admin::Publish>(std::get<AdminCall>(*back).request).changes;
+    ASSERT_EQ(read.size(), changes.size());
+    Bytes again;
+    ASSERT_TRUE(wire_write_change_list_e(again, read, scratch, read.size()));
+    EXPECT_EQ(again, whole);
+}
+
+// A welcome saying the client holds the file is the catch-up's kind alone: nothing of the client's copy
+// travels, and it reads back as that kind with no document in it.
+TEST(WireCodec, AHeldWelcomeCarriesNoDocument) {
+    auto copy = std::make_shared<const CollabDoc>(collab_doc_from_document(doc_new_document("Mine")));
+    const Bytes held = encode(ServerMessage{Welcome{1, 2, 0, HeldCatchUp{copy}, Processed{}, {}, Access::edit}});
+    const Bytes empty = encode(ServerMessage{Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit}});
+    EXPECT_LT(held.size(), empty.size()) << "more than the kind went out";
+    auto back = wire_decode_server_msg(held, kBig);
+    ASSERT_TRUE(back) << collab_error_text(back.error());
+    const auto* kind = std::get_if<HeldCatchUp>(&std::get<Welcome>(*back).catch_up);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->doc, nullptr);
+    EXPECT_EQ(encode(*back), held);
 }
 
 // The welcomes that share a snapshot copy its written form: each reads as written in full, and a

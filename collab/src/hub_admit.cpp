@@ -116,7 +116,11 @@ HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random
     return hub;
 }
 
-bool collab_hello_has_feature(std::string_view version, std::string_view word) {
+namespace {
+
+// Calls `on` with each white-space separated word of a hello's version text until it returns true.
+template <class F>
+bool any_version_word(std::string_view version, F&& on) {
     std::size_t i = 0;
     std::size_t start = 0;
     bool in_word = false;
@@ -124,7 +128,7 @@ bool collab_hello_has_feature(std::string_view version, std::string_view word) {
         char32_t c = 0;
         const std::size_t n = utf8_decode_at(version, i, c);
         if (collab_is_unicode_space(c)) {
-            if (in_word && version.substr(start, i - start) == word) return true;
+            if (in_word && on(version.substr(start, i - start))) return true;
             in_word = false;
         } else if (!in_word) {
             in_word = true;
@@ -132,8 +136,36 @@ bool collab_hello_has_feature(std::string_view version, std::string_view word) {
         }
         i += n;
     }
-    return in_word && version.substr(start) == word;
+    return in_word && on(version.substr(start));
 }
+
+}  // namespace
+
+bool collab_hello_has_feature(std::string_view version, std::string_view word) {
+    return any_version_word(version, [&](std::string_view w) { return w == word; });
+}
+
+std::optional<std::uint64_t> collab_hello_held(std::string_view version) {
+    constexpr std::string_view kPrefix = "held:";
+    std::optional<std::uint64_t> found;
+    bool differ = false;
+    (void)any_version_word(version, [&](std::string_view word) {
+        if (!word.starts_with(kPrefix)) return false;
+        std::uint64_t seq = 0;
+        const char* first = word.data() + kPrefix.size();
+        const char* last = word.data() + word.size();
+        const auto [at, ec] = std::from_chars(first, last, seq);
+        if (ec != std::errc{} || at != last || first == last) return false;
+        differ = found && *found != seq;
+        found = seq;
+        return differ;
+    });
+    // Two claims that differ say nothing sure.
+    if (differ) return std::nullopt;
+    return found;
+}
+
+std::string collab_held_word(std::uint64_t seq) { return fmt::format("held:{}", seq); }
 
 Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched) {
     if (hello.protocol != kHubProtocol)
@@ -175,6 +207,9 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
         for (const Accepted& a : hub.history)
             if (a.seq > hello.rejoin->seq) delta.batches.push_back(a);
         catch_up = std::move(delta);
+    } else if (!returning && hub.answers_held && collab_hello_held(hello.version) == hub.seq) {
+        // A publisher joining the file it just sent: the snapshot would only give it back.
+        catch_up = HeldCatchUp{};
     } else {
         auto snapshot = collab_hub_snapshot(hub);
         if (!snapshot) return refused(RefusalKind::snapshot, collab_error_text(snapshot.error()));

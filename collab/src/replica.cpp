@@ -331,11 +331,18 @@ void replica_drop_step(ClientReplica& r, std::uint64_t id) {
 std::expected<ClientReplica, CollabError> replica_from_welcome(const ServerMessage& message) {
     const auto* w = std::get_if<Welcome>(&message);
     const auto* snapshot = w ? std::get_if<SnapshotCatchUp>(&w->catch_up) : nullptr;
-    if (!snapshot) return std::unexpected(protocol("expected a welcome with the document"));
-    auto server = collab_doc_from_snapshot(snapshot->list());
-    if (!server) return std::unexpected(server.error());
+    // Held: the document this client said it holds, which its connection put in.
+    const auto* held = w ? std::get_if<HeldCatchUp>(&w->catch_up) : nullptr;
+    if (held && !held->doc) held = nullptr;
+    if (!snapshot && !held) return std::unexpected(protocol("expected a welcome with the document"));
     ClientReplica r;
-    r.server = std::move(*server);
+    if (held) {
+        r.server = *held->doc;
+    } else {
+        auto server = collab_doc_from_snapshot(snapshot->list());
+        if (!server) return std::unexpected(server.error());
+        r.server = std::move(*server);
+    }
     doc_set_id_space(r.server.doc, w->client_id);
     r.id_floor = r.server.doc.next_id;
     r.local = r.server;

@@ -136,7 +136,10 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
             if (auto ok = replica_accept_batch(r, a, post_edit); !ok) return std::unexpected(ok.error());
         }
     } else {
-        auto server = collab_doc_from_snapshot(std::get<SnapshotCatchUp>(w.catch_up).list());
+        // A replica in step is never told it holds the document: that answers a first hello only.
+        const auto* snapshot = std::get_if<SnapshotCatchUp>(&w.catch_up);
+        if (!snapshot) return std::unexpected(CollabError{CollabProtocol{"expected a welcome with the document"}});
+        auto server = collab_doc_from_snapshot(snapshot->list());
         if (!server) return std::unexpected(server.error());
         doc_set_id_space(server->doc, r.client_id);
         // A host behind what it confirmed here (taken up from an older copy) lost those changes: what
@@ -186,6 +189,9 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
 }
 
 std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& r, Welcome w) {
+    // Held answers a first hello only: a restarted session's document comes whole.
+    if (!std::holds_alternative<SnapshotCatchUp>(w.catch_up))
+        return std::unexpected(CollabProtocol{"expected a welcome with the document"});
     auto fresh = replica_from_welcome(ServerMessage{std::move(w)});
     if (!fresh) return std::unexpected(fresh.error());
     fresh->notices = std::move(r.notices);

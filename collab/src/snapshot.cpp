@@ -1,3 +1,6 @@
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "zelto/base/json.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
@@ -8,24 +11,38 @@ namespace zelto {
 
 namespace {
 
-void append_subtree(const CollabDoc& store, NodeId root, std::vector<ChangeOp>& out) {
-    for (NodeId id : doc_subtree_ids(store.doc, root)) {
-        const Node* node = doc_node(store.doc, id);
-        if (!node) continue;
-        const std::string* key = store.positions.find(id);
-        out.push_back(collab_create_op(*node, key ? *key : std::string()));
-    }
+// Below this many layers a snapshot is made on the caller's thread alone.
+constexpr std::size_t kParallelLayers = 4096;
+constexpr std::size_t kLayersPerTask = 1024;
+
+void append_subtree(const CollabDoc& store, NodeId root, std::vector<const Node*>& out) {
+    for (NodeId id : doc_subtree_ids(store.doc, root))
+        if (const Node* node = doc_node(store.doc, id)) out.push_back(node);
 }
 
 }  // namespace
 
 std::expected<std::vector<ChangeOp>, CollabError> collab_snapshot_changes(const CollabDoc& store) {
-    std::vector<ChangeOp> out;
+    std::vector<const Node*> layers;
     std::set<NodeId> pages(store.doc.pages.begin(), store.doc.pages.end());
-    for (NodeId page : store.doc.pages) append_subtree(store, page, out);
+    for (NodeId page : store.doc.pages) append_subtree(store, page, layers);
     // Layers no page holds (a library's components among them) are part of the file too.
     for (auto [id, ref] : store.doc.nodes)
-        if (!ref->parent && !pages.contains(id)) append_subtree(store, id, out);
+        if (!ref->parent && !pages.contains(id)) append_subtree(store, id, layers);
+    // Each layer's create is its own: writing their property texts was most of a large file's
+    // snapshot, so they are made side by side, each in its place.
+    std::vector<ChangeOp> out(layers.size());
+    const auto make = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::string* key = store.positions.find(layers[i]->id);
+            out[i] = collab_create_op(*layers[i], key ? *key : std::string());
+        }
+    };
+    if (layers.size() < kParallelLayers)
+        make(0, layers.size());
+    else
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, layers.size(), kLayersPerTask),
+                          [&](const tbb::blocked_range<std::size_t>& r) { make(r.begin(), r.end()); });
     collab_diff_doc_entries(Document{}, store.doc, out);
     return out;
 }

@@ -345,6 +345,47 @@ TEST(HubFeatures, WordsSplitAtUnicodeWhiteSpace) {
     for (const Case& c : cases) EXPECT_EQ(collab_hello_has_feature(c.version, "signals"), c.has) << c.version;
 }
 
+// A claim to hold the file is one word: "held:" and a whole decimal number; two that differ say nothing.
+TEST(HubFeatures, TheHeldWordNamesOneVersion) {
+    struct Case {
+        std::string_view version;
+        std::optional<std::uint64_t> held;
+    };
+    const std::vector<Case> cases = {
+        {"0.5.1 signals held:0", 0},  {"held:12\u3000signals", 12}, {"0.5 held:3 held:3", 3},
+        {"0.5 held:3 held:4", {}},    {"0.5 held:", {}},            {"0.5 held:x held:2", 2},
+        {"0.5 held:-1", {}},          {"0.5 held:1x", {}},          {"0.5 Held:1", {}},
+        {"0.5 xheld:1", {}},          {"0.5 held:18446744073709551616", {}}, {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(collab_hello_held(c.version), c.held) << c.version;
+    EXPECT_EQ(collab_hello_held("0.5.1 " + collab_held_word(42)), 42U);
+}
+
+// Only a hub whose sequence numbers name one version for good answers a claim to hold it, and only a
+// new member's claim of the version it is at; the app's own hub always sends the document.
+TEST_F(HubAdmit, AClaimToHoldTheFileIsAnsweredOnlyWhereItCanBeTrue) {
+    const auto kind = [&](Hello h) -> std::string {
+        const Admission a = collab_hub_admit(hub, h, Access::edit);
+        const auto* in = std::get_if<Admitted>(&a);
+        if (!in) return "refused";
+        const CatchUp& c = std::get<Welcome>(in->messages.at(0).message).catch_up;
+        return std::holds_alternative<HeldCatchUp>(c) ? "held" : std::holds_alternative<DeltaCatchUp>(c) ? "delta" : "snapshot";
+    };
+    EXPECT_EQ(kind(hello("Host", "0.5.1 held:0")), "snapshot");
+    hub.answers_held = true;
+    hub.snapshot.reset();
+    EXPECT_EQ(kind(hello("Pub", "0.5.1 held:0")), "held");
+    EXPECT_EQ(hub.snapshot, nullptr) << "the snapshot was made for nobody";
+    EXPECT_EQ(kind(hello("Old", "0.5.1 signals hosting")), "snapshot");
+    accept_batches(1, 1);
+    EXPECT_EQ(kind(hello("Late", "0.5.1 held:0")), "snapshot");
+    EXPECT_EQ(kind(hello("Now", "0.5.1 held:1")), "held");
+    (void)collab_hub_leave(hub, 2);
+    Hello back = test::rejoin_hello(2, 0);
+    back.version = "0.5.1 held:1";
+    EXPECT_EQ(kind(back), "delta");
+}
+
 // The snapshot is made once per version of the document: every welcome of that version carries the
 // same one, and the first join after a batch gets one with the batch in it, the earlier left as it was.
 TEST_F(HubAdmit, WelcomesOfOneVersionShareItsSnapshotAndABatchMakesTheNext) {
@@ -371,6 +412,45 @@ TEST_F(HubAdmit, WelcomesOfOneVersionShareItsSnapshotAndABatchMakesTheNext) {
     test::expect_same_document(earlier->doc, doc_before);
     test::expect_same_document(rebuilt->doc, hub.doc.doc);
     EXPECT_EQ(snapshot_of(collab_hub_admit(hub, hello("Later"), Access::edit)), third);
+}
+
+// A file big enough to have its layers' creates made side by side: the same order (each page's
+// layers depth first, then those outside the pages), and the document it rebuilds is the file.
+TEST(HubSnapshot, ALargeFilesCreatesKeepTheirOrderAndRebuildIt) {
+    Document doc = doc_new_document("D");
+    std::vector<NodeId> order{doc.pages.at(0)};
+    const auto add = [&](NodeId parent, NodeKind kind, const std::string& name, int i) {
+        const NodeId id = *doc_create_node(doc, parent, std::move(kind), name, i % 97, i % 31, 5 + i % 7, 5);
+        order.push_back(id);
+        return id;
+    };
+    for (int f = 0; f < 6; ++f) {
+        const NodeId frame = add(doc.pages.at(0), FrameKind{}, "F" + std::to_string(f), f);
+        for (int i = 0; i < 700 + f * 13; ++i) {
+            const NodeId r = add(frame, RectangleKind{}, "R" + std::to_string(i), i);
+            if (i % 250 == 0) (*doc_node_mut(doc, r))->set_fills({doc_solid_paint(Color{0.5f, 0.25f, 1, 1})});
+        }
+    }
+    const NodeId p2 = *doc_add_page(doc, "P2");
+    order.push_back(p2);
+    for (int i = 0; i < 900; ++i) add(p2, EllipseKind{}, "E" + std::to_string(i), i);
+    const NodeId lib = *doc_library_store_page(doc);
+    order.push_back(lib);
+    const NodeId comp = add(lib, FrameKind{}, "C", 0);
+    for (int i = 0; i < 300; ++i) add(comp, RectangleKind{}, "CR" + std::to_string(i), i);
+    ASSERT_GT(order.size(), 5000U);
+    const CollabDoc store = collab_doc_from_document(doc);
+
+    auto snap = collab_snapshot_changes(store);
+    ASSERT_TRUE(snap);
+    std::vector<NodeId> creates;
+    for (const ChangeOp& op : *snap)
+        if (const auto* c = std::get_if<ChangeCreate>(&op)) creates.push_back(c->id);
+    EXPECT_EQ(creates, order);
+    auto back = collab_doc_from_snapshot(*snap);
+    ASSERT_TRUE(back) << collab_error_text(back.error());
+    test::expect_same_document(back->doc, store.doc);
+    test::expect_same_keys(*back, store);
 }
 
 TEST(HubSnapshot, PagesThenLayersOutsideThemThenEntriesAndItRebuildsTheDocument) {

@@ -180,10 +180,16 @@ TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
         EXPECT_EQ(r.client_id, 9U);
         EXPECT_TRUE(r.joined);
     }
-    // A restart without the document changes nothing.
+    // A restart without the document changes nothing, and neither does a catch-up saying it is held:
+    // that answers a first hello only.
     Welcome bad = again(0, DeltaCatchUp{}, {});
     bad.session = 99;
     EXPECT_EQ(handle(std::move(bad)), "protocol error: expected a welcome with the document");
+    for (const std::uint64_t session : {r.session, std::uint64_t{99}}) {
+        Welcome held = again(0, HeldCatchUp{std::make_shared<const CollabDoc>(collab_doc_from_document(doc))}, {});
+        held.session = session;
+        EXPECT_EQ(handle(std::move(held)), "protocol error: expected a welcome with the document") << session;
+    }
     EXPECT_EQ(r.session, test::kSession + 1);
 }
 

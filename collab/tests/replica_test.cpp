@@ -40,6 +40,11 @@ TEST(ReplicaWelcome, BuildsTheReplicaOrSaysWhyNot) {
     std::vector<Case> cases;
     cases.push_back({"not a welcome", Pong{}, "protocol error: expected a welcome with the document"});
     cases.push_back({"a welcome without the document", std::move(delta), "protocol error: expected a welcome with the document"});
+    // Held, but this client's connection had no copy to put in (it never said it held one).
+    Welcome unasked = welcome_with({});
+    unasked.catch_up = HeldCatchUp{};
+    cases.push_back({"a welcome saying an unasked client holds the file", std::move(unasked),
+                     "protocol error: expected a welcome with the document"});
     cases.push_back({"a snapshot without a page", welcome_with({}), "a file needs at least one page"});
     cases.push_back({"a snapshot that doesn't apply", welcome_with({ChangeSet{99, NodeProp::name, Json("x")}}), "no such node 99"});
     for (const Case& c : cases) {
@@ -72,6 +77,23 @@ TEST(ReplicaWelcome, BuildsTheReplicaOrSaysWhyNot) {
         EXPECT_EQ(r->id_floor, (NodeId{7} << 32) + 1);
         test::expect_same_document(r->local.doc, doc);
     }
+
+    // Held with the client's copy: the replica is built on that copy as a snapshot of it would build it.
+    Document mine = doc;
+    (void)doc_create_node(mine, mine.pages.at(0), RectangleKind{}, "Kept", 1, 2, 3, 4);
+    const auto copy = std::make_shared<const CollabDoc>(collab_doc_from_document(mine));
+    Welcome held = welcome_with({});
+    held.catch_up = HeldCatchUp{copy};
+    auto from_copy = replica_from_welcome(ServerMessage{held});
+    auto from_snapshot = replica_from_welcome(ServerMessage{welcome_with(snapshot_of(mine))});
+    ASSERT_TRUE(from_copy) << error_of(from_copy);
+    ASSERT_TRUE(from_snapshot);
+    test::expect_same_document(from_copy->local.doc, from_snapshot->local.doc);
+    test::expect_same_keys(from_copy->server, from_snapshot->server);
+    EXPECT_EQ(from_copy->local.doc.client, 7U);
+    EXPECT_EQ(from_copy->id_floor, from_snapshot->id_floor);
+    EXPECT_EQ(from_copy->local.doc.next_id, from_snapshot->local.doc.next_id);
+    EXPECT_EQ(copy->doc.client, mine.client) << "the connection's copy was changed";
 }
 
 struct ReplicaMessages : ::testing::Test {

@@ -135,6 +135,9 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     // The first guest is no host: the file belongs to the server.
     hub.host_client = 0;
     hub.rejoin_key = rejoin_key_;
+    // A stored file's sequence numbers only grow, each naming one version: its publisher, holding the
+    // version its publish made, is welcomed without it.
+    hub.answers_held = true;
     snapshot_seq_ = info.snapshot_seq;
     fold_at_ = snapshot_seq_ + compact_every_ + session_fold_offset(file_, compact_every_);
     bytes_ = info.bytes;

@@ -47,6 +47,8 @@ std::optional<Identify> identify_for(const Welcome& w, const GuestReaderContext&
 }
 
 void on_welcome(Welcome w, const GuestReaderContext& ctx, SessionView& view) {
+    // Held only when this hello said so; otherwise it stays without a document, and the replica refuses it.
+    if (auto* held = std::get_if<HeldCatchUp>(&w.catch_up)) held->doc = ctx.held;
     const std::uint64_t number =
         ctx.resume->welcomed(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id, .secret = w.secret});
     std::vector<Peer> peers = w.peers;

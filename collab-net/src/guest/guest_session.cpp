@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
@@ -52,7 +53,7 @@ public:
             return end_reason::Left{};
         }
         GuestReaderContext ctx{c_.server, c_.file,   c_.token,    c_.name,    c_.limits, c_.commands,
-                               c_.inbox,  resume_,   generation_, c_.identity};
+                               c_.inbox,  resume_,   generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
         GuestReader::Reading reading = GuestReader::reading(ctx);
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
                                        std::move(reading.ended));
@@ -63,6 +64,9 @@ public:
     }
 
 private:
+    // The hello says it holds the file only on a first join: a rejoin's welcome is a delta or a snapshot.
+    bool claims_held() const { return c_.held && c_.held->doc && !resume_->get(); }
+
     // Before this connection's reader runs, the queue holds nothing of its own: what isn't a leave
     // is kept as the session would keep it before its welcome.
     bool left_while_connecting() {
@@ -115,6 +119,8 @@ private:
                     if (w->generation == generation_) {
                         if (w->identify && !write(*w->identify)) return end_reason::Lost{std::string(kDropped)};
                         welcome_number = w->welcomes;
+                        // Taken or not, the copy is no longer what the file is: later joins are rejoins.
+                        c_.held.reset();
                         attempts_ = 0;
                         welcomed_ = true;
                         ready = true;
@@ -173,6 +179,7 @@ Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     // secrets to check it by).
     if (!h.rejoin || h.rejoin->secret) h.member = config.member;
     if (config.identity) h.version += " identity";
+    if (!h.rejoin && config.held && config.held->doc) h.version += " " + collab_held_word(config.held->seq);
     return h;
 }
 

@@ -18,6 +18,7 @@ std::expected<std::pair<GuestConfig, UploadResult>, NetError> Publish::upload_an
     config.server = up->join_server;
     config.file = up->join_file;
     config.token = up->join_token;
+    config.held = HeldFile{up->seq, std::move(up->sent)};
     return std::pair{std::move(config), std::move(*up)};
 }
 

@@ -27,8 +27,8 @@ UploadResult upload_result(const ServerAddress& server, const manage::FileInfo& 
 
 std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const std::optional<std::string>& key,
                                                        const std::string& name, const Document& document) {
-    const CollabDoc store = collab_doc_from_document(document);
-    auto changes = collab_snapshot_changes(store);
+    auto store = std::make_shared<const CollabDoc>(collab_doc_from_document(document));
+    auto changes = collab_snapshot_changes(*store);
     if (!changes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(changes.error())});
     std::vector<manage::AdminRequest> upload;
     upload.emplace_back(manage::admin::Publish{name, std::move(*changes)});
@@ -52,11 +52,15 @@ std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const
         r.file.owner = hosted->owner;
         r.file.expires = hosted->expires;
         r.host = std::move(host);
+        r.sent = std::move(store);
+        r.seq = hosted->file.seq;
         return r;
     }
     if (const auto* published = std::get_if<manage::answer::Published>(&first)) {
         UploadResult r = upload_result(t.server, published->file, published->edit, published->view);
         r.host = std::move(host);
+        r.sent = std::move(store);
+        r.seq = published->file.seq;
         return r;
     }
     if (const auto* failed = std::get_if<manage::answer::Failed>(&first)) {

@@ -68,6 +68,7 @@ ZELTO_WIRE_FIELDS(Accepted, x.seq, x.author, x.batch_id, x.changes)
 ZELTO_WIRE_FIELDS(Processed, x.last_batch, x.refused)
 ZELTO_WIRE_FIELDS(SnapshotCatchUp, x.changes)
 ZELTO_WIRE_FIELDS(DeltaCatchUp, x.batches)
+ZELTO_WIRE_UNIT(HeldCatchUp)
 
 // Management records.
 ZELTO_WIRE_FIELDS(manage::FileInfo, x.id, x.name, x.created, x.updated, x.seq, x.bytes, x.people)
@@ -250,6 +251,8 @@ struct Put {
         } else if constexpr (IsOptional<T>::value) {
             out.push_back(v ? 1 : 0);
             if (v) one(*v);
+        } else if constexpr (std::is_same_v<T, std::vector<ChangeOp>>) {
+            failed = !wire_write_change_list_e(out, v, scratch);
         } else if constexpr (IsVector<T>::value) {
             wire_write_varint_e(out, v.size());
             for (const auto& e : v) one(e);

@@ -65,6 +65,7 @@ ZELTO_WIRE_NAME(Accepted, "Accepted");
 ZELTO_WIRE_NAME(Processed, "Processed");
 ZELTO_WIRE_WRAPS(SnapshotCatchUp, "Snapshot");
 ZELTO_WIRE_WRAPS(DeltaCatchUp, "Delta");
+ZELTO_WIRE_NAME(HeldCatchUp, "Held");
 
 ZELTO_WIRE_NAME(manage::FileInfo, "FileInfo");
 ZELTO_WIRE_NAME(manage::LinkInfo, "LinkInfo");

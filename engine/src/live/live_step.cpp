@@ -35,9 +35,10 @@ namespace zelto {
 
 namespace {
 
+// A welcome that gives the whole document, or says this client holds it already.
 bool is_snapshot(const ServerMessage& m) {
     const auto* w = std::get_if<Welcome>(&m);
-    return w && std::holds_alternative<SnapshotCatchUp>(w->catch_up);
+    return w && (std::holds_alternative<SnapshotCatchUp>(w->catch_up) || std::holds_alternative<HeldCatchUp>(w->catch_up));
 }
 
 // " name" when the session's own file is not the one in front, else empty.

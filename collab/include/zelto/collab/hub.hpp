@@ -94,6 +94,10 @@ struct HubDoc {
     // Whether welcomes ask members to prove their key (an identity nonce), and each proved key's person
     // by fingerprint: a member proving a known key is that person again.
     bool checks_identity = false;
+    // Whether a new member whose hello says it holds the document at `seq` is welcomed without it. Only
+    // where a sequence number names one version of the file for good (a server's stored file), never
+    // where a session starts again at 0 from another document.
+    bool answers_held = false;
     std::map<std::string, std::uint32_t, std::less<>> key_persons;
     // The snapshot changes of `doc` as it was at `snapshot_seq`, shared by the welcomes of that
     // version. Anything that changes `doc` clears it (an accepted batch does, and moves `seq` on).
@@ -167,6 +171,11 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] bool collab_is_unicode_space(char32_t c);
 // Whether one of the white-space separated words of `version` is `word`.
 [[nodiscard]] bool collab_hello_has_feature(std::string_view version, std::string_view word);
+// The word "held:{seq}" of a hello's version text: the sequence number of the file's version the
+// client holds (a publisher, the version its publish answer named). None when absent or not a number.
+[[nodiscard]] std::optional<std::uint64_t> collab_hello_held(std::string_view version);
+// That word for `seq`.
+[[nodiscard]] std::string collab_held_word(std::uint64_t seq);
 
 // A batch's size estimate (collab_batch_size) and its largest value's, counted in one pass.
 struct CollabBatchSizes {

@@ -151,7 +151,14 @@ inline SnapshotCatchUp collab_snapshot_catch_up(std::vector<ChangeOp> changes) {
 struct DeltaCatchUp {
     std::vector<Accepted> batches;
 };
-using CatchUp = std::variant<SnapshotCatchUp, DeltaCatchUp>;
+struct CollabDoc;
+// The client holds the document at the welcome's sequence number already (its hello said so): nothing
+// comes on the wire. Only to a hello that claims it, since older readers don't know the kind.
+struct HeldCatchUp {
+    // The client's own copy, put here by its connection on receipt; never on the wire.
+    std::shared_ptr<const CollabDoc> doc{};
+};
+using CatchUp = std::variant<SnapshotCatchUp, DeltaCatchUp, HeldCatchUp>;
 
 struct Welcome {
     std::uint64_t session = 0;

@@ -34,6 +34,8 @@ struct GuestReaderContext {
     std::shared_ptr<SharedResume> resume;
     std::uint64_t generation = 0;
     std::shared_ptr<const IdentitySigner> identity{};
+    // What a welcome saying this client holds the file is answered from (none: such a welcome has no document).
+    std::shared_ptr<const CollabDoc> held{};
 };
 
 struct GuestReader {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <variant>
 
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/address.hpp"
@@ -134,6 +135,11 @@ using GuestCommand = std::variant<guest_command::Presence, guest_command::Send, 
                                   guest_command::Welcomed, guest_command::ReaderEnded>;
 using GuestChannel = Channel<GuestCommand>;
 
+struct HeldFile {
+    std::uint64_t seq = 0;
+    std::shared_ptr<const CollabDoc> doc;
+};
+
 // Which wait the session is in, for a test clock that jumps over reconnect delays.
 enum class GuestWait : std::uint8_t { session, reconnect };
 
@@ -167,6 +173,10 @@ struct GuestConfig {
     // The install's signing step: with it the hello speaks "identity", and a welcome that asks is
     // answered with the key's proof. None: the member is known by its name alone.
     std::shared_ptr<const IdentitySigner> identity;
+    // The file as its publisher just sent it, at the version its publish answer named: a hello
+    // without a rejoin says it holds that version, and a welcome that agrees is answered from this
+    // copy. Dropped at the first welcome.
+    std::optional<HeldFile> held;
     ServerAddress server;
     std::string file;
     std::string token;

@@ -1,10 +1,13 @@
 #pragma once
 // Uploading a document to a collaboration server as a new file: the changes that build it whole,
 // sent with the server's key or for a new owner, and where the file now is.
+#include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_connection.hpp"
 #include "zelto/collab_net/net_event.hpp"
 #include "zelto/document/document.hpp"
@@ -19,6 +22,9 @@ struct UploadResult {
     std::string join_token;
     // The server's terms when it kept the file without its key.
     std::optional<manage::HostInfo> host;
+    // What was sent, as the store the server builds from it, and the file's version the answer named.
+    std::shared_ptr<const CollabDoc> sent;
+    std::uint64_t seq = 0;
 };
 
 [[nodiscard]] std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t,

@@ -1,10 +1,12 @@
 #pragma once
 // One wire message: the version byte, then one client or server message in the compact binary
 // encoding. Pure functions: nothing is logged or kept, so every thread may call them at once.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,12 @@ struct WireDecodedClient {
 
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_client_msg(const ClientMessage& m);
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_server_msg(const ServerMessage& m);
+// A list of changes as the wire has it (its count, then each change). Long lists are written in
+// pieces of `piece` changes side by side and joined in order, the same bytes as one after another.
+// False when a change can't be written.
+inline constexpr std::size_t kWireChangesPiece = 2048;
+[[nodiscard]] bool wire_write_change_list_e(WireBytes& out, const std::vector<ChangeOp>& changes, std::string& scratch,
+                                            std::size_t piece = kWireChangesPiece);
 // A snapshot's changes as a welcome writes them, written once for all the welcomes that share them.
 struct WireSnapshotForm {
     std::shared_ptr<const std::vector<ChangeOp>> changes;

@@ -54,6 +54,7 @@ ZELTO_WIRE_INDEX(Resolved, 14);
 // Catch-up.
 ZELTO_WIRE_INDEX(SnapshotCatchUp, 0);
 ZELTO_WIRE_INDEX(DeltaCatchUp, 1);
+ZELTO_WIRE_INDEX(HeldCatchUp, 2);
 
 // File management and publishing requests.
 ZELTO_WIRE_INDEX(manage::admin::Publish, 0);
