@@ -103,7 +103,7 @@ void BM_BrushMenuEightPreviews(benchmark::State& state) {
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
-    panel.run(state, [&] { shell::brush_menu(ui, panel.ctx, selected); });
+    panel.run(state, [&] { shell::brush_menu(shell::main_window_frame(ui), panel.ctx, selected); });
 }
 BENCHMARK(BM_BrushMenuEightPreviews)->Unit(benchmark::kMillisecond);
 

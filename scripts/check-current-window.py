@@ -25,14 +25,6 @@ KEPT = {
 NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
-ui/src/actions/files.cpp
-ui/src/actions/runner.cpp
-ui/src/home/recents_view.cpp
-ui/src/keyboard/a11y_nav.cpp
-ui/src/live/dialogs.cpp
-ui/src/live/online.cpp
-ui/src/live/share_links.cpp
-ui/src/live/snapshot.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})

@@ -141,7 +141,7 @@ std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params)
     Json p = params;
     const auto number = [&](const char* k) { return p.is_object() && p.contains(k) && p[k].is_number(); };
     if (p.is_object() && !(number("x") && number("y")) && number("sx") && number("sy") && shell::window_tab(ui)) {
-        const auto [x, y] = shell::screen_to_page(ui, p["sx"].get<double>(), p["sy"].get<double>());
+        const auto [x, y] = shell::screen_to_page(shell::current_window_frame(ui), p["sx"].get<double>(), p["sy"].get<double>());
         p["x"] = x;
         p["y"] = y;
     }

@@ -119,12 +119,13 @@ bool top_banner(UiContext& ctx, const char* id, UiRect canvas, std::string_view 
     return clicked;
 }
 
-void live_spotlight_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
+void live_spotlight_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui);
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (s.spotlighting) {
         if (top_banner(ctx, "live_spotlight", canvas, ui_tr_text("You're spotlighting: everyone follows your view"), t, ui_tr_text("Stop")))
-            (void)shell_run_command(ui, "collab.spotlight", Json{{"on", false}});
+            (void)shell_run_command(wf, "collab.spotlight", Json{{"on", false}});
         return;
     }
     if (!s.spotlight_from || s.follow == s.spotlight_from) return;
@@ -133,12 +134,13 @@ void live_spotlight_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     const std::uint32_t client = peer->first;
     if (top_banner(ctx, "live_spotlight", canvas,
                    ui_tr_fmt("{name} is spotlighting", {{"name", live_outside_text(peer->second.name, 64)}}), t, ui_tr_text("Follow")))
-        (void)shell_run_command(ui, "collab.follow", Json{{"client", client}});
+        (void)shell_run_command(wf, "collab.follow", Json{{"client", client}});
 }
 
 // The open file's connection to its host when it isn't there: the attempts while reconnecting, and
 // after the session ended the changes of this user that never reached the host, with a rejoin.
-void live_connection_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
+void live_connection_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui);
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (const auto* r = std::get_if<live_status::Reconnecting>(&s.status)) {
@@ -156,7 +158,7 @@ void live_connection_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
         ui_tr_fmt("{reason}. {count} of your changes didn't reach the host: they stay here",
                   {{"reason", live_outside_text(failed->reason, 200)}, {"count", waiting}});
     if (top_banner(ctx, "live_connection", canvas, message, t, ui_tr_text("Join again")) && !s.carried_link.empty())
-        (void)shell_run_command(ui, "collab.join", Json{{"link", s.carried_link}});
+        (void)shell_run_command(wf, "collab.join", Json{{"link", s.carried_link}});
 }
 
 // Clears the user's line for everyone; a failure has nothing left to tell.
@@ -394,8 +396,8 @@ void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         draw->PopClipRect();
     }
     if (map) live_cursor_chat_box(ui, ctx, canvas, *map);
-    live_spotlight_banner(ui, ctx, canvas);
-    live_connection_banner(ui, ctx, canvas);
+    live_spotlight_banner(wf, ctx, canvas);
+    live_connection_banner(wf, ctx, canvas);
 }
 
 }  // namespace zelto::shell

@@ -255,7 +255,7 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const SnapshotWindow& s) {
          return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)}};
      }},
-    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui); }},
+    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui, s.window); }},
     {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
     {"cursor",
      [](const SnapshotWindow& s) {

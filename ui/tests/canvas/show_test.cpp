@@ -177,11 +177,11 @@ TEST_F(ShowFixture, CtrlWheelZoomsAboutThePointerAndAsksForTheSharpImage) {
     frame(800, 500);
     await_answer();
     frame(400, 300);
-    const auto before = screen_to_page(ui, 400, 300);
+    const auto before = screen_to_page(main_window_frame(ui), 400, 300);
     const double zoom = tab().viewport.zoom;
     frame(400, 300, false, false, 1, true);
     EXPECT_NEAR(tab().viewport.zoom, zoom * kCanvasWheelZoom, 1e-6);
-    const auto after = screen_to_page(ui, 400, 300);
+    const auto after = screen_to_page(main_window_frame(ui), 400, 300);
     EXPECT_NEAR(after.first, before.first, 1e-4);
     EXPECT_NEAR(after.second, before.second, 1e-4);
     await_answer();

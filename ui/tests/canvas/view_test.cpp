@@ -100,7 +100,7 @@ struct ViewFixture : test::ShellFixture {
         for (const auto& e : events) k.push_back(e.kind);
         return k;
     }
-    std::pair<double, double> page_at(float x, float y) { return screen_to_page(ui, x, y); }
+    std::pair<double, double> page_at(float x, float y) { return screen_to_page(main_window_frame(ui), x, y); }
 };
 
 TEST_F(ViewFixture, WheelAndPinchZoomKeepThePagePointUnderThePointer) {

@@ -97,7 +97,7 @@ TEST(RenameDialog, ArgumentsFollowTheMatchText) {
 TEST_F(RenameFrames, ButtonsOfTheRenameDialog) {
     const auto ids = layers(3);
     auto open_dialog = [&](Json list) {
-        (void)shell_run_command(ui, "object.rename", Json{{"ids", std::move(list)}});
+        (void)shell_run_command(main_window_frame(ui), "object.rename", Json{{"ids", std::move(list)}});
         ASSERT_TRUE(ui.win().batch_rename.has_value());
     };
     open_dialog(Json::array({ids[2], ids[0], ids[1]}));
@@ -133,7 +133,7 @@ TEST(RenameDialog, StartNumbersFromTheField) {
 
 TEST_F(RenameFrames, TokensAppendAtTheEndAndEnterRenamesOnlyFromTheRenameToField) {
     const auto ids = layers(2);
-    (void)shell_run_command(ui, "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
+    (void)shell_run_command(main_window_frame(ui), "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
     EXPECT_TRUE(press("Number ↑", "###Rename layers"));
     EXPECT_TRUE(press("Number ↑", "###Rename layers"));
     EXPECT_EQ(ui.win().batch_rename->replace, "$n$n");
@@ -145,7 +145,7 @@ TEST_F(RenameFrames, TokensAppendAtTheEndAndEnterRenamesOnlyFromTheRenameToField
     EXPECT_FALSE(ui.win().batch_rename.has_value());
     EXPECT_EQ(name_of(ids[1]), "Tile 2");
     // Enter with focus elsewhere does nothing.
-    (void)shell_run_command(ui, "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
+    (void)shell_run_command(main_window_frame(ui), "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
     ASSERT_TRUE(ui.win().batch_rename.has_value());
     ui.win().batch_rename->replace = "Other";
     frame();

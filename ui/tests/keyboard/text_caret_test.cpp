@@ -30,7 +30,7 @@ struct TextCaret : test::KeysFixture {
         tab().text_edit = edit;
     }
     UiVec2 screen(double x, double y) {
-        const auto [sx, sy] = page_to_screen(ui, x, y);
+        const auto [sx, sy] = page_to_screen(main_window_frame(ui), x, y);
         return {static_cast<float>(sx), static_cast<float>(sy)};
     }
 };

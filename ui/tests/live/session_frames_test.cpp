@@ -249,13 +249,13 @@ TEST_F(PeopleFrames, TheJoinDialogWarnsOfALinksHostJoinsNothingByItselfAndEscape
     frame();
     ui_tr_watch_lookups(nullptr);
     EXPECT_TRUE(seen.keys.contains("This link connects to {host}. Join only if you trust who sent it."));
-    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["joinDialog"], true);
     EXPECT_EQ(ui.engine.live_state().sessions.size(), sessions) << "nothing joins before Join is pressed";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
     EXPECT_FALSE(ui.live.join_dialog_text);
     EXPECT_FALSE(ui.live.join_dialog_host);
-    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], false);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["joinDialog"], false);
     EXPECT_EQ(ui.engine.live_state().sessions.size(), sessions);
 }
 

@@ -91,7 +91,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const std::filesystem::path missing = dir / "gone.zelto";
     const std::filesystem::path present = dir / "here.zelto";
     // A real document to open.
-    ASSERT_TRUE(shell_run_command(ui, "file.save", Json{{"path", present.string()}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.save", Json{{"path", present.string()}}));
     ASSERT_TRUE(std::filesystem::exists(present));
     ui_engine(ui).prefs->recent_files = {missing.string(), present.string()};
     const ImGuiWindow* sub = open_recent();

@@ -23,7 +23,7 @@ TEST_F(PaneFrames, ThePaneFollowsTheSelectedTopLevelFrameAndClosesOnATabSwitch) 
     const NodeId in_a = add(RectangleKind{}, 10, 10, 20, 20, a);
     started();
     engine_set_selection(ui_engine(ui), {b});
-    ASSERT_TRUE(shell_run_command(ui, "proto.preview", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "proto.preview", Json::object()));
     frame();
     frame();
     ASSERT_TRUE(window_ui(ui).preview);
@@ -34,7 +34,7 @@ TEST_F(PaneFrames, ThePaneFollowsTheSelectedTopLevelFrameAndClosesOnATabSwitch) 
     ASSERT_TRUE(window_ui(ui).preview);
     EXPECT_EQ(window_ui(ui).preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
 
-    ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.new", Json::object()));
     frame();
     EXPECT_FALSE(window_ui(ui).preview) << "another document in the window closes the pane";
     frame();

@@ -297,7 +297,7 @@ struct LiveUiFixture : ShellFixture {
 };
 
 TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
-    const Json idle = live_ui_snapshot(ui);
+    const Json idle = live_ui_snapshot(ui, 0);
     const Json expected{{"session", nullptr}, {"sessions", 0}, {"status", "off"}, {"role", nullptr}, {"peers", 0},
                         {"follow", nullptr}, {"signals", false}, {"spotlight", nullptr}, {"spotlighting", false},
                         {"chat", ""}, {"chats", Json::object()}, {"chatBox", nullptr}, {"cursorsShown", Json::array()},
@@ -314,7 +314,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     other.origin_tab = tab().id + 99;
     other.status = live_status::Live{};
     ui.engine.live_state().sessions[4] = other;
-    const Json j = live_ui_snapshot(ui);
+    const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["sessions"], 1);
     EXPECT_EQ(j["session"], nullptr);
     EXPECT_EQ(j["status"], "off");
@@ -325,7 +325,7 @@ TEST_F(LiveUiFixture, HostedLocalShareReportsRoleCodeAndPeers) {
     s.peers[7] = LivePeer{7, "Bo", "#14AE5C"};
     s.chats[7] = "hi";
     s.follow = 7;
-    const Json j = live_ui_snapshot(ui);
+    const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["session"], 1);
     EXPECT_EQ(j["status"], "live");
     EXPECT_EQ(j["role"], "host");
@@ -336,7 +336,7 @@ TEST_F(LiveUiFixture, HostedLocalShareReportsRoleCodeAndPeers) {
     // Chat keys are client ids as decimal texts.
     EXPECT_EQ(j["chats"], (Json{{"7", "hi"}}));
     s.participant->guest = true;
-    EXPECT_EQ(live_ui_snapshot(ui)["role"], "guest");
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["role"], "guest");
 }
 
 TEST_F(LiveUiFixture, ViewAccessWithoutItsCodeGivesNoCode) {
@@ -344,11 +344,11 @@ TEST_F(LiveUiFixture, ViewAccessWithoutItsCodeGivesNoCode) {
     s.share->local = false;
     s.share->view_access = true;
     s.share->links->edit.code = "K7M2QX9TD";
-    EXPECT_EQ(live_ui_snapshot(ui)["code"], nullptr);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["code"], nullptr);
     s.share->links->view = SharedLink{"", "zelto://join?v", std::string("ABCDEFGHJ")};
-    EXPECT_EQ(live_ui_snapshot(ui)["code"], "ABC-DEF-GHJ");
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["code"], "ABC-DEF-GHJ");
     s.share->view_access = false;
-    EXPECT_EQ(live_ui_snapshot(ui)["code"], "K7M-2QX-9TD");
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["code"], "K7M-2QX-9TD");
 }
 
 TEST_F(LiveUiFixture, ShareRecordFollowsTheSessionAndCleansItsTexts) {
@@ -397,7 +397,7 @@ TEST_F(LiveUiFixture, LinkGivenAtStartJoinsNothingUntilTheUserSaysSo) {
     EXPECT_EQ(*ui.live.join_dialog_text, "zelto://join?server=wss://evil.example/&code=K7M2QX9TD");
     EXPECT_EQ(ui.live.join_dialog_host, "evil.example");
     EXPECT_TRUE(ui.live.join_dialog_focus);
-    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["joinDialog"], true);
     // The menu's join opens it empty, without the link's host.
     canvas_menu_action(main_window_frame(ui), "collab.join");
     EXPECT_EQ(*ui.live.join_dialog_text, "");

@@ -232,7 +232,7 @@ TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
     ASSERT_TRUE(a);
     ASSERT_EQ(a->choices.size(), 1u);
     EXPECT_FALSE(a->choices.begin()->second) << "ticked by default, unticked by the click";
-    ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.new", Json::object()));
     ASSERT_NE(tab().id, first);
     component("Card", 0);
     frame();

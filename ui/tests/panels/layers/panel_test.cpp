@@ -257,8 +257,8 @@ TEST_F(Layers, DragsReparentIntoFramesAndMoveToPages) {
     EXPECT_EQ(ran().back(), "node.reparent");
     EXPECT_FALSE(ui_slot_is_set<NodeId>(ctx, ui_id(slot::kLayerDrag)));
     // A second page, and F2 dropped on its row: it moves there and the toast names the page.
-    ASSERT_TRUE(shell_run_command(ui, "page.add", Json::object()));
-    ASSERT_TRUE(shell_run_command(ui, "page.select", Json{{"id", page}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.add", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.select", Json{{"id", page}}));
     frame();
     const NodeId page2 = tab().document->pages.back();
     drag(row(1), page_row(1));
@@ -289,8 +289,8 @@ TEST_F(Layers, HoldingADraggedLayerOverACollapsedFrameOpensIt) {
 }
 
 TEST_F(Layers, PagesSelectRenameAndAdd) {
-    ASSERT_TRUE(shell_run_command(ui, "page.add", Json::object()));
-    ASSERT_TRUE(shell_run_command(ui, "page.select", Json{{"id", page}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.add", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.select", Json{{"id", page}}));
     frame();
     ran();
     click(page_row(0));  // the current page: nothing runs

@@ -239,7 +239,7 @@ TEST_F(Closing, StrayIdsAndADocumentClosedFromItsTabStrip) {
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     // Window 2's only document closed elsewhere: the window is gone at the next pass, focus back home.
     ui.focused_window = 2;
-    ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", 3}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.close", Json{{"index", 3}}));
     shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
     EXPECT_EQ(ui.focused_window, 0u);

@@ -113,12 +113,12 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     platform->outer[1] = UiRect{40, 50, 900, 700};
     platform->inner[1] = UiRect{40, 80, 900, 700};
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
         seen_tab = ui.win().layers->tab;
         seen_active = window_tab(ui)->id;
         seen_window = ui.current_window;
         // A document made in this window's frame joins it.
-        ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+        ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         tabs_in_frame = ui.engine.tabs().size();
         ui.win().panel_widths = {333, 300};
     });
@@ -156,8 +156,8 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     engine_show_tab(ui.engine, 0);
     std::optional<NodeId> made;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
-        auto r = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
+        auto r = shell_run_command(wf, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
         ASSERT_TRUE(r);
         made = (*r)["id"].get<NodeId>();
         EXPECT_EQ(engine_current_index(ui.engine), 0u);
@@ -170,7 +170,7 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     // A document the window opens becomes the engine's current tab and stays so through the main
     // window's pass; the main window keeps showing and editing its own.
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) { ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object())); });
     ImGui::EndFrame();
     const std::uint64_t opened = ui.engine.tabs().back().id;
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
@@ -179,7 +179,7 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
-    auto in_main = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In main"}});
+    auto in_main = shell_run_command(main_window_frame(ui), "node.create", Json{{"type", "frame"}, {"name", "In main"}});
     ASSERT_TRUE(in_main);
     EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(first)->document, (*in_main)["id"].get<NodeId>()));
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
@@ -254,13 +254,13 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
     for (Own& o : own)
         draw(o.window, [&] {
             ASSERT_EQ(window_tab(ui)->id, o.tab) << o.name;
-            const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
+            const auto made = shell_run_command(*frame_of_window(ui, o.window), "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
             ASSERT_TRUE(made) << o.name;
             o.layer = (*made)["id"].get<NodeId>();
             ui.win().layers->expanded.insert(o.layer);
             ui.win().comments->search = o.name;
             if (o.window == w2) {
-                ASSERT_TRUE(shell_run_command(ui, "view.assets", Json::object()));
+                ASSERT_TRUE(shell_run_command(*frame_of_window(ui, o.window), "view.assets", Json::object()));
             }
         }, {});
     // Interleaved frames, each looked at once its layout drew.
@@ -313,7 +313,7 @@ TEST_F(Windows, TheMainWindowShowsOnlyItsOwnTabsAndDeclaresTheOthers) {
     click({52 + 120 + 60, 20});
     EXPECT_EQ(ui.engine.tabs()[engine_current_index(ui.engine)].id, third);
     // A window whose documents are all gone is no longer declared.
-    ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", *index(second)}, {"force", true}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.close", Json{{"index", *index(second)}, {"force", true}}));
     platform->declared.clear();
     frame();
     EXPECT_TRUE(ui.secondary_windows.empty());
@@ -362,10 +362,10 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     // A command of the window runs on the window's document, and the main window's stays current.
     bool ran = false;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, w1, [&](WindowFrame) {
+    shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
         ASSERT_TRUE(window_tab(ui, 0));
         EXPECT_EQ(window_tab(ui, 0)->id, first);
-        const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+        const auto made = shell_run_command(wf, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
         ASSERT_TRUE(made);
         EXPECT_TRUE(has(second, (*made)["id"].get<NodeId>()));
         EXPECT_FALSE(has(first, (*made)["id"].get<NodeId>()));
@@ -405,16 +405,16 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
         ASSERT_TRUE(opening);
         EXPECT_EQ(ui_color_of_paint(*opening, {}), (Color{1, 0, 0, 1}));
         // A command edits the window's document.
-        const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "Here"}});
+        const auto made = shell_run_command(wf, "node.create", Json{{"type", "frame"}, {"name", "Here"}});
         ASSERT_TRUE(made);
         EXPECT_TRUE(has(second, (*made)["id"].get<NodeId>()));
         EXPECT_EQ(current(), first);
         // A switch to another of its documents and a new document stay with the window.
-        ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(third)}}));
+        ASSERT_TRUE(shell_run_command(wf, "doc.switch", Json{{"index", *index(third)}}));
         EXPECT_EQ(window_tab(ui)->id, third);
         EXPECT_EQ(current(), third);
         EXPECT_EQ(window_tab(ui, 0)->id, first);
-        ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+        ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         made_tab = ui.engine.tabs().back().id;
         EXPECT_EQ(window_tab(ui)->id, made_tab);
         EXPECT_EQ(window_of_tab(ui, made_tab), w1);
@@ -442,8 +442,8 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
     };
     for (const Case& c : {Case{"window 2's document", third, w2}, Case{"the main window's", menu, 0}}) {
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, w1, [&](WindowFrame) {
-            ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
+        shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
+            ASSERT_TRUE(shell_run_command(wf, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
             EXPECT_EQ(window_tab(ui)->id, second) << c.what;
             EXPECT_EQ(current(), c.to) << c.what;
         });

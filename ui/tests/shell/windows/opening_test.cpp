@@ -291,8 +291,12 @@ TEST_F(Windows, TheSnapshotOfASecondWindowIsOfItsOwnBlockAndDocument) {
     const std::uint64_t w = open_index(1);
     ui.secondary_windows[0].ui->right_tab = RightTab::Inspect;
     ui.secondary_windows[0].ui->panel_widths = {310, 320};
+    // Its share popup lists links the main window's does not.
+    ui.secondary_windows[0].ui->live.share_links.rows = std::vector<ShareLinkRow>{{"l1", true, "Review", std::nullopt}};
     ui.win().right_tab = RightTab::Design;
     const Json own = ui_state_snapshot(ui, w);
+    ASSERT_TRUE(own["live"]["shareLinks"].is_array()) << "the live part read the main window's share popup";
+    EXPECT_EQ(own["live"]["shareLinks"][0]["label"], "Review");
     EXPECT_EQ(own["window"], w);
     EXPECT_EQ(own["rightTab"], "Inspect");
     EXPECT_EQ(own["panels"]["left"], 310);
@@ -301,6 +305,7 @@ TEST_F(Windows, TheSnapshotOfASecondWindowIsOfItsOwnBlockAndDocument) {
     EXPECT_EQ(main["window"], 0);
     EXPECT_EQ(main["rightTab"], "Design");
     EXPECT_EQ(main["devFocus"], nullptr);
+    EXPECT_EQ(main["live"]["shareLinks"], nullptr);
     EXPECT_EQ(ui_state_snapshot(ui, 99), main);
 }
 

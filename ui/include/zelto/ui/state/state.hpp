@@ -69,7 +69,7 @@ struct PendingFileChoice {
 // A server's answer for a secondary window, handed over at the start of that window's next frame.
 struct WindowAnswer {
     std::uint64_t window = 0;
-    std::function<void(UiState&)> run;
+    std::function<void(WindowFrame)> run;
 };
 
 // A file command whose file is read beside the frame loop: the window that asked, the read (kept until it

@@ -152,11 +152,11 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     const std::size_t before = engine_command_log(ui_engine(ui)).size();
     EditedStyle e = edited_style_from(styles().front());
     e.name = "   ";
-    commit_style_edit(ui, styles(), e);
+    commit_style_edit(main_window_frame(ui), styles(), e);
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), before);
     e.name = " Brand ";
     e.description = "Main";
-    commit_style_edit(ui, styles(), e);
+    commit_style_edit(main_window_frame(ui), styles(), e);
     EXPECT_EQ(args(), (Json{{"style", e.id}, {"name", "Brand"}, {"description", "Main"}}));
 
     // Apply closes; folder and view toggles flip the interface's state.
