@@ -89,7 +89,7 @@ void export_one(benchmark::State& state, bool preview_open) {
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
-    ui.win().export_preview = preview_open;
+    ui.main_window.export_preview = preview_open;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] { shell::export_section(shell::main_window_frame(ui), panel.ctx, *doc, selected); });
 }

@@ -15,11 +15,11 @@ import sys
 
 from cpp_text import allow_list_check, arg_count, strip_code
 
-# Where the hidden window is defined, set, or handed on to callers not yet given a frame.
+# Where the window whose frame runs is defined and set: the commands' door runs a command on its document.
 KEPT = {
-    "ui/src/state/state.cpp": "defines window_ui(ui) and current_window_frame(ui) over the view",
+    "ui/src/state/state.cpp": "finds the live session of the document of the window whose frame runs",
     "ui/src/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
-    "ui/src/shell/window_frame.cpp": "sets the view for the length of a secondary window's frame",
+    "ui/src/shell/window_frame.cpp": "sets the window whose frame runs for the length of a secondary window's frame",
 }
 
 NOT_YET = "draws or acts for the window being drawn without its frame yet"

@@ -210,7 +210,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     }
     if (id == "collab.join") return live_join_dialog_open(ui, std::string());
     if (id == "collab.publish") {
-        if (!live_publish_form_open(ui))
+        if (!live_publish_form_open(wf))
             set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
         return;
     }

@@ -269,8 +269,9 @@ void live_port_row(UiContext& ctx, const Tokens& t, std::string& port_text) {
         port_text = live_port_canonical(*edited);
 }
 
-void share_open_publish_dialog(UiState& ui) {
-    if (!live_publish_form_open(ui))
+void share_open_publish_dialog(WindowFrame wf) {
+    UiState& ui = wf.app;
+    if (!live_publish_form_open(wf))
         set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
 }
 

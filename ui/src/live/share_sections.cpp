@@ -260,7 +260,7 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     } else {
         ui_wrapped_label(ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."), t.text_secondary)(ctx);
         if (ui_text_button(ctx, ui_tr_text("Publish to another server…"), false, true).clicked) {
-            share_open_publish_dialog(ui);
+            share_open_publish_dialog(wf);
             ui_popup_close(ctx);
         }
     }

@@ -59,13 +59,9 @@ public:
         shell_note_main_tab(ui);
         ui.current_window = rec.id;
         shell_settle_window_tab(ui, rec);
-        ui.view = &frame_;
     }
     [[nodiscard]] WindowFrame frame() const { return frame_; }
-    ~WindowFrameScope() {
-        ui_.view = nullptr;
-        ui_.current_window.reset();
-    }
+    ~WindowFrameScope() { ui_.current_window.reset(); }
     WindowFrameScope(const WindowFrameScope&) = delete;
     WindowFrameScope& operator=(const WindowFrameScope&) = delete;
 

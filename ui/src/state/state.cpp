@@ -1,5 +1,5 @@
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 
@@ -45,9 +45,6 @@ UiEngineHold& UiEngineHold::operator=(UiEngineHold&& other) noexcept {
 }
 UiEngineHold::~UiEngineHold() = default;
 
-WindowUi& window_ui(UiState& ui) { return ui.win(); }
-const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
-WindowFrame current_window_frame(UiState& ui) { return ui.view ? *ui.view : main_window_frame(ui); }
 Engine& ui_engine(UiState& ui) { return ui.engine; }
 const Engine& ui_engine(const UiState& ui) { return ui.engine; }
 
@@ -93,10 +90,11 @@ void live_join_dialog_open(UiState& ui, std::string text) {
     ui.live.join_dialog_host.reset();
 }
 
-bool live_publish_form_open(UiState& ui) {
+bool live_publish_form_open(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (!ui.engine.live_state().link || !ui.engine.live_state().link->is_available()) return false;
-    const DocTab* tab = window_tab(ui);
-    ui.live.publish_form = PublishForm{ui.win().live.publish_server_last, tab ? tab->document->name : std::string(), std::nullopt, false, false, {}};
+    const DocTab* tab = wf.tab();
+    ui.live.publish_form = PublishForm{wf.win.live.publish_server_last, tab ? tab->document->name : std::string(), std::nullopt, false, false, {}};
     ui.live.publish_dialog_opened = true;
     return true;
 }

@@ -185,13 +185,13 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
     ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
     const std::size_t tabs = ui.engine.tabs().size();
-    ui.win().home = true;
+    ui.main_window.home = true;
     host->answers.push_back(saved);
     shell_open_dialog(main_window_frame(ui));
     EXPECT_EQ(host->dialogs[0].title, "Open");
     EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
     EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
-    EXPECT_FALSE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.home);
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
 
     shell_import_dialog(main_window_frame(ui), true);  // cancelled
@@ -204,11 +204,11 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     EXPECT_TRUE(ui.last_error);  // the import's own failure is shown
 
     // A name that is not UTF-8 would become another file if repaired: refused, shown, nothing run.
-    ui.win().home = true;
+    ui.main_window.home = true;
     host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
     shell_open_dialog(main_window_frame(ui));
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
-    EXPECT_TRUE(ui.win().home);
+    EXPECT_TRUE(ui.main_window.home);
     EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
     EXPECT_EQ(ui.status->text, "path is not valid UTF-8");
     host->answers.push_back(dir / std::string("\xFF.zelto"));
@@ -277,7 +277,7 @@ TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
 // nothing kept it says so instead of opening an empty list.
 TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
     canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
-    EXPECT_FALSE(ui.win().left_out_open);
+    EXPECT_FALSE(ui.main_window.left_out_open);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "No file opened, imported or exported has left anything out yet");
 
@@ -285,7 +285,7 @@ TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
                         Json{{"warnings", {"images without data were skipped (\u00d74)", "comments were left out"}}});
     ui.status.reset();
     canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
-    EXPECT_TRUE(ui.win().left_out_open);
+    EXPECT_TRUE(ui.main_window.left_out_open);
     ASSERT_TRUE(ui.left_out);
     std::vector<LeftOutKind> kinds;
     for (const std::string& w : ui.left_out->kinds) kinds.push_back(left_out_kind(w));
@@ -299,7 +299,7 @@ TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {
     v.zoom = 2;
     v.vw = 800;
     v.vh = 600;
-    ui.win().canvas_rect = {100, 50, 900, 650};
+    ui.main_window.canvas_rect = {100, 50, 900, 650};
     struct Case {
         double sx, sy, px, py;
     };

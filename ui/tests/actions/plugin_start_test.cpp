@@ -351,8 +351,8 @@ struct PluginBrowseFrames : test::FrameFixture {};
 
 TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
     a11y = true;
-    ui.win().plugins_open = true;
-    ui.win().plugins_browse = true;
+    ui.main_window.plugins_open = true;
+    ui.main_window.plugins_browse = true;
     started();
     // The window takes a frame to find its size and place.
     frame();
@@ -373,8 +373,8 @@ TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
 TEST_F(PluginBrowseFrames, TheAddressFieldStartsFromThePreferencesServer) {
     a11y = true;
     engine_prefs(ui.engine).publish_server = " ws://team.example:4321/ ";
-    ui.win().plugins_open = true;
-    ui.win().plugins_browse = true;
+    ui.main_window.plugins_open = true;
+    ui.main_window.plugins_browse = true;
     started();
     frame();
     frame();
@@ -524,8 +524,8 @@ struct PluginBrowseRows : test::FrameFixture {
         ASSERT_TRUE(ui.engine.execute("plugin.directory.list", Json{{"server", "ws://127.0.0.1:47900/"}}));
         ASSERT_NE(plugin_dir_listing(ui.engine), nullptr);
         a11y = true;
-        ui.win().plugins_open = true;
-        ui.win().plugins_browse = true;
+        ui.main_window.plugins_open = true;
+        ui.main_window.plugins_browse = true;
         started();
         frame();
     }

@@ -49,14 +49,14 @@ TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
 
 TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {
     EXPECT_FALSE(shell_run_command(main_window_frame(ui), "test.fail", Json::object()));
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::Assets);
     EXPECT_EQ(ui.last_error, "refused on purpose");
     EXPECT_TRUE(ui.engine.effects().empty());
 
     auto r = shell_run_command(main_window_frame(ui), "test.succeed", Json::object());
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["done"], true);
-    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
     EXPECT_EQ(ui.last_error, "refused on purpose");
 }
 

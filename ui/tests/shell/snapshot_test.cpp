@@ -115,14 +115,14 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.dark = true;
     ui.frames_drawn = 12;
     ui.repaint = RepaintAsk{true, 0.25, false};
-    ui.win().canvas_rect = UiRect{241, 40, 1359, 1000};
-    ui.win().canvas.cursor_code = system_code(16);
-    ui.win().frame_ms = 2.5;
-    ui.win().render_ms = kSnapInf;
+    ui.main_window.canvas_rect = UiRect{241, 40, 1359, 1000};
+    ui.main_window.canvas.cursor_code = system_code(16);
+    ui.main_window.frame_ms = 2.5;
+    ui.main_window.render_ms = kSnapInf;
     ui.last_error = "no open document";
-    ui.win().panel_widths = {300, 260};
-    ui.win().layers->collapsed = true;
-    ui.win().keyboard_focus = true;
+    ui.main_window.panel_widths = {300, 260};
+    ui.main_window.layers->collapsed = true;
+    ui.main_window.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
     EXPECT_EQ(s["cursor"], "grab");
@@ -149,8 +149,8 @@ TEST_F(Snapshot, TabAndRegionNames) {
         {RightTab::Design, "Design", 3, "properties"},
     };
     for (const auto& c : cases) {
-        ui.win().right_tab = c.tab;
-        ui.win().focused_region = c.region;
+        ui.main_window.right_tab = c.tab;
+        ui.main_window.focused_region = c.region;
         const Json s = ui_state_snapshot(ui, 0);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);
@@ -168,7 +168,7 @@ TEST_F(Snapshot, RenderWorkOfTheLastImage) {
         {RenderStats{RenderWork{RenderWorkKind::reused, 0}, 0}, Json{{"kind", "reused"}}},
     };
     for (const auto& c : cases) {
-        ui.win().canvas.stats = c.stats;
+        ui.main_window.canvas.stats = c.stats;
         EXPECT_EQ(ui_state_snapshot(ui, 0)["canvas"]["renderWork"], c.expected);
     }
 }
@@ -183,21 +183,21 @@ TEST(SnapshotNoDocument, StatusSaysNoDocument) {
 }
 
 TEST_F(Snapshot, PresentationAndDialogState) {
-    ui.win().present_options.scale = PresentScale::FitWidth;
-    ui.win().present_options.comments = true;
+    ui.main_window.present_options.scale = PresentScale::FitWidth;
+    ui.main_window.present_options.comments = true;
     Json s = ui_state_snapshot(ui, 0);
     // Closed: no presenter, but the options the next one will use.
     EXPECT_EQ(s["presenting"], false);
     EXPECT_EQ(s["presenter"], nullptr);
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
-    ui.win().presentation = std::make_unique<PresentState>(present_new(7));
-    ui.win().color_profile_dialog = 1;
-    ui.win().layers->tab = LeftTab::Assets;
-    ui.win().home = true;
-    ui.win().home_view.section = HomeSection::Online;
-    ui.win().palette_query = "";
-    ui.win().dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
+    ui.main_window.presentation = std::make_unique<PresentState>(present_new(7));
+    ui.main_window.color_profile_dialog = 1;
+    ui.main_window.layers->tab = LeftTab::Assets;
+    ui.main_window.home = true;
+    ui.main_window.home_view.section = HomeSection::Online;
+    ui.main_window.palette_query = "";
+    ui.main_window.dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
     host->reduce_motion = true;
     s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["presenting"], true);
@@ -210,7 +210,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["palette"], true);
     EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
     EXPECT_EQ(s["reduceMotion"], true);
-    ui.win().color_profile_dialog = 2;
+    ui.main_window.color_profile_dialog = 2;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["colorProfileDialog"], nullptr);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"],
               (Json{{"deleteAsked", nullptr}, {"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
-    CommentsUi& c = *ui.win().comments;
+    CommentsUi& c = *ui.main_window.comments;
     c.open_thread = 4;
     c.new_comment = std::pair{kSnapInf, 2.5};
     c.draft = "half";

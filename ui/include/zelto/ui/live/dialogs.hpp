@@ -32,7 +32,7 @@ void live_join_status_line(UiState& ui, UiContext& ctx, const Tokens& t, std::ui
 void live_dialogs_escape(UiState& ui, UiContext& ctx);
 // "Port" and its field; a committed text is kept in canonical form, or emptied.
 void live_port_row(UiContext& ctx, const Tokens& t, std::string& port_text);
-void share_open_publish_dialog(UiState& ui);
+void share_open_publish_dialog(WindowFrame wf);
 void share_ask_server_info(WindowFrame wf, const std::string& server);
 // The report box of a file on a server, or the button that opens it.
 void live_report_box(WindowFrame wf, UiContext& ctx, const Tokens& t);

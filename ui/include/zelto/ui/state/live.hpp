@@ -12,6 +12,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 #include "zelto/engine/cmd_error.hpp"
 
@@ -139,6 +140,6 @@ void live_chat_box_open(UiState& ui);
 void live_join_dialog_open(UiState& ui, std::string text);
 // Opens the publish form afresh with the last server and the document's name; false (nothing opened)
 // when the engine has no link to publish through.
-bool live_publish_form_open(UiState& ui);
+bool live_publish_form_open(WindowFrame wf);
 
 }  // namespace zelto::shell
