@@ -17,7 +17,6 @@ from cpp_text import allow_list_check, arg_count, strip_code
 
 # Where the window whose frame runs is defined and set: the commands' door runs a command on its document.
 KEPT = {
-    "ui/src/state/state.cpp": "finds the live session of the document of the window whose frame runs",
     "ui/src/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
     "ui/src/shell/window_frame.cpp": "sets the window whose frame runs for the length of a secondary window's frame",
 }

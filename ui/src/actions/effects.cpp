@@ -283,7 +283,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         const DocTab* tab = wf.tab();
         w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
-        live_chat_box_open(ui);
+        live_chat_box_open(wf);
     } else if (name == "palette.actions") {
         w.palette_query = std::string();
     } else if (name == "panel.layers") {

@@ -73,7 +73,7 @@ void publish_run(WindowFrame wf, PublishForm& form, const std::string& server, b
     if (!r) return;
     wf.win.live.publish_server_last = server;
     if (has_key) ui.live.publish_result_session.reset();
-    else ui.live.publish_result_session = live_open_session(ui).id;
+    else ui.live.publish_result_session = live_open_session(ui, wf.window).id;
     shell_cancel_pending(ui, "collab.serverInfo");
     keep = false;
 }
@@ -322,7 +322,7 @@ void live_pass(WindowFrame wf, UiContext& ctx) {
     online_dialogs_escape(ui, ctx);
     live_show_notice(ui);
     // The report box belongs to the session it was opened for.
-    const auto session = live_open_session_id(ui);
+    const auto session = live_open_session_id(ui, wf.window);
     if (session != ui.live.report_session) ui.live.report_reason.reset();
     ui.live.report_session = session;
     if (!ImGui::GetCurrentContext()) return;

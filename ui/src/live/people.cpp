@@ -54,7 +54,7 @@ void live_people_group(WindowFrame wf, UiContext& ctx, UiRect R) {
     UiState& ui = wf.app;
     if (!ImGui::GetCurrentContext() || R.width() <= 0) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     ImDrawList* draw = painter();
     const float cy = (R.y0 + R.y1) / 2;
     const std::string own_name = s.participant && !s.participant->name.empty() ? live_outside_text(s.participant->name, 64)

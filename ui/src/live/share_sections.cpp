@@ -88,7 +88,7 @@ void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manag
 bool share_remove_confirm_buttons(WindowFrame wf, UiContext& ctx, const std::string& server, const std::string& file) {
     UiState& ui = wf.app;
     if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
-        const zelto::LiveSession& s = live_open_session(ui);
+        const zelto::LiveSession& s = live_open_session(ui, wf.window);
         Json params{{"server", server}, {"file", file}, {"action", "remove"}};
         if (s.published && s.published->owner) params["owner"] = *s.published->owner;
         shell_run_command_then(wf, "collab.manageFile", params,
@@ -281,7 +281,7 @@ bool share_link_unkept(UiState& ui, UiContext& ctx, const Tokens& t, const zelto
 
 void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const bool online = !share.local;
     if (!live_is_live(s.status)) {
         share_stop_row(wf, ctx, online);
@@ -327,7 +327,7 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
 
 void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
                                {{"server", live_server_display(share.server)}}),
                      t.text_secondary)(ctx);
@@ -360,7 +360,7 @@ void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, 
 
 void live_hosted_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     if (!s.participant || share_link_unkept(ui, ctx, t, s)) return;
     live_copy_row(ctx, ui_tr_text("Invite link"), s.participant->link, ui_tr_text("Invite link copied"), ui);
     live_copy_row(ctx, ui_tr_text("WebSocket URL"), s.participant->url, ui_tr_text("WebSocket URL copied"), ui);
@@ -373,7 +373,7 @@ void live_hosted_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
 
 void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const bool view = s.participant && s.participant->view_only;
     if (s.participant) {
         ui_label_small(ctx, s.participant->address + " · " + std::string(view ? ui_tr_text("View only") : ui_tr_text("Can edit")),
@@ -401,13 +401,13 @@ void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
     ui_hover_text_beside_window(leave, ui_tr_text("Your copy of the file stays open"));
     if (leave.clicked) (void)shell_run_command(wf, "collab.leave", Json::object());
-    if (!has_info || !live_is_live(live_open_session(ui).status)) return;
+    if (!has_info || !live_is_live(live_open_session(ui, wf.window).status)) return;
     live_report_box(wf, ctx, t);
 }
 
 void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const bool up = live_status_active(s.status);
     if (!up) {
         share_start_section(wf, ctx, t);

@@ -20,7 +20,7 @@ Json optional_id(const std::optional<std::uint32_t>& v) { return v ? Json(*v) : 
 }  // namespace
 
 Json live_ui_snapshot(const UiState& ui, std::uint64_t window) {
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, window);
     const LiveUi& l = ui.live;
     const WindowUi* own = &ui.main_window;
     for (const SecondaryWindow& sw : ui.secondary_windows)

@@ -66,21 +66,22 @@ zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args
 }
 
 
-std::optional<std::uint64_t> live_open_session_id(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<std::uint64_t> live_open_session_id(const UiState& ui, std::uint64_t window) {
+    const DocTab* tab = window_tab(ui, window);
     const auto id = live_session_of_tab(ui.engine.live_state(), tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt);
     if (!id || !ui.engine.live_state().sessions.contains(*id)) return std::nullopt;
     return id;
 }
 
-const zelto::LiveSession& live_open_session(const UiState& ui) {
-    const auto id = live_open_session_id(ui);
+const zelto::LiveSession& live_open_session(const UiState& ui, std::uint64_t window) {
+    const auto id = live_open_session_id(ui, window);
     return id ? ui.engine.live_state().sessions.at(*id) : ui.engine.live_state().idle_session;
 }
 
-void live_chat_box_open(UiState& ui) {
+void live_chat_box_open(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (ui.live.chat_box && ui.live.chat_box->editing) return;
-    ui.live.chat_box = CursorChatBox{std::nullopt, live_open_session(ui).own_chat, true};
+    ui.live.chat_box = CursorChatBox{std::nullopt, live_open_session(ui, wf.window).own_chat, true};
     ui.live.chat_box_focus = true;
 }
 

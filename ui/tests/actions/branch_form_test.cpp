@@ -4,7 +4,6 @@
 #include "fixtures/shell_fixture.hpp"
 #include "actions/branch_form.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
@@ -14,12 +13,12 @@ namespace {
 using LeftPanelShell = ShellFixture;
 
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
-    ui.main_window.layers->tab = LeftTab::Assets;
-    ui.main_window.layers->collapsed = true;
+    main_window_frame(ui).win.layers->tab = LeftTab::Assets;
+    main_window_frame(ui).win.layers->collapsed = true;
     ui_open_branch_form(main_window_frame(ui));
-    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
-    EXPECT_FALSE(ui.main_window.layers->collapsed);
-    EXPECT_TRUE(ui.main_window.version_history_open);
+    EXPECT_EQ(main_window_frame(ui).win.layers->tab, LeftTab::File);
+    EXPECT_FALSE(main_window_frame(ui).win.layers->collapsed);
+    EXPECT_TRUE(main_window_frame(ui).win.version_history_open);
 }
 
 }  // namespace

@@ -21,10 +21,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::test {
@@ -113,7 +111,7 @@ struct VariablesFrames : SectionFrames {
             v.variables.push_back(std::move(copy));
         }
         variables_window_open(main_window_frame(ui));
-        ui.main_window.variables->collection = themed;
+        main_window_frame(ui).win.variables->collection = themed;
         return e;
     }
 };

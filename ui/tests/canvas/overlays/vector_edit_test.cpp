@@ -6,7 +6,6 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -15,7 +14,6 @@
 #include "canvas/overlays/vector_edit.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
@@ -53,7 +51,7 @@ struct VectorEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint() {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), ui.main_window.canvas_rect, 0);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0);
         return p.shapes();
     }
     static std::vector<CanvasShape> of(const std::vector<CanvasShape>& shapes, Kind kind) {

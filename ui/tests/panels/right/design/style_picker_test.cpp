@@ -11,10 +11,8 @@
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
@@ -126,7 +124,7 @@ struct PickerFrames : test::SectionFrames {
         return run("style.create", Json{{"type", "paint"}, {"name", std::move(name)}, {"value", std::move(colour)}})["id"];
     }
     const std::vector<Style>& styles() { return *tab().document->styles; }
-    std::optional<StylePickerState>& picker() { return ui.main_window.style_picker; }
+    std::optional<StylePickerState>& picker() { return main_window_frame(ui).win.style_picker; }
     StylePickerState open(std::uint8_t slot) {
         return StylePickerState{tab().selection, {}, std::nullopt, 200, slot};
     }
@@ -165,9 +163,9 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     EXPECT_TRUE(style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::Apply{{styles().front().id, {}}}));
     EXPECT_EQ(doc_node(*tab().document, rect)->styles().fill, styles().front().id);
     (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::ToggleFolder{"Brand"});
-    EXPECT_TRUE(ui.main_window.picker_collapsed.contains("Brand"));
+    EXPECT_TRUE(main_window_frame(ui).win.picker_collapsed.contains("Brand"));
     (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::ToggleFolder{"Brand"});
-    EXPECT_TRUE(ui.main_window.picker_collapsed.empty());
+    EXPECT_TRUE(main_window_frame(ui).win.picker_collapsed.empty());
     (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::DeleteStyle{state.edited->id});
     EXPECT_FALSE(state.edited) << "deleting leaves the edit page";
 }

@@ -13,7 +13,6 @@
 #include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
@@ -31,9 +30,9 @@ struct PlaygroundFrames : test::SectionFrames {
                                       Json{{"id", button}, {"name", "Label"}, {"type", "text"}, {"default", "OK"}}));
         ASSERT_TRUE(ui_engine(ui).execute("component.addProperty",
                                       Json{{"id", button}, {"name", "Icon"}, {"type", "boolean"}, {"default", true}}));
-        ui.main_window.right_tab = RightTab::Inspect;
+        main_window_frame(ui).win.right_tab = RightTab::Inspect;
     }
-    DevUi& dev() { return *ui.main_window.dev; }
+    DevUi& dev() { return *main_window_frame(ui).win.dev; }
 };
 
 TEST(PlaygroundRows, VariantBooleanAndTextRowsOnly) {
