@@ -5,7 +5,7 @@ window it is) and passes it to what draws the window; the hidden forms pick the 
 `UiState::win()`, `UiState::extra()`, `window_ui(ui)`, `window_tab(ui)` and `window_tab_id(ui)` without a
 window, `current_window_id(ui)`, `tab_in_current_window`, `current_window_frame(ui)`, and the state's
 `view` and `current_window` fields. Outside tests (any tests/ folder, any *_test.cpp) only the files listed
-below may use them; a listed file that no longer does fails too, so the list only shrinks.
+below may use them; a listed file that no longer does fails too.
 Prints file:line for each break. Run by scripts/test.sh.
 Usage: check-current-window.py [checkout] [--counts] (default: this checkout). With --counts it prints how
 many files of each folder are still listed, and checks nothing."""

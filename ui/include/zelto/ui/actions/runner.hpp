@@ -30,8 +30,8 @@ void set_status(UiState& ui, std::string text);
 // The same for a whole line; both note it in the toast log.
 void set_status_line(UiState& ui, StatusLine line);
 
-// Runs the command, applies the effects it queued (after a failure too) and reports a failure.
-// None when it failed, or when it asks a server: the run then parks and goes on when the answer
+// Runs the command on the document of the window `wf` is the frame of (the frame being drawn or handled),
+// applies the effects it queued to that window (after a failure too) and reports a failure. None when it failed, or when it asks a server: the run then parks and goes on when the answer
 // comes (its failure reported then), as shell_run_command_then's without a callback.
 std::optional<Json> shell_run_command(WindowFrame wf, std::string_view id, const Json& params);
 
