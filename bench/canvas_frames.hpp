@@ -41,7 +41,7 @@ struct CanvasFrames {
 
     CanvasFrames(Document doc, shell::RightTab right_tab, double cx, double cy, double zoom)
         : ui(shell::new_ui_state(std::move(doc), nullptr)) {
-        ui.win().right_tab = right_tab;
+        ui.main_window.right_tab = right_tab;
         shell::RenderWorkerConfig config;
         config.wake = [a = answers] { a->fetch_add(1); };
         worker = shell::render_worker_handle(std::move(config));
@@ -60,10 +60,10 @@ struct CanvasFrames {
     void settle() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (;;) {
-            const std::optional<shell::RenderKey> before = ui.win().canvas.last_key;
+            const std::optional<shell::RenderKey> before = ui.main_window.canvas.last_key;
             const int asked = answers->load();
             frame();
-            if (ui.win().canvas.last_key == before) return;
+            if (ui.main_window.canvas.last_key == before) return;
             if (!answered_since(asked, until))
                 throw std::runtime_error("canvas bench setup: the render worker gave no image within 120 s");
         }
@@ -90,7 +90,7 @@ struct CanvasFrames {
         return answered_since(asked, std::chrono::steady_clock::now() + std::chrono::seconds(10));
     }
     void report(benchmark::State& state) {
-        state.counters["image"] = ui.win().canvas.placement ? 1 : 0;
+        state.counters["image"] = ui.main_window.canvas.placement ? 1 : 0;
         state.counters["vertices"] = static_cast<double>(gpu->list_vertices);
         double kept = 0;
         for (const test::FakeGpu::Drawn& d : gpu->drawn) kept += static_cast<double>(d.vertices);

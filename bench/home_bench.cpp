@@ -35,7 +35,7 @@ struct HomeFrames {
     HomeFrames() {
         engine_drop_tabs(ui.engine);
         engine_prefs(ui.engine).getting_started_dismissed = true;
-        ui.win().home = true;
+        ui.main_window.home = true;
     }
     void frame() {
         time += 1.0 / 60;
@@ -66,7 +66,7 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
     reader->make_texture = [](const std::string&, const UiColorImage& img) -> std::expected<shell::RecentsPicture, std::string> {
         return shell::RecentsPicture{img.width, img.height, nullptr};
     };
-    ui.win().home_view.recents = reader;
+    ui.main_window.home_view.recents = reader;
     // Until every card has its picture.
     for (int i = 0; i < 2000; ++i) {
         h.frame();
@@ -89,7 +89,7 @@ void BM_HomeGalleryFrame(benchmark::State& state) {
     HomeFrames h;
     auto& ui = h.ui;
     auto& ctx = h.ctx;
-    ui.win().home_view.section = shell::HomeSection::Templates;
+    ui.main_window.home_view.section = shell::HomeSection::Templates;
     auto made = std::make_shared<int>(0);
     shell::template_thumb_cache(ctx).make_texture = [made](const std::string&, const UiColorImage&) {
         ++*made;

@@ -126,7 +126,7 @@ struct PresencePage {
         const NodeId page = made.page;
         std::vector<NodeId> children = made.children;
         ui = std::make_unique<shell::UiState>(shell::new_ui_state(std::move(made.doc), nullptr));
-        ui->win().canvas_rect = canvas;
+        ui->main_window.canvas_rect = canvas;
         DocTab& tab = *shell::window_tab(*ui);
         tab.viewport.vw = canvas.width();
         tab.viewport.vh = canvas.height();
@@ -307,7 +307,7 @@ void BM_LiveUiSnapshot(benchmark::State& state) {
     for (std::uint32_t c = 2; c < 52; ++c) ui.live.peer_cursors_shown[c] = {c * 10.0, c * 5.0};
     std::size_t bytes = 0;
     for (auto _ : state) {
-        Json j = shell::live_ui_snapshot(ui);
+        Json j = shell::live_ui_snapshot(ui, 0);
         benchmark::DoNotOptimize(j);
         bytes = j.size();
     }

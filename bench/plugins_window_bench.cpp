@@ -68,8 +68,8 @@ void BM_PluginsWindowFrame(benchmark::State& state) {
     if (!engine.execute("plugin.directory.list", Json{{"server", "ws://127.0.0.1:47900/"}}) || !plugin_dir_listing(engine))
         return state.SkipWithError("plugin.directory.list failed");
     shell::UiState ui = shell::new_ui_state(std::move(engine), nullptr);
-    ui.win().plugins_window.plugins_open = true;
-    ui.win().plugins_window.plugins_browse = state.range(0) == 1;
+    ui.main_window.plugins_window.plugins_open = true;
+    ui.main_window.plugins_window.plugins_browse = state.range(0) == 1;
     bench::PanelFrames frames;
     frames.run(state, [&] { shell::show_plugin_windows(shell::main_window_frame(ui), frames.ctx); });
     state.SetLabel(state.range(0) == 1 ? "Browse: 1,000 listed" : "Installed: 200 plugins");

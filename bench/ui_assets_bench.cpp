@@ -56,7 +56,7 @@ struct AssetsPanel {
     bench::PanelFrames panel;
     shell::UiState ui;
     explicit AssetsPanel(Document doc) : ui(shell::new_ui_state(std::move(doc), nullptr)) {
-        ui.win().layers->tab = shell::LeftTab::Assets;
+        ui.main_window.layers->tab = shell::LeftTab::Assets;
         // As the GL3 renderer does: a draw list may pass 65,536 vertices with 16-bit indices.
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         // No GPU: the thumbnails are rendered, their upload is not.

@@ -53,7 +53,7 @@ struct LibrariesTab {
             save_kit(path, fmt::format("Kit {}", k));
             must(ui.engine, "library.add", Json{{"path", path.string()}});
         }
-        ui.win().layers->tab = shell::LeftTab::Assets;
+        ui.main_window.layers->tab = shell::LeftTab::Assets;
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         // No GPU: the thumbnails are rendered, their upload is not.
         ui_node_thumbnail_upload(panel.ctx) = [](const std::string&, const UiColorImage&)

@@ -47,7 +47,7 @@ UiState thread_state() {
     }
     d.comments.mut().push_back(std::move(c));
     UiState ui = bench::canvas_state(std::move(d), kThreadCanvas, 800, 500);
-    ui_comment_thread_open(*ui.win().comments, 1);
+    ui_comment_thread_open(*ui.main_window.comments, 1);
     return ui;
 }
 

@@ -55,7 +55,7 @@ UiState comment_state(int threads) {
     const NodeId page = d.pages.front();
     add_threads(d, page, threads);
     UiState ui = new_ui_state(engine_new_with_document(std::move(d)), nullptr);
-    ui.win().canvas_rect = {0, 0, 1600, 1000};
+    ui.main_window.canvas_rect = {0, 0, 1600, 1000};
     Viewport& v = ui.engine.active_tab()->viewport;
     v.cx = 800;
     v.cy = 500;
@@ -68,7 +68,7 @@ UiState comment_state(int threads) {
 
 void BM_CommentPinsFrame(benchmark::State& state) {
     UiState ui = comment_state(kThreads);
-    ui.win().comments->open_thread = 17;
+    ui.main_window.comments->open_thread = 17;
     std::size_t shapes = 0;
     for (auto _ : state) {
         CanvasPainter painter(canvas_measure_fixed);

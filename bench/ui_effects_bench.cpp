@@ -89,7 +89,7 @@ void export_one(benchmark::State& state, bool preview_open) {
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
-    ui.win().dialogs.export_preview = preview_open;
+    ui.main_window.dialogs.export_preview = preview_open;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] { shell::export_section(shell::main_window_frame(ui), panel.ctx, *doc, selected); });
 }
@@ -103,7 +103,7 @@ void BM_BrushMenuEightPreviews(benchmark::State& state) {
     const std::vector<NodeId> selected = one.frames;
     shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
-    panel.run(state, [&] { shell::brush_menu(ui, panel.ctx, selected); });
+    panel.run(state, [&] { shell::brush_menu(shell::main_window_frame(ui), panel.ctx, selected); });
 }
 BENCHMARK(BM_BrushMenuEightPreviews)->Unit(benchmark::kMillisecond);
 

@@ -72,7 +72,7 @@ void BM_MainMenuWithObjectSubmenu(benchmark::State& state) {
     test::HeadlessToolkit tk(1600, 1000);
     UiContext ctx(tk.context());
     UiState ui = new_ui_state(new_empty_document("Bench"), nullptr);
-    ui.win().menus.main_menu_open = true;
+    ui.main_window.menus.main_menu_open = true;
     main_menu_open_submenu(main_window_frame(ui), "Object");
     double t = 0;
     for (auto _ : state) {
@@ -82,7 +82,7 @@ void BM_MainMenuWithObjectSubmenu(benchmark::State& state) {
         ImGui::Render();
         t += 1.0 / 60;
     }
-    if (!ui.win().menus.main_menu_open) state.SkipWithError("the menu closed");
+    if (!ui.main_window.menus.main_menu_open) state.SkipWithError("the menu closed");
 }
 BENCHMARK(BM_MainMenuWithObjectSubmenu)->Unit(benchmark::kMicrosecond);
 

@@ -49,7 +49,7 @@ void BM_LayersScrolledFrame(benchmark::State& state) {
     test::HeadlessToolkit tk{1600, 1000};
     UiContext ctx(tk.context());
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
-    ui.win().layers->expanded = big.frames;
+    ui.main_window.layers->expanded = big.frames;
     engine_set_selection(ui.engine, big.all);
     double time = 0;
     float scroll = 0;

@@ -73,7 +73,7 @@ void BM_VariablesWindow(benchmark::State& state) {
     shell::variables_window_open(shell::main_window_frame(ui));
     bench::PanelFrames frames;
     frames.run(state, [&] { shell::show_variables_window(shell::main_window_frame(ui), frames.ctx); });
-    if (!ui.win().pickers.variables) state.SkipWithError("the window closed");
+    if (!ui.main_window.pickers.variables) state.SkipWithError("the window closed");
     state.counters["variables"] = static_cast<double>(n);
 }
 BENCHMARK(BM_VariablesWindow)->Unit(benchmark::kMillisecond);

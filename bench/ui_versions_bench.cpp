@@ -34,7 +34,7 @@ void BM_VersionHistoryFrame(benchmark::State& state) {
         tab.version_list.push_back(VersionEntry{"v" + std::to_string(i), "Version " + std::to_string(i),
                                                 i % 3 ? "" : "What changed in this one, told in a line or two.",
                                                 1'700'000'000u + static_cast<std::uint64_t>(i) * 600, {}, i % 4 == 1});
-    ui.win().version_history_open = true;
+    ui.main_window.version_history_open = true;
     double time = 0;
     auto frame = [&] {
         time += 1.0 / 60;
@@ -86,7 +86,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
     cache.base = docs->base;
     cache.head = docs->head;
     cache.main = docs->main;
-    ui.win().versions->branch_review->cache = std::move(cache);
+    ui.main_window.versions->branch_review->cache = std::move(cache);
     double time = 0;
     auto frame = [&] {
         time += 1.0 / 60;
@@ -98,7 +98,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
     frame();
     frame();
     for (auto _ : state) frame();
-    const auto& r = ui.win().versions->branch_review;
+    const auto& r = ui.main_window.versions->branch_review;
     // Still the review put in above: no frame computed one.
     const BranchReview* kept = r && r->cache ? std::get_if<BranchReview>(&r->cache->review) : nullptr;
     state.counters["rows"] = kept ? static_cast<double>(kept->branch.layers.size()) : 0;

@@ -5,7 +5,7 @@ window it is) and passes it to what draws the window; the hidden forms pick the 
 `UiState::win()`, `UiState::extra()`, `window_ui(ui)`, `window_tab(ui)` and `window_tab_id(ui)` without a
 window, `current_window_id(ui)`, `tab_in_current_window`, `current_window_frame(ui)`, and the state's
 `view` and `current_window` fields. Outside tests (any tests/ folder, any *_test.cpp) only the files listed
-below may use them; a listed file that no longer does fails too, so the list only shrinks.
+below may use them; a listed file that no longer does fails too.
 Prints file:line for each break. Run by scripts/test.sh.
 Usage: check-current-window.py [checkout] [--counts] (default: this checkout). With --counts it prints how
 many files of each folder are still listed, and checks nothing."""
@@ -15,24 +15,15 @@ import sys
 
 from cpp_text import allow_list_check, arg_count, strip_code
 
-# Where the hidden window is defined, set, or handed on to callers not yet given a frame.
+# Where the window whose frame runs is defined and set: the commands' door runs a command on its document.
 KEPT = {
-    "ui/src/state/state.cpp": "defines window_ui(ui) and current_window_frame(ui) over the view",
     "ui/src/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
-    "ui/src/shell/window_frame.cpp": "sets the view for the length of a secondary window's frame",
+    "ui/src/shell/window_frame.cpp": "sets the window whose frame runs for the length of a secondary window's frame",
 }
 
 NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
-ui/src/actions/files.cpp
-ui/src/actions/runner.cpp
-ui/src/home/recents_view.cpp
-ui/src/keyboard/a11y_nav.cpp
-ui/src/live/dialogs.cpp
-ui/src/live/online.cpp
-ui/src/live/share_links.cpp
-ui/src/live/snapshot.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})

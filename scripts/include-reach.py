@@ -30,7 +30,7 @@ import sys
 # unit of its own). The interface's headers stand a few units above where they are: its points, events and
 # style have headers of their own (`host/geometry.hpp`, `host/event.hpp`, `host/style.hpp`), and a header that
 # only passes the context on names it through `host/context_fwd.hpp`; a source that reads only the drawn
-# window's block takes it through `state/current_window.hpp` and `state/window_ui.hpp`, and one that reads only
+# window's block takes it through `state/window_frame.hpp` and `state/window_ui.hpp`, and one that reads only
 # the engine through `state/ui_engine.hpp`, not the whole state.
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,

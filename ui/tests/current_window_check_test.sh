@@ -53,7 +53,7 @@ python3 "$check" "$work/copy" >"$work/out" || { cat "$work/out"; fail "frames, n
 
 # A listed file that reads the window being drawn no more.
 fresh
-echo '// nothing' >"$work/copy/ui/src/actions/runner.cpp"
-expect_broken "a listed file that needs its entry no more" "ui/src/actions/runner.cpp is listed but"
+echo '// nothing' >"$work/copy/ui/src/state/window_tab.cpp"
+expect_broken "a listed file that needs its entry no more" "ui/src/state/window_tab.cpp is listed but"
 
 echo "current-window check: passes the checkout, fails each planted read"

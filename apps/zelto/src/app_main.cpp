@@ -172,7 +172,7 @@ int app_main(const std::vector<std::string>& args) {
     std::stop_source host_stop;
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), linux_platform(host_stop.get_token())),
                                dark_wish, host_stop);
-    ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
+    ui->main_window.resize_edges = true;  // the window has no system frame: it draws its own edges
     ui->system_fonts_coming = !text_system_fonts_off();  // the scan started above
     // What start-up had to say so far. The files named are read beside the window, which draws meanwhile;
     // a repaired file's notice shows as any open's does, and the first failure is the status. With stored

@@ -12,7 +12,7 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -94,9 +94,9 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
             ended(ui, &path.error());
             continue;
         }
-        shell::shell_run_file_command(shell::current_window_frame(ui), "file.open", Json{{"path", *path}},
+        shell::shell_run_file_command(shell::main_window_frame(ui), "file.open", Json{{"path", *path}},
                                       [ended](shell::UiState& now, const CmdResult& result) {
-                                          shell::shell_apply_effects(shell::current_window_frame(now));
+                                          shell::shell_apply_effects(shell::main_window_frame(now));
                                           const std::string failure = result ? std::string() : cmd_error_fmt(result.error());
                                           ended(now, result ? nullptr : &failure);
                                       });

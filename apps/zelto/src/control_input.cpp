@@ -8,7 +8,7 @@
 #include "control_methods.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/player/present.hpp"
 
@@ -94,7 +94,7 @@ ControlResult control_ui_input(ControlScope scope, const Json& params) {
             return unknown();
         }
     }
-    shell::WindowUi& w = shell::window_ui(scope.ui);
+    shell::WindowUi& w = control_frame(scope).win;
     if (!buttons.empty()) {
         if (!w.presentation && !w.preview)
             return std::unexpected("controller buttons go to a prototype that is playing: run proto.present or proto.preview");

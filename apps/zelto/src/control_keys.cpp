@@ -18,7 +18,7 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/menus/palette.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -35,27 +35,28 @@ ControlResult status_result(const CmdStatus& s) {
 // flag says so too.
 bool platform_not_mac() { return ui_shortcut_style() == ShortcutStyle::word; }
 
-ControlResult run_with_effects(shell::UiState& ui, std::string_view command, const Json& args) {
-    auto r = shell::shell_execute(ui, command, args);
-    shell::shell_apply_effects(shell::current_window_frame(ui));
+ControlResult run_with_effects(shell::WindowFrame f, std::string_view command, const Json& args) {
+    auto r = shell::shell_execute(f.app, command, args);
+    shell::shell_apply_effects(f);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
 }
 
-ControlResult editing_key(shell::UiState& ui, const std::string& key, const PressedMods& m) {
+ControlResult editing_key(shell::WindowFrame f, const std::string& key, const PressedMods& m) {
     const bool not_mac = platform_not_mac();
     if (m.alt || m.cmd || m.ctrl)
         if (const AppAction* a = engine_action_for_key(not_mac, true, key, m)) {
-            shell::canvas_menu_action(shell::current_window_frame(ui), a->id);
+            shell::canvas_menu_action(f, a->id);
             return Json{{"command", std::string(a->id)}};
         }
     const UiMods mods{.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift, .mac_cmd = m.cmd, .command = false};
-    return status_result(shell::text_edit_send_key(shell::ui_engine(ui), shell::window_tab_id(ui), key, shell::text_key_flags(mods, key, !not_mac)));
+    return status_result(shell::text_edit_send_key(shell::ui_engine(f.app), f.tab_id(), key, shell::text_key_flags(mods, key, !not_mac)));
 }
 
 ControlResult canvas_key(ControlScope scope, const std::string& key, const PressedMods& m) {
     shell::UiState& ui = scope.ui;
-    auto took = tool_key(shell::ui_engine(ui), shell::window_tab_id(ui), key, m.shift, m.alt, m.cmd);
+    const shell::WindowFrame f = control_frame(scope);
+    auto took = tool_key(shell::ui_engine(ui), f.tab_id(), key, m.shift, m.alt, m.cmd);
     if (!took) return std::unexpected(cmd_error_fmt(took.error()));
     if (*took) return Json{{"ok", true}};
     const bool none_held = !m.shift && !m.alt && !m.cmd && !m.ctrl;
@@ -64,13 +65,13 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
         if (key == "Up" || key == "ArrowUp") dir = -1;
         if (key == "Down" || key == "ArrowDown") dir = 1;
         if (dir != 0) {
-            auto stepped = shell::comment_step(shell::current_window_frame(ui), &scope.ctx, dir);
+            auto stepped = shell::comment_step(f, &scope.ctx, dir);
             auto id = stepped ? control_take_id(std::move(*stepped)) : std::nullopt;
             return Json{{"comment", id ? std::move(*id) : Json(nullptr)}};
         }
     }
     if (const AppAction* a = engine_action_for_key(platform_not_mac(), false, key, m)) {
-        shell::shell_run_key_action(shell::current_window_frame(ui), a->id);
+        shell::shell_run_key_action(f, a->id);
         return Json{{"command", std::string(a->id)}};
     }
     const auto normal = engine_shortcut_key(key);
@@ -82,11 +83,11 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
     else if (name == "ArrowLeft") dx = -1;
     else if (name == "ArrowRight") dx = 1;
     if (dx != 0 || dy != 0) {
-        if (m.cmd || m.ctrl) return run_with_effects(ui, "transform.nudgeSize", Json{{"dw", dx}, {"dh", dy}, {"big", m.shift}});
-        return run_with_effects(ui, "transform.nudge", Json{{"dx", dx}, {"dy", dy}, {"big", m.shift}});
+        if (m.cmd || m.ctrl) return run_with_effects(f, "transform.nudgeSize", Json{{"dw", dx}, {"dh", dy}, {"big", m.shift}});
+        return run_with_effects(f, "transform.nudge", Json{{"dx", dx}, {"dy", dy}, {"big", m.shift}});
     }
     if (none_held && control_key_name_known(name) &&
-        shell::handle_number_key(shell::current_window_frame(ui), name, ui_input_time(scope.ctx)))
+        shell::handle_number_key(f, name, ui_input_time(scope.ctx)))
         return Json{{"opacity", true}};
     return std::unexpected(fmt::format("no shortcut `{}`", key));
 }
@@ -102,7 +103,7 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
     // The frame's dialog pass sees a real Escape before the canvas and the shortcuts do: the topmost
     // open dialog closes, and nothing else happens.
     if (key == "Escape" && !m.cmd && !m.ctrl) {
-        shell::WindowUi& win = shell::window_ui(scope.ui);
+        shell::WindowUi& win = control_frame(scope).win;
         if (const auto top = shell::dialog_escape_target(win)) {
             shell::dialog_close(win, *top);
             return Json{{"ok", true}};
@@ -114,15 +115,15 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
             return Json{{"ok", true}};
         }
     }
-    const DocTab* tab = shell::window_tab(scope.ui);
-    if (tab && tab->text_edit) return editing_key(scope.ui, key, m);
+    const DocTab* tab = control_frame(scope).tab();
+    if (tab && tab->text_edit) return editing_key(control_frame(scope), key, m);
     return canvas_key(scope, key, m);
 }
 
 ControlResult control_ui_type(ControlScope scope, const Json& params) {
     if (!params.is_object() || !params.contains("text") || !params["text"].is_string())
         return std::unexpected("`text` required");
-    return status_result(shell::text_edit_send_insert(shell::ui_engine(scope.ui), shell::window_tab_id(scope.ui), params["text"].get<std::string>()));
+    return status_result(shell::text_edit_send_insert(shell::ui_engine(scope.ui), control_frame(scope).tab_id(), params["text"].get<std::string>()));
 }
 
 }  // namespace zelto

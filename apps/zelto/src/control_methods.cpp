@@ -28,7 +28,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -43,12 +43,13 @@ bool control_drops_effect(const UiEffect& e) {
 
 // Runs the command, then performs what it queued for the interface except dialogs: a tool driving
 // the program must never leave a dialog waiting for a person.
-std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const std::string& command, const Json& args) {
+std::expected<Json, std::string> run_without_dialogs(shell::WindowFrame f, const std::string& command, const Json& args) {
+    shell::UiState& ui = f.app;
     auto r = shell::shell_execute(ui, command, args);
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
-    shell::shell_apply_effects(shell::current_window_frame(ui));
+    shell::shell_apply_effects(f);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
 }
@@ -60,18 +61,19 @@ std::expected<std::pair<std::string, Json>, std::string> execute_call(const Json
     return std::pair{cmd->get<std::string>(), params.contains("params") ? params["params"] : Json::object()};
 }
 
-std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const Json& params) {
+std::expected<Json, std::string> execute_with_effects(shell::WindowFrame f, const Json& params) {
     auto call = execute_call(params);
     if (!call) return std::unexpected(std::move(call.error()));
-    return run_without_dialogs(ui, call->first, call->second);
+    return run_without_dialogs(f, call->first, call->second);
 }
 
-// What a parked run answers the request with, once its server or its file read is in.
-shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id) {
-    return [reply = std::move(reply), id](shell::UiState& ui, const CmdResult& result) {
+// What a parked run answers the request with, once its server or its file read is in; its effects go to
+// the window that asked (the main one's once that closed).
+shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id, std::uint64_t window) {
+    return [reply = std::move(reply), id, window](shell::UiState& ui, const CmdResult& result) {
         app_keep_hosted_before_link(ui);
         ui.engine.drop_effects_if(control_drops_effect);
-        shell::shell_apply_effects(shell::current_window_frame(ui));
+        shell::shell_apply_effects(shell::frame_of_window(ui, window).value_or(shell::main_window_frame(ui)));
         if (!result) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
         else reply->send(ControlReply{id, *result, nullptr});
     };
@@ -80,7 +82,8 @@ shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& 
 // engine.execute: a command that reads a file reads it beside the loop and answers once it is installed
 // (a `file.open` is answered when the file is open); one that asks a server parks and answers with its
 // answer; others answer now, as text.
-void execute_request(shell::UiState& ui, ControlRequest& r) {
+void execute_request(shell::WindowFrame f, ControlRequest& r) {
+    shell::UiState& ui = f.app;
     auto call = execute_call(r.params);
     if (!call) {
         r.reply.send(ControlReply{r.id, std::unexpected(std::move(call.error())), nullptr});
@@ -88,16 +91,16 @@ void execute_request(shell::UiState& ui, ControlRequest& r) {
     }
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
     if (file_reads_ahead(ui.engine, call->first, call->second)) {
-        shell::shell_run_file_command(shell::current_window_frame(ui), call->first, call->second, answer_later(reply, r.id));
+        shell::shell_run_file_command(f, call->first, call->second, answer_later(reply, r.id, f.window));
         return;
     }
     ReplyTextScope text(ui.engine, call->first, call->second);
-    CmdResult result = shell::shell_execute_answering(ui, call->first, call->second, answer_later(reply, r.id));
+    CmdResult result = shell::shell_execute_answering(ui, call->first, call->second, answer_later(reply, r.id, f.window));
     if (shell::shell_parked(result)) return;
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
-    shell::shell_apply_effects(shell::current_window_frame(ui));
+    shell::shell_apply_effects(f);
     if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
     else reply->send(ControlReply{r.id, Json(), text.text(*result)});
 }
@@ -118,7 +121,7 @@ Json commands_with_menus() {
 }
 
 // ui.render {path, scale?: 1, ids?}: a PNG export through the engine.
-std::expected<Json, std::string> render(shell::UiState& ui, const Json& params) {
+std::expected<Json, std::string> render(shell::WindowFrame f, const Json& params) {
     auto path = control_param_text(params, "path");
     if (!path) return std::unexpected("`path` required");
     Json scale = 1;
@@ -132,21 +135,22 @@ std::expected<Json, std::string> render(shell::UiState& ui, const Json& params) 
         const std::vector<NodeId> ids = control_param_ids(elements);
         if (!ids.empty()) args["ids"] = ids;
     }
-    return run_without_dialogs(ui, "file.export", args);
+    return run_without_dialogs(f, "file.export", args);
 }
 
 // ui.pointer: a point given on the screen is read through the canvas as it is drawn; the tools'
 // queued interface effects run after the gesture.
-std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params) {
+std::expected<Json, std::string> pointer(shell::WindowFrame f, const Json& params) {
+    shell::UiState& ui = f.app;
     Json p = params;
     const auto number = [&](const char* k) { return p.is_object() && p.contains(k) && p[k].is_number(); };
-    if (p.is_object() && !(number("x") && number("y")) && number("sx") && number("sy") && shell::window_tab(ui)) {
-        const auto [x, y] = shell::screen_to_page(ui, p["sx"].get<double>(), p["sy"].get<double>());
+    if (p.is_object() && !(number("x") && number("y")) && number("sx") && number("sy") && f.tab()) {
+        const auto [x, y] = shell::screen_to_page(f, p["sx"].get<double>(), p["sy"].get<double>());
         p["x"] = x;
         p["y"] = y;
     }
-    auto r = control_pointer_inject(ui.engine, shell::window_tab_id(ui), p);
-    if (r) shell::shell_apply_effects(shell::current_window_frame(ui));
+    auto r = control_pointer_inject(ui.engine, f.tab_id(), p);
+    if (r) shell::shell_apply_effects(f);
     return r;
 }
 
@@ -162,10 +166,11 @@ Json inspect(ControlScope scope) {
 }
 
 // Runs a menu action as if picked; the last error is read afterwards and may be an older one.
-std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& params) {
+std::expected<Json, std::string> menu_invoke(shell::WindowFrame f, const Json& params) {
+    shell::UiState& ui = f.app;
     const Json* id = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
     if (!id || !id->is_string()) return std::unexpected("`id` required");
-    shell::canvas_menu_action(shell::current_window_frame(ui), id->get<std::string>());
+    shell::canvas_menu_action(f, id->get<std::string>());
     Json out = Json::object();
     out["ok"] = true;
     out["lastError"] = ui.last_error ? Json(*ui.last_error) : Json(nullptr);
@@ -194,7 +199,7 @@ std::expected<Json, std::string> window_new(ControlScope scope, const Json& para
     if (auto path = window_new_path(params)) {
         // Held past this call: a read that comes later still hands its outcome here, unasked for.
         auto answer = std::make_shared<std::optional<std::expected<Json, std::string>>>();
-        shell::shell_open_file_in_window(shell::current_window_frame(scope.ui), *path, [answer](shell::UiState&, const shell::WindowOpening& made) {
+        shell::shell_open_file_in_window(control_frame(scope), *path, [answer](shell::UiState&, const shell::WindowOpening& made) {
             *answer = window_answer(made);
         });
         if (!*answer) return std::unexpected("the file is still being read");
@@ -202,15 +207,15 @@ std::expected<Json, std::string> window_new(ControlScope scope, const Json& para
     }
     shell::OpenSource source = shell::OpenNew{};
     if (auto index = control_param_unsigned(params, "index")) source = shell::OpenIndex{static_cast<std::size_t>(*index)};
-    return window_answer(shell::shell_open_in_window(shell::current_window_frame(scope.ui), scope.ctx, source));
+    return window_answer(shell::shell_open_in_window(control_frame(scope), scope.ctx, source));
 }
 
 // window.new of a file: it is read beside the loop and the request answered once its window is made.
-bool window_new_request(shell::UiState& ui, ControlRequest& r) {
+bool window_new_request(shell::WindowFrame f, ControlRequest& r) {
     auto path = r.method == "window.new" ? window_new_path(r.params) : std::nullopt;
     if (!path) return false;
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
-    shell::shell_open_file_in_window(shell::current_window_frame(ui), *path, [reply, id = r.id](shell::UiState&, const shell::WindowOpening& made) {
+    shell::shell_open_file_in_window(f, *path, [reply, id = r.id](shell::UiState&, const shell::WindowOpening& made) {
         reply->send(ControlReply{id, window_answer(made), nullptr});
     });
     return true;
@@ -227,22 +232,27 @@ std::expected<Json, std::string> window_focus(ControlScope scope, const Json& pa
 
 }  // namespace
 
+shell::WindowFrame control_frame(const ControlScope& scope) {
+    return shell::frame_of_window(scope.ui, scope.window).value_or(shell::main_window_frame(scope.ui));
+}
+
 std::expected<Json, std::string> handle_control_request(ControlScope scope, const std::string& method,
                                                         const Json& params) {
     shell::UiState& ui = scope.ui;
+    const shell::WindowFrame f = control_frame(scope);
     if (method == "ui.set") return control_ui_set(scope, params);
     if (method == "ui.input") return control_ui_input(scope, params);
     if (method == "ui.key") return control_ui_key(scope, params);
     if (method == "ui.type") return control_ui_type(scope, params);
-    if (method == "ui.pointer") return pointer(ui, params);
-    if (method == "engine.execute") return execute_with_effects(ui, params);
+    if (method == "ui.pointer") return pointer(f, params);
+    if (method == "engine.execute") return execute_with_effects(f, params);
     if (method == "engine.commands") return commands_with_menus();
-    if (method == "ui.menu.invoke") return menu_invoke(ui, params);
+    if (method == "ui.menu.invoke") return menu_invoke(f, params);
     // Answered for the document of the window the request is handled in.
     if (method == "node.get" || method == "document.inspect")
-        return control_tab_method(ui.engine, shell::window_tab_id(ui), method, params);
+        return control_tab_method(ui.engine, f.tab_id(), method, params);
     if (method == "ui.inspect") return inspect(scope);
-    if (method == "ui.render") return render(ui, params);
+    if (method == "ui.render") return render(f, params);
     if (method == "window.new") return window_new(scope, params);
     if (method == "window.list") return control_window_list(scope);
     if (method == "window.focus") return window_focus(scope, params);
@@ -286,12 +296,12 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
         }
         // Sent on as text: the reply is written once, and a kept answer isn't built again.
         if (r.method == "engine.execute") {
-            execute_request(scope.ui, r);
+            execute_request(control_frame(scope), r);
             continue;
         }
-        if (window_new_request(scope.ui, r)) continue;
+        if (window_new_request(control_frame(scope), r)) continue;
         if (r.method == "node.get") {
-            auto text = control_tab_method_text(scope.ui.engine, shell::window_tab_id(scope.ui), r.method, r.params);
+            auto text = control_tab_method_text(scope.ui.engine, control_frame(scope).tab_id(), r.method, r.params);
             if (!text) r.reply.send(ControlReply{r.id, std::unexpected(std::move(text.error())), nullptr});
             else r.reply.send(ControlReply{r.id, Json(), std::move(*text)});
             continue;

@@ -25,7 +25,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/comments.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
@@ -52,7 +52,8 @@ struct SetScope {
     ControlScope& scope;
     const Json& params;
     UiState& ui() const { return scope.ui; }
-    shell::WindowUi& w() const { return scope.ui.win(); }
+    shell::WindowUi& w() const { return control_frame(scope).win; }
+    shell::WindowFrame frame() const { return control_frame(scope); }
 };
 
 Applied fail(std::string text) { return std::unexpected(std::move(text)); }
@@ -125,7 +126,7 @@ Applied main_menu(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) s.w().menus.main_menu_open = *b;
     else if (auto t = as_text(v)) {
         s.w().menus.main_menu_open = true;
-        shell::main_menu_open_submenu(shell::current_window_frame(s.ui()), *t);
+        shell::main_menu_open_submenu(s.frame(), *t);
     }
     return {};
 }
@@ -155,7 +156,7 @@ Applied plugin_form(SetScope& s, const Json& v) {
     if (!v.is_object()) return {};
     auto id = control_param_text(v, "id");
     if (!id) return fail("pluginForm: {id, command?}");
-    shell::plugin_ui_start_command(shell::current_window_frame(s.ui()), *id, control_param_text(v, "command").value_or(""));
+    shell::plugin_ui_start_command(s.frame(), *id, control_param_text(v, "command").value_or(""));
     return {};
 }
 
@@ -177,7 +178,7 @@ Applied context_menu(SetScope& s, const Json& v) {
     if (v.is_null()) s.w().menus.context_menu.reset();
     else if (v.is_array()) {
         const bool cmd = s.params.contains("cmd") && s.params["cmd"].is_boolean() && s.params["cmd"].get<bool>();
-        shell::canvas_context_click(shell::current_window_frame(s.ui()), static_cast<float>(element_number(v, 0)),
+        shell::canvas_context_click(s.frame(), static_cast<float>(element_number(v, 0)),
                                     static_cast<float>(element_number(v, 1)), cmd);
     }
     return {};
@@ -256,7 +257,7 @@ Applied comment_edit(SetScope& s, const Json& v) {
         c.edit.reset();
         return {};
     }
-    const Comment* thread = shell::comment_thread_of(shell::current_window_frame(s.ui()).tab(), *c.open_thread);
+    const Comment* thread = shell::comment_thread_of(s.frame().tab(), *c.open_thread);
     if (!thread || *n > thread->replies.size()) return fail("commentEdit: no such message");
     const Message& m = *n == 0 ? thread->message : thread->replies[*n - 1];
     c.edit = shell::CommentMessageEdit{thread->id, *n, m.text};
@@ -276,19 +277,19 @@ Applied color_picker(SetScope& s, const Json& v) {
         s.w().pickers.color_popup.reset();
         return {};
     }
-    ColorPickerTarget t = control_color_picker_target(v, shell::window_tab(s.ui()));
+    ColorPickerTarget t = control_color_picker_target(v, s.frame().tab());
     s.w().pickers.color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
     return {};
 }
 
 Applied variables(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) {
-        if (!*b) shell::variables_window_close(shell::current_window_frame(s.ui()));
-        else shell::variables_window_open_at(shell::current_window_frame(s.ui()), std::nullopt, std::nullopt);
+        if (!*b) shell::variables_window_close(s.frame());
+        else shell::variables_window_open_at(s.frame(), std::nullopt, std::nullopt);
     } else if (auto t = as_text(v)) {
-        shell::variables_window_open_at(shell::current_window_frame(s.ui()), std::nullopt, *t);
+        shell::variables_window_open_at(s.frame(), std::nullopt, *t);
     } else if (v.is_object()) {
-        shell::variables_window_open_at(shell::current_window_frame(s.ui()), control_param_text(v, "library"), control_param_text(v, "collection"));
+        shell::variables_window_open_at(s.frame(), control_param_text(v, "library"), control_param_text(v, "collection"));
     }
     return {};
 }
@@ -334,7 +335,7 @@ Applied preview(SetScope& s, const Json& v) {
     else return {};
     auto r = shell::shell_execute(s.ui(), "proto.preview", args);
     if (!r) return fail(cmd_error_fmt(r.error()));
-    shell::shell_apply_effects(shell::current_window_frame(s.ui()));
+    shell::shell_apply_effects(s.frame());
     return {};
 }
 
@@ -351,16 +352,16 @@ Applied present_scroll(SetScope& s, const Json& v) {
 Applied style_picker(SetScope& s, const Json& v) {
     const auto kind = v.is_string() ? style_picker_kind_from_name(v.get<std::string>()) : std::nullopt;
     if (!kind) {
-        s.ui().win().pickers.style_picker.reset();
+        s.w().pickers.style_picker.reset();
         return {};
     }
-    shell::style_picker_open_from_control(shell::current_window_frame(s.ui()), static_cast<std::uint8_t>(*kind),
+    shell::style_picker_open_from_control(s.frame(), static_cast<std::uint8_t>(*kind),
                                           control_param_text(s.params, "stylePickerEdit"));
     return {};
 }
 
 Applied style_picker_view(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().win().pickers.picker_grid = *t == "grid";
+    if (auto t = as_text(v)) s.w().pickers.picker_grid = *t == "grid";
     return {};
 }
 
@@ -398,17 +399,17 @@ Applied dev_compare_split(SetScope& s, const Json& v) {
 
 // A text names the branch to review (nothing opens for a name no branch has); anything else closes it.
 Applied branch_review(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) (void)shell::branch_review_open(shell::current_window_frame(s.ui()), *t);
-    else shell::branch_review_close(shell::current_window_frame(s.ui()));
+    if (auto t = as_text(v)) (void)shell::branch_review_open(s.frame(), *t);
+    else shell::branch_review_close(s.frame());
     return {};
 }
 
 // Members in ascending key order; picks before a bad value stay recorded.
 Applied branch_review_picks(SetScope& s, const Json& v) {
-    if (!v.is_object() || !shell::branch_review_is_open(shell::current_window_frame(s.ui()))) return {};
+    if (!v.is_object() || !shell::branch_review_is_open(s.frame())) return {};
     for (const auto& [key, pick] : v.items()) {
         if (pick != "main" && pick != "branch") return fail("branchReviewPicks: \"branch\" or \"main\"");
-        shell::branch_review_pick(shell::current_window_frame(s.ui()), key, pick == "main");
+        shell::branch_review_pick(s.frame(), key, pick == "main");
     }
     return {};
 }
@@ -416,7 +417,7 @@ Applied branch_review_picks(SetScope& s, const Json& v) {
 Applied annotation_filter(SetScope& s, const Json& v) {
     auto t = as_text(v);
     if (!t) return {};
-    const DocTab* tab = shell::window_tab(s.ui());
+    const DocTab* tab = s.frame().tab();
     if (!tab || !tab->document) return fail(cmd_error_fmt(CmdError::no_document()));
     const std::vector<AnnotationCategory> categories = cmd_annotation_categories(*tab->document);
     auto filter = annotation_filter_parse(categories, *t);

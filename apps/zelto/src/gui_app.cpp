@@ -67,7 +67,7 @@ bool ui_has_unsaved(const shell::UiState& ui) {
 void main_window_close_check(shell::UiState& ui, MainWindowClose& close) {
     if (!close.requested || ui.quit_confirmed) return;
     close.requested = false;
-    if (ui_has_unsaved(ui)) ui.win().dialogs.unsaved_prompt_open = true;
+    if (ui_has_unsaved(ui)) ui.main_window.dialogs.unsaved_prompt_open = true;
     else ui.quit_confirmed = true;
 }
 

@@ -40,7 +40,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -334,7 +334,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             SDL_free(ev.drop.file);
             // The dropped name goes on as it is or not at all: a repaired name would be another file.
             if (UiBorrow ui(*app); ui && !path.empty()) {
-                if (auto text = path_bytes_to_utf8(path)) shell::shell_run_file_command_then(shell::current_window_frame(*ui), "file.open", Json{{"path", *text}}, nullptr);
+                if (auto text = path_bytes_to_utf8(path)) shell::shell_run_file_command_then(shell::main_window_frame(*ui), "file.open", Json{{"path", *text}}, nullptr);
                 else shell::set_status(*ui, text.error());
             }
         }

@@ -80,7 +80,7 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
 
 TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
     engine_set_selection(*ui->engine.active_tab(), {rect["id"].get<NodeId>()});
-    shell::WindowUi& w = ui->win();
+    shell::WindowUi& w = ui->main_window;
     w.dialogs.about_open = true;
     w.dialogs.preferences_open = true;
     // With Ctrl held the dialogs' rule does not take the key.

@@ -51,11 +51,11 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     // Each command queues one effect; a dialog is dropped, the others are performed.
     auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
     ASSERT_TRUE(prefs) << prefs.error();
-    EXPECT_FALSE(ui->win().dialogs.preferences_open);
+    EXPECT_FALSE(ui->main_window.dialogs.preferences_open);
     EXPECT_TRUE(ui->engine.effects().empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();
-    EXPECT_TRUE(ui->win().select_area.has_value());
+    EXPECT_TRUE(ui->main_window.select_area.has_value());
     ASSERT_TRUE(ui->status.has_value());
     // A failing command is answered with its error text, and what it queued is still handled.
     auto bad = call("engine.execute", Json{{"command", "no.such"}});
@@ -312,8 +312,10 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
         ui->current_window.reset();
         return r;
     };
-    const auto picked_ids = [&] {
-        auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
+    // The colour popup of the window's own block.
+    const auto picked_ids = [&](std::uint64_t window) {
+        const shell::WindowUi& block = window == 0 ? ui->main_window : *shell::find_secondary_window(*ui, window)->ui;
+        auto* paint = std::get_if<color_target::NodePaint>(&*block.pickers.color_popup);
         return paint ? paint->ids : std::vector<NodeId>{NodeId(-1)};
     };
     const Json click = Json{{"x", 5000}, {"y", 5000}};
@@ -326,7 +328,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     ASSERT_TRUE(missing) << missing.error();
     EXPECT_TRUE(missing->is_null());
     ASSERT_TRUE(in_window(1, "ui.set", Json{{"colorPicker", Json::object()}}));
-    EXPECT_EQ(picked_ids(), std::vector<NodeId>{});
+    EXPECT_EQ(picked_ids(1), std::vector<NodeId>{});
     auto clicked = in_window(1, "ui.pointer", click);
     ASSERT_TRUE(clicked) << clicked.error();
     EXPECT_EQ(ui->engine.tabs()[0].selection, std::vector<NodeId>{made});
@@ -341,7 +343,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     EXPECT_EQ(*none, (Json{{"documents", 0}}));
     EXPECT_EQ(in_window(1, "node.get", Json{{"id", made}}).error(), "no open document");
     ASSERT_TRUE(in_window(1, "ui.set", Json{{"colorPicker", Json::object()}}));
-    EXPECT_EQ(picked_ids(), std::vector<NodeId>{});
+    EXPECT_EQ(picked_ids(1), std::vector<NodeId>{});
     EXPECT_EQ(in_window(1, "ui.pointer", click).error(), "no open document");
     EXPECT_EQ(ui->engine.tabs()[0].selection, std::vector<NodeId>{made});
 
@@ -353,7 +355,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     ASSERT_TRUE(found) << found.error();
     EXPECT_EQ((*found)["id"], made);
     ASSERT_TRUE(in_window(0, "ui.set", Json{{"colorPicker", Json::object()}}));
-    EXPECT_EQ(picked_ids(), std::vector<NodeId>{made});
+    EXPECT_EQ(picked_ids(0), std::vector<NodeId>{made});
     ASSERT_TRUE(in_window(0, "ui.pointer", click));
     EXPECT_EQ(ui->engine.tabs()[0].selection, std::vector<NodeId>{});
 }

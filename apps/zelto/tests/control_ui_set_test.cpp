@@ -60,7 +60,7 @@ TEST_F(UiSet, MembersAreReadAsTheTableSays) {
     }
     // A params value that is no object applies nothing and still answers the snapshot.
     EXPECT_TRUE(ok("ui.set", Json::array()).contains("framesDrawn"));
-    EXPECT_EQ(ui->extra().keys.main_open, "Edit");
+    EXPECT_EQ(ui->main_extra.keys.main_open, "Edit");
 }
 
 TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
@@ -88,34 +88,34 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
     for (const Case& c : cases) EXPECT_EQ(error_of("ui.set", c.params), c.error) << c.params.dump();
     // The members before the failing one (in table order, not request order) stay applied; the
     // failing one and those after it are not.
-    ui->win().home = false;
+    ui->main_window.home = false;
     EXPECT_EQ(error_of("ui.set", Json{{"exportPreview", true}, {"commentSort", "size"}, {"home", true},
                                       {"colorProfileDialog", "srgb"}}),
               "commentSort: date|page");
-    EXPECT_TRUE(ui->win().home);
-    EXPECT_EQ(ui->win().dialogs.color_profile_dialog, 2);
-    EXPECT_FALSE(ui->win().dialogs.export_preview) << "it comes after commentSort in table order";
+    EXPECT_TRUE(ui->main_window.home);
+    EXPECT_EQ(ui->main_window.dialogs.color_profile_dialog, 2);
+    EXPECT_FALSE(ui->main_window.dialogs.export_preview) << "it comes after commentSort in table order";
     ok("ui.set", Json{{"exportPreview", true}});
-    EXPECT_TRUE(ui->win().dialogs.export_preview);
+    EXPECT_TRUE(ui->main_window.dialogs.export_preview);
     ok("ui.set", Json{{"exportPreview", false}});
-    EXPECT_FALSE(ui->win().dialogs.export_preview);
+    EXPECT_FALSE(ui->main_window.dialogs.export_preview);
 }
 
 TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
     ASSERT_TRUE(call("ui.set", Json{{"variables", Json{{"library", "L"}, {"collection", "Brand"}}}}));
-    ASSERT_TRUE(ui->win().pickers.variables.has_value());
-    EXPECT_EQ(ui->win().pickers.variables->library, "L");
-    EXPECT_EQ(ui->win().pickers.variables->collection, "Brand");
+    ASSERT_TRUE(ui->main_window.pickers.variables.has_value());
+    EXPECT_EQ(ui->main_window.pickers.variables->library, "L");
+    EXPECT_EQ(ui->main_window.pickers.variables->collection, "Brand");
     // A text replaces the open window's state, keeping nothing of it.
-    ui->win().pickers.variables->search = "x";
+    ui->main_window.pickers.variables->search = "x";
     ASSERT_TRUE(call("ui.set", Json{{"variables", "Spacing"}}));
-    EXPECT_FALSE(ui->win().pickers.variables->library.has_value());
-    EXPECT_EQ(ui->win().pickers.variables->collection, "Spacing");
-    EXPECT_EQ(ui->win().pickers.variables->search, "");
+    EXPECT_FALSE(ui->main_window.pickers.variables->library.has_value());
+    EXPECT_EQ(ui->main_window.pickers.variables->collection, "Spacing");
+    EXPECT_EQ(ui->main_window.pickers.variables->search, "");
     ASSERT_TRUE(call("ui.set", Json{{"variables", false}}));
-    EXPECT_FALSE(ui->win().pickers.variables.has_value());
+    EXPECT_FALSE(ui->main_window.pickers.variables.has_value());
     ASSERT_TRUE(call("ui.set", Json{{"variables", true}}));
-    EXPECT_TRUE(ui->win().pickers.variables.has_value());
+    EXPECT_TRUE(ui->main_window.pickers.variables.has_value());
 }
 
 TEST_F(UiSet, ThePluginConfirmationOpensOnAnIdAndClosesOnNull) {
@@ -147,22 +147,22 @@ TEST_F(UiSet, ClosingWhatCannotBeOpenSucceeds) {
 
 TEST_F(UiSet, TheStylePickerOpensOnASlotOrAStylesPageAndSwitchesItsView) {
     ok("ui.set", Json{{"stylePicker", "effect"}});
-    ASSERT_TRUE(ui->win().pickers.style_picker);
-    EXPECT_EQ(ui->win().pickers.style_picker->slot, 2);
-    EXPECT_EQ(ui->win().pickers.style_picker->anchor_y, 140);
-    EXPECT_FALSE(ui->win().pickers.style_picker->edited);
+    ASSERT_TRUE(ui->main_window.pickers.style_picker);
+    EXPECT_EQ(ui->main_window.pickers.style_picker->slot, 2);
+    EXPECT_EQ(ui->main_window.pickers.style_picker->anchor_y, 140);
+    EXPECT_FALSE(ui->main_window.pickers.style_picker->edited);
     const auto made = ui->engine.execute("style.create", Json{{"type", "paint"}, {"name", "Brand"}, {"value", "#FF0000"}});
     ASSERT_TRUE(made);
     // A style named by its name opens its page; an unknown one opens the list.
     ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Brand"}});
-    ASSERT_TRUE(ui->win().pickers.style_picker && ui->win().pickers.style_picker->edited);
-    EXPECT_EQ(ui->win().pickers.style_picker->edited->id, (*made)["id"].get<std::string>());
+    ASSERT_TRUE(ui->main_window.pickers.style_picker && ui->main_window.pickers.style_picker->edited);
+    EXPECT_EQ(ui->main_window.pickers.style_picker->edited->id, (*made)["id"].get<std::string>());
     ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Nothing"}});
-    EXPECT_FALSE(ui->win().pickers.style_picker->edited);
+    EXPECT_FALSE(ui->main_window.pickers.style_picker->edited);
     ok("ui.set", Json{{"stylePickerView", "grid"}});
-    EXPECT_TRUE(ui->win().pickers.picker_grid);
+    EXPECT_TRUE(ui->main_window.pickers.picker_grid);
     ok("ui.set", Json{{"stylePicker", nullptr}});
-    EXPECT_FALSE(ui->win().pickers.style_picker);
+    EXPECT_FALSE(ui->main_window.pickers.style_picker);
 }
 
 TEST_F(UiSet, BranchReviewOpensOnABranchAndRecordsPicksInKeyOrder) {
@@ -185,60 +185,60 @@ TEST_F(UiSet, BranchReviewOpensOnABranchAndRecordsPicksInKeyOrder) {
 
 TEST_F(UiSet, CommentsFiltersAndLayers) {
     ok("ui.set", Json{{"commentFilter", " Mine "}});
-    EXPECT_EQ(ui->win().comments->filter, 3);
+    EXPECT_EQ(ui->main_window.comments->filter, 3);
     // commentFilter comes after showResolvedComments and wins.
     ok("ui.set", Json{{"commentFilter", "unread"}, {"showResolvedComments", true}});
-    EXPECT_EQ(ui->win().comments->filter, 4);
+    EXPECT_EQ(ui->main_window.comments->filter, 4);
     ok("ui.set", Json{{"showResolvedComments", false}, {"commentSort", "PAGE"}, {"commentSearch", "logo"}});
-    EXPECT_EQ(ui->win().comments->filter, 1);
-    EXPECT_TRUE(ui->win().comments->sort_by_page);
-    EXPECT_EQ(ui->win().comments->search, "logo");
+    EXPECT_EQ(ui->main_window.comments->filter, 1);
+    EXPECT_TRUE(ui->main_window.comments->sort_by_page);
+    EXPECT_EQ(ui->main_window.comments->search, "logo");
 
     const Json added = run("comment.add", Json{{"x", 10}, {"y", 20}, {"text", "first"}});
     const std::uint64_t id = added["id"].get<std::uint64_t>();
     run("comment.reply", Json{{"id", id}, {"text", "second"}});
     ok("ui.set", Json{{"commentOpen", id}, {"commentEdit", 1}, {"commentReply", "draft"}});
-    ASSERT_TRUE(ui->win().comments->edit.has_value());
-    EXPECT_EQ(ui->win().comments->edit->text, "second");
-    EXPECT_EQ(ui->win().comments->reply_draft, "draft");
+    ASSERT_TRUE(ui->main_window.comments->edit.has_value());
+    EXPECT_EQ(ui->main_window.comments->edit->text, "second");
+    EXPECT_EQ(ui->main_window.comments->reply_draft, "draft");
     EXPECT_EQ(error_of("ui.set", Json{{"commentEdit", 2}}), "commentEdit: no such message");
     ok("ui.set", Json{{"commentEdit", "stop"}});
-    EXPECT_FALSE(ui->win().comments->edit.has_value());
+    EXPECT_FALSE(ui->main_window.comments->edit.has_value());
     ok("ui.set", Json{{"commentDraft", Json{{"x", 1.5}, {"y", 2}}}});
-    EXPECT_FALSE(ui->win().comments->open_thread.has_value());
-    EXPECT_EQ(ui->win().comments->new_comment, (std::pair{1.5, 2.0}));
+    EXPECT_FALSE(ui->main_window.comments->open_thread.has_value());
+    EXPECT_EQ(ui->main_window.comments->new_comment, (std::pair{1.5, 2.0}));
     ok("ui.set", Json{{"commentDraft", Json{{"x", 1}}}});
-    EXPECT_FALSE(ui->win().comments->new_comment.has_value());
+    EXPECT_FALSE(ui->main_window.comments->new_comment.has_value());
 
     ok("ui.set", Json{{"layerFilter", std::string(250, 'n')}});
-    EXPECT_EQ(ui->win().layers->search, std::string(200, 'n'));
-    EXPECT_TRUE(ui->win().layers->search_open);
+    EXPECT_EQ(ui->main_window.layers->search, std::string(200, 'n'));
+    EXPECT_TRUE(ui->main_window.layers->search_open);
     ok("ui.set", Json{{"layerFilter", nullptr}});
-    EXPECT_EQ(ui->win().layers->search, "");
-    EXPECT_FALSE(ui->win().layers->search_open);
-    ui->win().layers->expanded = {1, 2};
+    EXPECT_EQ(ui->main_window.layers->search, "");
+    EXPECT_FALSE(ui->main_window.layers->search_open);
+    ui->main_window.layers->expanded = {1, 2};
     ok("ui.set", Json{{"collapseLayers", false}});
-    EXPECT_EQ(ui->win().layers->expanded.size(), 2u);
+    EXPECT_EQ(ui->main_window.layers->expanded.size(), 2u);
     ok("ui.set", Json{{"collapseLayers", true}});
-    EXPECT_TRUE(ui->win().layers->expanded.empty());
+    EXPECT_TRUE(ui->main_window.layers->expanded.empty());
 }
 
 TEST_F(UiSet, PickersHomeAndFrameStats) {
     const Json r = run("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}});
     (void)r;
     ok("ui.set", Json{{"colorPicker", Json{{"index", 5000}}}});
-    auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
+    auto* paint = std::get_if<color_target::NodePaint>(&*ui->main_window.pickers.color_popup);
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->index, 1000u);
     EXPECT_TRUE(paint->fill);
     EXPECT_EQ(paint->ids, ui->engine.active_tab()->selection);
     ok("ui.set", Json{{"colorPicker", Json{{"index", -1}, {"fills", false}}}});
-    paint = std::get_if<color_target::NodePaint>(&*ui->win().pickers.color_popup);
+    paint = std::get_if<color_target::NodePaint>(&*ui->main_window.pickers.color_popup);
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->index, 0u);
     EXPECT_FALSE(paint->fill);
     ok("ui.set", Json{{"colorPicker", true}});
-    EXPECT_FALSE(ui->win().pickers.color_popup.has_value());
+    EXPECT_FALSE(ui->main_window.pickers.color_popup.has_value());
 
     ok("ui.set", Json{{"homeRecentsSort", "name"}});
     EXPECT_EQ(ui->engine.prefs().home_order, "asc");
@@ -274,11 +274,11 @@ TEST_F(UiSet, RepaintCausesMostFrequentFirst) {
 
 TEST_F(UiSet, ContextMenuAndPreview) {
     ok("ui.set", Json{{"contextMenu", Json::array({"a", 30})}});
-    ASSERT_TRUE(ui->win().menus.context_menu.has_value());
-    EXPECT_EQ(ui->win().menus.context_menu->x, 0);
-    EXPECT_EQ(ui->win().menus.context_menu->y, 30);
+    ASSERT_TRUE(ui->main_window.menus.context_menu.has_value());
+    EXPECT_EQ(ui->main_window.menus.context_menu->x, 0);
+    EXPECT_EQ(ui->main_window.menus.context_menu->y, 30);
     ok("ui.set", Json{{"contextMenu", nullptr}});
-    EXPECT_FALSE(ui->win().menus.context_menu.has_value());
+    EXPECT_FALSE(ui->main_window.menus.context_menu.has_value());
     // proto.preview's own error is the answer; null closes whatever preview there is.
     auto preview = call("ui.set", Json{{"preview", true}});
     auto direct = ui->engine.execute("proto.preview", Json::object());
@@ -287,7 +287,7 @@ TEST_F(UiSet, ContextMenuAndPreview) {
         EXPECT_EQ(preview.error(), cmd_error_fmt(direct.error()));
     }
     ok("ui.set", Json{{"preview", nullptr}});
-    EXPECT_FALSE(ui->win().preview);
+    EXPECT_FALSE(ui->main_window.preview);
 }
 
 }  // namespace

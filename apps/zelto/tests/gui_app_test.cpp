@@ -121,7 +121,7 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
         close.requested = true;
         main_window_close_check(*ui, close);
         EXPECT_EQ(ui->quit_confirmed, k.quits);
-        EXPECT_EQ(ui->win().dialogs.unsaved_prompt_open, !k.quits);
+        EXPECT_EQ(ui->main_window.dialogs.unsaved_prompt_open, !k.quits);
         // A control client's quit asks nothing: the exit keeps the unsaved work for the next start.
         EXPECT_EQ(handle_control_request({*ui, ctx, close}, "app.quit", Json::object()), (Json{{"ok", true}}));
         EXPECT_TRUE(ui->quit_confirmed);

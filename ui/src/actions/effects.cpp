@@ -171,7 +171,7 @@ void select_area(WindowFrame wf) {
         area = {box->x0 - g, box->y0 - g, box->x1 + g, box->y1 + g};
     } else {
         const UiRect& r = wf.win.canvas_rect;
-        auto [cx, cy] = screen_to_page(ui, (double{r.x0} + double{r.x1}) / 2, (double{r.y0} + double{r.y1}) / 2);
+        auto [cx, cy] = screen_to_page(wf, (double{r.x0} + double{r.x1}) / 2, (double{r.y0} + double{r.y1}) / 2);
         double hw = 100 / z, hh = 75 / z;
         area = {cx - hw, cy - hh, cx + hw, cy + hh};
     }
@@ -278,12 +278,12 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "dialog.unsaved") {
         set_status(ui, std::string(ui_tr_text("This file has unsaved changes")));
     } else if (name == "dialog.saveAs") {
-        shell_save_as(ui);
+        shell_save_as(wf);
     } else if (name == "dialog.colorProfile") {
         const DocTab* tab = wf.tab();
         w.dialogs.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
-        live_chat_box_open(ui);
+        live_chat_box_open(wf);
     } else if (name == "palette.actions") {
         w.palette_query = std::string();
     } else if (name == "panel.layers") {

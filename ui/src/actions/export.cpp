@@ -96,7 +96,7 @@ void export_selection(WindowFrame wf, std::span<const NodeId> ids, const ExportS
                       std::string_view suggested) {
     UiState& ui = wf.app;
     if (!ui.host) return;
-    FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
+    FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(wf, suggested),
                       {std::string(export_format_extension(setting.format))}, std::nullopt};
     shell_choose_file(wf, std::move(choice),
                       [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](WindowFrame now_wf,
@@ -104,7 +104,7 @@ void export_selection(WindowFrame wf, std::span<const NodeId> ids, const ExportS
                           UiState& now_ui = now_wf.app;
                           // The chosen path goes out as it is (the engine checks and writes it), or not at all.
                           if (const auto chosen = shell_path_argument(now_ui, "file.export", path))
-                              if (shell_run_command(now_ui, "file.export", export_file_args(layers, setting, *chosen)))
+                              if (shell_run_command(now_wf, "file.export", export_file_args(layers, setting, *chosen)))
                                   set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
                           status_after_wait(now_ui);
                       });
@@ -117,11 +117,11 @@ void ui_export_frames_pdf(WindowFrame wf) {
     const Node* page = doc_node(*tab->document, tab->page);
     const std::string suggested = (page && !page->name.empty() ? page->name : tab->document->name) + ".pdf";
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")),
-                      shell_dialog_suggestion(ui, suggested), {"pdf"}, std::nullopt};
+                      shell_dialog_suggestion(wf, suggested), {"pdf"}, std::nullopt};
     shell_choose_file(wf, std::move(choice), [page = tab->page](WindowFrame now_wf, const std::filesystem::path& path) {
         UiState& now_ui = now_wf.app;
         if (const auto chosen = shell_path_argument(now_ui, "file.exportFramesPdf", path))
-            if (shell_run_command(now_ui, "file.exportFramesPdf", Json{{"page", page}, {"path", *chosen}}))
+            if (shell_run_command(now_wf, "file.exportFramesPdf", Json{{"page", page}, {"path", *chosen}}))
                 set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
         status_after_wait(now_ui);
     });
@@ -147,7 +147,7 @@ void ui_export_layers(WindowFrame wf, std::span<const NodeId> ids, bool assets) 
         UiState& now_ui = now_wf.app;
         if (const auto dir = shell_path_argument(now_ui, "file.exportLayers", folder)) {
             const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
-            if (auto r = shell_run_command(now_ui, "file.exportLayers", args)) {
+            if (auto r = shell_run_command(now_wf, "file.exportLayers", args)) {
                 const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
                 set_status(now_ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
             }

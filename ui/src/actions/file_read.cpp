@@ -63,14 +63,14 @@ void shell_run_file_command(WindowFrame wf, std::string_view command, const Json
 }
 
 void shell_run_file_command_then(WindowFrame wf, std::string_view command, const Json& params,
-                                 std::function<void(UiState&, const Json&)> then) {
+                                 std::function<void(WindowFrame, const Json&)> then) {
     shell_run_file_command(wf, command, params,
                            // The answer only comes while the asking window is open: its frame holds.
                            [command = std::string(command), then = std::move(then), wf](UiState& now_ui,
                                                                                         const CmdResult& result) {
                                shell_apply_effects(wf);
                                if (!result) return shell_report_error(now_ui, command, result.error());
-                               if (then) then(now_ui, *result);
+                               if (then) then(wf, *result);
                            });
 }
 

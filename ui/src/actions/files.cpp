@@ -15,7 +15,6 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -32,11 +31,11 @@ std::optional<std::string> shell_path_argument(UiState& ui, std::string_view com
 namespace {
 
 // The command on the path, its file read beside the frame loop; `then` goes on with its success.
-void run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path,
-                   std::function<void(UiState&, const Json&)> then) {
-    auto text = shell_path_argument(ui, command, path);
+void run_with_path(WindowFrame wf, std::string_view command, const std::filesystem::path& path,
+                   std::function<void(WindowFrame, const Json&)> then) {
+    auto text = shell_path_argument(wf.app, command, path);
     if (!text) return;
-    shell_run_file_command_then(current_window_frame(ui), command, Json{{"path", *text}}, std::move(then));
+    shell_run_file_command_then(wf, command, Json{{"path", *text}}, std::move(then));
 }
 
 // An opened or imported file's warnings name what it could not carry over: the log keeps each, the
@@ -88,7 +87,7 @@ std::optional<std::string> save_path_of(UiState& ui, const DocTab* tab) {
     return tab->file;
 }
 
-std::optional<std::string> save_path(UiState& ui) { return save_path_of(ui, window_tab(ui)); }
+std::optional<std::string> save_path(WindowFrame wf) { return save_path_of(wf.app, wf.tab()); }
 
 std::string dialog_suggestion_for(UiState& ui, const DocTab* tab, std::string_view file_name) {
     const std::optional<std::string> file = save_path_of(ui, tab);
@@ -99,10 +98,11 @@ std::string dialog_suggestion_for(UiState& ui, const DocTab* tab, std::string_vi
 }
 
 // A save command on the tab named, as the window's own commands run; where the engine stands for none.
-std::optional<Json> run_save_on(UiState& ui, std::optional<TabId> tab, std::string_view command, const Json& params) {
-    if (!tab) return shell_run_command(ui, command, params);
+std::optional<Json> run_save_on(WindowFrame wf, std::optional<TabId> tab, std::string_view command, const Json& params) {
+    UiState& ui = wf.app;
+    if (!tab) return shell_run_command(wf, command, params);
     CmdResult result = ui.engine.execute(*tab, command, params);
-    shell_apply_effects(current_window_frame(ui));
+    shell_apply_effects(wf);
     if (!result) {
         shell_report_error(ui, command, result.error());
         return std::nullopt;
@@ -110,17 +110,18 @@ std::optional<Json> run_save_on(UiState& ui, std::optional<TabId> tab, std::stri
     return std::move(*result);
 }
 
-void save_as_tab(UiState& ui, std::optional<TabId> id) {
+void save_as_tab(WindowFrame wf, std::optional<TabId> id) {
+    UiState& ui = wf.app;
     const DocTab* tab = id ? ui.engine.tab_by_id(*id) : nullptr;
     std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Save as")),
                       dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"}, std::nullopt};
-    shell_choose_file(current_window_frame(ui), std::move(choice), [id](WindowFrame now_wf, const std::filesystem::path& path) {
+    shell_choose_file(wf, std::move(choice), [id](WindowFrame now_wf, const std::filesystem::path& path) {
         UiState& now_ui = now_wf.app;
         // A document closed while the dialog was open is not saved in another's place.
         if (id && !now_ui.engine.tab_by_id(*id)) return;
         auto text = shell_path_argument(now_ui, "file.saveAs", path);
-        if (text && run_save_on(now_ui, id, "file.saveAs", Json{{"path", *text}})) {
+        if (text && run_save_on(now_wf, id, "file.saveAs", Json{{"path", *text}})) {
             std::string file = path_to_utf8(path.filename()).value_or(std::string());
             set_status(now_ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
         }
@@ -128,16 +129,17 @@ void save_as_tab(UiState& ui, std::optional<TabId> id) {
     });
 }
 
-void save_tab(UiState& ui, std::optional<TabId> id) {
+void save_tab(WindowFrame wf, std::optional<TabId> id) {
+    UiState& ui = wf.app;
     if (!save_path_of(ui, id ? ui.engine.tab_by_id(*id) : nullptr)) {
-        save_as_tab(ui, id);
+        save_as_tab(wf, id);
         return;
     }
-    if (run_save_on(ui, id, "file.save", Json::object())) set_status(ui, std::string(ui_tr_text("Saved")));
+    if (run_save_on(wf, id, "file.save", Json::object())) set_status(ui, std::string(ui_tr_text("Saved")));
 }
 
-std::optional<TabId> window_tab_opt(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<TabId> window_tab_opt(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     return tab ? std::optional<TabId>(tab->id) : std::nullopt;
 }
 
@@ -145,29 +147,29 @@ struct ViewNumbers {
     double cx, cy, z, zp, vw, vh, ox, oy;
 };
 
-std::optional<ViewNumbers> view_numbers(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<ViewNumbers> view_numbers(WindowFrame f) {
+    const DocTab* tab = f.tab();
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
     return ViewNumbers{v.cx, v.cy, v.zoom, std::max(v.zoom, 1e-9), v.vw, v.vh,
-                       double{ui.win().canvas_rect.x0}, double{ui.win().canvas_rect.y0}};
+                       double{f.win.canvas_rect.x0}, double{f.win.canvas_rect.y0}};
 }
 
 }  // namespace
 
-std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
-    return dialog_suggestion_for(ui, window_tab(ui), file_name);
+std::string shell_dialog_suggestion(WindowFrame wf, std::string_view file_name) {
+    return dialog_suggestion_for(wf.app, wf.tab(), file_name);
 }
 
-void shell_choose_open(UiState& ui, std::string_view title, const std::vector<std::string>& extensions,
+void shell_choose_open(WindowFrame wf, std::string_view title, const std::vector<std::string>& extensions,
                        FileChoiceThen then) {
     FileChoice choice{FileChoice::Kind::open, std::string(title), {}, extensions, std::nullopt};
-    const std::optional<std::string> file = save_path(ui);
+    const std::optional<std::string> file = save_path(wf);
     if (file && !file->empty()) {
         const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
         if (!folder.empty()) choice.folder = folder;
     }
-    shell_choose_file(current_window_frame(ui), std::move(choice), std::move(then));
+    shell_choose_file(wf, std::move(choice), std::move(then));
 }
 
 const std::vector<std::string>& shell_image_extensions() {
@@ -175,13 +177,14 @@ const std::vector<std::string>& shell_image_extensions() {
     return kImages;
 }
 
-void shell_open_dialog(UiState& ui) {
+void shell_open_dialog(WindowFrame wf) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
-    shell_choose_open(ui, ui_tr_text("Open"), kExt, [](WindowFrame now_wf, const std::filesystem::path& path) {
+    shell_choose_open(wf, ui_tr_text("Open"), kExt, [](WindowFrame now_wf, const std::filesystem::path& path) {
         UiState& now_ui = now_wf.app;
-        run_with_path(now_ui, "file.open", path, [path](UiState& opened_ui, const Json& opened) {
-            opened_ui.win().home = false;
+        run_with_path(now_wf, "file.open", path, [path](WindowFrame opened_wf, const Json& opened) {
+            UiState& opened_ui = opened_wf.app;
+            opened_wf.win.home = false;
             if (const std::size_t n = log_left_out(opened_ui, "file.open", opened))
                 set_status_left_out(opened_ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
                                                         {{"name", file_name_text(path)}}),
@@ -191,12 +194,13 @@ void shell_open_dialog(UiState& ui) {
     });
 }
 
-void shell_import_dialog(UiState& ui, bool place_image) {
+void shell_import_dialog(WindowFrame wf, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
     const auto then = [](WindowFrame now_wf, const std::filesystem::path& path) {
         UiState& now_ui = now_wf.app;
-        run_with_path(now_ui, "file.import", path, [path](UiState& imported_ui, const Json& imported) {
+        run_with_path(now_wf, "file.import", path, [path](WindowFrame imported_wf, const Json& imported) {
+            UiState& imported_ui = imported_wf.app;
             if (const std::size_t n = log_left_out(imported_ui, "file.import", imported))
                 set_status_left_out(imported_ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out",
                                                           n, {{"name", file_name_text(path)}}),
@@ -204,27 +208,28 @@ void shell_import_dialog(UiState& ui, bool place_image) {
         });
         status_after_wait(now_ui);
     };
-    if (place_image) shell_choose_open(ui, ui_tr_text("Place image"), shell_image_extensions(), then);
-    else shell_choose_open(ui, ui_tr_text("Import"), kImport, then);
+    if (place_image) shell_choose_open(wf, ui_tr_text("Place image"), shell_image_extensions(), then);
+    else shell_choose_open(wf, ui_tr_text("Import"), kImport, then);
 }
 
-void shell_save(UiState& ui) { save_tab(ui, window_tab_opt(ui)); }
+void shell_save(WindowFrame wf) { save_tab(wf, window_tab_opt(wf)); }
 
-void shell_save_tab(UiState& ui, TabId tab) {
-    if (ui.engine.tab_by_id(tab)) save_tab(ui, tab);
+void shell_save_tab(WindowFrame wf, TabId tab) {
+    UiState& ui = wf.app;
+    if (ui.engine.tab_by_id(tab)) save_tab(wf, tab);
 }
 
-void shell_save_as(UiState& ui) { save_as_tab(ui, window_tab_opt(ui)); }
+void shell_save_as(WindowFrame wf) { save_as_tab(wf, window_tab_opt(wf)); }
 
-std::pair<double, double> screen_to_page(const UiState& ui, double x, double y) {
-    auto v = view_numbers(ui);
+std::pair<double, double> screen_to_page(WindowFrame f, double x, double y) {
+    auto v = view_numbers(f);
     if (!v) return {0, 0};
     double sx = double{static_cast<float>(x)}, sy = double{static_cast<float>(y)};
     return {(sx - v->ox) / v->zp + v->cx - v->vw / (2 * v->zp), (sy - v->oy) / v->zp + v->cy - v->vh / (2 * v->zp)};
 }
 
-std::pair<double, double> page_to_screen(const UiState& ui, double x, double y) {
-    auto v = view_numbers(ui);
+std::pair<double, double> page_to_screen(WindowFrame f, double x, double y) {
+    auto v = view_numbers(f);
     if (!v) return {0, 0};
     float sx = static_cast<float>(v->z * (x - (v->cx - v->vw / (2 * v->zp))));
     float sy = static_cast<float>(v->z * (y - (v->cy - v->vh / (2 * v->zp))));

@@ -12,11 +12,10 @@
 namespace zelto::shell {
 
 void layer_start_rename(WindowFrame wf, NodeId id) {
-    UiState& ui = wf.app;
     wf.win.layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
     DocTab* tab = wf.tab();
     if (!tab) return;
-    if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
+    if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({id})}});
     wf.win.layers->anchor = id;
     if (DocTab* now = wf.tab()) layers_see_selection(*wf.win.layers, now->selection);
 }

@@ -46,7 +46,7 @@ void copy_or_cut(WindowFrame wf, std::string_view id) {
     std::optional<std::string> svg;
     // The export comes first so that a cut still has the layers it removes.
     if (const Document* doc = open_document(wf); doc && !ids.empty()) svg = layers_svg_text(*doc, ids);
-    shell_run_command(ui, id, Json::object());
+    shell_run_command(wf, id, Json::object());
     std::string text = svg ? std::move(*svg) : clipboard_copy_marker(ids.size());
     to_clipboard(ui, text);
     ui.clipboard_marker = std::move(text);
@@ -166,11 +166,11 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
     if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(wf, id);
     if (id == "edit.paste") return canvas_paste(wf, std::nullopt);
-    if (id == "file.open") return shell_open_dialog(ui);
-    if (id == "file.save") return shell_save(ui);
-    if (id == "file.saveAs") return shell_save_as(ui);
-    if (id == "file.import") return shell_import_dialog(ui, false);
-    if (id == "file.placeImage") return shell_import_dialog(ui, true);
+    if (id == "file.open") return shell_open_dialog(wf);
+    if (id == "file.save") return shell_save(wf);
+    if (id == "file.saveAs") return shell_save_as(wf);
+    if (id == "file.import") return shell_import_dialog(wf, false);
+    if (id == "file.placeImage") return shell_import_dialog(wf, true);
     if (id == "file.close") {
         const DocTab* tab = wf.tab();
         if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
@@ -180,7 +180,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
                                      {{"save", save}, {"alt", alt}}));
             return;
         }
-        shell_run_command(ui, "file.close", Json::object());
+        shell_run_command(wf, "file.close", Json::object());
         return;
     }
     if (id == "file.export" || id == "file.exportSvg") {
@@ -210,7 +210,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     }
     if (id == "collab.join") return live_join_dialog_open(ui, std::string());
     if (id == "collab.publish") {
-        if (!live_publish_form_open(ui))
+        if (!live_publish_form_open(wf))
             set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
         return;
     }

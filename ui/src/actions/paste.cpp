@@ -90,7 +90,7 @@ PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, co
     return {"text.create", std::move(args)};
 }
 
-void run_paste(UiState& ui, const PasteCommand& c) { shell_run_command(ui, c.id, c.args); }
+void run_paste(WindowFrame wf, const PasteCommand& c) { shell_run_command(wf, c.id, c.args); }
 
 }  // namespace
 
@@ -123,13 +123,13 @@ void canvas_paste(WindowFrame wf, const std::optional<std::string>& given) {
     // One clipboard read at a time: the paste under way goes on with what the clipboard holds.
     if (ui.paste) return;
     std::optional<std::string> text = paste_text(ui, given);
-    if (paste_is_own(ui, text)) return run_paste(ui, kEnginePaste);
+    if (paste_is_own(ui, text)) return run_paste(wf, kEnginePaste);
     std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
     if (!image) {
         ui.paste = PendingPaste{wf.window, std::move(text)};
         return;
     }
-    run_paste(ui, paste_after_own(wf, std::move(text), *image));
+    run_paste(wf, paste_after_own(wf, std::move(text), *image));
 }
 
 void shell_take_paste(WindowFrame wf) {
@@ -143,7 +143,7 @@ void shell_take_paste(WindowFrame wf) {
     if (!image) return;
     PendingPaste pending = std::move(*ui.paste);
     ui.paste.reset();
-    if (!gone) run_paste(ui, paste_after_own(wf, std::move(pending.text), *image));
+    if (!gone) run_paste(wf, paste_after_own(wf, std::move(pending.text), *image));
 }
 
 }  // namespace zelto::shell

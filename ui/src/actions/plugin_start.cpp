@@ -105,9 +105,10 @@ void plugin_ui_run_cancel(WindowFrame wf) {
     if (plugin_run_cancel(wf.app.engine)) shell_apply_effects(wf);
 }
 
-std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params) {
+std::optional<Json> ui_plugins_run_with_output(WindowFrame wf, std::string_view command, const Json& params) {
+    UiState& ui = wf.app;
     const std::optional<StatusLine> before = ui.status;
-    std::optional<Json> result = shell_run_command(ui, command, params);
+    std::optional<Json> result = shell_run_command(wf, command, params);
     if (result && ui.status == before)
         if (auto toast = plugin_output_toast(*result)) set_status(ui, std::move(*toast));
     return result;
@@ -119,7 +120,7 @@ void import_from(WindowFrame wf, const std::filesystem::path& path) {
     UiState& ui = wf.app;
     const std::string bytes = path.string();
     const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
-    const std::optional<Json> result = shell_run_command(ui, "plugin.import", Json{{"path", text}});
+    const std::optional<Json> result = shell_run_command(wf, "plugin.import", Json{{"path", text}});
     if (!result) return;
     const auto name = result->is_object() ? result->find("name") : result->end();
     const std::string shown = name != result->end() && name->is_string() ? name->get<std::string>()

@@ -9,7 +9,6 @@
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -27,14 +26,19 @@ void set_status_line(UiState& ui, StatusLine line) {
 
 namespace {
 
-// A callback for a run that may answer later: run in a frame of the window that asked.
-std::function<void(UiState&, const Json&)> for_asking_window(const UiState& ui,
-                                                             std::function<void(UiState&, const Json&)> callback) {
-    const std::uint64_t window = current_window_id(ui);
-    if (!callback || window == 0) return callback;
+// A callback for a run that may answer later: the answer comes in the main window's frame, and waits
+// there for the start of the asking window's own.
+std::function<void(UiState&, const Json&)> for_asking_window(WindowFrame wf,
+                                                             std::function<void(WindowFrame, const Json&)> callback) {
+    if (!callback) return nullptr;
+    const std::uint64_t window = wf.window;
+    if (window == 0)
+        return [callback = std::move(callback)](UiState& later, const Json& result) {
+            callback(main_window_frame(later), result);
+        };
     return [window, callback = std::move(callback)](UiState& later, const Json& result) {
-        if (current_window_id(later) == window) return callback(later, result);
-        later.window_answers.push_back(WindowAnswer{window, [callback, result](UiState& in) { callback(in, result); }});
+        later.window_answers.push_back(
+            WindowAnswer{window, [callback, result](WindowFrame in) { callback(in, result); }});
     };
 }
 
@@ -87,10 +91,10 @@ bool shell_parked(const CmdResult& result) {
     return !result && result.error().kind == CmdError::Kind::WaitingForServer;
 }
 
-std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
+std::optional<Json> shell_run_command(WindowFrame wf, std::string_view id, const Json& params) {
+    UiState& ui = wf.app;
     CmdResult result = shell_execute_parking(ui, id, params);
-    // The command door takes the state alone: its effects go to the window whose command ran.
-    shell_apply_effects(current_window_frame(ui));
+    shell_apply_effects(wf);
     if (shell_parked(result)) return std::nullopt;
     if (!result) {
         shell_report_error(ui, id, result.error());
@@ -110,21 +114,22 @@ void shell_take_window_answers(WindowFrame wf) {
         now.push_back(std::move(a));
         return true;
     });
-    for (WindowAnswer& a : now) a.run(ui);
+    for (WindowAnswer& a : now) a.run(wf);
 }
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
-                            std::function<void(UiState&, const Json&)> callback) {
+void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& params,
+                            std::function<void(WindowFrame, const Json&)> callback) {
+    UiState& ui = wf.app;
     shell_cancel_pending(ui, id);
     // A run that waits for a server keeps its callback until the frame's network step has the result.
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     DeferredResult deferred =
         cmd_run_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
-    shell_apply_effects(current_window_frame(ui));
+    shell_apply_effects(wf);
     if (!deferred) {
-        ui.pending.emplace_back(std::string(id), for_asking_window(ui, std::move(callback)));
+        ui.pending.emplace_back(std::string(id), for_asking_window(wf, std::move(callback)));
         return;
     }
     CmdResult& result = *deferred;
@@ -132,7 +137,7 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
         shell_report_error(ui, id, result.error());
         return;
     }
-    if (callback) callback(ui, *result);
+    if (callback) callback(wf, *result);
 }
 
 void shell_cancel_pending(UiState& ui, std::string_view id) {

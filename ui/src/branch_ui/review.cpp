@@ -177,7 +177,7 @@ bool main_tab_active(WindowFrame wf, std::uint64_t main_tab) {
         return false;
     }
     if (wf.tab_id() == main_tab) return true;
-    return shell_run_command(ui, "doc.switch", Json{{"index", *index}}).has_value();
+    return shell_run_command(wf, "doc.switch", Json{{"index", *index}}).has_value();
 }
 
 }  // namespace
@@ -189,14 +189,14 @@ bool branch_review_perform(WindowFrame wf, BranchReviewUi& r, const ReviewAction
     case ReviewAction::Kind::Pick: r.picks[action.key] = action.main; return false;
     case ReviewAction::Kind::UpdateFromMain:
         if (main_tab_active(wf, r.main_tab) &&
-            shell_run_command(ui, "branch.updateFromMain", branch_review_args(r.branch_id, r.picks))) {
+            shell_run_command(wf, "branch.updateFromMain", branch_review_args(r.branch_id, r.picks))) {
             set_status(ui, std::string(ui_tr_text("Branch updated from main")));
             r.picks.clear();
         }
         return false;
     case ReviewAction::Kind::Merge:
         if (!main_tab_active(wf, r.main_tab) ||
-            !shell_run_command(ui, "branch.merge", branch_review_args(r.branch_id, r.picks)))
+            !shell_run_command(wf, "branch.merge", branch_review_args(r.branch_id, r.picks)))
             return false;
         set_status(ui, std::string(ui_tr_text("Branch merged")));
         return true;

@@ -41,10 +41,10 @@ std::string shortcut_text(std::string_view keys) {
 std::string with_shortcut(std::string_view label, std::string_view keys) {
     return std::string(label) + "  " + shortcut_text(keys);
 }
-void run(UiState& ui, std::string_view id, std::string_view key, std::string_view value) {
+void run(WindowFrame wf, std::string_view id, std::string_view key, std::string_view value) {
     Json args = Json::object();
     if (!key.empty()) args[std::string(key)] = std::string(value);
-    (void)shell_run_command(ui, id, args);
+    (void)shell_run_command(wf, id, args);
 }
 Tokens tokens_now(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
 
@@ -96,7 +96,7 @@ void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = wf.tab();
     const std::string reason = tab ? live_edit_block_reason_for_tab(ui_engine(ui).live_state(), tab->id).value_or("") : "";
     const ToolKind current = ui_engine(ui).tools().active;
-    if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
+    if (current != tool_kind::Move && current != tool_kind::Hand) run(wf, "tool.set", "tool", "move");
     const Tokens t = tokens_now(ctx);
     const std::string_view label = view_only_label(reason);
     ImFont* f = ui_font_or_current(ctx, "semibold");
@@ -111,7 +111,7 @@ void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
                                                  tool == tool_kind::Move ? Icon::Move : Icon::Hand,
                                                  ui_engine(ui).tools().active == tool, toolbar_tool_tooltip(tool));
         ImGui::PopID();
-        if (clicked) run(ui, "tool.set", "tool", tool_name(tool));
+        if (clicked) run(wf, "tool.set", "tool", tool_name(tool));
         x += 36;
     }
     x -= 4;
@@ -127,7 +127,6 @@ void show_view_only_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
 }
 
 void show_vector_edit_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->vector_edit) return;
     const Tokens t = tokens_now(ctx);
@@ -147,12 +146,12 @@ void show_vector_edit_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         const bool clicked = toolbar_tool_button(ctx, id.c_str(), {x, cy - kButton / 2, x + kButton, cy + kButton / 2},
                                                  v.icon, vector_tool_selected(i, current, command), tooltip);
         ImGui::PopID();
-        if (clicked) run(ui, "vector.edit.tool", "tool", v.value);
+        if (clicked) run(wf, "vector.edit.tool", "tool", v.value);
         x += 36;
     }
     if (toolbar_done_button(ctx, t.border, t.accent_hover, x - 4, cy,
                             std::string(ui_tr_text("Done editing")) + "  " + shortcut_text("Escape")))
-        run(ui, "vector.edit.end", "", "");
+        run(wf, "vector.edit.end", "", "");
 }
 
 void show_shape_builder_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
@@ -177,7 +176,7 @@ void show_shape_builder_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
             remove ? Icon::ShapeBuilderRemove : Icon::ShapeBuilder, tools.builder_remove == remove,
             remove ? ui_tr_text("Remove regions") : ui_tr_text("Merge regions"));
         ImGui::PopID();
-        if (clicked) run(ui, "shapeBuilder.mode", "mode", value);
+        if (clicked) run(wf, "shapeBuilder.mode", "mode", value);
         x += 36;
     }
     x -= 4;
@@ -185,7 +184,7 @@ void show_shape_builder_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     text_at(font, 12, ImVec2(x + 12, cy - 12 * 0.6f), t.text_secondary, hint);
     if (toolbar_done_button(ctx, t.border, t.accent_hover, x + 12 + hw, cy,
                             std::string(ui_tr_text("Done")) + "  " + shortcut_text("Enter")))
-        run(ui, "tool.set", "tool", "move");
+        run(wf, "tool.set", "tool", "move");
 }
 
 }  // namespace zelto::shell

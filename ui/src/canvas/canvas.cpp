@@ -52,26 +52,25 @@ void clear_vector_hover(WindowFrame wf) {
 }
 
 void zoom_drag_close(WindowFrame wf, const CanvasInput& in, UiVec2 pointer) {
-    UiState& ui = wf.app;
     CanvasUiState& c = wf.win.canvas;
     c.zoom_drag_active = false;
     const float x0 = std::min(c.zoom_drag_start.x, pointer.x), x1 = std::max(c.zoom_drag_start.x, pointer.x);
     const float y0 = std::min(c.zoom_drag_start.y, pointer.y), y1 = std::max(c.zoom_drag_start.y, pointer.y);
     Json args = Json::object();
     if (x1 - x0 > 4 && y1 - y0 > 4) {
-        const auto [px0, py0] = screen_to_page(ui, x0, y0);
-        const auto [px1, py1] = screen_to_page(ui, x1, y1);
+        const auto [px0, py0] = screen_to_page(wf, x0, y0);
+        const auto [px1, py1] = screen_to_page(wf, x1, y1);
         args["x"] = finite_or_null(px0);
         args["y"] = finite_or_null(py0);
         args["width"] = finite_or_null(px1 - px0);
         args["height"] = finite_or_null(py1 - py0);
     } else {
-        const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+        const auto [px, py] = screen_to_page(wf, pointer.x, pointer.y);
         args["x"] = finite_or_null(px);
         args["y"] = finite_or_null(py);
         args["out"] = in.alt;
     }
-    shell_run_command(ui, "view.zoomAt", args);
+    shell_run_command(wf, "view.zoomAt", args);
 }
 
 void pan_move(WindowFrame wf, UiVec2 pointer) {
@@ -88,7 +87,7 @@ PointerEvent pointer_event(WindowFrame wf, const CanvasInput& in, UiVec2 pointer
     const CanvasUiState& c = wf.win.canvas;
     PointerEvent ev;
     ev.pressure = c.pressure;
-    const auto [px, py] = screen_to_page(wf.app, pointer.x, pointer.y);
+    const auto [px, py] = screen_to_page(wf, pointer.x, pointer.y);
     ev.x = px;
     ev.y = py;
     ev.screen_x = pointer.x;
@@ -113,7 +112,6 @@ void send_to_tools(WindowFrame wf, const CanvasHooks& hooks, const PointerEvent&
 // The first part of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
 // ends there.
 bool route_view(WindowFrame wf, const CanvasInput& in, bool hovered, UiVec2 pointer) {
-    UiState& ui = wf.app;
     CanvasUiState& c = wf.win.canvas;
     WindowUi& w = wf.win;
     if (hovered) {
@@ -123,7 +121,7 @@ bool route_view(WindowFrame wf, const CanvasInput& in, bool hovered, UiVec2 poin
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
             if (DocTab* tab = wf.tab()) {
-                const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
+                const auto [px, py] = screen_to_page(wf, pointer.x, pointer.y);
                 engine_viewport_zoom_at(tab->viewport, tab->viewport.zoom * double(in.zoom_factor), px, py);
                 bump(*tab);
             }

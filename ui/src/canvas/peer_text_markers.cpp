@@ -62,7 +62,7 @@ void live_text_markers(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     const DocTab* tab = wf.tab();
     if (!tab) return;
-    const std::vector<PeerTextMarker> markers = live_text_marker_list(wf, live_open_session(wf.app), *tab);
+    const std::vector<PeerTextMarker> markers = live_text_marker_list(wf, live_open_session(wf.app, wf.window), *tab);
     if (markers.empty()) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);

@@ -38,7 +38,6 @@ ProtoCanvasView proto_canvas_view(UiContext& ctx, bool comment_tool) {
 }
 
 bool proto_canvas_pointer(WindowFrame wf, UiContext& ctx, const ProtoPointerInput& in) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!proto_canvas_active(wf, in.comment_tool)) {
         ctx.store().remove<ProtoConnectDrag>(drag_id());
@@ -59,7 +58,7 @@ bool proto_canvas_pointer(WindowFrame wf, UiContext& ctx, const ProtoPointerInpu
         const std::optional<NodeId> target = proto_canvas_drop_target(*map, *doc, tab->page, drop);
         // Never an interaction onto the dragged layer's own frame, nor onto empty canvas.
         if (!target || target == doc_top_frame_of(*doc, drag.source)) return true;
-        if (auto out = shell_run_command(ui, "proto.interaction.add",
+        if (auto out = shell_run_command(wf, "proto.interaction.add",
                                          Json{{"ids", Json::array({drag.source})}, {"dest", *target}})) {
             proto_editor_set(ctx, ProtoEditorTarget{drag.source, proto_result_index(*out)});
         }
@@ -78,7 +77,7 @@ bool proto_canvas_pointer(WindowFrame wf, UiContext& ctx, const ProtoPointerInpu
     const std::vector<ProtoConnection> list = proto_canvas_connections(*map, doc, tab->page, view.cache);
     const std::optional<std::size_t> hit = proto_curve_pick(list, at);
     if (!hit) return false;
-    (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({list[*hit].source})}});
+    (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({list[*hit].source})}});
     proto_editor_set(ctx, ProtoEditorTarget{list[*hit].source, list[*hit].interaction});
     return true;
 }

@@ -113,10 +113,10 @@ std::string label_with_shortcut(std::string_view label, std::optional<std::strin
     return out;
 }
 
-void run_tool_set(UiState& ui, ToolKind tool) {
+void run_tool_set(WindowFrame wf, ToolKind tool) {
     Json args = Json::object();
     args["tool"] = std::string(tool_name(tool));
-    (void)shell_run_command(ui, "tool.set", args);
+    (void)shell_run_command(wf, "tool.set", args);
 }
 
 // A button that opens a menu; its label is the control channel's focused label while it has focus.
@@ -154,7 +154,7 @@ void show_flyout(WindowFrame wf, UiContext& ctx, const Tokens& t, const ToolGrou
     if (picked) {
         ui_toolbar_last_set(ctx, g.key, *picked);
         wf.win.menus.open_flyout.reset();
-        run_tool_set(ui, *picked);
+        run_tool_set(wf, *picked);
     } else if (ui_consume_escape(ctx, ctx.current_window())) {
         wf.win.menus.open_flyout.reset();
     }
@@ -193,7 +193,7 @@ void toolbar_flyout_show(UiContext& ctx, UiRect area, std::span<const ToolKind> 
 
 namespace {
 
-void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canvas) {
+void show_help_button(WindowFrame wf, UiContext& ctx, const Tokens& t, UiRect canvas) {
     const ImVec2 c = v2(canvas.x1 - 32, canvas.y1 - 32);
     const UiRect r{c.x - 18, c.y - 18, c.x + 18, c.y + 19};
     begin_overlay_area("toolbar_help", r);
@@ -212,7 +212,7 @@ void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canva
         if (ui_consume_escape(ctx, ctx.current_window())) ImGui::CloseCurrentPopup();
         for (const SmallMenuRow& row : help_menu_rows())
             if (ui_menu_item(ctx, ui_tr_text(row.label), row.shortcut)) {
-                (void)shell_run_command(ui, row.command, row.args);
+                (void)shell_run_command(wf, row.command, row.args);
                 ImGui::CloseCurrentPopup();
             }
         ImGui::EndPopup();
@@ -239,10 +239,10 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
                                              shown.selected, toolbar_tool_tooltip(shown.tool));
         const bool keyboard = h.clicked && h.has_focus && ui_enter_pressed(ctx);
         if (keyboard && shown.selected && tool_places_with_enter(shown.tool)) {
-            (void)shell_run_command(ui, "tool.place", Json::object());
+            (void)shell_run_command(wf, "tool.place", Json::object());
             wf.win.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
         } else if (h.clicked) {
-            run_tool_set(ui, shown.tool);
+            run_tool_set(wf, shown.tool);
         }
         float advance = kButton;
         if (g.tools.size() >= 2) {
@@ -334,11 +334,11 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         switch (i) {
             case 0:
                 wf.win.right_tab = RightTab::Design;
-                run_tool_set(ui, tk::Pencil);
+                run_tool_set(wf, tk::Pencil);
                 break;
             case 1:
                 wf.win.right_tab = RightTab::Design;
-                if (pencil) run_tool_set(ui, tk::Move);
+                if (pencil) run_tool_set(wf, tk::Move);
                 break;
             case 2: wf.win.right_tab = RightTab::Prototype; break;
             default: wf.win.right_tab = RightTab::Inspect; break;
@@ -346,7 +346,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     }
 
     // Help, outside the bar; then the open flyout over everything.
-    show_help_button(ui, ctx, t, canvas);
+    show_help_button(wf, ctx, t, canvas);
     if (flyout) show_flyout(wf, ctx, t, *flyout->first, flyout->second, bar);
 }
 

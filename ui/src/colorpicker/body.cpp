@@ -275,7 +275,6 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
 // closed the popup.
 bool color_editor(WindowFrame wf, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint,
                   const Color& current, std::size_t selected_stop) {
-    UiState& ui = wf.app;
     const UiId hsb_id = ui_id("cp_hsb");
     const std::optional<CpHsb> stored = ui_slot_get<CpHsb>(ctx, hsb_id);
     CpHsb hsb = cp_hsb_for(stored ? &*stored : nullptr, current);
@@ -309,7 +308,7 @@ bool color_editor(WindowFrame wf, UiContext& ctx, const Tokens& theme, const Col
     if (ui_icon_button_at(ctx, ui_id("cp_pick"), UiRect{hue.x0 - 36, cy - 12, hue.x0 - 12, cy + 12}, Icon::Eyedropper,
                           ui_tr_text("Pick color (I)"))) {
         ui_color_popup_close(wf);
-        (void)shell_run_command(ui, "edit.pickColor", Json::object());
+        (void)shell_run_command(wf, "edit.pickColor", Json::object());
         return false;
     }
     for (int i = 0; i < 12; ++i) {

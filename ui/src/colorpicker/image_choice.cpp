@@ -48,7 +48,7 @@ void ui_color_choose_image(WindowFrame wf, const ColorTarget& target, const Pain
         set_status(ui, std::move(*refusal));
         return;
     }
-    shell_choose_open(ui, ui_tr_text("Choose image"), shell_image_extensions(),
+    shell_choose_open(wf, ui_tr_text("Choose image"), shell_image_extensions(),
                       [target, paint](WindowFrame now_wf, const std::filesystem::path& path) {
                           UiState& now_ui = now_wf.app;
                           status_after_wait(now_ui);

@@ -169,7 +169,6 @@ Json filters_json(const ImageFilters& f) {
 
 // The presets' step: naming, saving, applying and deleting.
 void preset_step(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint, ImagePaint& image) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     const std::vector<ImagePreset> saved =
         tab && tab->document ? *tab->document->image_presets : std::vector<ImagePreset>{};
@@ -180,7 +179,7 @@ void preset_step(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Pain
     if (name_entry && image_preset_name_row(ctx, *name_entry)) {
         const std::string name(ascii_trim(*name_entry));
         if (!name.empty()) {
-            (void)shell_run_command(ui, "image.savePreset", Json{{"name", name}, {"filters", filters_json(image.filters)}});
+            (void)shell_run_command(wf, "image.savePreset", Json{{"name", name}, {"filters", filters_json(image.filters)}});
             name_entry.reset();
         }
     }
@@ -191,7 +190,7 @@ void preset_step(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Pain
 
     if (action.kind == PresetAction::Kind::Apply) {
         if (const auto* layers = std::get_if<color_target::NodePaint>(&target)) {
-            (void)shell_run_command(ui, "image.adjust",
+            (void)shell_run_command(wf, "image.adjust",
                                     Json{{"ids", node_ids_json(layers->ids)},
                                          {"target", layers->fill ? "fill" : "stroke"},
                                          {"index", layers->index},
@@ -201,7 +200,7 @@ void preset_step(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Pain
             apply_record(wf, target, paint, image, false);
         }
     } else if (action.kind == PresetAction::Kind::Delete) {
-        (void)shell_run_command(ui, "image.deletePreset", Json{{"name", action.name}});
+        (void)shell_run_command(wf, "image.deletePreset", Json{{"name", action.name}});
     }
 }
 

@@ -42,12 +42,11 @@ std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsUi& c) {
 }
 
 void comments_filter_menu_apply(WindowFrame wf, const CommentFilterRow& row) {
-    UiState& ui = wf.app;
     CommentsUi& c = *wf.win.comments;
     switch (row.kind) {
         case CommentFilterRow::Kind::filter: c.filter = row.value; break;
         case CommentFilterRow::Kind::sort: c.sort_by_page = row.value == 1; break;
-        case CommentFilterRow::Kind::mark_all_read: (void)shell_run_command(ui, "comment.markRead", Json::object()); break;
+        case CommentFilterRow::Kind::mark_all_read: (void)shell_run_command(wf, "comment.markRead", Json::object()); break;
     }
 }
 

@@ -100,7 +100,6 @@ std::pair<std::string, std::string> comment_panel_empty_texts(WindowFrame wf) {
 }
 
 void comments_sidebar(WindowFrame wf, UiContext& ctx, UiRect rect) {
-    UiState& ui = wf.app;
     if (!wf.tab() || !ImGui::GetCurrentContext()) return;
     CommentsUi& cs = *wf.win.comments;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -201,7 +200,7 @@ void comments_sidebar(WindowFrame wf, UiContext& ctx, UiRect rect) {
             ImGui::PopStyleColor();
         }
     }
-    if (clicked) (void)shell_run_command(ui, "comment.open", Json{{"id", *clicked}, {"view", "center"}});
+    if (clicked) (void)shell_run_command(wf, "comment.open", Json{{"id", *clicked}, {"view", "center"}});
 }
 
 std::optional<Json> comment_step(WindowFrame wf, UiContext* ctx, int dir) {

@@ -78,8 +78,8 @@ void pin_text_centred(CanvasPainter& p, UiVec2 centre, std::string_view text, fl
     p.text({centre.x - s.x / 2, centre.y - s.y / 2}, text, size, true, color);
 }
 
-UiVec2 to_screen(const UiState& ui, double x, double y) {
-    const auto [sx, sy] = page_to_screen(ui, x, y);
+UiVec2 to_screen(WindowFrame f, double x, double y) {
+    const auto [sx, sy] = page_to_screen(f, x, y);
     return {static_cast<float>(sx), static_cast<float>(sy)};
 }
 
@@ -149,7 +149,7 @@ std::vector<CommentPin> visible_comment_pins(WindowFrame wf) {
             anchor = cs.drag.anchor;
         } else {
             const Point world = doc_comment_world_pos(*c, doc);
-            anchor = to_screen(ui, world.x, world.y);
+            anchor = to_screen(wf, world.x, world.y);
         }
         pins.push_back(comment_pin_of(*c, user, anchor));
         pins.back().color = colors.of(c->message.author);
@@ -185,7 +185,6 @@ void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool h
 }
 
 void paint_comment_pins(WindowFrame wf, CanvasPainter& p, std::optional<UiVec2> pointer) {
-    const UiState& ui = wf.app;
     if (!comment_pins_shown(wf)) return;
     const CommentsUi& cs = *wf.win.comments;
     for (const PinItem& item : comment_pin_layout(wf)) {
@@ -207,7 +206,7 @@ void paint_comment_pins(WindowFrame wf, CanvasPainter& p, std::optional<UiVec2> 
         pin_text_centred(p, {(core.x0 + core.x1) / 2, (core.y0 + core.y1) / 2}, std::to_string(item.count()), 11, kWhite);
     }
     if (cs.new_comment) {
-        const UiRect r = comment_pin_rect(to_screen(ui, cs.new_comment->first, cs.new_comment->second));
+        const UiRect r = comment_pin_rect(to_screen(wf, cs.new_comment->first, cs.new_comment->second));
         pin_shape_fill(p, r, kAccent);
         p.circle_fill({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, 3, kWhite);
     }
@@ -256,7 +255,7 @@ PinPointerOutcome comment_pins_pointer_step(WindowFrame wf, const PinPointerInpu
             if (cs.open_thread == previous.id) ui_comment_thread_close(cs);
             else ui_comment_thread_open(cs, previous.id);
         } else {
-            const auto [x, y] = screen_to_page(ui, previous.anchor.x, previous.anchor.y);
+            const auto [x, y] = screen_to_page(wf, previous.anchor.x, previous.anchor.y);
             out.command = {"comment.move", Json{{"id", previous.id}, {"x", number_or_null(x)}, {"y", number_or_null(y)}}};
         }
         return out;
@@ -275,14 +274,13 @@ PinPointerOutcome comment_pins_pointer_step(WindowFrame wf, const PinPointerInpu
 bool comment_pin_held(WindowFrame wf) { return wf.win.comments->drag.phase != PinDragPhase::none; }
 
 bool comment_pins_pointer(WindowFrame wf, UiContext&, UiVec2 pointer) {
-    UiState& ui = wf.app;
     PinPointerInput in{pointer, false, false};
     if (ImGui::GetCurrentContext()) {
         in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
         in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     }
     PinPointerOutcome out = comment_pins_pointer_step(wf, in);
-    if (out.command) (void)shell_run_command(ui, out.command->first, out.command->second);
+    if (out.command) (void)shell_run_command(wf, out.command->first, out.command->second);
     if (ImGui::GetCurrentContext()) {
         switch (out.cursor) {
             case PinCursor::hand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;

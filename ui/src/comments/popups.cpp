@@ -65,7 +65,7 @@ bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
 void draft_box(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     UiState& ui = wf.app;
     CommentsUi& cs = *wf.win.comments;
-    const auto [sx, sy] = page_to_screen(ui, cs.new_comment->first, cs.new_comment->second);
+    const auto [sx, sy] = page_to_screen(wf, cs.new_comment->first, cs.new_comment->second);
     const UiVec2 at = comment_box_origin(canvas, {static_cast<float>(sx), static_cast<float>(sy)});
     if (box_begin(ctx, "comment_draft", at)) {
         const bool focus = cs.draft_focus;
@@ -139,7 +139,6 @@ UiVec2 comment_box_origin(UiRect b, UiVec2 pin) {
 }
 
 bool comment_draft_post(WindowFrame wf) {
-    UiState& ui = wf.app;
     CommentsUi& cs = *wf.win.comments;
     if (!cs.new_comment) return false;
     const std::string text(ascii_trim(cs.draft));
@@ -148,7 +147,7 @@ bool comment_draft_post(WindowFrame wf) {
                     {"y", finite_or_null(cs.new_comment->second)},
                     {"text", text},
                     {"anchor", true}};
-    const std::optional<Json> r = shell_run_command(ui, "comment.add", args);
+    const std::optional<Json> r = shell_run_command(wf, "comment.add", args);
     // A refused comment keeps its draft, so what was written is not lost.
     if (!r) return true;
     CommentsUi& after = *wf.win.comments;
@@ -170,7 +169,7 @@ bool comment_mark_read_step(WindowFrame wf, const Comment& thread) {
     if (cs.read_asked && cs.read_asked->thread == thread.id && cs.read_asked->tab == tab->id &&
         (cs.read_asked->failed || cs.read_asked->revision == tab->revision))
         return false;
-    const bool ok = shell_run_command(ui, "comment.markRead", Json{{"id", thread.id}}).has_value();
+    const bool ok = shell_run_command(wf, "comment.markRead", Json{{"id", thread.id}}).has_value();
     CommentReadAsk asked = now;
     asked.failed = !ok;
     // A success changes the document: remember the revision it left, not the one it found.

@@ -363,7 +363,7 @@ void comment_action_apply(WindowFrame wf, std::uint64_t thread, CommentAction ac
         return;
     }
     if (auto* run = std::get_if<CommentRun>(&action)) {
-        if (!shell_run_command(ui, run->command, run->params)) return;
+        if (!shell_run_command(wf, run->command, run->params)) return;
         CommentsUi& after = *wf.win.comments;
         if (run->command == "comment.edit") {
             after.edit.reset();
@@ -376,13 +376,13 @@ void comment_action_apply(WindowFrame wf, std::uint64_t thread, CommentAction ac
     } else if (std::holds_alternative<CommentClose>(action)) {
         ui_comment_thread_close(cs);
     } else if (std::holds_alternative<CommentCopyLink>(action)) {
-        const std::optional<Json> r = shell_run_command(ui, "comment.link", Json{{"id", thread}});
+        const std::optional<Json> r = shell_run_command(wf, "comment.link", Json{{"id", thread}});
         if (r && r->is_object() && r->contains("link") && (*r)["link"].is_string()) {
             ui.host->set_clipboard_text((*r)["link"].get<std::string>());
             set_status(ui, std::string(ui_tr_text("Link copied")));
         }
     } else if (std::holds_alternative<CommentMarkUnread>(action)) {
-        if (shell_run_command(ui, "comment.markRead", Json{{"id", thread}, {"read", false}}))
+        if (shell_run_command(wf, "comment.markRead", Json{{"id", thread}, {"read", false}}))
             ui_comment_thread_close(*wf.win.comments);
     } else if (std::holds_alternative<CommentAskDelete>(action)) {
         cs.delete_asked = thread;

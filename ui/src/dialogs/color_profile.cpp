@@ -36,7 +36,6 @@ void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice
 }
 
 void color_profile_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
         wf.win.dialogs.color_profile_dialog = 2;
@@ -72,7 +71,7 @@ void color_profile_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     wf.win.dialogs.color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
     if (decided) {
         wf.win.dialogs.color_profile_dialog = 2;
-        (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
+        (void)shell_run_command(wf, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
     }
 }
 

@@ -109,11 +109,12 @@ void export_preset(WindowFrame wf, const Document& doc, const std::vector<NodeId
     export_selection(wf, layers, s, export_file_name(doc, layers, s, "Export"));
 }
 
-void export_whole_file(UiState& ui, const Document& doc) {
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, doc.name + ".fig"), {"fig"});
+void export_whole_file(WindowFrame wf, const Document& doc) {
+    UiState& ui = wf.app;
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(wf, doc.name + ".fig"), {"fig"});
     if (!path) return;
     if (const auto chosen = shell_path_argument(ui, "file.export", *path))
-        if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", *chosen}}))
+        if (auto r = shell_run_command(wf, "file.export", Json{{"format", "fig"}, {"path", *chosen}}))
             set_status_left_out(ui, export_fig_status(file_name_of(*path), *r), file_name_of(*path), *r);
     status_after_wait(ui);
 }
@@ -228,7 +229,7 @@ void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     const Document& snapshot = *keep;
     if (std::holds_alternative<OwnSettings>(choice)) ui_export_layers(wf, with_settings, false);
     else if (const auto* preset = std::get_if<ExportSetting>(&choice)) export_preset(wf, snapshot, one_file, *preset);
-    else if (std::holds_alternative<WholeFile>(choice)) export_whole_file(ui, snapshot);
+    else if (std::holds_alternative<WholeFile>(choice)) export_whole_file(wf, snapshot);
 }
 
 }  // namespace zelto::shell

@@ -99,7 +99,7 @@ void find_replace_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     if (!action) return;
     const auto args = find_replace_args(find, replace, *action == FindReplaceAction::ReplaceAll);
     if (!args) return;
-    if (auto r = shell_run_command(ui, "edit.findReplace", *args)) {
+    if (auto r = shell_run_command(wf, "edit.findReplace", *args)) {
         const Json* m = r->is_object() && r->contains("matches") ? &(*r)["matches"] : nullptr;
         const std::uint64_t n = m && m->is_array() ? m->size() : 0;
         set_status(ui, ui_tr_plural("{n} matches", n));
@@ -155,7 +155,6 @@ RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename)
 }
 
 void rename_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
-    UiState& ui = wf.app;
     BatchRename r = *wf.win.batch_rename;
     const DocTab* tab = wf.tab();
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
@@ -184,7 +183,7 @@ void rename_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 8));
         pressed = rename_action_buttons(ctx, name_id, preview.valid);
     });
-    if (pressed.rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
+    if (pressed.rename) (void)shell_run_command(wf, "object.batchRename", rename_args(r));
     if (!open || pressed.cancel || pressed.rename) wf.win.batch_rename.reset();
     else wf.win.batch_rename = std::move(r);
 }

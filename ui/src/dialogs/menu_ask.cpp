@@ -87,16 +87,16 @@ void menu_ask_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
     });
     if (page) {
-        (void)shell_run_command(ui, command, Json{{"ids", node_ids_json(ask->ids)}, {"page", *page}});
+        (void)shell_run_command(wf, command, Json{{"ids", node_ids_json(ask->ids)}, {"page", *page}});
         return;
     }
     if (confirm && ask->kind == MenuAsk::Kind::link) {
-        (void)shell_run_command(ui, command, Json{{"ids", node_ids_json(ask->ids)}, {"url", std::string(utf8_trim_white_space(ask->text))}});
+        (void)shell_run_command(wf, command, Json{{"ids", node_ids_json(ask->ids)}, {"url", std::string(utf8_trim_white_space(ask->text))}});
         return;
     }
     if (confirm && ask->kind == MenuAsk::Kind::offset) {
         if (const auto d = typed_distance(ask->text)) {
-            (void)shell_run_command(ui, command, Json{{"ids", node_ids_json(ask->ids)}, {"offset", *d}});
+            (void)shell_run_command(wf, command, Json{{"ids", node_ids_json(ask->ids)}, {"offset", *d}});
             return;
         }
         set_status(ui, std::string(ui_tr_text("Type the distance as a number, such as 4 or -2")));

@@ -104,11 +104,12 @@ std::optional<double> nudge_field(UiContext& ctx, std::string_view key, std::str
 
 }  // namespace
 
-void pref_user_name_row(UiContext& ctx, UiState& ui) {
+void pref_user_name_row(UiContext& ctx, WindowFrame wf) {
+    UiState& ui = wf.app;
     row_label(ui_tr_text("Your name in comments"), tokens(ctx));
     if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), engine_prefs(ui.engine).user_name, alloc(160, 24), ui_tr_text("You"),
                                    ui_tr_text("Your name in comments")))
-        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
+        (void)shell_run_command(wf, "pref.userName", Json{{"name", *name}});
 }
 
 void pref_nudge_row(UiContext& ctx, WindowFrame wf) {
@@ -126,22 +127,24 @@ void pref_nudge_row(UiContext& ctx, WindowFrame wf) {
     ImGui::SameLine();
     const auto new_big = nudge_field(ctx, "big", ui_tr_text("Big nudge"), big, 1, 1000);
     if (new_small || new_big)
-        (void)shell_run_command(ui, "pref.nudge", Json{{"small", new_small.value_or(small)}, {"big", new_big.value_or(big)}});
+        (void)shell_run_command(wf, "pref.nudge", Json{{"small", new_small.value_or(small)}, {"big", new_big.value_or(big)}});
 }
 
-void pref_theme_row(UiContext& ctx, UiState& ui) {
+void pref_theme_row(UiContext& ctx, WindowFrame wf) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     row_label(ui_tr_text("Theme"), t);
     for (std::size_t i = 0; i < kThemes.size(); ++i) {
         const ThemeChoice& c = kThemes[i];
         if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(engine_prefs(ui.engine).theme, c.label), t))
-            (void)shell_run_command(ui, c.command, Json::object());
+            (void)shell_run_command(wf, c.command, Json::object());
         ImGui::SameLine();
     }
     ImGui::NewLine();
 }
 
-void pref_language_row(UiContext& ctx, UiState& ui) {
+void pref_language_row(UiContext& ctx, WindowFrame wf) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     row_label(ui_tr_text("Language"), t);
     ImGui::BeginGroup();
@@ -157,7 +160,7 @@ void pref_language_row(UiContext& ctx, UiState& ui) {
     }
     ImGui::EndGroup();
     if (chosen) {
-        (void)shell_run_command(ui, "pref.language", Json{{"language", *chosen}});
+        (void)shell_run_command(wf, "pref.language", Json{{"language", *chosen}});
         ui.repaint.now = true;  // the new language shows in the next frame
     }
     const std::uint8_t current = ui_current_language();
@@ -167,21 +170,22 @@ void pref_language_row(UiContext& ctx, UiState& ui) {
                          t.text_secondary)(ctx);
 }
 
-void pref_publish_server_row(UiContext& ctx, UiState& ui) {
+void pref_publish_server_row(UiContext& ctx, WindowFrame wf) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     const std::string label(ui_tr_text("Server for online sharing"));
     // The 140 of a label beside it, the 220 of the field and the button would not fit the body's 360.
     row_label_above(label, t);
     const std::string server = engine_prefs(ui.engine).publish_server;
     if (auto url = ui_inline_edit_row(ctx, ui_id("pref_publish_server"), server, 220, label))
-        (void)shell_run_command(ui, "pref.publishServer", Json{{"url", *url}});
+        (void)shell_run_command(wf, "pref.publishServer", Json{{"url", *url}});
     // Beside the field when it fits the body, else under it ("Zurücksetzen" ran past the edge).
     const std::string_view reset_label = ui_tr_text("Reset");
     ui_same_line_if_fits(text_width(reset_label, kTextSize) + 24);
     const bool builtin = server == Prefs{}.publish_server;
     const UiResult reset = ui_text_button(ctx, reset_label, false, !builtin);
     ui_hover_text(reset, ui_tr_text("Back to the Zelto server"));
-    if (reset.clicked && !builtin) (void)shell_run_command(ui, "pref.publishServer", Json::object());
+    if (reset.clicked && !builtin) (void)shell_run_command(wf, "pref.publishServer", Json::object());
     if (server.empty())
         ui_label_small(ctx, ui_tr_text("Online sharing is off: files are shared on the local network only."), t.text_secondary);
 }
@@ -195,15 +199,15 @@ void prefs_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         std::vector<std::string_view> switched;
         for (const Switch& s : kSwitches)
             if (ui_checkbox(ctx, p.*s.value, ui_tr_text(s.label))) switched.push_back(s.command);
-        for (std::string_view c : switched) (void)shell_run_command(ui, c, Json::object());
+        for (std::string_view c : switched) (void)shell_run_command(wf, c, Json::object());
         if (ui.host->system_reduce_motion())
             ui_label_small(ctx, ui_tr_text("Your system asks for reduced motion: animations stay off."), t.text_secondary);
         ImGui::Dummy(ImVec2(0, 6));
-        pref_user_name_row(ctx, ui);
-        pref_publish_server_row(ctx, ui);
+        pref_user_name_row(ctx, wf);
+        pref_publish_server_row(ctx, wf);
         pref_nudge_row(ctx, wf);
-        pref_theme_row(ctx, ui);
-        pref_language_row(ctx, ui);
+        pref_theme_row(ctx, wf);
+        pref_language_row(ctx, wf);
     });
     if (!open) wf.win.dialogs.preferences_open = false;
 }

@@ -82,7 +82,7 @@ void terms_accept(WindowFrame wf) {
     UiState& ui = wf.app;
     ui.engine.prefs().eula_accepted = true;
     wf.win.dialogs.eula_open = false;
-    (void)shell_run_command(ui, "pref.eulaAccept", Json{{"accepted", true}});
+    (void)shell_run_command(wf, "pref.eulaAccept", Json{{"accepted", true}});
     ui.host->save_prefs(ui.engine.prefs());
 }
 

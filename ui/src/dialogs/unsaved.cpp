@@ -143,7 +143,7 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
         std::vector<std::uint64_t> ids;
         for (const DocTab& t : ui.engine.tabs())
             if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
-        for (const std::uint64_t id : ids) shell_save_tab(ui, id);
+        for (const std::uint64_t id : ids) shell_save_tab(wf, id);
         // Everything saved: the close goes on; a save given up keeps the question open. A save that asks
         // where keeps it open until its dialog answers.
         discard = window_unsaved_names(ui, scope).empty();

@@ -86,7 +86,8 @@ void heading(UiContext& ctx, std::string_view s, const Tokens& t) {
     (void)band(12);
 }
 
-void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
+void tips_card(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     (void)band(28);
     const HomeTipsLayout lay = home_tips_layout(available_width());
     const UiRect r = alloc(lay.width, lay.height);
@@ -95,7 +96,7 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
     const UiRect close{r.x1 - 36, r.y0 + 12, r.x1 - 12, r.y0 + 36};
     if (ui_icon_button_at(ctx, child_id("tips_close"), close, Icon::Close,
                           ui_tr_text("Hide these tips (Getting started in the Help menu shows them again)"))) {
-        (void)shell_run_command(ui, "help.gettingStarted", Json{{"show", false}});
+        (void)shell_run_command(wf, "help.gettingStarted", Json{{"show", false}});
         ui.host->save_prefs(ui.engine.prefs());
     }
     const float cell = (lay.width - 32) / static_cast<float>(lay.columns);
@@ -134,7 +135,7 @@ void open_files(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         if (res.clicked) clicked = i;
     }
     if (clicked) {
-        (void)shell_run_command(ui, "doc.switch", Json{{"index", *clicked}});
+        (void)shell_run_command(wf, "doc.switch", Json{{"index", *clicked}});
         wf.win.home = false;
     }
 }
@@ -152,14 +153,14 @@ void recents_page(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     const bool open = action_card(ctx, t, {cards.x0 + 280, cards.y0, cards.x0 + 540, cards.y1}, Icon::Page,
                                   ui_tr_text("Open file"), ui_tr_text("Open .zelto, .svg or images"));
     if (new_file) {
-        (void)shell_run_command(ui, "file.new", Json::object());
+        (void)shell_run_command(wf, "file.new", Json::object());
         wf.win.home = false;
     }
-    if (open) shell_open_dialog(ui);
+    if (open) shell_open_dialog(wf);
     heading(ctx, ui_tr_text("Join with a code"), t);
     live_home_join_box(wf, ctx, t, 260);
     // Tips.
-    if (!ui.engine.prefs().getting_started_dismissed) tips_card(ui, ctx, t);
+    if (!ui.engine.prefs().getting_started_dismissed) tips_card(wf, ctx, t);
     // Open files.
     open_files(wf, ctx, t);
     // Recent files, or a way to the templates.

@@ -319,7 +319,7 @@ void apply(WindowFrame wf, const Action& a) {
     switch (a.kind) {
         case Action::Kind::Open:
             shell_run_file_command_then(wf, "file.open", Json{{"path", a.path}},
-                                        [](UiState& opened_ui, const Json&) { opened_ui.win().home = false; });
+                                        [](WindowFrame asked, const Json&) { asked.win.home = false; });
             break;
         case Action::Kind::Reveal:
             // Only the file's own name goes out: a path that is not UTF-8 would be shown as another one.
@@ -330,7 +330,7 @@ void apply(WindowFrame wf, const Action& a) {
             ui.host->show_in_folder(a.path);
             break;
         case Action::Kind::Remove:
-            (void)shell_run_command(ui, "file.openRecent", Json{{"remove", a.path}});
+            (void)shell_run_command(wf, "file.openRecent", Json{{"remove", a.path}});
             ui.host->save_prefs(engine_prefs(ui.engine));
             break;
         case Action::Kind::SetSort:

@@ -180,7 +180,7 @@ void template_card_grid(WindowFrame wf, UiContext& ctx, std::span<const Template
         }
         (void)alloc(available_width(), 20);
     }
-    if (clicked && shell_run_command(ui, "file.newFromTemplate",
+    if (clicked && shell_run_command(wf, "file.newFromTemplate",
                                      Json{{"template", clicked->id}, {"name", ui_tr_text(clicked->name)}}))
         wf.win.home = false;
 }

@@ -13,7 +13,6 @@
 #include "keyboard/action_keys.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -623,10 +622,6 @@ void a11y_enter_region(WindowFrame wf, UiContext& ctx, A11yRegion region) {
     else ui_focus_request(ctx, take);
     if (region == A11yRegion::RightPanel) nav.remembered_right = take;
     repaint(ui, ctx);
-}
-
-void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region) {
-    a11y_enter_region(shell::current_window_frame(ui), ctx, region);
 }
 
 void focus_step(WindowFrame wf, UiContext& ctx, A11yRegion region, int step) {

@@ -40,7 +40,7 @@ bool press_at_view_centre(WindowFrame wf) {
     PointerEvent ev;
     ev.x = tab->viewport.cx;
     ev.y = tab->viewport.cy;
-    std::tie(ev.screen_x, ev.screen_y) = page_to_screen(ui, ev.x, ev.y);
+    std::tie(ev.screen_x, ev.screen_y) = page_to_screen(wf, ev.x, ev.y);
     ev.zoom = tab->viewport.zoom;
     for (PointerKind kind : {PointerKind::Press, PointerKind::Release}) {
         ev.kind = kind;
@@ -59,7 +59,7 @@ bool press_at_view_centre(WindowFrame wf) {
 bool enter_key(WindowFrame wf) {
     UiState& ui = wf.app;
     if (places_on_enter(ui.engine.tools().active)) {
-        shell_run_command(ui, "tool.place", Json::object());
+        shell_run_command(wf, "tool.place", Json::object());
         return true;
     }
     if (ui.engine.tools().active == tool_kind::Text || ui.engine.tools().active == tool_kind::Comment)
@@ -73,12 +73,12 @@ bool enter_key(WindowFrame wf) {
         const Node* n = doc_node(doc, ids.front());
         if (!n) return false;
         if (vector_editable(*n)) {
-            shell_run_command(ui, "vector.edit.begin", Json{{"id", ids.front()}});
+            shell_run_command(wf, "vector.edit.begin", Json{{"id", ids.front()}});
             return true;
         }
         if (n->is<TextData>()) {
             // Everything selected, as one "Edit text" step when it ends.
-            shell_run_command(ui, "text.edit.begin", Json{{"id", ids.front()}});
+            shell_run_command(wf, "text.edit.begin", Json{{"id", ids.front()}});
             return true;
         }
         return false;
@@ -89,7 +89,7 @@ bool enter_key(WindowFrame wf) {
         if (!n || !(vector_editable(*n) || n->is<BooleanOpKind>())) return false;
         list.push_back(id);
     }
-    shell_run_command(ui, "vector.edit.begin", Json{{"ids", std::move(list)}});
+    shell_run_command(wf, "vector.edit.begin", Json{{"ids", std::move(list)}});
     return true;
 }
 
@@ -125,7 +125,7 @@ bool handle_number_key(WindowFrame wf, std::string_view key, double time) {
         digits = std::string(1, key[0]);
         st = NumberKeyState{true, static_cast<std::uint8_t>(key[0] - '0'), time};
     }
-    shell_run_command(ui, "object.opacityKeys", Json{{"digits", digits}});
+    shell_run_command(wf, "object.opacityKeys", Json{{"digits", digits}});
     return true;
 }
 

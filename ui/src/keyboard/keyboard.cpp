@@ -55,7 +55,6 @@ bool command_held(const UiMods& m) { return m.command || m.mac_cmd; }
 
 // The keyboard selection box's keys; true when the key was used.
 bool select_area_key(WindowFrame wf, const UiEvent& e) {
-    UiState& ui = wf.app;
     auto& area = wf.win.select_area;
     if (!area) return false;
     const bool cmd = command_held(e.mods);
@@ -86,7 +85,7 @@ bool select_area_key(WindowFrame wf, const UiEvent& e) {
         args["height"] = finite_or_null(box.y1 - box.y0);
         args["add"] = e.mods.shift;
         args["deep"] = cmd;
-        shell_run_command(ui, "select.area", args);
+        shell_run_command(wf, "select.area", args);
         return true;
     }
     return false;
@@ -141,12 +140,12 @@ void canvas_key(WindowFrame wf, const UiEvent& e, const KeyFrame& f) {
                 args["dy"] = dy;
             }
             args["big"] = m.shift;
-            shell_run_command(ui, cmd ? "transform.nudgeSize" : "transform.nudge", args);
+            shell_run_command(wf, cmd ? "transform.nudgeSize" : "transform.nudge", args);
         } else {
             args["dx"] = dx;
             args["dy"] = dy;
             args["big"] = m.shift;
-            shell_run_command(ui, "view.pan", args);
+            shell_run_command(wf, "view.pan", args);
         }
         return;
     }

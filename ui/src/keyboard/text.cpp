@@ -67,7 +67,7 @@ void editing_key(WindowFrame wf, const UiEvent& e, bool mac) {
     if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, wf.tab_id(), "SelectAll", {}));
     if (e.key == "Z" && cmd) {
         report(ui, text_edit_send_end(ui.engine, wf.tab_id()));
-        shell_run_command(ui, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
+        shell_run_command(wf, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
     }
 }
 
@@ -104,7 +104,7 @@ std::optional<std::uint64_t> text_triple_click_index(WindowFrame wf, UiVec2 poin
     const UiRect& c = wf.win.canvas_rect;
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
-    const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);
+    const auto [x, y] = screen_to_page(wf, pointer.x, pointer.y);
     const auto box = doc_node_world_bounds(*tab->document, tab->text_edit->node);
     if (!box || !(x >= box->x0 && x < box->x1 && y >= box->y0 && y < box->y1)) return std::nullopt;
     auto index = tool_text_caret_at(ui.engine, wf.tab_id(), tab->text_edit->node, x, y);
@@ -133,8 +133,8 @@ std::optional<UiRect> text_ime_caret_rect(WindowFrame wf) {
     const Affine world = doc_node_world_transform(doc, tab->text_edit->node);
     const Point a = world.apply({x, top + laid->second});
     const Point b = world.apply({x, bottom + laid->second});
-    const auto [x0, y0] = page_to_screen(ui, a.x, a.y);
-    const auto [x1, y1] = page_to_screen(ui, b.x, b.y);
+    const auto [x0, y0] = page_to_screen(wf, a.x, a.y);
+    const auto [x1, y1] = page_to_screen(wf, b.x, b.y);
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
     // The caret widened by one point.
     return UiRect{static_cast<float>(std::min(x0, x1 + 1)), static_cast<float>(std::min(y0, y1)),

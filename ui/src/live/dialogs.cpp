@@ -52,7 +52,7 @@ void live_join_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
             ui_wrapped_label(ui_tr_fmt("This link connects to {host}. Join only if you trust who sent it.",
                                        {{"host", live_outside_text(*ui.live.join_dialog_host, 120)}}),
                              t.danger)(ctx);
-        live_name_row(ui, ctx, t);
+        live_name_row(wf, ctx, t);
         joined = live_join_field(wf, ctx, *text, ui_id("live_join_link"), 240, focus).has_value();
         cancelled = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
         ui_wrapped_label(ui_tr_text("You'll get the shared file as a new tab and edit it together."), t.text_secondary)(ctx);
@@ -68,12 +68,12 @@ void live_join_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
 // F6: a key typed into a plain ws:// address to another computer travels readable by anyone on the way.
 void publish_run(WindowFrame wf, PublishForm& form, const std::string& server, bool has_key, bool& keep) {
     UiState& ui = wf.app;
-    auto r = shell_run_command(ui, "collab.publish",
+    auto r = shell_run_command(wf, "collab.publish",
                                Json{{"server", server}, {"name", std::string(utf8_trim_white_space(form.file_name))}});
     if (!r) return;
     wf.win.live.publish_server_last = server;
     if (has_key) ui.live.publish_result_session.reset();
-    else ui.live.publish_result_session = live_open_session(ui).id;
+    else ui.live.publish_result_session = live_open_session(ui, wf.window).id;
     shell_cancel_pending(ui, "collab.serverInfo");
     keep = false;
 }
@@ -156,7 +156,7 @@ void live_publish_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         ImGui::SameLine();
         if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) cancel = true;
     });
-    if (ask) share_ask_server_info(ui, server);
+    if (ask) share_ask_server_info(wf, server);
     bool keep = window_open && !cancel;
     if (publish && keep) {
         if (live_publish_needs_confirmation(server, form->confirmed_plain)) {
@@ -183,11 +183,12 @@ std::string live_refusal_sentence(const CmdError& e) {
     return text;
 }
 
-void live_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
+void live_name_row(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     ui_label_small(ctx, ui_tr_text("Your name"), t.text);
     ImGui::SameLine();
     if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), live_prefs_of(ui).user_name, 160, ui_tr_text("Your name")))
-        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
+        (void)shell_run_command(wf, "pref.userName", Json{{"name", *name}});
 }
 
 std::optional<std::uint64_t> live_join_field(WindowFrame wf, UiContext& ctx, std::string& text, UiId id, float width,
@@ -268,21 +269,23 @@ void live_port_row(UiContext& ctx, const Tokens& t, std::string& port_text) {
         port_text = live_port_canonical(*edited);
 }
 
-void share_open_publish_dialog(UiState& ui) {
-    if (!live_publish_form_open(ui))
+void share_open_publish_dialog(WindowFrame wf) {
+    UiState& ui = wf.app;
+    if (!live_publish_form_open(wf))
         set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
 }
 
-void share_ask_server_info(UiState& ui, const std::string& server) {
-    shell_run_command_then(ui, "collab.serverInfo", Json{{"server", server}}, [server](UiState& u, const Json& answer) {
+void share_ask_server_info(WindowFrame wf, const std::string& server) {
+    shell_run_command_then(wf, "collab.serverInfo", Json{{"server", server}}, [server](WindowFrame asked, const Json& answer) {
         auto held = std::make_shared<const Json>(answer);
-        u.win().live.server_info_answer = LiveServerAnswer{server, held};
-        if (u.live.publish_form && std::string(utf8_trim_white_space(u.live.publish_form->server)) == server)
-            u.live.publish_form->answer = LiveServerAnswer{server, held};
+        asked.win.live.server_info_answer = LiveServerAnswer{server, held};
+        if (asked.app.live.publish_form && std::string(utf8_trim_white_space(asked.app.live.publish_form->server)) == server)
+            asked.app.live.publish_form->answer = LiveServerAnswer{server, held};
     });
 }
 
-void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
+void live_report_box(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     std::optional<std::string> reason = std::exchange(ui.live.report_reason, std::nullopt);
     if (!reason) {
         const UiResult open = ui_text_button(ctx, ui_tr_text("Report this file…"), false, true);
@@ -306,7 +309,7 @@ void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     const bool send_clicked = ui_text_button(ctx, ui_tr_text("Send report"), true, !cleaned.empty()).clicked;
     const bool enter = ui_text_box_entered(ctx, field);
-    if (!cleaned.empty() && (send_clicked || enter) && shell_run_command(ui, "collab.report", Json{{"reason", cleaned}}))
+    if (!cleaned.empty() && (send_clicked || enter) && shell_run_command(wf, "collab.report", Json{{"reason", cleaned}}))
         keep = false;
     ImGui::SameLine();
     if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) keep = false;
@@ -319,7 +322,7 @@ void live_pass(WindowFrame wf, UiContext& ctx) {
     online_dialogs_escape(ui, ctx);
     live_show_notice(ui);
     // The report box belongs to the session it was opened for.
-    const auto session = live_open_session_id(ui);
+    const auto session = live_open_session_id(ui, wf.window);
     if (session != ui.live.report_session) ui.live.report_reason.reset();
     ui.live.report_session = session;
     if (!ImGui::GetCurrentContext()) return;
@@ -328,7 +331,7 @@ void live_pass(WindowFrame wf, UiContext& ctx) {
     drawn.clear();
     live_join_dialog(wf, ctx, t);
     live_publish_dialog(wf, ctx, t);
-    online_dialogs_show(ui, ctx);
+    online_dialogs_show(wf, ctx);
     ui_toolkit_windows_to_front(drawn);
     drawn.clear();
 }

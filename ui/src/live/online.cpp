@@ -31,24 +31,26 @@
 
 namespace zelto::shell {
 
-void live_online_refresh(UiState& ui) {
+void live_online_refresh(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (live_prefs_of(ui).online_files.empty() || live_command_waiting(ui, "collab.files")) return;
     // The engine keeps what the servers answer on its records; the list shows them from there.
-    shell_run_command_then(ui, "collab.files", Json{{"refresh", true}}, [](UiState&, const Json&) {});
+    shell_run_command_then(wf, "collab.files", Json{{"refresh", true}}, [](WindowFrame, const Json&) {});
 }
 
 namespace {
 
 // Asks the servers again each time the section comes back into view, not while it stays in view.
-void refresh_when_shown(UiState& ui, UiContext& ctx) {
+void refresh_when_shown(WindowFrame wf, UiContext& ctx) {
     const UiId shown = ui_id("online_shown_frame");
     const auto frame = static_cast<double>(ImGui::GetFrameCount());
     const std::optional<double> last = ui_mem_get_f64(ctx, shown);
     ui_mem_set_f64(ctx, shown, frame);
-    if (!last || *last + 1 < frame) live_online_refresh(ui);
+    if (!last || *last + 1 < frame) live_online_refresh(wf);
 }
 
-void status_lines(UiState& ui, UiContext& ctx, const Tokens& t) {
+void status_lines(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     if (live_command_waiting(ui, "collab.files")) {
         ui_label_small(ctx, ui_tr_text("Checking the server…"), t.text_secondary);
         return;
@@ -71,7 +73,7 @@ void status_lines(UiState& ui, UiContext& ctx, const Tokens& t) {
                            t.text_secondary);
         }
     }
-    if (again) live_online_refresh(ui);
+    if (again) live_online_refresh(wf);
 }
 
 // A time as its calendar day in UTC, year-month-day.
@@ -105,25 +107,25 @@ void copy_text(UiState& ui, const std::string& text, std::string_view copied) {
 }
 
 // The sharing change goes to the server; its message shows once the server said yes.
-void manage_sharing(UiState& ui, const OnlineFile& f, const char* action, std::string_view done) {
-    live_online_file_manage(ui, f.server, f.file, action, Json::object(),
-                            [message = std::string(done)](UiState& u, const Json&) { set_status(u, message); });
+void manage_sharing(WindowFrame wf, const OnlineFile& f, const char* action, std::string_view done) {
+    live_online_file_manage(wf, f.server, f.file, action, Json::object(),
+                            [message = std::string(done)](WindowFrame asked, const Json&) { set_status(asked.app, message); });
 }
 
-void forget(UiState& ui, const OnlineFile& f) {
+void forget(WindowFrame wf, const OnlineFile& f) {
     std::string done = f.state == OnlineStatus::gone
                            ? ui_tr_fmt("{name} cleared from the list", {{"name", f.name}})
                            : ui_tr_fmt("{name} is forgotten on this computer; the file stays on {server}",
                                        {{"name", f.name}, {"server", live_server_display(f.server)}});
-    shell_run_command_then(ui, "collab.forgetFile", Json{{"server", f.server}, {"file", f.file}},
-                           [done = std::move(done)](UiState& u, const Json&) { set_status(u, done); });
+    shell_run_command_then(wf, "collab.forgetFile", Json{{"server", f.server}, {"file", f.file}},
+                           [done = std::move(done)](WindowFrame asked, const Json&) { set_status(asked.app, done); });
 }
 
 // A file open in a tab already is shown; otherwise the section follows the new session's progress
 // under its join box, as it does for a session the box started.
-void open_file(UiState& ui, const OnlineFile& f) {
-    shell_run_command_then(ui, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](UiState& u, const Json& r) {
-        WindowUi& w = u.win();
+void open_file(WindowFrame wf, const OnlineFile& f) {
+    shell_run_command_then(wf, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](WindowFrame asked, const Json& r) {
+        WindowUi& w = asked.win;
         if (r.value("alreadyOpen", false) && r.contains("document") && !r["document"].is_null()) {
             w.home = false;
             return;
@@ -135,16 +137,17 @@ void open_file(UiState& ui, const OnlineFile& f) {
 }
 
 // Runs the entry for a copy of the file's record: the list may change under the command.
-void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
+void run_entry(WindowFrame wf, OnlineFileEntry entry, const OnlineFile& f) {
+    UiState& ui = wf.app;
     switch (entry) {
         case OnlineFileEntry::clear:
-        case OnlineFileEntry::forget: forget(ui, f); break;
-        case OnlineFileEntry::open: open_file(ui, f); break;
+        case OnlineFileEntry::forget: forget(wf, f); break;
+        case OnlineFileEntry::open: open_file(wf, f); break;
         case OnlineFileEntry::start_sharing:
-            manage_sharing(ui, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
+            manage_sharing(wf, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
             break;
         case OnlineFileEntry::stop_sharing:
-            manage_sharing(ui, f, "unshare", ui_tr_text("Sharing stopped: the file stays on the server, open only to you"));
+            manage_sharing(wf, f, "unshare", ui_tr_text("Sharing stopped: the file stays on the server, open only to you"));
             break;
         case OnlineFileEntry::copy_code:
             if (f.shared && f.shared->edit.code)
@@ -178,7 +181,7 @@ void paint_row(UiContext& ctx, const Tokens& t, UiRect r, const OnlineFile& f, s
 }
 
 // One file: a row that opens it, with the dots button of its actions menu at its right end.
-void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
     using namespace widget;
     const bool gone = f.state == OnlineStatus::gone;
     const std::string name = live_outside_text(f.name, 256);
@@ -201,7 +204,7 @@ void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f,
     icon(inset(dots, 5), Icon::Dots, t.icon);
     // A file the server no longer has does not open; its menu still clears it. The open may reorder
     // the list under this row, so it is the row's last step.
-    if (open.clicked && !gone) return open_file(ui, OnlineFile(f));
+    if (open.clicked && !gone) return open_file(wf, OnlineFile(f));
     if (!ui_popup_below(ctx, more, 240)) return;
     std::optional<OnlineFileEntry> chosen;
     for (const OnlineFileEntry entry : live_online_file_menu(f, pending)) {
@@ -214,17 +217,17 @@ void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f,
     ui_popup_end(ctx);
     if (!chosen) return;
     ui_popup_close(ctx);
-    run_entry(ui, *chosen, OnlineFile(f));
+    run_entry(wf, *chosen, OnlineFile(f));
 }
 
 }  // namespace
 
-void live_online_file_manage(UiState& ui, const std::string& server, const std::string& file, std::string_view action,
-                             const Json& extra, std::function<void(UiState&, const Json&)> done) {
+void live_online_file_manage(WindowFrame wf, const std::string& server, const std::string& file, std::string_view action,
+                             const Json& extra, std::function<void(WindowFrame, const Json&)> done) {
     Json params{{"server", server}, {"file", file}, {"action", std::string(action)}};
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it) params[it.key()] = it.value();
-    shell_run_command_then(ui, "collab.manageFile", params, std::move(done));
+    shell_run_command_then(wf, "collab.manageFile", params, std::move(done));
 }
 
 std::string online_file_detail(const OnlineFile& f) {
@@ -299,7 +302,7 @@ void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content) {
     UiState& ui = wf.app;
     if (!ImGui::GetCurrentContext()) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    refresh_when_shown(ui, ctx);
+    refresh_when_shown(wf, ctx);
     const UiRect r{content.x0 + 40, content.y0 + 24, std::max(content.x0 + 40, content.x1 - 40),
                    std::max(content.y0 + 24, content.y1 - 24)};
     widget::family_text_lc(ctx, "semibold", r.x0, r.y0 + 12, ui_tr_text("Online files"), 18, t.text);
@@ -317,9 +320,9 @@ void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content) {
                      t.text_secondary)(ctx);
     ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
-    live_name_row(ui, ctx, t);
+    live_name_row(wf, ctx, t);
     live_home_join_box(wf, ctx, t, 300);
-    status_lines(ui, ctx, t);
+    status_lines(wf, ctx, t);
     const auto& files = live_prefs_of(ui).online_files;
     if (files.empty()) {
         ImGui::Dummy(ImVec2(1, 8));
@@ -338,7 +341,7 @@ void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content) {
                 // A command run from a row can shorten the list under the loop.
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd && static_cast<std::size_t>(i) < files.size(); ++i) {
                     ImGui::PushID(i);
-                    file_row(ui, ctx, t, files[static_cast<std::size_t>(i)], pending);
+                    file_row(wf, ctx, t, files[static_cast<std::size_t>(i)], pending);
                     ImGui::PopID();
                 }
             clipper.End();

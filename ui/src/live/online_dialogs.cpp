@@ -29,7 +29,8 @@ namespace {
 
 constexpr float kBodyWidth = 380;
 
-void remove_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+void remove_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     std::optional<OnlineFileAsk> ask = std::exchange(ui.live.online_remove, std::nullopt);
     if (!ask) return;
     bool confirm = false, cancel = false;
@@ -47,14 +48,15 @@ void remove_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (confirm) {
         // The name as the list showed it when the dialog opened; the engine adds the owner token it keeps.
         std::string done = ui_tr_fmt("{name} was removed from the server", {{"name", ask->name}});
-        live_online_file_manage(ui, ask->server, ask->file, "remove", Json::object(),
-                                [done = std::move(done)](UiState& u, const Json&) { set_status(u, done); });
+        live_online_file_manage(wf, ask->server, ask->file, "remove", Json::object(),
+                                [done = std::move(done)](WindowFrame asked, const Json&) { set_status(asked.app, done); });
         return;
     }
     if (open && !cancel) ui.live.online_remove = std::move(ask);
 }
 
-void rename_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+void rename_dialog(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     std::optional<OnlineFileAsk> ask = std::exchange(ui.live.online_rename, std::nullopt);
     if (!ask) return;
     const bool focus = std::exchange(ui.live.online_rename_focus, false);
@@ -76,7 +78,7 @@ void rename_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     });
     const std::string name(utf8_trim_white_space(ask->name));
     if (confirm && !name.empty()) {
-        live_online_file_manage(ui, ask->server, ask->file, "rename", Json{{"name", name}}, [](UiState&, const Json&) {});
+        live_online_file_manage(wf, ask->server, ask->file, "rename", Json{{"name", name}}, [](WindowFrame, const Json&) {});
         return;
     }
     // Enter on a blank name keeps the dialog with what was typed.
@@ -92,12 +94,13 @@ void online_dialogs_escape(UiState& ui, UiContext& ctx) {
     ui.live.online_rename.reset();
 }
 
-void online_dialogs_show(UiState& ui, UiContext& ctx) {
+void online_dialogs_show(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     online_dialogs_escape(ui, ctx);
     if (!ImGui::GetCurrentContext()) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    remove_dialog(ui, ctx, t);
-    rename_dialog(ui, ctx, t);
+    remove_dialog(wf, ctx, t);
+    rename_dialog(wf, ctx, t);
 }
 
 void online_remove_dialog_open(UiState& ui, OnlineFileAsk file) { ui.live.online_remove = std::move(file); }

@@ -12,7 +12,7 @@ struct OnlineFileAsk;
 // does not, and the press is taken from the frame's input.
 void online_dialogs_escape(UiState& ui, UiContext& ctx);
 // Draws whichever dialog is open (after its Escape) and acts on its buttons; once a frame.
-void online_dialogs_show(UiState& ui, UiContext& ctx);
+void online_dialogs_show(WindowFrame wf, UiContext& ctx);
 // Open a dialog for the file; the rename box starts with the file's name and takes the keyboard.
 void online_remove_dialog_open(UiState& ui, OnlineFileAsk file);
 void online_rename_dialog_open(UiState& ui, OnlineFileAsk file);

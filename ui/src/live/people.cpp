@@ -50,10 +50,11 @@ UiRect ui_paint_avatar(UiContext& ctx, ImDrawList* draw, UiVec2 centre, float ra
     return box;
 }
 
-void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
+void live_people_group(WindowFrame wf, UiContext& ctx, UiRect R) {
+    UiState& ui = wf.app;
     if (!ImGui::GetCurrentContext() || R.width() <= 0) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     ImDrawList* draw = painter();
     const float cy = (R.y0 + R.y1) / 2;
     const std::string own_name = s.participant && !s.participant->name.empty() ? live_outside_text(s.participant->name, 64)
@@ -126,11 +127,11 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
     }
     if (chosen) {
         const bool starts = follow != *chosen;
-        (void)shell_run_command(ui, "collab.follow", starts ? Json{{"client", *chosen}} : Json::object());
+        (void)shell_run_command(wf, "collab.follow", starts ? Json{{"client", *chosen}} : Json::object());
         // The keyboard goes back to the canvas, where Escape stops following.
-        if (starts) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
+        if (starts) a11y_enter_region(wf, ctx, A11yRegion::Canvas);
     }
-    if (spotlight_chosen) (void)shell_run_command(ui, "collab.spotlight", Json{{"on", !spotlighting}});
+    if (spotlight_chosen) (void)shell_run_command(wf, "collab.spotlight", Json{{"on", !spotlighting}});
 }
 
 }  // namespace zelto::shell

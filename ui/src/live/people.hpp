@@ -15,6 +15,6 @@ namespace zelto::shell {
 // One round avatar with the name's initials; the rectangle of the initials.
 UiRect ui_paint_avatar(UiContext& ctx, ImDrawList* draw, UiVec2 centre, float radius, std::string_view name, UiColor color);
 // The group in the rectangle the header reserves (a toolkit frame must be open).
-void live_people_group(UiState& ui, UiContext& ctx, UiRect rect);
+void live_people_group(WindowFrame wf, UiContext& ctx, UiRect rect);
 
 }  // namespace zelto::shell

@@ -59,8 +59,8 @@ bool reduce_motion(const UiState& ui) {
 
 double frame_clock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
-zelto::LiveSession* open_session_mut(UiState& ui) {
-    const auto id = live_open_session_id(ui);
+zelto::LiveSession* open_session_mut(UiState& ui, std::uint64_t window) {
+    const auto id = live_open_session_id(ui, window);
     return id ? &live_state_of(ui).sessions.at(*id) : nullptr;
 }
 
@@ -119,12 +119,13 @@ bool top_banner(UiContext& ctx, const char* id, UiRect canvas, std::string_view 
     return clicked;
 }
 
-void live_spotlight_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const zelto::LiveSession& s = live_open_session(ui);
+void live_spotlight_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (s.spotlighting) {
         if (top_banner(ctx, "live_spotlight", canvas, ui_tr_text("You're spotlighting: everyone follows your view"), t, ui_tr_text("Stop")))
-            (void)shell_run_command(ui, "collab.spotlight", Json{{"on", false}});
+            (void)shell_run_command(wf, "collab.spotlight", Json{{"on", false}});
         return;
     }
     if (!s.spotlight_from || s.follow == s.spotlight_from) return;
@@ -133,13 +134,14 @@ void live_spotlight_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     const std::uint32_t client = peer->first;
     if (top_banner(ctx, "live_spotlight", canvas,
                    ui_tr_fmt("{name} is spotlighting", {{"name", live_outside_text(peer->second.name, 64)}}), t, ui_tr_text("Follow")))
-        (void)shell_run_command(ui, "collab.follow", Json{{"client", client}});
+        (void)shell_run_command(wf, "collab.follow", Json{{"client", client}});
 }
 
 // The open file's connection to its host when it isn't there: the attempts while reconnecting, and
 // after the session ended the changes of this user that never reached the host, with a rejoin.
-void live_connection_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const zelto::LiveSession& s = live_open_session(ui);
+void live_connection_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (const auto* r = std::get_if<live_status::Reconnecting>(&s.status)) {
         (void)top_banner(ctx, "live_connection", canvas,
@@ -156,16 +158,17 @@ void live_connection_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
         ui_tr_fmt("{reason}. {count} of your changes didn't reach the host: they stay here",
                   {{"reason", live_outside_text(failed->reason, 200)}, {"count", waiting}});
     if (top_banner(ctx, "live_connection", canvas, message, t, ui_tr_text("Join again")) && !s.carried_link.empty())
-        (void)shell_run_command(ui, "collab.join", Json{{"link", s.carried_link}});
+        (void)shell_run_command(wf, "collab.join", Json{{"link", s.carried_link}});
 }
 
 // Clears the user's line for everyone; a failure has nothing left to tell.
 void chat_clear(UiState& ui) { (void)live_execute(ui, "collab.cursorChat", Json{{"text", ""}}); }
 
-void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const CanvasMap& map) {
+void live_cursor_chat_box(WindowFrame wf, UiContext& ctx, UiRect canvas, const CanvasMap& map) {
+    UiState& ui = wf.app;
     std::optional<CursorChatBox> box = std::exchange(ui.live.chat_box, std::nullopt);
     if (!box) return;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     if (!live_is_live(s.status)) return;
     const double now = frame_clock();
     const bool first = !box->changed_at;
@@ -282,7 +285,7 @@ void ui_paint_chat_bubble(UiContext& ctx, ImDrawList* draw, float x, float y, st
 void live_publish_pointer(WindowFrame wf, UiContext&) {
     UiState& ui = wf.app;
     LiveUi& l = ui.live;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     if (s.id != l.presence_session) {
         l.presence_session = s.id;
         l.peer_chats_seen.clear();
@@ -307,14 +310,14 @@ void live_publish_pointer(WindowFrame wf, UiContext&) {
     }
     if (next == l.pointer_last) return;  // one write per change, one none when it leaves
     l.pointer_last = next;
-    if (zelto::LiveSession* live = open_session_mut(ui)) live->cursor = next;
+    if (zelto::LiveSession* live = open_session_mut(ui, wf.window)) live->cursor = next;
 }
 
 void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     UiState& ui = wf.app;
     LiveUi& l = ui.live;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const DocTab* tab = wf.tab();
     const auto map = canvas_map_of(wf);
     if (s.peers.empty() || !tab || !map) {
@@ -393,9 +396,9 @@ void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         if (moving) ui_repaint_after_secs(ui.repaint, live_glide_frame_after(kPeerGlideFrameSeconds, pace.interval, now - pace.last));
         draw->PopClipRect();
     }
-    if (map) live_cursor_chat_box(ui, ctx, canvas, *map);
-    live_spotlight_banner(ui, ctx, canvas);
-    live_connection_banner(ui, ctx, canvas);
+    if (map) live_cursor_chat_box(wf, ctx, canvas, *map);
+    live_spotlight_banner(wf, ctx, canvas);
+    live_connection_banner(wf, ctx, canvas);
 }
 
 }  // namespace zelto::shell

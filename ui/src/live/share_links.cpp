@@ -79,8 +79,8 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     const bool waiting = live_command_waiting(ui, kManage);
     if (!s.rows && !s.asked && !waiting) {
         s.asked = true;
-        shell_run_command_then(ui, kManage, Json{{"file", file}, {"action", "links"}}, [file](UiState& u, const Json& answer) {
-            ShareLinksUi& now = u.win().live.share_links;
+        shell_run_command_then(wf, kManage, Json{{"file", file}, {"action", "links"}}, [file](WindowFrame asked, const Json& answer) {
+            ShareLinksUi& now = asked.win.live.share_links;
             if (now.file == file) now.rows = rows_of(answer, now.made_id);
         });
     }
@@ -101,9 +101,9 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
                     live_copy_to_clipboard(ui, shown, ui_tr_text("Join code copied"));
             } else if (ui_text_button(ctx, ui_tr_text("Join code"), false, !waiting).clicked && !waiting) {
                 const std::string id = row.id;
-                shell_run_command_then(ui, kManage, Json{{"file", file}, {"action", "code"}, {"link", id}},
-                                       [file, id](UiState& u, const Json& answer) {
-                                           ShareLinksUi& now = u.win().live.share_links;
+                shell_run_command_then(wf, kManage, Json{{"file", file}, {"action", "code"}, {"link", id}},
+                                       [file, id](WindowFrame asked, const Json& answer) {
+                                           ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file != file || !now.rows || !answer.contains("code")) return;
                                            for (ShareLinkRow& r : *now.rows)
                                                if (r.id == id) r.code = answer.value("code", "");
@@ -111,9 +111,9 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
             }
             ImGui::SameLine();
             if (ui_text_button(ctx, ui_tr_text("Revoke"), false, !waiting).clicked && !waiting)
-                shell_run_command_then(ui, kManage, Json{{"file", file}, {"action", "revoke"}, {"link", row.id}},
-                                       [file](UiState& u, const Json&) {
-                                           ShareLinksUi& now = u.win().live.share_links;
+                shell_run_command_then(wf, kManage, Json{{"file", file}, {"action", "revoke"}, {"link", row.id}},
+                                       [file](WindowFrame asked, const Json&) {
+                                           ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file == file) relist(now);
                                        });
             ImGui::PopID();
@@ -127,8 +127,8 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     if (ui_text_button(ctx, ui_tr_text("Make link"), true, !waiting).clicked && !waiting) {
         const Json args{{"file", file}, {"action", "createLink"}, {"access", s.access == 0 ? "edit" : "view"},
                         {"label", std::string(live_outside_text(s.label, 64))}};
-        shell_run_command_then(ui, kManage, args, [file](UiState& u, const Json& answer) {
-            ShareLinksUi& now = u.win().live.share_links;
+        shell_run_command_then(wf, kManage, args, [file](WindowFrame asked, const Json& answer) {
+            ShareLinksUi& now = asked.win.live.share_links;
             if (now.file != file) return;
             now.made = answer.value("link", "");
             now.made_id = answer.value("id", "");

@@ -40,7 +40,7 @@ constexpr float kJoinRowWidth = 196;
 
 
 // For deferred runs whose outcome shows in the session record, not in their answer.
-void ignore_answer(UiState&, const Json&) {}
+void ignore_answer(WindowFrame, const Json&) {}
 
 
 // The "Advanced" fold shared by the start and online-file sections.
@@ -68,12 +68,13 @@ void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const
 }
 
 
-void share_stop_row(UiState& ui, UiContext& ctx, bool online) {
+void share_stop_row(WindowFrame wf, UiContext& ctx, bool online) {
+    UiState& ui = wf.app;
     const bool waiting = live_command_waiting(ui, "collab.stop");
     const UiResult stop = ui_text_button(ctx, ui_tr_text("Stop sharing"), false, !waiting);
     ui_hover_text_beside_window(stop, online ? ui_tr_text("Others lose access and keep their copy; the file stays on the server for you")
                                : ui_tr_text("Ends the session; everyone keeps their copy"));
-    if (stop.clicked && !waiting) shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
+    if (stop.clicked && !waiting) shell_run_command_then(wf, "collab.stop", Json::object(), ignore_answer);
 }
 
 void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manage::HostInfo& info) {
@@ -84,13 +85,14 @@ void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manag
 
 // The removal question's buttons; true while the question stays. The owner token the file was
 // published with goes along: this computer may keep no online-file record of it to take one from.
-bool share_remove_confirm_buttons(UiState& ui, UiContext& ctx, const std::string& server, const std::string& file) {
+bool share_remove_confirm_buttons(WindowFrame wf, UiContext& ctx, const std::string& server, const std::string& file) {
+    UiState& ui = wf.app;
     if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
-        const zelto::LiveSession& s = live_open_session(ui);
+        const zelto::LiveSession& s = live_open_session(ui, wf.window);
         Json params{{"server", server}, {"file", file}, {"action", "remove"}};
         if (s.published && s.published->owner) params["owner"] = *s.published->owner;
-        shell_run_command_then(ui, "collab.manageFile", params,
-                               [](UiState& u, const Json&) { set_status(u, std::string(ui_tr_text("Removed from the server"))); });
+        shell_run_command_then(wf, "collab.manageFile", params,
+                               [](WindowFrame asked, const Json&) { set_status(asked.app, std::string(ui_tr_text("Removed from the server"))); });
         return false;
     }
     ImGui::SameLine();
@@ -202,7 +204,7 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
     LiveWindowUi& w = wf.win.live;
     share_choice_recall(ui, w);
-    live_name_row(ui, ctx, t);
+    live_name_row(wf, ctx, t);
     if (!live_network_available(ui)) {
         ui_wrapped_label(ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary)(ctx);
         ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
@@ -236,7 +238,7 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         } else {
             const UiResult about = ui_text_button(ctx, ui_tr_text("About this server"), false, true);
             ui_hover_text_beside_window(about, ui_tr_text("Who runs it, its terms and how long it keeps files"));
-            if (about.clicked) share_ask_server_info(ui, server);
+            if (about.clicked) share_ask_server_info(wf, server);
         }
     } else {
         ui_wrapped_label(ui_tr_text("People on your network join with a code. Nothing goes through a server."), t.text_secondary)(ctx);
@@ -244,7 +246,7 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         ui_wrapped_label(ui_tr_text("The code and the file travel unencrypted on your network."), t.text_secondary)(ctx);
     }
     if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
-        (void)shell_run_command(ui, "collab.share", share_start_args(local, w.share_this_computer_only, w.share_port_text));
+        (void)shell_run_command(wf, "collab.share", share_start_args(local, w.share_this_computer_only, w.share_port_text));
     ImGui::Separator();
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     share_join_row(wf, ctx, kJoinRowWidth);
@@ -258,7 +260,7 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     } else {
         ui_wrapped_label(ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."), t.text_secondary)(ctx);
         if (ui_text_button(ctx, ui_tr_text("Publish to another server…"), false, true).clicked) {
-            share_open_publish_dialog(ui);
+            share_open_publish_dialog(wf);
             ui_popup_close(ctx);
         }
     }
@@ -277,15 +279,16 @@ bool share_link_unkept(UiState& ui, UiContext& ctx, const Tokens& t, const zelto
 
 }  // namespace
 
-void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
-    const zelto::LiveSession& s = live_open_session(ui);
+void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
+    UiState& ui = wf.app;
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const bool online = !share.local;
     if (!live_is_live(s.status)) {
-        share_stop_row(ui, ctx, online);
+        share_stop_row(wf, ctx, online);
         return;
     }
     if (share_link_unkept(ui, ctx, t, s)) {
-        share_stop_row(ui, ctx, online);
+        share_stop_row(wf, ctx, online);
         return;
     }
     const std::optional<std::string> code = share_code_of(share);
@@ -307,7 +310,7 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
         const std::array<std::string_view, 2> segments{ui_tr_text("Can edit"), ui_tr_text("Can view")};
         const std::size_t selected = share.view_access ? 1 : 0;
         if (auto chosen = ui_segmented_text(ctx, segments, selected); chosen && *chosen != selected)
-            shell_run_command_then(ui, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}}, ignore_answer);
+            shell_run_command_then(wf, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}}, ignore_answer);
     }
     ui_wrapped_label(share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
                      : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
@@ -319,12 +322,12 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
     const UiResult here_label = ui_label_small(ctx, ui_elide(ctx, here, std::max(1.0f, ImGui::GetContentRegionAvail().x), 11), t.text_secondary);
     ui_hover_text_beside_window(here_label, here);
     if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
-    share_stop_row(ui, ctx, online);
+    share_stop_row(wf, ctx, online);
 }
 
 void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
                                {{"server", live_server_display(share.server)}}),
                      t.text_secondary)(ctx);
@@ -332,7 +335,7 @@ void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, 
     if (live_command_waiting(ui, "collab.share"))
         ui_wrapped_label(ui_tr_text("Starting to share…"), t.text_secondary)(ctx);
     else if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
-        shell_run_command_then(ui, "collab.share", Json{{"via", "online"}}, ignore_answer);
+        shell_run_command_then(wf, "collab.share", Json{{"via", "online"}}, ignore_answer);
     ImGui::Separator();
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     share_join_row(wf, ctx, kJoinRowWidth);
@@ -340,7 +343,7 @@ void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, 
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
     ui_hover_text_beside_window(leave, ui_tr_text("Your copy stays open; the file stays on the server"));
     if (leave.clicked) {
-        (void)shell_run_command(ui, "collab.leave", Json::object());
+        (void)shell_run_command(wf, "collab.leave", Json::object());
         return;  // the record read above is gone
     }
     const auto target = share_remove_target(s, share, live_prefs_of(ui).online_files);
@@ -352,11 +355,12 @@ void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, 
         return;
     }
     ui_wrapped_label(ui_tr_text("Remove this file from the server? It can't be shared or opened from there again. Your copy stays open here."), t.danger)(ctx);
-    confirm = share_remove_confirm_buttons(ui, ctx, target->first, target->second);
+    confirm = share_remove_confirm_buttons(wf, ctx, target->first, target->second);
 }
 
-void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const zelto::LiveSession& s = live_open_session(ui);
+void live_hosted_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     if (!s.participant || share_link_unkept(ui, ctx, t, s)) return;
     live_copy_row(ctx, ui_tr_text("Invite link"), s.participant->link, ui_tr_text("Invite link copied"), ui);
     live_copy_row(ctx, ui_tr_text("WebSocket URL"), s.participant->url, ui_tr_text("WebSocket URL copied"), ui);
@@ -364,12 +368,12 @@ void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     ui_wrapped_label(ui_tr_text("Undo takes back only your own changes; what others changed since stays."), t.text_secondary)(ctx);
     // Stopping tells the guests first; the window keeps drawing while that goes out.
     if (ui_text_button(ctx, ui_tr_text("Stop session"), false, true).clicked)
-        shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
+        shell_run_command_then(wf, "collab.stop", Json::object(), ignore_answer);
 }
 
 void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const bool view = s.participant && s.participant->view_only;
     if (s.participant) {
         ui_label_small(ctx, s.participant->address + " · " + std::string(view ? ui_tr_text("View only") : ui_tr_text("Can edit")),
@@ -396,14 +400,14 @@ void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
                      t.text_secondary)(ctx);
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
     ui_hover_text_beside_window(leave, ui_tr_text("Your copy of the file stays open"));
-    if (leave.clicked) (void)shell_run_command(ui, "collab.leave", Json::object());
-    if (!has_info || !live_is_live(live_open_session(ui).status)) return;
-    live_report_box(ui, ctx, t);
+    if (leave.clicked) (void)shell_run_command(wf, "collab.leave", Json::object());
+    if (!has_info || !live_is_live(live_open_session(ui, wf.window).status)) return;
+    live_report_box(wf, ctx, t);
 }
 
 void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    const zelto::LiveSession& s = live_open_session(ui);
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const bool up = live_status_active(s.status);
     if (!up) {
         share_start_section(wf, ctx, t);
@@ -412,9 +416,9 @@ void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         if (live_is_live(s.status) && !share.links && !share.local)
             share_online_file_section(wf, ctx, t, share);
         else
-            share_code_section(ui, ctx, t, share);
+            share_code_section(wf, ctx, t, share);
     } else if (live_is_live(s.status) && s.participant && !s.participant->guest) {
-        live_hosted_section(ui, ctx, t);
+        live_hosted_section(wf, ctx, t);
     } else {
         live_joined_section(wf, ctx, t);
     }

@@ -22,9 +22,9 @@ namespace zelto::shell {
 void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
 void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
-void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
+void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
 void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
-void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t);
+void live_hosted_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
 // The links of the file published in this window's session: each with its role, label, a join code

@@ -1,6 +1,7 @@
 #include "zelto/ui/live/snapshot.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "live/session.hpp"
@@ -18,10 +19,13 @@ Json optional_id(const std::optional<std::uint32_t>& v) { return v ? Json(*v) : 
 
 }  // namespace
 
-Json live_ui_snapshot(const UiState& ui) {
-    const zelto::LiveSession& s = live_open_session(ui);
+Json live_ui_snapshot(const UiState& ui, std::uint64_t window) {
+    const zelto::LiveSession& s = live_open_session(ui, window);
     const LiveUi& l = ui.live;
-    const LiveWindowUi& w = ui.win().live;
+    const WindowUi* own = &ui.main_window;
+    for (const SecondaryWindow& sw : ui.secondary_windows)
+        if (sw.id == window) own = &*sw.ui;
+    const LiveWindowUi& w = own->live;
     Json chats = Json::object();
     for (const auto& [id, text] : s.chats) chats[std::to_string(id)] = text;
     Json shown = Json::array();
@@ -39,7 +43,8 @@ Json live_ui_snapshot(const UiState& ui) {
         const auto it = live_state_of(ui).sessions.find(*l.publish_result_session);
         owner_dialog = it != live_state_of(ui).sessions.end() && it->second.published && it->second.published->owner;
     }
-    const auto block = live_edit_block_reason_for_tab(live_state_of(ui), window_tab_id(ui));
+    const DocTab* tab = window_tab(ui, window);
+    const auto block = live_edit_block_reason_for_tab(live_state_of(ui), tab ? tab->id : 0);
     // The Share popup's links of a published file (their ids and labels; the links themselves are secrets).
     Json links = nullptr;
     if (w.share_links.rows) {

@@ -31,7 +31,7 @@ SmallMenuRow plain(std::string_view label, std::string_view command, bool with_s
 }
 
 // Draws the rows; the first one clicked runs and closes the popup.
-void run_rows(UiState& ui, UiContext& ctx, std::vector<SmallMenuRow> rows) {
+void run_rows(WindowFrame wf, UiContext& ctx, std::vector<SmallMenuRow> rows) {
     const SmallMenuRow* picked = nullptr;
     for (const SmallMenuRow& r : rows) {
         if (r.separator_before) ImGui::Separator();
@@ -41,7 +41,7 @@ void run_rows(UiState& ui, UiContext& ctx, std::vector<SmallMenuRow> rows) {
         if (clicked && !picked) picked = &r;
     }
     if (!picked) return;
-    (void)shell_run_command(ui, picked->command, picked->args);
+    (void)shell_run_command(wf, picked->command, picked->args);
     ui_popup_close(ctx);
 }
 
@@ -102,20 +102,18 @@ std::vector<SmallMenuRow> help_menu_rows() {
             plain(ui_tr_key("About Zelto"), "help.about")};
 }
 
-void play_menu(WindowFrame wf, UiContext& ctx) { run_rows(wf.app, ctx, play_menu_rows(wf)); }
+void play_menu(WindowFrame wf, UiContext& ctx) { run_rows(wf, ctx, play_menu_rows(wf)); }
 
 void zoom_menu(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     std::vector<SmallMenuRow> rows = zoom_menu_rows(wf);
     const bool end_separator = rows.size() == 7;
-    run_rows(ui, ctx, std::move(rows));
+    run_rows(wf, ctx, std::move(rows));
     if (end_separator) ImGui::Separator();
 }
 
-void help_menu(UiState& ui, UiContext& ctx) { run_rows(ui, ctx, help_menu_rows()); }
+void help_menu(WindowFrame wf, UiContext& ctx) { run_rows(wf, ctx, help_menu_rows()); }
 
 void page_context_menu(WindowFrame wf, UiContext& ctx, NodeId page, std::string_view name) {
-    UiState& ui = wf.app;
     if (ui_menu_item(ctx, ui_tr_text("Rename page"), {})) {
         wf.win.layers->page_rename = {page, std::string(name)};
         wf.win.layers->page_rename_focus = true;
@@ -124,7 +122,7 @@ void page_context_menu(WindowFrame wf, UiContext& ctx, NodeId page, std::string_
     for (auto [label, command] : {std::pair{ui_tr_key("Duplicate page"), "page.duplicate"},
                                   std::pair{ui_tr_key("Delete page"), "page.delete"}})
         if (ui_menu_item(ctx, ui_tr_text(label), {})) {
-            (void)shell_run_command(ui, command, Json{{"id", page}});
+            (void)shell_run_command(wf, command, Json{{"id", page}});
             ui_popup_close(ctx);
         }
 }

@@ -34,7 +34,7 @@ std::vector<SmallMenuRow> help_menu_rows();
 // Popup contents: draw the rows; a clicked row runs its command, drops the result and closes the popup.
 void play_menu(WindowFrame wf, UiContext& ctx);
 void zoom_menu(WindowFrame wf, UiContext& ctx);
-void help_menu(UiState& ui, UiContext& ctx);
+void help_menu(WindowFrame wf, UiContext& ctx);
 // A page row's menu: "Rename page" starts the page list's inline rename; the others run page commands.
 void page_context_menu(WindowFrame wf, UiContext& ctx, NodeId page, std::string_view name);
 

@@ -285,12 +285,12 @@ bool open_recent_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens) {
         args = Json{{"clear", true}};
     if (!args) return false;
     if (args->contains("clear")) {
-        (void)shell_run_command(ui, "file.openRecent", *args);
+        (void)shell_run_command(wf, "file.openRecent", *args);
         return true;
     }
     // The file is read beside the frame loop; the window leaves home once it is open. The answer only
     // comes while the asking window is open, so its frame still refers to that window's own block.
-    shell_run_file_command_then(wf, "file.openRecent", *args, [wf](UiState&, const Json& result) {
+    shell_run_file_command_then(wf, "file.openRecent", *args, [wf](WindowFrame, const Json& result) {
         if (result.is_object() && result.contains("index")) wf.win.home = false;
     });
     return true;

@@ -149,7 +149,7 @@ bool select_layer_row(WindowFrame wf, UiContext& ctx, UiVec2 pos, const Tokens& 
     }
     menu_separator(tokens);
     if (!chosen) return false;
-    (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({*chosen})}});
+    (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({*chosen})}});
     return true;
 }
 
@@ -168,8 +168,8 @@ bool context_menu_body(WindowFrame wf, UiContext& ctx, UiVec2 pos, const std::ve
             continue;
         close = true;
         if (e.action == "edit.paste" && ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty()) {
-            const auto [x, y] = wf.tab() ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
-            shell_run_command(ui, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
+            const auto [x, y] = wf.tab() ? screen_to_page(wf, pos.x, pos.y) : std::pair{0.0, 0.0};
+            shell_run_command(wf, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
         } else {
             canvas_menu_action(wf, e.action);
         }
@@ -190,12 +190,11 @@ std::optional<LayerCandidate> canvas_menu_layer_name(const Document& doc, NodeId
 }
 
 std::vector<LayerCandidate> select_layer_candidates(WindowFrame wf, UiVec2 pos) {
-    const UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     const UiRect& canvas = wf.win.canvas_rect;
     if (!tab || !tab->document || !(pos.x >= canvas.x0 && pos.x <= canvas.x1 && pos.y >= canvas.y0 && pos.y <= canvas.y1))
         return {};
-    const auto [x, y] = screen_to_page(ui, pos.x, pos.y);
+    const auto [x, y] = screen_to_page(wf, pos.x, pos.y);
     if (!std::isfinite(x) || !std::isfinite(y)) return {};
     const double tolerance = 2 / std::max(tab->viewport.zoom, 1e-6);
     std::vector<HitEntry> hits = doc_hit_test_all(*tab->document, tab->page, x, y, tolerance);

@@ -132,7 +132,7 @@ void present_mode_show(WindowFrame wf, UiContext& ctx, UiRect screen) {
     ask_repaint(ui, r);
     if (!busy && ui_consume_key_shift(ctx, false, "C", ctx.current_window())) action = kPresentToggleComments;
     if (!busy && ui_consume_key_shift(ctx, false, "F", ctx.current_window())) {
-        (void)shell_run_command(ui, "view.fullscreen", Json{{"on", !ui_window_fullscreen(ctx)}});
+        (void)shell_run_command(wf, "view.fullscreen", Json{{"on", !ui_window_fullscreen(ctx)}});
     }
     if (action == kPresentToggleComments) player->comments_shown = !player->comments_shown;
     if (action == kPresentToggleInspect) player->inspect = !player->inspect;
@@ -151,7 +151,7 @@ void present_mode_show(WindowFrame wf, UiContext& ctx, UiRect screen) {
     w.present_options.inspect = player->inspect;
     w.present_options.scale = static_cast<PresentScale>(player->scale_mode);
     if (action == kPresentMakeFixed || action == kPresentMakeResponsive)
-        (void)shell_run_command(ui, "proto.settings", Json{{"responsive", action == kPresentMakeResponsive}});
+        (void)shell_run_command(wf, "proto.settings", Json{{"responsive", action == kPresentMakeResponsive}});
     if (action == kPresentClose || escape_left(ctx)) {
         ui.repaint.now = true;
         return;
@@ -208,7 +208,7 @@ void preview_pane_show(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     }
     const NodeId at = pane->player.current_frame;
     if (!w.preview) w.preview = std::move(pane);
-    if (r.action == kPresentOpenPresent) (void)shell_run_command(ui, "proto.present", Json{{"start", at}});
+    if (r.action == kPresentOpenPresent) (void)shell_run_command(wf, "proto.present", Json{{"start", at}});
 }
 
 }  // namespace zelto::shell

@@ -254,7 +254,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
             home_view(f, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
         // The online list's dialogs belong to the home screen, where their files are listed.
-        online_dialogs_show(ui, ctx);
+        online_dialogs_show(f, ctx);
         dialogs_pass(f, ctx);
         handle_home_shortcuts(f, ctx);
         show_popup_menus(f, ctx);

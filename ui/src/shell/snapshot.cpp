@@ -258,7 +258,7 @@ const SnapshotKey kSnapshotKeys[] = {
          return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)},
                      {"rendering", s.win.render_worker && render_worker_busy(*s.win.render_worker)}};
      }},
-    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui); }},
+    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui, s.window); }},
     {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
     {"cursor",
      [](const SnapshotWindow& s) {

@@ -106,7 +106,7 @@ void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {
     UiState& ui = f.app;
     if (req.switch_to) {
         if (auto i = index_of(ui.engine, *req.switch_to)) {
-            (void)shell_run_command(ui, "doc.switch", Json{{"index", *i}});
+            (void)shell_run_command(f, "doc.switch", Json{{"index", *i}});
             f.win.home = false;
         }
     }
@@ -127,13 +127,13 @@ void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {
             // Nothing to lose: a joined file unsaved here has its changes in the host's file.
             Json args{{"index", *i}};
             if (!tab.branch && engine_tab_unsaved(tab)) args["force"] = true;
-            (void)shell_run_command(ui, "file.close", args);
+            (void)shell_run_command(f, "file.close", args);
             return;
         }
         f.win.find_replace.reset();
         const std::string alt = format_shortcut(std::string_view("Alt"), ui_shortcut_style() == ShortcutStyle::word);
         set_status(ui, ui_tr_fmt("Unsaved changes: save first, or close again with {key} to discard", {{"key", alt}}));
-        if (req.alt_held) (void)shell_run_command(ui, "file.close", Json{{"index", *i}, {"force", true}});
+        if (req.alt_held) (void)shell_run_command(f, "file.close", Json{{"index", *i}, {"force", true}});
     }
 }
 
@@ -237,7 +237,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
         if (n.hovered) fill(nb, t.hover_bg, 5);
         icon(square_at(x + 20, cy, 14), Icon::Plus, t.icon);
         if (n.clicked) {
-            (void)shell_run_command(ui, "file.new", Json::object());
+            (void)shell_run_command(f, "file.new", Json::object());
             f.win.home = false;
         }
     }
@@ -248,7 +248,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
         ui_hover_text_labelled(ctx, s, ui_tr_text("Toggle light/dark theme"));
         if (s.hovered) fill(tb, t.hover_bg, 5);
         icon(square_at(r.x1 - 24, cy, 14), ui.dark ? Icon::Sun : Icon::Moon, t.icon);
-        if (s.clicked) (void)shell_run_command(ui, ui.dark ? "view.themeLight" : "view.themeDark", Json::object());
+        if (s.clicked) (void)shell_run_command(f, ui.dark ? "view.themeLight" : "view.themeDark", Json::object());
     }
     req.alt_held = ImGui::GetIO().KeyAlt;
     tab_bar_apply(f, ctx, req);

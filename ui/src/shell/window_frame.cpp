@@ -1,5 +1,5 @@
-// A secondary window's frame: the state handed a view of the window's own block and document, the
-// shared layout drawn under the panic guard, then the view ended, so one layout serves every window.
+// A secondary window's frame: the shared layout drawn under the panic guard with the window's own frame,
+// its commands run on its document meanwhile, so one layout serves every window.
 // The engine's current tab moves only by a command that moves it; the main window keeps its own.
 #include <algorithm>
 #include <exception>
@@ -51,21 +51,17 @@ bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<vo
 
 namespace {
 
-// The state viewing one secondary window and its document for as long as the scope lives; the end
-// gives the main window's block back whatever the frame did, thrown failures included.
+// Commands run for one secondary window and its document for as long as the scope lives; the end gives
+// them back to the main window whatever the frame did, thrown failures included.
 class WindowFrameScope {
 public:
     WindowFrameScope(UiState& ui, SecondaryWindow& rec) : ui_(ui), frame_(secondary_window_frame(ui, rec)) {
         shell_note_main_tab(ui);
         ui.current_window = rec.id;
         shell_settle_window_tab(ui, rec);
-        ui.view = &frame_;
     }
     [[nodiscard]] WindowFrame frame() const { return frame_; }
-    ~WindowFrameScope() {
-        ui_.view = nullptr;
-        ui_.current_window.reset();
-    }
+    ~WindowFrameScope() { ui_.current_window.reset(); }
     WindowFrameScope(const WindowFrameScope&) = delete;
     WindowFrameScope& operator=(const WindowFrameScope&) = delete;
 
@@ -80,7 +76,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
     // A window that is gone draws nothing; it closes once no longer declared.
     SecondaryWindow* rec = find_secondary_window(ui, id);
     if (!rec) return;
-    // Outlives the guard, so a failure is reported while the state still views this window.
+    // Outlives the guard, so a failure is reported while this window's commands are in force.
     std::optional<WindowFrameScope> scope;
     (void)shell_panic_guard(ui, id, [&] {
         // What the frame starts from.

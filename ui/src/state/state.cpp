@@ -1,5 +1,5 @@
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 
@@ -45,9 +45,6 @@ UiEngineHold& UiEngineHold::operator=(UiEngineHold&& other) noexcept {
 }
 UiEngineHold::~UiEngineHold() = default;
 
-WindowUi& window_ui(UiState& ui) { return ui.win(); }
-const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
-WindowFrame current_window_frame(UiState& ui) { return ui.view ? *ui.view : main_window_frame(ui); }
 Engine& ui_engine(UiState& ui) { return ui.engine; }
 const Engine& ui_engine(const UiState& ui) { return ui.engine; }
 
@@ -69,21 +66,22 @@ zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args
 }
 
 
-std::optional<std::uint64_t> live_open_session_id(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::optional<std::uint64_t> live_open_session_id(const UiState& ui, std::uint64_t window) {
+    const DocTab* tab = window_tab(ui, window);
     const auto id = live_session_of_tab(ui.engine.live_state(), tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt);
     if (!id || !ui.engine.live_state().sessions.contains(*id)) return std::nullopt;
     return id;
 }
 
-const zelto::LiveSession& live_open_session(const UiState& ui) {
-    const auto id = live_open_session_id(ui);
+const zelto::LiveSession& live_open_session(const UiState& ui, std::uint64_t window) {
+    const auto id = live_open_session_id(ui, window);
     return id ? ui.engine.live_state().sessions.at(*id) : ui.engine.live_state().idle_session;
 }
 
-void live_chat_box_open(UiState& ui) {
+void live_chat_box_open(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (ui.live.chat_box && ui.live.chat_box->editing) return;
-    ui.live.chat_box = CursorChatBox{std::nullopt, live_open_session(ui).own_chat, true};
+    ui.live.chat_box = CursorChatBox{std::nullopt, live_open_session(ui, wf.window).own_chat, true};
     ui.live.chat_box_focus = true;
 }
 
@@ -93,10 +91,11 @@ void live_join_dialog_open(UiState& ui, std::string text) {
     ui.live.join_dialog_host.reset();
 }
 
-bool live_publish_form_open(UiState& ui) {
+bool live_publish_form_open(WindowFrame wf) {
+    UiState& ui = wf.app;
     if (!ui.engine.live_state().link || !ui.engine.live_state().link->is_available()) return false;
-    const DocTab* tab = window_tab(ui);
-    ui.live.publish_form = PublishForm{ui.win().live.publish_server_last, tab ? tab->document->name : std::string(), std::nullopt, false, false, {}};
+    const DocTab* tab = wf.tab();
+    ui.live.publish_form = PublishForm{wf.win.live.publish_server_last, tab ? tab->document->name : std::string(), std::nullopt, false, false, {}};
     ui.live.publish_dialog_opened = true;
     return true;
 }

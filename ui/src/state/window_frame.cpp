@@ -19,4 +19,11 @@ WindowFrame secondary_window_frame(UiState& ui, SecondaryWindow& rec) {
     return WindowFrame{ui, *rec.ui, *rec.extra, rec.id};
 }
 
+std::optional<WindowFrame> frame_of_window(UiState& ui, std::uint64_t id) {
+    if (id == 0) return main_window_frame(ui);
+    for (SecondaryWindow& rec : ui.secondary_windows)
+        if (rec.id == id) return secondary_window_frame(ui, rec);
+    return std::nullopt;
+}
+
 }  // namespace zelto::shell

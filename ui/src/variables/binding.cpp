@@ -63,10 +63,10 @@ std::optional<std::string> var_bound_variable_name(const Document& doc, std::spa
     return std::nullopt;
 }
 
-void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void var_chip_action(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                      std::optional<VariableType> type, const BoundFieldAction& action) {
     if (std::holds_alternative<BindDetach>(action)) {
-        (void)shell_run_command(ui, "variable.bind",
+        (void)shell_run_command(wf, "variable.bind",
                                 Json{{"ids", node_ids_json(ids)}, {"field", key}, {"variable", nullptr}});
     } else if (const auto* open = std::get_if<BindOpenPicker>(&action)) {
         var_picker_open(ctx, ids, key, type, {open->x, open->y});
@@ -75,20 +75,18 @@ void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
 
 bool var_bound_chip(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                     std::optional<VariableType> type, UiRect rect) {
-    UiState& ui = wf.app;
     const Document* doc = active_document(wf);
     if (!doc) return false;
     const auto name = var_bound_variable_name(*doc, ids, key);
     if (!name) return false;
     const BoundFieldAction action =
         ui_bound_field(ctx, ui_id("bound_chip", std::string(key) + "/" + ids_text(ids)), FieldLabel{}, rect, *name);
-    var_chip_action(ui, ctx, ids, key, type, action);
+    var_chip_action(wf, ctx, ids, key, type, action);
     return true;
 }
 
 void var_bound_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                    std::optional<VariableType> type, const FieldLabel& label, float max_width) {
-    UiState& ui = wf.app;
     const Document* doc = active_document(wf);
     if (!doc) return;
     const auto name = var_bound_variable_name(*doc, ids, key);
@@ -98,20 +96,19 @@ void var_bound_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, 
     const float w = std::min(avail - 32, max_width);
     const UiRect field{row.x0 + 16, row.y0 + 4, row.x0 + 16 + std::max(0.0f, w), row.y0 + 28};
     const BoundFieldAction action = ui_bound_field(ctx, ui_id("bound_row", key), label, field, *name);
-    var_chip_action(ui, ctx, ids, key, type, action);
+    var_chip_action(wf, ctx, ids, key, type, action);
 }
 
 NumFieldOut var_number_field(WindowFrame wf, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
                              std::optional<double> value, float width, std::string_view mixed, const FieldLabel& lead,
                              std::string_view suffix) {
-    UiState& ui = wf.app;
     const Document* doc = active_document(wf);
     std::optional<std::string> name = doc ? var_bound_variable_name(*doc, ids, key) : std::nullopt;
     const FieldBinding binding = name    ? FieldBinding{FieldBound{std::move(*name)}}
                                  : doc   ? FieldBinding{FieldBindable{}}
                                          : FieldBinding{FieldNotBindable{}};
     NumFieldOut out = ui_numeric_field(ctx, id, lead, value, suffix, width, 1, binding, mixed);
-    var_chip_action(ui, ctx, ids, key, VariableType::number, out.bind);
+    var_chip_action(wf, ctx, ids, key, VariableType::number, out.bind);
     return out;
 }
 
@@ -148,14 +145,14 @@ std::optional<VariablePickerState> var_picker_request(UiContext& ctx) {
     return ui_slot_get<VariablePickerState>(ctx, ui_id(slot::kVariablePicker));
 }
 
-void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice) {
+void var_bind_chosen(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice) {
     if (choice.library)
-        (void)shell_run_command(ui, "library.bindVariable", Json{{"library", *choice.library},
+        (void)shell_run_command(wf, "library.bindVariable", Json{{"library", *choice.library},
                                                                  {"variable", choice.variable},
                                                                  {"ids", node_ids_json(ids)},
                                                                  {"field", key}});
     else
-        (void)shell_run_command(ui, "variable.bind",
+        (void)shell_run_command(wf, "variable.bind",
                                 Json{{"ids", node_ids_json(ids)}, {"field", key}, {"variable", choice.variable}});
 }
 

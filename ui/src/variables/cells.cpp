@@ -47,7 +47,6 @@ struct CursorKeep {
 
 void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Collection& collection,
                    const Variable& v, const Mode& mode, float c, float cy, bool read_only, VariablesWindowState& st) {
-    UiState& ui = wf.app;
     const auto found = v.values.find(mode.id);
     if (found == v.values.end()) return;
     const VariableValue value = found->second;  // a copy: commands below replace the document
@@ -67,7 +66,7 @@ void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, co
         ui_hover_text(mark, ui_tr_text("Overridden here (the collection it extends has another value)"));
         if (hovered && ui_icon_button_at(ctx, ui_id_child(cell, "reset"), {R - 46, cy - 11, R - 24, cy + 11}, Icon::Reset,
                                          ui_tr_text("Reset to the inherited value")))
-            (void)shell_run_command(ui, "variable.resetOverride", Json{{"variable", v.id}, {"mode", mode.id}});
+            (void)shell_run_command(wf, "variable.resetOverride", Json{{"variable", v.id}, {"mode", mode.id}});
     }
     const std::optional<VariableType> type = v.resolvedType;
     if (const auto* alias = std::get_if<VariableAlias>(&value)) {
@@ -86,7 +85,7 @@ void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, co
         if (hovered && ui_icon_button_at(ctx, ui_id_child(cell, "detach"), {R - 22, cy - 11, R, cy + 11}, Icon::Detach,
                                          ui_tr_text("Detach alias"))) {
             const auto resolved = doc_variable_resolve(*view.store, v.id, ModeChoices{{collection.id, mode.id}});
-            if (resolved) variable_set_value(ui, v.id, mode.id, vars_value_arg(*resolved));
+            if (resolved) variable_set_value(wf, v.id, mode.id, vars_value_arg(*resolved));
         }
         return;
     }
@@ -114,7 +113,7 @@ void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, co
         const std::string name = v.name + ", " + mode.name;
         if (auto typed = ui_text_field(ctx, ui_id_child(cell, "hex"), doc_color_hex6(*col_value),
                                        {L + 28, cy - 8, V - 44, cy + 8}, UiFieldFont{11}, name))
-            if (auto hex = vars_hex_commit(*typed, *col_value)) variable_set_value(ui, v.id, mode.id, Json(*hex));
+            if (auto hex = vars_hex_commit(*typed, *col_value)) variable_set_value(wf, v.id, mode.id, Json(*hex));
     } else if (const double* number = std::get_if<double>(&value)) {
         ImGui::SetCursorScreenPos(ImVec2(L, cy - 12));
         const NumFieldOut out = ui_numeric_field(ctx, ui_id_child(cell, "number"), FieldLabel{}, *number, {}, V - L, 1,
@@ -124,17 +123,17 @@ void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, co
             if (set->source == NumSource::scrub)
                 vars_drag_step(wf, st, Json{{"variable", v.id}, {"mode", mode.id}, {"value", arg}}, set->scrub_done);
             else
-                variable_set_value(ui, v.id, mode.id, arg);
+                variable_set_value(wf, v.id, mode.id, arg);
         }
     } else if (const auto* s = std::get_if<std::string>(&value)) {
         ImGui::SetCursorScreenPos(ImVec2(L, cy - 12));
         if (auto typed = ui_inline_edit_row_hint(ctx, ui_id_child(cell, "text"), *s, V - L, {}))
-            variable_set_value(ui, v.id, mode.id, Json(*typed));
+            variable_set_value(wf, v.id, mode.id, Json(*typed));
     } else if (const bool* b = std::get_if<bool>(&value)) {
         ImGui::SetCursorScreenPos(ImVec2(L + 6, cy - 12));
         ImGui::PushID(static_cast<int>(cell & 0x7FFFFFFF));
         if (ui_checkbox(ctx, *b, *b ? ui_tr_text("True") : ui_tr_text("False")))
-            variable_set_value(ui, v.id, mode.id, Json(!*b));
+            variable_set_value(wf, v.id, mode.id, Json(!*b));
         ImGui::PopID();
     }
     if (hovered && ui_icon_button_at(ctx, ui_id_child(cell, "create_alias"), {R - 22, cy - 11, R, cy + 11},

@@ -38,7 +38,7 @@ void count_right(UiRect r, std::size_t n, float size, UiColor c) {
 
 bool double_clicked(const UiResult& r) { return r.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left); }
 
-void rename_group(UiState& ui, VariablesWindowState& st, const VariablesView& view, const Collection& c,
+void rename_group(WindowFrame wf, VariablesWindowState& st, const VariablesView& view, const Collection& c,
                   std::string_view old, std::string_view typed) {
     const auto renamed = vars_renamed_group(old, typed);
     if (!renamed) return;
@@ -46,11 +46,11 @@ void rename_group(UiState& ui, VariablesWindowState& st, const VariablesView& vi
     for (const Variable* v : view.variables)
         if (v->collection == c.id) own.push_back(v);
     const Json commands = group_rename_commands(own, old, *renamed);
-    if (shell_run_command(ui, "command.batch", Json{{"label", "Rename group"}, {"commands", commands}}))
+    if (shell_run_command(wf, "command.batch", Json{{"label", "Rename group"}, {"commands", commands}}))
         st.group = vars_group_after_rename(st.group, old, *renamed);
 }
 
-void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView& view, const Collection& c,
+void group_rows(WindowFrame wf, UiContext& ctx, const Tokens& t, const VariablesView& view, const Collection& c,
                 VariablesWindowState& st, std::size_t total) {
     const bool own = !view.library_key;
     struct Row {
@@ -83,7 +83,7 @@ void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesVie
         const RenameTarget target = rename_target::Group{c.id, std::string(path)};
         if (own && row.path && st.rename == target) {
             if (auto typed = variables_rename_field(ctx, st, target, label, label_clip, 11))
-                rename_group(ui, st, view, c, path, *typed);
+                rename_group(wf, st, view, c, path, *typed);
         } else {
             text_clipped(label_clip, x, (r.y0 + r.y1) / 2 - 11.0f / 2 - 1, label, 11,
                          row.path ? t.text : t.text_secondary);
@@ -93,7 +93,7 @@ void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesVie
         if (own && row.path) {
             if (double_clicked(res)) variables_start_rename(ctx, st, target);
             if (ui_context_popup(ctx, res)) {
-                group_menu(ui, ctx, st, view, c, path);
+                group_menu(wf, ctx, st, view, c, path);
                 ui_popup_end(ctx);
             }
         }
@@ -101,7 +101,7 @@ void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesVie
     if (skipped > 0) ImGui::Dummy(ImVec2(200, skipped));
 }
 
-void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const std::vector<VariablesView>& views,
+void variable_collections(WindowFrame wf, UiContext& ctx, const Tokens& t, const std::vector<VariablesView>& views,
                           VariablesWindowState& st) {
     for (const VariablesView& view : views) {
         const bool own = !view.library_key;
@@ -136,7 +136,7 @@ void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const st
             const float cy = (r.y0 + r.y1) / 2;
             if (own && st.rename == target) {
                 if (auto typed = variables_rename_field(ctx, st, target, c->name, name, 11))
-                    (void)shell_run_command(ui, "variable.renameCollection",
+                    (void)shell_run_command(wf, "variable.renameCollection",
                                             Json{{"collection", c->id}, {"name", *typed}});
             } else if (selected) {
                 semibold(ctx, name, name.x0, cy, c->name, 11, t.text);
@@ -154,31 +154,31 @@ void variable_collections(UiState& ui, UiContext& ctx, const Tokens& t, const st
             if (own) {
                 if (double_clicked(res)) variables_start_rename(ctx, st, target);
                 if (ui_context_popup(ctx, res)) {
-                    collection_menu(ui, ctx, st, *c);
+                    collection_menu(wf, ctx, st, *c);
                     ui_popup_end(ctx);
                 }
             } else if (ui_context_popup(ctx, res)) {
-                library_collection_menu(ui, ctx, *view.library_key, *c, st);
+                library_collection_menu(wf, ctx, *view.library_key, *c, st);
                 ui_popup_end(ctx);
             }
-            if (selected) group_rows(ui, ctx, t, view, *c, st, count);
+            if (selected) group_rows(wf, ctx, t, view, *c, st, count);
         }
     }
 }
 
 }  // namespace
 
-void create_collection(UiState& ui, UiContext& ctx, const std::vector<Collection>& collections,
+void create_collection(WindowFrame wf, UiContext& ctx, const std::vector<Collection>& collections,
                        VariablesWindowState& st) {
     const std::string name = vars_collection_name(collections);
-    const auto r = shell_run_command(ui, "variable.createCollection", Json{{"name", name}, {"modes", Json::array({"Mode 1"})}});
+    const auto r = shell_run_command(wf, "variable.createCollection", Json{{"name", name}, {"modes", Json::array({"Mode 1"})}});
     if (!r || !r->is_object() || !r->contains("id") || !(*r)["id"].is_string()) return;
     st.library.reset();
     st.collection = (*r)["id"].get<std::string>();
     variables_start_rename(ctx, st, rename_target::Collection{*st.collection});
 }
 
-void collections_column(UiState& ui, UiContext& ctx, const std::vector<VariablesView>& views,
+void collections_column(WindowFrame wf, UiContext& ctx, const std::vector<VariablesView>& views,
                         const std::vector<Collection>& collections, VariablesWindowState& st, float height) {
     const Tokens t = vars_tokens(ctx);
     const UiRect r = alloc(200, 40);
@@ -186,9 +186,9 @@ void collections_column(UiState& ui, UiContext& ctx, const std::vector<Variables
     semibold(ctx, r, r.x0 + 16, cy, ui_tr_text("Collections"), 11, t.text_secondary);
     if (ui_icon_button_at(ctx, ui_id("vars_add_coll"), {r.x1 - 32, cy - 12, r.x1 - 8, cy + 12}, Icon::Plus,
                           ui_tr_text("Create collection")))
-        create_collection(ui, ctx, collections, st);
+        create_collection(wf, ctx, collections, st);
     ImGui::BeginChild("vars_collections", ImVec2(200, std::max(1.0f, height - 40)), false);
-    variable_collections(ui, ctx, t, views, st);
+    variable_collections(wf, ctx, t, views, st);
     ImGui::EndChild();
 }
 

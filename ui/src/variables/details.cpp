@@ -20,8 +20,8 @@ namespace {
 
 using namespace widget;
 
-void update(UiState& ui, const Variable& v, std::string_view key, Json value) {
-    (void)shell_run_command(ui, "variable.update", Json{{"variable", v.id}, {std::string(key), std::move(value)}});
+void update(WindowFrame wf, const Variable& v, std::string_view key, Json value) {
+    (void)shell_run_command(wf, "variable.update", Json{{"variable", v.id}, {std::string(key), std::move(value)}});
 }
 
 // The scopes of the type's table that the variable allows, in table order.
@@ -34,20 +34,20 @@ std::vector<std::string> effective_scopes(const Variable& v) {
 
 }  // namespace
 
-void variable_details(UiState& ui, UiContext& ctx, const Tokens& t, const Variable& v, const Document&) {
+void variable_details(WindowFrame wf, UiContext& ctx, const Tokens& t, const Variable& v, const Document&) {
     ImGui::PushItemWidth(260);
     ImGui::Dummy(ImVec2(260, 0));
     ui_label_small(ctx, ui_tr_text("Name"), t.text_secondary);
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("var_detail_name", v.id), v.name, 260, {}))
-        update(ui, v, "name", *typed);
+        update(wf, v, "name", *typed);
     ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Description"), t.text_secondary);
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("var_detail_desc", v.id), v.description, 260,
                                              ui_tr_text("What it's for")))
-        update(ui, v, "description", *typed);
+        update(wf, v, "description", *typed);
     ImGui::Dummy(ImVec2(1, 6));
     if (ui_checkbox(ctx, v.hiddenFromPublishing, ui_tr_text("Hide from publishing")))
-        update(ui, v, "hiddenFromPublishing", !v.hiddenFromPublishing);
+        update(wf, v, "hiddenFromPublishing", !v.hiddenFromPublishing);
     ImGui::Dummy(ImVec2(1, 10));
     ui_label_small(ctx, ui_tr_text("Code syntax"), t.text_secondary);
     static constexpr std::pair<std::string_view, std::string_view> kPlatforms[] = {
@@ -62,14 +62,14 @@ void variable_details(UiState& ui, UiContext& ctx, const Tokens& t, const Variab
             {
             Json code = Json::object();
             code[std::string(key)] = *typed;
-            update(ui, v, "codeSyntax", std::move(code));
+            update(wf, v, "codeSyntax", std::move(code));
         }
     }
     if (v.resolvedType != VariableType::boolean) {
         ImGui::Dummy(ImVec2(1, 10));
         ui_label_small(ctx, ui_tr_text("Scoping: where pickers offer it"), t.text_secondary);
         if (ui_checkbox(ctx, !v.scopes.has_value(), ui_tr_text("All supported properties")))
-            update(ui, v, "scopes", v.scopes ? Json(nullptr) : Json::array());
+            update(wf, v, "scopes", v.scopes ? Json(nullptr) : Json::array());
         const std::vector<std::string> effective = effective_scopes(v);
         for (const ScopeEntry& e : var_scope_table(v.resolvedType)) {
             const bool on = std::ranges::find(effective, e.id) != effective.end();
@@ -83,7 +83,7 @@ void variable_details(UiState& ui, UiContext& ctx, const Tokens& t, const Variab
             for (const std::string& s : effective)
                 if (s != e.id) list.push_back(s);
             if (!on) list.push_back(std::string(e.id));
-            update(ui, v, "scopes", std::move(list));
+            update(wf, v, "scopes", std::move(list));
         }
     }
     ImGui::PopItemWidth();

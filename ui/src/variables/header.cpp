@@ -20,7 +20,7 @@ namespace {
 
 using namespace widget;
 
-void note_area(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView& view, const Collection& c,
+void note_area(WindowFrame wf, UiContext& ctx, const Tokens& t, const VariablesView& view, const Collection& c,
                const Document& doc, VariablesWindowState& st, UiRect area) {
     const float cy = (area.y0 + area.y1) / 2;
     float right = area.x1;
@@ -34,7 +34,7 @@ void note_area(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView
         ImGui::SetCursorScreenPos(ImVec2(right - bw, cy - 12));
         const UiResult b = ui_text_button(ctx, label, false, true);
         ui_hover_text(b, ui_tr_text("A collection of this file with these modes and variables: override their values per mode and add variables of its own"));
-        if (b.clicked) extend_collection(ui, *view.library_key, c.id, st);
+        if (b.clicked) extend_collection(wf, *view.library_key, c.id, st);
         right -= bw + 8;
         label_left_of(ui_tr_fmt("From the library \"{name}\": read-only", {{"name", view.library_name.value_or(*view.library_key)}}));
         return;
@@ -49,8 +49,8 @@ void note_area(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesView
 
 }  // namespace
 
-void extend_collection(UiState& ui, std::string_view library, std::string_view collection, VariablesWindowState& st) {
-    const auto r = shell_run_command(ui, "library.extendCollection", Json{{"library", library}, {"collection", collection}});
+void extend_collection(WindowFrame wf, std::string_view library, std::string_view collection, VariablesWindowState& st) {
+    const auto r = shell_run_command(wf, "library.extendCollection", Json{{"library", library}, {"collection", collection}});
     if (!r || !r->is_object() || !r->contains("id") || !(*r)["id"].is_string()) return;
     st.library.reset();
     st.collection = (*r)["id"].get<std::string>();
@@ -69,7 +69,7 @@ void collection_header(WindowFrame wf, UiContext& ctx, const VariablesView& view
     const Collection* c = st.collection && !view.collections.empty() ? vars_find_collection(view, *st.collection) : nullptr;
     if (!c) {
         ImGui::Dummy(ImVec2(1, 24));
-        variables_empty_state(ui, ctx, t.text_secondary, doc.variables->collections, st);
+        variables_empty_state(wf, ctx, t.text_secondary, doc.variables->collections, st);
         return;
     }
     const Collection collection = *c;  // a command below may replace the document's records
@@ -80,7 +80,7 @@ void collection_header(WindowFrame wf, UiContext& ctx, const VariablesView& view
     const UiRect search{x + 32, cy - 12, x + 240, cy + 12};
     ui_text_edit_in_rect(ctx, search, ui_id("vars_search"), st.search, ui_tr_text("Search"));
     ui_a11y_text_input(ctx, ui_id("vars_search"), search, ui_tr_text("Search"), st.search);
-    note_area(ui, ctx, t, view, collection, doc, st, {x + 252, r.y0 + 8, r.x1 - 16, r.y1 - 8});
+    note_area(wf, ctx, t, view, collection, doc, st, {x + 252, r.y0 + 8, r.x1 - 16, r.y1 - 8});
     const std::string query = vars_query(st.search);
     const std::vector<const Variable*> listed = vars_visible(view, collection.id, st.group, query);
     const float content = std::max(width, 240 + 200 * static_cast<float>(collection.modes.size()) + 40);

@@ -203,20 +203,20 @@ void apply_choice(WindowFrame wf, const VariablePickerState& req, const VarChoic
                   VarPickerProtoChosen proto_chosen) {
     UiState& ui = wf.app;
     switch (req.kind) {
-        case VarPickerKind::NodeField: var_bind_chosen(ui, req.ids, req.second, choice); return;
+        case VarPickerKind::NodeField: var_bind_chosen(wf, req.ids, req.second, choice); return;
         case VarPickerKind::AliasValue:
             if (choice.library)
-                (void)shell_run_command(ui, "library.aliasVariable", Json{{"library", *choice.library},
+                (void)shell_run_command(wf, "library.aliasVariable", Json{{"library", *choice.library},
                                                                           {"alias", choice.variable},
                                                                           {"variable", req.first},
                                                                           {"mode", req.second}});
             else
-                (void)shell_run_command(ui, "variable.set", Json{{"variable", req.first},
+                (void)shell_run_command(wf, "variable.set", Json{{"variable", req.first},
                                                                  {"mode", req.second},
                                                                  {"value", Json{{"alias", choice.variable}}}});
             return;
         case VarPickerKind::StyleField:
-            (void)shell_run_command(ui, "style.bind",
+            (void)shell_run_command(wf, "style.bind",
                                     Json{{"style", req.first}, {"field", req.second}, {"variable", choice.variable}});
             return;
         case VarPickerKind::ProtoActionVariable:

@@ -60,7 +60,7 @@ void type_icon(const Tokens& t, const Variables& store, const Collection& c, con
     }
 }
 
-void header_row(UiState& ui, UiContext& ctx, const Tokens& t, const Collection& c, VariablesWindowState& st, float x0,
+void header_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const Collection& c, VariablesWindowState& st, float x0,
                 float x1, bool modes_fixed) {
     const UiRect r = alloc(x1 - x0, 32);
     const float cy = (r.y0 + r.y1) / 2;
@@ -72,7 +72,7 @@ void header_row(UiState& ui, UiContext& ctx, const Tokens& t, const Collection& 
         const RenameTarget target = rename_target::Mode{c.id, m.id};
         if (!modes_fixed && st.rename == target) {
             if (auto typed = variables_rename_field(ctx, st, target, m.name, {cx + 8, r.y0 + 6, cx + 188, r.y1 - 6}, 11))
-                (void)shell_run_command(ui, "variable.renameMode",
+                (void)shell_run_command(wf, "variable.renameMode",
                                         Json{{"collection", c.id}, {"mode", m.id}, {"name", *typed}});
             continue;
         }
@@ -83,7 +83,7 @@ void header_row(UiState& ui, UiContext& ctx, const Tokens& t, const Collection& 
             if (res.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
                 variables_start_rename(ctx, st, target);
             if (ui_context_popup(ctx, res)) {
-                mode_menu(ui, ctx, st, c, i);
+                mode_menu(wf, ctx, st, c, i);
                 ui_popup_end(ctx);
             }
         }
@@ -94,7 +94,7 @@ void header_row(UiState& ui, UiContext& ctx, const Tokens& t, const Collection& 
         if (ui_icon_button_at(ctx, ui_id("vars_add_mode", c.id), square_at(bx, cy, 24), Icon::Plus,
                               ui_tr_text("Add mode"))) {
             const std::string name = unique_mode_name("Mode", c);
-            const auto res = shell_run_command(ui, "variable.addMode", Json{{"collection", c.id}, {"name", name}});
+            const auto res = shell_run_command(wf, "variable.addMode", Json{{"collection", c.id}, {"name", name}});
             if (res && res->is_object() && res->contains("id") && (*res)["id"].is_string())
                 variables_start_rename(ctx, st, rename_target::Mode{c.id, (*res)["id"].get<std::string>()});
         }
@@ -144,13 +144,12 @@ std::optional<std::string> variables_rename_field(UiContext& ctx, VariablesWindo
 void variables_table(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Collection& collection,
                      VariablesWindowState& st, float width, const std::vector<const Variable*>& listed,
                      std::string_view query) {
-    UiState& ui = wf.app;
     const Tokens t = vars_tokens(ctx);
     const bool read_only = view.library_key.has_value();
     const bool modes_fixed = read_only || collection.extends.has_value();
     const float x0 = ImGui::GetCursorScreenPos().x;
     const float x1 = x0 + width;
-    header_row(ui, ctx, t, collection, st, x0, x1, modes_fixed);
+    header_row(wf, ctx, t, collection, st, x0, x1, modes_fixed);
     std::optional<std::string_view> previous;
     // Rows out of view take their fixed heights without being drawn, in one gap before the next drawn row.
     float skipped = 0;
@@ -177,7 +176,7 @@ void variables_table(WindowFrame wf, UiContext& ctx, const VariablesView& view, 
         type_icon(t, *view.store, collection, v, square_at(x0 + 24, cy, 14), ctx);
         if (!read_only && st.rename == target) {
             if (auto typed = variables_rename_field(ctx, st, target, v.name, {x0 + 40, r.y0 + 8, x0 + 232, r.y1 - 8}, 11))
-                (void)shell_run_command(ui, "variable.update", Json{{"variable", v.id}, {"name", *typed}});
+                (void)shell_run_command(wf, "variable.update", Json{{"variable", v.id}, {"name", *typed}});
         } else {
             text_clipped({x0 + 40, r.y0, x0 + 232, r.y1}, x0 + 40, cy - 11.0f / 2 - 1, ui_variable_short_name(v.name),
                          11, t.text);
@@ -193,7 +192,7 @@ void variables_table(WindowFrame wf, UiContext& ctx, const VariablesView& view, 
                 ImGui::GetIO().MousePos.x < x0 + 232 && !inherited)
                 variables_start_rename(ctx, st, target);
             if (ui_context_popup(ctx, row)) {
-                variable_menu(ui, ctx, st, v, inherited);
+                variable_menu(wf, ctx, st, v, inherited);
                 ui_popup_end(ctx);
             }
         }
@@ -206,7 +205,7 @@ void variables_table(WindowFrame wf, UiContext& ctx, const VariablesView& view, 
     }
     if (!read_only) {
         ImGui::Dummy(ImVec2(1, 8));
-        create_variable_row(ui, ctx, view, collection.id, st);
+        create_variable_row(wf, ctx, view, collection.id, st);
         ImGui::Dummy(ImVec2(1, 12));
     }
 }

@@ -60,11 +60,11 @@ std::uint64_t count_of(const Json& r, std::string_view key) {
     return 0;
 }
 
-void import_flow(UiState& ui) {
-    shell_choose_open(ui, ui_tr_text("Import variables"), {"json"}, [](WindowFrame now_wf, const std::filesystem::path& path) {
+void import_flow(WindowFrame wf) {
+    shell_choose_open(wf, ui_tr_text("Import variables"), {"json"}, [](WindowFrame now_wf, const std::filesystem::path& path) {
         UiState& now_ui = now_wf.app;
         if (auto text = shell_path_argument(now_ui, "variable.import", path)) {
-            if (auto r = shell_run_command(now_ui, "variable.import", Json{{"path", *text}})) {
+            if (auto r = shell_run_command(now_wf, "variable.import", Json{{"path", *text}})) {
                 const std::uint64_t n = count_of(*r, "variables");
                 const std::uint64_t updated = count_of(*r, "updated");
                 const std::size_t w =
@@ -79,7 +79,6 @@ void import_flow(UiState& ui) {
 }
 
 void header(WindowFrame wf, UiContext& ctx, const Tokens& t, UiRect r, bool& open) {
-    UiState& ui = wf.app;
     const float cy = (r.y0 + r.y1) / 2;
     const std::string_view title = ui_tr_text("Local variables");
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 13, ImVec2(r.x0 + 16, cy - 13.0f / 2 - 1), col(t.text),
@@ -100,13 +99,13 @@ void header(WindowFrame wf, UiContext& ctx, const Tokens& t, UiRect r, bool& ope
     ImGui::SetCursorScreenPos(ImVec2(strip_right - ew - iw, y));
     const UiResult im = ui_text_button(ctx, import_label, false, true);
     ui_hover_text(im, ui_tr_text("Add or update collections from a variables JSON"));
-    if (im.clicked) import_flow(ui);
+    if (im.clicked) import_flow(wf);
     if (ui_icon_button_at(ctx, ui_id("vars_close"), square_at(r.x1 - 22, cy, 24), Icon::Close, ui_tr_text("Close")))
         open = false;
     fill({r.x0, r.y1 - 1, r.x1, r.y1}, t.border, 0);
 }
 
-void details_window(UiState& ui, UiContext& ctx, const Tokens& t, VariablesWindowState& st, const Document& doc) {
+void details_window(WindowFrame wf, UiContext& ctx, const Tokens& t, VariablesWindowState& st, const Document& doc) {
     if (!st.variable) return;
     if (st.library) {
         st.variable.reset();
@@ -138,7 +137,7 @@ void details_window(UiState& ui, UiContext& ctx, const Tokens& t, VariablesWindo
     ui_a11y_dialog_begin(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), ui_tr_text("Edit variable"));
     ui_popup_layer_push(ctx);
     a11y_dialog_drawn(ctx, ui_current_layer(ctx));
-    if (visible) variable_details(ui, ctx, t, copy, doc);
+    if (visible) variable_details(wf, ctx, t, copy, doc);
     ui_popup_layer_pop(ctx);
     ui_a11y_dialog_end(ctx);
     ImGui::End();
@@ -189,8 +188,8 @@ void vars_drag_end(UiState& ui, VariablesWindowState& st) {
     st.drag.reset();
 }
 
-void variable_set_value(UiState& ui, std::string_view variable, std::string_view mode, Json value) {
-    (void)shell_run_command(ui, "variable.set", Json{{"variable", variable}, {"mode", mode}, {"value", std::move(value)}});
+void variable_set_value(WindowFrame wf, std::string_view variable, std::string_view mode, Json value) {
+    (void)shell_run_command(wf, "variable.set", Json{{"variable", variable}, {"mode", mode}, {"value", std::move(value)}});
 }
 
 void export_variables_to_file(WindowFrame wf, std::string_view format) {
@@ -199,10 +198,10 @@ void export_variables_to_file(WindowFrame wf, std::string_view format) {
     const std::string stem = tab && tab->document ? safe_file_stem(tab->document->name) + ".variables" : "variables";
     const std::string suggested = stem + "." + std::string(format);
     const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export variables")),
-                                              shell_dialog_suggestion(ui, suggested), {std::string(format)});
+                                              shell_dialog_suggestion(wf, suggested), {std::string(format)});
     if (path) {
         if (auto text = shell_path_argument(ui, "variable.export", *path)) {
-            if (shell_run_command(ui, "variable.export", Json{{"format", format}, {"path", *text}})) {
+            if (shell_run_command(wf, "variable.export", Json{{"format", format}, {"path", *text}})) {
                 const std::string file = path_to_utf8(path->filename()).value_or(std::string());
                 set_status(ui, ui_tr_fmt("Exported {file}", {{"file", file}}));
             }
@@ -211,7 +210,7 @@ void export_variables_to_file(WindowFrame wf, std::string_view format) {
     status_after_wait(ui);
 }
 
-void variables_empty_state(UiState& ui, UiContext& ctx, UiColor colour, const std::vector<Collection>& collections,
+void variables_empty_state(WindowFrame wf, UiContext& ctx, UiColor colour, const std::vector<Collection>& collections,
                            VariablesWindowState& st) {
     ImGui::Dummy(ImVec2(1, 24));
     const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -227,10 +226,10 @@ void variables_empty_state(UiState& ui, UiContext& ctx, UiColor colour, const st
     const std::string_view label = ui_tr_text("Create collection");
     const float bw = text_width(label, kTextSize) + 24;
     ImGui::SetCursorScreenPos(ImVec2(p.x + (w - bw) / 2, ImGui::GetCursorScreenPos().y));
-    if (ui_text_button(ctx, label, true, true).clicked) create_collection(ui, ctx, collections, st);
+    if (ui_text_button(ctx, label, true, true).clicked) create_collection(wf, ctx, collections, st);
 }
 
-void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view, std::string_view collection,
+void create_variable_row(WindowFrame wf, UiContext& ctx, const VariablesView& view, std::string_view collection,
                          VariablesWindowState& st) {
     ImGui::Dummy(ImVec2(1, 12));
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
@@ -242,7 +241,7 @@ void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view,
     for (const auto& [label, type] : kTypes) {
         if (!ui_menu_item(ctx, ui_tr_text(label), {})) continue;
         const std::string name = unique_name(label, view, collection);
-        const auto r = shell_run_command(ui, "variable.create",
+        const auto r = shell_run_command(wf, "variable.create",
                                          Json{{"collection", collection}, {"name", name}, {"type", type}});
         if (r && r->is_object() && r->contains("id") && (*r)["id"].is_string()) {
             st.search.clear();
@@ -301,7 +300,7 @@ void show_variables_window(WindowFrame wf, UiContext& ctx) {
         const float body = std::max(160.0f, h - kHeader);
         ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + kHeader));
         ImGui::BeginChild("vars_left", ImVec2(200, body), false, ImGuiWindowFlags_NoScrollbar);
-        collections_column(ui, ctx, views, doc->variables->collections, st, body);
+        collections_column(wf, ctx, views, doc->variables->collections, st, body);
         ImGui::EndChild();
         fill({o.x + 200, o.y + kHeader, o.x + 201, o.y + kHeader + body}, t.border, 0);
         ImGui::SetCursorScreenPos(ImVec2(o.x + 201, o.y + kHeader));
@@ -314,7 +313,7 @@ void show_variables_window(WindowFrame wf, UiContext& ctx) {
     ui_a11y_dialog_end(ctx);
     ImGui::End();
     ImGui::PopStyleVar(2);
-    details_window(ui, ctx, t, st, *doc);
+    details_window(wf, ctx, t, st, *doc);
     // A release the number field never saw (the pointer left the window) still ends its drag.
     if (st.drag && !ImGui::IsAnyMouseDown()) vars_drag_end(ui, st);
     if (!escape_taken && ui_consume_escape(ctx, ctx.current_window())) open = false;

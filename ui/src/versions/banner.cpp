@@ -56,9 +56,9 @@ void show_version_preview_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) 
     });
     const auto outcome = static_cast<PreviewBarOutcome>(chosen);
     if (outcome == PreviewBarOutcome::Back) {
-        (void)shell_run_command(ui, "version.exitPreview", Json::object());
+        (void)shell_run_command(wf, "version.exitPreview", Json::object());
     } else if (outcome == PreviewBarOutcome::Restore) {
-        if (shell_run_command(ui, "version.restore", Json{{"id", id}}))
+        if (shell_run_command(wf, "version.restore", Json{{"id", id}}))
             set_status(ui, ui_tr_fmt("Restored “{name}”", {{"name", name}}));
     }
 }

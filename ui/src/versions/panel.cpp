@@ -45,20 +45,19 @@ std::string row_name(const VersionRows& rows, std::string_view id) {
     return {};
 }
 
-bool run(UiState& ui, std::string_view id, Json args) { return shell_run_command(ui, id, args).has_value(); }
+bool run(WindowFrame wf, std::string_view id, Json args) { return shell_run_command(wf, id, args).has_value(); }
 
 // Takes the form out while its command runs; a failure puts it back as it was.
 void submit(WindowFrame wf) {
-    UiState& ui = wf.app;
     std::optional<VersionForm> form = std::exchange(wf.win.versions->version_form, std::nullopt);
     if (!form) return;
     bool ok = false;
     if (form->is_branch)
-        ok = run(ui, "branch.create", Json{{"name", trimmed(form->name)}});
+        ok = run(wf, "branch.create", Json{{"name", trimmed(form->name)}});
     else if (!form->version_id)
-        ok = run(ui, "file.saveVersion", Json{{"name", trimmed(form->name)}, {"description", trimmed(form->description)}});
+        ok = run(wf, "file.saveVersion", Json{{"name", trimmed(form->name)}, {"description", trimmed(form->description)}});
     else
-        ok = run(ui, "version.rename", Json{{"id", *form->version_id},
+        ok = run(wf, "version.rename", Json{{"id", *form->version_id},
                                             {"name", trimmed(form->name)},
                                             {"description", trimmed(form->description)}});
     if (!ok) wf.win.versions->version_form = std::move(form);
@@ -100,10 +99,10 @@ void version_panel_perform(WindowFrame wf, const VersionRows& rows, const Versio
     case VersionActionKind::ClosePanel:
         version_history_leave(wf);
         // A preview never outlives the panel; the result does not matter.
-        (void)shell_run_command(ui, "version.exitPreview", Json::object());
+        (void)shell_run_command(wf, "version.exitPreview", Json::object());
         return;
-    case VersionActionKind::Preview: (void)run(ui, "version.preview", id_arg); return;
-    case VersionActionKind::ExitPreview: (void)shell_run_command(ui, "version.exitPreview", Json::object()); return;
+    case VersionActionKind::Preview: (void)run(wf, "version.preview", id_arg); return;
+    case VersionActionKind::ExitPreview: (void)shell_run_command(wf, "version.exitPreview", Json::object()); return;
     case VersionActionKind::ToggleRun:
         if (!v.version_unfolded_runs.erase(a.id)) v.version_unfolded_runs.insert(a.id);
         return;
@@ -115,7 +114,7 @@ void version_panel_perform(WindowFrame wf, const VersionRows& rows, const Versio
     case VersionActionKind::SubmitForm: submit(wf); return;
     case VersionActionKind::CancelForm: v.version_form.reset(); return;
     case VersionActionKind::Restore:
-        if (run(ui, "version.restore", id_arg))
+        if (run(wf, "version.restore", id_arg))
             set_status(ui, ui_tr_fmt("Restored “{name}”", {{"name", row_name(rows, a.id)}}));
         return;
     case VersionActionKind::Rename: {
@@ -126,7 +125,7 @@ void version_panel_perform(WindowFrame wf, const VersionRows& rows, const Versio
         return;
     }
     case VersionActionKind::Duplicate:
-        if (run(ui, "version.duplicate", id_arg))
+        if (run(wf, "version.duplicate", id_arg))
             set_status(ui, ui_tr_fmt("Opened “{name}” in a new tab", {{"name", row_name(rows, a.id)}}));
         return;
     case VersionActionKind::AskDelete:
@@ -135,7 +134,7 @@ void version_panel_perform(WindowFrame wf, const VersionRows& rows, const Versio
         return;
     case VersionActionKind::ConfirmDelete:
         v.version_delete_pending.reset();
-        (void)run(ui, "version.delete", id_arg);
+        (void)run(wf, "version.delete", id_arg);
         return;
     case VersionActionKind::CancelDelete: v.version_delete_pending.reset(); return;
     case VersionActionKind::ToggleBranchForm:
@@ -143,10 +142,10 @@ void version_panel_perform(WindowFrame wf, const VersionRows& rows, const Versio
         if (v.version_form && v.version_form->is_branch) v.version_form.reset();
         else v.version_form = version_form_branch();
         return;
-    case VersionActionKind::OpenBranch: (void)run(ui, "branch.open", id_arg); return;
+    case VersionActionKind::OpenBranch: (void)run(wf, "branch.open", id_arg); return;
     case VersionActionKind::ReviewBranch: branch_review_open(wf, a.id); return;
     case VersionActionKind::ArchiveBranch:
-        if (run(ui, "branch.archive", id_arg)) set_status(ui, std::string(ui_tr_text("Branch archived")));
+        if (run(wf, "branch.archive", id_arg)) set_status(ui, std::string(ui_tr_text("Branch archived")));
         return;
     }
 }

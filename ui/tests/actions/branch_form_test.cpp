@@ -4,7 +4,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "actions/branch_form.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell::test {
@@ -13,12 +13,12 @@ namespace {
 using LeftPanelShell = ShellFixture;
 
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
-    window_ui(ui).layers->tab = LeftTab::Assets;
-    window_ui(ui).layers->collapsed = true;
+    main_window_frame(ui).win.layers->tab = LeftTab::Assets;
+    main_window_frame(ui).win.layers->collapsed = true;
     ui_open_branch_form(main_window_frame(ui));
-    EXPECT_EQ(window_ui(ui).layers->tab, LeftTab::File);
-    EXPECT_FALSE(window_ui(ui).layers->collapsed);
-    EXPECT_TRUE(window_ui(ui).version_history_open);
+    EXPECT_EQ(main_window_frame(ui).win.layers->tab, LeftTab::File);
+    EXPECT_FALSE(main_window_frame(ui).win.layers->collapsed);
+    EXPECT_TRUE(main_window_frame(ui).win.version_history_open);
 }
 
 }  // namespace

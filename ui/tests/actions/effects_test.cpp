@@ -86,10 +86,10 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
          }},
     };
     for (const Case& c : cases) {
-        ui.win() = window_state_default();
-        c.before(ui.win());
+        ui.main_window = window_state_default();
+        c.before(ui.main_window);
         run(c.name);
-        EXPECT_TRUE(c.after(ui.win())) << c.name;
+        EXPECT_TRUE(c.after(ui.main_window)) << c.name;
     }
     // Getting started also saves the preferences.
     EXPECT_EQ(host->saved.size(), 1u);
@@ -97,9 +97,9 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
 
 TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
     run("comment.new", Json{{"x", 1.5}, {"y", -2}});
-    EXPECT_EQ(ui.win().comments->new_comment, (std::pair{1.5, -2.0}));
+    EXPECT_EQ(ui.main_window.comments->new_comment, (std::pair{1.5, -2.0}));
     run("comment.new", Json{{"x", "1"}});  // a string is no number: default 0
-    EXPECT_EQ(ui.win().comments->new_comment, (std::pair{0.0, 0.0}));
+    EXPECT_EQ(ui.main_window.comments->new_comment, (std::pair{0.0, 0.0}));
 
     struct Open {
         Json args;
@@ -108,9 +108,9 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
     const Open opens[] = {{Json{{"id", 5}}, 5}, {Json{{"id", "5"}}, std::nullopt}, {Json{{"id", -1}}, std::nullopt},
                           {Json{{"id", 2.5}}, std::nullopt}, {Json::array({5}), std::nullopt}};
     for (const Open& o : opens) {
-        ui.win().comments->open_thread.reset();
+        ui.main_window.comments->open_thread.reset();
         run("comment.open", o.args);
-        EXPECT_EQ(ui.win().comments->open_thread, o.thread) << o.args.dump();
+        EXPECT_EQ(ui.main_window.comments->open_thread, o.thread) << o.args.dump();
     }
 
     struct Id {
@@ -121,13 +121,13 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
                       {Json{{"start", "x"}}, std::nullopt}, {Json{{"start", true}}, std::nullopt},
                       {Json("1:23"), std::nullopt}};
     for (const Id& c : ids) {
-        ui.win().presentation.reset();
+        ui.main_window.presentation.reset();
         run("present", c.args);
         if (c.id) {
-            ASSERT_TRUE(ui.win().presentation) << c.args.dump();
-            EXPECT_EQ(ui.win().presentation->start_frame, *c.id);
+            ASSERT_TRUE(ui.main_window.presentation) << c.args.dump();
+            EXPECT_EQ(ui.main_window.presentation->start_frame, *c.id);
         } else {
-            EXPECT_FALSE(ui.win().presentation) << c.args.dump();
+            EXPECT_FALSE(ui.main_window.presentation) << c.args.dump();
         }
     }
 }
@@ -147,9 +147,9 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
         {Json(7), {300, 260}, {240, 240}},
     };
     for (const Case& c : cases) {
-        ui.win().panel_widths = c.before;
+        ui.main_window.panel_widths = c.before;
         run("panel.widths", c.args);
-        EXPECT_EQ(ui.win().panel_widths, c.after) << c.args.dump();
+        EXPECT_EQ(ui.main_window.panel_widths, c.after) << c.args.dump();
         EXPECT_EQ(ui.engine.prefs().panel_widths, c.after);
         EXPECT_EQ(host->saved.back().panel_widths, c.after);
     }
@@ -159,35 +159,35 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
     second.window = 2;
     effect("panel.widths", Json{{"left", 400}});
     shell_apply_effects(second);
-    EXPECT_EQ(ui.win().panel_widths[0], 400);
+    EXPECT_EQ(ui.main_window.panel_widths[0], 400);
     EXPECT_EQ(ui.engine.prefs().panel_widths[0], 240);
     EXPECT_EQ(host->saved.size(), saves);
 }
 
 TEST_F(EffectsFixture, FocusRegionStepsClampAndAddUp) {
     run("focus.region", Json{{"step", -9}});
-    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -4, A11yRegion::None}));
-    ui.win().focus.focus_step.reset();
+    EXPECT_EQ(ui.main_window.focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -4, A11yRegion::None}));
+    ui.main_window.focus.focus_step.reset();
     run("focus.region", Json{{"step", 3}});
     run("focus.region", Json{{"step", 3}});
-    EXPECT_EQ(ui.win().focus.focus_step->steps, 6);
-    ui.win().focus.focus_step.reset();
+    EXPECT_EQ(ui.main_window.focus.focus_step->steps, 6);
+    ui.main_window.focus.focus_step.reset();
     for (Json args : {Json::object(), Json{{"step", 2.0}}, Json{{"step", "2"}}, Json(3)}) {
-        ui.win().focus.focus_step.reset();
+        ui.main_window.focus.focus_step.reset();
         run("focus.region", args);
-        EXPECT_EQ(ui.win().focus.focus_step->steps, 1) << args.dump();
+        EXPECT_EQ(ui.main_window.focus.focus_step->steps, 1) << args.dump();
     }
     run("focus.region", Json{{"step", std::numeric_limits<std::uint64_t>::max()}});
-    EXPECT_EQ(ui.win().focus.focus_step->steps, 5);
+    EXPECT_EQ(ui.main_window.focus.focus_step->steps, 5);
     // Saturating at the 32-bit limits.
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, std::numeric_limits<std::int32_t>::max() - 1,
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Steps, std::numeric_limits<std::int32_t>::max() - 1,
                                      A11yRegion::None};
     run("focus.region", Json{{"step", 4}});
-    EXPECT_EQ(ui.win().focus.focus_step->steps, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(ui.main_window.focus.focus_step->steps, std::numeric_limits<std::int32_t>::max());
     // A request to enter a region is replaced by steps.
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas};
     run("focus.region", Json{{"step", -1}});
-    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -1, A11yRegion::None}));
+    EXPECT_EQ(ui.main_window.focus.focus_step, (FocusStep{FocusStep::Kind::Steps, -1, A11yRegion::None}));
 }
 
 TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
@@ -200,28 +200,28 @@ TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
     EXPECT_EQ(ui.deferred_effects[0].name, "window.new");
     EXPECT_EQ(ui.deferred_effects[0].args, (Json{{"tab", 2}}));
     EXPECT_EQ(ui.deferred_effects[1].name, "window.fullscreen");
-    EXPECT_FALSE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.home);
     EXPECT_TRUE(ui.engine.effects().empty());
     EXPECT_TRUE(host->warnings.empty());
 }
 
 TEST_F(EffectsFixture, PresentationOptionsGoIntoARunningPresentation) {
     run("present.options", Json{{"scale", "fill"}, {"deviceFrame", false}, {"inspect", true}, {"hotspotHints", 1}});
-    EXPECT_EQ(ui.win().present_options.scale, PresentScale::Fill);
-    EXPECT_FALSE(ui.win().present_options.device_frame);
-    EXPECT_TRUE(ui.win().present_options.inspect);
-    EXPECT_TRUE(ui.win().present_options.hotspot_hints);  // 1 is no bool
+    EXPECT_EQ(ui.main_window.present_options.scale, PresentScale::Fill);
+    EXPECT_FALSE(ui.main_window.present_options.device_frame);
+    EXPECT_TRUE(ui.main_window.present_options.inspect);
+    EXPECT_TRUE(ui.main_window.present_options.hotspot_hints);  // 1 is no bool
     run("present.options", Json{{"scale", "stretch"}});     // unknown scale ignored
-    EXPECT_EQ(ui.win().present_options.scale, PresentScale::Fill);
+    EXPECT_EQ(ui.main_window.present_options.scale, PresentScale::Fill);
 
     run("present", Json{{"start", "0:9"}});
-    ASSERT_TRUE(ui.win().presentation);
-    const PresentState& p = *ui.win().presentation;
+    ASSERT_TRUE(ui.main_window.presentation);
+    const PresentState& p = *ui.main_window.presentation;
     EXPECT_EQ(p.scale_mode, 2);
     EXPECT_FALSE(p.device_frame);
     EXPECT_TRUE(p.inspect);
     EXPECT_TRUE(p.hotspot_hints);
-    ui.win().presentation->window_scroll = Vec2{4, 5};
+    ui.main_window.presentation->window_scroll = Vec2{4, 5};
     run("present.options", Json{{"scale", "actual"}, {"hotspotHints", false}});
     EXPECT_EQ(p.scale_mode, 3);
     EXPECT_FALSE(p.hotspot_hints);
@@ -234,29 +234,29 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
     EXPECT_EQ(host->urls[0].rfind("https://", 0), 0u);
 
     run("view.devCompare", Json{{"id", "0:7"}});
-    ASSERT_TRUE(ui.win().dev_compare);
-    EXPECT_EQ(ui.win().dev_compare->id, 7u);
-    EXPECT_EQ(ui.win().dev_compare->split, 0.5);
+    ASSERT_TRUE(ui.main_window.dev_compare);
+    EXPECT_EQ(ui.main_window.dev_compare->id, 7u);
+    EXPECT_EQ(ui.main_window.dev_compare->split, 0.5);
     run("view.devCompare", Json::object());
-    EXPECT_FALSE(ui.win().dev_compare);
+    EXPECT_FALSE(ui.main_window.dev_compare);
 
     NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
     NodeId inner = add(RectangleKind{}, 10, 10, 20, 20, frame);
     engine_set_selection(ui.engine, {inner});
     run("preview", Json{{"start", frame}});
-    ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->player.start_frame, frame);
-    EXPECT_EQ(ui.win().preview->doc_key, tab().id);
-    EXPECT_EQ(ui.win().preview->followed, frame);
+    ASSERT_TRUE(ui.main_window.preview);
+    EXPECT_EQ(ui.main_window.preview->player.start_frame, frame);
+    EXPECT_EQ(ui.main_window.preview->doc_key, tab().id);
+    EXPECT_EQ(ui.main_window.preview->followed, frame);
     run("preview", Json{{"start", "nope"}});
-    EXPECT_EQ(ui.win().preview->player.start_frame, frame);  // kept: nothing happens without a valid start
+    EXPECT_EQ(ui.main_window.preview->player.start_frame, frame);  // kept: nothing happens without a valid start
 
     doc_mut(tab()).color_profile = ColorProfile::displayP3;
     run("dialog.colorProfile");
-    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 1);
+    EXPECT_EQ(ui.main_window.dialogs.color_profile_dialog, 1);
     engine_show_tab(ui.engine, 5);  // no active document: closed
     run("dialog.colorProfile");
-    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 2);
+    EXPECT_EQ(ui.main_window.dialogs.color_profile_dialog, 2);
 }
 
 TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {
@@ -265,10 +265,10 @@ TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {
     tab().viewport.zoom = 2;
     tab().viewport.vw = 800;
     tab().viewport.vh = 600;
-    ui.win().canvas_rect = {100, 50, 900, 650};
+    ui.main_window.canvas_rect = {100, 50, 900, 650};
     run("selectArea");
-    ASSERT_TRUE(ui.win().select_area);
-    EXPECT_EQ(*ui.win().select_area, (PageBox{-50, -37.5, 50, 37.5}));  // 200 by 150 screen points
+    ASSERT_TRUE(ui.main_window.select_area);
+    EXPECT_EQ(*ui.main_window.select_area, (PageBox{-50, -37.5, 50, 37.5}));  // 200 by 150 screen points
     std::string cmd = format_shortcut(std::string_view("Cmd"), true);
     EXPECT_EQ(ui.status->text, "Selection box: arrows move it, Shift+arrows or " + cmd +
                                           "+arrows size it, Enter selects, Escape cancels");
@@ -277,45 +277,45 @@ TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {
     NodeId b = add(RectangleKind{}, 100, 0, 10, 10);
     engine_set_selection(ui.engine, {a, b});
     run("selectArea");
-    EXPECT_EQ(*ui.win().select_area, (PageBox{6, -4, 114, 64}));  // grown by 8 screen points = 4 units
+    EXPECT_EQ(*ui.main_window.select_area, (PageBox{6, -4, 114, 64}));  // grown by 8 screen points = 4 units
 
-    ui.win().select_area.reset();
+    ui.main_window.select_area.reset();
     engine_show_tab(ui.engine, 1);  // no document: nothing happens
     run("selectArea");
-    EXPECT_FALSE(ui.win().select_area);
+    EXPECT_FALSE(ui.main_window.select_area);
 }
 
 TEST_F(EffectsFixture, LayersRenameOneInPlaceOrSeveralInTheDialog) {
     NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
     NodeId group_child = add(RectangleKind{}, 1, 1, 5, 5, frame);
     NodeId top = add(RectangleKind{}, 200, 0, 5, 5);
-    ui.win().layers->tab = LeftTab::Assets;
-    ui.win().layers->collapsed = true;
+    ui.main_window.layers->tab = LeftTab::Assets;
+    ui.main_window.layers->collapsed = true;
 
     run("layers.rename", Json{{"ids", Json::array({doc_node_id_text(group_child)})}});
-    EXPECT_TRUE(ui.win().layers->expanded.contains(frame));
-    EXPECT_FALSE(ui.win().layers->expanded.contains(page));
-    EXPECT_EQ(ui.win().layers->rename.node, group_child);
-    EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::WaitingForFocus);
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
-    EXPECT_FALSE(ui.win().layers->collapsed);
-    EXPECT_FALSE(ui.win().batch_rename);
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(frame));
+    EXPECT_FALSE(ui.main_window.layers->expanded.contains(page));
+    EXPECT_EQ(ui.main_window.layers->rename.node, group_child);
+    EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::WaitingForFocus);
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
+    EXPECT_FALSE(ui.main_window.layers->collapsed);
+    EXPECT_FALSE(ui.main_window.batch_rename);
 
     // Several ids: the dialog, in tree order, skipping what is no id.
     run("layers.rename", Json{{"ids", Json::array({top, "junk", -3, group_child})}});
-    ASSERT_TRUE(ui.win().batch_rename);
-    EXPECT_EQ(ui.win().batch_rename->ids, (std::vector<NodeId>{group_child, top}));
-    EXPECT_EQ(ui.win().batch_rename->start, 1);
-    EXPECT_FALSE(ui.win().batch_rename->regex);
-    EXPECT_TRUE(ui.win().batch_rename->find.empty());
+    ASSERT_TRUE(ui.main_window.batch_rename);
+    EXPECT_EQ(ui.main_window.batch_rename->ids, (std::vector<NodeId>{group_child, top}));
+    EXPECT_EQ(ui.main_window.batch_rename->start, 1);
+    EXPECT_FALSE(ui.main_window.batch_rename->regex);
+    EXPECT_TRUE(ui.main_window.batch_rename->find.empty());
 
     // Not an array, or a node that is no row of the page: nothing.
-    ui.win() = window_state_default();
+    ui.main_window = window_state_default();
     run("layers.rename", Json{{"ids", doc_node_id_text(top)}});
     run("layers.rename", Json{{"ids", Json::array({999999})}});
     run("layers.rename", Json{{"ids", Json::array({page})}});
-    EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::None);
-    EXPECT_FALSE(ui.win().batch_rename);
+    EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::None);
+    EXPECT_FALSE(ui.main_window.batch_rename);
 }
 
 TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
@@ -323,10 +323,10 @@ TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
     NodeId inner = add(FrameKind{}, 0, 0, 50, 50, outer);
     NodeId leaf = add(RectangleKind{}, 1, 1, 5, 5, inner);
     NodeId other = add(FrameKind{}, 300, 0, 50, 50);
-    ui.win().layers->expanded = {other, outer, leaf};
+    ui.main_window.layers->expanded = {other, outer, leaf};
     engine_set_selection(ui.engine, {leaf});
     run("layers.collapseAll");
-    EXPECT_EQ(ui.win().layers->expanded, (std::set<NodeId>{outer, inner}));
+    EXPECT_EQ(ui.main_window.layers->expanded, (std::set<NodeId>{outer, inner}));
     // A selected layer gone from the document opens nothing; the set is only added to.
     std::set<NodeId> open{other};
     DocTab& tab = *ui.engine.active_tab();

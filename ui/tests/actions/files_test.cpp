@@ -50,12 +50,12 @@ TEST_F(FilesFixture, AFileReadBesideTheLoopIsInstalledFromWhatWasReadOnALaterFra
     const std::size_t tabs = ui.engine.tabs().size();
     int opened = 0;
     shell_run_file_command_then(main_window_frame(ui), "file.open", Json{{"path", file.string()}},
-                                [&](UiState&, const Json& result) { opened += result.contains("index") ? 1 : 100; });
+                                [&](WindowFrame, const Json& result) { opened += result.contains("index") ? 1 : 100; });
     // A second open while the first is read waits its turn.
     const std::filesystem::path second = dir / "second.svg";
     write_svg(second);
     shell_run_file_command_then(main_window_frame(ui), "file.open", Json{{"path", second.string()}},
-                                [&](UiState&, const Json&) { opened += 10; });
+                                [&](WindowFrame, const Json&) { opened += 10; });
     EXPECT_EQ(host->reads, 1) << "two reads at once";
     shell_take_file_reads(main_window_frame(ui));
     EXPECT_EQ(ui.engine.tabs().size(), tabs) << "installed before the read came";
@@ -81,12 +81,12 @@ TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsRepo
     const std::size_t layers = doc_node(*tab().document, page)->children.size();
     bool imported = false;
     shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", file.string()}},
-                                [&](UiState&, const Json&) { imported = true; });
+                                [&](WindowFrame, const Json&) { imported = true; });
     ASSERT_EQ(ui.file_reads.size(), 1u);
     // Asked from a secondary window that has closed since: the read is told to stop, and the main window
     // takes what it hands over and drops it. A read queued behind it for that window is never started.
     shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", file.string()}},
-                                [&](UiState&, const Json&) { imported = true; });
+                                [&](WindowFrame, const Json&) { imported = true; });
     ASSERT_EQ(ui.file_reads.size(), 2u);
     ui.file_reads[0].window = 7;
     ui.file_reads[1].window = 7;
@@ -101,14 +101,14 @@ TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsRepo
 
     // The import itself, then a file that is not there: its failure is the command's, reported as ever.
     shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", file.string()}},
-                                [&](UiState&, const Json&) { imported = true; });
+                                [&](WindowFrame, const Json&) { imported = true; });
     host->read_ready = true;
     shell_take_file_reads(main_window_frame(ui));
     EXPECT_TRUE(imported);
     EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers + 1);
     imported = false;
     shell_run_file_command_then(main_window_frame(ui), "file.import", Json{{"path", (dir / "none.svg").string()}},
-                                [&](UiState&, const Json&) { imported = true; });
+                                [&](WindowFrame, const Json&) { imported = true; });
     host->read_ready = true;
     shell_take_file_reads(main_window_frame(ui));
     EXPECT_FALSE(imported);
@@ -155,7 +155,7 @@ TEST_F(FilesFixture, AChosenPathGoesOnInTheFrameOfTheWindowThatAsked) {
 TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     const std::filesystem::path target = dir / "Menu.zelto";
     host->answers.push_back(target);
-    shell_save(ui);  // never saved: save as
+    shell_save(main_window_frame(ui));  // never saved: save as
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Save as");
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
@@ -167,7 +167,7 @@ TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
 
     // With a path the save runs without a dialog.
     std::filesystem::remove(target);
-    shell_save(ui);
+    shell_save(main_window_frame(ui));
     EXPECT_EQ(host->dialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(target));
     EXPECT_EQ(ui.status->text, "Saved");
@@ -175,7 +175,7 @@ TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     // No document: Untitled; a cancelled dialog does nothing.
     engine_show_tab(ui.engine, 9);
     ui.status.reset();
-    shell_save(ui);
+    shell_save(main_window_frame(ui));
     EXPECT_EQ(host->dialogs.back().suggested, "Untitled.zelto");
     EXPECT_FALSE(ui.status);
 }
@@ -185,42 +185,42 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
     ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
     const std::size_t tabs = ui.engine.tabs().size();
-    ui.win().home = true;
+    ui.main_window.home = true;
     host->answers.push_back(saved);
-    shell_open_dialog(ui);
+    shell_open_dialog(main_window_frame(ui));
     EXPECT_EQ(host->dialogs[0].title, "Open");
     EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
     EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
-    EXPECT_FALSE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.home);
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
 
-    shell_import_dialog(ui, true);  // cancelled
+    shell_import_dialog(main_window_frame(ui), true);  // cancelled
     EXPECT_EQ(host->dialogs[1].title, "Place image");
     EXPECT_EQ(host->dialogs[1].extensions, shell_image_extensions());  // the image chooser's list too
     host->answers.push_back(dir / "b.png");
-    shell_import_dialog(ui, false);
+    shell_import_dialog(main_window_frame(ui), false);
     EXPECT_EQ(host->dialogs[2].title, "Import");
     EXPECT_EQ(host->dialogs[2].extensions.back(), "fig");
     EXPECT_TRUE(ui.last_error);  // the import's own failure is shown
 
     // A name that is not UTF-8 would become another file if repaired: refused, shown, nothing run.
-    ui.win().home = true;
+    ui.main_window.home = true;
     host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
-    shell_open_dialog(ui);
+    shell_open_dialog(main_window_frame(ui));
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
-    EXPECT_TRUE(ui.win().home);
+    EXPECT_TRUE(ui.main_window.home);
     EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
     EXPECT_EQ(ui.status->text, "path is not valid UTF-8");
     host->answers.push_back(dir / std::string("\xFF.zelto"));
     ui.last_error.reset();
-    shell_save_as(ui);
+    shell_save_as(main_window_frame(ui));
     EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
     EXPECT_FALSE(std::filesystem::exists(dir / std::string("\xFF.zelto")));
 }
 
 TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
     // Never saved: an open dialog starts wherever the host starts it.
-    shell_open_dialog(ui);
+    shell_open_dialog(main_window_frame(ui));
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_TRUE(host->dialogs[0].folder.empty());
     host->dialogs.clear();
@@ -229,15 +229,15 @@ TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
     // starts in it.
     const std::filesystem::path target = dir / "Menu.zelto";
     host->answers.push_back(target);
-    shell_save_as(ui);
+    shell_save_as(main_window_frame(ui));
     host->answers.push_back(std::nullopt);
-    shell_save_as(ui);
+    shell_save_as(main_window_frame(ui));
     ASSERT_EQ(host->dialogs.size(), 2u);
     EXPECT_EQ(host->dialogs[1].suggested, (dir / "Menu.zelto").string());
-    EXPECT_EQ(shell_dialog_suggestion(ui, "Cover.png"), (dir / "Cover.png").string());
-    shell_open_dialog(ui);
-    shell_import_dialog(ui, false);
-    shell_import_dialog(ui, true);
+    EXPECT_EQ(shell_dialog_suggestion(main_window_frame(ui), "Cover.png"), (dir / "Cover.png").string());
+    shell_open_dialog(main_window_frame(ui));
+    shell_import_dialog(main_window_frame(ui), false);
+    shell_import_dialog(main_window_frame(ui), true);
     ASSERT_EQ(host->dialogs.size(), 5u);
     for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(host->dialogs[i].folder, dir) << host->dialogs[i].title;
     host->dialogs.clear();
@@ -246,7 +246,7 @@ TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
     // from the input time of the frame that opened the dialog (which may be long past).
     host->answers.push_back(dir / "missing.zelto");
     ui.status.reset();
-    shell_open_dialog(ui);
+    shell_open_dialog(main_window_frame(ui));
     ASSERT_TRUE(ui.status);
     const std::string shown = ui.status->text;
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 100.0), 3.0);  // the frame of the dialog, stale time
@@ -277,7 +277,7 @@ TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
 // nothing kept it says so instead of opening an empty list.
 TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
     canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
-    EXPECT_FALSE(ui.win().dialogs.left_out_open);
+    EXPECT_FALSE(ui.main_window.dialogs.left_out_open);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "No file opened, imported or exported has left anything out yet");
 
@@ -285,7 +285,7 @@ TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
                         Json{{"warnings", {"images without data were skipped (\u00d74)", "comments were left out"}}});
     ui.status.reset();
     canvas_menu_action(main_window_frame(ui), "file.showLeftOut");
-    EXPECT_TRUE(ui.win().dialogs.left_out_open);
+    EXPECT_TRUE(ui.main_window.dialogs.left_out_open);
     ASSERT_TRUE(ui.left_out);
     std::vector<LeftOutKind> kinds;
     for (const std::string& w : ui.left_out->kinds) kinds.push_back(left_out_kind(w));
@@ -299,23 +299,23 @@ TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {
     v.zoom = 2;
     v.vw = 800;
     v.vh = 600;
-    ui.win().canvas_rect = {100, 50, 900, 650};
+    ui.main_window.canvas_rect = {100, 50, 900, 650};
     struct Case {
         double sx, sy, px, py;
     };
     const Case cases[] = {{500, 350, 0, 0}, {520, 350, 10, 0}, {100, 50, -200, -150}, {900, 650, 200, 150}};
     for (const Case& c : cases) {
-        EXPECT_EQ(screen_to_page(ui, c.sx, c.sy), (std::pair{c.px, c.py})) << c.sx << "," << c.sy;
-        EXPECT_EQ(page_to_screen(ui, c.px, c.py), (std::pair{c.sx, c.sy})) << c.px << "," << c.py;
+        EXPECT_EQ(screen_to_page(main_window_frame(ui), c.sx, c.sy), (std::pair{c.px, c.py})) << c.sx << "," << c.sy;
+        EXPECT_EQ(page_to_screen(main_window_frame(ui), c.px, c.py), (std::pair{c.sx, c.sy})) << c.px << "," << c.py;
     }
     // Zoom 0 divides by the smallest zoom instead of zero; no document gives the origin.
     v.zoom = 0;
-    auto p = screen_to_page(ui, 101, 50);
+    auto p = screen_to_page(main_window_frame(ui), 101, 50);
     EXPECT_TRUE(std::isfinite(p.first));
-    EXPECT_EQ(page_to_screen(ui, 5, 5), (std::pair{100.0, 50.0}));
+    EXPECT_EQ(page_to_screen(main_window_frame(ui), 5, 5), (std::pair{100.0, 50.0}));
     engine_show_tab(ui.engine, 3);
-    EXPECT_EQ(screen_to_page(ui, 500, 350), (std::pair{0.0, 0.0}));
-    EXPECT_EQ(page_to_screen(ui, 10, 0), (std::pair{0.0, 0.0}));
+    EXPECT_EQ(screen_to_page(main_window_frame(ui), 500, 350), (std::pair{0.0, 0.0}));
+    EXPECT_EQ(page_to_screen(main_window_frame(ui), 10, 0), (std::pair{0.0, 0.0}));
 }
 
 }  // namespace

@@ -145,13 +145,13 @@ TEST_F(KeysFixture, DialogsAndOtherIds) {
     EXPECT_FALSE(ui.status);
     // The export and find dialogs open in this window; find starts empty even when it was open.
     for (const char* id : {"file.export", "file.exportSvg"}) {
-        ui.win().dialogs.export_open = false;
+        ui.main_window.dialogs.export_open = false;
         canvas_menu_action(main_window_frame(ui), id);
-        EXPECT_TRUE(ui.win().dialogs.export_open) << id;
+        EXPECT_TRUE(ui.main_window.dialogs.export_open) << id;
     }
-    ui.win().find_replace = std::pair<std::string, std::string>{"old", "new"};
+    ui.main_window.find_replace = std::pair<std::string, std::string>{"old", "new"};
     canvas_menu_action(main_window_frame(ui), "edit.findReplace");
-    EXPECT_EQ(ui.win().find_replace, (std::pair<std::string, std::string>{}));
+    EXPECT_EQ(ui.main_window.find_replace, (std::pair<std::string, std::string>{}));
 }
 
 }  // namespace

@@ -147,13 +147,13 @@ TEST_F(PluginStart, OthersRunAtOnceAndTheEngineReportsWhatIsMissing) {
 }
 
 TEST_F(PluginStart, TheOutputBecomesTheToastUnlessTheRunAlreadyReplacedIt) {
-    ASSERT_TRUE(ui_plugins_run_with_output(ui, "test.output", Json{{"output", "made two"}}));
+    ASSERT_TRUE(ui_plugins_run_with_output(main_window_frame(ui), "test.output", Json{{"output", "made two"}}));
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "made two");
     set_status(ui, "earlier");
-    ASSERT_TRUE(ui_plugins_run_with_output(ui, "test.output", Json{{"output", "   "}}));
+    ASSERT_TRUE(ui_plugins_run_with_output(main_window_frame(ui), "test.output", Json{{"output", "   "}}));
     EXPECT_EQ(ui.status->text, "earlier") << "a blank output shows nothing";
-    EXPECT_FALSE(ui_plugins_run_with_output(ui, "test.output", Json{{"output", "x"}, {"fail", true}}));
+    EXPECT_FALSE(ui_plugins_run_with_output(main_window_frame(ui), "test.output", Json{{"output", "x"}, {"fail", true}}));
     EXPECT_EQ(ui.status->text, "no luck") << "a failure keeps the runner's error";
 }
 
@@ -206,7 +206,7 @@ TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStep
     // Runs longer than a slice: it goes on over steps, and ends with its output as the toast.
     plugin_ui_start_command(main_window_frame(ui), "counted", "go");
     ASSERT_TRUE(plugin_run_progress(ui.engine)) << ui.last_error.value_or("ended in its first slice");
-    EXPECT_FALSE(shell_run_command(ui, "edit.undo", Json::object())) << "a command ran inside the plugin's run";
+    EXPECT_FALSE(shell_run_command(main_window_frame(ui), "edit.undo", Json::object())) << "a command ran inside the plugin's run";
     ASSERT_TRUE(ui.last_error);
     EXPECT_NE(ui.last_error->find("a plugin is running"), std::string::npos) << *ui.last_error;
     ui.status.reset();
@@ -231,7 +231,7 @@ TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStep
     EXPECT_FALSE(plugin_run_progress(ui.engine));
     EXPECT_EQ(layers(), layers_before + 1);
     EXPECT_EQ(undo(), undo_before + 1);
-    EXPECT_TRUE(shell_run_command(ui, "edit.undo", Json::object()));
+    EXPECT_TRUE(shell_run_command(main_window_frame(ui), "edit.undo", Json::object()));
     EXPECT_EQ(layers(), layers_before);
 }
 
@@ -328,10 +328,10 @@ struct PluginBrowse : test::ShellFixture {
 TEST_F(PluginBrowse, ABlankServerDoesNothingAndAnInstallToastNamesThePlugin) {
     PluginBrowseState& b = plugin_browse_state(ctx);
     b.confirm = "a";
-    plugin_dir_browse(ui, ctx, "   ");
+    plugin_dir_browse(main_window_frame(ui), ctx, "   ");
     EXPECT_EQ(b.confirm, "a") << "nothing happens for a blank server";
     EXPECT_TRUE(ui.pending.empty());
-    plugin_dir_browse(ui, ctx, "  ws://a:47900/ ");
+    plugin_dir_browse(main_window_frame(ui), ctx, "  ws://a:47900/ ");
     EXPECT_FALSE(b.confirm) << "browsing closes the confirmation";
 
     plugin_dir_install_done(ui, Json{{"name", "Tidy"}}, true);
@@ -351,8 +351,8 @@ struct PluginBrowseFrames : test::FrameFixture {};
 
 TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
     a11y = true;
-    ui.win().plugins_window.plugins_open = true;
-    ui.win().plugins_window.plugins_browse = true;
+    ui.main_window.plugins_window.plugins_open = true;
+    ui.main_window.plugins_window.plugins_browse = true;
     started();
     // The window takes a frame to find its size and place.
     frame();
@@ -373,8 +373,8 @@ TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
 TEST_F(PluginBrowseFrames, TheAddressFieldStartsFromThePreferencesServer) {
     a11y = true;
     engine_prefs(ui.engine).publish_server = " ws://team.example:4321/ ";
-    ui.win().plugins_window.plugins_open = true;
-    ui.win().plugins_window.plugins_browse = true;
+    ui.main_window.plugins_window.plugins_open = true;
+    ui.main_window.plugins_window.plugins_browse = true;
     started();
     frame();
     frame();
@@ -524,8 +524,8 @@ struct PluginBrowseRows : test::FrameFixture {
         ASSERT_TRUE(ui.engine.execute("plugin.directory.list", Json{{"server", "ws://127.0.0.1:47900/"}}));
         ASSERT_NE(plugin_dir_listing(ui.engine), nullptr);
         a11y = true;
-        ui.win().plugins_window.plugins_open = true;
-        ui.win().plugins_window.plugins_browse = true;
+        ui.main_window.plugins_window.plugins_open = true;
+        ui.main_window.plugins_window.plugins_browse = true;
         started();
         frame();
     }

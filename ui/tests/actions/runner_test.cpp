@@ -36,7 +36,7 @@ struct RunnerFixture : ShellFixture {
 };
 
 TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
-    EXPECT_FALSE(shell_run_command(ui, "no.suchThing", Json::object()));
+    EXPECT_FALSE(shell_run_command(main_window_frame(ui), "no.suchThing", Json::object()));
     const std::string text = "unknown command `no.suchThing`";
     ASSERT_EQ(host->warnings.size(), 1u);
     EXPECT_EQ(host->warnings[0].first, "zelto_ui");
@@ -48,24 +48,24 @@ TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
 }
 
 TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {
-    EXPECT_FALSE(shell_run_command(ui, "test.fail", Json::object()));
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
+    EXPECT_FALSE(shell_run_command(main_window_frame(ui), "test.fail", Json::object()));
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::Assets);
     EXPECT_EQ(ui.last_error, "refused on purpose");
     EXPECT_TRUE(ui.engine.effects().empty());
 
-    auto r = shell_run_command(ui, "test.succeed", Json::object());
+    auto r = shell_run_command(main_window_frame(ui), "test.succeed", Json::object());
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["done"], true);
-    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
     EXPECT_EQ(ui.last_error, "refused on purpose");
 }
 
 TEST_F(RunnerFixture, CallbacksRunOnlyForSuccessAndANewerCallReplacesAWaitingOne) {
     int called = 0;
-    shell_run_command_then(ui, "test.fail", Json::object(), [&](UiState&, const Json&) { ++called; });
+    shell_run_command_then(main_window_frame(ui), "test.fail", Json::object(), [&](WindowFrame, const Json&) { ++called; });
     EXPECT_EQ(called, 0);
     EXPECT_EQ(ui.last_error, "refused on purpose");
-    shell_run_command_then(ui, "test.succeed", Json::object(), [&](UiState&, const Json& v) {
+    shell_run_command_then(main_window_frame(ui), "test.succeed", Json::object(), [&](WindowFrame, const Json& v) {
         EXPECT_EQ(v["done"], true);
         ++called;
     });
@@ -75,7 +75,7 @@ TEST_F(RunnerFixture, CallbacksRunOnlyForSuccessAndANewerCallReplacesAWaitingOne
     int stale = 0;
     ui.pending.emplace_back("test.succeed", [&](UiState&, const Json&) { ++stale; });
     ui.pending.emplace_back("other.cmd", [&](UiState&, const Json&) { ++stale; });
-    shell_run_command_then(ui, "test.succeed", Json::object(), nullptr);
+    shell_run_command_then(main_window_frame(ui), "test.succeed", Json::object(), nullptr);
     ASSERT_EQ(ui.pending.size(), 1u);
     EXPECT_EQ(ui.pending[0].first, "other.cmd");
     shell_cancel_pending(ui, "other.cmd");

@@ -173,7 +173,7 @@ struct EngineBranch : test::FrameFixture {
         branch_id = (*made).at("id").get<std::string>();
         started();
     }
-    BranchReviewUi& review() { return *ui.win().versions->branch_review; }
+    BranchReviewUi& review() { return *ui.main_window.versions->branch_review; }
 };
 
 TEST_F(EngineBranch, TheReviewIsComputedOnlyWhenADocumentChangesAndPicksFollowIt) {

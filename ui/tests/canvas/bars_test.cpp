@@ -6,7 +6,7 @@
 #include "canvas/bars.hpp"
 #include "canvas/toolbar.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
@@ -47,25 +47,25 @@ struct BarFrames : test::FrameFixture {
 TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
     engine_tools(ui_engine(ui)).active = tool_kind::ShapeBuilder;
     frame();
-    const UiRect canvas = window_ui(ui).canvas_rect;
+    const UiRect canvas = main_window_frame(ui).win.canvas_rect;
     const UiRect main = toolbar_bar_rect(canvas, kMainBarWidth);
-    ASSERT_TRUE(window_ui(ui).layout.toolbar_region_rect);
-    const UiRect shown = *window_ui(ui).layout.toolbar_region_rect;
+    ASSERT_TRUE(main_window_frame(ui).win.layout.toolbar_region_rect);
+    const UiRect shown = *main_window_frame(ui).win.layout.toolbar_region_rect;
     EXPECT_NE(shown.width(), main.width());
     // Done sits at the bar's right end: 8 from the edge, 56 wide.
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x1 - 8 - 28, cy});
     EXPECT_EQ(engine_tools(ui_engine(ui)).active, tool_kind::Move);
-    window_ui(ui).layout.toolbar_region_rect.reset();
+    main_window_frame(ui).win.layout.toolbar_region_rect.reset();
     frame();
-    ASSERT_TRUE(window_ui(ui).layout.toolbar_region_rect);
-    EXPECT_FLOAT_EQ(window_ui(ui).layout.toolbar_region_rect->width(), main.width());
+    ASSERT_TRUE(main_window_frame(ui).win.layout.toolbar_region_rect);
+    EXPECT_FLOAT_EQ(main_window_frame(ui).win.layout.toolbar_region_rect->width(), main.width());
 }
 
 TEST_F(BarFrames, ShapeBuilderModeButtonsRunTheModeCommand) {
     engine_tools(ui_engine(ui)).active = tool_kind::ShapeBuilder;
     frame();
-    const UiRect shown = *window_ui(ui).layout.toolbar_region_rect;
+    const UiRect shown = *main_window_frame(ui).win.layout.toolbar_region_rect;
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x0 + 8 + 36 + 16, cy});
     EXPECT_TRUE(engine_tools(ui_engine(ui)).builder_remove);

@@ -16,7 +16,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_frame.hpp"
@@ -303,11 +303,11 @@ TEST_F(ReceiveFixture, AFinishedImageIsUploadedPlacedAndCounted) {
     ASSERT_TRUE(canvas_image_receive(main_window_frame(ui), worker, hooks));
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0], (std::pair{11u, UiTextureFilter::linear}));
-    const CanvasUiState& c = window_ui(ui).canvas;
+    const CanvasUiState& c = main_window_frame(ui).win.canvas;
     EXPECT_EQ(c.placement, (std::optional<ImagePlacement>{{3, 0, 2, 11, 6}}));
     ASSERT_TRUE(c.stats);
     EXPECT_EQ(c.stats->work, (RenderWork{RenderWorkKind::partial, 12}));
-    EXPECT_EQ(window_ui(ui).layout.render_ms, c.stats->render_ms);
+    EXPECT_EQ(main_window_frame(ui).win.layout.render_ms, c.stats->render_ms);
     EXPECT_FALSE(canvas_image_receive(main_window_frame(ui), worker, hooks));
 
     // A refused upload keeps the old pixels, so the old placement stays; the failure is logged.

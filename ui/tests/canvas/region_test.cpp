@@ -41,7 +41,7 @@ TEST_F(RegionFixture, PlainModeNeedsATabWithoutTextOrVectorEditing) {
 
 TEST_F(RegionFixture, TwoCanvasWidgetsInOneFrameLeaveAnAreaCoveringBoth) {
     UiContext ctx;
-    A11yRegions& table = ui.extra().regions_recording;
+    A11yRegions& table = ui.main_extra.regions_recording;
     canvas_region_record(table, ctx, 11, UiRect{100, 50, 600, 400}, false, std::nullopt, {});
     canvas_region_record(table, ctx, 12, UiRect{500, 300, 900, 800}, true, std::nullopt, {});
     EXPECT_TRUE(table.canvas.present);
@@ -49,9 +49,9 @@ TEST_F(RegionFixture, TwoCanvasWidgetsInOneFrameLeaveAnAreaCoveringBoth) {
     EXPECT_EQ(table.canvas_widget, 12u);
     EXPECT_EQ(ui_a11y_focus_label_get(ctx), "Canvas");  // the second one had the keyboard
     // The next frame starts recording afresh.
-    a11y_regions_next_frame(ui.extra().regions_known, ui.extra().regions_recording);
-    EXPECT_EQ(ui.extra().regions_known.canvas.rect, (UiRect{100, 50, 900, 800}));
-    EXPECT_FALSE(ui.extra().regions_recording.canvas.present);
+    a11y_regions_next_frame(ui.main_extra.regions_known, ui.main_extra.regions_recording);
+    EXPECT_EQ(ui.main_extra.regions_known.canvas.rect, (UiRect{100, 50, 900, 800}));
+    EXPECT_FALSE(ui.main_extra.regions_recording.canvas.present);
 }
 
 }  // namespace

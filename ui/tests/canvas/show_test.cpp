@@ -112,13 +112,13 @@ struct ShowFixture : test::ShellFixture {
     int answered = 0;
     void await_answer() { ASSERT_TRUE(woke.wait_for(++answered)); }
     UiRect image_rect() {
-        return canvas_image_screen_rect(*ui.win().canvas.placement, tab().viewport, ui.win().canvas_rect);
+        return canvas_image_screen_rect(*ui.main_window.canvas.placement, tab().viewport, ui.main_window.canvas_rect);
     }
 };
 
 TEST_F(ShowFixture, AnIdleCanvasAsksOnceTakesTheImageAndRecordsItself) {
     frame(800, 500);
-    const UiRect r = ui.win().canvas_rect;
+    const UiRect r = ui.main_window.canvas_rect;
     EXPECT_GT(r.width(), 1500);
     EXPECT_GT(r.height(), 900);
     // The view took the canvas's size and, being new, was fitted to its page.
@@ -129,17 +129,17 @@ TEST_F(ShowFixture, AnIdleCanvasAsksOnceTakesTheImageAndRecordsItself) {
     for (int i = 0; i < 5; ++i) frame(800, 500);
     EXPECT_EQ(renders(), 1);
     EXPECT_EQ(uploads, 1);
-    ASSERT_TRUE(ui.win().canvas.placement);
-    EXPECT_EQ(ui.win().canvas.stats->work.kind, RenderWorkKind::full);
+    ASSERT_TRUE(ui.main_window.canvas.placement);
+    EXPECT_EQ(ui.main_window.canvas.stats->work.kind, RenderWorkKind::full);
     // The image covers the canvas from its top-left corner.
     const UiRect img = image_rect();
     EXPECT_NEAR(img.x0, r.x0, 1);
     EXPECT_NEAR(img.y0, r.y0, 1);
     EXPECT_GE(img.x1, r.x1);
     // The canvas is a keyboard region of this frame, drawn over its page colour.
-    EXPECT_TRUE(ui.extra().regions_recording.canvas.present);
-    EXPECT_EQ(ui.extra().regions_recording.canvas.rect, r);
-    EXPECT_NE(ui.extra().regions_recording.canvas_widget, 0u);
+    EXPECT_TRUE(ui.main_extra.regions_recording.canvas.present);
+    EXPECT_EQ(ui.main_extra.regions_recording.canvas.rect, r);
+    EXPECT_NE(ui.main_extra.regions_recording.canvas_widget, 0u);
     const ImU32 page_colour = ui_color_to_toolkit(ui_rgb(0xF5F5F5));
     bool background = false;
     const ImDrawData* data = ImGui::GetDrawData();
@@ -177,17 +177,17 @@ TEST_F(ShowFixture, CtrlWheelZoomsAboutThePointerAndAsksForTheSharpImage) {
     frame(800, 500);
     await_answer();
     frame(400, 300);
-    const auto before = screen_to_page(ui, 400, 300);
+    const auto before = screen_to_page(main_window_frame(ui), 400, 300);
     const double zoom = tab().viewport.zoom;
     frame(400, 300, false, false, 1, true);
     EXPECT_NEAR(tab().viewport.zoom, zoom * kCanvasWheelZoom, 1e-6);
-    const auto after = screen_to_page(ui, 400, 300);
+    const auto after = screen_to_page(main_window_frame(ui), 400, 300);
     EXPECT_NEAR(after.first, before.first, 1e-4);
     EXPECT_NEAR(after.second, before.second, 1e-4);
     await_answer();
     frame(400, 300);
     EXPECT_EQ(renders(), 2);
-    EXPECT_NEAR(ui.win().canvas.placement->scale, tab().viewport.zoom, 1e-9);
+    EXPECT_NEAR(ui.main_window.canvas.placement->scale, tab().viewport.zoom, 1e-9);
 }
 
 TEST_F(ShowFixture, AMiddleDragMovesTheOldImageInTheSameFrameAndTheNewOneLandsInPlace) {
@@ -207,26 +207,26 @@ TEST_F(ShowFixture, AMiddleDragMovesTheOldImageInTheSameFrameAndTheNewOneLandsIn
     await_answer();
     frame(860, 470, false, true);
     const UiRect fresh = image_rect();
-    EXPECT_NEAR(fresh.x0, ui.win().canvas_rect.x0, 1);
-    EXPECT_NEAR(fresh.y0, ui.win().canvas_rect.y0, 1);
+    EXPECT_NEAR(fresh.x0, ui.main_window.canvas_rect.x0, 1);
+    EXPECT_NEAR(fresh.y0, ui.main_window.canvas_rect.y0, 1);
     frame(860, 470);
-    EXPECT_FALSE(ui.win().canvas.pan_active);
+    EXPECT_FALSE(ui.main_window.canvas.pan_active);
 }
 
 TEST_F(ShowFixture, TheCursorFollowsTheToolsHintAndSpaceShowsTheHand) {
     ASSERT_TRUE(engine_execute(ui.engine, "tool.set", Json{{"tool", "rectangle"}}).has_value());
     frame(800, 500);
     frame(800, 500);
-    EXPECT_EQ(ui.win().canvas.cursor_code, cursor_code_icon(CursorIcon::crosshair));
-    EXPECT_EQ(ui.win().cursor, kCursorKindIcon);
+    EXPECT_EQ(ui.main_window.canvas.cursor_code, cursor_code_icon(CursorIcon::crosshair));
+    EXPECT_EQ(ui.main_window.cursor, kCursorKindIcon);
     frame(800, 500, false, false, 0, false, true);
-    EXPECT_EQ(ui.win().canvas.cursor_code, cursor_code_icon(CursorIcon::grab));
+    EXPECT_EQ(ui.main_window.canvas.cursor_code, cursor_code_icon(CursorIcon::grab));
     EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Hand);
     // Off the canvas it chooses none.
     frame(1599, 999);
     frame(-50, -50);
-    EXPECT_EQ(ui.win().canvas.cursor_code, kCursorKindNone);
-    EXPECT_EQ(ui.win().cursor, kCursorKindNone);
+    EXPECT_EQ(ui.main_window.canvas.cursor_code, kCursorKindNone);
+    EXPECT_EQ(ui.main_window.cursor, kCursorKindNone);
 }
 
 struct AreaFixture : test::ShellFixture {};
@@ -242,12 +242,12 @@ TEST_F(AreaFixture, TheAreaStartsTheWorkerOnceAndKeepsItInTheWindow) {
         tk.begin();
         canvas_area_show(main_window_frame(f.ui), ctx, hooks);
         tk.end();
-        ASSERT_TRUE(f.ui.win().render_worker.has_value());
-        EXPECT_NE(f.ui.win().render_worker->channel(), nullptr);
+        ASSERT_TRUE(f.ui.main_window.render_worker.has_value());
+        EXPECT_NE(f.ui.main_window.render_worker->channel(), nullptr);
     }
-    const RenderChannel* first = f.ui.win().render_worker->channel();
+    const RenderChannel* first = f.ui.main_window.render_worker->channel();
     canvas_worker_ensure(main_window_frame(f.ui));
-    EXPECT_EQ(f.ui.win().render_worker->channel(), first);
+    EXPECT_EQ(f.ui.main_window.render_worker->channel(), first);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ struct ToolbarFrames : FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         started();
-        bar = toolbar_bar_rect(ui.win().canvas_rect, kMainBarWidth);
+        bar = toolbar_bar_rect(ui.main_window.canvas_rect, kMainBarWidth);
     }
     float cy() const { return (bar.y0 + bar.y1) / 2; }
     // The centre of a group's tool button and of its flyout opener.
@@ -197,8 +197,8 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
     EXPECT_EQ(ui.engine.tools().active, tk::Rectangle);
     frame();
     EXPECT_FALSE(has_colour("toolbar", ui_rgb(0x0D99FF), move));
-    EXPECT_TRUE(ui.win().layout.toolbar_region_rect.has_value());
-    EXPECT_TRUE(ui.extra().regions_recording.toolbar.present);
+    EXPECT_TRUE(ui.main_window.layout.toolbar_region_rect.has_value());
+    EXPECT_TRUE(ui.main_extra.regions_recording.toolbar.present);
 }
 
 TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
@@ -236,17 +236,17 @@ TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
 
 TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
     click(opener(2));
-    EXPECT_EQ(ui.win().menus.open_flyout, "shape");
+    EXPECT_EQ(ui.main_window.menus.open_flyout, "shape");
     EXPECT_TRUE(drawn("##flyout_area_shape"));
     click(opener(0));  // another opener closes the first flyout
-    EXPECT_EQ(ui.win().menus.open_flyout, "move");
+    EXPECT_EQ(ui.main_window.menus.open_flyout, "move");
     click(opener(0));  // its own opener closes it
-    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
+    EXPECT_FALSE(ui.main_window.menus.open_flyout.has_value());
 
     click(opener(2));
     click(flyout_row(2, 5, 6));  // Star
     EXPECT_EQ(ui.engine.tools().active, tk::Star);
-    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
+    EXPECT_FALSE(ui.main_window.menus.open_flyout.has_value());
     EXPECT_EQ(ui_toolbar_last_get(ctx, "shape"), tk::Star);
     click(group_button(0));
     EXPECT_EQ(ui.engine.tools().active, tk::Move);
@@ -255,16 +255,16 @@ TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
 
     // Escape closes a flyout without picking.
     click(opener(3));
-    ASSERT_EQ(ui.win().menus.open_flyout, "pen");
+    ASSERT_EQ(ui.main_window.menus.open_flyout, "pen");
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
+    EXPECT_FALSE(ui.main_window.menus.open_flyout.has_value());
     EXPECT_EQ(ui.engine.tools().active, tk::Star);
 }
 
 TEST_F(ToolbarFrames, TextAndCommentHaveNoOpener) {
     // Right of the Text button lies the Comment button, not an opener.
     click({group_button(4).x + 21, cy()});
-    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
+    EXPECT_FALSE(ui.main_window.menus.open_flyout.has_value());
     click(group_button(5));
     EXPECT_EQ(ui.engine.tools().active, tk::Comment);
 }
@@ -288,23 +288,23 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
         ui.engine.tools().active = s.before;
         click(mode(s.segment));
         EXPECT_EQ(ui.engine.tools().active, s.after);
-        EXPECT_EQ(ui.win().right_tab, s.tab);
+        EXPECT_EQ(ui.main_window.right_tab, s.tab);
     }
     frame();
     EXPECT_TRUE(ui.engine.tools().inspect);  // Dev Mode follows the Inspect tab
 }
 
 TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
-    ui.win().layers->collapsed = true;  // the canvas widens and the bar moves with it
+    ui.main_window.layers->collapsed = true;  // the canvas widens and the bar moves with it
     frame();
-    bar = toolbar_bar_rect(ui.win().canvas_rect, kMainBarWidth);
+    bar = toolbar_bar_rect(ui.main_window.canvas_rect, kMainBarWidth);
     click({bar.x0 + 8 + 4 * 46 + 2 * 36 + 16, cy()});
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
-    EXPECT_FALSE(ui.win().layers->collapsed);
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::Assets);
+    EXPECT_FALSE(ui.main_window.layers->collapsed);
     frame();
-    bar = toolbar_bar_rect(ui.win().canvas_rect, kMainBarWidth);
+    bar = toolbar_bar_rect(ui.main_window.canvas_rect, kMainBarWidth);
     click({bar.x0 + 8 + 4 * 46 + 2 * 36 + 36 + 16, cy()});
-    EXPECT_EQ(ui.win().palette_query, "");
+    EXPECT_EQ(ui.main_window.palette_query, "");
 }
 
 TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanvas) {
@@ -320,7 +320,7 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
     const std::size_t log_before = engine_command_log(ui.engine).size();
     const auto children_before = tab().document->nodes.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
-    EXPECT_EQ(ui.win().focus.focus_step, (FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas}));
+    EXPECT_EQ(ui.main_window.focus.focus_step, (FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas}));
     // Either the rectangle was placed, which like a click goes back to the Move tool, or the placing
     // was reported; `tool.set` did not run again.
     const bool placed = tab().document->nodes.size() > children_before;

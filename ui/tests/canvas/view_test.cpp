@@ -39,7 +39,7 @@ struct ViewFixture : test::ShellFixture {
 
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.win().canvas_rect = kRect;
+        ui.main_window.canvas_rect = kRect;
         Viewport& vp = tab().viewport;
         vp.vw = 1000;
         vp.vh = 800;
@@ -71,7 +71,7 @@ struct ViewFixture : test::ShellFixture {
     bool route(CanvasInput in) {
         const bool hovered = in.pointer && in.pointer->x >= kRect.x0 && in.pointer->x <= kRect.x1 &&
                              in.pointer->y >= kRect.y0 && in.pointer->y <= kRect.y1;
-        canvas_arm_space_pan(ui.win().canvas, in);
+        canvas_arm_space_pan(ui.main_window.canvas, in);
         return canvas_route_pointer(main_window_frame(ui), ctx, in, hovered, kRect, hooks);
     }
     static CanvasInput at(float x, float y) {
@@ -100,7 +100,7 @@ struct ViewFixture : test::ShellFixture {
         for (const auto& e : events) k.push_back(e.kind);
         return k;
     }
-    std::pair<double, double> page_at(float x, float y) { return screen_to_page(ui, x, y); }
+    std::pair<double, double> page_at(float x, float y) { return screen_to_page(main_window_frame(ui), x, y); }
 };
 
 TEST_F(ViewFixture, WheelAndPinchZoomKeepThePagePointUnderThePointer) {
@@ -177,7 +177,7 @@ TEST_F(ViewFixture, MiddleDragPansWithoutReachingTheToolsAndEndsWhenButtonsAreUp
     CanvasInput in = at(500, 400);
     in.middle_down = in.any_down = in.any_pressed = true;
     route(in);
-    EXPECT_TRUE(ui.win().canvas.pan_active);
+    EXPECT_TRUE(ui.main_window.canvas.pan_active);
     in.any_pressed = false;
     in.pointer = UiVec2{560, 380};
     route(in);
@@ -189,7 +189,7 @@ TEST_F(ViewFixture, MiddleDragPansWithoutReachingTheToolsAndEndsWhenButtonsAreUp
     EXPECT_DOUBLE_EQ(tab().viewport.cx, -400);
     CanvasInput up = at(1300, 380);
     route(up);
-    EXPECT_FALSE(ui.win().canvas.pan_active);
+    EXPECT_FALSE(ui.main_window.canvas.pan_active);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(calls.empty());
 }
@@ -199,7 +199,7 @@ TEST_F(ViewFixture, SpacePanNeedsAFreeKeyboardAndGoesOnWhenSpaceIsLetGo) {
     busy.space_held = true;
     busy.keyboard_busy = true;
     route(busy);
-    EXPECT_FALSE(ui.win().canvas.pan_active);
+    EXPECT_FALSE(ui.main_window.canvas.pan_active);
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));  // the tools got the press
     route(release(500, 400));
     events.clear();
@@ -207,13 +207,13 @@ TEST_F(ViewFixture, SpacePanNeedsAFreeKeyboardAndGoesOnWhenSpaceIsLetGo) {
     CanvasInput in = press(500, 400);
     in.space_held = true;
     route(in);
-    EXPECT_TRUE(ui.win().canvas.pan_active);
+    EXPECT_TRUE(ui.main_window.canvas.pan_active);
     CanvasInput held = drag(520, 400);  // Space let go, the primary button still down
     route(held);
-    EXPECT_TRUE(ui.win().canvas.pan_active);
+    EXPECT_TRUE(ui.main_window.canvas.pan_active);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, -20);
     route(at(520, 400));
-    EXPECT_FALSE(ui.win().canvas.pan_active);
+    EXPECT_FALSE(ui.main_window.canvas.pan_active);
     EXPECT_TRUE(events.empty());
 }
 
@@ -240,12 +240,12 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
         p.z_held = true;
         p.alt = c.alt;
         route(p);
-        ASSERT_TRUE(ui.win().canvas.zoom_drag_active);
+        ASSERT_TRUE(ui.main_window.canvas.zoom_drag_active);
         CanvasInput d = drag(c.to.x, c.to.y);
         d.z_held = !c.release_z_first;
         d.alt = c.alt;
         route(d);
-        EXPECT_TRUE(ui.win().canvas.zoom_drag_active);
+        EXPECT_TRUE(ui.main_window.canvas.zoom_drag_active);
         const auto release_page = page_at(c.to.x, c.to.y);
         const auto lo = page_at(std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y));
         const auto hi = page_at(std::max(c.from.x, c.to.x), std::max(c.from.y, c.to.y));
@@ -253,7 +253,7 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
         r.z_held = !c.release_z_first;
         r.alt = c.alt;
         route(r);
-        EXPECT_FALSE(ui.win().canvas.zoom_drag_active);
+        EXPECT_FALSE(ui.main_window.canvas.zoom_drag_active);
         const Viewport& vp = tab().viewport;
         if (c.area) {
             EXPECT_NEAR(vp.cx, (lo.first + hi.first) / 2, 1e-6);
@@ -274,8 +274,8 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
         p.ctrl = ctrl;
         p.keyboard_busy = !ctrl;
         route(p);
-        EXPECT_EQ(ui.win().canvas.zoom_tool_mode, ZoomToolMode::off);
-        EXPECT_FALSE(ui.win().canvas.zoom_drag_active);
+        EXPECT_EQ(ui.main_window.canvas.zoom_tool_mode, ZoomToolMode::off);
+        EXPECT_FALSE(ui.main_window.canvas.zoom_drag_active);
         route(release(400, 300));
     }
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press, PointerKind::Release, PointerKind::Press,
@@ -300,7 +300,7 @@ TEST_F(ViewFixture, ASecondPressThatDragsEndsWithARelease) {
         route(release(300 + c.back, 300));
         EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press, PointerKind::Release, PointerKind::Press,
                                                      PointerKind::Move, c.last}));
-        EXPECT_FALSE(ui.win().canvas.canvas_press);
+        EXPECT_FALSE(ui.main_window.canvas.canvas_press);
     }
 }
 
@@ -312,7 +312,7 @@ TEST_F(ViewFixture, ToolsSeePressDragReleaseHoverAndOneDoubleClickInPlaceOfTheSe
     route(press(310, 305, true));
     route(release(315, 305));
     // The double click records no last page point: the second press did.
-    EXPECT_EQ(ui.win().canvas.last_pointer_page, (std::optional<std::pair<double, double>>{{-290, -145}}));
+    EXPECT_EQ(ui.main_window.canvas.last_pointer_page, (std::optional<std::pair<double, double>>{{-290, -145}}));
     route(at(320, 305));
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Hover, PointerKind::Press, PointerKind::Move,
                                                  PointerKind::Release, PointerKind::Press, PointerKind::DoubleClick,
@@ -323,7 +323,7 @@ TEST_F(ViewFixture, ToolsSeePressDragReleaseHoverAndOneDoubleClickInPlaceOfTheSe
     EXPECT_DOUBLE_EQ(moved.y, 305 - 50 - 400);
     EXPECT_DOUBLE_EQ(moved.screen_x, 310);
     EXPECT_DOUBLE_EQ(moved.zoom, 1);
-    EXPECT_FALSE(ui.win().canvas.canvas_press);
+    EXPECT_FALSE(ui.main_window.canvas.canvas_press);
 }
 
 TEST_F(ViewFixture, ADragFollowsThePointerOutOfTheCanvasAndItsReleaseIsNotLost) {
@@ -331,7 +331,7 @@ TEST_F(ViewFixture, ADragFollowsThePointerOutOfTheCanvasAndItsReleaseIsNotLost) 
     route(drag(1300, 300));  // over a side panel
     route(release(1300, 300));
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press, PointerKind::Move, PointerKind::Release}));
-    EXPECT_FALSE(ui.win().canvas.canvas_press);
+    EXPECT_FALSE(ui.main_window.canvas.canvas_press);
     route(at(1300, 300));  // now outside with nothing open: nothing reaches the tools
     EXPECT_EQ(events.size(), 3u);
 }
@@ -384,15 +384,15 @@ TEST_F(ViewFixture, SecondaryClickOpensTheContextMenuAndNeverReachesTheTools) {
 }
 
 TEST_F(ViewFixture, APressOnTheCanvasClosesWhatBelongsToTheKeyboardAndMenus) {
-    ui.win().select_area = PageBox{0, 0, 10, 10};
-    ui.win().layers->keyboard_focus = true;
-    ui.win().menus.context_menu = ContextMenu{1, 2, std::nullopt};
-    ui.win().menus.open_flyout = "shapes";
+    ui.main_window.select_area = PageBox{0, 0, 10, 10};
+    ui.main_window.layers->keyboard_focus = true;
+    ui.main_window.menus.context_menu = ContextMenu{1, 2, std::nullopt};
+    ui.main_window.menus.open_flyout = "shapes";
     route(press(300, 300));
-    EXPECT_FALSE(ui.win().select_area);
-    EXPECT_FALSE(ui.win().layers->keyboard_focus);
-    EXPECT_FALSE(ui.win().menus.context_menu);
-    EXPECT_FALSE(ui.win().menus.open_flyout);
+    EXPECT_FALSE(ui.main_window.select_area);
+    EXPECT_FALSE(ui.main_window.layers->keyboard_focus);
+    EXPECT_FALSE(ui.main_window.menus.context_menu);
+    EXPECT_FALSE(ui.main_window.menus.open_flyout);
 }
 
 TEST_F(ViewFixture, PenPressureIsKeptThroughTheDragAndDroppedAfterTheRelease) {
@@ -433,7 +433,7 @@ TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
     ui.engine.tools().overlay.vector_hover_on = NodeId{5};
     const auto rev = tab().revision;
     route(at(50, 300));
-    EXPECT_FALSE(ui.win().canvas.hover_sent);
+    EXPECT_FALSE(ui.main_window.canvas.hover_sent);
     EXPECT_FALSE(ui.engine.tools().overlay.vector_hover_on);
     EXPECT_EQ(tab().revision, rev + 1);
     route(at(40, 300));  // already cleared: nothing more
@@ -456,7 +456,7 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     add(RectangleKind{}, 0, 0, 200, 100);
     tab().viewport = Viewport{};  // 1200 × 800, as every new tab starts
     tab().viewport.cx = 999;
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1500, 900);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1500, 900);
     const Viewport fitted = tab().viewport;
     EXPECT_EQ(fitted.vw, 1500);
     EXPECT_EQ(fitted.vh, 900);
@@ -464,12 +464,12 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     EXPECT_DOUBLE_EQ(fitted.zoom, 1);  // at most 1
     // Later resizes keep centre and zoom; half a point or less changes nothing.
     tab().viewport.cx = 7;
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1500.5f, 899.5f);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1500.5f, 899.5f);
     EXPECT_EQ(tab().viewport.vw, 1500);
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1200, 800);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1200, 800);
     EXPECT_EQ(tab().viewport.vw, 1200);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1000, 700);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1000, 700);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);  // 1200 × 800 reached by a resize does not fit again
 }
 
@@ -590,8 +590,8 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     const WindowFrame wf = secondary_window_frame(ui, rec);
     ASSERT_EQ(wf.tab(), &theirs);
     const Viewport main_view = tab().viewport;
-    ui.win().menus.context_menu = ContextMenu{1, 2, std::nullopt};
-    rec.ui->menus.context_menu = ContextMenu{3, 4, std::nullopt};
+    ui.main_window.menus.context_menu = ContextMenu{1, 2, std::nullopt};
+    rec.ui->context_menu = ContextMenu{3, 4, std::nullopt};
 
     CanvasInput wheel = at(300, 200);
     wheel.scroll = UiVec2{0, 50};
@@ -610,9 +610,9 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     EXPECT_EQ(told, own);
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));
     EXPECT_TRUE(rec.ui->canvas.canvas_press);
-    EXPECT_FALSE(ui.win().canvas.canvas_press);
-    EXPECT_FALSE(rec.ui->menus.context_menu);
-    EXPECT_TRUE(ui.win().menus.context_menu);
+    EXPECT_FALSE(ui.main_window.canvas.canvas_press);
+    EXPECT_FALSE(rec.ui->context_menu);
+    EXPECT_TRUE(ui.main_window.menus.context_menu);
 }
 
 }  // namespace

@@ -130,17 +130,17 @@ TEST_F(ColorHost, ClosingEndsOnlyTheGestureThePopupOpened) {
     // Another owner's gesture (a panel field's drag) is open: the popup joins it and leaves it open.
     auto typing = engine_gesture_begin(ui.engine, "Opacity", "panel");
     ASSERT_TRUE(typing && typing->opened);
-    ui.win().pickers.color_popup = NodePaint{{a}, 0, true};
-    ui_color_apply(main_window_frame(ui), *ui.win().pickers.color_popup, doc_solid_paint({0, 1, 0, 1}), true);
+    ui.main_window.pickers.color_popup = NodePaint{{a}, 0, true};
+    ui_color_apply(main_window_frame(ui), *ui.main_window.pickers.color_popup, doc_solid_paint({0, 1, 0, 1}), true);
     ui_color_popup_close(main_window_frame(ui));
-    EXPECT_FALSE(ui.win().pickers.color_popup);
+    EXPECT_FALSE(ui.main_window.pickers.color_popup);
     EXPECT_TRUE(engine_gesture_holds(ui.engine, *typing)) << "the other owner's gesture stays open";
     ASSERT_TRUE(engine_gesture_end(ui.engine, *typing));
     EXPECT_EQ(newest(), "Opacity");
 
     // The popup's own gesture is ended by closing it, and a later close ends nothing of anyone else's.
-    ui.win().pickers.color_popup = NodePaint{{a}, 0, true};
-    ui_color_apply(main_window_frame(ui), *ui.win().pickers.color_popup, doc_solid_paint({0, 0, 1, 1}), true);
+    ui.main_window.pickers.color_popup = NodePaint{{a}, 0, true};
+    ui_color_apply(main_window_frame(ui), *ui.main_window.pickers.color_popup, doc_solid_paint({0, 0, 1, 1}), true);
     ui_color_popup_close(main_window_frame(ui));
     EXPECT_EQ(newest(), "Color");
     auto other = engine_gesture_begin(ui.engine, "Opacity", "panel");
@@ -240,14 +240,14 @@ TEST_F(ColorHost, RecentColoursKeepSixteenDistinctNewestFirstEvenAfterAFailure) 
 }
 
 TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
-    ui.win().pickers.color_popup = PluginControl{"plug", "tint", std::nullopt};
-    const ColorTarget target = *ui.win().pickers.color_popup;
+    ui.main_window.pickers.color_popup = PluginControl{"plug", "tint", std::nullopt};
+    const ColorTarget target = *ui.main_window.pickers.color_popup;
     const std::size_t before = depth();
     ui_color_apply(main_window_frame(ui), target, doc_solid_paint({1, 0, 0, 1}), true);
-    EXPECT_EQ(std::get<PluginControl>(*ui.win().pickers.color_popup).pending, "#FF0000");
+    EXPECT_EQ(std::get<PluginControl>(*ui.main_window.pickers.color_popup).pending, "#FF0000");
     EXPECT_FALSE(ui.status) << "nothing handed over while dragging";
     ui_color_commit(main_window_frame(ui));
-    EXPECT_FALSE(std::get<PluginControl>(*ui.win().pickers.color_popup).pending);
+    EXPECT_FALSE(std::get<PluginControl>(*ui.main_window.pickers.color_popup).pending);
     ASSERT_TRUE(ui.status) << "handed over";
     EXPECT_NE(ui.status->text.find("plugin.event"), std::string::npos)
         << "through the panel event, absent until plugins come: " << ui.status->text;

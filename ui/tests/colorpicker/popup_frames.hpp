@@ -26,7 +26,7 @@ struct ColorPopupFrames : test::FrameFixture {
         doc_node_mut(doc_mut(tab()), rect).value()->set_fills({doc_solid_paint({1, 0, 0, 1})});
         tab().selection = {rect};
         started();
-        ui.win().pickers.color_popup = color_target::NodePaint{{rect}, 0, true};
+        ui.main_window.pickers.color_popup = color_target::NodePaint{{rect}, 0, true};
         // The window takes its height over its first frames.
         for (int i = 0; i < 3; ++i) frame();
     }

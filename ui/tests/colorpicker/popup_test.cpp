@@ -35,14 +35,14 @@ TEST_F(ColorPopupFrames, ADragOnTheSquareChangesTheFillLiveAndIsOneStep) {
     EXPECT_NEAR(c.r, 0.5f, 0.01f);
     EXPECT_NEAR(c.g, 0.375f, 0.01f);
     EXPECT_EQ(fill().opacity, 1.0f);
-    EXPECT_TRUE(ui.win().pickers.color_popup) << "the popup stays open";
+    EXPECT_TRUE(ui.main_window.pickers.color_popup) << "the popup stays open";
 
     // Escape in the middle of another drag: the drag is one step and the popup closes.
     press({sv.x0 + 200, sv.y0 + 20});
     drag_to({sv.x0 + 230, sv.y0 + 10});
     drag_to({sv.x0 + 235, sv.y0 + 5});
     frame(UiVec2{sv.x0 + 235, sv.y0 + 5}, true, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().pickers.color_popup);
+    EXPECT_FALSE(ui.main_window.pickers.color_popup);
     EXPECT_FALSE(tab().gesture) << "the drag's gesture ended";
     EXPECT_EQ(depth(), before + 2);
     EXPECT_EQ(newest(), "Color");
@@ -125,7 +125,7 @@ TEST_F(ColorPopupFrames, EditsOfAFocalGradientKeepItsFocus) {
 TEST_F(ColorPopupFrames, ThePopupClosesWhenItsPaintIsGone) {
     ASSERT_TRUE(engine_execute(ui.engine, "fill.remove", Json{{"ids", {rect}}, {"index", 0}}));
     frame();
-    EXPECT_FALSE(ui.win().pickers.color_popup);
+    EXPECT_FALSE(ui.main_window.pickers.color_popup);
     frame();
     EXPECT_FALSE(drawn("color_picker"));
 }

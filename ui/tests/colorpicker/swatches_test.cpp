@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "colorpicker/swatches.hpp"
@@ -37,12 +37,12 @@ struct SwatchApplyFixture : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         layer = add(RectangleKind{}, 0, 0, 10, 10);
-        window_ui(ui).pickers.color_popup = color_target::NodePaint{{layer}, 0, true};
+        main_window_frame(ui).win.pickers.color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
     bool apply(const Color& c) {
         Paint edited = fill();
-        return ui_color_apply_swatch(main_window_frame(ui), ctx, *window_ui(ui).pickers.color_popup, edited, c, stop_id);
+        return ui_color_apply_swatch(main_window_frame(ui), ctx, *main_window_frame(ui).win.pickers.color_popup, edited, c, stop_id);
     }
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/comments.hpp"
 
@@ -32,7 +32,7 @@ struct CommentFixture : ShellFixture {
         list.push_back(c);
         return c.id;
     }
-    CommentsUi& comments() { return *window_ui(ui).comments; }
+    CommentsUi& comments() { return *main_window_frame(ui).win.comments; }
 };
 
 }  // namespace zelto::shell::test

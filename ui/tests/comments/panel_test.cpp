@@ -155,13 +155,13 @@ TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
     engine_tools(ui.engine).active = tool_kind::Comment;
     started();
     EXPECT_FALSE(lowest_blue()) << "no status line while open threads show";
-    ui.win().comments->filter = 2;  // resolved
+    ui.main_window.comments->filter = 2;  // resolved
     frame();
     const auto link = lowest_blue();
     ASSERT_TRUE(link);
     EXPECT_GT(link->x0, 1360 + 16) << "after the filter's label";
     click({(link->x0 + link->x1) / 2, (link->y0 + link->y1) / 2});
-    EXPECT_EQ(ui.win().comments->filter, 1);
+    EXPECT_EQ(ui.main_window.comments->filter, 1);
     frame();
     EXPECT_FALSE(lowest_blue()) << "the status line is gone";
 }

@@ -88,9 +88,9 @@ TEST_F(DialogFrames, LayersForOneFileAndForTheirOwnSettings) {
 
 TEST_F(DialogFrames, ChoicesRunTheirExports) {
     // An empty page: a preset has nothing to export and the dialog closes.
-    ui.win().dialogs.export_open = true;
+    ui.main_window.dialogs.export_open = true;
     EXPECT_TRUE(press("PNG @1x", "###export"));
-    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
     ASSERT_TRUE(ui.status.has_value());
     EXPECT_EQ(ui.status->text, "Nothing to export");
 
@@ -104,7 +104,7 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     } cleanup{dir};
     const NodeId card = add(RectangleKind{}, 0, 0, 40, 20);
     doc_node_mut_opt(doc_mut(tab()), card)->name = "Card";
-    ui.win().dialogs.export_open = true;
+    ui.main_window.dialogs.export_open = true;
     host->answers.push_back(dir / "card.png");
     host->dialogs.clear();
     EXPECT_TRUE(press("PNG @2x", "###export"));
@@ -113,12 +113,12 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     EXPECT_EQ(host->dialogs[0].extensions, (std::vector<std::string>{"png"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "card.png"));
     EXPECT_EQ(ui.status->text, "Exported card.png");
-    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
 
     // The layer's own two settings: a folder is asked for and both files go into it.
     ASSERT_TRUE(engine_execute(ui.engine, "export.add", Json{{"ids", {card}}}));
     ASSERT_TRUE(engine_execute(ui.engine, "export.add", Json{{"ids", {card}}}));
-    ui.win().dialogs.export_open = true;
+    ui.main_window.dialogs.export_open = true;
     host->answers.push_back(dir);
     host->dialogs.clear();
     EXPECT_TRUE(press("Export 1 layer", "###export"));
@@ -129,12 +129,12 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     EXPECT_EQ(ui.status->text, "Exported 2 files");
 
     // A cancelled save dialog exports nothing but still closes.
-    ui.win().dialogs.export_open = true;
+    ui.main_window.dialogs.export_open = true;
     host->dialogs.clear();
     EXPECT_TRUE(press(".fig (experimental)", "###export"));
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.fig");
-    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
 }
 
 }  // namespace

@@ -48,25 +48,25 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
 }
 
 TEST_F(DialogFrames, EscapePressesCloseExportThenPreferencesThenAbout) {
-    ui.win().dialogs.about_open = ui.win().dialogs.preferences_open = ui.win().dialogs.export_open = true;
+    ui.main_window.dialogs.about_open = ui.main_window.dialogs.preferences_open = ui.main_window.dialogs.export_open = true;
     frame();
     frame();
     for (const char* window : {"###about", "###preferences", "###export"}) EXPECT_TRUE(drawn(window)) << window;
-    ui.win().select_area = PageBox{0, 0, 10, 10};
+    ui.main_window.select_area = PageBox{0, 0, 10, 10};
     escape();
-    EXPECT_FALSE(ui.win().dialogs.export_open);
-    EXPECT_TRUE(ui.win().dialogs.preferences_open);
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
+    EXPECT_TRUE(ui.main_window.dialogs.preferences_open);
     escape();
-    EXPECT_FALSE(ui.win().dialogs.preferences_open);
-    EXPECT_TRUE(ui.win().dialogs.about_open);
+    EXPECT_FALSE(ui.main_window.dialogs.preferences_open);
+    EXPECT_TRUE(ui.main_window.dialogs.about_open);
     escape();
-    EXPECT_FALSE(ui.win().dialogs.about_open);
+    EXPECT_FALSE(ui.main_window.dialogs.about_open);
     frame();
     EXPECT_FALSE(drawn("###about"));
     // The dialogs took every press: the selection box the keyboard would cancel is still there.
-    EXPECT_TRUE(ui.win().select_area.has_value());
+    EXPECT_TRUE(ui.main_window.select_area.has_value());
     escape();
-    EXPECT_FALSE(ui.win().select_area.has_value());
+    EXPECT_FALSE(ui.main_window.select_area.has_value());
 }
 
 TEST_F(DialogFrames, MenusOpenTheirDialogs) {
@@ -86,14 +86,14 @@ TEST_F(DialogFrames, MenusOpenTheirDialogs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         canvas_menu_action(main_window_frame(ui), c.action);
-        EXPECT_TRUE(c.open(ui.win()));
+        EXPECT_TRUE(c.open(ui.main_window));
         frame();
         EXPECT_TRUE(drawn(c.window));
     }
 }
 
 TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
-    ui.win().dialogs.about_open = true;
+    ui.main_window.dialogs.about_open = true;
     frame();
     frame();
     for (std::string_view tab : {"About", "Contributors", "Models", "Terms & EULA"}) {
@@ -103,11 +103,11 @@ TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
         EXPECT_EQ(n->selected, tab == "About") << tab;
     }
     EXPECT_TRUE(press("Models", "###about"));
-    EXPECT_EQ(ui.win().dialogs.about_page, 2);
+    EXPECT_EQ(ui.main_window.dialogs.about_page, 2);
     frame();
     EXPECT_EQ(node("Models", "###about")->selected, true);
     EXPECT_TRUE(press("Models", "###about"));
-    EXPECT_EQ(ui.win().dialogs.about_page, 2) << "the current tab clicked again stays";
+    EXPECT_EQ(ui.main_window.dialogs.about_page, 2) << "the current tab clicked again stays";
     // The dialog's controls are above the panels: none of them is on the panels' layer.
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
     ASSERT_NE(w, nullptr);
@@ -116,7 +116,7 @@ TEST_F(DialogFrames, TheAboutTabsAreATabStripAndEveryDialogIsOnItsOwnLayer) {
     int inside = 0;
     for (const UiWidget& widget : w->prev_widgets) {
         const UiRect& r = widget.rect;
-        if (widget.id == ui.extra().regions_known.canvas_widget || r.x0 < about->Pos.x || r.x1 > about->Pos.x + about->Size.x ||
+        if (widget.id == ui.main_extra.regions_known.canvas_widget || r.x0 < about->Pos.x || r.x1 > about->Pos.x + about->Size.x ||
             r.y0 < about->Pos.y || r.y1 > about->Pos.y + about->Size.y)
             continue;
         ++inside;
@@ -148,8 +148,8 @@ TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs)
     int tw = 0, th = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
-    ui.win().dialogs.about_open = true;
-    ui.win().dialogs.shortcuts_open = true;
+    ui.main_window.dialogs.about_open = true;
+    ui.main_window.dialogs.shortcuts_open = true;
     frame();
     frame();
     ImFont* semibold = ui_font_family(ctx, "semibold");
@@ -170,27 +170,27 @@ TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs)
     }
     EXPECT_EQ(node("Essential", "###shortcuts")->selected, true);
     EXPECT_TRUE(press("Zoom", "###shortcuts"));
-    EXPECT_EQ(ui.win().dialogs.shortcuts_category, 3);
+    EXPECT_EQ(ui.main_window.dialogs.shortcuts_category, 3);
     frame();
     EXPECT_EQ(node("Zoom", "###shortcuts")->selected, true);
     EXPECT_EQ(node("Essential", "###shortcuts")->selected, false);
 }
 
 TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
-    ui.win().dialogs.export_open = true;
-    ui.win().dialogs.color_profile_dialog = 1;
+    ui.main_window.dialogs.export_open = true;
+    ui.main_window.dialogs.color_profile_dialog = 1;
     engine_drop_tabs(ui.engine);
     frame();
-    EXPECT_FALSE(ui.win().dialogs.export_open);
-    EXPECT_EQ(ui.win().dialogs.color_profile_dialog, 2);
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
+    EXPECT_EQ(ui.main_window.dialogs.color_profile_dialog, 2);
     EXPECT_FALSE(drawn("###export"));
 }
 
 TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
     ui.engine.prefs().eula_accepted = false;
     EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
-    EXPECT_TRUE(ui.win().dialogs.terms_agreed);
-    ui.win().dialogs.terms_agreed = false;
+    EXPECT_TRUE(ui.main_window.dialogs.terms_agreed);
+    ui.main_window.dialogs.terms_agreed = false;
     frame();
     frame();
     // Escape never closes them, and the accept button waits for the box.
@@ -247,7 +247,7 @@ TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {
 
 TEST_F(DialogFrames, TheUnsavedQuestionIsTheHostsLastDialogAndEscapeCancelsIt) {
     tab().unsaved_extra = true;
-    ui.win().dialogs.export_open = ui.win().dialogs.unsaved_prompt_open = true;
+    ui.main_window.dialogs.export_open = ui.main_window.dialogs.unsaved_prompt_open = true;
     frame();
     frame();
     const ImGuiWindow* prompt = ImGui::FindWindowByName("Unsaved changes###unsaved_changes");
@@ -261,11 +261,11 @@ TEST_F(DialogFrames, TheUnsavedQuestionIsTheHostsLastDialogAndEscapeCancelsIt) {
     EXPECT_NEAR(prompt->ContentSize.x, 340, 0.5f);
     // Escape takes the question before the export dialog, and cancels: nothing is queued to close.
     escape();
-    EXPECT_FALSE(ui.win().dialogs.unsaved_prompt_open);
-    EXPECT_TRUE(ui.win().dialogs.export_open);
+    EXPECT_FALSE(ui.main_window.dialogs.unsaved_prompt_open);
+    EXPECT_TRUE(ui.main_window.dialogs.export_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     escape();
-    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
 }
 
 }  // namespace

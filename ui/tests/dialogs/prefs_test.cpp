@@ -7,7 +7,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "a11y/node.hpp"
@@ -40,7 +40,7 @@ struct PrefsFrames : DialogFrames {
 };
 
 TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
-    window_ui(ui).dialogs.preferences_open = true;
+    main_window_frame(ui).win.dialogs.preferences_open = true;
     const bool keep = ui_engine(ui).prefs().keep_tool;
     EXPECT_TRUE(press("Keep tool selected after use", "###preferences"));
     EXPECT_EQ(ui_engine(ui).prefs().keep_tool, !keep);
@@ -71,7 +71,7 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
 TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
     ui_engine(ui).prefs().nudge_small = 1;
     ui_engine(ui).prefs().nudge_big = 10;
-    window_ui(ui).dialogs.preferences_open = true;
+    main_window_frame(ui).win.dialogs.preferences_open = true;
     frame();
     frame();
     for (const auto& [name, value] : {std::pair{"Small nudge", 1.0}, std::pair{"Big nudge", 10.0}}) {
@@ -98,7 +98,7 @@ TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbe
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "pref.nudge");
     // Escape closes the dialog.
     escape();
-    EXPECT_FALSE(window_ui(ui).dialogs.preferences_open);
+    EXPECT_FALSE(main_window_frame(ui).win.dialogs.preferences_open);
 }
 
 TEST(ColorProfileDialog, Arguments) {
@@ -107,22 +107,22 @@ TEST(ColorProfileDialog, Arguments) {
 }
 
 TEST_F(DialogFrames, ColorProfileChoiceAndDecision) {
-    window_ui(ui).dialogs.color_profile_dialog = 0;  // opened on the document's sRGB
+    main_window_frame(ui).win.dialogs.color_profile_dialog = 0;  // opened on the document's sRGB
     frame();
     frame();
     // The current profile again: no decision buttons.
     EXPECT_EQ(node("Keep values", "###color_profile"), nullptr);
     EXPECT_TRUE(press("Display P3", "###color_profile"));
-    EXPECT_EQ(window_ui(ui).dialogs.color_profile_dialog, 1);
+    EXPECT_EQ(main_window_frame(ui).win.dialogs.color_profile_dialog, 1);
     EXPECT_TRUE(press("Keep values", "###color_profile"));
-    EXPECT_EQ(window_ui(ui).dialogs.color_profile_dialog, 2);
+    EXPECT_EQ(main_window_frame(ui).win.dialogs.color_profile_dialog, 2);
     EXPECT_EQ(tab().document->color_profile, ColorProfile::displayP3);
     // Escape closes it before any other dialog.
-    window_ui(ui).dialogs.color_profile_dialog = 1;
-    window_ui(ui).dialogs.about_open = true;
+    main_window_frame(ui).win.dialogs.color_profile_dialog = 1;
+    main_window_frame(ui).win.dialogs.about_open = true;
     escape();
-    EXPECT_EQ(window_ui(ui).dialogs.color_profile_dialog, 2);
-    EXPECT_TRUE(window_ui(ui).dialogs.about_open);
+    EXPECT_EQ(main_window_frame(ui).win.dialogs.color_profile_dialog, 2);
+    EXPECT_TRUE(main_window_frame(ui).win.dialogs.about_open);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Home, ViewModeAndTipsLayout) {
 struct HomeFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
-        ui.win().home = true;
+        ui.main_window.home = true;
         started();
     }
     std::string last() const { return engine_command_log(ui.engine).empty() ? "" : engine_command_log(ui.engine).back().id; }
@@ -66,11 +66,11 @@ struct HomeFrames : test::FrameFixture {
 
 TEST_F(HomeFrames, SidebarSectionsAndTemplatesLink) {
     click({100, 40 + 68 + 34 * 2 + 16});
-    EXPECT_EQ(ui.win().home_view.section, HomeSection::Templates);
+    EXPECT_EQ(ui.main_window.home_view.section, HomeSection::Templates);
     click({100, 40 + 68 + 16});
-    EXPECT_EQ(ui.win().home_view.section, HomeSection::Recents);
+    EXPECT_EQ(ui.main_window.home_view.section, HomeSection::Recents);
     click({100, 40 + 68 + 34 + 16});
-    EXPECT_EQ(ui.win().home_view.section, HomeSection::Online);
+    EXPECT_EQ(ui.main_window.home_view.section, HomeSection::Online);
     EXPECT_TRUE(drawn("home"));
 }
 
@@ -78,9 +78,9 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     // The open file's row switches to it and leaves home.
     click({kX + 100, kOpenRows + 18});
     EXPECT_EQ(last(), "doc.switch");
-    EXPECT_FALSE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.home);
     // Hiding the tips runs the command and saves the preferences.
-    ui.win().home = true;
+    ui.main_window.home = true;
     frame();
     click({kX + 784 - 24, kTipsTop + 24});
     EXPECT_EQ(last(), "help.gettingStarted");
@@ -90,15 +90,15 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     // "New design file" leaves home with a new tab.
     click({kX + 130, kCards + 36});
     EXPECT_EQ(last(), "file.new");
-    EXPECT_FALSE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.home);
     EXPECT_EQ(ui.engine.tabs().size(), 2u);
     // "Open file" asks the host (the user cancels here).
-    ui.win().home = true;
+    ui.main_window.home = true;
     frame();
     click({kX + 280 + 130, kCards + 36});
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Open");
-    EXPECT_TRUE(ui.win().home);
+    EXPECT_TRUE(ui.main_window.home);
 }
 
 TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {
@@ -194,8 +194,8 @@ struct OnlineMenuFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         a11y = true;
-        ui.win().home = true;
-        ui.win().home_view.section = HomeSection::Online;
+        ui.main_window.home = true;
+        ui.main_window.home_view.section = HomeSection::Online;
         started();
     }
     // Presses the widget a reader knows by `label`; false when there is none.
@@ -362,7 +362,7 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
     LiveSession s;
     s.id = 5;
     ui.engine.live_state().sessions[5] = s;
-    ui.win().live.home_join_session = 5;
+    ui.main_window.live.home_join_session = 5;
     struct Case {
         zelto::LiveStatus status;
         bool joining;
@@ -381,22 +381,22 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
     // Connected, the join is done: the home view gives way to the joined document.
     ui.engine.live_state().sessions[5].status = live_status::Live{};
     frame();
-    EXPECT_FALSE(ui.win().live.home_join_session);
-    EXPECT_FALSE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.live.home_join_session);
+    EXPECT_FALSE(ui.main_window.home);
     // A join whose session is gone is forgotten.
-    ui.win().home = true;
-    ui.win().live.home_join_session = 6;
+    ui.main_window.home = true;
+    ui.main_window.live.home_join_session = 6;
     frame();
-    EXPECT_FALSE(ui.win().live.home_join_session);
-    EXPECT_TRUE(ui.win().home);
+    EXPECT_FALSE(ui.main_window.live.home_join_session);
+    EXPECT_TRUE(ui.main_window.home);
 }
 
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
     ASSERT_TRUE(press("Actions for Plan"));
     ASSERT_TRUE(press("Open"));
     ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
-    ASSERT_TRUE(ui.win().live.home_join_session);
-    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+    ASSERT_TRUE(ui.main_window.live.home_join_session);
+    EXPECT_EQ(*ui.main_window.live.home_join_session, link->joined[0]);
 }
 
 TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
@@ -432,7 +432,7 @@ TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
     // A gone file does not open; the dots open the menu and open nothing.
     click(middle(old));
     EXPECT_TRUE(link->joined.empty());
-    EXPECT_FALSE(ui.win().live.home_join_session);
+    EXPECT_FALSE(ui.main_window.live.home_join_session);
     click(middle(dots));
     EXPECT_TRUE(shown("Start sharing"));
     EXPECT_TRUE(link->joined.empty()) << "the dots are not the row";
@@ -441,8 +441,8 @@ TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
     // A click on the row opens its file as the menu's Open does.
     click(UiVec2{plan.x0 + 60, middle(plan).y});
     ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
-    ASSERT_TRUE(ui.win().live.home_join_session);
-    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+    ASSERT_TRUE(ui.main_window.live.home_join_session);
+    EXPECT_EQ(*ui.main_window.live.home_join_session, link->joined[0]);
 }
 
 TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
@@ -456,18 +456,18 @@ TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
     click(UiVec2{boxes[0].x0 + 20, boxes[0].y1 + 300});
     frame();
     EXPECT_TRUE(link->joined.empty()) << "the box let go of the keyboard without Enter";
-    EXPECT_FALSE(ui.win().live.home_join_session);
+    EXPECT_FALSE(ui.main_window.live.home_join_session);
     click(in_box);
     enter();
     ASSERT_EQ(link->joined.size(), 1u) << "Enter joined nothing: " << ui.last_error.value_or("");
-    ASSERT_TRUE(ui.win().live.home_join_session);
-    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+    ASSERT_TRUE(ui.main_window.live.home_join_session);
+    EXPECT_EQ(*ui.main_window.live.home_join_session, link->joined[0]);
 }
 
 // The Recents page's join box is the Online page's: a code typed there joins, and the page follows it.
 TEST_F(OnlineDialogFrames, TheRecentsPageJoinsByCodeAsTheOnlinePageDoes) {
     ui.engine.prefs().publish_server = "wss://s.example/";
-    ui.win().home_view.section = HomeSection::Recents;
+    ui.main_window.home_view.section = HomeSection::Recents;
     frame();
     frame();
     const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
@@ -476,8 +476,8 @@ TEST_F(OnlineDialogFrames, TheRecentsPageJoinsByCodeAsTheOnlinePageDoes) {
     type("K7M2QX9TD");
     enter();
     ASSERT_EQ(link->joined.size(), 1u) << "Enter joined nothing: " << ui.last_error.value_or("");
-    ASSERT_TRUE(ui.win().live.home_join_session);
-    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+    ASSERT_TRUE(ui.main_window.live.home_join_session);
+    EXPECT_EQ(*ui.main_window.live.home_join_session, link->joined[0]);
 }
 
 TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguagesTable) {

@@ -12,7 +12,7 @@
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -42,7 +42,7 @@ struct RecentsFrames : test::FrameFixture {
         ui_engine(ui).prefs().recent_files = files;
         ui_engine(ui).prefs().getting_started_dismissed = true;
         ui_engine(ui).prefs().home_views["recents"] = "list";
-        window_ui(ui).home = true;
+        main_window_frame(ui).win.home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
             return std::unexpected(std::string("no threads here"));
@@ -51,12 +51,12 @@ struct RecentsFrames : test::FrameFixture {
             textures.push_back(name);
             return RecentsPicture{img.width, img.height, nullptr};
         };
-        window_ui(ui).home_view.recents = reader;
+        main_window_frame(ui).win.home_view.recents = reader;
         started();
         frame();
     }
-    RecentsReader& reader() { return *window_ui(ui).home_view.recents; }
-    Json snapshot() { return recents_snapshot(ui_engine(ui).prefs(), window_ui(ui).home_view.recents.get()); }
+    RecentsReader& reader() { return *main_window_frame(ui).win.home_view.recents; }
+    Json snapshot() { return recents_snapshot(ui_engine(ui).prefs(), main_window_frame(ui).win.home_view.recents.get()); }
     std::string last() const {
         const std::vector<LogEntry>& log = engine_command_log(ui_engine(ui));
         return log.empty() ? "" : log.back().id;
@@ -136,7 +136,7 @@ TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     const bool open_tried = std::any_of(host->warnings.begin(), host->warnings.end(),
                                         [](const auto& w) { return w.second.starts_with("file.open: "); });
     EXPECT_TRUE(open_tried);
-    EXPECT_TRUE(window_ui(ui).home);
+    EXPECT_TRUE(main_window_frame(ui).win.home);
 }
 
 TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
@@ -150,9 +150,9 @@ TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
     // A frame away from home and back: every file is read again.
     const auto before = reader().entries.at(files[0]).stat_asked;
     EXPECT_TRUE(before);
-    window_ui(ui).home = false;
+    main_window_frame(ui).win.home = false;
     frame();
-    window_ui(ui).home = true;
+    main_window_frame(ui).win.home = true;
     reader().entries.at(files[0]).stat = std::nullopt;
     frame();
     EXPECT_TRUE(reader().entries.at(files[0]).stat_pending);

@@ -5,7 +5,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/home/templates.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -63,8 +63,8 @@ struct GalleryFrames : test::FrameFixture {
     std::vector<std::string> textures;
     void SetUp() override {
         FrameFixture::SetUp();
-        window_ui(ui).home = true;
-        window_ui(ui).home_view.section = HomeSection::Templates;
+        main_window_frame(ui).win.home = true;
+        main_window_frame(ui).win.home_view.section = HomeSection::Templates;
         template_thumb_cache(ctx).make_texture = [this](const std::string& name, const UiColorImage&) {
             textures.push_back(name);
             return std::shared_ptr<UiTexture>();
@@ -86,23 +86,23 @@ TEST_F(GalleryFrames, OnePreviewAFrameThenASearchAndAClick) {
     EXPECT_EQ(cached(), 8u);
     EXPECT_EQ(textures.front(), "template-thumb-mobile-app");
     // "slides" leaves two cards; the first opens a new document and leaves home.
-    window_ui(ui).home_view.template_search = "slides";
+    main_window_frame(ui).win.home_view.template_search = "slides";
     frame();
     // Content starts at (280, 64); title and gap 48, search row 24, gap 24: cards at y = 160.
     click({280 + 124, 160 + 100});
     ASSERT_FALSE(engine_command_log(ui_engine(ui)).empty());
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.newFromTemplate");
-    EXPECT_FALSE(window_ui(ui).home);
+    EXPECT_FALSE(main_window_frame(ui).win.home);
     ASSERT_EQ(ui_engine(ui).tabs().size(), 2u);
     EXPECT_EQ(ui_engine(ui).tabs().back().document->name, "Social post sizes");
     // A query without matches: "Show all templates" clears it.
-    window_ui(ui).home = true;
-    window_ui(ui).home_view.template_search = "zzz";
-    window_ui(ui).home_view.template_kind = 1;
+    main_window_frame(ui).win.home = true;
+    main_window_frame(ui).win.home_view.template_search = "zzz";
+    main_window_frame(ui).win.home_view.template_kind = 1;
     frame();
     click({280 + 40, 160 + 24 + 16 + 6 + 16 + 14 + 10});
-    EXPECT_EQ(window_ui(ui).home_view.template_search, "");
-    EXPECT_EQ(window_ui(ui).home_view.template_kind, 255);
+    EXPECT_EQ(main_window_frame(ui).win.home_view.template_search, "");
+    EXPECT_EQ(main_window_frame(ui).win.home_view.template_kind, 255);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct Nav : shell::test::ShellFixture {
     }
     // The panels as they draw: widgets and the region table.
     void draw() {
-        auto& rec = ui.extra().regions_recording;
+        auto& rec = ui.main_extra.regions_recording;
         if (draw_toolbar) {
             for (int i = 0; i < 3; ++i) {
                 const float x = 10.0f + 40.0f * static_cast<float>(i);
@@ -81,7 +81,7 @@ struct Nav : shell::test::ShellFixture {
         a11y_navigation(main_window_frame(ui), ctx, hooks);
         draw();
     }
-    A11yRegion region() const { return static_cast<A11yRegion>(ui.win().focus.focused_region); }
+    A11yRegion region() const { return static_cast<A11yRegion>(ui.main_window.focus.focused_region); }
     UiId focus() { return ui_focused_widget(ctx); }
     void SetUp() override {
         ShellFixture::SetUp();
@@ -115,7 +115,7 @@ TEST(UiA11yRegions, RegionAtAPoint) {
 
 TEST_F(Nav, RegionCyclingWalksThePresentRegions) {
     const UiEvent f6 = key("F6"), shift_f6 = key("F6", mods(false, true));
-    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
+    ui.main_window.focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
     std::vector<A11yRegion> seen;
     for (int i = 0; i < 4; ++i) {
         run(f6);
@@ -123,29 +123,29 @@ TEST_F(Nav, RegionCyclingWalksThePresentRegions) {
     }
     EXPECT_EQ(seen, (std::vector<A11yRegion>{A11yRegion::RightPanel, A11yRegion::Toolbar, A11yRegion::LeftPanel,
                                              A11yRegion::Canvas}));
-    EXPECT_TRUE(ui.win().focus.keyboard_focus);
+    EXPECT_TRUE(ui.main_window.focus.keyboard_focus);
     EXPECT_EQ(focus(), id("canvas"));
     run(shift_f6);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
     EXPECT_EQ(focus(), id("layer0"));  // no layer row target: the panel's first widget
 
     // A queued request of three steps back moves three present regions; more than four moves four.
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, -3, A11yRegion::None};
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Steps, -3, A11yRegion::None};
     run();
     EXPECT_EQ(region(), A11yRegion::Canvas);
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, 9, A11yRegion::None};
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Steps, 9, A11yRegion::None};
     run();
     EXPECT_EQ(region(), A11yRegion::Canvas);
     // Steps count only present regions: without the left panel, two steps from the toolbar reach the right one.
     draw_left = false;
     run();
-    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
+    ui.main_window.focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
     ui_focus_clear(ctx);
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, 2, A11yRegion::None};
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Steps, 2, A11yRegion::None};
     run();
     EXPECT_EQ(region(), A11yRegion::RightPanel);
     EXPECT_EQ(focus(), id("row"));
-    EXPECT_FALSE(ui.win().focus.focus_step);
+    EXPECT_FALSE(ui.main_window.focus.focus_step);
 
     // With only the canvas recorded, cycling keeps returning to it.
     draw_toolbar = draw_left = draw_right = false;
@@ -159,20 +159,20 @@ TEST_F(Nav, RegionCyclingWalksThePresentRegions) {
 TEST_F(Nav, EnteringARegionTakesItsTargetOrFirstWidget) {
     toolbar_target = id("tool1");
     run();
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Toolbar};
-    ui.win().menus.main_menu_open = true;
-    ui.win().menus.context_menu = shell::ContextMenu{1, 2, std::nullopt};
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Toolbar};
+    ui.main_window.menus.main_menu_open = true;
+    ui.main_window.menus.context_menu = shell::ContextMenu{1, 2, std::nullopt};
     hooks.idle = [](const shell::UiState&) { return true; };  // the open menu is not modal here
     run();
     EXPECT_EQ(focus(), id("tool1"));
-    EXPECT_FALSE(ui.win().menus.main_menu_open);  // entering a region closes menus and a pending context menu
-    EXPECT_FALSE(ui.win().menus.context_menu);
+    EXPECT_FALSE(ui.main_window.menus.main_menu_open);  // entering a region closes menus and a pending context menu
+    EXPECT_FALSE(ui.main_window.menus.context_menu);
     // A region without focusable widgets clears the focus.
     draw_right = false;
     extra = {};
     run();
-    shell::region_area_record(ui.extra().regions_recording.right_panel, {800, 50, 1000, 120});
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::RightPanel};
+    shell::region_area_record(ui.main_extra.regions_recording.right_panel, {800, 50, 1000, 120});
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::RightPanel};
     run();
     EXPECT_EQ(region(), A11yRegion::RightPanel);
     EXPECT_EQ(focus(), 0u);
@@ -180,10 +180,10 @@ TEST_F(Nav, EnteringARegionTakesItsTargetOrFirstWidget) {
 
 TEST_F(Nav, TabWrapsSkipsEnclosingRowsAndIsLeftToTheCanvas) {
     const UiEvent tab = key("Tab"), back = key("Tab", mods(false, true));
-    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
+    ui.main_window.focus.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
     run(back);  // nothing focused: Shift+Tab takes the last
     EXPECT_EQ(focus(), id("after"));
-    EXPECT_TRUE(ui.win().focus.keyboard_focus);
+    EXPECT_TRUE(ui.main_window.focus.keyboard_focus);
     run(tab);  // wraps to the first
     EXPECT_EQ(focus(), id("row"));
     run(tab);
@@ -236,10 +236,10 @@ TEST_F(Nav, ToolbarArrowsHomeEndAndEscape) {
 }
 
 TEST_F(Nav, PointerPressEndsKeyboardNavigationAndPicksTheRegion) {
-    ui.win().focus.keyboard_focus = true;
-    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
+    ui.main_window.focus.keyboard_focus = true;
+    ui.main_window.focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Toolbar);
     run(button(UiButton::primary, true, {900, 500}));  // right column, below its last widget
-    EXPECT_FALSE(ui.win().focus.keyboard_focus);
+    EXPECT_FALSE(ui.main_window.focus.keyboard_focus);
     EXPECT_EQ(region(), A11yRegion::RightPanel);
     // Over a popup's widget the region stays.
     UiWidget pop;
@@ -254,13 +254,13 @@ TEST_F(Nav, PointerPressEndsKeyboardNavigationAndPicksTheRegion) {
 }
 
 TEST_F(Nav, NothingMovesWhileSomethingModalIsOpen) {
-    ui.win().dialogs.preferences_open = true;
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Steps, 1, A11yRegion::None};
-    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
+    ui.main_window.dialogs.preferences_open = true;
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Steps, 1, A11yRegion::None};
+    ui.main_window.focus.focused_region = static_cast<std::uint8_t>(A11yRegion::Canvas);
     run(key("F6"));
     EXPECT_EQ(region(), A11yRegion::Canvas);
-    EXPECT_FALSE(ui.win().focus.focus_step);  // the pending request is dropped, not kept for later
-    ui.win().dialogs.preferences_open = false;
+    EXPECT_FALSE(ui.main_window.focus.focus_step);  // the pending request is dropped, not kept for later
+    ui.main_window.dialogs.preferences_open = false;
     engine_drop_tabs(ui.engine);  // no document shows
     run(key("F6"));
     EXPECT_EQ(region(), A11yRegion::Canvas);
@@ -278,11 +278,11 @@ TEST_F(Nav, FocusFollowsIntoAPopupAndBackToItsOpener) {
     first.rect = {40, 50, 200, 70};
     extra = {handle, first};
     run();  // the popup's widgets are laid out
-    ui.win().focus.keyboard_focus = true;
+    ui.main_window.focus.keyboard_focus = true;
     ui_focus_request(ctx, id("tool1"));
-    ui.extra().regions_recording.popup_opener = id("tool1");
-    ui.extra().regions_recording.popup = id("flyout");
-    ui.win().menus.open_flyout = "move";
+    ui.main_extra.regions_recording.popup_opener = id("tool1");
+    ui.main_extra.regions_recording.popup = id("flyout");
+    ui.main_window.menus.open_flyout = "move";
     hooks.idle = [](const shell::UiState&) { return true; };
     run();
     EXPECT_EQ(focus(), id("flyout item"));  // the popup's own drag handle is passed over
@@ -321,11 +321,11 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
     const PopupRows sub("menu/File", {"new", "open"}, 460);
     // Recorded as the menus record it: the popup drawn and the focused widget that opened it.
     auto open = [&](const PopupRows& p, UiId opener) {
-        ui.extra().regions_recording.popup = p.layer.id;
-        ui.extra().regions_recording.popup_opener = opener;
+        ui.main_extra.regions_recording.popup = p.layer.id;
+        ui.main_extra.regions_recording.popup_opener = opener;
     };
-    ui.win().focus.keyboard_focus = true;
-    ui.win().menus.main_menu_open = true;  // modal for the regions, as in the program
+    ui.main_window.focus.keyboard_focus = true;
+    ui.main_window.menus.main_menu_open = true;  // modal for the regions, as in the program
     ui_focus_request(ctx, id("layer0"));
     extra = menu.rows;
     run();
@@ -369,7 +369,7 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
     run();
     EXPECT_EQ(focus(), id("new"));
     // Escape closed the menus: focus is back on the widget that opened the first one.
-    ui.win().menus.main_menu_open = false;
+    ui.main_window.menus.main_menu_open = false;
     extra = {};
     run();
     run();
@@ -380,7 +380,7 @@ TEST_F(Nav, MenuRowsByKeyboardIntoSubmenusAndBackToTheOpener) {
 
 TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     const PopupRows dialog("preferences", {"keep", "name", "reset"}, 400);
-    ui.win().dialogs.preferences_open = true;
+    ui.main_window.dialogs.preferences_open = true;
     auto frame_with_dialog = [&](std::vector<UiEvent> events) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
@@ -401,7 +401,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
         frame_with_dialog({k});
         EXPECT_EQ(focus(), id(want));
     }
-    EXPECT_TRUE(ui.win().focus.keyboard_focus);
+    EXPECT_TRUE(ui.main_window.focus.keyboard_focus);
     EXPECT_EQ(region(), A11yRegion::Canvas) << "the regions behind the dialog stay as they were";
     // From outside the dialog Shift+Tab takes its last control.
     ui_focus_request(ctx, id("canvas"));
@@ -409,11 +409,11 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     EXPECT_EQ(focus(), id("reset"));
     // Closing it gives focus back to what held it when the dialog opened.
     {
-        ui.win().dialogs.preferences_open = false;
+        ui.main_window.dialogs.preferences_open = false;
         run();
         run();
         EXPECT_EQ(focus(), id("canvas"));
-        ui.win().dialogs.preferences_open = true;
+        ui.main_window.dialogs.preferences_open = true;
         frame_with_dialog({});
         frame_with_dialog({back});
         EXPECT_EQ(focus(), id("reset"));
@@ -423,8 +423,8 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     ui_focus_request(ctx, id("canvas"));
     EXPECT_FALSE(a11y_focus_ring(main_window_frame(ui), ctx));
     // On the home view Tab walks its controls in layout order, with no regions to cycle.
-    ui.win().dialogs.preferences_open = false;
-    ui.win().home = true;
+    ui.main_window.dialogs.preferences_open = false;
+    ui.main_window.home = true;
     run();
     run();
     ui_focus_clear(ctx);
@@ -435,11 +435,11 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     run(back);
     run(back);
     EXPECT_EQ(focus(), id("after")) << "back from the first wraps to the last";
-    ui.win().home = false;
+    ui.main_window.home = false;
     // Closed: Tab is the regions' again.
     run();
     run();
-    ui.win().focus.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
+    ui.main_window.focus.focused_region = static_cast<std::uint8_t>(A11yRegion::RightPanel);
     run(tab);
     EXPECT_EQ(focus(), id("row"));
     ui_focus_request(ctx, id("canvas"));
@@ -447,29 +447,29 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
 }
 
 TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
-    ui.win().canvas_rect = {200, 50, 800, 650};
+    ui.main_window.canvas_rect = {200, 50, 800, 650};
     // Over a dialog it is dropped, not kept for later.
-    ui.win().menus.context_menu_requested = true;
+    ui.main_window.menus.context_menu_requested = true;
     a11y_dialog_drawn(ctx, {UiOrder::foreground, id("preferences")});
     (void)a11y_focus_ring(main_window_frame(ui), ctx);
-    EXPECT_FALSE(ui.win().menus.context_menu);
-    EXPECT_FALSE(ui.win().menus.context_menu_requested);
+    EXPECT_FALSE(ui.main_window.menus.context_menu);
+    EXPECT_FALSE(ui.main_window.menus.context_menu_requested);
     run();
-    ui.win().menus.context_menu_requested = true;
+    ui.main_window.menus.context_menu_requested = true;
     (void)a11y_focus_ring(main_window_frame(ui), ctx);
-    ASSERT_TRUE(ui.win().menus.context_menu);
-    EXPECT_FALSE(ui.win().menus.context_menu_requested);
+    ASSERT_TRUE(ui.main_window.menus.context_menu);
+    EXPECT_FALSE(ui.main_window.menus.context_menu_requested);
     EXPECT_EQ(focus(), id("canvas"));
     EXPECT_TRUE(ui.repaint.now) << "the menu shows in the next frame";
     // From the layers panel: under its focused row, as drawn this frame.
-    ui.win().menus.context_menu.reset();
+    ui.main_window.menus.context_menu.reset();
     layer_row_target = id("layer1");
-    ui.win().layers->keyboard_focus = true;
+    ui.main_window.layers->keyboard_focus = true;
     run();
-    ui.win().menus.context_menu_requested = true;
+    ui.main_window.menus.context_menu_requested = true;
     (void)a11y_focus_ring(main_window_frame(ui), ctx);
-    ASSERT_TRUE(ui.win().menus.context_menu);
-    EXPECT_EQ(ui.win().menus.context_menu->y, 100);
+    ASSERT_TRUE(ui.main_window.menus.context_menu);
+    EXPECT_EQ(ui.main_window.menus.context_menu->y, 100);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
 }
 
@@ -573,7 +573,7 @@ TEST_F(Nav, FocusRingAroundTheFocusedWidget) {
         ui_focus_request(ctx, id(focused));
         return a11y_focus_ring(main_window_frame(ui), ctx);
     };
-    ui.win().focus.keyboard_focus = true;
+    ui.main_window.focus.keyboard_focus = true;
     auto button_ring = ring_after("tool0");
     ASSERT_TRUE(button_ring);
     EXPECT_EQ(button_ring->rect, (UiRect{9, 4, 41, 36}));  // 1 point outside the button
@@ -593,12 +593,12 @@ TEST_F(Nav, FocusRingAroundTheFocusedWidget) {
     // A widget that draws its own focus look, and focus moved by the pointer: no ring.
     ui_a11y_focus_id(ctx, id("field"));
     EXPECT_FALSE(ring_after("field"));
-    ui.win().focus.keyboard_focus = false;
+    ui.main_window.focus.keyboard_focus = false;
     EXPECT_FALSE(ring_after("tool0"));
 }
 
 TEST_F(Nav, KeyboardContextMenuNextToTheSelection) {
-    ui.win().canvas_rect = {200, 50, 800, 650};
+    ui.main_window.canvas_rect = {200, 50, 800, 650};
     DocTab& t = tab();
     t.viewport.cx = 300;
     t.viewport.cy = 300;
@@ -607,30 +607,30 @@ TEST_F(Nav, KeyboardContextMenuNextToTheSelection) {
     t.viewport.vh = 600;
     // Nothing selected: the centre of the canvas.
     a11y_context_menu_open(main_window_frame(ui), ctx, false);
-    ASSERT_TRUE(ui.win().menus.context_menu);
-    EXPECT_EQ(ui.win().menus.context_menu->x, 500);
-    EXPECT_EQ(ui.win().menus.context_menu->y, 350);
+    ASSERT_TRUE(ui.main_window.menus.context_menu);
+    EXPECT_EQ(ui.main_window.menus.context_menu->x, 500);
+    EXPECT_EQ(ui.main_window.menus.context_menu->y, 350);
     EXPECT_EQ(focus(), id("canvas"));
-    EXPECT_TRUE(ui.win().menus.context_menu->nodes && ui.win().menus.context_menu->nodes->empty());
+    EXPECT_TRUE(ui.main_window.menus.context_menu->nodes && ui.main_window.menus.context_menu->nodes->empty());
     // A selection in view: its lower-left corner, 8 points below.
     NodeId r = add(RectangleKind{}, 100, 100, 50, 40);
     t.selection = {r};
     a11y_context_menu_open(main_window_frame(ui), ctx, false);
-    EXPECT_EQ(ui.win().menus.context_menu->x, 200 + 100);
-    EXPECT_EQ(ui.win().menus.context_menu->y, 50 + 140 + 8);
-    EXPECT_EQ(*ui.win().menus.context_menu->nodes, std::vector<NodeId>{r});
+    EXPECT_EQ(ui.main_window.menus.context_menu->x, 200 + 100);
+    EXPECT_EQ(ui.main_window.menus.context_menu->y, 50 + 140 + 8);
+    EXPECT_EQ(*ui.main_window.menus.context_menu->nodes, std::vector<NodeId>{r});
     // Scrolled out of view: the centre again.
     t.viewport.cx = 5000;
     a11y_context_menu_open(main_window_frame(ui), ctx, false);
-    EXPECT_EQ(ui.win().menus.context_menu->x, 500);
+    EXPECT_EQ(ui.main_window.menus.context_menu->x, 500);
     // The layers panel holds the keyboard: under the focused row; without a row drawn, the canvas rule.
     a11y_context_menu_open(main_window_frame(ui), ctx, true);
     EXPECT_EQ(region(), A11yRegion::Canvas);
     layer_row_target = id("layer1");
     run();
     a11y_context_menu_open(main_window_frame(ui), ctx, true);
-    EXPECT_EQ(ui.win().menus.context_menu->x, 40);
-    EXPECT_EQ(ui.win().menus.context_menu->y, 100);
+    EXPECT_EQ(ui.main_window.menus.context_menu->x, 40);
+    EXPECT_EQ(ui.main_window.menus.context_menu->y, 100);
     EXPECT_EQ(region(), A11yRegion::LeftPanel);
     EXPECT_EQ(focus(), id("layer1"));
 }

@@ -60,7 +60,7 @@ TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
     g.stops = {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}};
     doc_node_mut(doc_mut(tab()), r).value()->set_fills({Paint{g}});
     engine_set_selection(ui.engine, {r});
-    ui.win().pickers.color_popup = color_target::NodePaint{{r}, 0, true};
+    ui.main_window.pickers.color_popup = color_target::NodePaint{{r}, 0, true};
     UiContext ctx;
     KeyFrame f;
     const std::vector<UiEvent> del{key_event("Delete")};
@@ -70,7 +70,7 @@ TEST_F(KeysFixture, DeleteWithTheColourPopupOpenRemovesTheGradientStopFirst) {
     EXPECT_EQ(std::get<Gradient>(node(r).fills()[0].kind).stops.size(), 2u);  // the stop, not the layer
     keyboard_dispatch(main_window_frame(ui), f);  // two stops stay, and the key is still the popup's
     EXPECT_EQ(page_children(), 1u);
-    ui.win().pickers.color_popup.reset();
+    ui.main_window.pickers.color_popup.reset();
     keyboard_dispatch(main_window_frame(ui), f);
     EXPECT_EQ(page_children(), 0u);
 }
@@ -180,20 +180,20 @@ TEST_F(KeysFixture, SelectAreaKeysMoveSizeCancelAndCommit) {
              {"ArrowRight", cmd_mods(true), {0, 0, 35, 10}},
              {"ArrowLeft", cmd_mods(true), {0, 0, -15, 10}},
          })) {
-        ui.win().select_area = start;
+        ui.main_window.select_area = start;
         press(key, mods);
-        ASSERT_TRUE(ui.win().select_area) << key;
-        EXPECT_EQ(*ui.win().select_area, want) << key;
+        ASSERT_TRUE(ui.main_window.select_area) << key;
+        EXPECT_EQ(*ui.main_window.select_area, want) << key;
     }
-    ui.win().select_area = start;
+    ui.main_window.select_area = start;
     press("Escape");
-    EXPECT_FALSE(ui.win().select_area);
+    EXPECT_FALSE(ui.main_window.select_area);
 
     NodeId inside = add(RectangleKind{}, 2, 2, 4, 4);
     add(RectangleKind{}, 100, 100, 4, 4);
-    ui.win().select_area = start;
+    ui.main_window.select_area = start;
     press("Enter");
-    EXPECT_FALSE(ui.win().select_area);
+    EXPECT_FALSE(ui.main_window.select_area);
     EXPECT_EQ(engine_selection_ids(ui.engine, window_tab_id(ui)), std::vector<NodeId>{inside});
 }
 
@@ -257,11 +257,11 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
 }
 
 TEST_F(KeysFixture, EscapeClosesTheContextMenuAndStepsBackToTheMoveTool) {
-    ui.win().menus.context_menu = ContextMenu{10, 10, std::nullopt};
+    ui.main_window.menus.context_menu = ContextMenu{10, 10, std::nullopt};
     press("R");
     press("Escape");
     EXPECT_EQ(ui.engine.tools().active, tool_kind::Move);
-    EXPECT_FALSE(ui.win().menus.context_menu);
+    EXPECT_FALSE(ui.main_window.menus.context_menu);
     EXPECT_FALSE(ui.status);
 }
 

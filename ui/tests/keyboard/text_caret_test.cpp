@@ -21,7 +21,7 @@ struct TextCaret : test::KeysFixture {
     NodeId text = 0;
     void SetUp() override {
         KeysFixture::SetUp();
-        ui.win().canvas_rect = UiRect{0, 0, 800, 600};
+        ui.main_window.canvas_rect = UiRect{0, 0, 800, 600};
         TextData t = text_data_default();
         t.characters = "first\nsecond";
         text = add(t, 100, 50, 200, 80);
@@ -30,7 +30,7 @@ struct TextCaret : test::KeysFixture {
         tab().text_edit = edit;
     }
     UiVec2 screen(double x, double y) {
-        const auto [sx, sy] = page_to_screen(ui, x, y);
+        const auto [sx, sy] = page_to_screen(main_window_frame(ui), x, y);
         return {static_cast<float>(sx), static_cast<float>(sy)};
     }
 };

@@ -76,7 +76,7 @@ TEST_F(ToolKeys, CommentToolEnterStartsADraftAndEscapeLeavesTheTool) {
     press("C");
     ASSERT_EQ(tool(), tool_kind::Comment);
     enter_key();
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *ui.main_window.comments;
     ASSERT_TRUE(cs.new_comment) << "Enter with the comment tool starts a draft";
     EXPECT_NEAR(cs.new_comment->first, tab().viewport.cx, 1);
     EXPECT_NEAR(cs.new_comment->second, tab().viewport.cy, 1);

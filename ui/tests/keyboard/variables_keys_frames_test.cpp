@@ -41,10 +41,10 @@ TEST_F(VariablesKeys, TabAndF6EnterItTabCyclesAndEscapeClosesIt) {
         EXPECT_TRUE(focus_in_window());
         EXPECT_NE(ui_focused_widget(ctx), first) << "Tab moves on inside the window";
         key_frame("Escape", ImGuiKey_Escape);
-        EXPECT_FALSE(ui.win().pickers.variables.has_value()) << "Escape closes the window";
+        EXPECT_FALSE(ui.main_window.pickers.variables.has_value()) << "Escape closes the window";
         frame();
         const UiId back = ui_focused_widget(ctx);
-        EXPECT_TRUE(back == 0 || back == ui.extra().regions_known.canvas_widget) << "the keyboard is back on the canvas";
+        EXPECT_TRUE(back == 0 || back == ui.main_extra.regions_known.canvas_widget) << "the keyboard is back on the canvas";
         EXPECT_EQ(tab().selection, std::vector<NodeId>{rect}) << "the Escape was the window's, not the canvas's";
     }
 }

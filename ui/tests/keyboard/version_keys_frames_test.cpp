@@ -5,7 +5,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/key_frames.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 
@@ -30,13 +30,13 @@ TEST_F(VersionKeys, OpenedItTakesTheKeyboardAndEscapeClosesIt) {
     version_history_show(main_window_frame(ui), version_form_new(std::nullopt, {}, {}));
     frame();
     escape_key();
-    EXPECT_TRUE(window_ui(ui).version_history_open);
-    window_ui(ui).versions->version_form.reset();
+    EXPECT_TRUE(main_window_frame(ui).win.version_history_open);
+    main_window_frame(ui).win.versions->version_form.reset();
     ui_focus_request(ctx, ui_id("version_close"));
     frame();
 
     escape_key();
-    EXPECT_FALSE(window_ui(ui).version_history_open);
+    EXPECT_FALSE(main_window_frame(ui).win.version_history_open);
     frame();
     EXPECT_EQ(ui_focused_widget(ctx), before) << "the keyboard goes back where it was";
     EXPECT_EQ(tab().selection, std::vector<NodeId>{rect}) << "the Escape was the panel's, not the canvas's";

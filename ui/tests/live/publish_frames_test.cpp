@@ -171,7 +171,7 @@ TEST_F(PublishFrames, OneQuestionAtATimeAndAnAnswerOnlyForTheAddressItWasAskedFo
 
     // The answer is for the old address: the form shows the hint and asks only at the next focus loss.
     answer(true);
-    EXPECT_EQ(live_ui_snapshot(ui)["publishInfo"], nullptr);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["publishInfo"], nullptr);
     EXPECT_TRUE(seen().keys.contains(
         "Give the address of a server open to the public, or a server's address with its key (`zelto-server key` prints it)."));
     EXPECT_FALSE(publish_enabled());
@@ -179,7 +179,7 @@ TEST_F(PublishFrames, OneQuestionAtATimeAndAnAnswerOnlyForTheAddressItWasAskedFo
     leave_server_field();
     ASSERT_EQ(asked(), (std::vector<std::string>{"wss://a.example/", "wss://a.example/x"}));
     answer(true);
-    EXPECT_EQ(live_ui_snapshot(ui)["publishInfo"]["open"], true);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["publishInfo"]["open"], true);
     EXPECT_TRUE(seen().keys.contains("This server is open to the public: no key needed."));
     EXPECT_TRUE(publish_enabled());
     // Answered: leaving the field again asks nothing.
@@ -251,7 +251,7 @@ TEST_F(PublishResultFrames, TheWindowShowsOnlyOnceTheOwnerTokenCameAndIsGivenUpW
         EXPECT_EQ(result_shown(), k.shown);
         frame();
         EXPECT_EQ(ui.live.publish_result_session.has_value(), k.waits);
-        EXPECT_EQ(live_ui_snapshot(ui)["ownerDialog"], k.shown);
+        EXPECT_EQ(live_ui_snapshot(ui, 0)["ownerDialog"], k.shown);
         ui.live.publish_result_session.reset();
         ui.engine.live_state().sessions.erase(4);
         frame();

@@ -179,7 +179,7 @@ TEST_F(PeopleFrames, StopSharingIsGreyedWhileTheStopWaitsForTheServer) {
 }
 
 TEST_F(PeopleFrames, ThePointerIsWrittenOncePerPagePointChangeAndNotWhileReconnecting) {
-    const UiRect c = ui.win().canvas_rect;
+    const UiRect c = ui.main_window.canvas_rect;
     const UiVec2 a{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2}, b{a.x + 40, a.y + 10};
     frame(a);
     frame(a);
@@ -249,13 +249,13 @@ TEST_F(PeopleFrames, TheJoinDialogWarnsOfALinksHostJoinsNothingByItselfAndEscape
     frame();
     ui_tr_watch_lookups(nullptr);
     EXPECT_TRUE(seen.keys.contains("This link connects to {host}. Join only if you trust who sent it."));
-    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["joinDialog"], true);
     EXPECT_EQ(ui.engine.live_state().sessions.size(), sessions) << "nothing joins before Join is pressed";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
     EXPECT_FALSE(ui.live.join_dialog_text);
     EXPECT_FALSE(ui.live.join_dialog_host);
-    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], false);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["joinDialog"], false);
     EXPECT_EQ(ui.engine.live_state().sessions.size(), sessions);
 }
 

@@ -122,7 +122,7 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
 
     // Through the menu: the submenu opens, ticks the selection, and a click selects that layer.
     tab().selection = {frame_id};
-    ui.win().menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{frame_id}};
+    ui.main_window.menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{frame_id}};
     frame(at);
     set_select_layer_open(ctx, true);
     frame(at);
@@ -133,9 +133,9 @@ TEST_F(MenuFrames, SelectLayerListsTheLayersUnderThePointer) {
     EXPECT_NEAR(sub->Pos.x, menu->Pos.x + menu->Size.x - 8 + 4, 1) << "4 points right of the row";
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight / 2});
     EXPECT_EQ(tab().selection, std::vector<NodeId>{first.id}) << "the first entry chosen";
-    EXPECT_FALSE(ui.win().menus.context_menu) << "choosing closes the menu";
+    EXPECT_FALSE(ui.main_window.menus.context_menu) << "choosing closes the menu";
     // Closing forgets the open submenu.
-    ui.win().menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{inner}};
+    ui.main_window.menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{inner}};
     frame(at);
     EXPECT_EQ(shown("ctx_select_layer"), nullptr);
 }
@@ -147,7 +147,7 @@ TEST_F(MenuFrames, PopupWidthGrowsToTheWidestRowAndIsRemembered) {
     doc_node_mut_opt(doc_mut(tab()), r)->name = long_name;
     frame();
     const UiVec2 at = screen(50, 50);
-    ui.win().menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
+    ui.main_window.menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
     set_select_layer_open(ctx, true);
     frame(at);
     const ImGuiWindow* sub = shown("ctx_select_layer");
@@ -160,10 +160,10 @@ TEST_F(MenuFrames, PopupWidthGrowsToTheWidestRowAndIsRemembered) {
     EXPECT_NEAR(shown("ctx_select_layer")->Size.x, needed + 16, 1);
     EXPECT_FLOAT_EQ(menu_body_width(ctx, "ctx_select_layer"), needed);
     // Closed and opened again with a short name: still as wide (it never shrinks).
-    ui.win().menus.context_menu.reset();
+    ui.main_window.menus.context_menu.reset();
     frame(at);
     doc_node_mut_opt(doc_mut(tab()), r)->name = "R";
-    ui.win().menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
+    ui.main_window.menus.context_menu = ContextMenu{at.x, at.y, std::vector<NodeId>{r}};
     set_select_layer_open(ctx, true);
     frame(at);
     EXPECT_NEAR(shown("ctx_select_layer")->Size.x, needed + 16, 1);
@@ -179,7 +179,7 @@ TEST_F(MenuFrames, PopupWidthGrowsToTheWidestRowAndIsRemembered) {
 TEST_F(MenuFrames, AContextMenuFitsTheWindowTheFirstTimeItShows) {
     started();
     const float bottom = ImGui::GetIO().DisplaySize.y;
-    ui.win().menus.context_menu = ContextMenu{500, bottom - 40, std::vector<NodeId>{}};
+    ui.main_window.menus.context_menu = ContextMenu{500, bottom - 40, std::vector<NodeId>{}};
     for (int i = 0; i < 4; ++i) {
         frame(UiVec2{500, bottom - 40});
         const ImGuiWindow* menu = shown("ctx_menu");
@@ -197,21 +197,21 @@ TEST_F(MenuFrames, ShiftF10OpensTheContextMenuOfTheSelection) {
     frame();
     frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
     frame();
-    ASSERT_TRUE(ui.win().menus.context_menu);
-    EXPECT_EQ(ui.win().menus.context_menu->nodes, std::vector<NodeId>{r});
+    ASSERT_TRUE(ui.main_window.menus.context_menu);
+    EXPECT_EQ(ui.main_window.menus.context_menu->nodes, std::vector<NodeId>{r});
     EXPECT_NE(shown("ctx_menu"), nullptr);
     // From the selected layer's row in the layers list.
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
-    ASSERT_FALSE(ui.win().menus.context_menu);
-    ui.win().focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    ASSERT_FALSE(ui.main_window.menus.context_menu);
+    ui.main_window.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
-    ASSERT_EQ(ui.win().focus.focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
+    ASSERT_EQ(ui.main_window.focus.focused_region, static_cast<std::uint8_t>(A11yRegion::LeftPanel));
     frame(std::nullopt, false, {zelto::test::key("F10", zelto::test::mods(false, true))});
     frame();
     frame();
-    ASSERT_TRUE(ui.win().menus.context_menu) << "Shift+F10 on a layer row";
+    ASSERT_TRUE(ui.main_window.menus.context_menu) << "Shift+F10 on a layer row";
     EXPECT_NE(shown("ctx_menu"), nullptr);
 }
 

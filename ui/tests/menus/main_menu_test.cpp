@@ -27,7 +27,7 @@
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -64,7 +64,7 @@ struct RecentFrames : MenuFrames {
     }
     // Opens the main menu's File menu and its "Open recent" submenu; the submenu's window.
     const ImGuiWindow* open_recent() {
-        window_ui(ui).menus.main_menu_open = true;
+        main_window_frame(ui).win.menus.main_menu_open = true;
         for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});  // the "File" row, below "Actions…"
         const ImGuiWindow* file = shown("menu/File");
         if (!file) return nullptr;
@@ -91,7 +91,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const std::filesystem::path missing = dir / "gone.zelto";
     const std::filesystem::path present = dir / "here.zelto";
     // A real document to open.
-    ASSERT_TRUE(shell_run_command(ui, "file.save", Json{{"path", present.string()}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.save", Json{{"path", present.string()}}));
     ASSERT_TRUE(std::filesystem::exists(present));
     ui_engine(ui).prefs().recent_files = {missing.string(), present.string()};
     const ImGuiWindow* sub = open_recent();
@@ -101,13 +101,13 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const float x = sub->Pos.x + 60, top = sub->Pos.y + 8;
     // The missing file is greyed: its click does nothing and the menu stays.
     click({x, top + kMenuEntryHeight / 2});
-    EXPECT_TRUE(window_ui(ui).menus.main_menu_open);
+    EXPECT_TRUE(main_window_frame(ui).win.menus.main_menu_open);
     const std::size_t tabs = ui_engine(ui).tabs().size();
     click({x, top + kMenuEntryHeight * 1.5f});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.openRecent");
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"path", present.string()}}));
     EXPECT_GE(ui_engine(ui).tabs().size(), tabs);
-    EXPECT_FALSE(window_ui(ui).menus.main_menu_open);
+    EXPECT_FALSE(main_window_frame(ui).win.menus.main_menu_open);
 }
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
@@ -124,7 +124,7 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
 TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
     a11y = true;
     started();
-    window_ui(ui).menus.main_menu_open = true;
+    main_window_frame(ui).win.menus.main_menu_open = true;
     frame();
     frame();
     auto actions = [&]() -> std::pair<UiId, UiRect> {
@@ -145,7 +145,7 @@ TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
 
 TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     started();
-    window_ui(ui).menus.main_menu_open = true;
+    main_window_frame(ui).win.menus.main_menu_open = true;
     for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
@@ -155,14 +155,14 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     started();
-    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    main_window_frame(ui).win.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     frame();
-    ASSERT_TRUE(window_ui(ui).menus.main_menu_open);
+    ASSERT_TRUE(main_window_frame(ui).win.menus.main_menu_open);
     EXPECT_EQ(a11y_focused_label(ctx), "Actions\u2026") << "focus goes to the menu's first row";
     frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     frame();
@@ -175,9 +175,9 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     EXPECT_EQ(ui_engine(ui).tabs().size(), tabs + 1) << "Enter runs the row";
-    EXPECT_FALSE(window_ui(ui).menus.main_menu_open);
+    EXPECT_FALSE(main_window_frame(ui).win.menus.main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
-    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    main_window_frame(ui).win.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
@@ -187,13 +187,13 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     const auto commands = engine_command_log(ui_engine(ui)).size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_TRUE(window_ui(ui).palette_query) << "the palette stays open";
+    EXPECT_TRUE(main_window_frame(ui).win.palette_query) << "the palette stays open";
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), commands) << "and ran nothing";
 }
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     started();
-    window_ui(ui).focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    main_window_frame(ui).win.focus.focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
@@ -203,7 +203,7 @@ TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     EXPECT_EQ(tab().viewport.zoom, zoom) << "a plain key stays with the focused control";
     frame(std::nullopt, false, {zelto::test::key(",", zelto::test::mods(true))});
     frame();
-    EXPECT_TRUE(window_ui(ui).dialogs.preferences_open) << "Ctrl+, opens Preferences from a focused control";
+    EXPECT_TRUE(main_window_frame(ui).win.dialogs.preferences_open) << "Ctrl+, opens Preferences from a focused control";
 }
 
 TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
@@ -240,14 +240,14 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_GT(steps, 0u);
     ASSERT_LT(steps, kPaletteMaxRows);
     const double zoom = tab().viewport.zoom;
-    window_ui(ui).palette_query = std::string("zoom");
+    main_window_frame(ui).win.palette_query = std::string("zoom");
     frame();
     for (std::size_t i = 0; i < steps; ++i) frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     EXPECT_EQ(palette_highlight(ctx), steps);
     // Enter as the window gives it: to the toolkit's field too, which runs the row on a new press.
     ImGui::GetIO().KeyMap[ImGuiKey_Enter] = ImGuiKey_Enter;
     enter();
-    EXPECT_FALSE(window_ui(ui).palette_query);
+    EXPECT_FALSE(main_window_frame(ui).win.palette_query);
     EXPECT_LT(tab().viewport.zoom, zoom) << "the highlighted row ran, not the first";
     // Up from the first row wraps to the last shown; a changed query starts on the first again.
     EXPECT_EQ(palette_highlight_step(0, 5, false, true), 4u);
@@ -257,7 +257,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
 
     // A click on a row runs it.
     const double before = tab().viewport.zoom;
-    window_ui(ui).palette_query = std::string("zoom");
+    main_window_frame(ui).win.palette_query = std::string("zoom");
     frame();
     frame();
     const ImGuiWindow* list = ImGui::FindWindowByName("palette");
@@ -268,7 +268,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_NE(results, nullptr);
     const float y = results->Pos.y + 30.0f * static_cast<float>(steps) + 15;
     click({results->Pos.x + 100, y});
-    EXPECT_FALSE(window_ui(ui).palette_query);
+    EXPECT_FALSE(main_window_frame(ui).win.palette_query);
     EXPECT_LT(tab().viewport.zoom, before);
 }
 

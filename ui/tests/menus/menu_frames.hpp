@@ -11,7 +11,7 @@ namespace zelto::shell::test {
 struct MenuFrames : FrameFixture {
     // The screen point over a page point.
     UiVec2 screen(double x, double y) {
-        const auto [sx, sy] = page_to_screen(ui, x, y);
+        const auto [sx, sy] = page_to_screen(main_window_frame(ui), x, y);
         return {static_cast<float>(sx), static_cast<float>(sy)};
     }
     static const ImGuiWindow* shown(const char* name) {

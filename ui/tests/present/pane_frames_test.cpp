@@ -6,7 +6,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "current_tab_steps.hpp"
 
@@ -23,20 +23,20 @@ TEST_F(PaneFrames, ThePaneFollowsTheSelectedTopLevelFrameAndClosesOnATabSwitch) 
     const NodeId in_a = add(RectangleKind{}, 10, 10, 20, 20, a);
     started();
     engine_set_selection(ui_engine(ui), {b});
-    ASSERT_TRUE(shell_run_command(ui, "proto.preview", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "proto.preview", Json::object()));
     frame();
     frame();
-    ASSERT_TRUE(window_ui(ui).preview);
+    ASSERT_TRUE(main_window_frame(ui).win.preview);
     EXPECT_TRUE(drawn(kPane));
-    EXPECT_EQ(window_ui(ui).preview->player.current_frame, b);
+    EXPECT_EQ(main_window_frame(ui).win.preview->player.current_frame, b);
     engine_set_selection(ui_engine(ui), {in_a});
     frame();
-    ASSERT_TRUE(window_ui(ui).preview);
-    EXPECT_EQ(window_ui(ui).preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
+    ASSERT_TRUE(main_window_frame(ui).win.preview);
+    EXPECT_EQ(main_window_frame(ui).win.preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
 
-    ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.new", Json::object()));
     frame();
-    EXPECT_FALSE(window_ui(ui).preview) << "another document in the window closes the pane";
+    EXPECT_FALSE(main_window_frame(ui).win.preview) << "another document in the window closes the pane";
     frame();
     EXPECT_FALSE(drawn(kPane));
 }

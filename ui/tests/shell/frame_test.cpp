@@ -33,7 +33,7 @@ TEST_F(FrameFixture, TheFirstFrameInstallsFontsDrawsNothingAndAsksForAnother) {
     EXPECT_FALSE(ui.fonts_pending->with_scripts);
     EXPECT_FALSE(drawn("left_rail"));
     EXPECT_FALSE(drawn("central_panel"));
-    EXPECT_EQ(ui.win().layout.frame_ms, 0);  // not written on the first frame
+    EXPECT_EQ(ui.main_window.layout.frame_ms, 0);  // not written on the first frame
     EXPECT_EQ(ui.frames_drawn, 1u);
 
     ui.fonts_pending.reset();
@@ -41,7 +41,7 @@ TEST_F(FrameFixture, TheFirstFrameInstallsFontsDrawsNothingAndAsksForAnother) {
     EXPECT_FALSE(ui.repaint.now);
     EXPECT_TRUE(drawn("left_rail"));
     EXPECT_TRUE(drawn("central_panel"));
-    EXPECT_GT(ui.win().layout.frame_ms, 0);
+    EXPECT_GT(ui.main_window.layout.frame_ms, 0);
     EXPECT_EQ(ui.frames_drawn, 2u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
         ASSERT_TRUE(ui.repaint.after.has_value());
         EXPECT_NEAR(*ui.repaint.after, c.repaint_after, 1e-6);
     }
-    EXPECT_NEAR(ui.win().layout.next_autosave, 3600 + kAutosaveSeconds, 1e-6);
+    EXPECT_NEAR(ui.main_window.layout.next_autosave, 3600 + kAutosaveSeconds, 1e-6);
     // The canvas may log its own lines meanwhile (a headless frame has no textures); none is the autosave's.
     for (const auto& [target, line] : host->warnings) EXPECT_FALSE(line.starts_with("autosave")) << line;
     EXPECT_TRUE(ui.status == std::nullopt);  // an autosave shows no toast

@@ -71,10 +71,10 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
         for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
         EXPECT_TRUE(has_colour("central_panel", c.canvas));
     }
-    EXPECT_EQ(ui.win().canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
+    EXPECT_EQ(ui.main_window.canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
     // The regions: rail and left panel together, the right panel alone.
-    EXPECT_EQ(ui.win().layout.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
-    EXPECT_EQ(ui.win().layout.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
+    EXPECT_EQ(ui.main_window.layout.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
+    EXPECT_EQ(ui.main_window.layout.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
 }
 
 TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
@@ -86,10 +86,10 @@ TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
     };
     const Case cases[] = {
         {"document", [](UiState&) {}, false, true, true, true, true},
-        {"left collapsed", [](UiState& u) { u.win().layers->collapsed = true; }, false, true, false, true, true},
+        {"left collapsed", [](UiState& u) { u.main_window.layers->collapsed = true; }, false, true, false, true, true},
         {"interface hidden", [](UiState& u) { u.engine.active_tab()->viewport.ui_hidden = true; }, false, false, false,
          false, false},
-        {"home asked for", [](UiState& u) { u.win().home = true; }, true, false, false, false, false},
+        {"home asked for", [](UiState& u) { u.main_window.home = true; }, true, false, false, false, false},
         // (An active index past the end is made valid by the close pass, so the documents go.)
         {"no document", [](UiState& u) { engine_drop_tabs(u.engine); }, true, false, false, false, false},
     };
@@ -124,29 +124,29 @@ TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
     // The layer must have a row: the list drops a rename whose layer it does not show.
     const NodeId layer = add(RectangleKind{}, 0, 0, 10, 10);
     started();
-    ui.win().layers->rename = {layer, RenameStage::WaitingForFocus};
+    ui.main_window.layers->rename = {layer, RenameStage::WaitingForFocus};
     frame();
     EXPECT_TRUE(ui.repaint.now);
-    ui.win().layers->tab = LeftTab::Assets;
+    ui.main_window.layers->tab = LeftTab::Assets;
     frame();
     EXPECT_FALSE(ui.repaint.now);
 }
 
 TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
     started();
-    ui.win().dev_compare = CompareWindow{};
+    ui.main_window.dev_compare = CompareWindow{};
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().dev_compare.has_value());
+    EXPECT_FALSE(ui.main_window.dev_compare.has_value());
     EXPECT_FALSE(ui_escape_pressed(ctx));  // the keyboard handling after it does not see the press
 
     // An open flyout, drawn with the canvas, takes the press first; the compare window (on a layer the
     // document holds, else it closes by itself) stays.
     const NodeId frame_layer = add(FrameKind{}, 0, 0, 100, 100);
-    ui.win().dev_compare = CompareWindow{frame_layer, 0.5f, false, std::nullopt, nullptr};
-    ui.win().menus.open_flyout = "shape";
+    ui.main_window.dev_compare = CompareWindow{frame_layer, 0.5f, false, std::nullopt, nullptr};
+    ui.main_window.menus.open_flyout = "shape";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().menus.open_flyout.has_value());
-    EXPECT_TRUE(ui.win().dev_compare.has_value());
+    EXPECT_FALSE(ui.main_window.menus.open_flyout.has_value());
+    EXPECT_TRUE(ui.main_window.dev_compare.has_value());
 }
 
 TEST_F(FrameFixture, TheToastTextWrapsWithTheWindow) {
@@ -182,7 +182,7 @@ struct PresentMode : FrameFixture {
         sink.texture_side = 4096;
         started();
     }
-    Json presenter() { return present_state_json(*ui.win().presentation); }
+    Json presenter() { return present_state_json(*ui.main_window.presentation); }
 };
 
 TEST_F(PresentMode, ClickRightRestartAndEscape) {
@@ -191,7 +191,7 @@ TEST_F(PresentMode, ClickRightRestartAndEscape) {
     shell_apply_effects(main_window_frame(ui));
     frame();
     frame();
-    ASSERT_TRUE(ui.win().presentation);
+    ASSERT_TRUE(ui.main_window.presentation);
     Json p = presenter();
     ASSERT_EQ(p["hotspots"].size(), 1u);
     EXPECT_EQ(p["hotspots"][0]["id"], hot);
@@ -213,16 +213,16 @@ TEST_F(PresentMode, ClickRightRestartAndEscape) {
     EXPECT_EQ(presenter()["history"], Json::array());
     EXPECT_EQ(tab().document, before) << "playing never changes the editor's document";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().presentation);
+    EXPECT_FALSE(ui.main_window.presentation);
 }
 
 TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInspecting) {
     effect("present", Json{{"start", first}});
     shell_apply_effects(main_window_frame(ui));
     frame();
-    ASSERT_TRUE(ui.win().presentation);
-    ui.win().presentation->inspect = true;
-    ui.win().presentation->inspected_layer = hot;
+    ASSERT_TRUE(ui.main_window.presentation);
+    ui.main_window.presentation->inspect = true;
+    ui.main_window.presentation->inspected_layer = hot;
     frame();
     frame();
     ASSERT_TRUE(drawn("present_inspect"));
@@ -232,8 +232,8 @@ TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInsp
     EXPECT_FLOAT_EQ(side->Size.x, kPresentInspectWidth);
     EXPECT_FLOAT_EQ(mode->Pos.x + mode->Size.x, side->Pos.x) << "the prototype ends where the panel starts";
     EXPECT_FLOAT_EQ(side->Pos.x + side->Size.x, ImGui::GetIO().DisplaySize.x);
-    ASSERT_TRUE(ui.win().presentation);
-    ui.win().presentation->inspect = false;
+    ASSERT_TRUE(ui.main_window.presentation);
+    ui.main_window.presentation->inspect = false;
     frame();
     frame();
     EXPECT_FALSE(drawn("present_inspect"));
@@ -245,13 +245,13 @@ TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {
     effect("preview", Json{{"start", first}});
     shell_apply_effects(main_window_frame(ui));
     frame();
-    ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->player.current_frame, first);
+    ASSERT_TRUE(ui.main_window.preview);
+    EXPECT_EQ(ui.main_window.preview->player.current_frame, first);
     engine_set_selection(ui.engine, {second});
     frame();
-    ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->player.current_frame, second);
-    EXPECT_EQ(ui.win().preview->followed, second);
+    ASSERT_TRUE(ui.main_window.preview);
+    EXPECT_EQ(ui.main_window.preview->player.current_frame, second);
+    EXPECT_EQ(ui.main_window.preview->followed, second);
 }
 
 }  // namespace

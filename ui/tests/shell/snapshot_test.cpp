@@ -115,14 +115,14 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.dark = true;
     ui.frames_drawn = 12;
     ui.repaint = RepaintAsk{true, 0.25, false};
-    ui.win().canvas_rect = UiRect{241, 40, 1359, 1000};
-    ui.win().canvas.cursor_code = system_code(16);
-    ui.win().layout.frame_ms = 2.5;
-    ui.win().layout.render_ms = kSnapInf;
+    ui.main_window.canvas_rect = UiRect{241, 40, 1359, 1000};
+    ui.main_window.canvas.cursor_code = system_code(16);
+    ui.main_window.layout.frame_ms = 2.5;
+    ui.main_window.layout.render_ms = kSnapInf;
     ui.last_error = "no open document";
-    ui.win().panel_widths = {300, 260};
-    ui.win().layers->collapsed = true;
-    ui.win().focus.keyboard_focus = true;
+    ui.main_window.panel_widths = {300, 260};
+    ui.main_window.layers->collapsed = true;
+    ui.main_window.focus.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["canvas"]["rect"], (Json{241.0, 40.0, 1359.0, 1000.0}));
     EXPECT_EQ(s["cursor"], "grab");
@@ -149,8 +149,8 @@ TEST_F(Snapshot, TabAndRegionNames) {
         {RightTab::Design, "Design", 3, "properties"},
     };
     for (const auto& c : cases) {
-        ui.win().right_tab = c.tab;
-        ui.win().focus.focused_region = c.region;
+        ui.main_window.right_tab = c.tab;
+        ui.main_window.focus.focused_region = c.region;
         const Json s = ui_state_snapshot(ui, 0);
         EXPECT_EQ(s["rightTab"], c.tab_name);
         EXPECT_EQ(s["focus"]["region"], c.region_name);
@@ -168,7 +168,7 @@ TEST_F(Snapshot, RenderWorkOfTheLastImage) {
         {RenderStats{RenderWork{RenderWorkKind::reused, 0}, 0}, Json{{"kind", "reused"}}},
     };
     for (const auto& c : cases) {
-        ui.win().canvas.stats = c.stats;
+        ui.main_window.canvas.stats = c.stats;
         EXPECT_EQ(ui_state_snapshot(ui, 0)["canvas"]["renderWork"], c.expected);
     }
 }
@@ -183,21 +183,21 @@ TEST(SnapshotNoDocument, StatusSaysNoDocument) {
 }
 
 TEST_F(Snapshot, PresentationAndDialogState) {
-    ui.win().present_options.scale = PresentScale::FitWidth;
-    ui.win().present_options.comments = true;
+    ui.main_window.present_options.scale = PresentScale::FitWidth;
+    ui.main_window.present_options.comments = true;
     Json s = ui_state_snapshot(ui, 0);
     // Closed: no presenter, but the options the next one will use.
     EXPECT_EQ(s["presenting"], false);
     EXPECT_EQ(s["presenter"], nullptr);
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
-    ui.win().presentation = std::make_unique<PresentState>(present_new(7));
-    ui.win().dialogs.color_profile_dialog = 1;
-    ui.win().layers->tab = LeftTab::Assets;
-    ui.win().home = true;
-    ui.win().home_view.section = HomeSection::Online;
-    ui.win().palette_query = "";
-    ui.win().dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
+    ui.main_window.presentation = std::make_unique<PresentState>(present_new(7));
+    ui.main_window.dialogs.color_profile_dialog = 1;
+    ui.main_window.layers->tab = LeftTab::Assets;
+    ui.main_window.home = true;
+    ui.main_window.home_view.section = HomeSection::Online;
+    ui.main_window.palette_query = "";
+    ui.main_window.dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
     host->reduce_motion = true;
     s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["presenting"], true);
@@ -210,7 +210,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["palette"], true);
     EXPECT_EQ(s["devCompare"], (Json{{"id", 5u}, {"mode", "sideBySide"}, {"split", 0.25}}));
     EXPECT_EQ(s["reduceMotion"], true);
-    ui.win().dialogs.color_profile_dialog = 2;
+    ui.main_window.dialogs.color_profile_dialog = 2;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["colorProfileDialog"], nullptr);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"],
               (Json{{"deleteAsked", nullptr}, {"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
-    CommentsUi& c = *ui.win().comments;
+    CommentsUi& c = *ui.main_window.comments;
     c.open_thread = 4;
     c.new_comment = std::pair{kSnapInf, 2.5};
     c.draft = "half";
@@ -297,7 +297,7 @@ struct LiveUiFixture : ShellFixture {
 };
 
 TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
-    const Json idle = live_ui_snapshot(ui);
+    const Json idle = live_ui_snapshot(ui, 0);
     const Json expected{{"session", nullptr}, {"sessions", 0}, {"status", "off"}, {"role", nullptr}, {"peers", 0},
                         {"follow", nullptr}, {"signals", false}, {"spotlight", nullptr}, {"spotlighting", false},
                         {"chat", ""}, {"chats", Json::object()}, {"chatBox", nullptr}, {"cursorsShown", Json::array()},
@@ -314,7 +314,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     other.origin_tab = tab().id + 99;
     other.status = live_status::Live{};
     ui.engine.live_state().sessions[4] = other;
-    const Json j = live_ui_snapshot(ui);
+    const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["sessions"], 1);
     EXPECT_EQ(j["session"], nullptr);
     EXPECT_EQ(j["status"], "off");
@@ -325,7 +325,7 @@ TEST_F(LiveUiFixture, HostedLocalShareReportsRoleCodeAndPeers) {
     s.peers[7] = LivePeer{7, "Bo", "#14AE5C"};
     s.chats[7] = "hi";
     s.follow = 7;
-    const Json j = live_ui_snapshot(ui);
+    const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["session"], 1);
     EXPECT_EQ(j["status"], "live");
     EXPECT_EQ(j["role"], "host");
@@ -336,7 +336,7 @@ TEST_F(LiveUiFixture, HostedLocalShareReportsRoleCodeAndPeers) {
     // Chat keys are client ids as decimal texts.
     EXPECT_EQ(j["chats"], (Json{{"7", "hi"}}));
     s.participant->guest = true;
-    EXPECT_EQ(live_ui_snapshot(ui)["role"], "guest");
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["role"], "guest");
 }
 
 TEST_F(LiveUiFixture, ViewAccessWithoutItsCodeGivesNoCode) {
@@ -344,11 +344,11 @@ TEST_F(LiveUiFixture, ViewAccessWithoutItsCodeGivesNoCode) {
     s.share->local = false;
     s.share->view_access = true;
     s.share->links->edit.code = "K7M2QX9TD";
-    EXPECT_EQ(live_ui_snapshot(ui)["code"], nullptr);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["code"], nullptr);
     s.share->links->view = SharedLink{"", "zelto://join?v", std::string("ABCDEFGHJ")};
-    EXPECT_EQ(live_ui_snapshot(ui)["code"], "ABC-DEF-GHJ");
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["code"], "ABC-DEF-GHJ");
     s.share->view_access = false;
-    EXPECT_EQ(live_ui_snapshot(ui)["code"], "K7M-2QX-9TD");
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["code"], "K7M-2QX-9TD");
 }
 
 TEST_F(LiveUiFixture, ShareRecordFollowsTheSessionAndCleansItsTexts) {
@@ -397,7 +397,7 @@ TEST_F(LiveUiFixture, LinkGivenAtStartJoinsNothingUntilTheUserSaysSo) {
     EXPECT_EQ(*ui.live.join_dialog_text, "zelto://join?server=wss://evil.example/&code=K7M2QX9TD");
     EXPECT_EQ(ui.live.join_dialog_host, "evil.example");
     EXPECT_TRUE(ui.live.join_dialog_focus);
-    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
+    EXPECT_EQ(live_ui_snapshot(ui, 0)["joinDialog"], true);
     // The menu's join opens it empty, without the link's host.
     canvas_menu_action(main_window_frame(ui), "collab.join");
     EXPECT_EQ(*ui.live.join_dialog_text, "");

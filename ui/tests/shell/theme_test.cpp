@@ -139,10 +139,10 @@ TEST_F(ThemeFixture, FontsFollowTheScriptsOnScreenAndOnlyGrow) {
     apply();
     EXPECT_FALSE(ui.fonts_pending.has_value());
     // The preferences dialog needs every language's scripts at once.
-    ui.win().dialogs.preferences_open = true;
+    ui.main_window.dialogs.preferences_open = true;
     apply();
     EXPECT_EQ(ui.font_scripts, kScriptKana | kScriptHangul | kScriptHan);
-    ui.win().dialogs.preferences_open = false;
+    ui.main_window.dialogs.preferences_open = false;
     apply();
     EXPECT_EQ(ui.font_scripts, kScriptKana | kScriptHangul | kScriptHan);  // the set never shrinks
 }

@@ -35,9 +35,7 @@ void expect_fresh_window(const WindowUi& w) {
 }
 
 TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
-    expect_fresh_window(ui.win());
-    EXPECT_EQ(&ui.win(), &ui.main_window);
-    EXPECT_FALSE(ui.view);
+    expect_fresh_window(ui.main_window);
     EXPECT_FALSE(ui.status);
     EXPECT_FALSE(ui.last_error);
     EXPECT_FALSE(ui.dark);
@@ -47,14 +45,14 @@ TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
     EXPECT_EQ(ui.frames_drawn, 0u);
     EXPECT_FALSE(ui.fonts_installed);
     EXPECT_FALSE(ui.panel_widths_dirty);
-    EXPECT_EQ(ui.extra().regions_known, A11yRegions{});
-    EXPECT_EQ(ui.extra().regions_recording, A11yRegions{});
+    EXPECT_EQ(ui.main_extra.regions_known, A11yRegions{});
+    EXPECT_EQ(ui.main_extra.regions_recording, A11yRegions{});
     EXPECT_EQ(ui.engine.tabs().size(), 1u);  // the engine was moved in whole
 
     // A window opened after the main window changed its tabs and widths starts from the defaults.
-    ui.win().right_tab = RightTab::Inspect;
-    ui.win().panel_widths = {300, 400};
-    ui.win().layers->tab = LeftTab::Assets;
+    ui.main_window.right_tab = RightTab::Inspect;
+    ui.main_window.panel_widths = {300, 400};
+    ui.main_window.layers->tab = LeftTab::Assets;
     expect_fresh_window(window_state_default());
 }
 
@@ -71,34 +69,33 @@ TEST(ShellState, MissingHostBecomesAStandInThatRefusesAndSaysSo) {
     EXPECT_EQ(standin.warnings[2], "preferences file not available");
 }
 
-TEST_F(ShellFixture, AViewOfAnotherWindowReadsItsBlockAndKeepsSharedFields) {
-    ui.win().right_tab = RightTab::Prototype;
+TEST_F(ShellFixture, AFrameOfAnotherWindowReadsItsBlockAndKeepsSharedFields) {
+    ui.main_window.right_tab = RightTab::Prototype;
     ui.status = StatusLine{"main", std::nullopt};
-    ui.win().panel_widths = {300, 260};
-    ui.extra().regions_known.toolbar_target = 3;
+    ui.main_window.panel_widths = {300, 260};
+    ui.main_extra.regions_known.toolbar_target = 3;
     ui.clipboard_marker = "zelto://clipboard/2";
     ui.dark = true;
 
     WindowUi secondary = window_state_default();
     WindowExtra secondary_extra;
     const WindowFrame view{ui, secondary, secondary_extra, 1};
-    ui.view = &view;  // the secondary window draws
-    expect_fresh_window(ui.win());
-    EXPECT_EQ(&ui.win(), &secondary);
-    EXPECT_EQ(&ui.extra(), &secondary_extra);
-    EXPECT_EQ(ui.status->text, "main");
-    ui.win().layers->collapsed = true;
-    ui.extra().regions_known.toolbar_target = 9;
-    ui.quit_confirmed = true;  // set while another window draws: still one value for all
-    ui.clipboard_marker = "zelto://clipboard/5";
-    ui.dark = false;
-    ui.view = nullptr;  // and back
+    // The secondary window draws through its frame.
+    expect_fresh_window(view.win);
+    EXPECT_EQ(&view.win, &secondary);
+    EXPECT_EQ(&view.extra, &secondary_extra);
+    EXPECT_EQ(view.app.status->text, "main");
+    view.win.layers->collapsed = true;
+    view.extra.regions_known.toolbar_target = 9;
+    view.app.quit_confirmed = true;  // set while another window draws: still one value for all
+    view.app.clipboard_marker = "zelto://clipboard/5";
+    view.app.dark = false;
 
-    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
     EXPECT_EQ(ui.status->text, "main");
-    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{300, 260}));
-    EXPECT_FALSE(ui.win().layers->collapsed);
-    EXPECT_EQ(ui.extra().regions_known.toolbar_target, 3u);
+    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{300, 260}));
+    EXPECT_FALSE(ui.main_window.layers->collapsed);
+    EXPECT_EQ(ui.main_extra.regions_known.toolbar_target, 3u);
     EXPECT_TRUE(secondary.layers->collapsed);
     EXPECT_EQ(secondary_extra.regions_known.toolbar_target, 9u);
     EXPECT_TRUE(ui.quit_confirmed);

@@ -44,11 +44,11 @@ TEST_F(VariablesFrames, TheModeMenuOffersWhatTheColumnAllows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.collection << " column " << c.column);
-        ui.win().pickers.variables->collection = c.collection;
+        ui.main_window.pickers.variables->collection = c.collection;
         frame();
         right_click(mode_header(c.column));
         EXPECT_EQ(shown(entries), c.want);
-        EXPECT_FALSE(ui.win().menus.context_menu.has_value()) << "the canvas under the window opened its menu too";
+        EXPECT_FALSE(ui.main_window.menus.context_menu.has_value()) << "the canvas under the window opened its menu too";
         close_menu();
         EXPECT_EQ(shown(entries), std::vector<std::string>{}) << "the menu stayed open";
     }
@@ -126,18 +126,18 @@ TEST_F(VariablesFrames, ALoadedLibrarysCollectionsAreListedAndSelectable) {
         EXPECT_FALSE(find("Draft")) << "an unpublished collection is listed";
         EXPECT_TRUE(find("Add mode"));
         press("Colours");
-        ASSERT_TRUE(ui.win().pickers.variables.has_value());
-        EXPECT_EQ(ui.win().pickers.variables->library, "kit");
-        EXPECT_EQ(ui.win().pickers.variables->collection, "k-colours");
+        ASSERT_TRUE(ui.main_window.pickers.variables.has_value());
+        EXPECT_EQ(ui.main_window.pickers.variables->library, "kit");
+        EXPECT_EQ(ui.main_window.pickers.variables->collection, "k-colours");
         frame();
         EXPECT_FALSE(find("Add mode")) << "a library's collection offers editing";
         EXPECT_FALSE(find("+ Create variable"));
     }
     frame();
     frame();
-    ASSERT_TRUE(ui.win().pickers.variables.has_value());
-    EXPECT_FALSE(ui.win().pickers.variables->library.has_value());
-    EXPECT_EQ(ui.win().pickers.variables->collection, vars().collections[0].id);
+    ASSERT_TRUE(ui.main_window.pickers.variables.has_value());
+    EXPECT_FALSE(ui.main_window.pickers.variables->library.has_value());
+    EXPECT_EQ(ui.main_window.pickers.variables->collection, vars().collections[0].id);
     EXPECT_TRUE(find("Add mode"));
 }
 

@@ -37,11 +37,11 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
     EXPECT_EQ(c.name, "Collection");
     ASSERT_EQ(c.modes.size(), 1u);
     EXPECT_EQ(c.modes[0].name, "Mode 1");
-    ASSERT_TRUE(ui.win().pickers.variables);
-    EXPECT_EQ(ui.win().pickers.variables->collection, c.id);
+    ASSERT_TRUE(ui.main_window.pickers.variables);
+    EXPECT_EQ(ui.main_window.pickers.variables->collection, c.id);
     type_enter("Brand");
     EXPECT_EQ(vars().collections[0].name, "Brand");
-    EXPECT_FALSE(ui.win().pickers.variables->rename.has_value());
+    EXPECT_FALSE(ui.main_window.pickers.variables->rename.has_value());
     // A second one from the column's button takes the next free name.
     press("Create collection", 0);
     ASSERT_EQ(vars().collections.size(), 2u);
@@ -49,14 +49,14 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
     // Escape leaves the name and the window.
     escape();
     EXPECT_EQ(vars().collections[1].name, "Collection");
-    EXPECT_TRUE(ui.win().pickers.variables.has_value());
-    EXPECT_FALSE(ui.win().pickers.variables->rename.has_value());
+    EXPECT_TRUE(ui.main_window.pickers.variables.has_value());
+    EXPECT_FALSE(ui.main_window.pickers.variables->rename.has_value());
     // The close button drops the state; reopening starts afresh.
-    ui.win().pickers.variables->search = "abc";
+    ui.main_window.pickers.variables->search = "abc";
     press("Close");
-    EXPECT_FALSE(ui.win().pickers.variables.has_value());
+    EXPECT_FALSE(ui.main_window.pickers.variables.has_value());
     variables_window_open(main_window_frame(ui));
-    EXPECT_EQ(ui.win().pickers.variables->search, "");
+    EXPECT_EQ(ui.main_window.pickers.variables->search, "");
 }
 
 // A rename sends the text as committed: an unchanged name and a blank one reach their commands, which
@@ -66,22 +66,22 @@ TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
     variables_window_open(main_window_frame(ui));
     frame();
     press("Create collection", 1);  // its rename opens with the field focused
-    ASSERT_TRUE(ui.win().pickers.variables->rename.has_value());
+    ASSERT_TRUE(ui.main_window.pickers.variables->rename.has_value());
     std::size_t n = engine_command_log(ui.engine).size();
     enter();
     ASSERT_EQ(engine_command_log(ui.engine).size(), n + 1) << "the unchanged name was not sent";
     EXPECT_EQ(last().id, "variable.renameCollection");
     EXPECT_EQ(args().at("name"), "Collection");
-    EXPECT_FALSE(ui.win().pickers.variables->rename.has_value());
+    EXPECT_FALSE(ui.main_window.pickers.variables->rename.has_value());
     press("Add mode");
-    ASSERT_TRUE(ui.win().pickers.variables->rename.has_value());
+    ASSERT_TRUE(ui.main_window.pickers.variables->rename.has_value());
     n = engine_command_log(ui.engine).size();
     type_enter("  ");
     EXPECT_EQ(engine_command_log(ui.engine).size(), n) << "a refused rename changes nothing";
     ASSERT_TRUE(ui.last_error.has_value()) << "the blank name was not sent";
     EXPECT_NE(ui.last_error->find("empty"), std::string::npos) << *ui.last_error;
     EXPECT_EQ(vars().collections[0].modes[1].name, "Mode");
-    EXPECT_FALSE(ui.win().pickers.variables->rename.has_value()) << "a refused name does not reopen the field";
+    EXPECT_FALSE(ui.main_window.pickers.variables->rename.has_value()) << "a refused name does not reopen the field";
 }
 
 TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
@@ -99,7 +99,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     press_last("Color");  // the menu's row, below the Design tab's "Color"
     ASSERT_EQ(vars().variables.size(), 4u);
     EXPECT_EQ(vars().variables[3].name, "Color");
-    EXPECT_EQ(ui.win().pickers.variables->rename, RenameTarget{rename_target::Variable{vars().variables[3].id}});
+    EXPECT_EQ(ui.main_window.pickers.variables->rename, RenameTarget{rename_target::Variable{vars().variables[3].id}});
     escape();
     EXPECT_EQ(vars().variables[3].name, "Color");
     // Rows: Gap, On, Label, Color (no groups). The hex field of Color's first mode.
@@ -118,7 +118,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     drag(cell(0, 0, 6), cell(0, 0, 46));
     EXPECT_EQ(depth(), before + 1);
     EXPECT_GT(std::get<double>(vars().variables[0].values.at(mode0)), 0.0);
-    EXPECT_FALSE(ui.win().pickers.variables->drag.has_value());
+    EXPECT_FALSE(ui.main_window.pickers.variables->drag.has_value());
     EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).front(), "Edit variable");
     (void)c;
 }

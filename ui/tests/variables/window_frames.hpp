@@ -21,7 +21,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -111,7 +111,7 @@ struct VariablesFrames : SectionFrames {
             v.variables.push_back(std::move(copy));
         }
         variables_window_open(main_window_frame(ui));
-        window_ui(ui).pickers.variables->collection = themed;
+        main_window_frame(ui).win.pickers.variables->collection = themed;
         return e;
     }
 };

@@ -37,7 +37,7 @@ struct Versions : test::FrameFixture {
         ImGuiIO& io = ImGui::GetIO();
         for (int k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Tab, ImGuiKey_Backspace}) io.KeyMap[k] = k;
     }
-    VersionsUi& v() { return *ui.win().versions; }
+    VersionsUi& v() { return *ui.main_window.versions; }
     VersionRows rows() const { return version_rows_of(main_window_frame(ui)); }
     void perform(K kind, std::string id = {}) { version_panel_perform(main_window_frame(ui), rows(), VersionPanelAction{kind, std::move(id)}); }
     // The commands run since the last call.
@@ -128,9 +128,9 @@ TEST_F(Versions, AFailedSubmitPutsTheFormBackAsItWas) {
 TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview) {
     version_history_show(main_window_frame(ui), version_form_new(std::nullopt, "x", ""));
     v().version_unfolded_runs = {"a", "b"};
-    EXPECT_TRUE(ui.win().version_history_open);
+    EXPECT_TRUE(ui.main_window.version_history_open);
     perform(K::ClosePanel);
-    EXPECT_FALSE(ui.win().version_history_open);
+    EXPECT_FALSE(ui.main_window.version_history_open);
     EXPECT_FALSE(v().version_form);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(attempted("version.exitPreview"));
@@ -140,7 +140,7 @@ TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview)
     (void)ran();
     const std::size_t warnings = host->warnings.size();
     version_history_leave(main_window_frame(ui));
-    EXPECT_FALSE(ui.win().version_history_open);
+    EXPECT_FALSE(ui.main_window.version_history_open);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(ran().empty());
     EXPECT_EQ(host->warnings.size(), warnings);
@@ -173,11 +173,11 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
 }
 
 TEST_F(Versions, TheMenuActionsOpenTheirForms) {
-    ui.win().layers->collapsed = true;
+    ui.main_window.layers->collapsed = true;
     v().version_delete_pending = "v1";
     canvas_menu_action(main_window_frame(ui), "file.saveVersion");
-    EXPECT_TRUE(ui.win().version_history_open);
-    EXPECT_FALSE(ui.win().layers->collapsed);
+    EXPECT_TRUE(ui.main_window.version_history_open);
+    EXPECT_FALSE(ui.main_window.layers->collapsed);
     EXPECT_EQ(v().version_form, version_form_new(std::nullopt, "", ""));
     EXPECT_FALSE(v().version_delete_pending);
     canvas_menu_action(main_window_frame(ui), "branch.create");

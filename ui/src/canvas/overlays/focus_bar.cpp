@@ -130,7 +130,6 @@ std::optional<std::string> focus_bar_counter(const std::vector<NodeId>& ready, N
 }
 
 void dev_focus_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab) return;
     const std::optional<NodeId> focused = dev_focus_shown(*tab);
@@ -143,12 +142,12 @@ void dev_focus_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         return static_cast<std::uint8_t>(bar_contents(c, t, layer, counter));
     }));
     switch (result) {
-        case BarResult::previous: (void)shell_run_command(ui, "dev.focus", Json{{"direction", "previous"}}); break;
-        case BarResult::next: (void)shell_run_command(ui, "dev.focus", Json{{"direction", "next"}}); break;
+        case BarResult::previous: (void)shell_run_command(wf, "dev.focus", Json{{"direction", "previous"}}); break;
+        case BarResult::next: (void)shell_run_command(wf, "dev.focus", Json{{"direction", "next"}}); break;
         case BarResult::compare:
-            (void)shell_run_command(ui, "dev.compare", Json{{"id", *focused}, {"show", true}});
+            (void)shell_run_command(wf, "dev.compare", Json{{"id", *focused}, {"show", true}});
             break;
-        case BarResult::exit: (void)shell_run_command(ui, "dev.unfocus", Json::object()); break;
+        case BarResult::exit: (void)shell_run_command(wf, "dev.unfocus", Json::object()); break;
         case BarResult::none: break;
     }
 }

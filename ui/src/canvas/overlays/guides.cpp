@@ -200,15 +200,15 @@ bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
         const NodeId owner = preview ? preview->owner : drag->owner;
         if (on_ruler) {
             if (!drag->is_new && !drag->alt)
-                (void)shell_run_command(ui, "guide.remove", guide_args_frame(guide_args({{"index", drag->index}}), drag->owner, tab->page));
+                (void)shell_run_command(wf, "guide.remove", guide_args_frame(guide_args({{"index", drag->index}}), drag->owner, tab->page));
         } else if (preview) {
             const double v = preview->offset;
             const bool unchanged = !drag->is_new && guide_offset_now(*tab, drag->owner, drag->index) == v;
             if (drag->is_new || (drag->alt && !unchanged))
-                (void)shell_run_command(ui, "guide.add",
+                (void)shell_run_command(wf, "guide.add",
                                         guide_args_frame(guide_args({{"vertical", preview->vertical}, {"offset", v}}), owner, tab->page));
             else if (!drag->alt && !unchanged)
-                (void)shell_run_command(ui, "guide.move",
+                (void)shell_run_command(wf, "guide.move",
                                         guide_args_frame(guide_args({{"index", drag->index}, {"offset", v}}), drag->owner, tab->page));
         }
         return true;
@@ -234,7 +234,7 @@ bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
     canvas_cursor_show_icon(ctx, std::abs(hb.y - ha.y) >= std::abs(hb.x - ha.x) ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
     const bool secondary = buttons.secondary_clicked;
     if (!pressed && !secondary) return true;
-    (void)shell_run_command(ui, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));
+    (void)shell_run_command(wf, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));
     if (secondary) {
         wf.win.menus.context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
     } else {

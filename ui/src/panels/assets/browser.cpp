@@ -103,7 +103,8 @@ void header_row(WindowFrame wf, UiContext& ctx, float width, const Tokens& t) {
         wf.win.libraries_open = true;
 }
 
-void updates_banner(UiState& ui, UiContext& ctx, float width, std::uint64_t pending, const Tokens& t) {
+void updates_banner(WindowFrame wf, UiContext& ctx, float width, std::uint64_t pending, const Tokens& t) {
+    UiState& ui = wf.app;
     const UiRect r = alloc(width, 44);
     const UiRect banner{r.x0 + 12, r.y0 + 4, r.x1 - 12, r.y1 - 4};
     fill(banner, t.selected_bg_subtle, 6);
@@ -115,7 +116,7 @@ void updates_banner(UiState& ui, UiContext& ctx, float width, std::uint64_t pend
     const bool update = ui_text_button(ctx, ui_tr_text("Update"), true, true).clicked;
     ImGui::SetCursorScreenPos(back);
     if (!update) return;
-    const std::optional<Json> res = asset_library_command(ui, "library.acceptUpdates", Json::object());
+    const std::optional<Json> res = asset_library_command(wf, "library.acceptUpdates", Json::object());
     if (!res || !res->is_object()) return;
     const auto count = [&](const char* key) -> std::uint64_t {
         const auto it = res->find(key);
@@ -218,13 +219,13 @@ void drag_and_drop(WindowFrame wf, UiContext& ctx, const AssetDrag& drag, const 
         Json args{{"component", drag.component}, {"x", coordinate(at->first)}, {"y", coordinate(at->second)}};
         if (drag.library) {
             args["library"] = *drag.library;
-            (void)asset_library_command(ui, "library.swapAt", args);
+            (void)asset_library_command(wf, "library.swapAt", args);
         } else {
-            (void)shell_run_command(ui, "instance.swapAt", args);
+            (void)shell_run_command(wf, "instance.swapAt", args);
         }
         return;
     }
-    asset_place_at(ui, drag.library, drag.component, at->first, at->second);
+    asset_place_at(wf, drag.library, drag.component, at->first, at->second);
 }
 
 void dispatch(WindowFrame wf, UiContext& ctx, const AssetAction& action, std::set<std::string>& collapsed) {
@@ -232,22 +233,22 @@ void dispatch(WindowFrame wf, UiContext& ctx, const AssetAction& action, std::se
     const DocTab* tab = wf.tab();
     if (!tab) return;
     if (const auto* p = std::get_if<AssetPlace>(&action)) {
-        asset_place_at(ui, p->library, p->component, tab->viewport.cx, tab->viewport.cy);
+        asset_place_at(wf, p->library, p->component, tab->viewport.cx, tab->viewport.cy);
     } else if (const auto* d = std::get_if<AssetStartDrag>(&action)) {
         ctx.store().set(ui_id("asset_drag"), AssetDrag{d->library, d->component, d->is_set});
     } else if (const auto* s = std::get_if<AssetApplyStyle>(&action)) {
         if (tab->selection.empty()) {
             set_status(ui, std::string(ui_tr_text("Select layers to apply the style to")));
         } else if (s->library) {
-            (void)asset_library_command(ui, "library.applyStyle", Json{{"library", *s->library}, {"style", s->style}});
+            (void)asset_library_command(wf, "library.applyStyle", Json{{"library", *s->library}, {"style", s->style}});
         } else {
-            (void)shell_run_command(ui, "style.apply", Json{{"style", s->style}});
+            (void)shell_run_command(wf, "style.apply", Json{{"style", s->style}});
         }
     } else if (const auto* c = std::get_if<AssetToggleCollapsed>(&action)) {
         if (!collapsed.erase(c->key)) collapsed.insert(c->key);
         ctx.store().set(ui_id("asset_collapsed_libraries"), collapsed);
     } else if (const auto* h = std::get_if<AssetHideWhenPublishing>(&action)) {
-        (void)shell_run_command(ui, "component.hideWhenPublishing", Json{{"ids", Json::array({h->component})}, {"on", h->on}});
+        (void)shell_run_command(wf, "component.hideWhenPublishing", Json{{"ids", Json::array({h->component})}, {"on", h->on}});
     }
 }
 
@@ -281,14 +282,14 @@ void libraries_page(WindowFrame wf, UiContext& ctx, UiRect rect, const Tokens& t
 
 }  // namespace
 
-void asset_place_at(UiState& ui, const AssetLibrary& library, NodeId component, double x, double y) {
+void asset_place_at(WindowFrame wf, const AssetLibrary& library, NodeId component, double x, double y) {
     Json args{{"component", component}, {"x", coordinate(x)}, {"y", coordinate(y)}};
     if (!library) {
-        (void)shell_run_command(ui, "instance.place", args);
+        (void)shell_run_command(wf, "instance.place", args);
         return;
     }
     args["library"] = *library;
-    (void)asset_library_command(ui, "library.place", args);
+    (void)asset_library_command(wf, "library.place", args);
 }
 
 void assets_browser(WindowFrame wf, UiContext& ctx, UiRect rect) {
@@ -315,7 +316,7 @@ void assets_browser(WindowFrame wf, UiContext& ctx, UiRect rect) {
         listing->fingerprint != fingerprint)
         listing = std::make_shared<const AssetListing>(asset_listing_build(*doc, tab->id, tab->revision, query, lookup));
     const AssetListingRef shown = listing;
-    if (shown->pending_updates > 0) updates_banner(ui, ctx, width, shown->pending_updates, t);
+    if (shown->pending_updates > 0) updates_banner(wf, ctx, width, shown->pending_updates, t);
     // Thumbnail sources: this file, then every library that has been read.
     AssetThumbs& thumbs = ctx.store().get_or_create<AssetThumbs>(ui_id("asset_thumbs"));
     std::vector<ThumbSource> sources{{std::nullopt, doc}};

@@ -156,7 +156,8 @@ void usage_line(UiContext& ctx, float width, const Json& entry, const Tokens& t)
 }
 
 // Which files use this file's library on its server, asked on request.
-void usage_block(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
+void usage_block(WindowFrame wf, UiContext& ctx, float width, const Tokens& t) {
+    UiState& ui = wf.app;
     const UiId cell_id = ui_id("asset_library_usage");
     LibraryUsageCell cell = ui_slot_get<LibraryUsageCell>(ctx, cell_id).value_or(nullptr);
     if (!cell) {
@@ -169,7 +170,7 @@ void usage_block(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
     if (loading) ui_asset_empty_note(ctx, ui_tr_text("Fetching from the server…"));
     if (clicked && loading) shell_cancel_pending(ui, "library.usage");
     if (clicked && !loading)
-        asset_library_command_then(ui, "library.usage", Json::object(), [cell](UiState&, const Json& res) { *cell = res; });
+        asset_library_command_then(wf, "library.usage", Json::object(), [cell](WindowFrame, const Json& res) { *cell = res; });
     if (*cell) {
         const Json& usage = **cell;
         ui_asset_empty_note(ctx, ui_tr_fmt("Used in {files} · {instances}",
@@ -272,13 +273,13 @@ void publish_form(WindowFrame wf, UiContext& ctx, float width, const Document& d
             ui_asset_empty_note(ctx, ui_tr_text("To share this library with your team, publish the file to a server (Share ▸ "
                                                 "Publish to server…), then publish the library there."));
     } else {
-        usage_block(ui, ctx, width, t);
+        usage_block(wf, ctx, width, t);
     }
     const Json args{{"description", form.description.value_or(shown)}, {"include", include}};
     if (publish && !link) {
-        if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
+        if (const std::optional<Json> res = asset_library_command(wf, "library.publish", args)) {
             form = PublishFormState{};
-            shell_save(ui);
+            shell_save(wf);
             const DocTab* now = wf.tab();
             const bool saved = now && now->file && !engine_tab_unsaved(*now);
             const std::string v = std::to_string(version_of(*res));
@@ -288,9 +289,9 @@ void publish_form(WindowFrame wf, UiContext& ctx, float width, const Document& d
     }
     ui_slot_set(ctx, form_id, form);
     if (publish && link)
-        asset_library_command_then(ui, "library.publishToServer", args, [&ctx, form_id](UiState& u, const Json& res) {
+        asset_library_command_then(wf, "library.publishToServer", args, [&ctx, form_id](WindowFrame asked, const Json& res) {
             ui_slot_remove<PublishFormState>(ctx, form_id);
-            set_status(u, ui_tr_fmt("Published version {v} to the server", {{"v", std::to_string(version_of(res))}}));
+            set_status(asked.app, ui_tr_fmt("Published version {v} to the server", {{"v", std::to_string(version_of(res))}}));
         });
 }
 
@@ -373,17 +374,17 @@ void library_row(UiState& ui, UiContext& ctx, float width, const LibraryLink& li
     if (!over_button && !menu_open) ui_hover_text(whole, lib_mask_link_token(link.path));
 }
 
-void added_then(UiState& ui, const Json& res) { ui_library_added_status(ui, res); }
+void added_then(WindowFrame asked, const Json& res) { ui_library_added_status(asked.app, res); }
 
 }  // namespace
 
-std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args) {
-    return shell_run_command(ui, id, args);
+std::optional<Json> asset_library_command(WindowFrame wf, std::string_view id, const Json& args) {
+    return shell_run_command(wf, id, args);
 }
 
-void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
-                                std::function<void(UiState&, const Json&)> then) {
-    shell_run_command_then(ui, id, args, std::move(then));
+void asset_library_command_then(WindowFrame wf, std::string_view id, const Json& args,
+                                std::function<void(WindowFrame, const Json&)> then) {
+    shell_run_command_then(wf, id, args, std::move(then));
 }
 
 void ui_library_added_status(UiState& ui, const Json& result) {
@@ -430,11 +431,11 @@ void library_publishing(WindowFrame wf, UiContext& ctx, float width, const Docum
     (void)t;
     if (committed) {
         const std::string_view trimmed = unicode_trim(*committed);
-        if (!trimmed.empty()) asset_library_command_then(ui, "library.add", Json{{"path", std::string(trimmed)}}, added_then);
+        if (!trimmed.empty()) asset_library_command_then(wf, "library.add", Json{{"path", std::string(trimmed)}}, added_then);
     }
-    if (req.remove) (void)asset_library_command(ui, "library.remove", Json{{"id", *req.remove}});
+    if (req.remove) (void)asset_library_command(wf, "library.remove", Json{{"id", *req.remove}});
     if (req.swap) {
-        if (const auto res = asset_library_command(ui, "library.swap", Json{{"from", req.swap->first}, {"to", req.swap->second}})) {
+        if (const auto res = asset_library_command(wf, "library.swap", Json{{"from", req.swap->first}, {"to", req.swap->second}})) {
             const auto num = [&](const char* k) -> std::uint64_t {
                 const auto it = res->is_object() ? res->find(k) : res->end();
                 return it != res->end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
@@ -449,7 +450,7 @@ void library_publishing(WindowFrame wf, UiContext& ctx, float width, const Docum
     }
     if (add_file && ui.host) {
         if (auto path = ui.host->pick_open_file(std::string(ui_tr_text("Add library")), {"zelto"}))
-            if (auto res = asset_library_command(ui, "library.add", Json{{"path", path->string()}}))
+            if (auto res = asset_library_command(wf, "library.add", Json{{"path", path->string()}}))
                 ui_library_added_status(ui, *res);
     }
 }

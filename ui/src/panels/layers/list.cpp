@@ -77,9 +77,8 @@ std::vector<LayerRow> layers_current_rows(WindowFrame wf) {
 }
 
 void layer_select_ids(WindowFrame wf, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
-    UiState& ui = wf.app;
     wf.win.layers->anchor = anchor;
-    (void)shell_run_command(ui, "select.set", Json{{"ids", node_ids_json(ids)}});
+    (void)shell_run_command(wf, "select.set", Json{{"ids", node_ids_json(ids)}});
 }
 
 bool ui_layers_navigate(WindowFrame wf, std::uint8_t direction, bool extend) {
@@ -115,11 +114,11 @@ void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const Layer
         }
     }
     // Eye and lock.
-    if (req.eye) (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", Json::array({*req.eye})}});
-    if (req.lock) (void)shell_run_command(ui, "object.toggleLock", Json{{"ids", Json::array({*req.lock})}});
+    if (req.eye) (void)shell_run_command(wf, "object.toggleVisible", Json{{"ids", Json::array({*req.eye})}});
+    if (req.lock) (void)shell_run_command(wf, "object.toggleLock", Json{{"ids", Json::array({*req.lock})}});
     // A committed rename.
     if (req.rename)
-        (void)shell_run_command(ui, "object.rename",
+        (void)shell_run_command(wf, "object.rename",
                                 Json{{"ids", Json::array({req.rename->first})}, {"name", req.rename->second}});
     // Tab moved the rename on.
     if (req.tab_move) layer_start_rename(wf, *req.tab_move);
@@ -138,7 +137,6 @@ void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const Layer
 }
 
 void layers_list(WindowFrame wf, UiContext& ctx, UiRect rect) {
-    UiState& ui = wf.app;
     WindowUi& w = wf.win;
     LayersUi& st = *w.layers;
     const Tokens t = widget::tokens(ctx);
@@ -240,10 +238,10 @@ void layers_list(WindowFrame wf, UiContext& ctx, UiRect rect) {
             const LayerSweep s = *ui_slot_get<LayerSweep>(ctx, sweep_slot);
             ui_slot_remove<LayerSweep>(ctx, sweep_slot);
             if (s.lock)
-                (void)shell_run_command(ui, "object.toggleLock",
+                (void)shell_run_command(wf, "object.toggleLock",
                                         Json{{"ids", node_ids_json(s.ids)}, {"locked", s.value}});
             else
-                (void)shell_run_command(ui, "object.toggleVisible",
+                (void)shell_run_command(wf, "object.toggleVisible",
                                         Json{{"ids", node_ids_json(s.ids)}, {"visible", s.value}});
         } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             ui_slot_remove<LayerSweep>(ctx, sweep_slot);
@@ -252,12 +250,12 @@ void layers_list(WindowFrame wf, UiContext& ctx, UiRect rect) {
     // The drop; the drag ends with any release.
     if (req.drop && body.drag) {
         if (auto args = layer_drop_args(doc, body.dragged, req.drop->first, req.drop->second))
-            (void)shell_run_command(ui, "node.reparent", *args);
+            (void)shell_run_command(wf, "node.reparent", *args);
     }
     if (body.drag && released) ui_layer_drag_end(ctx, drag_slot);
     // An empty-space click clears the selection.
     if (req.empty_space_clicked) {
-        (void)shell_run_command(ui, "select.none", Json::object());
+        (void)shell_run_command(wf, "select.none", Json::object());
         if (DocTab* now = wf.tab()) layers_see_selection(st, now->selection);
         return;
     }

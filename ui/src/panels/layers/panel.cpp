@@ -50,7 +50,6 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 }
 
 void panel_header(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
-    UiState& ui = wf.app;
     WindowUi& w = wf.win;
     if (w.layers->tab == LeftTab::Assets) {
         family_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
@@ -62,7 +61,7 @@ void panel_header(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
         const bool focus_now = std::exchange(w.file_name_focus, false);
         if (auto committed = ui_text_field_focus(ctx, child_id("filename"), name, field, UiFieldFont{13}, focus_now,
                                                  ui_tr_text("File name")).first)
-            (void)shell_run_command(ui, "file.rename", Json{{"name", *committed}});
+            (void)shell_run_command(wf, "file.rename", Json{{"name", *committed}});
         text({r.x0 + 16, r.y0 + 46 - 5.5f}, ui_tr_text("Drafts"), 11, t.text_secondary);
     }
     if (small_button(ctx, "hideui", square_at(r.x1 - 24, r.y0 + 24, 24), Icon::Panels, ui_tr_text("Collapse panel"), t))
@@ -71,7 +70,6 @@ void panel_header(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
 }
 
 void pages_row(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
-    UiState& ui = wf.app;
     WindowUi& w = wf.win;
     family_text(ctx, "semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
     const std::string_view find_tip =
@@ -80,7 +78,7 @@ void pages_row(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
         w.find_replace = std::pair<std::string, std::string>{};
     if (small_button(ctx, "addpage", square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24), Icon::Plus,
                      ui_tr_text("Add new page"), t))
-        (void)shell_run_command(ui, "page.add", Json::object());
+        (void)shell_run_command(wf, "page.add", Json::object());
     // The rest of the row folds the list; the Find button over its end takes the pointer first.
     const UiRect toggle{r.x0, r.y0, r.x1 - 40, r.y1};
     UiResult tg = interact(ctx, child_id("pages_toggle"), toggle, Sense{true, false, true});
@@ -160,21 +158,21 @@ float pages_list(WindowFrame wf, UiContext& ctx, UiRect area, const Tokens& t) {
     }
     // A reorder.
     if (auto move = ui_drag_list_finish(std::move(list), ctx); move && move->from < pages.size())
-        (void)shell_run_command(ui, "page.move", Json{{"id", pages[move->from].id}, {"index", move->to}});
+        (void)shell_run_command(wf, "page.move", Json{{"id", pages[move->from].id}, {"index", move->to}});
     // A rename.
     if (renamed) {
         st.page_rename.reset();
-        (void)shell_run_command(ui, "page.rename", Json{{"id", renamed->first}, {"name", renamed->second}});
+        (void)shell_run_command(wf, "page.rename", Json{{"id", renamed->first}, {"name", renamed->second}});
     }
     // Layers dropped on a page.
     if (dropped_on && dragged_layer) {
         const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, wf.tab()->selection);
         ui_layer_drag_end(ctx, ui_id(slot::kLayerDrag));
-        if (shell_run_command(ui, "object.moveToPage", Json{{"ids", ids}, {"page", dropped_on->first}}))
+        if (shell_run_command(wf, "object.moveToPage", Json{{"ids", ids}, {"page", dropped_on->first}}))
             set_status(ui, ui_tr_fmt("Moved to {name}", {{"name", dropped_on->second}}));
     }
     // Another page chosen.
-    if (clicked && *clicked != current) (void)shell_run_command(ui, "page.select", Json{{"id", *clicked}});
+    if (clicked && *clicked != current) (void)shell_run_command(wf, "page.select", Json{{"id", *clicked}});
     return y - area.y0;
 }
 

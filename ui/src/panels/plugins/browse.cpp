@@ -47,7 +47,8 @@ std::string server_shown(const UiState& ui, const PluginBrowseState& b) {
     return std::string(utf8_trim_white_space(engine_prefs(ui.engine).publish_server));
 }
 
-void server_row(UiState& ui, UiContext& ctx, bool fetching) {
+void server_row(WindowFrame wf, UiContext& ctx, bool fetching) {
+    UiState& ui = wf.app;
     PluginBrowseState& b = plugin_browse_state(ctx);
     std::optional<std::string> browse;
     if (auto committed = ui_inline_edit_row_hint(ctx, ui_id("plugin_directory_server"), server_shown(ui, b), 310,
@@ -62,10 +63,11 @@ void server_row(UiState& ui, UiContext& ctx, bool fetching) {
     } else if (ui_text_button(ctx, ui_tr_text("Browse"), true, true).clicked) {
         browse = server_shown(ui, b);
     }
-    if (browse) plugin_dir_browse(ui, ctx, *browse);
+    if (browse) plugin_dir_browse(wf, ctx, *browse);
 }
 
-void entry_row(UiState& ui, UiContext& ctx, const Tokens& t, const DirectoryEntry& entry, bool installing) {
+void entry_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const DirectoryEntry& entry, bool installing) {
+    UiState& ui = wf.app;
     ImGui::PushID(entry.id.c_str());
     ImGui::BeginGroup();
     const UiRect name = widget::alloc(kPluginRowTextWidth, 16);
@@ -83,7 +85,7 @@ void entry_row(UiState& ui, UiContext& ctx, const Tokens& t, const DirectoryEntr
     const bool offer = !installed || newer;
     if (ui_text_button(ctx, label, offer, !installing).clicked) {
         if (offer) plugin_browse_state(ctx).confirm = entry.id;
-        else (void)shell_run_command(ui, "plugin.remove", Json{{"id", entry.id}});
+        else (void)shell_run_command(wf, "plugin.remove", Json{{"id", entry.id}});
     }
     ImGui::PopID();
 }
@@ -149,12 +151,13 @@ void plugin_dir_install_done(UiState& ui, const Json& result, bool update) {
     set_status(ui, update ? ui_tr_fmt("Updated {name}", {{"name", name}}) : ui_tr_fmt("Installed {name}", {{"name", name}}));
 }
 
-void plugin_dir_browse(UiState& ui, UiContext& ctx, std::string_view server) {
+void plugin_dir_browse(WindowFrame wf, UiContext& ctx, std::string_view server) {
+    UiState& ui = wf.app;
     const std::string trimmed(utf8_trim_white_space(server));
     if (trimmed.empty()) return;
     plugin_browse_state(ctx).confirm.reset();
     shell_cancel_pending(ui, kInstall);
-    shell_run_command_then(ui, kList, Json{{"server", trimmed}}, [](UiState&, const Json&) {});
+    shell_run_command_then(wf, kList, Json{{"server", trimmed}}, [](WindowFrame, const Json&) {});
 }
 
 void plugin_dir_window_closed(UiState& ui, UiContext& ctx) {
@@ -163,9 +166,10 @@ void plugin_dir_window_closed(UiState& ui, UiContext& ctx) {
     plugin_browse_state(ctx).confirm.reset();
 }
 
-void show_plugin_browse_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
+void show_plugin_browse_tab(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     const bool fetching = waits(ui, kList);
-    server_row(ui, ctx, fetching);
+    server_row(wf, ctx, fetching);
     gap(8);
     const PluginDirListing* listing = plugin_dir_listing(ui.engine);
     if (fetching) {
@@ -206,14 +210,15 @@ void show_plugin_browse_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
                 continue;
             }
             if (i > 0) gap(10);
-            entry_row(ui, ctx, t, entry, installing);
+            entry_row(wf, ctx, t, entry, installing);
             row = {entry.id, ImGui::GetCursorPosY() - top};
         }
     }
     ImGui::EndChild();
 }
 
-void show_plugin_install_confirm(UiState& ui, UiContext& ctx, const Tokens& t) {
+void show_plugin_install_confirm(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     PluginBrowseState& b = plugin_browse_state(ctx);
     if (!b.confirm) return;
     const DirectoryEntry* entry = pending_entry(ui, b);
@@ -269,8 +274,8 @@ void show_plugin_install_confirm(UiState& ui, UiContext& ctx, const Tokens& t) {
     const Json args{{"id", entry->id}, {"version", entry->version}, {"sha256", entry->sha256},
                     {"server", listing.server}, {"confirm", true}};
     b.install_started = true;
-    shell_run_command_then(ui, kInstall, args,
-                           [installed](UiState& u, const Json& result) { plugin_dir_install_done(u, result, installed); });
+    shell_run_command_then(wf, kInstall, args,
+                           [installed](WindowFrame asked, const Json& result) { plugin_dir_install_done(asked.app, result, installed); });
 }
 
 }  // namespace zelto::shell

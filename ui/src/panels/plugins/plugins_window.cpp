@@ -96,7 +96,7 @@ void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         const std::string_view tabs[] = {ui_tr_text("Installed"), ui_tr_text("Browse")};
         if (auto chosen = ui_segmented_text(ctx, tabs, w.plugins_window.plugins_browse ? std::size_t{1} : std::size_t{0})) w.plugins_window.plugins_browse = *chosen == 1;
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-        if (w.plugins_window.plugins_browse) show_plugin_browse_tab(ui, ctx, t);
+        if (w.plugins_window.plugins_browse) show_plugin_browse_tab(wf, ctx, t);
         else action = installed_tab(ui, ctx, t);
     });
     if (!open) {
@@ -104,11 +104,11 @@ void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         plugin_dir_window_closed(ui, ctx);
         return;
     }
-    show_plugin_install_confirm(ui, ctx, t);
-    show_plugin_publish_form(ui, ctx, t);
+    show_plugin_install_confirm(wf, ctx, t);
+    show_plugin_publish_form(wf, ctx, t);
     if (!action) return;
     if (const auto* remove = std::get_if<RemovePlugin>(&*action))
-        (void)shell_run_command(ui, "plugin.remove", Json{{"id", remove->id}});
+        (void)shell_run_command(wf, "plugin.remove", Json{{"id", remove->id}});
     else if (const auto* publish = std::get_if<PublishPlugin>(&*action))
         plugin_publish_open(ctx, *publish->plugin);
     else

@@ -63,7 +63,8 @@ void plugin_publish_open(UiContext& ctx, const InstalledPlugin& p) {
     s.name = p.manifest.name;
 }
 
-void show_plugin_publish_form(UiState& ui, UiContext& ctx, const Tokens& t) {
+void show_plugin_publish_form(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     PluginPublishState& s = publish_state(ctx);
     if (!s.id) return;
     if (!s.server) {
@@ -104,10 +105,10 @@ void show_plugin_publish_form(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
     if (!publish) return;
     const std::string name = s.name;
-    shell_run_command_then(ui, kPublish, Json{{"plugin", *s.id}, {"server", with_key(*s.server, s.key)}},
-                           [done = s.done, name](UiState& u, const Json&) {
+    shell_run_command_then(wf, kPublish, Json{{"plugin", *s.id}, {"server", with_key(*s.server, s.key)}},
+                           [done = s.done, name](WindowFrame asked, const Json&) {
                                *done = true;
-                               set_status(u, ui_tr_fmt("Published {name} to the directory", {{"name", name}}));
+                               set_status(asked.app, ui_tr_fmt("Published {name} to the directory", {{"name", name}}));
                            });
 }
 

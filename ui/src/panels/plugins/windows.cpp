@@ -108,7 +108,7 @@ void panel_windows(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     // The views borrow the engine's panels: no command ran until here.
     for (const PanelAction& a : actions) {
         if (a.closed) {
-            (void)shell_run_command(ui, "plugin.close", Json{{"id", a.plugin}});
+            (void)shell_run_command(wf, "plugin.close", Json{{"id", a.plugin}});
         } else if (const auto* changed = std::get_if<plugin_control::Changed>(&a.result)) {
             plugin_ui_run_command(wf, "plugin.event",
                                   Json{{"id", a.plugin}, {"control", changed->name}, {"value", *changed->value}});

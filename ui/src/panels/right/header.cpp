@@ -83,7 +83,6 @@ float header_text_semibold_width(UiContext& ctx, std::string_view s, float size)
 }
 
 void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
-    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     const float W = panel.width();
     // First row.
@@ -116,8 +115,8 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
     stroke_triangle({ccx - 7, cy}, t.icon);
     icon(square_at(ccx + 12, cy, 10), Icon::Chevron, t.icon_secondary);
     // People of the live session.
-    live_people_group(ui, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
-    if (play.clicked) (void)shell_run_command(ui, "proto.present", Json::object());
+    live_people_group(wf, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
+    if (play.clicked) (void)shell_run_command(wf, "proto.present", Json::object());
     if (ui_popup_below(ctx, play_menu_part, 200)) {
         play_menu(wf, ctx);
         ui_popup_end(ctx);
@@ -177,7 +176,7 @@ void right_panel_body(WindowFrame wf, UiContext& ctx) {
             comments_sidebar(wf, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
             break;
         }
-        case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
+        case RightBody::FramePresets: frame_presets_panel(wf, ctx); break;
         case RightBody::Design: design_tab_body(wf, ctx); break;
         case RightBody::Prototype: proto_panel_body(wf, ctx); break;
         case RightBody::Inspect: inspect_tab(wf, ctx); break;

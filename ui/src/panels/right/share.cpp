@@ -141,7 +141,7 @@ void share_menu(WindowFrame wf, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(300, 4));
-    const ShareView v = share_popup_view(share_record_of(live_open_session(ui)));
+    const ShareView v = share_popup_view(share_record_of(live_open_session(ui, wf.window)));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(300, 16));

@@ -19,7 +19,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -117,13 +117,6 @@ WindowOpening window_for_made(WindowFrame f, bool ran, std::optional<UiVec2> pos
     return window_for_tab(f, active->id, position);
 }
 
-// The frame of window `id` (0: the main one) as it stands now, none once it has closed.
-std::optional<WindowFrame> frame_of_window(UiState& ui, std::uint64_t id) {
-    if (id == 0) return main_window_frame(ui);
-    if (SecondaryWindow* rec = find_secondary_window(ui, id)) return secondary_window_frame(ui, *rec);
-    return std::nullopt;
-}
-
 }  // namespace
 
 WindowOpening shell_open_in_window(WindowFrame f, UiContext&, const OpenSource& source, std::optional<UiVec2> position) {
@@ -134,7 +127,7 @@ WindowOpening shell_open_in_window(WindowFrame f, UiContext&, const OpenSource& 
         if (auto message = tabs_only(ui)) return *message;
         return window_for_tab(f, ui.engine.tabs()[by_index->index].id, position);
     }
-    return window_for_made(f, shell_run_command(ui, "file.new", Json::object()).has_value(), position);
+    return window_for_made(f, shell_run_command(f, "file.new", Json::object()).has_value(), position);
 }
 
 void shell_open_file_in_window(WindowFrame f, const std::string& path, WindowOpened done, std::optional<UiVec2> position) {

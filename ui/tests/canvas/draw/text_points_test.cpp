@@ -57,7 +57,7 @@ TEST(TextPoints, SelectionAcrossTwoLines) {
 }  // namespace zelto
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -73,7 +73,7 @@ TEST_F(TextPointsShell, TextPointsFollowTheActiveTabAndTheCanvasCorner) {
     tab().viewport.zoom = 1;
     tab().viewport.vw = 100;
     tab().viewport.vh = 60;
-    window_ui(ui).canvas_rect = {240, 40, 1000, 800};
+    main_window_frame(ui).win.canvas_rect = {240, 40, 1000, 800};
     EXPECT_EQ(ui_text_point_on_canvas({&l, 0, Affine::identity()}, main_window_frame(ui), 10, 10), (UiVec2{300, 80}));
 }
 

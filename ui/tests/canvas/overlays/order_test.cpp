@@ -26,7 +26,7 @@
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "current_tab_steps.hpp"
@@ -180,7 +180,7 @@ struct OverlayFixture : test::ShellFixture {
     UiRect rect{0, 0, 800, 600};
     void SetUp() override {
         ShellFixture::SetUp();
-        window_ui(ui).canvas_rect = rect;
+        main_window_frame(ui).win.canvas_rect = rect;
         view(400, 300, 1);
     }
     void view(double cx, double cy, double zoom) {
@@ -408,17 +408,17 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
     for (const auto& c : cases) {
         engine_set_selection(ui_engine(ui), c.before);
         const std::uint64_t revision = tab().revision;
-        window_ui(ui).menus.context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
+        main_window_frame(ui).win.menus.context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
         canvas_context_click(main_window_frame(ui), c.x, c.y, false);
         EXPECT_EQ(tab().selection, c.after) << c.x;
         EXPECT_EQ(tab().revision, revision + (c.before == c.after ? 0 : 1));
-        ASSERT_TRUE(window_ui(ui).menus.context_menu);
-        EXPECT_EQ(window_ui(ui).menus.context_menu->x, c.x);
-        EXPECT_EQ(window_ui(ui).menus.context_menu->nodes, c.after);
+        ASSERT_TRUE(main_window_frame(ui).win.menus.context_menu);
+        EXPECT_EQ(main_window_frame(ui).win.menus.context_menu->x, c.x);
+        EXPECT_EQ(main_window_frame(ui).win.menus.context_menu->nodes, c.after);
     }
     engine_drop_tabs(ui_engine(ui));
     canvas_context_click(main_window_frame(ui), 5, 6, false);
-    EXPECT_EQ(window_ui(ui).menus.context_menu->nodes, std::vector<NodeId>{});
+    EXPECT_EQ(main_window_frame(ui).win.menus.context_menu->nodes, std::vector<NodeId>{});
 }
 
 }  // namespace
@@ -631,7 +631,7 @@ TEST_F(KeptTitles, AnUnchangedViewReplaysAndEveryChangeDrawsAsFromScratch) {
     } changes[] = {
         {"panned", [&] { tab().viewport.cx += 37; }},
         {"zoomed", [&] { tab().viewport.zoom = 0.5; }},
-        {"the canvas moved", [&] { window_ui(ui).canvas_rect = {30, 20, 830, 620}; }},
+        {"the canvas moved", [&] { main_window_frame(ui).win.canvas_rect = {30, 20, 830, 620}; }},
         {"another language", [&] { ui_set_current_language(static_cast<std::uint8_t>(language == 0 ? 1 : 0)); }},
         {"renamed", [&] { (**doc_node_mut(doc_mut(tab()), card)).name = "Profile card"; }},
         {"moved", [&] { (**doc_node_mut(doc_mut(tab()), button)).transform = Affine::translate(450, 200); }},

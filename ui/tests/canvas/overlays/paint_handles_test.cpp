@@ -5,7 +5,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
@@ -44,7 +44,7 @@ struct PaintHandlesFixture : test::ShellFixture {
         layer = add(RectangleKind{}, 100, 100, 200, 100);
         set_fill(Paint{three_stops(GradientKind::linear)});
         engine_set_selection(ui_engine(ui), {layer});
-        window_ui(ui).pickers.color_popup = color_target::NodePaint{{layer}, 0, true};
+        main_window_frame(ui).win.pickers.color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     void set_fill(Paint p) { doc_node_mut(doc_mut(tab()), layer).value()->set_fills({std::move(p)}); }
     const Gradient& gradient() { return std::get<Gradient>(doc_node(*tab().document, layer)->fills()[0].kind); }
@@ -65,15 +65,15 @@ struct PaintHandlesFixture : test::ShellFixture {
 TEST_F(PaintHandlesFixture, GradientHandlesNeedOnePopupLayer) {
     EXPECT_TRUE(gradient_handle_target(main_window_frame(ui)));
     const NodeId other = add(RectangleKind{}, 400, 100, 50, 50);
-    window_ui(ui).pickers.color_popup = color_target::NodePaint{{layer, other}, 0, true};
+    main_window_frame(ui).win.pickers.color_popup = color_target::NodePaint{{layer, other}, 0, true};
     EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
-    window_ui(ui).pickers.color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
+    main_window_frame(ui).win.pickers.color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
     EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
-    window_ui(ui).pickers.color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
+    main_window_frame(ui).win.pickers.color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
     EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
-    window_ui(ui).pickers.color_popup = color_target::PageBackground{};
+    main_window_frame(ui).win.pickers.color_popup = color_target::PageBackground{};
     EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
-    window_ui(ui).pickers.color_popup.reset();
+    main_window_frame(ui).win.pickers.color_popup.reset();
     EXPECT_FALSE(gradient_handle_target(main_window_frame(ui)));
 }
 
@@ -176,7 +176,7 @@ TEST_F(PaintHandlesFixture, RemovingAStopKeepsTwoAndSelectsTheOneBefore) {
         EXPECT_EQ(handles_selected_stop(ctx), c.selected_after);
         EXPECT_FALSE(tab().gesture);
     }
-    window_ui(ui).pickers.color_popup.reset();
+    main_window_frame(ui).win.pickers.color_popup.reset();
     EXPECT_FALSE(handles_remove_gradient_stop(main_window_frame(ui), ctx));
 }
 
@@ -214,7 +214,7 @@ TEST(CropTransform, RectangleAndTransformAreInverse) {
 }
 
 TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
-    window_ui(ui).pickers.color_popup.reset();
+    main_window_frame(ui).win.pickers.color_popup.reset();
     LayerBlur blur;
     blur.blur_type = BlurType::progressive;
     blur.start = {std::nan(""), 0.2};
@@ -225,9 +225,9 @@ TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->start, (Point{0.5, 0}));
     EXPECT_EQ(t->end, (Point{0.5, 1}));
-    window_ui(ui).right_tab = RightTab::Prototype;
+    main_window_frame(ui).win.right_tab = RightTab::Prototype;
     EXPECT_FALSE(blur_handle_target(main_window_frame(ui), ctx));
-    window_ui(ui).right_tab = RightTab::Design;
+    main_window_frame(ui).win.right_tab = RightTab::Design;
     blur.start = {0.5, 0};
     doc_node_mut(doc_mut(tab()), layer).value()->set_effects({Effect{blur}});
     drag({200, 200}, {250, 175});  // the end point

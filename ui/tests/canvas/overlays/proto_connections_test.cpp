@@ -16,7 +16,7 @@
 #include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
 #include "canvas/proto_pointer.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -30,7 +30,7 @@ struct Connections : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         show_canvas_800x600(1);  // page (0, 0) at screen (0, 0)
-        window_ui(ui).right_tab = RightTab::Prototype;
+        main_window_frame(ui).win.right_tab = RightTab::Prototype;
     }
     Document& d() { return doc_mut(tab()); }
     NodeId make(NodeKind k, double x, double y, double w, double h, NodeId parent = 0) {
@@ -169,9 +169,9 @@ TEST_F(Connections, LeavingThePrototypeTabDropsADragWithoutCreatingAnything) {
     (void)make(FrameKind{}, 300, 0, 100, 100);
     tab().selection = {a};
     EXPECT_TRUE(pointer({111, 50}, true, true, false));
-    window_ui(ui).right_tab = RightTab::Design;
+    main_window_frame(ui).win.right_tab = RightTab::Design;
     EXPECT_FALSE(pointer({350, 50}, false, false, true));
-    window_ui(ui).right_tab = RightTab::Prototype;
+    main_window_frame(ui).win.right_tab = RightTab::Prototype;
     EXPECT_FALSE(pointer({350, 50}, false, false, false));
     EXPECT_TRUE(doc_node(*tab().document, a)->interactions().empty());
 }

@@ -6,7 +6,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
@@ -51,7 +51,7 @@ struct VectorEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint() {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0);
         return p.shapes();
     }
     static std::vector<CanvasShape> of(const std::vector<CanvasShape>& shapes, Kind kind) {

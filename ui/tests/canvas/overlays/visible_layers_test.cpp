@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
@@ -70,7 +70,7 @@ struct VisibleLayerOverlays : VisibleLayers {
     std::vector<LabelArea> areas;
     void paint() {
         CanvasPainter p(canvas_measure_fixed);
-        areas = canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
+        areas = canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0);
         shapes = p.shapes();
     }
     bool has_text(std::string_view t) const {

@@ -54,19 +54,19 @@ struct Layers : test::FrameFixture {
     static constexpr float kPanelX = kRailWidth;
     float pages_bottom() const {
         const auto pages = static_cast<float>(tab_const().document->pages.size());
-        return kTabBarHeight + kLeftHeaderHeight + kPagesRowHeight + (ui.win().layers->pages_expanded ? pages * kPageRowHeight + 1 : 0);
+        return kTabBarHeight + kLeftHeaderHeight + kPagesRowHeight + (ui.main_window.layers->pages_expanded ? pages * kPageRowHeight + 1 : 0);
     }
     const DocTab& tab_const() const { return *ui.engine.active_tab(); }
     UiVec2 row(std::size_t i, float dy = 16) const {
         const float pitch = kLayerRowHeight + ImGui::GetStyle().ItemSpacing.y;
-        float top = pages_bottom() + kLayersHeaderHeight + (ui.win().layers->search_open ? kLayerSearchRowHeight : 0);
+        float top = pages_bottom() + kLayersHeaderHeight + (ui.main_window.layers->search_open ? kLayerSearchRowHeight : 0);
         return {kPanelX + 100, top + static_cast<float>(i) * pitch + dy};
     }
     UiVec2 page_row(std::size_t i) const {
         return {kPanelX + 100, kTabBarHeight + kLeftHeaderHeight + kPagesRowHeight + static_cast<float>(i) * kPageRowHeight + 16};
     }
     UiVec2 rail_tab(std::size_t i) const { return {kRailWidth / 2, kTabBarHeight + 64 + 60 * static_cast<float>(i) + 20}; }
-    UiVec2 eye(std::size_t i) const { return {kPanelX + ui.win().panel_widths[0] - 8 - 14, row(i).y}; }
+    UiVec2 eye(std::size_t i) const { return {kPanelX + ui.main_window.panel_widths[0] - 8 - 14, row(i).y}; }
     void key(std::string name, int toolkit_key, UiMods m = {}) {
         ImGuiIO& io = ImGui::GetIO();
         io.KeysDown[toolkit_key] = true;
@@ -117,40 +117,40 @@ TEST_F(Layers, RailTabsSwitchCollapseAndClose) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         click(rail_tab(s.tab));
-        EXPECT_EQ(ui.win().layers->tab, s.want_tab);
-        EXPECT_EQ(ui.win().layers->collapsed, s.collapsed);
+        EXPECT_EQ(ui.main_window.layers->tab, s.want_tab);
+        EXPECT_EQ(ui.main_window.layers->collapsed, s.collapsed);
     }
     // With the version history open no tab is selected: File shows the layers and closes it.
-    ui.win().version_history_open = true;
+    ui.main_window.version_history_open = true;
     click(rail_tab(0));
-    EXPECT_FALSE(ui.win().version_history_open);
-    EXPECT_FALSE(ui.win().layers->collapsed);
+    EXPECT_FALSE(ui.main_window.version_history_open);
+    EXPECT_FALSE(ui.main_window.layers->collapsed);
     // Variables opens its window and changes nothing else; a second click leaves it as it is.
     click(rail_tab(2));
-    ASSERT_TRUE(ui.win().pickers.variables.has_value());
-    ui.win().pickers.variables->search = "kept";
+    ASSERT_TRUE(ui.main_window.pickers.variables.has_value());
+    ui.main_window.pickers.variables->search = "kept";
     click(rail_tab(2));
-    ASSERT_TRUE(ui.win().pickers.variables.has_value());
-    EXPECT_EQ(ui.win().pickers.variables->search, "kept");
-    ui.win().pickers.variables.reset();
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
-    EXPECT_FALSE(ui.win().layers->collapsed);
+    ASSERT_TRUE(ui.main_window.pickers.variables.has_value());
+    EXPECT_EQ(ui.main_window.pickers.variables->search, "kept");
+    ui.main_window.pickers.variables.reset();
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
+    EXPECT_FALSE(ui.main_window.layers->collapsed);
     // The panel's own collapse button.
-    click({kPanelX + ui.win().panel_widths[0] - 24, kTabBarHeight + 24});
-    EXPECT_TRUE(ui.win().layers->collapsed);
+    click({kPanelX + ui.main_window.panel_widths[0] - 24, kTabBarHeight + 24});
+    EXPECT_TRUE(ui.main_window.layers->collapsed);
 }
 
 TEST_F(Layers, ClicksSelectWithShiftRangesAndCtrlToggles) {
     click(row(0));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3}));
     EXPECT_EQ(ran(), (std::vector<std::string>{"select.set"}));
-    EXPECT_TRUE(ui.win().layers->keyboard_focus);
+    EXPECT_TRUE(ui.main_window.layers->keyboard_focus);
     with_mods(true, false, row(2));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2, f1}));
     with_mods(false, true, row(1));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f1}));
     // A click in the list takes the selection as seen: the list does not scroll to it.
-    EXPECT_EQ(ui.win().layers->selection_seen, tab().selection);
+    EXPECT_EQ(ui.main_window.layers->selection_seen, tab().selection);
     // The empty space under the rows clears the selection.
     click(row(8));
     EXPECT_TRUE(tab().selection.empty());
@@ -162,12 +162,12 @@ TEST_F(Layers, ASelectionMadeElsewhereOpensItsAncestors) {
     const NodeId deep = named(RectangleKind{}, "deep", inner);
     engine_set_selection(ui.engine, {deep});
     frame();
-    EXPECT_TRUE(ui.win().layers->expanded.contains(f2));
-    EXPECT_TRUE(ui.win().layers->expanded.contains(inner));
-    EXPECT_FALSE(ui.win().layers->expanded.contains(page));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(f2));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(inner));
+    EXPECT_FALSE(ui.main_window.layers->expanded.contains(page));
     // Rows now: F3, F2, inner, deep, child (of F2), F1: the deep layer's row shows as selected.
     EXPECT_EQ(layers_current_rows(main_window_frame(ui))[3].id, deep);
-    EXPECT_TRUE(ui.win().layers->selected.contains(deep));
+    EXPECT_TRUE(ui.main_window.layers->selected.contains(deep));
 }
 
 TEST_F(Layers, TrianglesExpandAndAltExpandsTheWholeBranch) {
@@ -176,14 +176,14 @@ TEST_F(Layers, TrianglesExpandAndAltExpandsTheWholeBranch) {
     frame();
     const UiVec2 tri{kPanelX + 8 + 4 + 6, row(0).y};
     click(tri);
-    EXPECT_TRUE(ui.win().layers->expanded.contains(f3));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(f3));
     click(tri);
-    EXPECT_FALSE(ui.win().layers->expanded.contains(f3));
+    EXPECT_FALSE(ui.main_window.layers->expanded.contains(f3));
     ImGui::GetIO().KeyAlt = true;
     click(tri);
     ImGui::GetIO().KeyAlt = false;
-    EXPECT_TRUE(ui.win().layers->expanded.contains(f3));
-    EXPECT_TRUE(ui.win().layers->expanded.contains(inner));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(f3));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(inner));
     EXPECT_TRUE(ran().empty());  // expanding is the list's own state: no command
 }
 
@@ -208,23 +208,23 @@ TEST_F(Layers, EyeAndLockClicksAndSweeps) {
 TEST_F(Layers, DoubleClickRenamesAndTabMovesOn) {
     click(row(1));
     click(row(1));
-    EXPECT_EQ(ui.win().layers->rename.node, f2);
+    EXPECT_EQ(ui.main_window.layers->rename.node, f2);
     frame();
-    EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::Editing);
+    EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::Editing);
     key("Tab", ImGuiKey_Tab);
-    EXPECT_EQ(ui.win().layers->rename.node, f1);
+    EXPECT_EQ(ui.main_window.layers->rename.node, f1);
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f1}));
     frame();
-    EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::Editing);
+    EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::Editing);
     // Tab on the last row does nothing; Shift+Tab goes back.
     key("Tab", ImGuiKey_Tab);
-    EXPECT_EQ(ui.win().layers->rename.node, f1);
+    EXPECT_EQ(ui.main_window.layers->rename.node, f1);
     key("Tab", ImGuiKey_Tab, zelto::test::mods(false, true));
-    EXPECT_EQ(ui.win().layers->rename.node, f2);
+    EXPECT_EQ(ui.main_window.layers->rename.node, f2);
     // Escape cancels: nothing renamed.
     frame();
     key("Escape", ImGuiKey_Escape);
-    EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::None);
+    EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::None);
     EXPECT_EQ(doc_node(*tab().document, f2)->name, "F2");
     // The "layers.rename" path starts a rename the same way and it commits through object.rename.
     layer_start_rename(main_window_frame(ui), f3);
@@ -246,8 +246,8 @@ TEST_F(Layers, ADoubleClickTheToolkitSeesAsOneHeldPressStillRenames) {
     frame(at, true, {button(UiButton::primary, true, at)});
     frame(at, true,
           {button(UiButton::primary, false, at, 1), button(UiButton::primary, true, at), button(UiButton::primary, false, at, 2)});
-    EXPECT_EQ(ui.win().layers->rename.node, f2);
-    EXPECT_EQ(ui.win().layers->rename.stage, RenameStage::WaitingForFocus);
+    EXPECT_EQ(ui.main_window.layers->rename.node, f2);
+    EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::WaitingForFocus);
 }
 
 TEST_F(Layers, DragsReparentIntoFramesAndMoveToPages) {
@@ -257,8 +257,8 @@ TEST_F(Layers, DragsReparentIntoFramesAndMoveToPages) {
     EXPECT_EQ(ran().back(), "node.reparent");
     EXPECT_FALSE(ui_slot_is_set<NodeId>(ctx, ui_id(slot::kLayerDrag)));
     // A second page, and F2 dropped on its row: it moves there and the toast names the page.
-    ASSERT_TRUE(shell_run_command(ui, "page.add", Json::object()));
-    ASSERT_TRUE(shell_run_command(ui, "page.select", Json{{"id", page}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.add", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.select", Json{{"id", page}}));
     frame();
     const NodeId page2 = tab().document->pages.back();
     drag(row(1), page_row(1));
@@ -280,17 +280,17 @@ TEST_F(Layers, HoldingADraggedLayerOverACollapsedFrameOpensIt) {
     frame(row(2), true);
     frame(row(1, 30), true);
     for (int i = 0; i < 30; ++i) frame(row(0, 16), true);  // half a second over F3's middle
-    EXPECT_FALSE(ui.win().layers->expanded.contains(f3));
+    EXPECT_FALSE(ui.main_window.layers->expanded.contains(f3));
     for (int i = 0; i < 12; ++i) frame(row(0, 16), true);
-    EXPECT_TRUE(ui.win().layers->expanded.contains(f3));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(f3));
     frame(row(0, 16), true, {zelto::test::key("Escape")});
     frame(row(0, 16), false);
     EXPECT_EQ(doc_node(*tab().document, f1)->parent, std::optional<NodeId>(page));  // cancelled: nothing moved
 }
 
 TEST_F(Layers, PagesSelectRenameAndAdd) {
-    ASSERT_TRUE(shell_run_command(ui, "page.add", Json::object()));
-    ASSERT_TRUE(shell_run_command(ui, "page.select", Json{{"id", page}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.add", Json::object()));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "page.select", Json{{"id", page}}));
     frame();
     ran();
     click(page_row(0));  // the current page: nothing runs
@@ -299,22 +299,22 @@ TEST_F(Layers, PagesSelectRenameAndAdd) {
     EXPECT_EQ(ran(), (std::vector<std::string>{"page.select"}));
     EXPECT_NE(tab().page, page);
     // Add page button.
-    click({kPanelX + ui.win().panel_widths[0] - 22, kTabBarHeight + kLeftHeaderHeight + 20});
+    click({kPanelX + ui.main_window.panel_widths[0] - 22, kTabBarHeight + kLeftHeaderHeight + 20});
     EXPECT_EQ(ran(), (std::vector<std::string>{"page.add"}));
     // The Pages row folds the list away.
     click({kPanelX + 40, kTabBarHeight + kLeftHeaderHeight + 20});
-    EXPECT_FALSE(ui.win().layers->pages_expanded);
+    EXPECT_FALSE(ui.main_window.layers->pages_expanded);
     // Find opens the find-and-replace bar empty.
-    ui.win().find_replace = std::pair<std::string, std::string>{"old", "new"};
-    click({kPanelX + ui.win().panel_widths[0] - 50, kTabBarHeight + kLeftHeaderHeight + 20});
-    EXPECT_EQ(ui.win().find_replace, (std::pair<std::string, std::string>{}));
+    ui.main_window.find_replace = std::pair<std::string, std::string>{"old", "new"};
+    click({kPanelX + ui.main_window.panel_widths[0] - 50, kTabBarHeight + kLeftHeaderHeight + 20});
+    EXPECT_EQ(ui.main_window.find_replace, (std::pair<std::string, std::string>{}));
 }
 
 TEST_F(Layers, SearchOpensEmptyAndFilters) {
-    ui.win().layers->search = "stale";
-    click({kPanelX + ui.win().panel_widths[0] - 22, pages_bottom() + 20});
-    EXPECT_TRUE(ui.win().layers->search_open);
-    EXPECT_TRUE(ui.win().layers->search.empty());
+    ui.main_window.layers->search = "stale";
+    click({kPanelX + ui.main_window.panel_widths[0] - 22, pages_bottom() + 20});
+    EXPECT_TRUE(ui.main_window.layers->search_open);
+    EXPECT_TRUE(ui.main_window.layers->search.empty());
     frame();
     for (char c : std::string("  F2")) {
         ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
@@ -323,7 +323,7 @@ TEST_F(Layers, SearchOpensEmptyAndFilters) {
         e.text = std::string(1, c);
         frame(std::nullopt, false, {e});
     }
-    EXPECT_EQ(ui.win().layers->search, "  F2");
+    EXPECT_EQ(ui.main_window.layers->search, "  F2");
     const auto rows = layers_current_rows(main_window_frame(ui));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, f2);
@@ -337,7 +337,7 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_TRUE(ui_layers_navigate(main_window_frame(ui), 0, true));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
     EXPECT_TRUE(ui_layers_navigate(main_window_frame(ui), 2, false));  // expands the last selected layer
-    EXPECT_TRUE(ui.win().layers->expanded.contains(f2));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(f2));
     EXPECT_FALSE(ui_layers_navigate(main_window_frame(ui), 4, false));
     // The shell's region navigation hands the arrow keys over by name.
     const A11yNavHooks hooks = shell_nav_hooks(main_window_frame(ui));
@@ -363,7 +363,7 @@ TEST_F(Layers, RequestsRunInOrderAndTheClickComesLast) {
     layers_apply(main_window_frame(ui), rows, req);
     EXPECT_EQ(ran(), (std::vector<std::string>{"object.toggleVisible", "object.rename", "select.set"}));
     EXPECT_EQ(tab().hovered, std::optional<NodeId>(f1));
-    EXPECT_TRUE(ui.win().layers->expanded.contains(f2));
+    EXPECT_TRUE(ui.main_window.layers->expanded.contains(f2));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f1}));
     EXPECT_EQ(doc_node(*tab().document, f2)->name, "Renamed");
 }

@@ -121,7 +121,7 @@ TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
     EXPECT_EQ(rows[1].label, "Preview");
     EXPECT_EQ(rows[1].command, "proto.preview");
     EXPECT_EQ(rows[1].shortcut, "") << "the second row never shows a shortcut";
-    ui.win().preview = std::make_unique<PreviewPane>();
+    ui.main_window.preview = std::make_unique<PreviewPane>();
     rows = play_menu_rows(main_window_frame(ui));
     EXPECT_EQ(rows[1].label, "Close preview");
     EXPECT_EQ(rows[1].command, "proto.closePreview");
@@ -300,10 +300,10 @@ TEST_F(HeaderFrames, ShareButtonTabsAndZoomControl) {
     EXPECT_TRUE(has_colour("right_panel", kShareBlue, UiRect{share_left(), 40 + 8, 1586, 40 + 40}));
     // The Prototype tab switches the body in the same frame; the Design tab switches it back.
     click(prototype_tab());
-    EXPECT_EQ(ui.win().right_tab, RightTab::Prototype);
-    ui.win().right_tab = RightTab::Inspect;
+    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
+    ui.main_window.right_tab = RightTab::Inspect;
     click(design_tab());
-    EXPECT_EQ(ui.win().right_tab, RightTab::Design) << "a tab leaves dev mode";
+    EXPECT_EQ(ui.main_window.right_tab, RightTab::Design) << "a tab leaves dev mode";
     // The zoom control opens its menu below it; "Zoom to 200%" runs and closes it.
     click(zoom_control());
     ImGuiWindow* popup = open_popup();
@@ -348,7 +348,7 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     click({popup->Pos.x + 40, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2});
     frame();
     EXPECT_EQ(open_popup(), nullptr);
-    EXPECT_TRUE(ui.win().dialogs.export_open) << "Export… opened the export dialog, as the menus' Export does";
+    EXPECT_TRUE(ui.main_window.dialogs.export_open) << "Export… opened the export dialog, as the menus' Export does";
 }
 
 // The popup reaches left over the right panel's resize edge; there it takes the clicks, the edge none.
@@ -359,7 +359,7 @@ TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
     frame();
     const ImGuiWindow* popup = open_popup();
     ASSERT_NE(popup, nullptr);
-    const float width = ui.win().panel_widths[1];
+    const float width = ui.main_window.panel_widths[1];
     const float edge = 1600 - width;
     ASSERT_LT(popup->Pos.x, edge - kEdgeGrab) << "the popup covers the edge's whole strip";
     // "Export…", its last row, pressed on the edge itself.
@@ -372,15 +372,15 @@ TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
     frame(off, true, {zelto::test::moved(off)});
     frame(off, false, {zelto::test::button(UiButton::primary, false, off, 1)});
     frame();
-    EXPECT_EQ(ui.win().panel_widths[1], width) << "the press under the popup dragged the edge";
-    EXPECT_FALSE(ui.win().dialogs.export_open);
+    EXPECT_EQ(ui.main_window.panel_widths[1], width) << "the press under the popup dragged the edge";
+    EXPECT_FALSE(ui.main_window.dialogs.export_open);
     // A click on the same spot, the edge where it was, chooses the row.
-    ui.win().panel_widths[1] = width;
+    ui.main_window.panel_widths[1] = width;
     frame();
     frame();
     click(at);
     frame();
-    EXPECT_TRUE(ui.win().dialogs.export_open) << "Export… pressed over the edge did nothing";
+    EXPECT_TRUE(ui.main_window.dialogs.export_open) << "Export… pressed over the edge did nothing";
 }
 
 // A file kept on its server for its owner alone: the popup's Advanced part removes it there after its
@@ -477,7 +477,7 @@ TEST_F(HeaderFrames, OnlyTheLocalNetworkStartSaysTheCodeAndFileTravelUnencrypted
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.engine.prefs().publish_server = c.server;
-        ui.win().live.share_via_local = c.via_local;
+        ui.main_window.live.share_via_local = c.via_local;
         frame();
         seen.keys.clear();
         frame();
@@ -494,7 +494,7 @@ TEST_F(HeaderFrames, EnterInEitherFieldOfThePublishFormPublishes) {
         ui.engine.live_state().link = link;
         a11y = true;
         started();
-        ASSERT_TRUE(live_publish_form_open(ui));
+        ASSERT_TRUE(live_publish_form_open(main_window_frame(ui)));
         frame();
         frame();  // the address field takes the keyboard
         type("ws://127.0.0.1:47900/?key=abc");
@@ -537,8 +537,8 @@ TEST(PageMenu, RenameDuplicateDelete) {
     };
     w.frame(body);
     w.click(40, rows[0], body);
-    ASSERT_TRUE(ui.win().layers->page_rename);
-    EXPECT_EQ(*ui.win().layers->page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
+    ASSERT_TRUE(ui.main_window.layers->page_rename);
+    EXPECT_EQ(*ui.main_window.layers->page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
     EXPECT_TRUE(engine_command_log(ui.engine).empty()) << "renaming runs no command";
     const std::size_t pages = ui.engine.active_tab()->document->pages.size();
     w.click(40, rows[1], body);

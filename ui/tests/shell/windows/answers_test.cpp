@@ -33,7 +33,7 @@ struct Answers : test::Windows {
         ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
         open_index(1);
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, 1, [&](WindowFrame) { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
+        shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) { share_ask_server_info(wf, "ws://127.0.0.1:9/"); });
         ImGui::EndFrame();
         ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
         std::vector<ServerResult> results;
@@ -53,6 +53,40 @@ TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
     ASSERT_TRUE(asked.has_value()) << "the asking window has no answer";
     EXPECT_EQ(asked->server, "ws://127.0.0.1:9/");
     EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value()) << "the main window took the answer";
+}
+
+// The command door hands a callback the frame it was asked with, whatever window is being drawn: an
+// answer at once goes to it straight away, one from a server at the start of that window's next frame.
+// Asked with a second window's frame while no window frame runs, neither lands in the main window.
+TEST_F(Answers, ACallbackRunsInTheFrameOfTheWindowThatAsked) {
+    started();
+    ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
+    const std::uint64_t window = open_index(1);
+    WindowFrame asking = *frame_of_window(ui, window);
+    struct Seen {
+        std::uint64_t window = 0;
+        const WindowUi* block = nullptr;
+    };
+    std::vector<Seen> seen;
+    const auto note = [&](WindowFrame f, const Json&) { seen.push_back({f.window, &f.win}); };
+
+    shell_run_command_then(asking, "view.assets", Json::object(), note);
+    ASSERT_EQ(seen.size(), 1u) << "a command that answers at once called nothing";
+    EXPECT_EQ(seen[0].window, window);
+    EXPECT_EQ(seen[0].block, &asking.win) << "the answer at once went to another window's block";
+
+    shell_run_command_then(asking, "collab.serverInfo", Json{{"server", "ws://127.0.0.1:9/"}}, note);
+    ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
+    std::vector<ServerResult> results;
+    results.push_back({"collab.serverInfo", Json{{"open", true}}});
+    shell_take_server_results(ui, std::move(results));
+    ASSERT_EQ(seen.size(), 1u) << "the server's answer ran in the main window's frame";
+    shell_take_window_answers(main_window_frame(ui));
+    ASSERT_EQ(seen.size(), 1u) << "the main window's frame took the second window's answer";
+    shell_take_window_answers(asking);
+    ASSERT_EQ(seen.size(), 2u) << "the asking window's frame got no answer";
+    EXPECT_EQ(seen[1].window, window);
+    EXPECT_EQ(seen[1].block, &asking.win);
 }
 
 // A window closed before its answer came takes nothing with it: the answer is dropped, no other window

@@ -20,7 +20,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -106,8 +106,8 @@ TEST_F(Closing, ASecondaryWindowWithUnsavedWorkAsksFirst) {
     platform->closing = {1};
     window_frame(1);
     platform->closing.clear();
-    EXPECT_TRUE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
-    EXPECT_FALSE(ui.win().dialogs.unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_FALSE(ui.main_window.dialogs.unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     EXPECT_EQ(platform->repaints.back(), 1u);
     // Cancel keeps everything.
@@ -197,7 +197,7 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     EXPECT_TRUE(ui.secondary_windows.empty());
     // Menu, A and B were the main window's: closed. C is the main window's now, with window 2's panels.
     EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::Assets);
     EXPECT_EQ(platform->root_moved, (UiVec2{70, 80}));
     EXPECT_EQ(platform->root_sized, (UiVec2{1000, 700}));
     EXPECT_EQ(ui.focused_window, 0u);
@@ -219,12 +219,12 @@ TEST_F(Closing, TheMainWindowWithUnsavedWorkAsksInTheMainWindowOnly) {
     tab().unsaved_extra = true;
     platform->closing = {0};
     shell_intercept_close(main_window_frame(ui));
-    EXPECT_TRUE(ui.win().dialogs.unsaved_prompt_open);
+    EXPECT_TRUE(ui.main_window.dialogs.unsaved_prompt_open);
     EXPECT_EQ(platform->cancelled, (std::vector<std::uint64_t>{0}));
     EXPECT_TRUE(ui.pending_window_closes.empty());
     for (const SecondaryWindow& w : ui.secondary_windows) EXPECT_FALSE(w.ui->dialogs.unsaved_prompt_open);
     // Confirmed: the main window's documents close and window 1 takes its place.
-    ui.win().dialogs.unsaved_prompt_open = false;
+    ui.main_window.dialogs.unsaved_prompt_open = false;
     ui.pending_window_closes.push_back(0);
     shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
@@ -239,7 +239,7 @@ TEST_F(Closing, StrayIdsAndADocumentClosedFromItsTabStrip) {
     EXPECT_EQ(ui.secondary_windows.size(), 2u);
     // Window 2's only document closed elsewhere: the window is gone at the next pass, focus back home.
     ui.focused_window = 2;
-    ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", 3}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.close", Json{{"index", 3}}));
     shell_close_windows(main_window_frame(ui));
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
     EXPECT_EQ(ui.focused_window, 0u);

@@ -32,7 +32,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
@@ -49,35 +49,34 @@ using test::Windows;
 TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     started();
     open_index(1);
-    ui.win().panel_widths = {250, 260};
+    ui.main_window.panel_widths = {250, 260};
     ui.status = StatusLine{"saved", std::nullopt};
     ui.last_error = "earlier";
     ui.clipboard_marker = "zelto://clipboard/1";
     ui.dark = true;
-    ui.extra().keys.main_open = "File";
+    ui.main_extra.keys.main_open = "File";
     ui.secondary_windows[0].ui->panel_widths = {400, 410};
-    const WindowUi* main_block = &ui.win();
     const WindowUi* own_block = &*ui.secondary_windows[0].ui;
     const WindowExtra* own_extra = &*ui.secondary_windows[0].extra;
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
         // The record's own block and extra state, not a copy; the program's fields as they were.
-        ASSERT_TRUE(ui.view);
-        EXPECT_EQ(ui.view->window, 1u);
-        EXPECT_EQ(ui.view->tab_id(), second);
-        EXPECT_EQ(&ui.win(), own_block);
-        EXPECT_EQ(&ui.extra(), own_extra);
-        EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 410}));
-        EXPECT_EQ(ui.extra().keys.main_open, "");
+        EXPECT_EQ(ui.current_window, 1u);
+        EXPECT_EQ(wf.window, 1u);
+        EXPECT_EQ(wf.tab_id(), second);
+        EXPECT_EQ(&wf.win, own_block);
+        EXPECT_EQ(&wf.extra, own_extra);
+        EXPECT_EQ(wf.win.panel_widths, (std::array<float, 2>{400, 410}));
+        EXPECT_EQ(wf.extra.keys.main_open, "");
         EXPECT_EQ(ui.status->text, "saved");
         EXPECT_EQ(ui.last_error, "earlier");
         EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/1");
         EXPECT_TRUE(ui.dark);
         // Windows opened from this frame grow the list of records; the view stays on this one's block.
         for (int i = 0; i < 6; ++i) (void)shell_open_in_window(wf, ctx, OpenNew{});
-        EXPECT_EQ(&ui.win(), own_block);
-        ui.win().panel_widths = {333, 300};
-        ui.extra().keys.main_open = "Edit";
+        EXPECT_EQ(&wf.win, own_block);
+        wf.win.panel_widths = {333, 300};
+        wf.extra.keys.main_open = "Edit";
         ui.status = StatusLine{"from window 1", std::nullopt};
         // A close asked here waits for the main window's frame; the record stays for this frame.
         ui.pending_window_closes.push_back(1);
@@ -86,10 +85,9 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
         EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
     });
     ImGui::EndFrame();
-    EXPECT_FALSE(ui.view);
-    EXPECT_EQ(&ui.win(), main_block);
-    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{250, 260}));
-    EXPECT_EQ(ui.extra().keys.main_open, "File");
+    EXPECT_FALSE(ui.current_window);
+    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{250, 260}));
+    EXPECT_EQ(ui.main_extra.keys.main_open, "File");
     EXPECT_EQ(ui.status->text, "from window 1");
     SecondaryWindow* w = find_secondary_window(ui, 1);
     ASSERT_TRUE(w);
@@ -113,14 +111,14 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     platform->outer[1] = UiRect{40, 50, 900, 700};
     platform->inner[1] = UiRect{40, 80, 900, 700};
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
-        seen_tab = ui.win().layers->tab;
-        seen_active = window_tab(ui)->id;
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
+        seen_tab = wf.win.layers->tab;
+        seen_active = wf.tab()->id;
         seen_window = ui.current_window;
         // A document made in this window's frame joins it.
-        ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+        ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         tabs_in_frame = ui.engine.tabs().size();
-        ui.win().panel_widths = {333, 300};
+        wf.win.panel_widths = {333, 300};
     });
     ImGui::EndFrame();
     EXPECT_EQ(seen_tab, LeftTab::Assets);
@@ -137,7 +135,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     // The main window's state is back and it shows its own document; the engine's current tab is where
     // the window's command moved it, and nothing put it back.
     EXPECT_FALSE(ui.current_window);
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
+    EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
     EXPECT_EQ(engine_current_index(ui.engine), ui.engine.tabs().size() - 1);
@@ -156,8 +154,8 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     engine_show_tab(ui.engine, 0);
     std::optional<NodeId> made;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
-        auto r = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
+        auto r = shell_run_command(wf, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
         ASSERT_TRUE(r);
         made = (*r)["id"].get<NodeId>();
         EXPECT_EQ(engine_current_index(ui.engine), 0u);
@@ -170,7 +168,7 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     // A document the window opens becomes the engine's current tab and stays so through the main
     // window's pass; the main window keeps showing and editing its own.
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) { ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object())); });
     ImGui::EndFrame();
     const std::uint64_t opened = ui.engine.tabs().back().id;
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
@@ -179,7 +177,7 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
-    auto in_main = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In main"}});
+    auto in_main = shell_run_command(main_window_frame(ui), "node.create", Json{{"type", "frame"}, {"name", "In main"}});
     ASSERT_TRUE(in_main);
     EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(first)->document, (*in_main)["id"].get<NodeId>()));
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
@@ -192,8 +190,8 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
     for (const char* kind : {"exception", "other"}) {
         platform->panics.clear();
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, 1, [&](WindowFrame) {
-            ui.win().layers->pages_expanded = false;
+        shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
+            wf.win.layers->pages_expanded = false;
             if (std::string_view(kind) == "exception") throw std::runtime_error("boom");
             throw 7;
         });
@@ -207,8 +205,8 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
         ASSERT_EQ(ui.secondary_windows.size(), 1u);
         EXPECT_EQ(ui.secondary_windows[0].ui->layers->tab, LeftTab::Assets);
         EXPECT_FALSE(ui.secondary_windows[0].ui->layers->pages_expanded);
-        EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
-        EXPECT_TRUE(ui.win().layers->pages_expanded);
+        EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
+        EXPECT_TRUE(ui.main_window.layers->pages_expanded);
         EXPECT_FALSE(ui.current_window);
         EXPECT_EQ(engine_current_index(ui.engine), 0u);
         EXPECT_EQ(ui.engine.tabs().size(), 3u);
@@ -253,36 +251,38 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
     // the third shows the assets.
     for (Own& o : own)
         draw(o.window, [&] {
-            ASSERT_EQ(window_tab(ui)->id, o.tab) << o.name;
-            const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
+            const WindowFrame f = *frame_of_window(ui, o.window);
+            ASSERT_EQ(f.tab()->id, o.tab) << o.name;
+            const auto made = shell_run_command(f, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
             ASSERT_TRUE(made) << o.name;
             o.layer = (*made)["id"].get<NodeId>();
-            ui.win().layers->expanded.insert(o.layer);
-            ui.win().comments->search = o.name;
+            f.win.layers->expanded.insert(o.layer);
+            f.win.comments->search = o.name;
             if (o.window == w2) {
-                ASSERT_TRUE(shell_run_command(ui, "view.assets", Json::object()));
+                ASSERT_TRUE(shell_run_command(f, "view.assets", Json::object()));
             }
         }, {});
     // Interleaved frames, each looked at once its layout drew.
     for (std::size_t k : {0u, 1u, 2u, 1u, 0u, 2u, 2u, 1u}) {
         const Own& o = own[k];
         draw(o.window, {}, [&] {
-            EXPECT_EQ(window_tab(ui)->id, o.tab) << o.name;
-            EXPECT_EQ(ui.win().layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
-            EXPECT_EQ(ui.win().comments->search, o.name);
-            EXPECT_EQ(ui.win().layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
+            const WindowFrame f = *frame_of_window(ui, o.window);
+            EXPECT_EQ(f.tab()->id, o.tab) << o.name;
+            EXPECT_EQ(f.win.layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
+            EXPECT_EQ(f.win.comments->search, o.name);
+            EXPECT_EQ(f.win.layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
             // The list drawn in this frame shows this window's document's selection.
             if (o.window != w2) {
-                EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
+                EXPECT_EQ(f.win.layers->selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
             }
         });
         // Between frames the main window's state and document are in force again.
         EXPECT_EQ(ui.engine.active_tab()->id, first);
-        EXPECT_EQ(ui.win().comments->search, "Menu");
+        EXPECT_EQ(ui.main_window.comments->search, "Menu");
     }
     // Each record keeps its window's state, each document the frame made in its own window.
     for (const Own& o : own) {
-        const WindowUi& w = o.window == 0 ? ui.win() : *find_secondary_window(ui, o.window)->ui;
+        const WindowUi& w = o.window == 0 ? ui.main_window : *find_secondary_window(ui, o.window)->ui;
         EXPECT_EQ(w.comments->search, o.name);
         const DocTab* t = ui.engine.tab_by_id(o.tab);
         ASSERT_TRUE(t);
@@ -313,7 +313,7 @@ TEST_F(Windows, TheMainWindowShowsOnlyItsOwnTabsAndDeclaresTheOthers) {
     click({52 + 120 + 60, 20});
     EXPECT_EQ(ui.engine.tabs()[engine_current_index(ui.engine)].id, third);
     // A window whose documents are all gone is no longer declared.
-    ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", *index(second)}, {"force", true}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.close", Json{{"index", *index(second)}, {"force", true}}));
     platform->declared.clear();
     frame();
     EXPECT_TRUE(ui.secondary_windows.empty());
@@ -362,10 +362,10 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     // A command of the window runs on the window's document, and the main window's stays current.
     bool ran = false;
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, w1, [&](WindowFrame) {
+    shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
         ASSERT_TRUE(window_tab(ui, 0));
         EXPECT_EQ(window_tab(ui, 0)->id, first);
-        const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+        const auto made = shell_run_command(wf, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
         ASSERT_TRUE(made);
         EXPECT_TRUE(has(second, (*made)["id"].get<NodeId>()));
         EXPECT_FALSE(has(first, (*made)["id"].get<NodeId>()));
@@ -399,22 +399,22 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
         apply_language_theme(wf, ctx);
         show_main_layout(wf, ctx);
         EXPECT_EQ(current(), first);
-        EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{shown}));
+        EXPECT_EQ(wf.win.layers->selected, (std::unordered_set<NodeId>{shown}));
         // Readers of the window's document: the colour popup opens on its page's colour.
-        const std::optional<Paint> opening = ui_color_opening_paint(current_window_frame(ui), color_target::PageBackground{});
+        const std::optional<Paint> opening = ui_color_opening_paint(wf, color_target::PageBackground{});
         ASSERT_TRUE(opening);
         EXPECT_EQ(ui_color_of_paint(*opening, {}), (Color{1, 0, 0, 1}));
         // A command edits the window's document.
-        const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "Here"}});
+        const auto made = shell_run_command(wf, "node.create", Json{{"type", "frame"}, {"name", "Here"}});
         ASSERT_TRUE(made);
         EXPECT_TRUE(has(second, (*made)["id"].get<NodeId>()));
         EXPECT_EQ(current(), first);
         // A switch to another of its documents and a new document stay with the window.
-        ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(third)}}));
+        ASSERT_TRUE(shell_run_command(wf, "doc.switch", Json{{"index", *index(third)}}));
         EXPECT_EQ(window_tab(ui)->id, third);
         EXPECT_EQ(current(), third);
         EXPECT_EQ(window_tab(ui, 0)->id, first);
-        ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+        ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         made_tab = ui.engine.tabs().back().id;
         EXPECT_EQ(window_tab(ui)->id, made_tab);
         EXPECT_EQ(window_of_tab(ui, made_tab), w1);
@@ -442,8 +442,8 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
     };
     for (const Case& c : {Case{"window 2's document", third, w2}, Case{"the main window's", menu, 0}}) {
         ImGui::NewFrame();
-        shell_window_frame(ui, ctx, w1, [&](WindowFrame) {
-            ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
+        shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
+            ASSERT_TRUE(shell_run_command(wf, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
             EXPECT_EQ(window_tab(ui)->id, second) << c.what;
             EXPECT_EQ(current(), c.to) << c.what;
         });

@@ -20,6 +20,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 
@@ -71,6 +72,9 @@ struct ControlScope {
     std::uint64_t* default_target = nullptr;
     SyntheticInput* input = nullptr;  // the running window's queue of synthetic input
 };
+
+// The frame of the window a request is handled in, the main window's when that one is not open.
+[[nodiscard]] shell::WindowFrame control_frame(const ControlScope& scope);
 
 // The UI end of the control channel: `app.quit`, `app.title`, `ui.inspect`, `engine.execute` (with the
 // effects its command queued, dialogs left out), `window.new`, `window.list`, `window.focus` and the

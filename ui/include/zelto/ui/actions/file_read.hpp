@@ -21,7 +21,7 @@ void shell_run_file_command(WindowFrame wf, std::string_view command, const Json
 // The same, answered as the window's own commands are: the effects applied, a failure reported, `then`
 // called with a success.
 void shell_run_file_command_then(WindowFrame wf, std::string_view command, const Json& params,
-                                 std::function<void(UiState&, const Json&)> then);
+                                 std::function<void(WindowFrame, const Json&)> then);
 // At the start of a window's frame: the read that came for it is installed, and the next read starts.
 void shell_take_file_reads(WindowFrame wf);
 

@@ -19,10 +19,10 @@ struct UiState;
 
 // The name a save dialog proposes: in the folder of the active document's file when it has one (the
 // host starts other dialogs in the user's documents folder).
-std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name);
+std::string shell_dialog_suggestion(WindowFrame wf, std::string_view file_name);
 // An open dialog starting in the folder of the active document's file when it has one, shown beside the
 // frame loop; `then` goes on with the file chosen (zelto/ui/actions/file_choice.hpp).
-void shell_choose_open(UiState& ui, std::string_view title, const std::vector<std::string>& extensions,
+void shell_choose_open(WindowFrame wf, std::string_view title, const std::vector<std::string>& extensions,
                        FileChoiceThen then);
 // The extensions the dialogs offer when they ask for an image.
 const std::vector<std::string>& shell_image_extensions();
@@ -31,16 +31,16 @@ const std::vector<std::string>& shell_image_extensions();
 // never handed on altered: it would name another file.
 std::optional<std::string> shell_path_argument(UiState& ui, std::string_view command, const std::filesystem::path& path);
 
-void shell_open_dialog(UiState& ui);
-void shell_import_dialog(UiState& ui, bool place_image);
-void shell_save(UiState& ui);
+void shell_open_dialog(WindowFrame wf);
+void shell_import_dialog(WindowFrame wf, bool place_image);
+void shell_save(WindowFrame wf);
 // Saves the document of tab `tab`, whichever window shows it, as a save from its window does.
-void shell_save_tab(UiState& ui, TabId tab);
-void shell_save_as(UiState& ui);
+void shell_save_tab(WindowFrame wf, TabId tab);
+void shell_save_as(WindowFrame wf);
 
 // Page point under a screen point, and back; (0, 0) with no active document.
-std::pair<double, double> screen_to_page(const UiState& ui, double x, double y);
-std::pair<double, double> page_to_screen(const UiState& ui, double x, double y);
+std::pair<double, double> screen_to_page(WindowFrame f, double x, double y);
+std::pair<double, double> page_to_screen(WindowFrame f, double x, double y);
 
 // One kind of content a file could not carry and how many times the reader or writer met it.
 struct LeftOutKind {

@@ -48,7 +48,7 @@ void plugin_ui_run_step(WindowFrame wf);
 // Ends the run going on, leaving nothing of it in the document.
 void plugin_ui_run_cancel(WindowFrame wf);
 // Runs the command; its output becomes the toast unless something else already replaced the toast.
-std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params);
+std::optional<Json> ui_plugins_run_with_output(WindowFrame wf, std::string_view command, const Json& params);
 
 // Asks for a manifest file and imports the plugin it names; the toast then names the plugin.
 void ui_plugins_import(WindowFrame wf);

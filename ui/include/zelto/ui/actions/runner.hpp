@@ -30,10 +30,10 @@ void set_status(UiState& ui, std::string text);
 // The same for a whole line; both note it in the toast log.
 void set_status_line(UiState& ui, StatusLine line);
 
-// Runs the command, applies the effects it queued (after a failure too) and reports a failure.
-// None when it failed, or when it asks a server: the run then parks and goes on when the answer
+// Runs the command on the document of the window `wf` is the frame of (the frame being drawn or handled),
+// applies the effects it queued to that window (after a failure too) and reports a failure. None when it failed, or when it asks a server: the run then parks and goes on when the answer
 // comes (its failure reported then), as shell_run_command_then's without a callback.
-std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params);
+std::optional<Json> shell_run_command(WindowFrame wf, std::string_view id, const Json& params);
 
 // shell_execute_or_park, noting a parked run as waiting (its failure is reported when it ends); nothing
 // applied or reported.
@@ -45,10 +45,10 @@ bool shell_parked(const CmdResult& result);
 Json finite_or_null(double v);
 
 // Runs a command whose result may come after a server answers; a newer call for the same id drops
-// the older callback uncalled. The callback never runs for a failed command; a later one runs in a
-// frame of the window that asked (none for a window closed meanwhile).
-void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
-                            std::function<void(UiState&, const Json&)> callback);
+// the older callback uncalled. The callback never runs for a failed command; it gets the frame of the
+// window that asked, a later one at the start of that window's frame (none for a window closed meanwhile).
+void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& params,
+                            std::function<void(WindowFrame, const Json&)> callback);
 // The server answers waiting for the frame's window (at the start of its layout); the main window drops
 // those of windows closed meanwhile.
 void shell_take_window_answers(WindowFrame wf);

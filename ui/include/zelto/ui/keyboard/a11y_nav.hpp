@@ -68,8 +68,6 @@ A11yRegion a11y_region_at(const A11yRegions& regions, float x, float y);
 // Once per frame, early in the layout, before the panels draw.
 void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks = {});
 void a11y_enter_region(WindowFrame wf, UiContext& ctx, A11yRegion region);
-// The same for the window being drawn, for a caller not handed its frame.
-void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region);
 void focus_step(WindowFrame wf, UiContext& ctx, A11yRegion region, int step);
 // The dialog host, for each dialog it draws (the last one drawn is the topmost): Tab cycles that layer's
 // controls while a dialog is open.

@@ -20,7 +20,7 @@ namespace zelto::shell {
 std::optional<std::uint64_t> live_join_field(WindowFrame wf, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus);
 // "Your name" and its field: the name the others see, the one setting of the preferences.
-void live_name_row(UiState& ui, UiContext& ctx, const Tokens& t);
+void live_name_row(WindowFrame wf, UiContext& ctx, const Tokens& t);
 // A command's refusal as the sentence a person reads: without the command's id in front.
 std::string live_refusal_sentence(const CmdError& e);
 // An invite link the program was started with: shown in the join dialog with the host it names, never
@@ -32,10 +32,10 @@ void live_join_status_line(UiState& ui, UiContext& ctx, const Tokens& t, std::ui
 void live_dialogs_escape(UiState& ui, UiContext& ctx);
 // "Port" and its field; a committed text is kept in canonical form, or emptied.
 void live_port_row(UiContext& ctx, const Tokens& t, std::string& port_text);
-void share_open_publish_dialog(UiState& ui);
-void share_ask_server_info(UiState& ui, const std::string& server);
+void share_open_publish_dialog(WindowFrame wf);
+void share_ask_server_info(WindowFrame wf, const std::string& server);
 // The report box of a file on a server, or the button that opens it.
-void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t);
+void live_report_box(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
 // Once a frame from the main layout: Escape for the dialogs, the engine's notice, the dialogs.
 void live_pass(WindowFrame wf, UiContext& ctx);

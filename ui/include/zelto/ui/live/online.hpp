@@ -46,9 +46,9 @@ void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content);
 void live_home_join_box(WindowFrame wf, UiContext& ctx, const Tokens& t, float width);
 // Sends `collab.manageFile` {server, file, action} with the members of `extra` (an object) added; the
 // callback runs once the server said yes, and is dropped on an error, which the runner reports.
-void live_online_file_manage(UiState& ui, const std::string& server, const std::string& file, std::string_view action,
-                             const Json& extra, std::function<void(UiState&, const Json&)> done);
+void live_online_file_manage(WindowFrame wf, const std::string& server, const std::string& file, std::string_view action,
+                             const Json& extra, std::function<void(WindowFrame, const Json&)> done);
 // Asks the servers what became of the user's online files (none listed, or a refresh already out: nothing).
-void live_online_refresh(UiState& ui);
+void live_online_refresh(WindowFrame wf);
 
 }  // namespace zelto::shell

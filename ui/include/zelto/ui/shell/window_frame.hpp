@@ -17,10 +17,10 @@ std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
 // answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
 bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
 
-// Draws secondary window `id`: the state given a view of the window (its own block and extra state,
-// its document made the engine's active one), `layout` run with the window's frame (the theme and the
-// main layout when empty), documents opened meanwhile joined to it, then the view ended and the main window's document
-// made active again. The borrow of the state is the caller's.
+// Draws secondary window `id`: `layout` run with the window's frame (its own block and extra state; the
+// theme and the main layout when empty) while its commands run on its document, documents opened
+// meanwhile joined to it, then the main window's commands and document in force again. The borrow of the
+// state is the caller's.
 void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void(WindowFrame)>& layout = {});
 
 }  // namespace zelto::shell

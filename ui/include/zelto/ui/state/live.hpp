@@ -12,6 +12,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 #include "zelto/engine/cmd_error.hpp"
 
@@ -131,14 +132,14 @@ zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args
 
 // The id of the session of the window's document (none: no session), and its record, else the
 // engine's idle record.
-std::optional<std::uint64_t> live_open_session_id(const UiState& ui);
-const zelto::LiveSession& live_open_session(const UiState& ui);
+std::optional<std::uint64_t> live_open_session_id(const UiState& ui, std::uint64_t window);
+const zelto::LiveSession& live_open_session(const UiState& ui, std::uint64_t window);
 // Opens the cursor chat box with the user's current chat, unless it is being typed in.
-void live_chat_box_open(UiState& ui);
+void live_chat_box_open(WindowFrame wf);
 // Opens the join dialog with the text, its field focused.
 void live_join_dialog_open(UiState& ui, std::string text);
 // Opens the publish form afresh with the last server and the document's name; false (nothing opened)
 // when the engine has no link to publish through.
-bool live_publish_form_open(UiState& ui);
+bool live_publish_form_open(WindowFrame wf);
 
 }  // namespace zelto::shell

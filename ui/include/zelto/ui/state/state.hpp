@@ -1,8 +1,7 @@
 #pragma once
-// The interface's state kept from frame to frame: the engine, the main window's block, the view of
-// the window being drawn and the fields every window shares. Each window owns its block; the shell hands
-// a window's frame (`WindowFrame`) to what it draws. Sources not yet given the frame read the window being
-// drawn through `UiState::win()`, the view a secondary window's frame sets.
+// The interface's state kept from frame to frame: the engine, the main window's block and the fields every
+// window shares. Each window owns its block; the shell hands a window's frame (`WindowFrame`) to what it
+// draws, and what it draws reads the window through that frame.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -69,7 +68,7 @@ struct PendingFileChoice {
 // A server's answer for a secondary window, handed over at the start of that window's next frame.
 struct WindowAnswer {
     std::uint64_t window = 0;
-    std::function<void(UiState&)> run;
+    std::function<void(WindowFrame)> run;
 };
 
 // A file command whose file is read beside the frame loop: the window that asked, the read (kept until it
@@ -97,16 +96,8 @@ struct UiState : UiEngineHold {
     UiState& operator=(UiState&&) noexcept;
     ~UiState();
 
-    // The block and the extra state of the window being drawn: the view's while a secondary window's
-    // frame holds one, else the main window's.
-    WindowUi& win() { return view ? view->win : main_window; }
-    const WindowUi& win() const { return view ? view->win : main_window; }
-    WindowExtra& extra() { return view ? view->extra : main_extra; }
-    const WindowExtra& extra() const { return view ? view->extra : main_extra; }
-
     WindowUi main_window;
     WindowExtra main_extra;
-    const WindowFrame* view = nullptr;  // a secondary window's, for the length of its frame
 
     // The program's status message and last error: every window shows the same.
     std::optional<StatusLine> status;  // written only through set_status_line

@@ -4,6 +4,7 @@
 // command handler takes its `CmdCtx`, and reads the window through it rather than through a current one. It
 // only refers to what the window owns, so it is passed by value, as a view is.
 #include <cstdint>
+#include <optional>
 
 #include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -31,5 +32,7 @@ struct WindowFrame {
 [[nodiscard]] WindowFrame main_window_frame(UiState& ui);
 // A secondary window's frame from its record.
 [[nodiscard]] WindowFrame secondary_window_frame(UiState& ui, SecondaryWindow& rec);
+// The frame of window `id` (0: the main one) as it stands now, none once it has closed.
+[[nodiscard]] std::optional<WindowFrame> frame_of_window(UiState& ui, std::uint64_t id);
 
 }  // namespace zelto::shell

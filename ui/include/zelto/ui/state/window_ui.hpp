@@ -35,7 +35,7 @@ struct PreviewPane;
 struct VersionsUi;
 
 // One window's block, owned by its window: the main window's by the interface state, a secondary
-// window's by its record. The layout reads the block of the window being drawn through `UiState::win()`.
+// window's by its record. A frame function reaches it through the `WindowFrame` it is handed.
 struct WindowUi {
     // Defined beside the panels' state, so only the files that look inside it include it.
     WindowUi();
@@ -85,7 +85,7 @@ struct WindowUi {
 // The starting block of a new window.
 WindowUi window_state_default();
 
-// A window's keyboard regions and keys beside its block, reached through `UiState::extra()`.
+// A window's keyboard regions and keys beside its block, reached through its `WindowFrame`.
 struct WindowExtra {
     A11yRegions regions_known;
     A11yRegions regions_recording;

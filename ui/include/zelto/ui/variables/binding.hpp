@@ -68,7 +68,7 @@ std::optional<std::string> var_bound_variable_name(const Document& doc, std::spa
 bool var_bound_chip(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                     std::optional<VariableType> type, UiRect rect);
 // Detach unbinds every layer; open shows the picker under the chip.
-void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void var_chip_action(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                      std::optional<VariableType> type, const BoundFieldAction& action);
 // A 32-high row with the bound field when `key` is bound, nothing otherwise.
 void var_bound_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
@@ -88,7 +88,7 @@ void var_picker_open_style(UiContext& ctx, std::string_view style, std::string_v
                            std::optional<VariableType> type, UiVec2 anchor);
 std::optional<VariablePickerState> var_picker_request(UiContext& ctx);
 // Binds the layers' field to the chosen variable.
-void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice);
+void var_bind_chosen(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice);
 
 // Takes a variable chosen for a request of a prototype kind: the interactions editor, which lies above
 // this folder, saves it into its action.

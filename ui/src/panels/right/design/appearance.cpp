@@ -145,7 +145,6 @@ std::optional<BlendMode> blend_mode_menu(UiContext& ctx, bool include_pass_throu
 }
 
 void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const AppearanceValues v = appearance_values(doc, ids);
     const std::string_view mixed = ui_tr_text("Mixed");
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
@@ -156,7 +155,7 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
         {Icon::Blend, ui_tr_text("Blend mode")}};
     if (auto clicked = ui_section_header(ctx, ui_tr_text("Appearance"), buttons, false)) {
         if (*clicked == 0) {
-            (void)shell_run_command(ui, "object.toggleVisible", Json{{"ids", node_ids_json(ids)}});
+            (void)shell_run_command(wf, "object.toggleVisible", Json{{"ids", node_ids_json(ids)}});
         } else if (*clicked == 1) {
             const ImVec2 m = ImGui::GetMousePos();
             var_picker_open(ctx, ids, "visible", VariableType::boolean, {m.x, m.y});
@@ -175,7 +174,7 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
                           [&] {
                               for (const MaskRow& r : kMaskRows) {
                                   if (!ui_menu_item(ctx, ui_tr_text(r.label), {})) continue;
-                                  ui_set_node_props(ui, ids, Json{{"maskType", std::string(r.sent)}});
+                                  ui_set_node_props(wf, ids, Json{{"maskType", std::string(r.sent)}});
                                   ui_popup_close(ctx);
                               }
                           });
@@ -234,7 +233,7 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
         ui_prop_row(ctx, ui_tr_text("Blend mode"), std::nullopt);
         dropdown_menu_row(ctx, v.blend ? ui_tr_text(blend_mode_label(*v.blend)) : mixed, 2 * w + 8, Icon::Blend, [&] {
             if (auto m = blend_mode_menu(ctx, true))
-                ui_set_node_props(ui, ids, Json{{"blend", std::string(blend_mode_label(*m))}});
+                ui_set_node_props(wf, ids, Json{{"blend", std::string(blend_mode_label(*m))}});
         });
     }
     rows::space(8);

@@ -28,14 +28,14 @@ namespace zelto::shell {
 
 namespace {
 
-void edit_property(UiState& ui, NodeId target, Json args) {
+void edit_property(WindowFrame wf, NodeId target, Json args) {
     args["id"] = target;
-    (void)shell_run_command(ui, "component.editProperty", args);
+    (void)shell_run_command(wf, "component.editProperty", args);
 }
 
-void delete_button(UiState& ui, UiContext& ctx, NodeId target, std::string_view name, float size) {
+void delete_button(WindowFrame wf, UiContext& ctx, NodeId target, std::string_view name, float size) {
     if (ui_icon_button(ctx, Icon::Minus, size, false, ui_tr_text("Delete property")).clicked)
-        (void)shell_run_command(ui, "component.deleteProperty", Json{{"id", target}, {"name", name}});
+        (void)shell_run_command(wf, "component.deleteProperty", Json{{"id", target}, {"name", name}});
 }
 
 void framed_note(UiContext& ctx, std::string_view text, UiColor color) {
@@ -51,6 +51,7 @@ void framed_note(UiContext& ctx, std::string_view text, UiColor color) {
 }
 
 struct Editor {
+    WindowFrame wf;
     UiState& ui;
     UiContext& ctx;
     const Document& doc;
@@ -87,7 +88,7 @@ struct Editor {
             for (const std::string& v : axis.values) longest = std::max(longest, widget::text_width(v, widget::kTextSize));
             const float dd_width = std::clamp(std::ceil(longest) + 30, 70.0f, std::min(110.0f, fields - 40));
             if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("vprop_name", target, a), a, fields - dd_width, ui_tr_text("Name")))
-                edit_property(ui, target, Json{{"name", a}, {"newName", *typed}});
+                edit_property(wf, target, Json{{"name", a}, {"newName", *typed}});
             row.next();
             const auto d = defaults.find(a);
             const std::string_view shown = d != defaults.end() ? std::string_view(d->second)
@@ -100,11 +101,11 @@ struct Editor {
                                           : ui_tr_text("Default value (the top-left variant)"));
             if (ui_popup_below(ctx, dd, 48)) {
                 if (variant) variant_value_menu(a, axis.values, defaults);
-                else variant_default_menu(ui, ctx, target, a, axis.values);
+                else variant_default_menu(wf, ctx, target, a, axis.values);
                 ui_popup_end(ctx);
             }
             row.next();
-            delete_button(ui, ctx, target, a, 22);
+            delete_button(wf, ctx, target, a, 22);
         }
         // Each value's cell is as wide as its text (inside the field's 8 on either side), the values
         // running on to the next row where the panel ends, the add button after the last of them.
@@ -125,7 +126,7 @@ struct Editor {
                 const UiRect cell = widget::alloc(w, 24);
                 if (auto typed = ui_inline_edit(ctx, ui_id("vprop_val", target, a + '\x1f' + v), v, cell, {}, v);
                     typed && *typed != v)
-                    edit_property(ui, target, Json{{"name", a}, {"value", v}, {"newValue", *typed}});
+                    edit_property(wf, target, Json{{"name", a}, {"value", v}, {"newValue", *typed}});
             }
             if (i == k && used + 8 + 22 <= room) {
                 row.next();
@@ -144,7 +145,7 @@ struct Editor {
 
     void add_value_button(const std::string& axis, std::span<const std::string> values) {
         if (ui_icon_button(ctx, Icon::Plus, 22, false, ui_tr_text("Add variant with a new value")).clicked)
-            (void)shell_run_command(ui, "component.addVariant",
+            (void)shell_run_command(wf, "component.addVariant",
                                     Json{{"id", target}, {"property", axis}, {"value", new_value_name(values)}});
     }
 
@@ -155,7 +156,7 @@ struct Editor {
             const auto mine = own.find(axis);
             if (ui_menu_item_check(ctx, mine != own.end() && mine->second == v, v, {})) {
                 if (const std::optional<NodeId> to = sibling_with(own, axis, v))
-                    (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({*to})}});
+                    (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({*to})}});
                 ui_popup_close(ctx);
             }
             ImGui::PopID();
@@ -169,28 +170,28 @@ struct Editor {
             // The end button first: it keeps its clicks from the check box's wide row beneath.
             const ImVec2 start = ImGui::GetCursorScreenPos();
             row.at_right(row.right(), 22, 22);
-            delete_button(ui, ctx, target, p, 22);
+            delete_button(wf, ctx, target, p, 22);
             ImGui::SetCursorScreenPos(start);
             comp_kind_icon(ctx, prop_def_icon(def), kComponentPurple);
             row.next();
             if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("prop_name", target, p), p, 96, ui_tr_text("Name")))
-                edit_property(ui, target, Json{{"name", p}, {"newName", *typed}});
+                edit_property(wf, target, Json{{"name", p}, {"newName", *typed}});
             if (const auto* b = std::get_if<PropBoolean>(&def)) {
                 row.next();
                 if (ui_checkbox(ctx, b->default_value, ui_tr_text(b->default_value ? ui_tr_key("True") : ui_tr_key("False"))))
-                    edit_property(ui, target, Json{{"name", p}, {"default", !b->default_value}});
+                    edit_property(wf, target, Json{{"name", p}, {"default", !b->default_value}});
             } else if (const auto* tx = std::get_if<PropText>(&def)) {
                 row.next();
                 if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("prop_def", target, p), tx->default_value, 84,
                                                          ui_tr_text("Default")))
-                    edit_property(ui, target, Json{{"name", p}, {"default", *typed}});
+                    edit_property(wf, target, Json{{"name", p}, {"default", *typed}});
             } else if (const auto* s = std::get_if<PropInstanceSwap>(&def)) {
                 row.next();
                 const Node* d = doc_node(doc, s->default_value);
                 const UiResult dd = ui_dropdown(ctx, d ? std::string_view(d->name) : ui_tr_text("Missing"), 84, {},
                                                 ui_tr_text("Default"));
                 if (ui_popup_below(ctx, dd, 48)) {
-                    swap_default_menu(ui, ctx, list, target, p);
+                    swap_default_menu(wf, ctx, list, target, p);
                     ui_popup_end(ctx);
                 }
             }
@@ -212,7 +213,7 @@ struct Editor {
             if (ui_popup_below(ctx, dd, std::max(w, 200.0f))) {
                 const float h = static_cast<float>(list.size()) * kMenuRowHeight + 4;
                 ImGui::BeginChild("preferred", ImVec2(0, std::min(320.0f, h)));
-                preferred_components_menu(ui, ctx, list, target, excluded, p, *preferred);
+                preferred_components_menu(wf, ctx, list, target, excluded, p, *preferred);
                 ImGui::EndChild();
                 ui_popup_end(ctx);
             }
@@ -251,7 +252,7 @@ void component_properties_editor(WindowFrame wf, UiContext& ctx, const Document&
     const bool conflicts = is_set && !comp_variant_conflicts(doc, target).empty();
     const LocalComponents list = local_components(wf, ctx, doc);
     static const std::vector<LocalComponent> kNone;
-    Editor e{ui, ctx, doc, target, source ? std::optional<NodeId>(source->id) : std::nullopt, list ? *list : kNone,
+    Editor e{wf, ui, ctx, doc, target, source ? std::optional<NodeId>(source->id) : std::nullopt, list ? *list : kNone,
              ui_tokens(ctx).value_or(ui_tokens_light()), variant};
 
     ui_divider(ctx);
@@ -264,7 +265,7 @@ void component_properties_editor(WindowFrame wf, UiContext& ctx, const Document&
                            property_type_menu_width(e.list, target, e.excluded))) {
             std::vector<std::string> axis_names;
             for (const VariantAxis& a : axes) axis_names.push_back(a.property);
-            property_type_menu(ui, ctx, e.list, target, e.excluded, e.t.text_tertiary,
+            property_type_menu(wf, ctx, e.list, target, e.excluded, e.t.text_tertiary,
                                new_property_name(props, axis_names));
             ui_popup_end(ctx);
         }
@@ -280,7 +281,7 @@ void component_properties_editor(WindowFrame wf, UiContext& ctx, const Document&
     if (is_set) {
         CompRow row(32, 4);
         if (ui_dropdown(ctx, ui_tr_text("Add variant"), 120, Icon::Plus, ui_tr_text("Add variant")).clicked)
-            (void)shell_run_command(ui, "component.addVariant", Json{{"id", target}});
+            (void)shell_run_command(wf, "component.addVariant", Json{{"id", target}});
     }
 }
 

@@ -40,19 +40,19 @@ constexpr ActionCommand kActions[] = {
     {"Detach instance", "component.detach", true},
 };
 
-void run_action(UiState& ui, std::string_view command, NodeId instance) {
+void run_action(WindowFrame wf, std::string_view command, NodeId instance) {
     for (const ActionCommand& a : kActions)
         if (a.command == command)
-            (void)shell_run_command(ui, command, a.ids ? Json{{"ids", comp_id_list(instance)}} : Json{{"id", instance}});
+            (void)shell_run_command(wf, command, a.ids ? Json{{"ids", comp_id_list(instance)}} : Json{{"id", instance}});
 }
 
-void instance_actions_menu(UiState& ui, UiContext& ctx, bool main_missing, NodeId instance, bool nested) {
+void instance_actions_menu(WindowFrame wf, UiContext& ctx, bool main_missing, NodeId instance, bool nested) {
     for (std::string_view label : instance_menu_rows(main_missing, nested)) {
         for (const ActionCommand& a : kActions) {
             if (a.label != label) continue;
             const std::string sc = a.command == "component.detach" ? menu_shortcut(a.command) : std::string();
             if (!ui_menu_item(ctx, ui_tr_text(a.label), sc)) continue;
-            run_action(ui, a.command, instance);
+            run_action(wf, a.command, instance);
             ui_popup_close(ctx);
         }
     }
@@ -73,7 +73,7 @@ std::string instance_description(const Document& doc, const Node* main, const No
     return {};
 }
 
-void instance_swap_list(UiState& ui, UiContext& ctx, const Document& doc, const std::vector<LocalComponent>& list,
+void instance_swap_list(WindowFrame wf, UiContext& ctx, const Document& doc, const std::vector<LocalComponent>& list,
                         UiColor caption, std::optional<NodeId> set, NodeId main, NodeId instance) {
     bool first = true;
     std::optional<NodeId> page;
@@ -91,7 +91,7 @@ void instance_swap_list(UiState& ui, UiContext& ctx, const Document& doc, const 
         // The current entry only closes the popup.
         if (ui_menu_item(ctx, label, {})) {
             if (!current)
-                (void)shell_run_command(ui, "instance.swap", Json{{"ids", comp_id_list(instance)}, {"component", c.id}});
+                (void)shell_run_command(wf, "instance.swap", Json{{"ids", comp_id_list(instance)}, {"component", c.id}});
             ui_popup_close(ctx);
         }
         ImGui::PopID();
@@ -100,7 +100,7 @@ void instance_swap_list(UiState& ui, UiContext& ctx, const Document& doc, const 
 
 }  // namespace
 
-void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, NodeId instance, bool nested,
+void instance_header_actions(WindowFrame wf, UiContext& ctx, bool main_missing, NodeId instance, bool nested,
                              float right_edge, float centre_y) {
     float x = right_edge;
     auto place = [&] {
@@ -110,7 +110,7 @@ void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, Nod
     };
     place();
     if (comp_icon_menu(ctx, "instance_more", Icon::Dots, ui_tr_text("More instance actions"), 220)) {
-        instance_actions_menu(ui, ctx, main_missing, instance, nested);
+        instance_actions_menu(wf, ctx, main_missing, instance, nested);
         ui_popup_end(ctx);
     }
     if (!nested) {
@@ -118,26 +118,25 @@ void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, Nod
         const bool words = ui_shortcut_style() == ShortcutStyle::word;
         const std::string_view tip =
             ui_label_with_shortcut(ui_tr_text("Detach instance"), engine_action_shortcut("component.detach", words));
-        if (ui_icon_button(ctx, Icon::Detach, 24, false, tip).clicked) run_action(ui, "component.detach", instance);
+        if (ui_icon_button(ctx, Icon::Detach, 24, false, tip).clicked) run_action(wf, "component.detach", instance);
     }
     place();
     if (ui_icon_button(ctx, Icon::Reset, 24, false, ui_tr_text("Reset all changes")).clicked)
-        run_action(ui, "component.resetInstance", instance);
+        run_action(wf, "component.resetInstance", instance);
 }
 
-void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const LocalComponents& list,
+void instance_swap_popup(WindowFrame wf, UiContext& ctx, const Document& doc, const LocalComponents& list,
                          std::optional<NodeId> set, NodeId main, NodeId instance) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     static const std::vector<LocalComponent> kNone;
     const std::vector<LocalComponent>& entries = list ? *list : kNone;
     const float rows = static_cast<float>(entries.size()) * (kMenuRowHeight + 22);
     ImGui::BeginChild("swap_list", ImVec2(0, std::min(320.0f, rows + 4)));
-    instance_swap_list(ui, ctx, doc, entries, t.text_secondary, set, main, instance);
+    instance_swap_list(wf, ctx, doc, entries, t.text_secondary, set, main, instance);
     ImGui::EndChild();
 }
 
 void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer) {
-    UiState& ui = wf.app;
     const auto* inst = layer.as<InstanceKind>();
     if (!inst) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -155,7 +154,7 @@ void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const
     {
         CompRow row(36, 6);
         comp_title(ctx, ui_tr_text(nested ? ui_tr_key("Nested instance") : ui_tr_key("Instance")), t.text);
-        instance_header_actions(ui, ctx, missing, id, nested, row.right(), row.centre_y());
+        instance_header_actions(wf, ctx, missing, id, nested, row.right(), row.centre_y());
     }
     {
         CompRow row(32, 4);
@@ -163,14 +162,14 @@ void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const
         const UiResult dd = ui_dropdown(ctx, shown, std::max(w - 32, 80.0f), Icon::Instance, ui_tr_text("Swap instance"));
         ui_hover_text(dd, ui_tr_text("Swap instance"));
         if (ui_popup_below(ctx, dd, std::max(w - 32, 200.0f))) {
-            instance_swap_popup(ui, ctx, doc, list, set ? std::optional<NodeId>(set->id) : std::nullopt,
+            instance_swap_popup(wf, ctx, doc, list, set ? std::optional<NodeId>(set->id) : std::nullopt,
                                 inst->component, id);
             ui_popup_end(ctx);
         }
         row.next();
         const std::string_view tip = ui_tr_text(missing ? ui_tr_key("Restore main component") : ui_tr_key("Go to main component"));
         if (ui_icon_button(ctx, Icon::Component, 24, false, tip).clicked)
-            run_action(ui, missing ? "component.restoreMain" : "component.goToMain", id);
+            run_action(wf, missing ? "component.restoreMain" : "component.goToMain", id);
     }
     if (!missing) {
         const std::string description = instance_description(doc, main, set);
@@ -190,7 +189,7 @@ void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const
         if (owner && *owner != id) {
             CompRow row(32, 4);
             if (ui_checkbox(ctx, layer.exposed, ui_tr_text("Expose properties to instances")))
-                (void)shell_run_command(ui, "component.exposeInstance", Json{{"id", id}, {"exposed", !layer.exposed}});
+                (void)shell_run_command(wf, "component.exposeInstance", Json{{"id", id}, {"exposed", !layer.exposed}});
         }
     }
     instance_properties(wf, ctx, doc, layer, list);

@@ -35,7 +35,7 @@ struct Rows {
     void set(std::string_view name, Json value) {
         Json props = Json::object();
         props[std::string(name)] = std::move(value);
-        (void)shell_run_command(ui, "instance.setProperties",
+        (void)shell_run_command(wf, "instance.setProperties",
                                 Json{{"ids", comp_id_list(instance.id)}, {"properties", std::move(props)}});
     }
 
@@ -158,7 +158,7 @@ struct Rows {
         } else if (const auto* sl = std::get_if<PropSlot>(&def)) {
             for (const auto& [frame, prop] : slots)
                 if (prop == name) {
-                    slot_rows(ui, ctx, doc, frame, sl->preferred, list, control.width());
+                    slot_rows(wf, ctx, doc, frame, sl->preferred, list, control.width());
                     break;
                 }
         }

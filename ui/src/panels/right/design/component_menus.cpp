@@ -39,7 +39,7 @@ float property_type_menu_width(const std::vector<LocalComponent>& list, NodeId t
     return std::max(180.0f, widget::text_width(no_swap_label(), kMenuLabelSize) + 16 + 12);
 }
 
-void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+void property_type_menu(WindowFrame wf, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                         std::optional<NodeId> excluded, UiColor disabled, std::string_view new_name) {
     const LocalComponent* first = first_offered(list, target, excluded);
     struct Row {
@@ -60,30 +60,30 @@ void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComp
             continue;
         }
         if (!ui_menu_item(ctx, ui_tr_text(r.label), {})) continue;
-        (void)shell_run_command(ui, "component.addProperty",
+        (void)shell_run_command(wf, "component.addProperty",
                                 Json{{"id", target}, {"name", new_name}, {"type", r.type}, {"default", r.value}});
         ui_popup_close(ctx);
     }
 }
 
-void variant_default_menu(UiState& ui, UiContext& ctx, NodeId target, std::string_view name,
+void variant_default_menu(WindowFrame wf, UiContext& ctx, NodeId target, std::string_view name,
                           std::span<const std::string> values) {
     for (const std::string& v : values) {
         ImGui::PushID(v.c_str());
         if (ui_menu_item(ctx, v, {})) {
-            (void)shell_run_command(ui, "component.editProperty", Json{{"id", target}, {"name", name}, {"default", v}});
+            (void)shell_run_command(wf, "component.editProperty", Json{{"id", target}, {"name", name}, {"default", v}});
             ui_popup_close(ctx);
         }
         ImGui::PopID();
     }
 }
 
-void swap_default_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+void swap_default_menu(WindowFrame wf, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                        std::string_view name) {
     for (const LocalComponent& c : list) {
         comp_push_id(c.id);
         if (ui_menu_item(ctx, c.name, {})) {
-            (void)shell_run_command(ui, "component.editProperty",
+            (void)shell_run_command(wf, "component.editProperty",
                                     Json{{"id", target}, {"name", name}, {"default", c.id}});
             ui_popup_close(ctx);
         }
@@ -91,7 +91,7 @@ void swap_default_menu(UiState& ui, UiContext& ctx, const std::vector<LocalCompo
     }
 }
 
-void preferred_components_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+void preferred_components_menu(WindowFrame wf, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                                std::optional<NodeId> excluded, std::string_view name, std::span<const NodeId> preferred) {
     for (const LocalComponent& c : list) {
         if (!offered(c, target, excluded)) continue;
@@ -99,7 +99,7 @@ void preferred_components_menu(UiState& ui, UiContext& ctx, const std::vector<Lo
         comp_push_id(c.id);
         if (ui_menu_item(ctx, in ? "✓ " + c.name : c.name, {})) {
             const std::vector<NodeId> ids = preferred_toggled(preferred, c.id);
-            (void)shell_run_command(ui, "component.editProperty",
+            (void)shell_run_command(wf, "component.editProperty",
                                     Json{{"id", target}, {"name", name}, {"preferred", node_ids_json(ids)}});
         }
         ImGui::PopID();

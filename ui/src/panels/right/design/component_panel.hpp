@@ -67,13 +67,13 @@ std::vector<std::string_view> instance_menu_rows(bool main_missing, bool nested)
 // ---- Sections
 
 void component_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
-void component_description(UiState& ui, UiContext& ctx, NodeId id, std::string_view description);
-void slot_rows(UiState& ui, UiContext& ctx, const Document& doc, NodeId slot, std::span<const NodeId> preferred,
+void component_description(WindowFrame wf, UiContext& ctx, NodeId id, std::string_view description);
+void slot_rows(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId slot, std::span<const NodeId> preferred,
                const LocalComponents& list, float width);
 void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer);
-void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, NodeId instance, bool nested,
+void instance_header_actions(WindowFrame wf, UiContext& ctx, bool main_missing, NodeId instance, bool nested,
                              float right_edge, float centre_y);
-void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const LocalComponents& list,
+void instance_swap_popup(WindowFrame wf, UiContext& ctx, const Document& doc, const LocalComponents& list,
                          std::optional<NodeId> set, NodeId main, NodeId instance);
 // With `variant` (a selected variant of the set `target`) the axes show that variant's values, and a
 // value picked there selects the sibling variant that has it.
@@ -83,15 +83,15 @@ void instance_properties(WindowFrame wf, UiContext& ctx, const Document& doc, co
                          const LocalComponents& list);
 
 // The menus of the property editor.
-void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+void property_type_menu(WindowFrame wf, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                         std::optional<NodeId> excluded, UiColor disabled, std::string_view new_name);
 // The width that menu needs: 180, or more for the row that says no other component can be swapped in.
 float property_type_menu_width(const std::vector<LocalComponent>& list, NodeId target, std::optional<NodeId> excluded);
-void variant_default_menu(UiState& ui, UiContext& ctx, NodeId target, std::string_view name,
+void variant_default_menu(WindowFrame wf, UiContext& ctx, NodeId target, std::string_view name,
                           std::span<const std::string> values);
-void swap_default_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+void swap_default_menu(WindowFrame wf, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                        std::string_view name);
-void preferred_components_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
+void preferred_components_menu(WindowFrame wf, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                                std::optional<NodeId> excluded, std::string_view name, std::span<const NodeId> preferred);
 
 // ---- Row layout shared by the sections

@@ -36,32 +36,32 @@ bool prop_type_is(const PropDef& def, std::string_view type) {
     return std::visit([&](const auto& d) { return std::decay_t<decltype(d)>::kName == type; }, def);
 }
 
-void binding_menu(UiState& ui, UiContext& ctx, const Node& layer, const ComponentKind& c, const BindableField& f,
+void binding_menu(WindowFrame wf, UiContext& ctx, const Node& layer, const ComponentKind& c, const BindableField& f,
                   bool bound) {
     const bool slot = f.type == "slot";
     for (const auto& [name, def] : c.props) {
         if (!prop_type_is(def, f.type) || !ui_menu_item(ctx, name, {})) continue;
-        (void)shell_run_command(ui, "component.bindProperty",
+        (void)shell_run_command(wf, "component.bindProperty",
                                 Json{{"layer", layer.id}, {"property", name}, {"field", f.key}});
         ui_popup_close(ctx);
     }
     if (!slot && ui_menu_item(ctx, ui_tr_text("Create property…"), {})) {
         const std::string name = free_property_name(c.props, f.label);
-        (void)shell_run_command(ui, "component.addProperty", Json{{"id", layer.id}, {"name", name}, {"type", f.type}});
+        (void)shell_run_command(wf, "component.addProperty", Json{{"id", layer.id}, {"name", name}, {"type", f.type}});
         ui_popup_close(ctx);
     }
     if (slot && !bound && ui_menu_item(ctx, ui_tr_text("Make slot"), {})) {
-        (void)shell_run_command(ui, "component.makeSlot", Json{{"id", layer.id}});
+        (void)shell_run_command(wf, "component.makeSlot", Json{{"id", layer.id}});
         ui_popup_close(ctx);
     }
     if (!bound) return;
     if (slot) {
         if (ui_menu_item(ctx, ui_tr_text("Remove slot"), {})) {
-            (void)shell_run_command(ui, "component.removeSlot", Json{{"id", layer.id}});
+            (void)shell_run_command(wf, "component.removeSlot", Json{{"id", layer.id}});
             ui_popup_close(ctx);
         }
     } else if (ui_menu_item(ctx, ui_tr_text("Detach property"), {})) {
-        (void)shell_run_command(ui, "component.bindProperty",
+        (void)shell_run_command(wf, "component.bindProperty",
                                 Json{{"layer", layer.id}, {"property", nullptr}, {"field", f.key}});
         ui_popup_close(ctx);
     }
@@ -73,7 +73,6 @@ void header_row(UiContext& ctx, std::string_view title, const Tokens& t) {
 }
 
 void slot_block(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
-    UiState& ui = wf.app;
     if (!comp_enclosing_instance(doc, layer.id)) return;
     const auto slot = comp_slot_prop_of_frame(doc, layer.id);
     if (!slot) return;
@@ -83,10 +82,10 @@ void slot_block(WindowFrame wf, UiContext& ctx, const Document& doc, const Node&
     CompRow row(32, 4);
     property_chip(ctx, slot->first, Icon::Slot);
     row.next();
-    slot_rows(ui, ctx, doc, layer.id, slot->second, list, std::max(row.remaining(), 60.0f));
+    slot_rows(wf, ctx, doc, layer.id, slot->second, list, std::max(row.remaining(), 60.0f));
 }
 
-void overrides_block(UiState& ui, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
+void overrides_block(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
     if (layer.is<InstanceKind>() || !layer.source || !comp_enclosing_instance(doc, layer.id)) return;
     const auto groups = override_group_rows(layer);
     if (groups.empty()) return;
@@ -96,7 +95,7 @@ void overrides_block(UiState& ui, UiContext& ctx, const Document& doc, const Nod
         comp_title(ctx, ui_tr_text("Overrides"), t.text);
         row.at_right(row.right(), 24, 24);
         if (ui_icon_button(ctx, Icon::Reset, 24, false, ui_tr_text("Reset all overrides on this layer")).clicked)
-            (void)shell_run_command(ui, "component.resetOverride", Json{{"id", layer.id}});
+            (void)shell_run_command(wf, "component.resetOverride", Json{{"id", layer.id}});
     }
     for (const auto& [key, label] : groups) {
         CompRow row(26, 1);
@@ -104,12 +103,12 @@ void overrides_block(UiState& ui, UiContext& ctx, const Document& doc, const Nod
         (void)ui_label_small(ctx, ui_tr_text(label), t.text_secondary);
         row.at_right(row.right(), 20, 20);
         if (ui_icon_button(ctx, Icon::Close, 20, false, ui_tr_text("Reset this override")).clicked)
-            (void)shell_run_command(ui, "component.resetOverride", Json{{"id", layer.id}, {"group", key}});
+            (void)shell_run_command(wf, "component.resetOverride", Json{{"id", layer.id}, {"group", key}});
         ImGui::PopID();
     }
 }
 
-void binding_block(UiState& ui, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
+void binding_block(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
     if (layer.is<ComponentKind>() || layer.is<ComponentSetKind>() || comp_is_inside_instance(doc, layer.id)) return;
     const auto owner_id = comp_enclosing_component(doc, layer.id);
     const Node* owner = owner_id ? doc_node(doc, *owner_id) : nullptr;
@@ -130,7 +129,7 @@ void binding_block(UiState& ui, UiContext& ctx, const Document& doc, const Node&
                                         ui_tr_text(f.label));
         ui_hover_text(dd, ui_tr_text("Apply a component property"));
         if (ui_popup_below(ctx, dd, 180)) {
-            binding_menu(ui, ctx, layer, *c, f, bound);
+            binding_menu(wf, ctx, layer, *c, f, bound);
             ui_popup_end(ctx);
         }
         ImGui::PopID();
@@ -139,18 +138,17 @@ void binding_block(UiState& ui, UiContext& ctx, const Document& doc, const Node&
 
 }  // namespace
 
-void component_description(UiState& ui, UiContext& ctx, NodeId id, std::string_view description) {
+void component_description(WindowFrame wf, UiContext& ctx, NodeId id, std::string_view description) {
     ui_divider(ctx);
     ui_prop_row(ctx, ui_tr_text("Description"), std::nullopt);
     const auto typed = ui_text_area(ctx, ui_id("comp_desc", id), description,
                                     ui_tr_text("Describe how and when to use this component"), 3);
     if (typed && *typed != description)
-        (void)shell_run_command(ui, "node.set", Json{{"id", id}, {"props", {{"description", description_cut(*typed)}}}});
+        (void)shell_run_command(wf, "node.set", Json{{"id", id}, {"props", {{"description", description_cut(*typed)}}}});
     ImGui::Dummy(ImVec2(1, 8));
 }
 
 void component_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     if (ids.size() != 1) return;
     const Node* layer = doc_node(doc, ids[0]);
     if (!layer) return;
@@ -159,16 +157,16 @@ void component_section(WindowFrame wf, UiContext& ctx, const Document& doc, std:
         const Node* parent = layer->parent ? doc_node(doc, *layer->parent) : nullptr;
         if (parent && parent->is<ComponentSetKind>()) component_properties_editor(wf, ctx, doc, parent->id, layer->id);
         else component_properties_editor(wf, ctx, doc, layer->id);
-        component_description(ui, ctx, layer->id, c->description);
+        component_description(wf, ctx, layer->id, c->description);
     } else if (const auto* s = layer->as<ComponentSetKind>()) {
         component_properties_editor(wf, ctx, doc, layer->id);
-        component_description(ui, ctx, layer->id, s->description);
+        component_description(wf, ctx, layer->id, s->description);
     } else if (layer->is<InstanceKind>()) {
         instance_section(wf, ctx, doc, *layer);
     }
     slot_block(wf, ctx, doc, *layer, t);
-    overrides_block(ui, ctx, doc, *layer, t);
-    binding_block(ui, ctx, doc, *layer, t);
+    overrides_block(wf, ctx, doc, *layer, t);
+    binding_block(wf, ctx, doc, *layer, t);
 }
 
 }  // namespace zelto::shell

@@ -17,12 +17,12 @@ namespace zelto::shell {
 
 namespace {
 
-void insert(UiState& ui, UiContext& ctx, NodeId slot, NodeId component) {
-    (void)shell_run_command(ui, "instance.slotInsert", Json{{"id", slot}, {"component", component}});
+void insert(WindowFrame wf, UiContext& ctx, NodeId slot, NodeId component) {
+    (void)shell_run_command(wf, "instance.slotInsert", Json{{"id", slot}, {"component", component}});
     ui_popup_close(ctx);
 }
 
-void slot_content_menu(UiState& ui, UiContext& ctx, const Document& doc, NodeId slot, bool filled,
+void slot_content_menu(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId slot, bool filled,
                        std::span<const NodeId> preferred, const std::vector<LocalComponent>& list, UiColor caption) {
     if (!preferred.empty()) {
         menu_caption(ctx, caption, ui_tr_text("Preferred"));
@@ -30,7 +30,7 @@ void slot_content_menu(UiState& ui, UiContext& ctx, const Document& doc, NodeId 
             const Node* n = doc_node(doc, id);
             if (!n) continue;
             comp_push_id(id);
-            if (ui_menu_item(ctx, n->name, {})) insert(ui, ctx, slot, id);
+            if (ui_menu_item(ctx, n->name, {})) insert(wf, ctx, slot, id);
             ImGui::PopID();
         }
     }
@@ -39,23 +39,23 @@ void slot_content_menu(UiState& ui, UiContext& ctx, const Document& doc, NodeId 
     for (const LocalComponent& c : list) {
         if (doc_is_ancestor_or_self(doc, c.id, slot)) continue;  // a slot can't hold what holds it
         comp_push_id(c.id);
-        if (ui_menu_item(ctx, c.name, {})) insert(ui, ctx, slot, c.id);
+        if (ui_menu_item(ctx, c.name, {})) insert(wf, ctx, slot, c.id);
         ImGui::PopID();
     }
     ImGui::EndChild();
     if (ui_menu_item(ctx, ui_tr_text("Select slot"), {})) {
-        (void)shell_run_command(ui, "select.set", Json{{"ids", comp_id_list(slot)}});
+        (void)shell_run_command(wf, "select.set", Json{{"ids", comp_id_list(slot)}});
         ui_popup_close(ctx);
     }
     if (filled && ui_menu_item(ctx, ui_tr_text("Reset slot"), {})) {
-        (void)shell_run_command(ui, "instance.resetSlot", Json{{"id", slot}});
+        (void)shell_run_command(wf, "instance.resetSlot", Json{{"id", slot}});
         ui_popup_close(ctx);
     }
 }
 
 }  // namespace
 
-void slot_rows(UiState& ui, UiContext& ctx, const Document& doc, NodeId slot, std::span<const NodeId> preferred,
+void slot_rows(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId slot, std::span<const NodeId> preferred,
                const LocalComponents& list, float width) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const Node* frame = doc_node(doc, slot);
@@ -68,7 +68,7 @@ void slot_rows(UiState& ui, UiContext& ctx, const Document& doc, NodeId slot, st
     ui_hover_text(dd, ui_tr_text("Add content to this slot"));
     if (ui_popup_below(ctx, dd, std::max(width, 200.0f))) {
         static const std::vector<LocalComponent> kNone;
-        slot_content_menu(ui, ctx, doc, slot, filled, preferred, list ? *list : kNone, t.text_secondary);
+        slot_content_menu(wf, ctx, doc, slot, filled, preferred, list ? *list : kNone, t.text_secondary);
         ui_popup_end(ctx);
     }
     ImGui::PopID();

@@ -81,7 +81,6 @@ void color_profile_menu(WindowFrame wf, UiContext& ctx, ColorProfile current) {
 }
 
 void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId page) {
-    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     const Color bg = page_background(doc, page);
     header(ctx, ui_tr_key("Page"));
@@ -100,7 +99,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         widget::text_mid(r, r.x0, "100 %", widget::kTextSize, t.text);
         if (typed)
             if (auto color = page_background_command_color(*typed))
-                (void)shell_run_command(ui, "page.setBackground", Json{{"color", *color}});
+                (void)shell_run_command(wf, "page.setBackground", Json{{"color", *color}});
     }
     ui_divider(ctx);
     header(ctx, ui_tr_key("Color profile"));
@@ -139,9 +138,9 @@ void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std
     layer_header(wf, ctx, doc, ids);
     ui_divider(ctx);
     if (!vector) {
-        ui_section_props(ui, ctx, doc, ids);
+        ui_section_props(wf, ctx, doc, ids);
         if (tool_active(ui_engine(ui)) == tool_kind::Scale) {
-            ui_scale_panel(ui, ctx, doc, ids);
+            ui_scale_panel(wf, ctx, doc, ids);
             ui_divider(ctx);
         }
         header(ctx, ui_tr_key("Position"));
@@ -160,7 +159,7 @@ void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std
     ui_divider(ctx);
     const bool frame_like = all_frame_like(doc, ids);
     if (frame_like) {
-        if (variable_mode_rows(ui, ctx, doc, ids)) ui_divider(ctx);
+        if (variable_mode_rows(wf, ctx, doc, ids)) ui_divider(ctx);
     }
     if (any_text(doc, ids)) {
         typography_section(wf, ctx, doc, ids);

@@ -66,7 +66,6 @@ bool add_limit_box(UiContext& ctx, std::string_view label, std::string_view name
 
 void limits_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                 const DimensionsValues& v, bool horizontal, float w) {
-    UiState& ui = wf.app;
     const SizingAxis& axis = kAxes[horizontal ? 0 : 1];
     const std::size_t k0 = horizontal ? 0 : 2;
     rows::ContentRow row;
@@ -92,13 +91,13 @@ void limits_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<c
                     }
                 Json props = Json::object();
                 props[std::string(kLimitKeys[k])] = size_or_null(size);
-                ui_set_node_props(ui, ids, std::move(props));
+                ui_set_node_props(wf, ids, std::move(props));
             }
         }
     }
     row.next();
     if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text(axis.remove_both)).clicked)
-        ui_set_node_props(ui, ids, Json{{std::string(axis.min_key), nullptr}, {std::string(axis.max_key), nullptr}});
+        ui_set_node_props(wf, ids, Json{{std::string(axis.min_key), nullptr}, {std::string(axis.max_key), nullptr}});
 }
 
 // Two strokes bracketing the dropdown's leading icon: the axis has a limit.
@@ -204,7 +203,7 @@ std::vector<SizingMenuEntry> layout_sizing_menu_entries(const SizingMenuInput& i
     return out;
 }
 
-void layout_sizing_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const SizingMenuInput& in) {
+void layout_sizing_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const SizingMenuInput& in) {
     const std::vector<SizingMenuEntry> entries = layout_sizing_menu_entries(in);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].label.empty()) {
@@ -215,13 +214,12 @@ void layout_sizing_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids
         const bool chosen = ui_menu_item(ctx, ui_tr_text(entries[i].label), {});
         ImGui::PopID();
         if (!chosen) continue;
-        ui_set_node_props(ui, ids, entries[i].props);
+        ui_set_node_props(wf, ids, entries[i].props);
         ui_popup_close(ctx);
     }
 }
 
 void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in, bool shared) {
-    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const DimensionsValues v = dimensions_values(doc, ids, shared);
     const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
@@ -239,7 +237,7 @@ void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
         row.next();
         const bool on = v.constrain == ConstrainState::On;
         if (ui_icon_button(ctx, on ? Icon::LinkOn : Icon::LinkOff, 24, on, ui_tr_text("Constrain proportions")).clicked)
-            ui_set_node_props(ui, ids, Json{{"constrainProportions", !on}});
+            ui_set_node_props(wf, ids, Json{{"constrainProportions", !on}});
     }
     if (!v.sizing_offered) return;
     {
@@ -264,7 +262,7 @@ void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
             in.has_limits = v.has_limit[a];
             ImGui::PushID(static_cast<int>(a));
             const UiResult dd = dropdown_with_menu(ctx, text, text, w, lead,
-                                                   [&] { layout_sizing_menu(ui, ctx, ids, in); });
+                                                   [&] { layout_sizing_menu(wf, ctx, ids, in); });
             ImGui::PopID();
             if (v.has_limit[a]) limit_marks(ctx, dd.rect);
         }

@@ -59,7 +59,7 @@ std::optional<Effect> effect_of_kind(std::size_t row) {
 void effect_edit_commit(WindowFrame wf, std::span<const NodeId> ids, std::size_t index, const Effect& effect,
                         std::uint8_t mode) {
     if (mode == 2) {
-        (void)shell_run_command(wf.app, "effect.set", effect_args(ids, index, effect));
+        (void)shell_run_command(wf, "effect.set", effect_args(ids, index, effect));
         return;
     }
     const FieldEdit step{FieldEditKind::DragStep, mode == 1, 0};
@@ -75,7 +75,6 @@ void effect_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> id
 }
 
 void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const std::optional<std::vector<Effect>> common = effects_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
         {Icon::Styles, ui_tr_text("Styles")},
@@ -83,7 +82,7 @@ void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Effects"), buttons, !common || common->empty());
     if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, kSlotEffect);
-    if (pressed == 1u) (void)shell_run_command(ui, "effect.add",
+    if (pressed == 1u) (void)shell_run_command(wf, "effect.add",
                                                Json{{"ids", node_ids_json(ids)}, {"type", "dropShadow"}});
     ui_style_row(wf, ctx, doc, ids, kSlotEffect);
     if (!common) return;
@@ -118,7 +117,7 @@ void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
             }
             row.next();
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
-                (void)shell_run_command(ui, "effect.remove", list_rows::ids_index(ids, i));
+                (void)shell_run_command(wf, "effect.remove", list_rows::ids_index(ids, i));
         }
         if (open) effect_rows(wf, ctx, ids, i, e);
         ImGui::PopID();
@@ -126,7 +125,7 @@ void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
         list.rows.push_back({i, {band.x0, band.y0, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});
     }
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
-        (void)shell_run_command(ui, "effect.move",
+        (void)shell_run_command(wf, "effect.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kFxOpen, n, move->from, move->to);
         if (wf.win.pickers.color_popup)

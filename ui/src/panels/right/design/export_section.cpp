@@ -41,14 +41,14 @@ namespace {
 
 using list_rows::Band;
 
-void update(UiState& ui, std::span<const NodeId> ids, std::size_t index, const Json& change) {
+void update(WindowFrame wf, std::span<const NodeId> ids, std::size_t index, const Json& change) {
     Json a = change;
     a["ids"] = node_ids_json(ids);
     a["index"] = index;
-    (void)shell_run_command(ui, "export.update", a);
+    (void)shell_run_command(wf, "export.update", a);
 }
 
-void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const ExportSetting& s) {
+void setting_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const ExportSetting& s) {
     Band band;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 0));
     // The strip between the band's 16-point insets, and the suffix field at least as wide as its hint.
@@ -60,11 +60,11 @@ void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::
     presets.emplace_back("512w");
     presets.emplace_back("512h");
     if (auto typed = ui_inline_edit_presets(ctx, ui_id("export_size", index), doc_export_size_text(s.size), 52, presets))
-        if (auto size = export_size_update(s, *typed)) update(ui, ids, index, Json{{"size", *size}});
+        if (auto size = export_size_update(s, *typed)) update(wf, ids, index, Json{{"size", *size}});
     ImGui::SameLine(0, 4);
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("export_suffix", index), s.suffix, suffix_w, hint);
         typed && *typed != s.suffix)
-        update(ui, ids, index, Json{{"suffix", *typed}});
+        update(wf, ids, index, Json{{"suffix", *typed}});
     ImGui::SameLine(0, 4);
     ImGui::PushID(static_cast<int>(index));
     const UiResult fmt_dd = ui_dropdown(ctx, export_format_label(s.format), 54, {});
@@ -74,7 +74,7 @@ void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::
         for (std::size_t f = 0; f < 5; ++f) {
             const auto format = static_cast<ExportFormat>(f);
             if (!ui_menu_item(ctx, export_format_label(format), {})) continue;
-            update(ui, ids, index, Json{{"format", std::string(export_format_extension(format))}});
+            update(wf, ids, index, Json{{"format", std::string(export_format_extension(format))}});
             ui_popup_close(ctx);
         }
         ui_popup_end(ctx);
@@ -83,17 +83,17 @@ void setting_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::
     const UiResult more =
         list_rows::anchor_of(ui_icon_button(ctx, Icon::Dots, 22, false, ui_tr_text("Export settings")));
     if (ui_popup_below(ctx, more, 216)) {
-        if (auto change = svg_options_rows(ctx, s)) update(ui, ids, index, *change);
+        if (auto change = svg_options_rows(ctx, s)) update(wf, ids, index, *change);
         ui_popup_end(ctx);
     }
     ImGui::SameLine(0, 4);
     if (ui_icon_button(ctx, Icon::Minus, 22, false, ui_tr_text("Remove export setting")).clicked)
-        (void)shell_run_command(ui, "export.remove", list_rows::ids_index(ids, index));
+        (void)shell_run_command(wf, "export.remove", list_rows::ids_index(ids, index));
     ImGui::PopID();
     ImGui::PopStyleVar();
 }
 
-void print_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const PrintSettings& p) {
+void print_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const PrintSettings& p) {
     const Tokens t = widget::tokens(ctx);
     Band band(26, 16, 1);
     const UiRect strip = widget::alloc(band.rect.width() - 32, 24);
@@ -106,7 +106,7 @@ void print_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::si
     ui_hover_text(res, ui_tr_text("PDF print settings"));
     if (ui_popup_below(ctx, res, 216)) {
         if (auto edited = ui_pdf_print_options(ctx, ui_id("export_print_fields", index), p))
-            update(ui, ids, index, export_print_params(*edited));
+            update(wf, ids, index, export_print_params(*edited));
         ui_popup_end(ctx);
     }
 }
@@ -164,7 +164,6 @@ void export_preview_header(UiContext& ctx, bool& open) {
 }
 
 void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     const std::optional<std::vector<ExportSetting>> shared = export_shared_settings(doc, ids);
     const bool replace = ids.size() >= 2 && !shared;
@@ -173,15 +172,15 @@ void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::sp
     const auto pressed = ui_section_header(ctx, ui_tr_text("Export"), buttons, !shared || shared->empty());
     if (pressed == 0u) {
         if (!replace)
-            (void)shell_run_command(ui, "export.add", Json{{"ids", node_ids_json(ids)}});
+            (void)shell_run_command(wf, "export.add", Json{{"ids", node_ids_json(ids)}});
         else
-            ui_set_node_props(ui, ids, Json{{"exports", Json::array({export_setting_json(export_default_setting())})}});
+            ui_set_node_props(wf, ids, Json{{"exports", Json::array({export_setting_json(export_default_setting())})}});
     }
     if (replace) list_rows::mixed_hint(ctx, t.text_secondary);
     if (shared)
         for (std::size_t i = 0; i < shared->size(); ++i) {
-            setting_row(ui, ctx, ids, i, (*shared)[i]);
-            if ((*shared)[i].format == ExportFormat::pdf) print_row(ui, ctx, ids, i, (*shared)[i].print);
+            setting_row(wf, ctx, ids, i, (*shared)[i]);
+            if ((*shared)[i].format == ExportFormat::pdf) print_row(wf, ctx, ids, i, (*shared)[i].print);
         }
     // The preview and the button need only the jobs' layers; the files are named when exporting.
     const std::vector<NodeId> layers = file_export_job_layers(doc, ids);

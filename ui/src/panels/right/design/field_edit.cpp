@@ -202,7 +202,7 @@ void ui_field_edit_run(WindowFrame wf, const FieldEdit& edit, std::string_view c
                        const std::function<Json(double)>& args) {
     switch (edit.kind) {
         case FieldEditKind::None: return;
-        case FieldEditKind::Commit: (void)shell_run_command(wf.app, command, args(edit.value)); return;
+        case FieldEditKind::Commit: (void)shell_run_command(wf, command, args(edit.value)); return;
         case FieldEditKind::DragStep:
             (void)ui_drag_step(wf, gesture, command, args(edit.value), edit.finished);
             return;
@@ -222,9 +222,9 @@ void ui_node_field_run(WindowFrame wf, std::span<const NodeId> ids, const NodeFi
                       [&](double v) { return node_set_args(ids, editor.key, editor.write(v)); });
 }
 
-void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
+void ui_set_node_props(WindowFrame wf, std::span<const NodeId> ids, Json props) {
     if (ids.empty()) return;
-    (void)shell_run_command(ui, "node.set", Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}});
+    (void)shell_run_command(wf, "node.set", Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}});
 }
 
 // The plain editors differ only in the value they write.

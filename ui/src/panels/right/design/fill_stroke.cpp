@@ -40,7 +40,6 @@ UiRect take_band() {
 }
 
 void range_mode(WindowFrame wf, UiContext& ctx, const Document& doc, const TextEditRange& range) {
-    UiState& ui = wf.app;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     (void)ui_section_header(ctx, ui_tr_text("Fill"), {}, false);
     const UiRect band = take_band();
@@ -63,7 +62,7 @@ void range_mode(WindowFrame wf, UiContext& ctx, const Document& doc, const TextE
                 if (auto c = doc_parse_color_hex(*typed)) {
                     Json fills = Json::array();
                     fills.push_back(doc_color_hex(*c));
-                    (void)shell_run_command(ui, "text.style",
+                    (void)shell_run_command(wf, "text.style",
                                             Json{{"id", range.node}, {"start", range.start}, {"end", range.end},
                                                  {"textFills", fills}});
                 }
@@ -81,7 +80,7 @@ void range_mode(WindowFrame wf, UiContext& ctx, const Document& doc, const TextE
     }
     ImGui::SetCursorScreenPos(ImVec2(box.x1 + 4, box.y0));
     if (ui_icon_button(ctx, Icon::Detach, 24, false, ui_tr_text("Use the layer's fill")).clicked)
-        (void)shell_run_command(ui, "text.style",
+        (void)shell_run_command(wf, "text.style",
                                 Json{{"id", range.node}, {"start", range.start}, {"end", range.end}, {"textFills", nullptr}});
     ImGui::SetCursorScreenPos(ImVec2(band.x0, band.y1));
     ImGui::Dummy(ImVec2(band.width(), 0));
@@ -143,7 +142,7 @@ void fill_stroke_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
     const auto pressed =
         ui_section_header(ctx, fills ? ui_tr_text("Fill") : ui_tr_text("Stroke"), buttons, !shown || shown->empty());
     if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, fills ? kSlotFill : kSlotStroke);
-    if (pressed == 1u) (void)shell_run_command(ui, fills ? "fill.add" : "stroke.add",
+    if (pressed == 1u) (void)shell_run_command(wf, fills ? "fill.add" : "stroke.add",
                                                Json{{"ids", node_ids_json(ids)}});
     ui_style_row(wf, ctx, doc, ids, fills ? kSlotFill : kSlotStroke);
     if (!shown) {
@@ -166,7 +165,7 @@ void fill_stroke_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
         ImGui::SetCursorScreenPos(after);
     }
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
-        (void)shell_run_command(ui, fills ? "fill.move" : "stroke.move",
+        (void)shell_run_command(wf, fills ? "fill.move" : "stroke.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         if (wf.win.pickers.color_popup)
             if (auto* target = std::get_if<color_target::NodePaint>(&*wf.win.pickers.color_popup); target && target->fill == fills)

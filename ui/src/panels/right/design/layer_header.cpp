@@ -61,13 +61,13 @@ std::string_view kind_label(const Node& n) {
 }  // namespace
 
 // Both kind menus start with these two check rows; choosing the current kind only closes the menu.
-void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current) {
+void convert_kind_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, bool frame_current) {
     if (ui_menu_item_check(ctx, frame_current, ui_tr_text("Frame"), {})) {
-        if (!frame_current) (void)shell_run_command(ui, "object.convertToFrame", Json{{"ids", node_ids_json(ids)}});
+        if (!frame_current) (void)shell_run_command(wf, "object.convertToFrame", Json{{"ids", node_ids_json(ids)}});
         ui_popup_close(ctx);
     }
     if (ui_menu_item_check(ctx, !frame_current, ui_tr_text("Group"), {})) {
-        if (frame_current) (void)shell_run_command(ui, "object.convertToGroup", Json{{"ids", node_ids_json(ids)}});
+        if (frame_current) (void)shell_run_command(wf, "object.convertToGroup", Json{{"ids", node_ids_json(ids)}});
         ui_popup_close(ctx);
     }
 }
@@ -89,8 +89,8 @@ void category_heading(UiContext& ctx, std::string_view text, UiColor colour) {
                        text.data() + text.size());
 }
 
-void frame_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, UiColor heading) {
-    convert_kind_menu(ui, ctx, ids, true);
+void frame_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, UiColor heading) {
+    convert_kind_menu(wf, ctx, ids, true);
     ImGui::Separator();
     std::string_view category;
     for (const FramePreset& p : frame_presets()) {
@@ -99,7 +99,7 @@ void frame_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, U
             category_heading(ctx, ui_tr_text(category), heading);
         }
         if (ui_menu_item(ctx, p.name, size_text(p.width, p.height))) {
-            ui_set_node_props(ui, ids, Json{{"width", p.width}, {"height", p.height}});
+            ui_set_node_props(wf, ids, Json{{"width", p.width}, {"height", p.height}});
             ui_popup_close(ctx);
         }
     }
@@ -150,7 +150,6 @@ float layer_header_chevron_x(std::string_view shown_label) {
 }
 
 void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     const UiRect R = alloc(available_width(), 40);
     const float cy = (R.y0 + R.y1) / 2;
@@ -174,10 +173,10 @@ void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
         icon(square_at(R.x0 + layer_header_chevron_x(label), cy, 10), Icon::Chevron, t.text_secondary);
         if (ui_popup_below(ctx, k, mode == HeaderMode::Group ? 180 : 260)) {
             if (mode == HeaderMode::Group) {
-                convert_kind_menu(ui, ctx, ids, false);
+                convert_kind_menu(wf, ctx, ids, false);
             } else {
                 ImGui::BeginChild("frame_type_popup", ImVec2(260, 420), false);
-                frame_type_menu(ui, ctx, ids, t.text);
+                frame_type_menu(wf, ctx, ids, t.text);
                 ImGui::EndChild();
             }
             ui_popup_end(ctx);
@@ -186,7 +185,7 @@ void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
     if (mode == HeaderMode::Frame) {
         const UiRect swap{swap_x0, cy - 12, swap_x0 + 24, cy + 12};
         if (header_button(ctx, child_id("swap_orient"), swap, Icon::Rotate, ui_tr_text("Swap orientation"), t).clicked)
-            (void)shell_run_command(ui, "frame.swapOrientation", Json{{"ids", node_ids_json(ids.first(1))}});
+            (void)shell_run_command(wf, "frame.swapOrientation", Json{{"ids", node_ids_json(ids.first(1))}});
     }
 
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
@@ -207,7 +206,7 @@ void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
             i == 2 ? ui_tr_text(q.label) : ui_label_with_shortcut(ui_tr_text(q.label), engine_action_shortcut(q.command, words));
         const UiResult b = header_button(ctx, child_id("qa", 0, q.command), r, q.icon, tip, t);
         if (i < 2) {
-            if (b.clicked) (void)shell_run_command(ui, q.command, Json::object());
+            if (b.clicked) (void)shell_run_command(wf, q.command, Json::object());
             continue;
         }
         if (!ui_popup_below(ctx, b, 180)) continue;
@@ -225,7 +224,7 @@ void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
             const bool chosen = current ? ui_menu_item_check(ctx, row.op == current, ui_tr_text(row.label), sc)
                                         : ui_menu_item(ctx, ui_tr_text(row.label), sc);
             if (!chosen) continue;
-            (void)shell_run_command(ui, row.command, Json::object());
+            (void)shell_run_command(wf, row.command, Json::object());
             ui_popup_close(ctx);
         }
         ui_popup_end(ctx);
@@ -233,7 +232,7 @@ void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
     component_section(wf, ctx, doc, ids);
 }
 
-void frame_presets_panel(UiState& ui, UiContext& ctx) {
+void frame_presets_panel(WindowFrame wf, UiContext& ctx) {
     const Tokens t = tokens(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Frame"), {}, false);
     const FramePreset* picked = nullptr;
@@ -267,9 +266,9 @@ void frame_presets_panel(UiState& ui, UiContext& ctx) {
         if (row.clicked) picked = &p;
     }
     if (!picked) return;
-    (void)shell_run_command(ui, "frame.create", Json{{"preset", std::string(picked->name)}});
-    (void)shell_run_command(ui, "tool.set", Json{{"tool", "move"}});
-    (void)shell_run_command(ui, "view.zoomSelection", Json::object());
+    (void)shell_run_command(wf, "frame.create", Json{{"preset", std::string(picked->name)}});
+    (void)shell_run_command(wf, "tool.set", Json{{"tool", "move"}});
+    (void)shell_run_command(wf, "view.zoomSelection", Json::object());
 }
 
 }  // namespace zelto::shell

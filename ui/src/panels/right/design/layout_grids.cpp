@@ -198,7 +198,6 @@ void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId
 }
 
 void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const std::optional<std::vector<LayoutGrid>> common = grids_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
         {Icon::Styles, ui_tr_text("Styles")},
@@ -206,7 +205,7 @@ void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Layout grid"), buttons, !common || common->empty());
     if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, kSlotGrid);
-    if (pressed == 1u) (void)shell_run_command(ui, "grid.add", Json{{"ids", node_ids_json(ids)}});
+    if (pressed == 1u) (void)shell_run_command(wf, "grid.add", Json{{"ids", node_ids_json(ids)}});
     ui_style_row(wf, ctx, doc, ids, kSlotGrid);
     if (!common) return;
     const std::vector<LayoutGrid>& grids = *common;
@@ -242,7 +241,7 @@ void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
                 send_grid(wf, ids, grids, i, [](LayoutGrid& x) { x.visible = !x.visible; });
             row.next();
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
-                (void)shell_run_command(ui, "grid.remove", list_rows::ids_index(ids, i));
+                (void)shell_run_command(wf, "grid.remove", list_rows::ids_index(ids, i));
         }
         if (open) layout_grid_settings(wf, ctx, ids, grids, i);
         ImGui::PopID();
@@ -250,7 +249,7 @@ void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
         list.rows.push_back({i, {band.x0, band.y0, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});
     }
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
-        (void)shell_run_command(ui, "grid.move",
+        (void)shell_run_command(wf, "grid.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kGridOpen, n, move->from, move->to);
     }

@@ -37,14 +37,14 @@ using layout_detail::space_mode;
 
 // Menu entries sending one prop each; a chosen entry closes the popup.
 template <class Entry, class Props>
-void prop_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const Entry> entries,
+void prop_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const Entry> entries,
                Props&& props) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         const bool chosen = ui_menu_item(ctx, ui_tr_text(entries[i].label), {});
         ImGui::PopID();
         if (!chosen) continue;
-        ui_set_node_props(ui, ids, props(entries[i]));
+        ui_set_node_props(wf, ids, props(entries[i]));
         ui_popup_close(ctx);
     }
 }
@@ -71,18 +71,18 @@ struct BoolChoice {
     BoolOption options[2];
 };
 
-void bool_choice_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const BoolChoice& c) {
+void bool_choice_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const BoolChoice& c) {
     for (std::size_t i = 0; i < 2; ++i) {
         ImGui::PushID(static_cast<int>(i));
         const bool chosen = ui_menu_item(ctx, ui_tr_text(c.options[i].menu), {});
         ImGui::PopID();
         if (!chosen) continue;
-        ui_set_node_props(ui, ids, Json{{std::string(c.key), c.options[i].value}});
+        ui_set_node_props(wf, ids, Json{{std::string(c.key), c.options[i].value}});
         ui_popup_close(ctx);
     }
 }
 
-void track_sizing_menu(UiState& ui, UiContext& ctx, const Json& base) {
+void track_sizing_menu(WindowFrame wf, UiContext& ctx, const Json& base) {
     static constexpr std::pair<std::string_view, std::string_view> kEntries[] = {
         {ui_tr_key("Fixed"), "fixed"}, {ui_tr_key("Hug contents"), "hug"}, {ui_tr_key("Fill (fr)"), "fill"}};
     for (std::size_t i = 0; i < std::size(kEntries); ++i) {
@@ -92,7 +92,7 @@ void track_sizing_menu(UiState& ui, UiContext& ctx, const Json& base) {
         if (!chosen) continue;
         Json args = base;
         args["sizing"] = kEntries[i].second;
-        (void)shell_run_command(ui, "layout.setTrack", args);
+        (void)shell_run_command(wf, "layout.setTrack", args);
         ui_popup_close(ctx);
     }
 }
@@ -107,7 +107,6 @@ std::pair<std::string_view, Icon> sizing_look(Sizing s) {
 }
 
 void track_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, const AutoLayout& al) {
-    UiState& ui = wf.app;
     const std::vector<TrackRow> rows_list = layout_track_rows(doc, ids, al);
     if (rows_list.empty()) return;
     const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
@@ -131,7 +130,7 @@ void track_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<c
                           TrackFieldContext{&base, fill});
         row.next();
         const auto [text, icon] = sizing_look(t.stored.sizing);
-        (void)dropdown_with_menu(ctx, text, text, w, icon, [&] { track_sizing_menu(ui, ctx, base); });
+        (void)dropdown_with_menu(ctx, text, text, w, icon, [&] { track_sizing_menu(wf, ctx, base); });
         ImGui::PopID();
         ImGui::PopID();
     }
@@ -139,7 +138,6 @@ void track_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<c
 
 void layout_advanced_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al,
                           const Document& doc) {
-    UiState& ui = wf.app;
     const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
     const BoolChoice choices[2] = {
         {"strokesIncluded",
@@ -163,7 +161,7 @@ void layout_advanced_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId
             const BoolOption& shown = ch.options[0].value == ch.current ? ch.options[0] : ch.options[1];
             ImGui::PushID(static_cast<int>(i));
             (void)dropdown_with_menu(ctx, ui_tr_text(shown.shown), ch.label, width, std::monostate{},
-                                     [&] { bool_choice_menu(ui, ctx, ids, ch); });
+                                     [&] { bool_choice_menu(wf, ctx, ids, ch); });
             ImGui::PopID();
         };
     }
@@ -172,7 +170,7 @@ void layout_advanced_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId
     track_rows(wf, ctx, doc, ids, al);
 }
 
-void cell_align_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void cell_align_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                      std::span<const std::string_view, 4> labels) {
     static constexpr std::string_view kValues[4] = {"", "min", "center", "max"};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -182,7 +180,7 @@ void cell_align_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         if (!chosen) continue;
         Json props = Json::object();
         props[std::string(key)] = i == 0 ? Json(nullptr) : Json(kValues[i]);
-        ui_set_node_props(ui, ids, std::move(props));
+        ui_set_node_props(wf, ids, std::move(props));
         ui_popup_close(ctx);
     }
 }
@@ -214,7 +212,7 @@ std::string_view layout_auto_gap_text(MainAlign a) {
     }
 }
 
-void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<const NodeId> ids,
+void layout_direction_row(bool enabled, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
                           const AutoLayout& al) {
     instance_scope(ctx, enabled, [&] {
         rows::ContentRow row;
@@ -225,20 +223,19 @@ void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<c
         // A click on the selected segment still sends.
         if (auto hit = ui_segmented_icons(ctx, segments, selected, 32)) {
             static constexpr std::string_view kModes[3] = {"vertical", "horizontal", "grid"};
-            ui_set_node_props(ui, ids, Json{{"layout", kModes[std::min<std::size_t>(*hit, 2)]}});
+            ui_set_node_props(wf, ids, Json{{"layout", kModes[std::min<std::size_t>(*hit, 2)]}});
         }
         if (al.mode != LayoutMode::grid) {
             row.next();
             const std::string_view wrap = ui_tr_text("Wrap");
             const UiResponse t = ui_icon_button(ctx, Icon::LayoutWrap, 24, al.wrap, wrap);
             ui_a11y_toggle_text(ctx, t.id, t.rect, wrap, al.wrap);
-            if (t.clicked) ui_set_node_props(ui, ids, Json{{"wrap", !al.wrap}});
+            if (t.clicked) ui_set_node_props(wf, ids, Json{{"wrap", !al.wrap}});
         }
     });
 }
 
 void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
-    UiState& ui = wf.app;
     // Stacked beside the pad: the panel is too narrow for both controls on one line.
     const std::string_view mixed = ui_tr_text("Mixed");
     const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -264,15 +261,15 @@ void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const N
     ui_node_set_number(wf, ids, "gap", field_edit_of(numeric_field_edit(g.edit)));
     second_line();
     (void)dropdown_with_menu(ctx, ui_tr_text(layout_auto_gap_text(al.main_align)), ui_tr_text("Auto gap"), 96,
-                             std::monostate{}, [&] { layout_auto_gap_menu(ui, ctx, ids); });
+                             std::monostate{}, [&] { layout_auto_gap_menu(wf, ctx, ids); });
 }
 
-void layout_auto_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
-    prop_menu<AlignEntry>(ui, ctx, ids, kAutoGap, [](const AlignEntry& e) { return Json{{"mainAlign", e.value}}; });
+void layout_auto_gap_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids) {
+    prop_menu<AlignEntry>(wf, ctx, ids, kAutoGap, [](const AlignEntry& e) { return Json{{"mainAlign", e.value}}; });
 }
 
-void layout_wrap_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
-    prop_menu<AlignEntry>(ui, ctx, ids, kWrapGap, [](const AlignEntry& e) { return Json{{"contentAlign", e.value}}; });
+void layout_wrap_gap_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids) {
+    prop_menu<AlignEntry>(wf, ctx, ids, kWrapGap, [](const AlignEntry& e) { return Json{{"contentAlign", e.value}}; });
 }
 
 void layout_advanced_scope(bool enabled, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
@@ -347,7 +344,6 @@ GridChildValues grid_child_values(const Document& doc, std::span<const NodeId> i
 }
 
 void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
-    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     instance_scope(ctx, enabled, [&] {
         const GridChildValues v = grid_child_values(doc, ids);
@@ -368,7 +364,7 @@ void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Docume
             if (v.anchored) {
                 row.next();
                 if (ui_icon_button(ctx, Icon::Reset, 24, false, ui_tr_text("Place automatically")).clicked)
-                    ui_set_node_props(ui, std::span<const NodeId>(ids.data(), 1),
+                    ui_set_node_props(wf, std::span<const NodeId>(ids.data(), 1),
                                       Json{{"gridColumn", nullptr}, {"gridRow", nullptr}});
             }
         }
@@ -392,12 +388,12 @@ void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Docume
         rows::ContentRow row;
         ImGui::PushID("al_align_h");
         (void)dropdown_with_menu(ctx, align_text(v.align_h_mixed, v.align_h, kAlignH), lh, w, std::monostate{},
-                                 [&] { cell_align_menu(ui, ctx, ids, "gridAlignH", kAlignH); });
+                                 [&] { cell_align_menu(wf, ctx, ids, "gridAlignH", kAlignH); });
         ImGui::PopID();
         row.next();
         ImGui::PushID("al_align_v");
         (void)dropdown_with_menu(ctx, align_text(v.align_v_mixed, v.align_v, kAlignV), lv, w, std::monostate{},
-                                 [&] { cell_align_menu(ui, ctx, ids, "gridAlignV", kAlignV); });
+                                 [&] { cell_align_menu(wf, ctx, ids, "gridAlignV", kAlignV); });
         ImGui::PopID();
     });
 }

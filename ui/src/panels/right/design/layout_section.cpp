@@ -77,7 +77,6 @@ int cross_position(const AutoLayout& al, int c, int r) { return al.mode == Layou
 std::string_view position_name(int p) { return p == 0 ? "min" : p == 1 ? "center" : "max"; }
 
 void alignment_pad(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
-    UiState& ui = wf.app;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     const Tokens t = widget::tokens(ctx);
@@ -104,7 +103,7 @@ void alignment_pad(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, 
             }
             if (cell.clicked) clicked = layout_pad_click_props(al, c, r);
         }
-    if (clicked) ui_set_node_props(ui, ids, std::move(*clicked));
+    if (clicked) ui_set_node_props(wf, ids, std::move(*clicked));
     ImGui::SameLine(0, 8);
     ImGui::BeginGroup();
     layout_gap_row(al.mode == LayoutMode::grid, wf, ctx, ids, al);
@@ -113,13 +112,13 @@ void alignment_pad(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, 
     ImGui::Dummy(ImVec2(width, 0));
 }
 
-void baseline_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
+void baseline_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 2));
     const bool on = al.cross_align == CrossAlign::baseline;
     if (ui_checkbox(ctx, on, ui_tr_text("Align text baselines")))
-        ui_set_node_props(ui, ids, Json{{"crossAlign", on ? "min" : "baseline"}});
+        ui_set_node_props(wf, ids, Json{{"crossAlign", on ? "min" : "baseline"}});
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 28));
     ImGui::Dummy(ImVec2(width, 0));
 }
@@ -158,7 +157,6 @@ void padding_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, co
 }
 
 void cross_gap_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
-    UiState& ui = wf.app;
     const bool vertical = al.mode == LayoutMode::vertical;
     const std::string_view label = ui_tr_text(vertical ? ui_tr_key("Column gap") : ui_tr_key("Row gap"));
     const bool spread = al.content_align == ContentAlign::spaceBetween;
@@ -174,7 +172,7 @@ void cross_gap_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
     ui_layout_set_cross_gap(wf, field_edit_of(numeric_field_edit(f.edit)), "node.set", ids);
     row.next();
     (void)dropdown_with_menu(ctx, ui_tr_text(spread ? ui_tr_key("Space between") : ui_tr_key("Fixed gap")), label, w,
-                             std::monostate{}, [&] { layout_wrap_gap_menu(ui, ctx, ids); });
+                             std::monostate{}, [&] { layout_wrap_gap_menu(wf, ctx, ids); });
 }
 
 void count_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
@@ -190,11 +188,11 @@ void count_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, con
     ui_node_field_run(wf, ids, {"gridRows", layout_write_count, rows_base}, numeric_field_edit(r.edit));
 }
 
-void clip_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool all_clip) {
+void clip_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, bool all_clip) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 4));
-    if (ui_checkbox(ctx, all_clip, ui_tr_text("Clip content"))) ui_set_node_props(ui, ids, Json{{"clip", !all_clip}});
+    if (ui_checkbox(ctx, all_clip, ui_tr_text("Clip content"))) ui_set_node_props(wf, ids, Json{{"clip", !all_clip}});
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 32));
     ImGui::Dummy(ImVec2(width, 0));
 }
@@ -292,7 +290,6 @@ std::optional<double> layout_padding_v(const AutoLayout& al) {
 }
 
 void layout_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
-    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const LayoutSelection s = layout_selection(doc, ids);
     const LayoutHeaderButton button = layout_header_button(s);
@@ -307,22 +304,22 @@ void layout_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::sp
     }
     const std::string_view title = ui_tr_text(s.shared ? ui_tr_key("Auto layout") : ui_tr_key("Layout"));
     if (ui_section_header(ctx, title, buttons, false))
-        (void)shell_run_command(ui, s.shared ? "layout.remove" : "layout.add", Json{{"ids", node_ids_json(ids)}});
+        (void)shell_run_command(wf, s.shared ? "layout.remove" : "layout.add", Json{{"ids", node_ids_json(ids)}});
 
-    if (s.shared) layout_direction_row(!s.instance_locked, ui, ctx, ids, *s.shared);
+    if (s.shared) layout_direction_row(!s.instance_locked, wf, ctx, ids, *s.shared);
     layout_dimensions_slot(!s.inside_instance, wf, ctx, doc, ids, s.shared.has_value());
     if (s.shared) {
         const AutoLayout& al = *s.shared;
         const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
         alignment_pad(wf, ctx, ids, al);
-        if (al.mode == LayoutMode::horizontal) baseline_row(ui, ctx, ids, al);
+        if (al.mode == LayoutMode::horizontal) baseline_row(wf, ctx, ids, al);
         padding_row(wf, ctx, ids, al, w);
         if (al.mode != LayoutMode::grid && al.wrap) cross_gap_rows(wf, ctx, ids, al, w);
         if (al.mode == LayoutMode::grid) count_rows(wf, ctx, ids, al, w);
         layout_advanced_scope(!s.instance_locked, wf, ctx, ids, al, doc);
     }
     if (s.grid_children) grid_layout_rows(!s.inside_instance, wf, ctx, doc, ids);
-    if (s.frame_like) clip_row(ui, ctx, ids, s.clip_all);
+    if (s.frame_like) clip_row(wf, ctx, ids, s.clip_all);
     rows::space(8);
 }
 

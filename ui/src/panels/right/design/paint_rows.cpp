@@ -44,7 +44,6 @@ Json row_args(std::span<const NodeId> ids, std::uint64_t index) {
 
 void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
                 std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::string_view set = fills ? "fill.set" : "stroke.set";
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -75,7 +74,7 @@ void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, 
         const UiRect chip{box.x0 + 26, box.y0 + 3, box.x1 - 52, box.y1 - 3};
         const BoundFieldAction action =
             ui_bound_field(ctx, row_id("bound_paint", fills, index), std::monostate{}, chip, bound->second);
-        var_chip_action(ui, ctx, ids, bound->first, VariableType::color, action);
+        var_chip_action(wf, ctx, ids, bound->first, VariableType::color, action);
     } else {
         // "Apply variable" at the colour part's right end, before the opacity.
         const UiRect colour_part{box.x0, box.y0, box.x1 - 52, box.y1};
@@ -88,7 +87,7 @@ void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, 
             if (auto c = doc_parse_color_hex(*typed)) {
                 Json a = row_args(ids, index);
                 a["color"] = doc_color_hex(*c);
-                (void)shell_run_command(ui, set, a);
+                (void)shell_run_command(wf, set, a);
             }
     }
 
@@ -114,11 +113,11 @@ void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, 
     if (ui_icon_button(ctx, paint.visible ? Icon::Eye : Icon::EyeOff, 24, false, ui_tr_text("Toggle visibility")).clicked) {
         Json a = row_args(ids, index);
         a["visible"] = !paint.visible;
-        (void)shell_run_command(ui, set, a);
+        (void)shell_run_command(wf, set, a);
     }
     ImGui::SameLine(0, 4);
     if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
-        (void)shell_run_command(ui, fills ? "fill.remove" : "stroke.remove", row_args(ids, index));
+        (void)shell_run_command(wf, fills ? "fill.remove" : "stroke.remove", row_args(ids, index));
     ImGui::PopID();
     ImGui::PopID();
 }

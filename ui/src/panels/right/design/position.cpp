@@ -51,12 +51,12 @@ struct Action {
 };
 
 // A segmented group of three actions C wide; runs the clicked one.
-void action_group(UiState& ui, UiContext& ctx, std::span<const Action> actions, float c, std::span<const NodeId> ids) {
+void action_group(WindowFrame wf, UiContext& ctx, std::span<const Action> actions, float c, std::span<const NodeId> ids) {
     std::vector<std::pair<Icon, std::string_view>> items;
     for (const Action& a : actions)
         items.emplace_back(a.icon, a.shortcut ? with_shortcut(a.label, a.command) : ui_tr_text(a.label));
     if (auto i = ui_segmented_icons(ctx, items, std::nullopt, c / 3))
-        (void)shell_run_command(ui, actions[*i].command, Json{{"ids", node_ids_json(ids)}});
+        (void)shell_run_command(wf, actions[*i].command, Json{{"ids", node_ids_json(ids)}});
 }
 
 // Walks the found ids; the first value is the shared one until a later one differs (NaN differs).
@@ -95,14 +95,14 @@ constexpr ConstraintRow kHRows[] = {{"Left", "left"}, {"Right", "right"}, {"Left
 constexpr ConstraintRow kVRows[] = {{"Top", "top"}, {"Bottom", "bottom"}, {"Top & bottom", "topBottom"},
                                     {"Center", "center"}, {"Scale", "scale"}};
 
-void constraint_dropdown(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view shown, float c,
+void constraint_dropdown(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view shown, float c,
                          std::span<const ConstraintRow> rows, std::string_view axis) {
     const UiResult dd =
         ui_dropdown(ctx, ui_tr_text(shown), c, {}, ui_tr_text(axis == "horizontal" ? "Horizontal" : "Vertical"));
     if (!ui_popup_below(ctx, dd, 48)) return;
     for (const ConstraintRow& r : rows) {
         if (!ui_menu_item(ctx, ui_tr_text(r.label), {})) continue;
-        ui_set_node_props(ui, ids, Json{{"constraints", Json{{std::string(axis), std::string(r.sent)}}}});
+        ui_set_node_props(wf, ids, Json{{"constraints", Json{{std::string(axis), std::string(r.sent)}}}});
         ui_popup_close(ctx);
     }
     ui_popup_end(ctx);
@@ -153,7 +153,6 @@ PositionValues position_values(const Document& doc, std::span<const NodeId> ids)
 }
 
 void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
-    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const float W = ImGui::GetContentRegionAvail().x;
     const float c = position_column_width(W);
@@ -169,11 +168,11 @@ void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std:
                                         {Icon::AlignVCenter, "Align vertical centers", "align.vcenter"},
                                         {Icon::AlignBottom, "Align bottom", "align.bottom"}};
         ImGui::PushID("align_h");
-        action_group(ui, ctx, kH, c, ids);
+        action_group(wf, ctx, kH, c, ids);
         ImGui::PopID();
         row.next();
         ImGui::PushID("align_v");
-        action_group(ui, ctx, kV, c, ids);
+        action_group(wf, ctx, kV, c, ids);
         ImGui::PopID();
         if (ids.size() >= 3) {
             row.next();
@@ -191,7 +190,7 @@ void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std:
                                        Item{"Distribute vertical spacing", "distribute.vertical"},
                                        Item{"Tidy up", "arrange.tidy"}}) {
                     if (!ui_menu_item(ctx, ui_tr_text(it.label), menu_shortcut(it.command))) continue;
-                    (void)shell_run_command(ui, it.command, Json{{"ids", node_ids_json(ids)}});
+                    (void)shell_run_command(wf, it.command, Json{{"ids", node_ids_json(ids)}});
                     ui_popup_close(ctx);
                 }
                 ui_popup_end(ctx);
@@ -216,7 +215,7 @@ void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std:
             const UiResponse b = ui_icon_button(
                 ctx, Icon::AbsolutePosition, 24, abs,
                 abs ? ui_tr_text("Use auto layout") : ui_tr_text("Ignore auto layout (absolute position)"));
-            if (b.clicked) ui_set_node_props(ui, ids, Json{{"absolute", !abs}});
+            if (b.clicked) ui_set_node_props(wf, ids, Json{{"absolute", !abs}});
         }
     }
 
@@ -232,7 +231,7 @@ void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std:
                                         {Icon::FlipH, "Flip horizontal", "object.flipH"},
                                         {Icon::FlipV, "Flip vertical", "object.flipV"}};
         ImGui::PushID("rotate");
-        action_group(ui, ctx, kR, c, ids);
+        action_group(wf, ctx, kR, c, ids);
         ImGui::PopID();
     }
 
@@ -240,12 +239,12 @@ void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std:
     ui_prop_row(ctx, ui_tr_text("Constraints"), std::nullopt);
     rows::ContentRow row;
     ImGui::PushID("constraint_h");
-    constraint_dropdown(ui, ctx, ids, v.constraints ? constraint_h_label(v.constraints->horizontal) : "Mixed", c,
+    constraint_dropdown(wf, ctx, ids, v.constraints ? constraint_h_label(v.constraints->horizontal) : "Mixed", c,
                         kHRows, "horizontal");
     ImGui::PopID();
     row.next();
     ImGui::PushID("constraint_v");
-    constraint_dropdown(ui, ctx, ids, v.constraints ? constraint_v_label(v.constraints->vertical) : "Mixed", c,
+    constraint_dropdown(wf, ctx, ids, v.constraints ? constraint_v_label(v.constraints->vertical) : "Mixed", c,
                         kVRows, "vertical");
     ImGui::PopID();
 }

@@ -98,7 +98,7 @@ void scale_size_rows(UiContext& ctx, float row_height, const Rect& b, float fiel
         if (auto f = scale_factor_from_size(*v, h)) out = {true, *f};  // after W: an H edit wins
 }
 
-UiRect scale_factor_row(UiState& ui, UiContext& ctx, float row_height, float inset, float field_width, ScaleEdit& out,
+UiRect scale_factor_row(WindowFrame wf, UiContext& ctx, float row_height, float inset, float field_width, ScaleEdit& out,
                         std::array<std::uint8_t, 2> anchor) {
     ScaleRow row(row_height, inset);
     const NumFieldOut k = ui_numeric_field(ctx, ui_id("scale_k"), std::monostate{}, 1.0, "x", field_width, 0.1,
@@ -106,7 +106,7 @@ UiRect scale_factor_row(UiState& ui, UiContext& ctx, float row_height, float ins
     if (auto v = final_value(k.edit)) out = {true, *v};
     ImGui::SameLine(0, 8);
     if (auto dot = ui_scale_anchor_grid(ctx, anchor[0], anchor[1]))
-        (void)shell_run_command(ui, "tool.scaleAnchor",
+        (void)shell_run_command(wf, "tool.scaleAnchor",
                                 Json{{"anchor", scale_anchor_name(std::min<int>((*dot)[0], 2), std::min<int>((*dot)[1], 2))}});
     return row.rect();
 }
@@ -134,7 +134,8 @@ std::optional<std::array<std::uint8_t, 2>> ui_scale_anchor_grid(UiContext& ctx, 
     return picked;
 }
 
-void ui_scale_panel(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+void ui_scale_panel(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+    UiState& ui = wf.app;
     if (ids_in.empty()) return;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const std::optional<Rect> bounds = scale_selection_bounds(doc, ids);
@@ -146,8 +147,8 @@ void ui_scale_panel(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     ui_prop_row(ctx, ui_tr_text("Dimensions"), std::nullopt);
     scale_size_rows(ctx, 32, *bounds, w, edit);
     ui_prop_row(ctx, ui_tr_text("Scale"), ui_tr_text("Anchor"));
-    (void)scale_factor_row(ui, ctx, 52, 2, w, edit, anchor);
-    if (auto args = scale_command_args(ids, *bounds, anchor, edit)) (void)shell_run_command(ui, "transform.scale", *args);
+    (void)scale_factor_row(wf, ctx, 52, 2, w, edit, anchor);
+    if (auto args = scale_command_args(ids, *bounds, anchor, edit)) (void)shell_run_command(wf, "transform.scale", *args);
 }
 
 }  // namespace zelto::shell

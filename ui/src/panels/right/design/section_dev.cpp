@@ -110,7 +110,7 @@ Json section_resolve_args(std::span<const NodeId> ids, std::string_view draft) {
     return args;
 }
 
-void section_color_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float) {
+void section_color_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float) {
     const Tokens t = tokens(ctx);
     const std::optional<std::size_t> marked = section_color_preset_marked(doc, ids);
     std::optional<std::size_t> clicked;
@@ -133,20 +133,20 @@ void section_color_row(UiState& ui, UiContext& ctx, const Document& doc, std::sp
             if (res.clicked) clicked = i;
         }
     }
-    if (clicked) ui_set_node_props(ui, ids, Json{{"fills", Json::array({std::string(kSectionColorPresets[*clicked].hex)})}});
+    if (clicked) ui_set_node_props(wf, ids, Json{{"fills", Json::array({std::string(kSectionColorPresets[*clicked].hex)})}});
 }
 
-void section_hide_contents_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float) {
+void section_hide_contents_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float) {
     const bool hidden = section_contents_all_hidden(doc, ids);
     bool clicked = false;
     {
         SectionDevRow row(28);
         clicked = ui_checkbox(ctx, hidden, ui_tr_text("Hide contents"));
     }
-    if (clicked) (void)shell_run_command(ui, "section.toggleContents", Json{{"ids", node_ids_json(ids)}, {"hidden", !hidden}});
+    if (clicked) (void)shell_run_command(wf, "section.toggleContents", Json{{"ids", node_ids_json(ids)}, {"hidden", !hidden}});
 }
 
-void section_resolve_row(UiState& ui, UiContext& ctx, const Document&, std::span<const NodeId> ids, float w) {
+void section_resolve_row(WindowFrame wf, UiContext& ctx, const Document&, std::span<const NodeId> ids, float w) {
     const UiId field = section_reason_field_id(ids);
     const UiId draft_id = ui_id_child(field, "draft");
     std::string draft = ui_mem_get_string(ctx, draft_id).value_or(std::string());
@@ -166,7 +166,7 @@ void section_resolve_row(UiState& ui, UiContext& ctx, const Document&, std::span
         submit = submit || b.clicked;
     }
     if (!submit) return;
-    (void)shell_run_command(ui, "dev.resolveChange", section_resolve_args(ids, draft));
+    (void)shell_run_command(wf, "dev.resolveChange", section_resolve_args(ids, draft));
     ui_slot_remove<std::string>(ctx, draft_id);
 }
 
@@ -179,7 +179,7 @@ void section_note_row(UiContext& ctx, std::string_view note, float w) {
     ui_a11y_status(ctx, ui_id("section_note"), label.rect, text, {});
 }
 
-void section_resize_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, float w) {
+void section_resize_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, float w) {
     bool clicked = false;
     {
         SectionDevRow row(32);
@@ -192,7 +192,7 @@ void section_resize_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
         ui_a11y_button(ctx, ui_id("section_resize"), UiRect{a.x, a.y, b.x, b.y}, ui_tr_text("Resize to fit"));
     }
-    if (clicked) (void)shell_run_command(ui, "object.resizeToFit", Json{{"ids", node_ids_json(ids)}});
+    if (clicked) (void)shell_run_command(wf, "object.resizeToFit", Json{{"ids", node_ids_json(ids)}});
 }
 
 }  // namespace zelto::shell

@@ -45,10 +45,10 @@ std::optional<std::string> section_shared_note(const Document& doc, std::span<co
 Json section_resolve_args(std::span<const NodeId> ids, std::string_view draft);
 
 // `w` is the block's column width; rows that span the block are 2w + 8 wide.
-void section_color_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float w);
-void section_hide_contents_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float w);
-void section_resolve_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float w);
+void section_color_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float w);
+void section_hide_contents_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float w);
+void section_resolve_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float w);
 void section_note_row(UiContext& ctx, std::string_view note, float w);
-void section_resize_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, float w);
+void section_resize_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, float w);
 
 }  // namespace zelto::shell

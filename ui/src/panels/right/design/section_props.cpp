@@ -32,23 +32,23 @@ SectionPropsRows section_props_rows(const Document& doc, std::span<const NodeId>
     return out;
 }
 
-void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void ui_section_props(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const SectionPropsRows rows = section_props_rows(doc, ids);
     if (!rows.shown) return;
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) / 2, 40.0f);
     if (rows.all_sections) {
         ui_prop_row(ctx, ui_tr_text("Section color"), std::nullopt);
-        section_color_row(ui, ctx, doc, ids, w);
-        section_hide_contents_row(ui, ctx, doc, ids, w);
+        section_color_row(wf, ctx, doc, ids, w);
+        section_hide_contents_row(wf, ctx, doc, ids, w);
     }
     ui_prop_row(ctx, ui_tr_text("Status"), std::nullopt);
     {
         list_rows::Band band;
-        dev_status_selector(ui, ctx, doc, ids, std::max(1.0f, band.left()));
+        dev_status_selector(wf, ctx, doc, ids, std::max(1.0f, band.left()));
     }
-    if (rows.change_row) section_resolve_row(ui, ctx, doc, ids, w);
+    if (rows.change_row) section_resolve_row(wf, ctx, doc, ids, w);
     else if (rows.last_change) section_note_row(ctx, *rows.last_change, w);
-    section_resize_row(ui, ctx, ids, w);
+    section_resize_row(wf, ctx, ids, w);
     rows::space(4);
     ui_divider(ctx);
 }

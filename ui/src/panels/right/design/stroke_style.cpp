@@ -199,23 +199,23 @@ std::string_view stroke_cap_value(CapStyle cap) { return kCapValues[static_cast<
 std::string_view stroke_cap_label(CapStyle cap) { return kCapLabels[static_cast<std::size_t>(cap) % 8]; }
 std::string_view stroke_join_label(LineJoin join) { return kJoinLabels[static_cast<std::size_t>(join) % 3]; }
 
-void stroke_dash_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, double w) {
+void stroke_dash_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, double w) {
     for (const bool dash : {false, true}) {
         if (!ui_menu_item(ctx, ui_tr_text(dash ? "Dash" : "Solid"), {})) continue;
-        ui_set_node_props(ui, ids, Json{{"dashes", stroke_dash_value(dash, w)}});
+        ui_set_node_props(wf, ids, Json{{"dashes", stroke_dash_value(dash, w)}});
         ui_popup_close(ctx);
     }
 }
 
-void stroke_join_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
+void stroke_join_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids) {
     for (std::size_t i = 0; i < std::size(kJoinLabels); ++i) {
         if (!ui_menu_item(ctx, ui_tr_text(kJoinLabels[i]), {})) continue;
-        ui_set_node_props(ui, ids, Json{{"strokeJoin", std::string(kJoinSent[i])}});
+        ui_set_node_props(wf, ids, Json{{"strokeJoin", std::string(kJoinSent[i])}});
         ui_popup_close(ctx);
     }
 }
 
-void stroke_cap_menu(UiState& ui, UiContext& ctx, std::string_view key, std::span<const NodeId> ids) {
+void stroke_cap_menu(WindowFrame wf, UiContext& ctx, std::string_view key, std::span<const NodeId> ids) {
     const bool start = key == "startCap";
     for (std::size_t i = 0; i < std::size(kCapLabels); ++i) {
         const PreviewRow r = preview_row(ctx, kCapValues[i], ui_tr_text(kCapLabels[i]), 88);
@@ -223,40 +223,39 @@ void stroke_cap_menu(UiState& ui, UiContext& ctx, std::string_view key, std::spa
         if (!r.row.clicked) continue;
         Json props = Json::object();
         props[std::string(key)] = std::string(kCapValues[i]);
-        ui_set_node_props(ui, ids, std::move(props));
+        ui_set_node_props(wf, ids, std::move(props));
         ui_popup_close(ctx);
     }
 }
 
-void width_profile_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
+void width_profile_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids) {
     for (const WidthPreset p : kProfiles) {
         const PreviewRow r = preview_row(ctx, doc_width_preset_name(p), ui_tr_text(doc_width_preset_label(p)), 96);
         const auto points = doc_width_preset(p);
         const WidthProfile profile{points.value_or(std::vector<WidthPoint>{})};
         width_profile_preview(widget::painter(), picture_rect(r.row.rect), points ? &profile : nullptr, r.colour);
         if (!r.row.clicked) continue;
-        (void)shell_run_command(ui, "stroke.widthProfile",
+        (void)shell_run_command(wf, "stroke.widthProfile",
                                 Json{{"ids", node_ids_json(ids)}, {"preset", std::string(doc_width_preset_name(p))}});
         ui_popup_close(ctx);
     }
 }
 
-void brush_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
+void brush_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids) {
     if (ui_menu_item(ctx, ui_tr_text("None"), {})) {
-        (void)shell_run_command(ui, "stroke.brush", Json{{"ids", node_ids_json(ids)}, {"preset", nullptr}});
+        (void)shell_run_command(wf, "stroke.brush", Json{{"ids", node_ids_json(ids)}, {"preset", nullptr}});
         ui_popup_close(ctx);
     }
     for (const BrushPreset& p : brush_presets()) {
         const PreviewRow r = preview_row(ctx, p.id, ui_tr_text(p.label), 96);
         ui_brush_preview(widget::painter(), picture_rect(r.row.rect), p.id, r.colour);
         if (!r.row.clicked) continue;
-        (void)shell_run_command(ui, "stroke.brush", Json{{"ids", node_ids_json(ids)}, {"preset", std::string(p.id)}});
+        (void)shell_run_command(wf, "stroke.brush", Json{{"ids", node_ids_json(ids)}, {"preset", std::string(p.id)}});
         ui_popup_close(ctx);
     }
 }
 
 void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const std::optional<StrokeProps> common = stroke_common(doc, ids);
     const float avail = ImGui::GetContentRegionAvail().x;
     const float inner = avail - 32, half = (avail - 40) / 2;
@@ -268,7 +267,7 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
     {
         Band row;
         const double w = common && std::isfinite(common->weight) ? std::max(common->weight, 1.0) : 1.0;
-        (void)dropdown(ctx, ui_tr_text("Stroke style"), ui_tr_text(has_dash ? "Dash" : "Solid"), half, [&] { stroke_dash_menu(ui, ctx, ids, w); });
+        (void)dropdown(ctx, ui_tr_text("Stroke style"), ui_tr_text(has_dash ? "Dash" : "Solid"), half, [&] { stroke_dash_menu(wf, ctx, ids, w); });
     }
     if (has_dash) {
         const double dash = common->dashes[0];
@@ -285,7 +284,7 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
     {
         Band row;
         const UiResult dd =
-            dropdown(ctx, ui_tr_text("Width profile"), ui_tr_text(stroke_profile_text(common)), inner - 32, [&] { width_profile_menu(ui, ctx, ids); });
+            dropdown(ctx, ui_tr_text("Width profile"), ui_tr_text(stroke_profile_text(common)), inner - 32, [&] { width_profile_menu(wf, ctx, ids); });
         if (common) {
             const WidthProfile* p =
                 common->width_profile && !common->width_profile->points.empty() ? &*common->width_profile : nullptr;
@@ -294,7 +293,7 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
         row.next();
         if (ui_icon_button(ctx, Icon::FlipH, 24, false, ui_tr_text("Flip width profile")).clicked && common &&
             common->width_profile && !common->width_profile->points.empty())
-            (void)shell_run_command(ui, "stroke.widthProfile",
+            (void)shell_run_command(wf, "stroke.widthProfile",
                                     Json{{"ids", node_ids_json(ids)},
                                          {"points", stroke_flipped_points(common->width_profile->points)}});
     }
@@ -307,7 +306,7 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
         const UiResult dd = ui_dropdown(ctx, text, inner, {});
         ui_a11y_combo_box(ctx, dd.id, dd.rect, ui_tr_text("Brush"), text, ui_popup_is_open(ctx, ui_popup_id(dd)));
         if (ui_popup_below(ctx, dd, 48)) {
-            brush_menu(ui, ctx, ids);
+            brush_menu(wf, ctx, ids);
             ui_popup_end(ctx);
         }
         if (common && common->brush)
@@ -349,7 +348,7 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
     {
         Band row;
         const std::string_view join = common ? stroke_join_label(common->join) : std::string_view("Mixed");
-        (void)dropdown(ctx, ui_tr_text("Join|stroke"), ui_tr_text(join), half, [&] { stroke_join_menu(ui, ctx, ids); });
+        (void)dropdown(ctx, ui_tr_text("Join|stroke"), ui_tr_text(join), half, [&] { stroke_join_menu(wf, ctx, ids); });
         if (miter) {
             row.next();
             ui_node_set_number(wf, ids, "miterAngle",
@@ -368,7 +367,7 @@ void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, 
                 common ? stroke_cap_label(start ? common->cap_start : common->cap_end) : std::string_view("Mixed");
             ImGui::PushID(start ? "start_cap" : "end_cap");
             (void)dropdown(ctx, ui_tr_text(start ? "Start point" : "End point"), ui_tr_text(text), half,
-                           [&] { stroke_cap_menu(ui, ctx, start ? "startCap" : "endCap", ids); });
+                           [&] { stroke_cap_menu(wf, ctx, start ? "startCap" : "endCap", ids); });
             ImGui::PopID();
         }
     }

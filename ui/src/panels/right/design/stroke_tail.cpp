@@ -81,24 +81,23 @@ Json stroke_sides_value(std::size_t row, std::optional<double> weight) {
     return out;
 }
 
-void stroke_align_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
+void stroke_align_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids) {
     for (std::size_t i = 0; i < std::size(kAlignLabels); ++i) {
         if (!ui_menu_item(ctx, ui_tr_text(kAlignLabels[i]), {})) continue;
-        ui_set_node_props(ui, ids, Json{{"strokeAlign", std::string(kAlignSent[i])}});
+        ui_set_node_props(wf, ids, Json{{"strokeAlign", std::string(kAlignSent[i])}});
         ui_popup_close(ctx);
     }
 }
 
-void stroke_sides_menu(UiState& ui, UiContext& ctx, std::optional<double> weight, std::span<const NodeId> ids) {
+void stroke_sides_menu(WindowFrame wf, UiContext& ctx, std::optional<double> weight, std::span<const NodeId> ids) {
     for (std::size_t i = 0; i < std::size(kSidesLabels); ++i) {
         if (!ui_menu_item(ctx, ui_tr_text(kSidesLabels[i]), {})) continue;
-        ui_set_node_props(ui, ids, Json{{"strokeSides", stroke_sides_value(i, weight)}});
+        ui_set_node_props(wf, ids, Json{{"strokeSides", stroke_sides_value(i, weight)}});
         ui_popup_close(ctx);
     }
 }
 
 void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     const StrokeTailValues v = stroke_tail_values(doc, ids);
     const float avail = ImGui::GetContentRegionAvail().x;
     const float half = (avail - 40) / 2;
@@ -117,7 +116,7 @@ void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<
         ui_a11y_combo_box(ctx, dd.id, dd.rect, ui_tr_text("Stroke alignment"), ui_tr_text(align),
                           ui_popup_is_open(ctx, ui_popup_id(dd)));
         if (ui_popup_below(ctx, dd, 48)) {
-            stroke_align_menu(ui, ctx, ids);
+            stroke_align_menu(wf, ctx, ids);
             ui_popup_end(ctx);
         }
         row.next();
@@ -130,7 +129,7 @@ void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<
             const UiResult sides = list_rows::anchor_of(
                 ui_icon_button(ctx, Icon::IndependentCorners, 24, false, ui_tr_text("Individual strokes")));
             if (ui_popup_below(ctx, sides, 48)) {
-                stroke_sides_menu(ui, ctx, v.weight_common ? std::optional(v.weight) : std::nullopt, ids);
+                stroke_sides_menu(wf, ctx, v.weight_common ? std::optional(v.weight) : std::nullopt, ids);
                 ui_popup_end(ctx);
             }
         }

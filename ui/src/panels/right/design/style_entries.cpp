@@ -81,7 +81,7 @@ void style_kind_header(UiContext& ctx, float height, StyleKindByte kind, UiColor
     ImGui::Dummy(ImVec2(0, 0));
 }
 
-void style_row_body(UiState& ui, UiContext& ctx, float height, const StyleRowInputs& in,
+void style_row_body(WindowFrame wf, UiContext& ctx, float height, const StyleRowInputs& in,
                     std::span<const NodeId> ids) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = widget::available_width();
@@ -101,7 +101,7 @@ void style_row_body(UiState& ui, UiContext& ctx, float height, const StyleRowInp
     ImGui::SameLine(0, 8);
     if (ui_icon_button(ctx, Icon::Detach, 24, false, in.several ? ui_tr_text("Detach styles") : ui_tr_text("Detach style"))
             .clicked)
-        (void)shell_run_command(ui, "style.detach",
+        (void)shell_run_command(wf, "style.detach",
                                 Json{{"ids", node_ids_json(ids)}, {"which", style_kind_which(in.kind)}});
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height));
     ImGui::Dummy(ImVec2(width, 0));

@@ -35,7 +35,6 @@ bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
 }  // namespace
 
 void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     if (!wf.win.pickers.style_picker) return;
     StylePickerState state = std::move(*wf.win.pickers.style_picker);
     wf.win.pickers.style_picker.reset();
@@ -44,7 +43,7 @@ void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
     // The document as shown without a text preview: the one saved before the preview.
     const DocPtr doc = tab->text_preview_base ? tab->text_preview_base : tab->document;
     if (tab->selection != state.targets) {
-        if (state.edited) commit_style_edit(ui, *doc->styles, *state.edited);
+        if (state.edited) commit_style_edit(wf, *doc->styles, *state.edited);
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -65,7 +64,7 @@ void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
     ImGuiWindow* window = ui_toolkit_window();
     ui_toolkit_windows_to_front(std::span<ImGuiWindow* const>(&window, 1));
     ImGui::BeginGroup();
-    if (state.edited) edit_style_page(ui, ctx, *doc, state, out);
+    if (state.edited) edit_style_page(wf, ctx, *doc, state, out);
     else style_picker_popup(wf, ctx, *doc, state, out);
     ImGui::EndGroup();
     const UiRect area = ui_toolkit_window_rect();
@@ -91,7 +90,7 @@ void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
         closing = style_picker_perform(wf, *doc, state, *out.action) || closing;
     }
     if (closing) {
-        if (state.edited) commit_style_edit(ui, *doc->styles, *state.edited);
+        if (state.edited) commit_style_edit(wf, *doc->styles, *state.edited);
         if (paint_editor_on_style(wf)) wf.win.pickers.color_popup.reset();
         return;
     }

@@ -45,7 +45,7 @@ std::string grid_style_summary(const LayoutGrid& g) {
                      {{"count", g.count}});
 }
 
-void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePickerState& state,
+void edit_style_page(WindowFrame wf, UiContext& ctx, const Document& doc, StylePickerState& state,
                      StylePickerOutput& out) {
     EditedStyle& edited = *state.edited;
     const Style* found = style_by_id_or_name(*doc.styles, edited.id);
@@ -76,7 +76,7 @@ void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePick
     }
     // Return in the name saves it at once; leaving the page saves it too.
     const UiResult name_box = ui_text_box(ctx, name_id, edited.name, 240, {});
-    if ((name_box.has_focus || name_box.lost_focus) && ui_enter_pressed(ctx)) commit_style_edit(ui, *doc.styles, edited);
+    if ((name_box.has_focus || name_box.lost_focus) && ui_enter_pressed(ctx)) commit_style_edit(wf, *doc.styles, edited);
     if (ui_mem_get_bool(ctx, caret_end).value_or(false) && ui_text_caret_end(name_id))
         ui_mem_set_bool(ctx, caret_end, false);
     ImGui::Dummy(ImVec2(1, 6));

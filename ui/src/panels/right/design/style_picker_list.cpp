@@ -173,7 +173,7 @@ void local_styles_list(WindowFrame wf, UiContext& ctx, const Document& doc) {
         f.section(slot);
         ImGui::PopID();
     }
-    if (f.pending) (void)shell_run_command(ui, f.pending->id, f.pending->args);
+    if (f.pending) (void)shell_run_command(wf, f.pending->id, f.pending->args);
     if (!f.edit) return;
     const ImVec2 p = ImGui::GetIO().MousePos;
     const DocTab* tab = wf.tab();

@@ -43,7 +43,6 @@ StyleCommonRef style_applied_for_slot(WindowFrame wf, const Document& doc, std::
 }
 
 void ui_style_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, std::uint8_t slot) {
-    UiState& ui = wf.app;
     const StyleCommonRef ref = style_applied_for_slot(wf, doc, ids, slot);
     if (std::holds_alternative<StyleRefNone>(ref)) return;
     const bool several = std::holds_alternative<StyleRefSeveral>(ref);
@@ -51,7 +50,7 @@ void ui_style_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::string label = style_row_label(doc, ref);
     bool open = false;
-    style_row_body(ui, ctx, 32, StyleRowInputs{t.text, t.text_secondary, t.icon, t.hover_bg, slot, several, label, &open},
+    style_row_body(wf, ctx, 32, StyleRowInputs{t.text, t.text_secondary, t.icon, t.hover_bg, slot, several, label, &open},
                    ids);
     if (open) (void)ui_style_picker_open(wf, ctx, ids, slot);
 }

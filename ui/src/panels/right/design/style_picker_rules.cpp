@@ -61,7 +61,7 @@ const Style* style_by_id_or_name(const std::vector<Style>& styles, std::string_v
 
 EditedStyle edited_style_from(const Style& style) { return EditedStyle{style.id, style.name, style.description, false}; }
 
-void commit_style_edit(UiState& ui, const std::vector<Style>& styles, const EditedStyle& edited) {
+void commit_style_edit(WindowFrame wf, const std::vector<Style>& styles, const EditedStyle& edited) {
     const auto it = std::find_if(styles.begin(), styles.end(),
                                  [&](const Style& s) { return s.id == edited.id || s.name == edited.id; });
     if (it == styles.end()) return;
@@ -69,7 +69,7 @@ void commit_style_edit(UiState& ui, const std::vector<Style>& styles, const Edit
     const std::string_view name = unicode_trim(edited.name);
     if (!name.empty() && name != it->name) args["name"] = name;
     if (edited.description != it->description) args["description"] = edited.description;
-    if (args.size() > 1) (void)shell_run_command(ui, "style.update", args);
+    if (args.size() > 1) (void)shell_run_command(wf, "style.update", args);
 }
 
 std::string text_style_size_text(const TextStyle& style) {
@@ -112,32 +112,31 @@ UiVec2 style_picker_area_at(UiRect screen, float right_panel_width, bool paint_e
 }
 
 bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState& state, const StylePickerAction& action) {
-    UiState& ui = wf.app;
     using namespace picker_action;
     const std::vector<Style>& styles = *doc.styles;
     const std::span<const NodeId> ids = state.targets;
     if (const auto* a = std::get_if<Apply>(&action)) {
         const auto [id, args] = apply_style(a->pick, ids, state.slot);
-        (void)shell_run_command(ui, id, args);
+        (void)shell_run_command(wf, id, args);
         return true;
     }
     if (const auto* b = std::get_if<BindVariable>(&action)) {
         Json args{{"ids", node_ids_json(ids)}, {"field", slot_words(state.slot).word}, {"variable", b->variable}};
         if (b->library) args["library"] = *b->library;
-        (void)shell_run_command(ui, b->library ? "library.bindVariable" : "variable.bind", args);
+        (void)shell_run_command(wf, b->library ? "library.bindVariable" : "variable.bind", args);
         return true;
     }
     if (std::holds_alternative<Create>(action)) {
         const SlotWords& w = slot_words(state.slot);
         const std::string name = style_default_name(styles, w.base);
-        const auto made = shell_run_command(ui, "style.create",
+        const auto made = shell_run_command(wf, "style.create",
                                             Json{{"type", w.create_type}, {"name", name}, {"from", from_first(ids)}});
         if (made && made->is_object() && made->contains("id") && (*made)["id"].is_string())
             state.edited = EditedStyle{(*made)["id"].get<std::string>(), name, {}, true};
         return false;
     }
     if (std::holds_alternative<DetachStyle>(action)) {
-        (void)shell_run_command(ui, "style.detach",
+        (void)shell_run_command(wf, "style.detach",
                                 Json{{"ids", node_ids_json(ids)}, {"which", slot_words(state.slot).word}});
         return false;
     }
@@ -148,29 +147,29 @@ bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState&
         return false;
     }
     if (std::holds_alternative<BackToList>(action)) {
-        if (state.edited) commit_style_edit(ui, styles, *state.edited);
+        if (state.edited) commit_style_edit(wf, styles, *state.edited);
         state.edited.reset();
         return false;
     }
     if (const auto* p = std::get_if<EditPaint>(&action)) {
-        if (state.edited) commit_style_edit(ui, styles, *state.edited);
+        if (state.edited) commit_style_edit(wf, styles, *state.edited);
         wf.win.pickers.color_popup = color_target::StylePaint{p->style, p->index};
         return false;
     }
     if (const auto* u = std::get_if<Unbind>(&action)) {
-        (void)shell_run_command(ui, "style.bind", Json{{"style", u->style}, {"field", u->field}});
+        (void)shell_run_command(wf, "style.bind", Json{{"style", u->style}, {"field", u->field}});
         return false;
     }
     if (const auto* t = std::get_if<SetTextStyle>(&action)) {
-        (void)shell_run_command(ui, "style.update", style_update_text_args(PendingStyleValue{t->style, t->value}));
+        (void)shell_run_command(wf, "style.update", style_update_text_args(PendingStyleValue{t->style, t->value}));
         return false;
     }
     if (const auto* f = std::get_if<UpdateFromSelection>(&action)) {
-        (void)shell_run_command(ui, "style.update", Json{{"style", f->style}, {"from", from_first(ids)}});
+        (void)shell_run_command(wf, "style.update", Json{{"style", f->style}, {"from", from_first(ids)}});
         return false;
     }
     if (const auto* d = std::get_if<DeleteStyle>(&action)) {
-        (void)shell_run_command(ui, "style.delete", Json{{"style", d->style}});
+        (void)shell_run_command(wf, "style.delete", Json{{"style", d->style}});
         state.edited.reset();
         return false;
     }

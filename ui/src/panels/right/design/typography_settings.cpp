@@ -160,7 +160,7 @@ void list_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<co
                                                 {"1.", "Numbered list"}};
     const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui_engine(ui), wf.tab_id()));
     if (auto i = ty_segmented(ctx, "list", opts, setting_index(kind), W); i && *i < kListKind.size())
-        (void)shell_run_command(ui, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
+        (void)shell_run_command(wf, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
     gap(6);
     ImGui::BeginGroup();
     row_label(ui_tr_text("List spacing"), colour, 100);
@@ -169,11 +169,11 @@ void list_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<co
     const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_list_spacing"), hidden(ui_tr_text("List spacing")),
                                              spacing, {}, W - 118, 1, FieldNotBindable{}, ui_tr_text("Mixed"));
     if (auto v = ty_final_value(numeric_field_edit(out.edit)))
-        ui_set_node_props(ui, ids, Json{{"listSpacing", ui_json_number(ui_clamp_keep_nan(*v, 0, 10000))}});
+        ui_set_node_props(wf, ids, Json{{"listSpacing", ui_json_number(ui_clamp_keep_nan(*v, 0, 10000))}});
     ImGui::EndGroup();
 }
 
-void indent_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, UiColor colour,
+void indent_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, UiColor colour,
                 float W) {
     const std::optional<bool> applies = ty_layer_common<bool>(doc, ids, [](const TextData& t) {
         return t.align_h == TextAlignH::left || t.align_h == TextAlignH::right;
@@ -187,7 +187,7 @@ void indent_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
     const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_indent"), hidden(ui_tr_text("Paragraph indent")), indent,
                                              {}, W - 118, 1, FieldNotBindable{}, ui_tr_text("Mixed"));
     if (auto v = ty_final_value(numeric_field_edit(out.edit)); v && enabled)
-        ui_set_node_props(ui, ids, Json{{"paragraphIndent", ui_json_number(ui_clamp_keep_nan(*v, 0, 10000))}});
+        ui_set_node_props(wf, ids, Json{{"paragraphIndent", ui_json_number(ui_clamp_keep_nan(*v, 0, 10000))}});
     ImGui::EndDisabled();
     ImGui::EndGroup();
     if (!enabled) {
@@ -197,7 +197,7 @@ void indent_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
     }
 }
 
-void max_lines_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, UiColor colour,
+void max_lines_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, UiColor colour,
                    float W) {
     ImGui::BeginGroup();
     row_label(ui_tr_text("Max lines"), colour, 100);
@@ -207,7 +207,7 @@ void max_lines_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<c
     const NumFieldOut out = ui_numeric_field(ctx, ui_id("ty_maxlines"), hidden(ui_tr_text("Max lines")), shown, {},
                                              W - 118, 1, FieldNotBindable{}, lines ? ui_tr_text("Auto") : ui_tr_text("Mixed"));
     if (auto v = ty_final_value(numeric_field_edit(out.edit)))
-        (void)shell_run_command(ui, "text.maxLines",
+        (void)shell_run_command(wf, "text.maxLines",
                                 Json{{"ids", node_ids_json(ids)}, {"lines", ty_max_lines_value(*v)}});
     ImGui::EndGroup();
 }
@@ -227,7 +227,7 @@ void basics(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const
     ty_heading(ctx, ui_tr_text("List style"));
     list_rows(wf, ctx, doc, ids, t.text, W);
     gap(4);
-    indent_row(ui, ctx, doc, ids, t.text, W);
+    indent_row(wf, ctx, doc, ids, t.text, W);
     gap(4);
     for (const auto& [label, key] : {std::pair{"Hanging punctuation", "hangingPunctuation"},
                                      std::pair{"Hanging list", "hangingList"}}) {
@@ -235,26 +235,26 @@ void basics(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const
         const bool on = ty_all_text_flag(doc, ids, [&](const TextData& d) {
             return hanging ? d.hanging_list : d.hanging_punctuation;
         });
-        if (ui_checkbox(ctx, on, ui_tr_text(label))) ui_set_node_props(ui, ids, Json{{key, !on}});
+        if (ui_checkbox(ctx, on, ui_tr_text(label))) ui_set_node_props(wf, ids, Json{{key, !on}});
     }
     ty_heading(ctx, ui_tr_text("Vertical trim"));
     const std::vector<SegOption> trim = {{ui_tr_text("Standard"), "Standard"}, {"Ag", "Cap height to baseline"}};
     const auto lt = ty_layer_common<LeadingTrim>(doc, ids, [](const TextData& d) { return d.leading_trim; });
     if (auto i = ty_segmented(ctx, "trim", trim, setting_index(lt), W))
-        ui_set_node_props(ui, ids, Json{{"leadingTrim", *i == 0 ? "none" : "capHeight"}});
+        ui_set_node_props(wf, ids, Json{{"leadingTrim", *i == 0 ? "none" : "capHeight"}});
     ty_heading(ctx, ui_tr_text("Truncate text"));
     const std::vector<SegOption> trunc = {{ui_tr_text("Off"), "Don't truncate"},
                                           {"\u2026", "Truncate with an ellipsis"}};
     const auto resize = ty_layer_common<AutoResize>(doc, ids, [](const TextData& d) { return d.auto_resize; });
     if (auto i = ty_segmented(ctx, "trunc", trunc, ty_truncate_current(resize), W))
-        if (auto mode = ty_truncate_send(*i, resize)) ui_set_node_props(ui, ids, Json{{"textAutoResize", *mode}});
+        if (auto mode = ty_truncate_send(*i, resize)) ui_set_node_props(wf, ids, Json{{"textAutoResize", *mode}});
     if (resize == AutoResize::truncate) {
         gap(4);
-        max_lines_row(ui, ctx, doc, ids, t.text, W);
+        max_lines_row(wf, ctx, doc, ids, t.text, W);
     }
 }
 
-void feature_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void feature_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                  const TypeFeature& f, const FontFace* face) {
     const Tokens t = widget::tokens(ctx);
     const TriState state = ty_feature_state(doc, ids, f);
@@ -282,11 +282,11 @@ void feature_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
     widget::text_mid(r, r.x1 - 6 - tw, f.tag, 10, t.text_tertiary);
     if (click.clicked)
         (void)shell_run_command(
-            ui, "text.setFeatures",
+            wf, "text.setFeatures",
             Json{{"ids", node_ids_json(ids)}, {"features", Json{{std::string(f.tag), ty_feature_value(state, f)}}}});
 }
 
-void details(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void details(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
              std::span<const TextStyle> styles, const Tokens& t) {
     const FontFace* face = nullptr;
     std::shared_ptr<const FontFace> held;
@@ -298,7 +298,7 @@ void details(UiState& ui, UiContext& ctx, const Document& doc, std::span<const N
     const std::string name = face ? face->family + " " + face->style : std::string(ui_tr_text("Mixed fonts"));
     (void)ui_label_small(ctx, name, t.text_secondary);
     ImGui::BeginChild("ty_features", ImVec2(0, std::min(320.0f, 24.0f * kTypeFeatures.size())), false);
-    for (const TypeFeature& f : kTypeFeatures) feature_row(ui, ctx, doc, ids, f, face);
+    for (const TypeFeature& f : kTypeFeatures) feature_row(wf, ctx, doc, ids, f, face);
     ImGui::EndChild();
 }
 
@@ -367,7 +367,6 @@ std::optional<std::size_t> ty_segmented(UiContext& ctx, std::string_view name, s
 
 void text_settings_popover(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                            std::span<const TextStyle> styles, const TypographySetProp& set) {
-    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     std::shared_ptr<const FontFace> variable = ty_variable_face(styles);
     std::vector<std::string_view> labels = {"Basics", "Details"};
@@ -379,7 +378,7 @@ void text_settings_popover(WindowFrame wf, UiContext& ctx, const Document& doc, 
     gap(4);
     const float W = widget::available_width();
     if (tab == 0) basics(wf, ctx, doc, ids, styles, set, W, t);
-    else if (tab == 1) details(ui, ctx, doc, ids, styles, t);
+    else if (tab == 1) details(wf, ctx, doc, ids, styles, t);
     else ty_variable_tab(wf, ctx, ids, styles, *variable, t);
 }
 

@@ -137,15 +137,15 @@ Json typography_style_args(std::span<const NodeId> ids, const std::optional<Text
     return style;
 }
 
-TypographySetProp typography_set_prop(std::vector<NodeId> ids, std::optional<TextEditRange> range) {
-    return [ids = std::move(ids), range](UiState& ui, std::string_view key, const Json& value) {
+TypographySetProp typography_set_prop(WindowFrame wf, std::vector<NodeId> ids, std::optional<TextEditRange> range) {
+    return [wf, ids = std::move(ids), range](UiState&, std::string_view key, const Json& value) {
         Json props = Json::object();
         props[std::string(key)] = value;
         if (range && range->start != range->end) {
-            (void)shell_run_command(ui, "text.style", typography_style_args(ids, range, std::move(props)));
+            (void)shell_run_command(wf, "text.style", typography_style_args(ids, range, std::move(props)));
             return;
         }
-        ui_set_node_props(ui, ids, std::move(props));
+        ui_set_node_props(wf, ids, std::move(props));
     };
 }
 

@@ -37,15 +37,14 @@ double unit_clamp(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 void instance_rows(WindowFrame wf, UiContext& ctx, const FontFace& face, std::string_view current,
                    std::span<const NodeId> ids, const std::optional<TextEditRange>& range, bool& open) {
-    UiState& ui = wf.app;
     for (const NamedInstance& inst : face.instances) {
         const auto [clicked, hovered] = typography_list_row(ctx, typography_list_label(inst.name, inst.name == current));
         Json props{{"fontStyle", inst.name}, {"fontVariations", nullptr}};
         if (clicked) {
             if (range && range->start != range->end)
-                (void)shell_run_command(ui, "text.style", typography_style_args(ids, range, std::move(props)));
+                (void)shell_run_command(wf, "text.style", typography_style_args(ids, range, std::move(props)));
             else
-                ui_set_node_props(ui, ids, std::move(props));
+                ui_set_node_props(wf, ids, std::move(props));
             open = false;
         } else if (hovered) {
             shell_text_preview(wf, "text.style", typography_style_args(ids, range, std::move(props)));
@@ -220,7 +219,7 @@ void ty_variable_tab(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids
         Json params{{"ids", node_ids_json(ids)}, {"variations", Json{{axis.tag, event.value}}}};
         if (event.phase == 1) {
             ui_slot_remove<double>(ctx, live_id);
-            (void)shell_run_command(ui, "text.setVariations", params);
+            (void)shell_run_command(wf, "text.setVariations", params);
         } else {
             if (event.value.is_number()) ui_slot_set<double>(ctx, live_id, event.value.get<double>());
             shell_text_preview(wf, "text.setVariations", std::move(params));
@@ -238,7 +237,7 @@ void ty_variable_tab(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids
     ui_a11y_link(ctx, click.id, r, reset);
     widget::text_mid(r, r.x0, reset, 11, t.accent);
     if (click.clicked)
-        (void)shell_run_command(ui, "text.setVariations",
+        (void)shell_run_command(wf, "text.setVariations",
                                 Json{{"ids", node_ids_json(ids)}, {"variations", Json::object()}, {"replace", true}});
 }
 

@@ -85,7 +85,8 @@ std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeColl
     return std::nullopt;
 }
 
-bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+bool variable_mode_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     // Held while the rows are drawn: a library's entries point into its document.
     const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui_engine(ui), doc);
     const std::vector<ModeCollectionEntry> entries = var_mode_collections(doc, loaded);
@@ -138,7 +139,7 @@ bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::s
                 ImGui::PopID();
             }
             if (chosen) {
-                if (auto cmd = variable_mode_command(e, ids, *chosen)) (void)shell_run_command(ui, cmd->first, cmd->second);
+                if (auto cmd = variable_mode_command(e, ids, *chosen)) (void)shell_run_command(wf, cmd->first, cmd->second);
                 ui_popup_close(ctx);
             }
             ui_popup_end(ctx);

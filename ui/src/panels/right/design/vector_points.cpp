@@ -69,13 +69,13 @@ struct Choice {
     Json value;
 };
 
-void choice_dropdown(UiState& ui, UiContext& ctx, std::string_view name, std::string_view shown, float width,
+void choice_dropdown(WindowFrame wf, UiContext& ctx, std::string_view name, std::string_view shown, float width,
                      std::string_view command, std::string_view key, std::span<const Choice> choices) {
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {}, name);
     if (!ui_popup_below(ctx, dd, 48)) return;
     for (const Choice& c : choices) {
         if (!ui_menu_item(ctx, ui_tr_text(c.label), {})) continue;
-        (void)shell_run_command(ui, command, Json{{std::string(key), c.value}});
+        (void)shell_run_command(wf, command, Json{{std::string(key), c.value}});
         ui_popup_close(ctx);
     }
     ui_popup_end(ctx);
@@ -87,11 +87,11 @@ constexpr std::string_view kMirrorLabels[] = {"No mirroring", "Mirror angle", "M
 constexpr std::string_view kMirrorSent[] = {"none", "angle", "angleAndLength"};
 
 // The cap menu: "Same as layer", then each cap with its preview at the row's right end.
-void cap_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float width) {
+void cap_dropdown(WindowFrame wf, UiContext& ctx, std::string_view shown, float width) {
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {}, ui_tr_text("End point"));
     if (!ui_popup_below(ctx, dd, 48)) return;
     if (ui_menu_item(ctx, ui_tr_text("Same as layer"), {})) {
-        (void)shell_run_command(ui, "vector.edit.strokeCap", Json{{"cap", nullptr}});
+        (void)shell_run_command(wf, "vector.edit.strokeCap", Json{{"cap", nullptr}});
         ui_popup_close(ctx);
     }
     const Tokens t = widget::tokens(ctx);
@@ -108,7 +108,7 @@ void cap_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float wid
         widget::text_mid(row.rect, row.rect.x0 + 8, label, kMenuLabelSize, c);
         stroke_cap_glyph(widget::painter(), row.rect, c, static_cast<CapStyle>(i), false);
         if (!row.clicked) continue;
-        (void)shell_run_command(ui, "vector.edit.strokeCap", Json{{"cap", std::string(kCapSent[i])}});
+        (void)shell_run_command(wf, "vector.edit.strokeCap", Json{{"cap", std::string(kCapSent[i])}});
         ui_popup_close(ctx);
     }
     ui_popup_end(ctx);
@@ -150,7 +150,6 @@ void width_point_rows(WindowFrame wf, UiContext& ctx, const VectorPanelValues& v
 }
 
 void point_rows(WindowFrame wf, UiContext& ctx, const VectorPanelValues& v) {
-    UiState& ui = wf.app;
     const float w = v.field_width;
     ui_prop_row(ctx, ui_tr_text("Position"), std::nullopt);
     {
@@ -185,7 +184,7 @@ void point_rows(WindowFrame wf, UiContext& ctx, const VectorPanelValues& v) {
         const std::string_view shown =
             v.mirroring.mixed || !v.mirroring.value ? "Mixed" : kMirrorLabels[static_cast<std::size_t>(*v.mirroring.value)];
         ImGui::PushID("mirroring");
-        choice_dropdown(ui, ctx, ui_tr_text("Mirroring"), shown, 2 * w + 8, "vector.edit.mirroring", "mode", mirrors);
+        choice_dropdown(wf, ctx, ui_tr_text("Mirroring"), shown, 2 * w + 8, "vector.edit.mirroring", "mode", mirrors);
         ImGui::PopID();
     }
     std::vector<Choice> joins{{"Same as layer", Json(nullptr)}};
@@ -197,12 +196,12 @@ void point_rows(WindowFrame wf, UiContext& ctx, const VectorPanelValues& v) {
     for (const Choice& c : joins) join_texts.push_back(ui_tr_text(c.label));
     const DropdownOfPair cap{ui_tr_text("End point"), cap_texts, [&](float width) {
                                  ImGui::PushID("cap");
-                                 cap_dropdown(ui, ctx, choice_text(v.cap, kCapLabels), width);
+                                 cap_dropdown(wf, ctx, choice_text(v.cap, kCapLabels), width);
                                  ImGui::PopID();
                              }};
     const DropdownOfPair join{ui_tr_text("Join|stroke"), join_texts, [&](float width) {
                                   ImGui::PushID("join");
-                                  choice_dropdown(ui, ctx, ui_tr_text("Join|stroke"), choice_text(v.join, kJoinLabels),
+                                  choice_dropdown(wf, ctx, ui_tr_text("Join|stroke"), choice_text(v.join, kJoinLabels),
                                                   width, "vector.edit.strokeJoin", "join", joins);
                                   ImGui::PopID();
                               }};

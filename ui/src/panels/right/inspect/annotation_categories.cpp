@@ -206,7 +206,6 @@ std::optional<Json> annotation_category_picker(UiContext& ctx, float row_height,
 }
 
 void annotation_categories(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;
@@ -222,7 +221,7 @@ void annotation_categories(WindowFrame wf, UiContext& ctx) {
     Pending pending;
     for (const AnnotationCategory& c : categories) category_row(ctx, t, c, pending);
     if (add) pending.emplace("annotation.addCategory", Json{{"name", annotation_new_category_name(categories)}});
-    if (pending) (void)shell_run_command(ui, pending->first, pending->second);
+    if (pending) (void)shell_run_command(wf, pending->first, pending->second);
     ImGui::Dummy(ImVec2(1, 4));
 }
 

@@ -41,9 +41,10 @@ Json key_list(std::span<const std::string> keys) {
 }
 
 // Title row, category, note, pinned values and pin menu of annotation i.
-void one_annotation(UiState& ui, UiContext& ctx, const Tokens& t, const Document& doc, NodeId layer,
+void one_annotation(WindowFrame wf, UiContext& ctx, const Tokens& t, const Document& doc, NodeId layer,
                     std::span<const AnnotationCategory> categories, std::span<const InspectSection> sections,
                     const Annotation& a, std::size_t i) {
+    UiState& ui = wf.app;
     const Json id_json(static_cast<std::uint64_t>(layer));
     const auto index_args = [&] { return Json{{"id", id_json}, {"index", static_cast<std::uint64_t>(i)}}; };
     const std::string key = std::to_string(i);
@@ -54,7 +55,7 @@ void one_annotation(UiState& ui, UiContext& ctx, const Tokens& t, const Document
         widget::family_text_lc(ctx, "semibold", row.x0 + 16, mid, title, 10, t.text_secondary);
         if (ui_icon_button_at(ctx, ui_id("annot_del", layer, key), widget::square_at(row.x1 - 20, mid, 22),
                               Icon::Minus, ui_tr_text("Remove annotation"))) {
-            (void)shell_run_command(ui, "annotation.remove", index_args());
+            (void)shell_run_command(wf, "annotation.remove", index_args());
             return;
         }
     }
@@ -63,15 +64,15 @@ void one_annotation(UiState& ui, UiContext& ctx, const Tokens& t, const Document
                                                  ui_id("annot_cat", layer, key), dropdown_w, doc)) {
         Json args = index_args();
         args["category"] = std::move(*chosen);
-        (void)shell_run_command(ui, "annotation.edit", args);
+        (void)shell_run_command(wf, "annotation.edit", args);
     }
     if (auto note = ui_text_area(ctx, ui_id("annot_note", layer, key), a.label, ui_tr_text("Add a note for developers"), 2)) {
         if (!blank(*note) || !a.properties.empty()) {
             Json args = index_args();
             args["label"] = *note;
-            (void)shell_run_command(ui, "annotation.edit", args);
+            (void)shell_run_command(wf, "annotation.edit", args);
         } else {
-            (void)shell_run_command(ui, "annotation.remove", index_args());
+            (void)shell_run_command(wf, "annotation.remove", index_args());
         }
     }
     ImGui::Dummy(ImVec2(1, 2));
@@ -90,11 +91,11 @@ void one_annotation(UiState& ui, UiContext& ctx, const Tokens& t, const Document
                                             sections)) {
         const std::vector<std::string> next = annotation_pins_toggled(a.properties, picked->id);
         if (next.empty() && blank(a.label)) {
-            (void)shell_run_command(ui, "annotation.remove", index_args());
+            (void)shell_run_command(wf, "annotation.remove", index_args());
         } else {
             Json args = index_args();
             args["properties"] = key_list(next);
-            (void)shell_run_command(ui, "annotation.edit", args);
+            (void)shell_run_command(wf, "annotation.edit", args);
         }
     }
     ImGui::Dummy(ImVec2(1, 6));
@@ -139,7 +140,7 @@ std::optional<AnnotationProperty> annotation_pin_picker(UiContext& ctx, float ro
     return out;
 }
 
-void annotations_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId layer) {
+void annotations_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId layer) {
     const Node* n = doc_node(doc, layer);
     if (!n) return;
     const Tokens t = widget::tokens(ctx);
@@ -151,7 +152,7 @@ void annotations_section(UiState& ui, UiContext& ctx, const Document& doc, NodeI
     // A copy: a command sent below may replace the node the list lives in.
     const std::vector<Annotation> annotations = n->annotations();
     for (std::size_t i = 0; i < annotations.size(); ++i)
-        one_annotation(ui, ctx, t, doc, layer, categories, sections, annotations[i], i);
+        one_annotation(wf, ctx, t, doc, layer, categories, sections, annotations[i], i);
     if (annotations.size() < kAnnotationsPerLayer) {
         // Return adds the note (Shift+Return makes a new line): the keyboard leaves the box, which commits it.
         const UiId new_id = ui_id("annot_new", layer);
@@ -160,7 +161,7 @@ void annotations_section(UiState& ui, UiContext& ctx, const Document& doc, NodeI
             ui_focus_clear(ctx);
         if (auto typed = ui_text_area(ctx, new_id, {}, ui_tr_text("Add an annotation for developers"), 1);
             typed && !blank(*typed))
-            (void)shell_run_command(ui, "annotation.add", Json{{"id", Json(static_cast<std::uint64_t>(layer))}, {"label", *typed}});
+            (void)shell_run_command(wf, "annotation.add", Json{{"id", Json(static_cast<std::uint64_t>(layer))}, {"label", *typed}});
     }
     ImGui::Dummy(ImVec2(1, 4));
 }

@@ -62,6 +62,6 @@ std::optional<AnnotationProperty> annotation_pin_picker(UiContext& ctx, float ro
 
 // ---- The layer's annotations
 
-void annotations_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId layer);
+void annotations_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId layer);
 
 }  // namespace zelto::shell

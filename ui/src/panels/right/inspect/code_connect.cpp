@@ -81,7 +81,8 @@ UiId code_connect_template_id(NodeId component, CodeLanguage language) {
     return ui_id("code_connect_template", static_cast<std::uint64_t>(component), dev_code_language_id(language));
 }
 
-void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId layer, CodeLanguage language) {
+void code_connect_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId layer, CodeLanguage language) {
+    UiState& ui = wf.app;
     const std::optional<NodeId> target = dev_code_link_holder(doc, layer);
     if (!target) return;
     const Tokens t = widget::tokens(ctx);
@@ -102,7 +103,7 @@ void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, Node
         (void)ui_section_header(ctx, ui_tr_text("Connect to code"), {}, true);
     }
     if (!link) {
-        if (clicked) (void)shell_run_command(ui, "codeConnect.set", base);
+        if (clicked) (void)shell_run_command(wf, "codeConnect.set", base);
         inspect_rows::hint(ctx,
                            code_connect_language(language)
                                ? ui_tr_text("Link this component to its code component: instances then show your "
@@ -113,7 +114,7 @@ void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, Node
         return;
     }
     if (clicked) {
-        (void)shell_run_command(ui, "codeConnect.remove", base);
+        (void)shell_run_command(wf, "codeConnect.remove", base);
         return;
     }
     connected_row(ctx, t, code_connect_from_text(*link));
@@ -141,7 +142,7 @@ void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, Node
     if (pending) {
         Json args = base;
         args[std::string(pending->first)] = std::move(pending->second);
-        if (const std::optional<Json> result = shell_run_command(ui, "codeConnect.set", args))
+        if (const std::optional<Json> result = shell_run_command(wf, "codeConnect.set", args))
             if (auto names = code_connect_unknown_names(*result))
                 set_status(ui, ui_tr_fmt("Not properties, kept as written: {names}", {{"names", *names}}));
     }

@@ -24,7 +24,7 @@ std::optional<std::string> code_connect_unknown_names(const Json& result);
 // The template field's id for a component and language.
 UiId code_connect_template_id(NodeId component, CodeLanguage language);
 
-void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId layer, CodeLanguage language);
+void code_connect_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId layer, CodeLanguage language);
 // While the layer's template is being typed (its field focused, a draft kept), the snippet that draft
 // writes, uncached; else the generated code, cached per change of the document.
 std::string inspect_layer_code(WindowFrame wf, UiContext& ctx, NodeId id, CodeLanguage language);

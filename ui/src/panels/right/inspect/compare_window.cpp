@@ -114,14 +114,15 @@ void compare_footer(UiContext& ctx, const Tokens& t, const CompareCache& cache, 
 }
 
 // Whether the window stays open after the action.
-bool compare_perform(UiState& ui, const CompareWindow& w, const CompareStep& a) {
+bool compare_perform(WindowFrame wf, const CompareWindow& w, const CompareStep& a) {
+    UiState& ui = wf.app;
     switch (a.kind) {
     case CompareActionKind::none: return true;
     case CompareActionKind::select:
-        (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({a.layer})}});
+        (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({a.layer})}});
         return true;
     case CompareActionKind::resolve:
-        if (!shell_run_command(ui, "dev.resolveChange", Json{{"ids", Json::array({w.id})}})) return true;
+        if (!shell_run_command(wf, "dev.resolveChange", Json{{"ids", Json::array({w.id})}})) return true;
         set_status(ui, std::string(ui_tr_text("Change resolved")));
         return false;
     case CompareActionKind::close: return false;
@@ -144,7 +145,6 @@ CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id) {
 }
 
 void compare_changes_view(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     std::optional<CompareWindow> taken = std::exchange(wf.win.dev_compare, std::nullopt);
     if (!taken) return;
     CompareWindow& w = *taken;
@@ -168,7 +168,7 @@ void compare_changes_view(WindowFrame wf, UiContext& ctx) {
         compare_footer(ctx, t, *cache, UiRect{p.x, area.y1, p.x + size.x, area.y1 + kCompareFooterHeight}, action);
         ImGui::PopStyleVar();
     }
-    if (compare_perform(ui, w, action)) {
+    if (compare_perform(wf, w, action)) {
         // A command run above may have opened another comparison: that one wins.
         if (!wf.win.dev_compare) wf.win.dev_compare = std::move(w);
     }

@@ -41,8 +41,9 @@ struct DevResourcesForms {
 
 std::string devres_secure_prefix() { return "https://"; }
 
-void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Document& doc, NodeId id, const DevResourceEntry& e,
+void devres_link_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const Document& doc, NodeId id, const DevResourceEntry& e,
               std::size_t row, DevResourcesForms& forms) {
+    UiState& ui = wf.app;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const UiRect r{at.x, at.y, at.x + available_width(), at.y + 36};
     const float m = (r.y0 + r.y1) / 2;
@@ -57,7 +58,7 @@ void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Documen
             forms.editing = *e.index;
         if (ui_icon_button_at(ctx, ui_id("devres_del", id, index), remove_rect, Icon::Minus,
                               ui_tr_text("Remove dev resource"))) {
-            (void)shell_run_command(ui, "devResource.remove", Json{{"id", id}, {"index", *e.index}});
+            (void)shell_run_command(wf, "devResource.remove", Json{{"id", id}, {"index", *e.index}});
             forms.close_edit = true;
         }
     }
@@ -84,7 +85,7 @@ void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Documen
     if (res.clicked && !on_button) (void)shell_open_link(ui, e.url);
 }
 
-void devres_edit_form(UiState& ui, UiContext& ctx, NodeId id, const DevResourceEntry& e, DevResourcesForms& forms) {
+void devres_edit_form(WindowFrame wf, UiContext& ctx, NodeId id, const DevResourceEntry& e, DevResourcesForms& forms) {
     ui_prop_row(ctx, ui_tr_text("Name"), ui_tr_text("Link"));
     const std::uint64_t index = *e.index;
     std::optional<std::string> name, url;
@@ -98,12 +99,12 @@ void devres_edit_form(UiState& ui, UiContext& ctx, NodeId id, const DevResourceE
         ImGui::SameLine(0, 8);
         done = ui_icon_button(ctx, Icon::Check, 24, false, ui_tr_text("Done")).clicked;
     }
-    if (url) (void)shell_run_command(ui, "devResource.edit", Json{{"id", id}, {"index", index}, {"url", *url}});
-    else if (name) (void)shell_run_command(ui, "devResource.edit", Json{{"id", id}, {"index", index}, {"name", *name}});
+    if (url) (void)shell_run_command(wf, "devResource.edit", Json{{"id", id}, {"index", index}, {"url", *url}});
+    else if (name) (void)shell_run_command(wf, "devResource.edit", Json{{"id", id}, {"index", index}, {"name", *name}});
     if (done) forms.close_edit = true;
 }
 
-void devres_add_form(UiState& ui, UiContext& ctx, NodeId id, DevResourcesForms& forms) {
+void devres_add_form(WindowFrame wf, UiContext& ctx, NodeId id, DevResourcesForms& forms) {
     std::optional<std::string> typed;
     {
         UiBand band;
@@ -111,12 +112,12 @@ void devres_add_form(UiState& ui, UiContext& ctx, NodeId id, DevResourcesForms& 
                                         std::string(ui_tr_text("Paste a link (")) + devres_secure_prefix() + "…)");
     }
     if (!typed || utf8_trim_white_space(*typed).empty()) return;
-    if (shell_run_command(ui, "devResource.add", Json{{"id", id}, {"url", *typed}})) forms.adding = false;
+    if (shell_run_command(wf, "devResource.add", Json{{"id", id}, {"url", *typed}})) forms.adding = false;
 }
 
 }  // namespace
 
-void dev_resources_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId id) {
+void dev_resources_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n || doc_is_page(*n)) return;
     const std::vector<DevResourceEntry> list = dev_resources_list(doc, id);
@@ -138,10 +139,10 @@ void dev_resources_section(UiState& ui, UiContext& ctx, const Document& doc, Nod
     const std::optional<std::size_t> editing_before = forms.editing;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const DevResourceEntry& e = list[i];
-        if (e.index && editing_before == *e.index) devres_edit_form(ui, ctx, id, e, forms);
-        else devres_link_row(ui, ctx, t, doc, id, e, i, forms);
+        if (e.index && editing_before == *e.index) devres_edit_form(wf, ctx, id, e, forms);
+        else devres_link_row(wf, ctx, t, doc, id, e, i, forms);
     }
-    if (forms.adding) devres_add_form(ui, ctx, id, forms);
+    if (forms.adding) devres_add_form(wf, ctx, id, forms);
     else if (list.empty() && can_add)
         ui_note_label(ctx, ui_tr_text("Link docs, code or tickets for developers."), t.text_secondary);
     if (forms.close_edit) forms.editing.reset();

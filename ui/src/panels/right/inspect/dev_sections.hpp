@@ -22,7 +22,7 @@ struct WindowFrame;
 
 // The layer's own links (at most 32, editable unless inside an instance) and those it inherits from its
 // main component and that component's set; nothing for a page or a missing layer.
-void dev_resources_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId id);
+void dev_resources_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId id);
 
 // The component playground for a component, set or instance: values tried on a scratch instance with
 // its preview, rows and code. The instance's code while a value is tried, for the Code section.

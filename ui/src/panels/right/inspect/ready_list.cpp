@@ -96,7 +96,6 @@ void filter_row(WindowFrame wf, UiContext& ctx, std::size_t filter) {
 }  // namespace
 
 void ready_for_dev_list(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;
@@ -124,10 +123,10 @@ void ready_for_dev_list(WindowFrame wf, UiContext& ctx) {
     }
     ImGui::PopID();
     if (focus_target) {
-        (void)shell_run_command(ui, "dev.focus", Json{{"id", *focus_target}});
+        (void)shell_run_command(wf, "dev.focus", Json{{"id", *focus_target}});
     } else if (row_target) {
-        (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({*row_target})}});
-        (void)shell_run_command(ui, "view.zoomSelection", Json::object());
+        (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({*row_target})}});
+        (void)shell_run_command(wf, "view.zoomSelection", Json::object());
     }
     ImGui::Dummy(ImVec2(1, 4));
 }

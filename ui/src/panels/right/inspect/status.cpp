@@ -49,7 +49,7 @@ std::string_view dev_status_text(const Document& doc, std::span<const NodeId> id
     return ui_tr_key("Mixed");
 }
 
-void dev_status_selector(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float width) {
+void dev_status_selector(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float width) {
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(dev_status_text(doc, ids)), width, Icon::Code, ui_tr_text("Status"));
     if (!ui_popup_below(ctx, dd, 0)) return;
     constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kRows{
@@ -57,7 +57,7 @@ void dev_status_selector(UiState& ui, UiContext& ctx, const Document& doc, std::
     for (const auto& [label, value] : kRows) {
         if (!ui_menu_item(ctx, ui_tr_text(label), {})) continue;
         if (!ids.empty())
-            (void)shell_run_command(ui, "node.set",
+            (void)shell_run_command(wf, "node.set",
                                     Json{{"ids", node_ids_json(ids)}, {"props", {{"devStatus", std::string(value)}}}});
         ui_popup_close(ctx);
     }
@@ -65,7 +65,6 @@ void dev_status_selector(UiState& ui, UiContext& ctx, const Document& doc, std::
 }
 
 void dev_status_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     if (ids.empty()) return;
     for (NodeId id : ids) {
         const Node* n = doc_node(doc, id);
@@ -75,7 +74,7 @@ void dev_status_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
     ui_prop_row(ctx, ui_tr_text("Status"), std::nullopt);
     {
         inspect_rows::ControlRow row;
-        dev_status_selector(ui, ctx, doc, ids, std::max(1.0f, row.left()));
+        dev_status_selector(wf, ctx, doc, ids, std::max(1.0f, row.left()));
     }
     if (ids.size() == 1) {
         const NodeId id = ids.front();
@@ -97,8 +96,8 @@ void dev_status_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
                 compare = b.clicked;
             }
         }
-        if (focus) (void)shell_run_command(ui, "dev.focus", Json{{"id", id}});
-        if (compare) (void)shell_run_command(ui, "dev.compare", Json{{"id", id}, {"show", true}});
+        if (focus) (void)shell_run_command(wf, "dev.focus", Json{{"id", id}});
+        if (compare) (void)shell_run_command(wf, "dev.compare", Json{{"id", id}, {"show", true}});
     }
     ImGui::Dummy(ImVec2(1, 4));
 }

@@ -77,8 +77,8 @@ void inspect_tab(WindowFrame wf, UiContext& ctx) {
     const Node* layer = doc_node(*doc, primary);
     (void)ui_section_header(ctx, layer ? std::string_view(layer->name) : std::string_view(), {}, false);
     dev_status_section(wf, ctx, *doc, selection);
-    annotations_section(ui, ctx, *doc, primary);
-    dev_resources_section(ui, ctx, *doc, primary);
+    annotations_section(wf, ctx, *doc, primary);
+    dev_resources_section(wf, ctx, *doc, primary);
     const std::size_t format = inspect_color_format_index(ui_mem_get_index(ctx, ui_id(kInspectColorFormatId)));
     color_format_row(ctx, t, format);
     // Kept per change of the document: a layer of a large file with long style and variable lists
@@ -92,7 +92,7 @@ void inspect_tab(WindowFrame wf, UiContext& ctx) {
     const std::size_t language = inspect_language_index(ui_mem_get_index(ctx, ui_id(kInspectLangId)));
     const std::optional<std::string> tried = dev_playground(wf, ctx, *doc, primary, inspect_language_of(language));
     inspect_code_section(wf, ctx, primary, language, tried);
-    code_connect_section(ui, ctx, *doc, primary, inspect_language_of(language));
+    code_connect_section(wf, ctx, *doc, primary, inspect_language_of(language));
     dev_plugins_section(wf, ctx);
     ImGui::PopStyleVar();
 }

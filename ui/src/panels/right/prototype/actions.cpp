@@ -37,14 +37,13 @@ Json path_json(std::span<const std::uint64_t> path) {
 
 std::optional<Json> proto_run_action_command(WindowFrame wf, const ProtoActionRef& ref, std::string_view command,
                                              const Json& extra) {
-    UiState& ui = wf.app;
     Json params = Json::object();
     params["ids"] = node_ids_json(proto_edit_targets(wf, ref.layer));
     params["index"] = ref.index;
     params["path"] = path_json(ref.path);
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it) params[it.key()] = it.value();
-    return shell_run_command(ui, command, params);
+    return shell_run_command(wf, command, params);
 }
 
 void proto_set_action(WindowFrame wf, const ProtoActionRef& ref, const Action& action) {

@@ -32,14 +32,13 @@ std::vector<NodeId> proto_edit_targets(WindowFrame wf, NodeId layer) {
 }
 
 void proto_set_interaction_fields(WindowFrame wf, NodeId layer, std::uint64_t index, const Json& fields) {
-    UiState& ui = wf.app;
     const std::vector<NodeId> ids = proto_edit_targets(wf, layer);
     Json params = Json::object();
     params["ids"] = node_ids_json(ids);
     params["index"] = index;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) params[it.key()] = it.value();
-    (void)shell_run_command(ui, "proto.interaction.set", params);
+    (void)shell_run_command(wf, "proto.interaction.set", params);
 }
 
 }  // namespace zelto::shell

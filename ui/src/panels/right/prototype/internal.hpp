@@ -31,11 +31,11 @@ struct View {
 
 inline constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 
-void flow_row(UiState& ui, UiContext& ctx, const Flow& flow);
+void flow_row(WindowFrame wf, UiContext& ctx, const Flow& flow);
 void flow_description_line(UiContext& ctx, std::string_view description);
-void flow_description_field(UiState& ui, UiContext& ctx, const Flow& flow);
-void settings_section(UiState& ui, UiContext& ctx, const View& v);
-void scroll_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer);
+void flow_description_field(WindowFrame wf, UiContext& ctx, const Flow& flow);
+void settings_section(WindowFrame wf, UiContext& ctx, const View& v);
+void scroll_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer);
 // The caption row of a label above a control row.
 void caption(UiContext& ctx, std::string_view label);
 // A 32-point row's rectangle across the available width, taken from the layout.

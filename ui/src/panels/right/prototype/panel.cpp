@@ -55,7 +55,8 @@ Action default_navigate(const View& v, NodeId layer) {
     return a ? *a : Action{ActionBack{}};
 }
 
-void flows_section(UiState& ui, UiContext& ctx, const View& v) {
+void flows_section(WindowFrame wf, UiContext& ctx, const View& v) {
+    UiState& ui = wf.app;
     const std::vector<Flow>& flows = page_flows(v.doc, v.page);
     const std::array<std::pair<Icon, std::string_view>, 1> add{{{Icon::Plus, ui_tr_text("Add starting point")}}};
     if (ui_section_header(ctx, ui_tr_text("Flow starting points"), add, flows.empty())) {
@@ -67,30 +68,30 @@ void flows_section(UiState& ui, UiContext& ctx, const View& v) {
                 break;
             }
         }
-        if (free) (void)shell_run_command(ui, "proto.flow.add", Json{{"start", *free}});
+        if (free) (void)shell_run_command(wf, "proto.flow.add", Json{{"start", *free}});
         else set_status(ui, std::string(ui_tr_text("Every top-level frame already starts a flow")));
     }
     const Tokens t = widget::tokens(ctx);
     if (flows.empty())
         hint(ctx, ui_tr_text("Select a frame and add a starting point to present it as a flow."), t.text_secondary);
     for (const Flow& f : flows) {
-        flow_row(ui, ctx, f);
+        flow_row(wf, ctx, f);
         flow_description_line(ctx, f.description);
     }
 }
 
-void flow_of_frame(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
+void flow_of_frame(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer) {
     const std::vector<Flow>& flows = page_flows(v.doc, v.page);
     const auto it = std::find_if(flows.begin(), flows.end(), [&](const Flow& f) { return f.start == layer; });
     if (it != flows.end()) {
         (void)ui_section_header(ctx, ui_tr_text("Flow starting point"), {}, false);
-        flow_row(ui, ctx, *it);
-        flow_description_field(ui, ctx, *it);
+        flow_row(wf, ctx, *it);
+        flow_description_field(wf, ctx, *it);
     } else {
         const std::array<std::pair<Icon, std::string_view>, 2> buttons{
             {{Icon::Preview, ui_tr_text("Preview this frame")}, {Icon::Plus, ui_tr_text("Add starting point")}}};
         if (auto b = ui_section_header(ctx, ui_tr_text("Flow starting point"), buttons, true))
-            (void)shell_run_command(ui, *b == 0 ? "proto.preview" : "proto.flow.add", Json{{"start", layer}});
+            (void)shell_run_command(wf, *b == 0 ? "proto.preview" : "proto.flow.add", Json{{"start", layer}});
     }
     ui_divider(ctx);
 }
@@ -104,7 +105,7 @@ bool same_interactions(const View& v, NodeId layer) {
     return true;
 }
 
-void mixed_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
+void mixed_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer) {
     const Json ids = node_ids_json(v.selection);
     const std::array<std::pair<Icon, std::string_view>, 1> add{
         {{Icon::Plus, ui_tr_text("Replace with a new interaction")}}};
@@ -114,7 +115,7 @@ void mixed_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
                       {"params", Json{{"ids", ids},
                                       {"trigger", Json{{"type", "onClick"}}},
                                       {"action", proto_action_json(default_navigate(v, layer))}}}};
-        (void)shell_run_command(ui, "command.batch",
+        (void)shell_run_command(wf, "command.batch",
                                 Json{{"label", "Replace interactions"}, {"commands", Json::array({c1, c2})}});
         proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
     }
@@ -123,14 +124,13 @@ void mixed_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
     widget::text_mid(r, r.x0 + 16, ui_tr_text("Mixed interactions: click + to replace them"), 11, t.text_secondary);
     ImGui::Indent(16);
     if (ui_text_button(ctx, ui_tr_text("Remove all"), false, true).clicked)
-        (void)shell_run_command(ui, "proto.interaction.clear", Json{{"ids", ids}});
+        (void)shell_run_command(wf, "proto.interaction.clear", Json{{"ids", ids}});
     ImGui::Dummy(ImVec2(1, 4));
     ImGui::Unindent(16);
 }
 
 // One row per interaction; the popover beside the panel for the open one.
 void interactions_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer) {
-    UiState& ui = wf.app;
     const std::vector<Interaction>& list = doc_node(v.doc, layer)->interactions();
     // Read once before anything is clicked: a change made below shows from the next frame.
     const std::optional<ProtoEditorTarget> open = proto_editor_get(ctx);
@@ -139,7 +139,7 @@ void interactions_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId 
         const Json params{{"ids", node_ids_json(proto_edit_targets(wf, layer))},
                           {"trigger", Json{{"type", "onClick"}}},
                           {"action", proto_action_json(default_navigate(v, layer))}};
-        if (auto out = shell_run_command(ui, "proto.interaction.add", params)) {
+        if (auto out = shell_run_command(wf, "proto.interaction.add", params)) {
             proto_editor_set(ctx, ProtoEditorTarget{layer, proto_result_index(*out)});
         }
     }
@@ -180,7 +180,7 @@ void interactions_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId 
         if (ui_icon_button_at(ctx, ui_id("proto_rm", layer, std::to_string(i)), rm, Icon::Minus,
                               ui_tr_text("Remove interaction"))) {
             proto_editor_set(ctx, std::nullopt);
-            (void)shell_run_command(ui, "proto.interaction.remove",
+            (void)shell_run_command(wf, "proto.interaction.remove",
                                     Json{{"ids", node_ids_json(proto_edit_targets(wf, layer))}, {"index", i}});
             return;
         }
@@ -204,7 +204,6 @@ void interactions_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId 
 }  // namespace
 
 void proto_panel_body(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     // The tab's document is held for the frame: a command run below replaces the tab's reference.
@@ -215,19 +214,19 @@ void proto_panel_body(WindowFrame wf, UiContext& ctx) {
     const View v{*held, tab->page, selection};
     if (selection.empty()) {
         proto_editor_set(ctx, std::nullopt);
-        flows_section(ui, ctx, v);
+        flows_section(wf, ctx, v);
         ui_divider(ctx);
-        settings_section(ui, ctx, v);
+        settings_section(wf, ctx, v);
         return;
     }
     const NodeId layer = selection.front();
     if (!doc_node(v.doc, layer)) return;
     if (auto open = proto_editor_get(ctx); open && open->first != layer) proto_editor_set(ctx, std::nullopt);
-    if (doc_top_frame_of(v.doc, layer) == layer) flow_of_frame(ui, ctx, v, layer);
+    if (doc_top_frame_of(v.doc, layer) == layer) flow_of_frame(wf, ctx, v, layer);
     if (same_interactions(v, layer)) interactions_section(wf, ctx, v, layer);
-    else mixed_section(ui, ctx, v, layer);
+    else mixed_section(wf, ctx, v, layer);
     ui_divider(ctx);
-    scroll_section(ui, ctx, v, layer);
+    scroll_section(wf, ctx, v, layer);
 }
 
 }  // namespace zelto::shell

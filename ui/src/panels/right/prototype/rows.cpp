@@ -65,20 +65,20 @@ bool frame_like(const Document& doc, std::optional<NodeId> id) {
 }
 
 // A caption and a drop-down of a layer property's values, each chosen value one `node.set`.
-void layer_choice_row(UiState& ui, UiContext& ctx, std::string_view label, std::span<const std::string_view> labels,
+void layer_choice_row(WindowFrame wf, UiContext& ctx, std::string_view label, std::span<const std::string_view> labels,
                       std::span<const std::string_view> values, std::size_t current, std::string_view prop,
                       const Json& ids) {
     caption(ctx, ui_tr_text(label));
     dropdown_row(ctx, labels[std::min(current, labels.size() - 1)], labels,
                  [&](std::string_view l) {
                      const auto i = static_cast<std::size_t>(std::find(labels.begin(), labels.end(), l) - labels.begin());
-                     (void)shell_run_command(ui, "node.set", Json{{"ids", ids}, {"props", Json{{prop, values[i]}}}});
+                     (void)shell_run_command(wf, "node.set", Json{{"ids", ids}, {"props", Json{{prop, values[i]}}}});
                  },
                  ui_tr_text(label));
 }
 
 // Width and height of a custom device; a drag writes only its last value, and the swap is one command.
-void custom_size_row(UiState& ui, UiContext& ctx, double width, double height) {
+void custom_size_row(WindowFrame wf, UiContext& ctx, double width, double height) {
     ImGui::Indent(16);
     const float w = std::max((widget::available_width() - 16 - 32 - 16) / 2, 36.0f);
     const double shown[2] = {width, height};
@@ -90,18 +90,18 @@ void custom_size_row(UiState& ui, UiContext& ctx, double width, double height) {
         if (const auto* set = std::get_if<NumSet>(&out.edit))
             if (set->source == NumSource::commit || set->scrub_done)
                 if (auto n = proto_custom_size_value(set->value, shown[i]))
-                    (void)shell_run_command(ui, "proto.settings", Json{{i ? "height" : "width", *n}});
+                    (void)shell_run_command(wf, "proto.settings", Json{{i ? "height" : "width", *n}});
     }
     ImGui::SameLine(0, 8);
     const UiResponse swap = ui_icon_button(ctx, Icon::Rotate, 24, false, ui_tr_text("Swap width and height"));
     if (swap.clicked && width != height)
-        (void)shell_run_command(ui, "proto.settings", Json{{"width", height}, {"height", width}});
+        (void)shell_run_command(wf, "proto.settings", Json{{"width", height}, {"height", width}});
     ImGui::Dummy(ImVec2(1, 4));
     ImGui::Unindent(16);
 }
 
 // The page's background as six hex digits; any colour that parses is sent, even the current one.
-void background_row(UiState& ui, UiContext& ctx, const Color& background) {
+void background_row(WindowFrame wf, UiContext& ctx, const Color& background) {
     caption(ctx, ui_tr_text("Background"));
     ImGui::Indent(16);
     Paint well = doc_solid_paint(Color{background.r, background.g, background.b, 1});
@@ -110,7 +110,7 @@ void background_row(UiState& ui, UiContext& ctx, const Color& background) {
     ImGui::SameLine(0, 8);
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("proto_bg"), doc_color_hex6(background), 96, {}))
         if (auto hex = proto_background_typed(*typed))
-            (void)shell_run_command(ui, "proto.settings", Json{{"background", *hex}});
+            (void)shell_run_command(wf, "proto.settings", Json{{"background", *hex}});
     ImGui::Dummy(ImVec2(1, 4));
     ImGui::Unindent(16);
 }
@@ -121,21 +121,21 @@ void caption(UiContext& ctx, std::string_view label) { ui_prop_row(ctx, label, s
 
 UiRect control_row(float height) { return widget::alloc(widget::available_width(), height); }
 
-void flow_row(UiState& ui, UiContext& ctx, const Flow& flow) {
+void flow_row(WindowFrame wf, UiContext& ctx, const Flow& flow) {
     const UiRect r = control_row();
     const float c = (r.y0 + r.y1) / 2;
     if (ui_icon_button_at(ctx, ui_id("flow_play", flow.start), {r.x0 + 12, c - 12, r.x0 + 36, c + 12}, Icon::Play,
                           ui_tr_text("Present this flow")))
-        (void)shell_run_command(ui, "proto.present", Json{{"start", flow.start}});
+        (void)shell_run_command(wf, "proto.present", Json{{"start", flow.start}});
     if (auto name = ui_text_field(ctx, ui_id("flow_name", flow.start), flow.name, {r.x0 + 42, c - 9, r.x1 - 64, c + 9},
                                   {11}, ui_tr_text("Flow name")))
-        (void)shell_run_command(ui, "proto.flow.rename", Json{{"start", flow.start}, {"name", *name}});
+        (void)shell_run_command(wf, "proto.flow.rename", Json{{"start", flow.start}, {"name", *name}});
     if (ui_icon_button_at(ctx, ui_id("flow_preview", flow.start), {r.x1 - 56, c - 12, r.x1 - 32, c + 12}, Icon::Preview,
                           ui_tr_text("Preview this flow")))
-        (void)shell_run_command(ui, "proto.preview", Json{{"start", flow.start}});
+        (void)shell_run_command(wf, "proto.preview", Json{{"start", flow.start}});
     if (ui_icon_button_at(ctx, ui_id("flow_rm", flow.start), {r.x1 - 32, c - 12, r.x1 - 8, c + 12}, Icon::Minus,
                           ui_tr_text("Remove starting point")))
-        (void)shell_run_command(ui, "proto.flow.remove", Json{{"start", flow.start}});
+        (void)shell_run_command(wf, "proto.flow.remove", Json{{"start", flow.start}});
 }
 
 void flow_description_line(UiContext& ctx, std::string_view description) {
@@ -148,27 +148,27 @@ void flow_description_line(UiContext& ctx, std::string_view description) {
         ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
 }
 
-void flow_description_field(UiState& ui, UiContext& ctx, const Flow& flow) {
+void flow_description_field(WindowFrame wf, UiContext& ctx, const Flow& flow) {
     const UiRect r = control_row();
     const float c = (r.y0 + r.y1) / 2;
     if (auto text = ui_inline_edit(ctx, ui_id("flow_desc", flow.start), flow.description,
                                    {r.x0 + 16, c - 12, r.x1 - 16, c + 12}, ui_tr_text("Add a description"),
                                    ui_tr_text("Description"));
         text && *text != flow.description)
-        (void)shell_run_command(ui, "proto.flow.rename", Json{{"start", flow.start}, {"description", *text}});
+        (void)shell_run_command(wf, "proto.flow.rename", Json{{"start", flow.start}, {"description", *text}});
 }
 
-void settings_section(UiState& ui, UiContext& ctx, const View& v) {
+void settings_section(WindowFrame wf, UiContext& ctx, const View& v) {
     const std::array<std::pair<Icon, std::string_view>, 1> open{{{Icon::Preview, ui_tr_text("Open prototype preview")}}};
     if (ui_section_header(ctx, ui_tr_text("Prototype settings"), open, false))
-        (void)shell_run_command(ui, "proto.preview", Json::object());
+        (void)shell_run_command(wf, "proto.preview", Json::object());
     const PrototypeSettings& s = page_settings(v.doc, v.page);
     static constexpr std::array<std::string_view, 8> kDevices{
         ui_tr_key("None"), "iPhone 16",   "iPhone 16 Pro Max", "Android Compact",
         "iPad mini",       "MacBook Air", ui_tr_key("Desktop"), ui_tr_key("Custom size")};
     caption(ctx, ui_tr_text("Device"));
     dropdown_row(ctx, s.device, kDevices,
-                 [&](std::string_view d) { (void)shell_run_command(ui, "proto.settings", Json{{"device", d}}); },
+                 [&](std::string_view d) { (void)shell_run_command(wf, "proto.settings", Json{{"device", d}}); },
                  ui_tr_text("Device"));
     const std::optional<DevicePreset> device = doc_device_preset(s);
     if (device && device->rotates) {
@@ -177,7 +177,7 @@ void settings_section(UiState& ui, UiContext& ctx, const View& v) {
         if (ui_text_button(ctx, landscape ? ui_tr_text("Rotate to portrait") : ui_tr_text("Rotate to landscape"), false,
                            true)
                 .clicked)
-            (void)shell_run_command(ui, "proto.settings",
+            (void)shell_run_command(wf, "proto.settings",
                                     Json{{"rotation", landscape ? "portrait" : "landscape"}});
         ImGui::Dummy(ImVec2(1, 4));
         ImGui::Unindent(16);
@@ -191,19 +191,19 @@ void settings_section(UiState& ui, UiContext& ctx, const View& v) {
         }
         caption(ctx, ui_tr_text("Color"));
         dropdown_row(ctx, current, names,
-                     [&](std::string_view c) { (void)shell_run_command(ui, "proto.settings", Json{{"color", c}}); },
+                     [&](std::string_view c) { (void)shell_run_command(wf, "proto.settings", Json{{"color", c}}); },
                      ui_tr_text("Color"));
     }
-    if (device && s.device == "Custom size") custom_size_row(ui, ctx, device->width, device->height);
+    if (device && s.device == "Custom size") custom_size_row(wf, ctx, device->width, device->height);
     ImGui::Indent(16);
     if (ui_checkbox(ctx, s.responsive, ui_tr_text("Responsive")))
-        (void)shell_run_command(ui, "proto.settings", Json{{"responsive", !s.responsive}});
+        (void)shell_run_command(wf, "proto.settings", Json{{"responsive", !s.responsive}});
     ImGui::Dummy(ImVec2(1, 4));
     ImGui::Unindent(16);
-    background_row(ui, ctx, s.background);
+    background_row(wf, ctx, s.background);
 }
 
-void scroll_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
+void scroll_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer) {
     const Node* n = doc_node(v.doc, layer);
     const bool position = frame_like(v.doc, n->parent);
     const bool overflow = doc_kind_is_frame_like(n->kind);
@@ -215,14 +215,14 @@ void scroll_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
         static constexpr std::array<std::string_view, 3> kLabels{ui_tr_key("Scroll with parent"), ui_tr_key("Fixed"),
                                                                  ui_tr_key("Sticky")};
         static constexpr std::array<std::string_view, 3> kValues{"scrolls", "fixed", "sticky"};
-        layer_choice_row(ui, ctx, ui_tr_key("Position"), kLabels, kValues,
+        layer_choice_row(wf, ctx, ui_tr_key("Position"), kLabels, kValues,
                          static_cast<std::size_t>(n->scroll_position), "scrollPosition", ids);
     }
     if (overflow) {
         static constexpr std::array<std::string_view, 4> kLabels{ui_tr_key("No scrolling"), ui_tr_key("Horizontal"),
                                                                  ui_tr_key("Vertical"), ui_tr_key("Both directions")};
         static constexpr std::array<std::string_view, 4> kValues{"none", "horizontal", "vertical", "both"};
-        layer_choice_row(ui, ctx, ui_tr_key("Overflow"), kLabels, kValues, static_cast<std::size_t>(n->overflow),
+        layer_choice_row(wf, ctx, ui_tr_key("Overflow"), kLabels, kValues, static_cast<std::size_t>(n->overflow),
                          "overflow", ids);
     }
 }

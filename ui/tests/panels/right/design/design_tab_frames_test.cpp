@@ -26,6 +26,7 @@
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(DesignTabFrames, ConvertKindMenuRunsOnlyTheOtherKind) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(200, 100));
         ImGui::Begin("menu_test", nullptr, ImGuiWindowFlags_NoDecoration);
-        convert_kind_menu(ui, ctx, ids, false);
+        convert_kind_menu(main_window_frame(ui), ctx, ids, false);
         ImGui::End();
         ImGui::Render();
         time += 1.0 / 60;

@@ -13,7 +13,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -158,7 +158,7 @@ TEST_F(EffectFrames, AReorderCarriesTheOpenSettingsAndTheColourPopup) {
     set_effects({0, 2, 5});  // shadow, layer blur, texture: the texture is the top row
     tab().selection = {rect};
     ui_mem_set_bool(ctx, ui_id(slot::kFxOpen, 1), true);
-    window_ui(ui).pickers.color_popup = color_target::EffectColor{{rect}, 0, false};
+    main_window_frame(ui).win.pickers.color_popup = color_target::EffectColor{{rect}, 0, false};
     started();
     frame();
     const UiRect top = *find("Texture");
@@ -173,7 +173,7 @@ TEST_F(EffectFrames, AReorderCarriesTheOpenSettingsAndTheColourPopup) {
     EXPECT_TRUE(std::holds_alternative<Texture>(effects()[0].kind));
     EXPECT_TRUE(ui_fx_open_get(ctx, 2).value_or(false)) << "the blur's settings moved up with it";
     EXPECT_FALSE(ui_fx_open_get(ctx, 1).value_or(false));
-    EXPECT_EQ(std::get<color_target::EffectColor>(*window_ui(ui).pickers.color_popup).index, 1u) << "the shadow moved up one";
+    EXPECT_EQ(std::get<color_target::EffectColor>(*main_window_frame(ui).win.pickers.color_popup).index, 1u) << "the shadow moved up one";
 }
 
 TEST_F(EffectFrames, AMixedSelectionShowsNoRowsAndAddsToEach) {

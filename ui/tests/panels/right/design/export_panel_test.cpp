@@ -235,10 +235,10 @@ TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
     started();
     frame();
     const UiId cache = ui_id(slot::kExportPreview);
-    EXPECT_FALSE(ui.win().dialogs.export_preview);
+    EXPECT_FALSE(ui.main_window.dialogs.export_preview);
     EXPECT_FALSE(ctx.store().find<ExportPreviewCache>(cache)) << "closed: nothing rendered";
     press("Preview");
-    EXPECT_TRUE(ui.win().dialogs.export_preview);
+    EXPECT_TRUE(ui.main_window.dialogs.export_preview);
     const ExportPreviewCache* shown = ctx.store().find<ExportPreviewCache>(cache);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->layer, icon);
@@ -248,9 +248,9 @@ TEST_F(ExportFrames, ThePreviewRowFlipsTheWindowsFlag) {
     EXPECT_EQ(shown->thumbnail->width, 40u);
     EXPECT_EQ(shown->thumbnail->height, 40u);
     press("Preview");
-    EXPECT_FALSE(ui.win().dialogs.export_preview);
+    EXPECT_FALSE(ui.main_window.dialogs.export_preview);
     // Set from outside (the control channel sets the same flag): the next frame draws it.
-    ui.win().dialogs.export_preview = true;
+    ui.main_window.dialogs.export_preview = true;
     const NodeId other = add(RectangleKind{}, 40, 0, 20, 20);
     ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {other}}}));
     tab().selection = {other};

@@ -158,7 +158,7 @@ TEST_F(FieldEdits, NothingForNoneOrNoIds) {
     ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", FieldEdit{});
     ui_node_edit_opacity(main_window_frame(ui), {}, "opacity", commit(50));
     ui_node_edit_opacity(main_window_frame(ui), {}, "opacity", step(50, true));
-    ui_set_node_props(ui, {}, Json{{"opacity", 0.5}});
+    ui_set_node_props(main_window_frame(ui), {}, Json{{"opacity", 0.5}});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log);
     EXPECT_FALSE(tab().gesture.has_value()) << "no gesture for nothing";
     EXPECT_EQ(depth(), 0u);

@@ -10,7 +10,7 @@
 #include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -143,14 +143,14 @@ TEST_F(FillSectionFrames, RowsTopFirstAHexCommitAndTheSwatchOpensThePopup) {
 
     // The swatch sits 28 left of the hex field, 16 wide.
     click_at({middle->x0 - 16, (middle->y0 + middle->y1) / 2});
-    ASSERT_TRUE(window_ui(ui).pickers.color_popup);
-    EXPECT_EQ(*window_ui(ui).pickers.color_popup, (ColorTarget{color_target::NodePaint{{rect}, 1, true}}));
+    ASSERT_TRUE(main_window_frame(ui).win.pickers.color_popup);
+    EXPECT_EQ(*main_window_frame(ui).win.pickers.color_popup, (ColorTarget{color_target::NodePaint{{rect}, 1, true}}));
     frame();
     EXPECT_TRUE(drawn("color_picker"));
 }
 
 TEST_F(FillSectionFrames, ADragReordersAndThePopupFollowsItsPaint) {
-    window_ui(ui).pickers.color_popup = color_target::NodePaint{{rect}, 1, true};
+    main_window_frame(ui).win.pickers.color_popup = color_target::NodePaint{{rect}, 1, true};
     const auto top = hex(2), bottom = hex(0);
     ASSERT_TRUE(top && bottom);
     // The grip is the row's left strip: 16 wide, left of the content inset.
@@ -165,8 +165,8 @@ TEST_F(FillSectionFrames, ADragReordersAndThePopupFollowsItsPaint) {
     frame(to, false, {button(UiButton::primary, false, to)});
     frame();
     EXPECT_EQ(fills(), (std::vector<Paint>{c, a, b}));
-    ASSERT_TRUE(window_ui(ui).pickers.color_popup);
-    EXPECT_EQ(std::get<color_target::NodePaint>(*window_ui(ui).pickers.color_popup).index, 2u) << "b moved up one";
+    ASSERT_TRUE(main_window_frame(ui).win.pickers.color_popup);
+    EXPECT_EQ(std::get<color_target::NodePaint>(*main_window_frame(ui).win.pickers.color_popup).index, 2u) << "b moved up one";
 }
 
 TEST_F(FillSectionFrames, AMixedSelectionShowsNoRows) {

@@ -11,7 +11,7 @@
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -124,7 +124,7 @@ struct PickerFrames : test::SectionFrames {
         return run("style.create", Json{{"type", "paint"}, {"name", std::move(name)}, {"value", std::move(colour)}})["id"];
     }
     const std::vector<Style>& styles() { return *tab().document->styles; }
-    std::optional<StylePickerState>& picker() { return window_ui(ui).pickers.style_picker; }
+    std::optional<StylePickerState>& picker() { return main_window_frame(ui).win.pickers.style_picker; }
     StylePickerState open(std::uint8_t slot) {
         return StylePickerState{tab().selection, {}, std::nullopt, 200, slot};
     }
@@ -152,20 +152,20 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     const std::size_t before = engine_command_log(ui_engine(ui)).size();
     EditedStyle e = edited_style_from(styles().front());
     e.name = "   ";
-    commit_style_edit(ui, styles(), e);
+    commit_style_edit(main_window_frame(ui), styles(), e);
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), before);
     e.name = " Brand ";
     e.description = "Main";
-    commit_style_edit(ui, styles(), e);
+    commit_style_edit(main_window_frame(ui), styles(), e);
     EXPECT_EQ(args(), (Json{{"style", e.id}, {"name", "Brand"}, {"description", "Main"}}));
 
     // Apply closes; folder and view toggles flip the interface's state.
     EXPECT_TRUE(style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::Apply{{styles().front().id, {}}}));
     EXPECT_EQ(doc_node(*tab().document, rect)->styles().fill, styles().front().id);
     (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::ToggleFolder{"Brand"});
-    EXPECT_TRUE(window_ui(ui).pickers.picker_collapsed.contains("Brand"));
+    EXPECT_TRUE(main_window_frame(ui).win.pickers.picker_collapsed.contains("Brand"));
     (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::ToggleFolder{"Brand"});
-    EXPECT_TRUE(window_ui(ui).pickers.picker_collapsed.empty());
+    EXPECT_TRUE(main_window_frame(ui).win.pickers.picker_collapsed.empty());
     (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::DeleteStyle{state.edited->id});
     EXPECT_FALSE(state.edited) << "deleting leaves the edit page";
 }

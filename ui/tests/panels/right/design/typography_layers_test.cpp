@@ -157,7 +157,7 @@ TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
               json_parse(fmt::format(R"({{"fontSize":3,"ids":[{},{}]}})", a, b)))
         << "a caret alone names the layers";
 
-    typography_set_prop({a, b}, std::nullopt)(ui, "fontSize", Json(20));
+    typography_set_prop(main_window_frame(ui), {a, b}, std::nullopt)(ui, "fontSize", Json(20));
     EXPECT_EQ(last().id, "node.set");
     EXPECT_EQ(last().args, json_parse(fmt::format(R"({{"ids":[{},{}],"props":{{"fontSize":20}}}})", a, b)));
     EXPECT_EQ(data(b).style.font_size, 20);
@@ -168,7 +168,7 @@ TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
     const auto range = text_edit_range(ui.engine, ui.engine.active_tab()->id);
     ASSERT_TRUE(range);
     EXPECT_EQ(range->start, 2u);
-    typography_set_prop({a, b}, range)(ui, "fontStyle", Json("Bold"));
+    typography_set_prop(main_window_frame(ui), {a, b}, range)(ui, "fontStyle", Json("Bold"));
     EXPECT_EQ(last().id, "text.style");
     EXPECT_EQ(last().args, json_parse(fmt::format(R"({{"end":5,"fontStyle":"Bold","id":{},"start":2}})", a)));
     ASSERT_EQ(data(a).runs.size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
     EXPECT_EQ(data(b).style.font_style, "Regular") << "the other layer is left alone";
 
     const std::size_t before = engine_command_log(ui.engine).size();
-    typography_set_prop({}, std::nullopt)(ui, "fontSize", Json(9));
+    typography_set_prop(main_window_frame(ui), {}, std::nullopt)(ui, "fontSize", Json(9));
     EXPECT_EQ(engine_command_log(ui.engine).size(), before) << "no ids, no range: nothing";
 }
 

@@ -35,7 +35,7 @@ struct InspectFrames : test::SectionFrames {
         card = add(RectangleKind{}, 10, 20, 24, 40);
         edit(card).name = "Card";
         edit(card).set_fills({doc_solid_paint({1, 0, 0, 1})});
-        ui.win().right_tab = RightTab::Inspect;
+        ui.main_window.right_tab = RightTab::Inspect;
     }
     std::size_t commands_named(std::string_view id, std::size_t from = 0) {
         std::size_t n = 0;
@@ -245,7 +245,7 @@ TEST_F(InspectFrames, ReadyListCacheKeepsItsListUntilTheKeyMoves) {
     const auto* first = ready_list_items(main_window_frame(ui));
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->empty()) << "ready for dev only";
-    ui.win().dev->ready_filter = 1;
+    ui.main_window.dev->ready_filter = 1;
     const auto* completed = ready_list_items(main_window_frame(ui));
     ASSERT_EQ(completed->size(), 1u);
     EXPECT_EQ(completed->front().name, "Card");
@@ -254,9 +254,9 @@ TEST_F(InspectFrames, ReadyListCacheKeepsItsListUntilTheKeyMoves) {
     EXPECT_EQ(ready_list_items(main_window_frame(ui))->front().name, "Card");
     ++tab().revision;
     EXPECT_EQ(ready_list_items(main_window_frame(ui))->front().name, "Changed behind the counter");
-    ui.win().dev->ready_filter = 7;  // any status
+    ui.main_window.dev->ready_filter = 7;  // any status
     EXPECT_EQ(ready_list_items(main_window_frame(ui))->size(), 1u);
-    EXPECT_EQ(ui.win().dev->ready_list_cache->key.input, 2u);
+    EXPECT_EQ(ui.main_window.dev->ready_list_cache->key.input, 2u);
 }
 
 TEST_F(InspectFrames, LayerCodeIsCachedPerDocumentChangeLayerAndLanguage) {
@@ -286,7 +286,7 @@ struct StatusFrames : test::SectionFrames {
         a = add(FrameKind{}, 0, 0, 100, 100);
         b = add(FrameKind{}, 200, 0, 100, 100);
         inner = add(FrameKind{}, 10, 10, 20, 20, a);
-        ui.win().right_tab = RightTab::Inspect;
+        ui.main_window.right_tab = RightTab::Inspect;
     }
 };
 
@@ -360,7 +360,7 @@ struct FocusBarFrames : test::SectionFrames {
         b = add(FrameKind{}, 200, 0, 100, 100);
         edit(a).name = "First";
         edit(b).name = "Second";
-        ui.win().canvas_rect = {0, 0, 1000, 800};
+        ui.main_window.canvas_rect = {0, 0, 1000, 800};
         for (NodeId id : {a, b})
             EXPECT_TRUE(ui.engine.execute("node.set", Json{{"ids", {id}}, {"props", {{"devStatus", "readyForDev"}}}}));
     }
@@ -422,7 +422,7 @@ struct AnnotationFrames : test::SectionFrames {
         SectionFrames::SetUp();
         card = add(FrameKind{}, 10, 20, 24, 40);
         edit(card).name = "Card";
-        ui.win().right_tab = RightTab::Inspect;
+        ui.main_window.right_tab = RightTab::Inspect;
     }
     void run_ok(std::string_view id, Json args) { ASSERT_TRUE(ui.engine.execute(id, std::move(args))) << id; }
     const Node& layer() { return node(card); }
@@ -466,7 +466,7 @@ TEST_F(AnnotationFrames, CategoriesSectionAddsRenamesDeletesAndSetsTheFilter) {
     frame();
     press("All categories");
     press("No category");
-    EXPECT_EQ(ui.win().dev->annotation_filter, "none");
+    EXPECT_EQ(ui.main_window.dev->annotation_filter, "none");
     frame();
     EXPECT_TRUE(find("No category"));
     EXPECT_FALSE(find("All categories")) << "the menu closed";
@@ -624,7 +624,7 @@ TEST_F(AnnotationCanvas, CardsStackBesideTheLayerWithOneLeader) {
 
     // The filter hides the first: the line goes to the first card shown.
     run_ok("annotation.edit", Json{{"id", card}, {"index", 1}, {"category", "content"}});
-    ui.win().dev->annotation_filter = "content";
+    ui.main_window.dev->annotation_filter = "content";
     ASSERT_EQ(cards().size(), 1u);
     const std::vector<CanvasShape> one = draw();
     EXPECT_EQ(count(one, CanvasShape::Kind::segment), 1u);
@@ -656,9 +656,9 @@ TEST_F(AnnotationCanvas, KeptNoteLinesFollowTheFontAndTheText) {
 TEST_F(AnnotationCanvas, HiddenLayersOtherTabsAndPresentingDrawNothing) {
     run_ok("annotation.add", Json{{"id", card}, {"label", "Note"}});
     ASSERT_EQ(cards().size(), 1u);
-    ui.win().right_tab = RightTab::Design;
+    ui.main_window.right_tab = RightTab::Design;
     EXPECT_TRUE(draw().empty());
-    ui.win().right_tab = RightTab::Inspect;
+    ui.main_window.right_tab = RightTab::Inspect;
     run_ok("node.set", Json{{"ids", {card}}, {"props", {{"visible", false}}}});
     EXPECT_TRUE(cards().empty());
     run_ok("node.set", Json{{"ids", {card}}, {"props", {{"visible", true}}}});
@@ -685,9 +685,9 @@ TEST_F(AnnotationCanvas, ADeletedFilterCategoryResetsAndFocusRestricts) {
     const NodeId inner = add(RectangleKind{}, 5, 5, 10, 10, other);
     run_ok("annotation.add", Json{{"id", card}, {"label", "Outside"}});
     run_ok("annotation.add", Json{{"id", inner}, {"label", "Inside"}});
-    ui.win().dev->annotation_filter = "gone";
+    ui.main_window.dev->annotation_filter = "gone";
     EXPECT_EQ(cards().size(), 2u);
-    EXPECT_EQ(ui.win().dev->annotation_filter, "all");
+    EXPECT_EQ(ui.main_window.dev->annotation_filter, "all");
 
     run_ok("dev.focus", Json{{"id", other}});
     const std::vector<UiRect> focused = cards();
@@ -715,7 +715,7 @@ constexpr std::string_view kCssHint =
 struct CodeConnectFrames : test::ComponentFrames {
     void SetUp() override {
         ComponentFrames::SetUp();
-        ui.win().right_tab = RightTab::Inspect;
+        ui.main_window.right_tab = RightTab::Inspect;
     }
     void react() { ui_mem_set_index(ctx, ui_id(kInspectLangId), 2); }
 };

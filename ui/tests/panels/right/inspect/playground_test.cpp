@@ -13,7 +13,7 @@
 #include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -30,9 +30,9 @@ struct PlaygroundFrames : test::SectionFrames {
                                       Json{{"id", button}, {"name", "Label"}, {"type", "text"}, {"default", "OK"}}));
         ASSERT_TRUE(ui_engine(ui).execute("component.addProperty",
                                       Json{{"id", button}, {"name", "Icon"}, {"type", "boolean"}, {"default", true}}));
-        window_ui(ui).right_tab = RightTab::Inspect;
+        main_window_frame(ui).win.right_tab = RightTab::Inspect;
     }
-    DevUi& dev() { return *window_ui(ui).dev; }
+    DevUi& dev() { return *main_window_frame(ui).win.dev; }
 };
 
 TEST(PlaygroundRows, VariantBooleanAndTextRowsOnly) {

@@ -2,7 +2,7 @@
 // Whole frames of the Prototype tab over two frames and a layer in the first that navigates to the second.
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell::test {
@@ -17,7 +17,7 @@ struct PanelFrames : FrameFixture {
         Interaction i;
         i.actions.push_back(ActionNavigate{frame_b, false});
         (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
-        window_ui(ui).right_tab = RightTab::Prototype;
+        main_window_frame(ui).win.right_tab = RightTab::Prototype;
         started();
     }
 };

@@ -1377,7 +1377,7 @@ TEST_F(ActionListFrames, AMixedSelectionIsReplacedWithOneNewInteractionInOneStep
 // each one step.
 TEST_F(ActionListFrames, TheSettingsRowsTurnTheDeviceAndSwitchResponsiveEachInOneStep) {
     tab().selection.clear();
-    ASSERT_TRUE(shell_run_command(ui, "proto.settings", Json{{"device", "iPhone 16"}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "proto.settings", Json{{"device", "iPhone 16"}}));
     frame();
     frame();
     const auto settings = [&] { return present_page_settings(*tab().document, frame_a); };
@@ -1403,8 +1403,8 @@ TEST_F(ActionListFrames, TheSettingsRowsTurnTheDeviceAndSwitchResponsiveEachInOn
 // The flow's description row under its frame: a committed text is sent only when it differs byte for
 // byte from the stored one (letter case counts); Escape sends nothing.
 TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
-    ASSERT_TRUE(shell_run_command(ui, "proto.flow.add", Json{{"start", frame_a}}));
-    ASSERT_TRUE(shell_run_command(ui, "proto.flow.rename", Json{{"start", frame_a}, {"description", "Pay"}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "proto.flow.add", Json{{"start", frame_a}}));
+    ASSERT_TRUE(shell_run_command(main_window_frame(ui), "proto.flow.rename", Json{{"start", frame_a}, {"description", "Pay"}}));
     tab().selection = {frame_a};
     frame();
     frame();

@@ -167,11 +167,11 @@ struct PublishFormState {
 // The libraries page below its header row, for the document taken this frame from the window's tab.
 void library_publishing(WindowFrame wf, UiContext& ctx, float width, const Document& doc, TabId tab);
 // A library command through the runner (its error on the status line).
-std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args);
-void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
-                                std::function<void(UiState&, const Json&)> then);
+std::optional<Json> asset_library_command(WindowFrame wf, std::string_view id, const Json& args);
+void asset_library_command_then(WindowFrame wf, std::string_view id, const Json& args,
+                                std::function<void(WindowFrame, const Json&)> then);
 // Runs instance.place (library.place for a library's component) at the page point.
-void asset_place_at(UiState& ui, const AssetLibrary& library, NodeId component, double x, double y);
+void asset_place_at(WindowFrame wf, const AssetLibrary& library, NodeId component, double x, double y);
 // The Assets tab's body in the rectangle below the panel header.
 void assets_browser(WindowFrame wf, UiContext& ctx, UiRect rect);
 

@@ -12,6 +12,7 @@
 #include "zelto/codec/plugin_directory_codec.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -54,10 +55,10 @@ void plugin_dir_install_done(UiState& ui, const Json& result, bool update);
 
 // Browsing a server (trimmed; nothing for a blank one): the confirmation closes and a waiting
 // install is forgotten.
-void plugin_dir_browse(UiState& ui, UiContext& ctx, std::string_view server);
+void plugin_dir_browse(WindowFrame wf, UiContext& ctx, std::string_view server);
 // The Browse tab's body; the confirmation while one is pending.
-void show_plugin_browse_tab(UiState& ui, UiContext& ctx, const Tokens& t);
-void show_plugin_install_confirm(UiState& ui, UiContext& ctx, const Tokens& t);
+void show_plugin_browse_tab(WindowFrame wf, UiContext& ctx, const Tokens& t);
+void show_plugin_install_confirm(WindowFrame wf, UiContext& ctx, const Tokens& t);
 // The plugins window closed: waiting directory commands forgotten, the confirmation dropped.
 void plugin_dir_window_closed(UiState& ui, UiContext& ctx);
 

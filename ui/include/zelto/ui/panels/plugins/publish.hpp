@@ -15,6 +15,6 @@ bool plugin_is_development(const InstalledPlugin& p);
 // Opens the form for the plugin.
 void plugin_publish_open(UiContext& ctx, const InstalledPlugin& p);
 // The form while one is open: the directory's server and, until a publish went through, the publisher key.
-void show_plugin_publish_form(UiState& ui, UiContext& ctx, const Tokens& t);
+void show_plugin_publish_form(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
 }  // namespace zelto::shell

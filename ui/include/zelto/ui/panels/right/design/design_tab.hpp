@@ -37,10 +37,10 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
 // The arc rows of ellipses, else the polygon and star rows; whether anything was drawn.
 bool shape_param_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The block of sections and top-level frames (section colour, status and its follow-up rows).
-void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void ui_section_props(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The two check rows "Frame" and "Group" of the layer header's kind menus: choosing the other kind
 // converts the selection, either choice closes the menu.
-void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current);
+void convert_kind_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, bool frame_current);
 // The row of one gradient stop: its swatch, "Stop {n}  {hex}" and the button that binds its colour.
 // `key` is the colour's binding key ("fills/0/stops/2/color").
 void gradient_stop_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
@@ -49,7 +49,7 @@ void gradient_stop_color_row(WindowFrame wf, UiContext& ctx, std::span<const Nod
 // "Stop 3  3366FF" for the third stop of that colour.
 std::string gradient_stop_label(std::uint64_t index, const Color& color);
 // Presets of the Frame tool: a click makes a frame of that size and returns to the Move tool.
-void frame_presets_panel(UiState& ui, UiContext& ctx);
+void frame_presets_panel(WindowFrame wf, UiContext& ctx);
 
 // ---- What the sections show
 
@@ -110,7 +110,7 @@ struct PolygonValues {
 std::optional<PolygonValues> polygon_values(const Document& doc, std::span<const NodeId> ids);
 
 // Variable mode rows of frame-like layers; whether anything was drawn.
-bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+bool variable_mode_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 enum class VariableModeState : std::uint8_t { Auto, Mixed, Pinned };
 struct VariableModeRow {
     VariableModeState state = VariableModeState::Auto;

@@ -87,7 +87,7 @@ void ui_node_field_run(WindowFrame wf, std::span<const NodeId> ids, const NodeFi
                        const NumericFieldEdit& edit);
 
 // Runs node.set {"ids", "props"}; nothing for no ids.
-void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props);
+void ui_set_node_props(WindowFrame wf, std::span<const NodeId> ids, Json props);
 
 // Editors of plain field edits.
 void ui_node_set_number_nonneg(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);

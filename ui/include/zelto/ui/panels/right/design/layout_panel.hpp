@@ -61,11 +61,11 @@ std::optional<double> layout_gap_shown(const AutoLayout& al);
 // The auto-gap dropdown's text: "Space between", "Space around", "Space evenly" or "Fixed gap".
 std::string_view layout_auto_gap_text(MainAlign a);
 
-void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<const NodeId> ids,
+void layout_direction_row(bool enabled, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
                           const AutoLayout& al);
 void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al);
-void layout_auto_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
-void layout_wrap_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
+void layout_auto_gap_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids);
+void layout_wrap_gap_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids);
 void layout_advanced_scope(bool enabled, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids,
                            const AutoLayout& al, const Document& doc);
 void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
@@ -138,11 +138,11 @@ struct SizingMenuInput {
     bool has_limits = false;
 };
 std::vector<SizingMenuEntry> layout_sizing_menu_entries(const SizingMenuInput& in);
-void layout_sizing_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const SizingMenuInput& in);
+void layout_sizing_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const SizingMenuInput& in);
 
 // ---- Scale section
 
-void ui_scale_panel(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void ui_scale_panel(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 
 struct ScaleEdit {
     bool changed = false;
@@ -159,7 +159,7 @@ std::optional<Json> scale_command_args(std::span<const NodeId> ids, const Rect& 
                                        std::array<std::uint8_t, 2> anchor, const ScaleEdit& edit);
 
 void scale_size_rows(UiContext& ctx, float row_height, const Rect& bounds, float field_width, ScaleEdit& out);
-UiRect scale_factor_row(UiState& ui, UiContext& ctx, float row_height, float inset, float field_width,
+UiRect scale_factor_row(WindowFrame wf, UiContext& ctx, float row_height, float inset, float field_width,
                         ScaleEdit& out, std::array<std::uint8_t, 2> anchor);
 // The 3 × 3 anchor grid; the dot clicked this frame.
 std::optional<std::array<std::uint8_t, 2>> ui_scale_anchor_grid(UiContext& ctx, std::uint8_t column,

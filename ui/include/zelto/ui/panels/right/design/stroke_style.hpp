@@ -64,13 +64,13 @@ std::string_view stroke_cap_label(CapStyle cap);
 std::string_view stroke_join_label(LineJoin join);
 
 // The option menus, each the body of an open popup: a chosen row runs its command and closes it.
-void stroke_dash_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, double w);
-void stroke_join_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
-void stroke_cap_menu(UiState& ui, UiContext& ctx, std::string_view key, std::span<const NodeId> ids);
-void width_profile_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
-void brush_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
-void stroke_align_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
-void stroke_sides_menu(UiState& ui, UiContext& ctx, std::optional<double> weight, std::span<const NodeId> ids);
+void stroke_dash_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, double w);
+void stroke_join_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids);
+void stroke_cap_menu(WindowFrame wf, UiContext& ctx, std::string_view key, std::span<const NodeId> ids);
+void width_profile_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids);
+void brush_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids);
+void stroke_align_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids);
+void stroke_sides_menu(WindowFrame wf, UiContext& ctx, std::optional<double> weight, std::span<const NodeId> ids);
 
 // ---- Previews
 

@@ -19,6 +19,7 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/response.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -64,7 +65,7 @@ struct StyleRowInputs {
     std::string_view label;
     bool* open_picker = nullptr;
 };
-void style_row_body(UiState& ui, UiContext& ctx, float height, const StyleRowInputs& in,
+void style_row_body(WindowFrame wf, UiContext& ctx, float height, const StyleRowInputs& in,
                     std::span<const NodeId> ids);
 // The row's label: the style's name, "Missing style" when none answers, "Mixed" for several.
 std::string style_row_label(const Document& doc, const StyleCommonRef& ref);

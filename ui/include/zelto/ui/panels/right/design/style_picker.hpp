@@ -122,7 +122,7 @@ struct StylePickerOutput {
 // The list page and the edit page of the picker.
 void style_picker_popup(WindowFrame wf, UiContext& ctx, const Document& doc, StylePickerState& state,
                         StylePickerOutput& out);
-void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePickerState& state,
+void edit_style_page(WindowFrame wf, UiContext& ctx, const Document& doc, StylePickerState& state,
                      StylePickerOutput& out);
 // Runs the action's commands and changes the state; true when the picker closes after it.
 bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState& state, const StylePickerAction& action);
@@ -134,7 +134,7 @@ std::pair<std::string, Json> apply_style(const StylePick& pick, std::span<const 
 // "{base} {n}" for the smallest n from 1 no style of any kind is named.
 std::string style_default_name(const std::vector<Style>& styles, std::string_view base);
 // Saves a changed name (trimmed, not blank) and description of the edited style with style.update.
-void commit_style_edit(UiState& ui, const std::vector<Style>& styles, const EditedStyle& edited);
+void commit_style_edit(WindowFrame wf, const std::vector<Style>& styles, const EditedStyle& edited);
 EditedStyle edited_style_from(const Style& style);
 // "Grid 8", "Columns 12", "Rows 3".
 std::string grid_style_summary(const LayoutGrid& grid);

@@ -69,9 +69,10 @@ bool typography_can_put_on_path(const Document& doc, std::span<const NodeId> ids
 Json typography_style_args(std::span<const NodeId> ids, const std::optional<TextEditRange>& range, Json style);
 
 // Sends one character property: `text.style` on the edited characters while some are selected, else
-// `node.set` on the ids (nothing for no ids).
+// `node.set` on the ids (nothing for no ids), as commands of the window whose frame made it: it lives for
+// that frame only.
 using TypographySetProp = std::function<void(UiState& ui, std::string_view key, const Json& value)>;
-TypographySetProp typography_set_prop(std::vector<NodeId> ids, std::optional<TextEditRange> range);
+TypographySetProp typography_set_prop(WindowFrame wf, std::vector<NodeId> ids, std::optional<TextEditRange> range);
 
 // ---- The main rows
 

@@ -41,7 +41,7 @@ bool dev_status_target(const Document& doc, const Node& n);
 // none is found (English keys).
 std::string_view dev_status_text(const Document& doc, std::span<const NodeId> ids);
 // A dropdown of the shared status; a pick sets it on every id with one `node.set`.
-void dev_status_selector(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float width);
+void dev_status_selector(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float width);
 // The Inspect tab's Status row and, for one layer, its focus view and compare buttons; nothing unless
 // every id is a status target.
 void dev_status_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
