@@ -65,6 +65,13 @@ std::expected<UiTexture, std::string> UiTexture::create(std::string name, const 
     return t;
 }
 
+std::expected<std::shared_ptr<UiTexture>, std::string> ui_texture_shared(const std::string& name,
+                                                                       const UiColorImage& image) {
+    auto t = UiTexture::create(name, image, UiTextureFilter::linear);
+    if (!t) return std::unexpected(t.error());
+    return std::make_shared<UiTexture>(std::move(*t));
+}
+
 UiTexture::UiTexture(UiTexture&& o) noexcept
     : name_(std::move(o.name_)), gl_(std::exchange(o.gl_, 0)), width_(o.width_), height_(o.height_) {}
 

@@ -22,6 +22,7 @@
 #include "zelto/text/text_metrics.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
+#include "zelto/ui/host/texture.hpp"
 
 namespace zelto {
 
@@ -29,12 +30,6 @@ namespace {
 
 constexpr double kMaxWidth = 400, kMaxHeight = 60;
 constexpr std::uint8_t kTextEnd = 0xFF;  // never a byte of UTF-8
-
-std::expected<std::shared_ptr<UiTexture>, std::string> gpu_upload(const std::string& name, const UiColorImage& image) {
-    auto t = UiTexture::create(name, image, UiTextureFilter::linear);
-    if (!t) return std::unexpected(t.error());
-    return std::make_shared<UiTexture>(std::move(*t));
-}
 
 void hash_text(detail::SipHasher<1, 3>& h, std::string_view s) {
     h.write(s);
@@ -59,7 +54,7 @@ FontPreviewCache& ui_font_preview_cache(UiContext& ctx) {
     auto& slot = ctx.store().get_or_create<std::shared_ptr<FontPreviewCache>>(ui_id("font_previews"));
     if (!slot) {
         slot = std::make_shared<FontPreviewCache>();
-        slot->upload = gpu_upload;
+        slot->upload = ui_texture_shared;
     }
     return *slot;
 }

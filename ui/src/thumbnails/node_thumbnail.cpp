@@ -11,6 +11,7 @@
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/host/store.hpp"
+#include "zelto/ui/host/texture.hpp"
 
 namespace zelto {
 
@@ -19,12 +20,6 @@ namespace {
 struct UploadSlot {
     NodeThumbnailUpload upload;
 };
-
-std::expected<std::shared_ptr<UiTexture>, std::string> gpu_upload(const std::string& name, const UiColorImage& image) {
-    auto t = UiTexture::create(name, image, UiTextureFilter::linear);
-    if (!t) return std::unexpected(t.error());
-    return std::make_shared<UiTexture>(std::move(*t));
-}
 
 }  // namespace
 
@@ -42,7 +37,7 @@ std::optional<UiColorImage> ui_node_thumbnail_image(const Document& doc, NodeId 
 
 NodeThumbnailUpload& ui_node_thumbnail_upload(UiContext& ctx) {
     UploadSlot& slot = ctx.store().get_or_create<UploadSlot>(ui_id("node_thumbnail_upload"));
-    if (!slot.upload) slot.upload = gpu_upload;
+    if (!slot.upload) slot.upload = ui_texture_shared;
     return slot.upload;
 }
 
