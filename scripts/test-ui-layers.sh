@@ -45,10 +45,10 @@ expect_failure "canvas/draw may not include canvas (canvas/overlay_area.hpp)"
 
 # A tab of the right panel is a folder of its own: the Design tab may not use the Prototype tab's files.
 copy
-target="$work/tree/ui/src/panels/right/design/position.cpp"
+target="$work/tree/ui/src/panels/right/design/layer/position.cpp"
 line=$(($(wc -l < "$target") + 1))
 echo '#include "panels/right/prototype/internal.hpp"' >> "$target"
-expect_failure "src/panels/right/design/position.cpp:$line: panels/right/design may not include panels/right/prototype"
+expect_failure "src/panels/right/design/layer/position.cpp:$line: panels/right/design may not include panels/right/prototype"
 
 # A folder the table does not know.
 copy

@@ -32,7 +32,7 @@
 #include "colorpicker/popup.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "panels/right/design/text_preview.hpp"
+#include "panels/right/design/typography/text_preview.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "shell/panel_edges.hpp"
 #include "zelto/ui/actions/runner.hpp"

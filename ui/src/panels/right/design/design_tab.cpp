@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "panels/right/design/rows.hpp"
-#include "panels/right/design/style_detach_notice.hpp"
+#include "panels/right/design/style/detach_notice.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
@@ -23,7 +23,7 @@
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/export_panel.hpp"
-#include "panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/paint/fill_stroke.hpp"
 #include "zelto/ui/panels/right/design/layout_grids.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
