@@ -85,8 +85,8 @@ for node in $(printf '%s\n' "${!allowed[@]}" | sort); do
 done
 
 # The folder a path below src/ or zelto/ui/ is in ("canvas/draw", "shell/windows", "panels/layers": a
-# folder below canvas/, shell/ or panels/; "panels/right/design": a folder below a panel's; else its first
-# part), left in $dir; empty for a file at the top.
+# folder below canvas/, shell/ or panels/; "panels/right/design": a folder below a panel's, with the folders
+# inside it; else its first part), left in $dir; empty for a file at the top.
 folder() {
   dir=""
   case "$1" in
