@@ -17,22 +17,22 @@ from cpp_text import allow_list_check, arg_count, strip_code
 
 # Where the hidden window is defined, set, or handed on to callers not yet given a frame.
 KEPT = {
-    "ui/src/state/state.cpp": "defines window_ui(ui) and current_window_frame(ui) over the view",
-    "ui/src/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
-    "ui/src/shell/window_frame.cpp": "sets the view for the length of a secondary window's frame",
+    "ui/src/areas/state/state.cpp": "defines window_ui(ui) and current_window_frame(ui) over the view",
+    "ui/src/areas/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
+    "ui/src/shell/shell/window_frame.cpp": "sets the view for the length of a secondary window's frame",
 }
 
 NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
-ui/src/actions/files.cpp
-ui/src/actions/runner.cpp
-ui/src/home/recents_view.cpp
-ui/src/keyboard/a11y_nav.cpp
-ui/src/live/dialogs.cpp
-ui/src/live/online.cpp
-ui/src/live/share_links.cpp
-ui/src/live/snapshot.cpp
+ui/src/areas/actions/files.cpp
+ui/src/areas/actions/runner.cpp
+ui/src/areas/home/recents_view.cpp
+ui/src/areas/keyboard/a11y_nav.cpp
+ui/src/areas/live/dialogs.cpp
+ui/src/areas/live/online.cpp
+ui/src/areas/live/share_links.cpp
+ui/src/areas/live/snapshot.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})
