@@ -12,13 +12,13 @@ set(ZELTO_UNITY_ALONE
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 # The canvas's frame defines helpers under the names other canvas files use for theirs (inside, read_input), and it
 # changes often: alone, a change to it never moves another file's batch.
-list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/ui/src/canvas/canvas.cpp)
+list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/ui/src/areas/canvas/canvas.cpp)
 # It checks what its own includes bring in, which only a unit of its own without precompiled headers shows.
 list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/document/tests/model_headers_test.cpp)
 set(ZELTO_PCH_NONE ${PROJECT_SOURCE_DIR}/document/tests/model_headers_test.cpp)
 # The accessibility bridge compiles alone for the bus's Message it names unqualified (ui/CMakeLists.txt), which the
 # document's record in the precompiled header would meet as well.
-list(APPEND ZELTO_PCH_NONE ${PROJECT_SOURCE_DIR}/ui/src/a11y/bridge.cpp)
+list(APPEND ZELTO_PCH_NONE ${PROJECT_SOURCE_DIR}/ui/src/foundation/a11y/bridge.cpp)
 # Two of the live-session tests generate so much code that with their batch they took a minute to compile.
 list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/engine/src/live/tests/live_sessions_test.cpp
                               ${PROJECT_SOURCE_DIR}/engine/src/live/tests/live_online_share_test.cpp)

@@ -233,6 +233,8 @@ function(zelto_add_tests name)
   cmake_parse_arguments(A "IN_FOLDERS;BESIDE_SOURCES" "" "DEPS" ${ARGN})
   if(A_IN_FOLDERS)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    # What the level link programs link is no test.
+    list(FILTER tests EXCLUDE REGEX "/tests/level_links/")
   elseif(A_BESIDE_SOURCES)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     file(GLOB_RECURSE beside CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)

@@ -17,8 +17,8 @@ from cpp_text import allow_list_check, arg_count, strip_code
 
 # Where the window whose frame runs is defined and set: the commands' door runs a command on its document.
 KEPT = {
-    "ui/src/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
-    "ui/src/shell/window_frame.cpp": "sets the window whose frame runs for the length of a secondary window's frame",
+    "ui/src/areas/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
+    "ui/src/shell/shell/window_frame.cpp": "sets the window whose frame runs for the length of a secondary window's frame",
 }
 
 NOT_YET = "draws or acts for the window being drawn without its frame yet"

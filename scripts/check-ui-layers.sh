@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file of the interface includes a folder its own folder may not use (the table below, kept in
-# ui/README.md too). A folder is the first one, two or three path parts below ui/src or ui/include/zelto/ui; the engine
-# counts as the folder "engine"; the toolkit's private header is kept to the sources of host/ and widgets/.
+# ui/README.md too), or when a folder sits outside the folder of its level (ui/src/foundation, ui/src/areas,
+# ui/src/shell: the libraries of ui/CMakeLists.txt). A folder is the first one, two or three path parts below
+# ui/src/<level> or ui/include/zelto/ui; the engine counts as the folder "engine"; the toolkit's private header is
+# kept to the sources of host/ and widgets/.
 # Prints file:line for each break. Run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -51,6 +53,15 @@ declare -A allowed=(
 
 bad=0
 
+# The level a folder of the table belongs to, left in $want: the foundation's folders with widgets and
+# thumbnails, the shell (but its windows, which the dialogs and live sessions use), and the areas between.
+level_of() {
+  case " $base widgets thumbnails " in
+    *" $1 "*) want=foundation ;;
+    *) if [ "$1" = shell ]; then want=shell; else want=areas; fi ;;
+  esac
+}
+
 # The table itself: above the foundation no folder may reach itself again through the lists. Prints the
 # first cycle found as "a -> b -> … -> a".
 declare -A mark=()
@@ -85,8 +96,8 @@ for node in $(printf '%s\n' "${!allowed[@]}" | sort); do
 done
 
 # The folder a path below src/ or zelto/ui/ is in ("canvas/draw", "shell/windows", "panels/layers": a
-# folder below canvas/, shell/ or panels/; "panels/right/design": a folder below a panel's; else its first
-# part), left in $dir; empty for a file at the top.
+# folder below canvas/, shell/ or panels/; "panels/right/design": a folder below a panel's, with the folders
+# inside it; else its first part), left in $dir; empty for a file at the top.
 folder() {
   dir=""
   case "$1" in
@@ -96,13 +107,30 @@ folder() {
   esac
 }
 
+# Every source lies in its level's folder.
+while IFS= read -r file; do
+  rel=${file#src/}
+  level=${rel%%/*}
+  case "$level" in
+    foundation|areas|shell) ;;
+    *) echo "$file: src/$level is not the folder of a level (foundation, areas, shell)"; bad=1; continue ;;
+  esac
+  folder "${rel#*/}"
+  [ -n "$dir" ] && [ -n "${allowed[$dir]+x}" ] || continue
+  level_of "$dir"
+  if [ "$level" != "$want" ]; then
+    echo "$file: folder $dir belongs in src/$want/"
+    bad=1
+  fi
+done < <(find src -mindepth 2 -type f \( -name '*.cpp' -o -name '*.hpp' \) | sort)
+
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
   line=${rest%%:*}
   target=${rest#*\"}
   target=${target%%\"*}
-  rel=${file#src/}
+  rel=${file#src/*/}
   folder "${rel#include/zelto/ui/}"
   from=$dir
   case "$target" in
@@ -133,7 +161,7 @@ while IFS= read -r hit; do
   rest=${hit#*:}
   line=${rest%%:*}
   case "$file" in
-    src/host/*.cpp|src/widgets/*.cpp) continue ;;
+    src/foundation/host/*.cpp|src/foundation/widgets/*.cpp) continue ;;
   esac
   echo "$file:$line: only the sources of host/ and widgets/ may include imgui_internal.h"
   bad=1

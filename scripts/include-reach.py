@@ -37,7 +37,7 @@ LIMITS = {
     "engine/include/zelto/engine/catalogue.hpp": 228,
     "engine/include/zelto/engine/engine.hpp": 355,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/src/a11y/node.hpp": 20,
+    "ui/src/foundation/a11y/node.hpp": 20,
     "ui/include/zelto/ui/state/state.hpp": 178,
     "ui/include/zelto/ui/host/context.hpp": 262,
     "ui/include/zelto/ui/state/window_ui.hpp": 263,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows that scripts/check-ui-layers.sh passes on the tree and fails, with the place, on a copy that breaks
-# it: an include outside the table, a folder missing from the table, and a table with a cycle.
+# it: an include outside the table, a folder missing from the table, a folder outside its level's folder, and a
+# table with a cycle.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ui-layers.XXXXXX")
@@ -32,10 +33,10 @@ bash "$work/tree/scripts/check-ui-layers.sh" > "$work/out" || { cat "$work/out";
 
 # The state lies below the shell: an include of the shell from it is refused at its line.
 copy
-target="$work/tree/ui/src/state/regions.cpp"
+target="$work/tree/ui/src/areas/state/regions.cpp"
 line=$(($(wc -l < "$target") + 1))
 echo '#include "zelto/ui/shell/frame.hpp"' >> "$target"
-expect_failure "src/state/regions.cpp:$line: state may not include shell (zelto/ui/shell/frame.hpp)"
+expect_failure "src/areas/state/regions.cpp:$line: state may not include shell (zelto/ui/shell/frame.hpp)"
 
 # A header of a folder below may not reach up either, in the folder-relative form too.
 copy
@@ -45,16 +46,35 @@ expect_failure "canvas/draw may not include canvas (canvas/overlay_area.hpp)"
 
 # A tab of the right panel is a folder of its own: the Design tab may not use the Prototype tab's files.
 copy
-target="$work/tree/ui/src/panels/right/design/position.cpp"
+target="$work/tree/ui/src/areas/panels/right/design/layer/position.cpp"
 line=$(($(wc -l < "$target") + 1))
 echo '#include "panels/right/prototype/internal.hpp"' >> "$target"
-expect_failure "src/panels/right/design/position.cpp:$line: panels/right/design may not include panels/right/prototype"
+expect_failure "src/areas/panels/right/design/layer/position.cpp:$line: panels/right/design may not include panels/right/prototype"
 
 # A folder the table does not know.
 copy
+mkdir -p "$work/tree/ui/src/areas/newcomer"
+printf '#include "zelto/ui/state/state.hpp"\n' > "$work/tree/ui/src/areas/newcomer/a.cpp"
+expect_failure "src/areas/newcomer/a.cpp:1: folder newcomer is not in the table"
+
+# A folder in another level's folder: the state among the foundation, a shell file among the areas, the
+# secondary windows in the shell's folder.
+copy
+mv "$work/tree/ui/src/areas/state" "$work/tree/ui/src/foundation/state"
+expect_failure "src/foundation/state/state.cpp: folder state belongs in src/areas/"
+copy
+mkdir -p "$work/tree/ui/src/areas/shell"
+mv "$work/tree/ui/src/shell/shell/rail.cpp" "$work/tree/ui/src/areas/shell/rail.cpp"
+expect_failure "src/areas/shell/rail.cpp: folder shell belongs in src/shell/"
+copy
+mv "$work/tree/ui/src/areas/shell/windows" "$work/tree/ui/src/shell/shell/windows"
+expect_failure "src/shell/shell/windows/close.cpp: folder shell/windows belongs in src/areas/"
+
+# A source outside the three levels' folders.
+copy
 mkdir -p "$work/tree/ui/src/newcomer"
-printf '#include "zelto/ui/state/state.hpp"\n' > "$work/tree/ui/src/newcomer/a.cpp"
-expect_failure "src/newcomer/a.cpp:1: folder newcomer is not in the table"
+printf '// nothing\n' > "$work/tree/ui/src/newcomer/a.cpp"
+expect_failure "src/newcomer/a.cpp: src/newcomer is not the folder of a level"
 
 # A table whose lists run in a circle is refused even when no file uses the way back.
 copy

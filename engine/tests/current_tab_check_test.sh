@@ -23,8 +23,8 @@ fresh() {
 
 for planted in "engine/src/areas/paint/fill.cpp|CmdResult planted(Engine& e) { return e.execute(\"node.delete\", Json::object()); }" \
                "engine/src/areas/edit/node_create.cpp|CmdResult planted(Engine* e, const Json& a) { return e->execute(std::string(\"x\"), a); }" \
-               "ui/src/shell/snapshot.cpp|CmdResult planted(Engine& e) { return engine_execute(e, \"file.save\", Json{{\"a\", 1}}); }" \
-               "ui/src/state/state.cpp|const DocTab* planted(const Engine& e) { return engine_current_tab(e); }"; do
+               "ui/src/shell/shell/snapshot.cpp|CmdResult planted(Engine& e) { return engine_execute(e, \"file.save\", Json{{\"a\", 1}}); }" \
+               "ui/src/areas/state/state.cpp|const DocTab* planted(const Engine& e) { return engine_current_tab(e); }"; do
   fresh
   plant "${planted%%|*}" "${planted#*|}"
   expect_broken "a no-tab call in ${planted%%|*}" "${planted%%|*}:$line:"

@@ -4,6 +4,7 @@
 // upload, since the driver refuses a larger one without an error the program would see.
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,10 @@ private:
     std::uint32_t gl_ = 0;
     std::uint32_t width_ = 0, height_ = 0;
 };
+
+// A texture with smooth filtering that previews and thumbnails hold past the frame; the error says why it failed.
+[[nodiscard]] std::expected<std::shared_ptr<UiTexture>, std::string> ui_texture_shared(const std::string& name,
+                                                                                       const UiColorImage& image);
 
 // Draws a texture of premultiplied pixels with premultiplied blending: the toolkit's GL3 backend blends
 // straight alpha, so a draw callback switches the blend function around the image and resets it after.

@@ -1,7 +1,7 @@
 // Cap previews: the shapes of each cap, and a start cap as the mirror image of the end cap.
 #include <gtest/gtest.h>
 
-#include "panels/right/design/cap_glyph.hpp"
+#include "panels/right/design/paint/cap_glyph.hpp"
 
 namespace zelto::shell {
 namespace {

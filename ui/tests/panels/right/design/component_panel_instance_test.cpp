@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/engine/command_log.hpp"
-#include "panels/right/design/component_panel.hpp"
+#include "panels/right/design/component/panel.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "panels/right/design/component_panel.hpp"
+#include "panels/right/design/component/panel.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_edit.hpp"

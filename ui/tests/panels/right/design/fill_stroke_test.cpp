@@ -7,7 +7,7 @@
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tab_reads.hpp"
-#include "panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/paint/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"

@@ -10,7 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "panels/right/design/section_dev.hpp"
+#include "panels/right/design/layer/section_dev.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {

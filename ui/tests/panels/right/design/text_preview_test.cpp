@@ -4,7 +4,7 @@
 
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/base/json.hpp"
-#include "panels/right/design/text_preview.hpp"
+#include "panels/right/design/typography/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
