@@ -591,7 +591,7 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     ASSERT_EQ(wf.tab(), &theirs);
     const Viewport main_view = tab().viewport;
     ui.main_window.menus.context_menu = ContextMenu{1, 2, std::nullopt};
-    rec.ui->context_menu = ContextMenu{3, 4, std::nullopt};
+    rec.ui->menus.context_menu = ContextMenu{3, 4, std::nullopt};
 
     CanvasInput wheel = at(300, 200);
     wheel.scroll = UiVec2{0, 50};
@@ -611,7 +611,7 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));
     EXPECT_TRUE(rec.ui->canvas.canvas_press);
     EXPECT_FALSE(ui.main_window.canvas.canvas_press);
-    EXPECT_FALSE(rec.ui->context_menu);
+    EXPECT_FALSE(rec.ui->menus.context_menu);
     EXPECT_TRUE(ui.main_window.menus.context_menu);
 }
 

@@ -106,7 +106,7 @@ TEST_F(Closing, ASecondaryWindowWithUnsavedWorkAsksFirst) {
     platform->closing = {1};
     window_frame(1);
     platform->closing.clear();
-    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_TRUE(ui.secondary_windows[0].ui->dialogs.unsaved_prompt_open);
     EXPECT_FALSE(ui.main_window.dialogs.unsaved_prompt_open);
     EXPECT_TRUE(ui.pending_window_closes.empty());
     EXPECT_EQ(platform->repaints.back(), 1u);

@@ -13,7 +13,7 @@
 namespace zelto::shell {
 namespace {
 
-AnnotationCategory named(std::string id, std::string name) { return {std::move(id), std::move(name), {0, 0, 0, 1}}; }
+AnnotationCategory category_named(std::string id, std::string name) { return {std::move(id), std::move(name), {0, 0, 0, 1}}; }
 
 TEST(AnnotationCategoryNames, TheFirstFreeNumberByIdOrNameIgnoringCase) {
     struct Case {
@@ -24,14 +24,14 @@ TEST(AnnotationCategoryNames, TheFirstFreeNumberByIdOrNameIgnoringCase) {
     const std::vector<Case> cases = {
         {"the built-in ones", doc_default_annotation_categories(), "Category 1"},
         {"an empty stored list", {}, "Category 1"},
-        {"Category 1 and category 2", {named("a", "Category 1"), named("b", "category 2")}, "Category 3"},
-        {"an id that reads Category 1", {named("Category 1", "Spacing")}, "Category 2"},
-        {"every candidate taken", {named("a", "Category 1"), named("b", "Category 2")}, "Category 3"},
-        {"one past the count is the last try", {named("a", "Category 1"), named("b", "Category 2"), named("c", "Category 3")}, "Category 4"},
+        {"Category 1 and category 2", {category_named("a", "Category 1"), category_named("b", "category 2")}, "Category 3"},
+        {"an id that reads Category 1", {category_named("Category 1", "Spacing")}, "Category 2"},
+        {"every candidate taken", {category_named("a", "Category 1"), category_named("b", "Category 2")}, "Category 3"},
+        {"one past the count is the last try", {category_named("a", "Category 1"), category_named("b", "Category 2"), category_named("c", "Category 3")}, "Category 4"},
     };
     for (const Case& c : cases) EXPECT_EQ(annotation_new_category_name(c.categories), c.expected) << c.what;
     // Only n up to the count plus one is tried: two categories blocking 1 to 3 leave no name.
-    const std::vector<AnnotationCategory> full = {named("Category 1", "Category 2"), named("x", "CATEGORY 3")};
+    const std::vector<AnnotationCategory> full = {category_named("Category 1", "Category 2"), category_named("x", "CATEGORY 3")};
     EXPECT_EQ(annotation_new_category_name(full), "");
     EXPECT_EQ(annotation_category_menu_label("Motion", true), "\u2713 Motion");
     EXPECT_EQ(annotation_category_menu_label("Motion", false), "    Motion");
@@ -116,7 +116,7 @@ TEST(AnnotationCards, NotesWrapAtSpacesCutLongWordsAndEndInAnEllipsis) {
 }
 
 TEST(AnnotationCards, FilterRuleAndCategoryLookup) {
-    const std::vector<AnnotationCategory> cats = {named("c1", "Spacing"), named("c2", "Motion")};
+    const std::vector<AnnotationCategory> cats = {category_named("c1", "Spacing"), category_named("c2", "Motion")};
     Annotation a;
     a.category = "c2";
     Annotation none;
