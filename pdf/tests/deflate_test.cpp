@@ -46,7 +46,9 @@ TEST(PdfDeflate, PiecesOfAnySizeComeBackWhole) {
         const std::string whole = deflater.finish(std::string_view(data).substr(at));
         EXPECT_EQ(inflated(whole, size), data) << size;
         // The same bytes as compressing it at once with the same window.
-        if (size > 16384) EXPECT_EQ(whole, pdf_deflate(data)) << size;
+        if (size > 16384) {
+            EXPECT_EQ(whole, pdf_deflate(data)) << size;
+        }
         EXPECT_THROW(deflater.write("more"), std::runtime_error);
     }
 }
