@@ -8,12 +8,12 @@
 namespace zelto::shell {
 
 struct UiState;
-std::optional<std::uint64_t> live_open_session_id(const UiState& ui);
+std::optional<std::uint64_t> live_open_session_id(const UiState& ui, std::uint64_t window);
 std::string main_window_title(const UiState& ui);
 
 std::string planted_call_up(const UiState& ui);
 std::string planted_call_up(const UiState& ui) {
-    const std::optional<std::uint64_t> session = live_open_session_id(ui);
+    const std::optional<std::uint64_t> session = live_open_session_id(ui, 0);
     return main_window_title(ui) + (session ? "*" : "");
 }
 
