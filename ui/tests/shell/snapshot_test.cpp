@@ -81,7 +81,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
                         "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "toasts", "tool",
                         "variables", "versionHistory", "window", "windows", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
-    EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
+    EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}, {"rendering", false}}));
     EXPECT_EQ(s["cursor"], nullptr);
     EXPECT_EQ(s["leftOut"], nullptr) << "no file has left anything out";
     EXPECT_EQ(s["dark"], false);
