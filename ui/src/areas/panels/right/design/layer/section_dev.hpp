@@ -16,6 +16,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 struct SectionColorPreset {
     std::string_view name;  // English key: tooltip and accessible name
