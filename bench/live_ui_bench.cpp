@@ -84,7 +84,7 @@ struct LiveFrames {
 LiveSession& hosted_session(shell::UiState& ui, std::size_t peers) {
     LiveSession s;
     s.id = 1;
-    s.origin_tab = s.tab = shell::window_tab(ui)->id;
+    s.origin_tab = s.tab = shell::window_tab(ui, 0)->id;
     s.status = live_status::Live{};
     LiveParticipant me;
     me.name = "Ada Host";
@@ -127,7 +127,7 @@ struct PresencePage {
         std::vector<NodeId> children = made.children;
         ui = std::make_unique<shell::UiState>(shell::new_ui_state(std::move(made.doc), nullptr));
         ui->main_window.canvas_rect = canvas;
-        DocTab& tab = *shell::window_tab(*ui);
+        DocTab& tab = *shell::window_tab(*ui, 0);
         tab.viewport.vw = canvas.width();
         tab.viewport.vh = canvas.height();
         tab.viewport.cx = 2400;
