@@ -177,7 +177,7 @@ BENCHMARK(BM_PresenceOverlay)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 // outlines drawn once after each pan, then kept.
 void BM_PresenceOverlayPanned(benchmark::State& state) {
     PresencePage p(50);
-    Viewport& v = shell::window_tab(*p.ui)->viewport;
+    Viewport& v = shell::window_tab(*p.ui, 0)->viewport;
     const double step = 1 / v.zoom;
     for (auto _ : state) {
         v.cx += step;
@@ -205,7 +205,7 @@ struct ZoomSteps {
 // outlines anew at that zoom into the kept run, which it hands to the GPU (uploaded there once).
 void BM_PresenceOverlayZoomed(benchmark::State& state) {
     PresencePage p(50);
-    ZoomSteps zoom{shell::window_tab(*p.ui)->viewport};
+    ZoomSteps zoom{shell::window_tab(*p.ui, 0)->viewport};
     for (auto _ : state) {
         zoom.next();
         p.frame();
@@ -219,7 +219,7 @@ BENCHMARK(BM_PresenceOverlayZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 // scaled, not timed): every outline drawn anew at the new zoom, kept, and handed to the GPU.
 void BM_PresenceOverlayKeepingFrame(benchmark::State& state) {
     PresencePage p(50);
-    ZoomSteps zoom{shell::window_tab(*p.ui)->viewport};
+    ZoomSteps zoom{shell::window_tab(*p.ui, 0)->viewport};
     for (auto _ : state) {
         state.PauseTiming();
         zoom.next();

@@ -344,8 +344,8 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     engine_show_tab(ui.engine, 0);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
-    ASSERT_TRUE(wf.tab());
-    EXPECT_EQ(wf.tab()->id, second);
+    ASSERT_TRUE(window_tab(ui, w1));
+    EXPECT_EQ(window_tab(ui, w1)->id, second);
     // A window that is gone shows none; a main window whose current tab another window owns shows
     // its own.
     EXPECT_FALSE(window_tab(ui, w1 + 5));
@@ -445,7 +445,7 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
         EXPECT_EQ(ui.focused_window, c.focused) << c.what;
         EXPECT_EQ(platform->focused.back(), c.focused) << c.what;
         EXPECT_EQ(window_tab(ui, w2)->id, third) << c.what;
-        EXPECT_EQ(wf.tab()->id, second) << c.what;
+        EXPECT_EQ(window_tab(ui, w1)->id, second) << c.what;
         EXPECT_EQ(window_tab(ui, 0)->id, menu) << c.what;
         EXPECT_EQ(current(), c.to) << c.what;
     }
