@@ -49,7 +49,7 @@ struct CanvasFrames {
                                   UiTextureFilter) -> std::expected<void, std::string> { return {}; };
         hooks.texture_limit = nullptr;
         settle();  // the first frame fits the view to the canvas
-        Viewport& v = shell::window_tab(ui)->viewport;
+        Viewport& v = shell::window_tab(ui, 0)->viewport;
         v.cx = cx;
         v.cy = cy;
         v.zoom = zoom;
@@ -104,9 +104,9 @@ struct CanvasFrames {
     }
     // A view panned by a point each frame: the frame and the worker's image of its view, awaited.
     void run_panned(benchmark::State& state) {
-        Viewport& v = shell::window_tab(ui)->viewport;
+        Viewport& v = shell::window_tab(ui, 0)->viewport;
         double step = 1 / v.zoom;
-        std::optional<NodeId> hovered = shell::window_tab(ui)->hovered;
+        std::optional<NodeId> hovered = shell::window_tab(ui, 0)->hovered;
         double hover_changes = 0;
         for (auto _ : state) {
             step = -step;
@@ -115,8 +115,8 @@ struct CanvasFrames {
                 state.SkipWithError("the worker did not answer");
                 break;
             }
-            hover_changes += shell::window_tab(ui)->hovered != hovered ? 1 : 0;
-            hovered = shell::window_tab(ui)->hovered;
+            hover_changes += shell::window_tab(ui, 0)->hovered != hovered ? 1 : 0;
+            hovered = shell::window_tab(ui, 0)->hovered;
         }
         report(state);
         state.counters["hover_changes"] = benchmark::Counter(hover_changes, benchmark::Counter::kAvgIterations);

@@ -84,7 +84,7 @@ struct LiveFrames {
 LiveSession& hosted_session(shell::UiState& ui, std::size_t peers) {
     LiveSession s;
     s.id = 1;
-    s.origin_tab = s.tab = shell::window_tab(ui)->id;
+    s.origin_tab = s.tab = shell::window_tab(ui, 0)->id;
     s.status = live_status::Live{};
     LiveParticipant me;
     me.name = "Ada Host";
@@ -127,7 +127,7 @@ struct PresencePage {
         std::vector<NodeId> children = made.children;
         ui = std::make_unique<shell::UiState>(shell::new_ui_state(std::move(made.doc), nullptr));
         ui->main_window.canvas_rect = canvas;
-        DocTab& tab = *shell::window_tab(*ui);
+        DocTab& tab = *shell::window_tab(*ui, 0);
         tab.viewport.vw = canvas.width();
         tab.viewport.vh = canvas.height();
         tab.viewport.cx = 2400;
@@ -177,7 +177,7 @@ BENCHMARK(BM_PresenceOverlay)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 // outlines drawn once after each pan, then kept.
 void BM_PresenceOverlayPanned(benchmark::State& state) {
     PresencePage p(50);
-    Viewport& v = shell::window_tab(*p.ui)->viewport;
+    Viewport& v = shell::window_tab(*p.ui, 0)->viewport;
     const double step = 1 / v.zoom;
     for (auto _ : state) {
         v.cx += step;
@@ -205,7 +205,7 @@ struct ZoomSteps {
 // outlines anew at that zoom into the kept run, which it hands to the GPU (uploaded there once).
 void BM_PresenceOverlayZoomed(benchmark::State& state) {
     PresencePage p(50);
-    ZoomSteps zoom{shell::window_tab(*p.ui)->viewport};
+    ZoomSteps zoom{shell::window_tab(*p.ui, 0)->viewport};
     for (auto _ : state) {
         zoom.next();
         p.frame();
@@ -219,7 +219,7 @@ BENCHMARK(BM_PresenceOverlayZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 // scaled, not timed): every outline drawn anew at the new zoom, kept, and handed to the GPU.
 void BM_PresenceOverlayKeepingFrame(benchmark::State& state) {
     PresencePage p(50);
-    ZoomSteps zoom{shell::window_tab(*p.ui)->viewport};
+    ZoomSteps zoom{shell::window_tab(*p.ui, 0)->viewport};
     for (auto _ : state) {
         state.PauseTiming();
         zoom.next();

@@ -79,14 +79,14 @@ void BM_RelativeWidthTimesTwo(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(1000);
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
-    const std::size_t undo_before = engine_undo_depths(ui.engine, window_tab_id(ui)).first;
+    const std::size_t undo_before = engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first;
     std::size_t runs = 0;
     for (auto _ : state) {
         shell::ui_node_edit_width(shell::main_window_frame(ui), selected, "width",
                                   shell::RelativeEdit{runs % 2 ? shell::RelativeOp::Divide : shell::RelativeOp::Multiply, 2});
         ++runs;
     }
-    state.counters["steps_per_run"] = static_cast<double>(engine_undo_depths(ui.engine, window_tab_id(ui)).first - undo_before) /
+    state.counters["steps_per_run"] = static_cast<double>(engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first - undo_before) /
                                       static_cast<double>(std::max<std::size_t>(runs, 1));
 }
 BENCHMARK(BM_RelativeWidthTimesTwo)->Unit(benchmark::kMillisecond);

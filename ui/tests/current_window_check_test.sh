@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The current-window check passes on the checkout and fails, naming the file and line, on a copy where a source
-# outside its list reads the window being drawn through the state, and on a listed file that no longer needs its
-# entry; reads through a frame, selectors given their window, other objects' fields of the same names, tests and
+# reads the window being drawn through the state, the shell's own window code among them; reads through a frame, selectors given their window, other objects' fields of the same names, tests and
 # comments pass. Usage: current_window_check_test.sh <checkout>.
 set -euo pipefail
 root=${1:?checkout}
@@ -31,7 +30,10 @@ for planted in "ui/src/foundation/widgets/buttons.cpp|void planted(UiState& ui) 
                "ui/src/foundation/widgets/common.cpp|bool planted(const UiState& ui, TabId t) { return tab_in_current_window(ui, t); }" \
                "ui/include/zelto/ui/widgets/menu.hpp|inline bool planted(UiState& ui) { return current_window_frame(ui).window != 0; }" \
                "ui/src/foundation/widgets/drag_list.cpp|bool planted(UiState& ui) { return shell::current_window_frame(ui).window != 0; }" \
-               "ui/src/foundation/widgets/color_bar.cpp|TabId planted(const UiState& ui) { return zelto::shell::window_tab_id(ui); }"; do
+               "ui/src/foundation/widgets/color_bar.cpp|TabId planted(const UiState& ui) { return zelto::shell::window_tab_id(ui); }" \
+               "ui/src/areas/state/window_tab.cpp|std::uint64_t planted(const UiState& ui) { return ui.current_window.value_or(0); }" \
+               "ui/src/areas/state/window_tab.cpp|const DocTab* planted(const UiState& ui) { return window_tab(ui); }" \
+               "ui/src/shell/shell/window_frame.cpp|void planted(UiState& ui, std::uint64_t id) { ui.current_window = id; }"; do
   fresh
   plant "${planted%%|*}" "${planted#*|}"
   expect_broken "a current-window read in ${planted%%|*}" "${planted%%|*}:$line:"
@@ -50,10 +52,5 @@ plant ui/src/foundation/widgets/buttons.cpp 'const char* planted_text = "ui.win(
 mkdir -p "$work/copy/ui/src/foundation/widgets/tests"
 plant ui/src/foundation/widgets/tests/buttons_test.cpp 'void planted(UiState& ui) { ui.win().about_open = true; }'
 python3 "$check" "$work/copy" >"$work/out" || { cat "$work/out"; fail "frames, named windows, tests or comments are refused"; }
-
-# A listed file that reads the window being drawn no more.
-fresh
-echo '// nothing' >"$work/copy/ui/src/areas/state/window_tab.cpp"
-expect_broken "a listed file that needs its entry no more" "ui/src/areas/state/window_tab.cpp is listed but"
 
 echo "current-window check: passes the checkout, fails each planted read"

@@ -36,7 +36,7 @@ ControlResult status_result(const CmdStatus& s) {
 bool platform_not_mac() { return ui_shortcut_style() == ShortcutStyle::word; }
 
 ControlResult run_with_effects(shell::WindowFrame f, std::string_view command, const Json& args) {
-    auto r = shell::shell_execute(f.app, command, args);
+    auto r = shell::shell_execute(f.app, f.window, command, args);
     shell::shell_apply_effects(f);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);

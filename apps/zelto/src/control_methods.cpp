@@ -45,7 +45,7 @@ bool control_drops_effect(const UiEffect& e) {
 // the program must never leave a dialog waiting for a person.
 std::expected<Json, std::string> run_without_dialogs(shell::WindowFrame f, const std::string& command, const Json& args) {
     shell::UiState& ui = f.app;
-    auto r = shell::shell_execute(ui, command, args);
+    auto r = shell::shell_execute(ui, f.window, command, args);
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
@@ -95,7 +95,8 @@ void execute_request(shell::WindowFrame f, ControlRequest& r) {
         return;
     }
     ReplyTextScope text(ui.engine, call->first, call->second);
-    CmdResult result = shell::shell_execute_answering(ui, call->first, call->second, answer_later(reply, r.id, f.window));
+    CmdResult result = shell::shell_execute_answering(ui, f.window, call->first, call->second,
+                                                                answer_later(reply, r.id, f.window));
     if (shell::shell_parked(result)) return;
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);

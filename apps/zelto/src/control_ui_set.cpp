@@ -333,7 +333,7 @@ Applied preview(SetScope& s, const Json& v) {
     if (v == Json(true)) args = Json::object();
     else if (v.is_number()) args = Json{{"start", v}};
     else return {};
-    auto r = shell::shell_execute(s.ui(), "proto.preview", args);
+    auto r = shell::shell_execute(s.ui(), s.frame().window, "proto.preview", args);
     if (!r) return fail(cmd_error_fmt(r.error()));
     shell::shell_apply_effects(s.frame());
     return {};

@@ -131,14 +131,12 @@ bool GuiApp::answer_between_frames() {
         return true;
     }
     // As the main window's frame answers them.
-    const auto window = std::exchange(ui->current_window, std::nullopt);
     for (ControlRequest& r : now) {
         if (r.is_abandoned()) continue;
         auto result = handle_control_request(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0]},
                                              r.method, r.params);
         r.reply.send(ControlReply{r.id, std::move(result), nullptr});
     }
-    ui->current_window = window;
     return waiting;
 }
 
@@ -165,7 +163,6 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
     take_control_requests(*queue_, in_hand_);
     if (UiBorrow ui(*this); ui) {
         // The main window's close request: asked about unsaved work, else queued for the close pass.
-        ui->current_window.reset();
         if (ui->windows_platform) {
             shell::shell_intercept_close(shell::main_window_frame(*ui));
         } else {

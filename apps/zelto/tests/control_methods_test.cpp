@@ -306,11 +306,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     const NodeId made = main_tab.selection[0];
     std::uint64_t target = 0;
     const auto in_window = [&](std::uint64_t window, const std::string& method, const Json& params) {
-        // As the window's frame makes its calls.
-        if (window != 0) ui->current_window = window;
-        auto r = handle_control_request(ControlScope{*ui, ctx, close, window, &target}, method, params);
-        ui->current_window.reset();
-        return r;
+        return handle_control_request(ControlScope{*ui, ctx, close, window, &target}, method, params);
     };
     // The colour popup of the window's own block.
     const auto picked_ids = [&](std::uint64_t window) {

@@ -86,7 +86,7 @@ struct KeyFixture : test::ShellFixture {
         tab().viewport = view(0, 0, 1);
     }
     RenderKey key(float ppp = 1) {
-        auto k = canvas_render_key(ui_engine(ui), window_tab_id(ui), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, ppp), nullptr);
+        auto k = canvas_render_key(ui_engine(ui), window_tab_id(ui, 0), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, ppp), nullptr);
         EXPECT_TRUE(k.has_value());
         return *k;
     }
@@ -141,12 +141,12 @@ TEST_F(KeyFixture, TheFocusedFrameCountsOnlyWhileItIsolatesTheImage) {
     EXPECT_FALSE(a == b);
     // A composition preview document is drawn in place of the tab's.
     auto preview = std::make_shared<const Document>(*tab().document);
-    auto k = canvas_render_key(ui_engine(ui), window_tab_id(ui), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, 1), preview);
+    auto k = canvas_render_key(ui_engine(ui), window_tab_id(ui, 0), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, 1), preview);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->document, preview);
     EXPECT_EQ(k->text_generation, text_font_generation());
     engine_show_tab(ui_engine(ui), 3);
-    EXPECT_FALSE(canvas_render_key(ui_engine(ui), window_tab_id(ui), CanvasImageSize{}, nullptr).has_value());
+    EXPECT_FALSE(canvas_render_key(ui_engine(ui), window_tab_id(ui, 0), CanvasImageSize{}, nullptr).has_value());
 }
 
 TEST_F(KeyFixture, AnIdleViewSendsOneRequestAndCapsItsSize) {

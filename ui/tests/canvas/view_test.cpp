@@ -456,7 +456,7 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     add(RectangleKind{}, 0, 0, 200, 100);
     tab().viewport = Viewport{};  // 1200 × 800, as every new tab starts
     tab().viewport.cx = 999;
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1500, 900);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui, 0), ui.main_window.canvas, 1500, 900);
     const Viewport fitted = tab().viewport;
     EXPECT_EQ(fitted.vw, 1500);
     EXPECT_EQ(fitted.vh, 900);
@@ -464,12 +464,12 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     EXPECT_DOUBLE_EQ(fitted.zoom, 1);  // at most 1
     // Later resizes keep centre and zoom; half a point or less changes nothing.
     tab().viewport.cx = 7;
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1500.5f, 899.5f);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui, 0), ui.main_window.canvas, 1500.5f, 899.5f);
     EXPECT_EQ(tab().viewport.vw, 1500);
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1200, 800);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui, 0), ui.main_window.canvas, 1200, 800);
     EXPECT_EQ(tab().viewport.vw, 1200);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);
-    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.main_window.canvas, 1000, 700);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui, 0), ui.main_window.canvas, 1000, 700);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);  // 1200 × 800 reached by a resize does not fit again
 }
 

@@ -41,8 +41,8 @@ struct ColorHost : test::ShellFixture {
         if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
         return *r;
     }
-    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui)).first; }
-    std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0); }
+    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first; }
+    std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0); }
     Color solid(const Paint& p) { return std::get<SolidPaint>(p.kind).color; }
     std::vector<Color>& recent() { return ui.engine.tools().picked_colors; }
 };

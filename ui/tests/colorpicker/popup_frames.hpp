@@ -37,8 +37,8 @@ struct ColorPopupFrames : test::FrameFixture {
     }
     static UiVec2 mid(UiRect r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     const Paint& fill() { return doc_node(*tab().document, rect)->fills().at(0); }
-    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui)).first; }
-    std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0); }
+    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first; }
+    std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0); }
     void press(UiVec2 at) {
         frame(at, false, {moved(at)});
         frame(at, true, {button(UiButton::primary, true, at)});

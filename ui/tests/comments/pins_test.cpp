@@ -288,9 +288,8 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     ASSERT_EQ(ui.engine.tabs()[0].id, main_tab);
     EXPECT_EQ(comment_user_name(ui, window_tab(ui, 0)), "Pat");
     EXPECT_EQ(comment_user_name(ui, window_tab(ui, 1)), "Ada");
-    ui.current_window = 1;
     // The thread window 1 writes is Ada's, and so its own there.
-    ASSERT_TRUE(shell_execute(ui, "comment.add", Json{{"x", 10}, {"y", 10}, {"text", "Looks good"}}));
+    ASSERT_TRUE(shell_execute(ui, 1, "comment.add", Json{{"x", 10}, {"y", 10}, {"text", "Looks good"}}));
     const DocTab* written = ui.engine.tab_by_id(joined);
     ASSERT_TRUE(written && written->document->comments->size() == 1);
     EXPECT_EQ(written->document->comments->front().message.author, "Ada");

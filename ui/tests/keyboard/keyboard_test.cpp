@@ -194,7 +194,7 @@ TEST_F(KeysFixture, SelectAreaKeysMoveSizeCancelAndCommit) {
     ui.main_window.select_area = start;
     press("Enter");
     EXPECT_FALSE(ui.main_window.select_area);
-    EXPECT_EQ(engine_selection_ids(ui.engine, window_tab_id(ui)), std::vector<NodeId>{inside});
+    EXPECT_EQ(engine_selection_ids(ui.engine, window_tab_id(ui, 0)), std::vector<NodeId>{inside});
 }
 
 TEST_F(KeysFixture, DigitsSetOpacityAloneOrAsPairsWithinTheWindow) {

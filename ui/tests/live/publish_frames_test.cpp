@@ -139,7 +139,7 @@ TEST_F(PublishFrames, TheAddressWithItsKeyIsShownAndToldAsDots) {
 // The copy that goes up carries the name given in the form, which the tab takes from the server's
 // welcome; until then the tab's own document is not touched.
 TEST_F(PublishFrames, TheCopyPublishedCarriesTheNameItIsPublishedUnder) {
-    const std::string before = window_tab(ui)->document->name;
+    const std::string before = window_tab(ui, 0)->document->name;
     ASSERT_NE(before, "Plan");
     link->takes_publishes = true;
     open_form("ws://127.0.0.1:47910/?key=abc");
@@ -148,7 +148,7 @@ TEST_F(PublishFrames, TheCopyPublishedCarriesTheNameItIsPublishedUnder) {
     EXPECT_EQ(link->publishes[0].name, "Plan");
     ASSERT_NE(link->publishes[0].document, nullptr);
     EXPECT_EQ(link->publishes[0].document->name, "Plan");
-    EXPECT_EQ(window_tab(ui)->document->name, before);
+    EXPECT_EQ(window_tab(ui, 0)->document->name, before);
 }
 
 TEST_F(PublishFrames, OneQuestionAtATimeAndAnAnswerOnlyForTheAddressItWasAskedFor) {

@@ -217,17 +217,17 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
             ui_engine(ui).prefs().*c.value = on;
-            EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), c.action), on) << c.action;
+            EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui, 0), c.action), on) << c.action;
         }
     }
     tab().viewport.snap_pixel = true;
-    EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), "view.snapPixel"), true);
-    EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), "pref.nudge"), std::nullopt);
+    EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui, 0), "view.snapPixel"), true);
+    EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui, 0), "pref.nudge"), std::nullopt);
     // Every checkable row of the Preferences menu has its tick.
     for (const MenuRow& row : menu_model()) {
         if (row.path != "Preferences" || row.action == "pref.nudge") continue;
         const bool checkable = row.action.starts_with("pref.") || row.action.starts_with("view.snap");
-        EXPECT_TRUE(!checkable || menu_row_ticked(ui_engine(ui), window_tab_id(ui), row.action)) << row.action;
+        EXPECT_TRUE(!checkable || menu_row_ticked(ui_engine(ui), window_tab_id(ui, 0), row.action)) << row.action;
     }
 }
 

@@ -41,7 +41,6 @@ TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
     EXPECT_FALSE(ui.dark);
     EXPECT_FALSE(ui.quit_confirmed);
     EXPECT_FALSE(ui.clipboard_marker);
-    EXPECT_FALSE(ui.current_window);
     EXPECT_EQ(ui.frames_drawn, 0u);
     EXPECT_FALSE(ui.fonts_installed);
     EXPECT_FALSE(ui.panel_widths_dirty);

@@ -119,7 +119,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     EXPECT_EQ(depth(), before + 1);
     EXPECT_GT(std::get<double>(vars().variables[0].values.at(mode0)), 0.0);
     EXPECT_FALSE(ui.main_window.pickers.variables->drag.has_value());
-    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).front(), "Edit variable");
+    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).front(), "Edit variable");
     (void)c;
 }
 

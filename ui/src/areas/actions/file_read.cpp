@@ -41,7 +41,7 @@ void start_next(UiState& ui) {
 void shell_run_file_command(WindowFrame wf, std::string_view command, const Json& params, WholeAnswer done) {
     UiState& ui = wf.app;
     if (!file_reads_ahead(ui.engine, command, params) || !ui.host) {
-        CmdResult result = shell_execute(ui, command, params);
+        CmdResult result = shell_execute(ui, wf.window, command, params);
         if (done) done(ui, result);
         return;
     }
@@ -51,11 +51,11 @@ void shell_run_file_command(WindowFrame wf, std::string_view command, const Json
     pending.read = [command = std::string(command), params](std::stop_token stop) {
         return file_read_ahead(command, params, stop);
     };
-    pending.install = [command = std::string(command), params, done = std::move(done)](UiState& now_ui,
-                                                                                        FileReadAheadPtr read) {
+    pending.install = [command = std::string(command), params, done = std::move(done), window = wf.window](
+                          UiState& now_ui, FileReadAheadPtr read) {
         // The command finds the read in hand for its path; what it checks before reading comes first still.
         FileReadAheadScope scope(now_ui.engine, std::move(read));
-        CmdResult result = shell_execute(now_ui, command, params);
+        CmdResult result = shell_execute(now_ui, window, command, params);
         if (done) done(now_ui, result);
     };
     ui.file_reads.push_back(std::move(pending));

@@ -30,7 +30,7 @@ CmdStatus ui_drag_step(WindowFrame wf, std::string_view gesture, std::string_vie
     Engine& e = ui_engine(wf.app);
     (void)engine_gesture_begin(e, wf.tab_id(), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects().size();
-    auto result = shell_execute(wf.app, command, args);
+    auto result = shell_execute(wf.app, wf.window, command, args);
     e.trim_effects(effects);
     if (finished)
         if (auto token = panel_token(wf.tab())) (void)engine_gesture_end(e, *token);

@@ -142,7 +142,7 @@ std::string menu_refusal_text(std::string_view id, const CmdError& error) {
 
 void run_from_menu(WindowFrame wf, std::string_view id, const Json& args = Json::object()) {
     UiState& ui = wf.app;
-    CmdResult result = shell_execute_parking(ui, id, args);
+    CmdResult result = shell_execute_parking(ui, wf.window, id, args);
     shell_apply_effects(wf);
     if (result || shell_parked(result)) return;
     shell_report_error(ui, id, result.error());

@@ -63,9 +63,10 @@ void drop_waits(UiState& ui, std::string_view id) {
 
 }  // namespace
 
-CmdResult shell_execute_answering(UiState& ui, std::string_view id, const Json& params, WholeAnswer answer) {
+CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string_view id, const Json& params,
+                                  WholeAnswer answer) {
     drop_waits(ui, id);
-    CmdResult result = shell_execute_or_park(ui, id, params);
+    CmdResult result = shell_execute_or_park(ui, window, id, params);
     if (shell_parked(result)) ui.whole_answers.emplace_back(std::string(id), std::move(answer));
     return result;
 }
@@ -79,10 +80,10 @@ bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result)
     return true;
 }
 
-CmdResult shell_execute_parking(UiState& ui, std::string_view id, const Json& params) {
+CmdResult shell_execute_parking(UiState& ui, std::uint64_t window, std::string_view id, const Json& params) {
     // A run of the same command parks anew: what waited for the older one goes with it.
     drop_waits(ui, id);
-    CmdResult result = shell_execute_or_park(ui, id, params);
+    CmdResult result = shell_execute_or_park(ui, window, id, params);
     if (shell_parked(result)) ui.pending.emplace_back(std::string(id), nullptr);
     return result;
 }
@@ -93,7 +94,7 @@ bool shell_parked(const CmdResult& result) {
 
 std::optional<Json> shell_run_command(WindowFrame wf, std::string_view id, const Json& params) {
     UiState& ui = wf.app;
-    CmdResult result = shell_execute_parking(ui, id, params);
+    CmdResult result = shell_execute_parking(ui, wf.window, id, params);
     shell_apply_effects(wf);
     if (shell_parked(result)) return std::nullopt;
     if (!result) {

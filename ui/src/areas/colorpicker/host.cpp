@@ -281,7 +281,7 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
             if (auto token = engine_gesture_begin(e, wf.tab_id(), "Color", kGestureOwner)) wf.win.pickers.color_gesture = *token;
         }
     }
-    if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
+    if (auto r = shell_execute(ui, wf.window, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
     // A drag's in-between colours are not worth remembering: only the one it ends on.
     if (!live && std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(engine_tools(e).picked_colors, ui_color_of_paint(paint, kBlack));
 }

@@ -212,7 +212,7 @@ std::optional<Json> comment_step(WindowFrame wf, UiContext* ctx, int dir) {
                     {"filter", std::string(cmd_comment_filter_word(comment_filter_kind(cs.filter)))},
                     {"sort", cs.sort_by_page ? "page" : "date"},
                     {"query", cs.search}};
-    CmdResult r = shell_execute(ui, "comment.next", args);
+    CmdResult r = shell_execute(ui, wf.window, "comment.next", args);
     shell_apply_effects(wf);
     if (!r) return std::nullopt;
     CommentsUi& after = *wf.win.comments;

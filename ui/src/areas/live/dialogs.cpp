@@ -224,7 +224,7 @@ std::optional<std::uint64_t> live_join_field(WindowFrame wf, UiContext& ctx, std
     if (code.empty() || !(clicked || enter) || (needs_server && asked.empty())) return std::nullopt;
     Json args{{"code", code}};
     if (needs_server) args["server"] = asked;
-    auto r = live_execute(ui, "collab.join", args);
+    auto r = live_execute(ui, wf.window, "collab.join", args);
     if (!r) {
         ui.live.join_error = live_refusal_sentence(r.error());
         ui.live.join_error_text = text;

@@ -162,7 +162,7 @@ void live_connection_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
 }
 
 // Clears the user's line for everyone; a failure has nothing left to tell.
-void chat_clear(UiState& ui) { (void)live_execute(ui, "collab.cursorChat", Json{{"text", ""}}); }
+void chat_clear(WindowFrame wf) { (void)live_execute(wf.app, wf.window, "collab.cursorChat", Json{{"text", ""}}); }
 
 void live_cursor_chat_box(WindowFrame wf, UiContext& ctx, UiRect canvas, const CanvasMap& map) {
     UiState& ui = wf.app;
@@ -179,7 +179,7 @@ void live_cursor_chat_box(WindowFrame wf, UiContext& ctx, UiRect canvas, const C
     const double age = now - *box->changed_at;
     const bool reduce = reduce_motion(ui);
     if (box->editing) {
-        if (age >= kBubbleGoneAt) return chat_clear(ui);
+        if (age >= kBubbleGoneAt) return chat_clear(wf);
         ui_repaint_after_secs(ui.repaint, kBubbleGoneAt - age);
         ImGui::SetNextWindowPos(ImVec2(anchor.x + 12, anchor.y + 16), ImGuiCond_Always);
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(color));
@@ -200,7 +200,7 @@ void live_cursor_chat_box(WindowFrame wf, UiContext& ctx, UiRect canvas, const C
         ImGui::PopStyleColor();
         if (box->text != before) {
             box->changed_at = now;
-            auto sent = live_execute(ui, "collab.cursorChat", Json{{"text", box->text}});
+            auto sent = live_execute(ui, wf.window, "collab.cursorChat", Json{{"text", box->text}});
             if (!sent) {
                 set_status(ui, live_outside_text(cmd_error_fmt(sent.error()), kLiveOutsideTextMax));
                 return;
@@ -210,20 +210,20 @@ void live_cursor_chat_box(WindowFrame wf, UiContext& ctx, UiRect canvas, const C
             ui.live.chat_box = std::move(box);
             return;
         }
-        if (ui_consume_escape(ctx, ctx.current_window()) || utf8_trim_white_space(box->text).empty()) return chat_clear(ui);
+        if (ui_consume_escape(ctx, ctx.current_window()) || utf8_trim_white_space(box->text).empty()) return chat_clear(wf);
         box->editing = false;
         box->changed_at = now;
         ui.live.chat_box = std::move(box);
         return;
     }
-    if (age >= kBubbleGoneAt || s.own_chat.empty()) return chat_clear(ui);
+    if (age >= kBubbleGoneAt || s.own_chat.empty()) return chat_clear(wf);
     float opacity = 1;
     if (age < kBubbleFadeFrom) ui_repaint_after_secs(ui.repaint, kBubbleFadeFrom - age);
     else if (reduce) ui_repaint_after_secs(ui.repaint, kBubbleGoneAt - age);
     else {
         ui.repaint.now = true;
         opacity = live_bubble_alpha(age, false);
-        if (opacity <= 0) return chat_clear(ui);
+        if (opacity <= 0) return chat_clear(wf);
     }
     ui_paint_chat_bubble(ctx, ImGui::GetForegroundDrawList(), anchor.x, anchor.y, std::nullopt, box->text, color, opacity);
     ui.live.chat_box = std::move(box);

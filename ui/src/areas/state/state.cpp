@@ -61,8 +61,8 @@ const zelto::Prefs& live_prefs_of(const UiState& ui) { return ui.engine.prefs();
 std::optional<std::string> live_notice_take(UiState& ui) { return ui.engine.take_notice(); }
 // On the drawn window's tab, as the window's other commands: a chat or join from a second window is that
 // window's, not the main window's.
-zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args) {
-    return shell::shell_execute(ui, id, args);
+zelto::CmdResult live_execute(UiState& ui, std::uint64_t window, std::string_view id, const Json& args) {
+    return shell::shell_execute(ui, window, id, args);
 }
 
 

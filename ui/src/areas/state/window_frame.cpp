@@ -8,10 +8,7 @@ namespace zelto::shell {
 
 DocTab* WindowFrame::tab() const { return window_tab(app, window); }
 
-TabId WindowFrame::tab_id() const {
-    const DocTab* t = tab();
-    return t ? t->id : 0;
-}
+TabId WindowFrame::tab_id() const { return window_tab_id(app, window); }
 
 WindowFrame main_window_frame(UiState& ui) { return WindowFrame{ui, ui.main_window, ui.main_extra, 0}; }
 

@@ -20,8 +20,6 @@ std::uint64_t window_of_tab(const UiState& ui, std::uint64_t tab_id) {
     return 0;
 }
 
-std::uint64_t current_window_id(const UiState& ui) { return ui.current_window.value_or(0); }
-
 namespace {
 
 SecondaryWindow* record_of(UiState& ui, std::uint64_t w) {
@@ -51,11 +49,11 @@ namespace {
 
 // The window owning `moved` shows it and comes to the front, unless a document was closed meanwhile
 // (fewer than `tabs_before` tabs): a close hands the current tab on without asking another window
-// forward.
-void show_in_owner(UiState& ui, TabId moved, std::size_t tabs_before) {
+// forward. `window` is the one whose command or layout moved it.
+void show_in_owner(UiState& ui, std::uint64_t window, TabId moved, std::size_t tabs_before) {
     Engine& e = ui.engine;
     const std::uint64_t owner = window_of_tab(ui, moved);
-    if (owner == current_window_id(ui) || e.tabs().size() < tabs_before) return;
+    if (owner == window || e.tabs().size() < tabs_before) return;
     if (owner == 0) {
         ui.main_window_tab = moved;
     } else if (SecondaryWindow* w = record_of(ui, owner)) {
@@ -70,18 +68,19 @@ void show_in_owner(UiState& ui, TabId moved, std::size_t tabs_before) {
 
 }  // namespace
 
-void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
-    if (const DocTab* t = ui.engine.active_tab()) show_in_owner(ui, t->id, tabs_before);
+void shell_follow_active_tab(UiState& ui, std::uint64_t window, std::size_t tabs_before) {
+    if (const DocTab* t = ui.engine.active_tab()) show_in_owner(ui, window, t->id, tabs_before);
 }
 
-void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, std::size_t tabs_before) {
-    SecondaryWindow* own = record_of(ui, current_window_id(ui));
+void shell_settle_move(UiState& ui, std::uint64_t window, std::optional<TabId> moved, TabId largest,
+                       std::size_t tabs_before) {
+    SecondaryWindow* own = record_of(ui, window);
     if (!own) return;
     if (moved && ui.engine.tab_by_id(*moved)) {
         // Documents opened here belong to this window from the start.
         if (*moved > largest && window_of_tab(ui, *moved) == 0) own->tabs.push_back(*moved);
         if (window_of_tab(ui, *moved) == own->id) own->remembered_tab = *moved;
-        else show_in_owner(ui, *moved, tabs_before);
+        else show_in_owner(ui, window, *moved, tabs_before);
     }
     shell_settle_window_tab(ui, *own);
 }
@@ -126,15 +125,8 @@ DocTab* window_tab(UiState& ui, std::uint64_t w) {
     return t ? ui.engine.tab_by_id(t->id) : nullptr;
 }
 
-const DocTab* window_tab(const UiState& ui) { return window_tab(ui, ui.current_window.value_or(0)); }
-
-DocTab* window_tab(UiState& ui) {
-    const DocTab* t = window_tab(std::as_const(ui));
-    return t ? ui.engine.tab_by_id(t->id) : nullptr;
-}
-
-TabId window_tab_id(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+TabId window_tab_id(const UiState& ui, std::uint64_t w) {
+    const DocTab* tab = window_tab(ui, w);
     return tab ? tab->id : 0;
 }
 
@@ -148,12 +140,12 @@ CmdResult run_on(Engine& e, const DocTab* tab, std::string_view id, const Json& 
     return std::move(*r);
 }
 
-CmdResult execute_on_window(UiState& ui, std::string_view id, const Json& params, bool park) {
+CmdResult execute_on_window(UiState& ui, std::uint64_t window, std::string_view id, const Json& params, bool park) {
     Engine& e = ui.engine;
     // A plugin run going on over frames holds the document in its transaction: nothing else joins it.
     if (plugin_run_progress(e)) return std::unexpected(CmdError::unavailable(std::string(id), "a plugin is running"));
-    const DocTab* tab = window_tab(ui);
-    if (!ui.current_window) return run_on(e, tab, id, params, park);
+    const DocTab* tab = window_tab(ui, window);
+    if (window == 0) return run_on(e, tab, id, params, park);
     TabId largest = 0;
     for (const DocTab& t : e.tabs()) largest = std::max(largest, t.id);
     const std::size_t tabs_before = e.tabs().size();
@@ -163,7 +155,7 @@ CmdResult execute_on_window(UiState& ui, std::string_view id, const Json& params
     const std::optional<TabId> before = current_tab_id(e);
     CmdResult r = run_on(e, tab, id, params, park);
     const std::optional<TabId> landed = current_tab_id(e);
-    shell_settle_move(ui, landed != before ? landed : std::nullopt, largest, tabs_before);
+    shell_settle_move(ui, window, landed != before ? landed : std::nullopt, largest, tabs_before);
     return r;
 }
 
@@ -174,12 +166,12 @@ bool shell_window_gone(const UiState& ui, std::uint64_t window) {
            std::ranges::none_of(ui.secondary_windows, [&](const SecondaryWindow& w) { return w.id == window; });
 }
 
-CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
-    return execute_on_window(ui, id, params, false);
+CmdResult shell_execute(UiState& ui, std::uint64_t window, std::string_view id, const Json& params) {
+    return execute_on_window(ui, window, id, params, false);
 }
 
-CmdResult shell_execute_or_park(UiState& ui, std::string_view id, const Json& params) {
-    return execute_on_window(ui, id, params, true);
+CmdResult shell_execute_or_park(UiState& ui, std::uint64_t window, std::string_view id, const Json& params) {
+    return execute_on_window(ui, window, id, params, true);
 }
 
 }  // namespace zelto::shell

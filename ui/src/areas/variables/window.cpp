@@ -175,7 +175,7 @@ void vars_drag_step(WindowFrame wf, VariablesWindowState& st, const Json& args, 
         st.drag = token ? std::optional<GestureToken>(*token) : std::nullopt;
     }
     const std::size_t effects = e.effects().size();
-    auto result = shell_execute(ui, "variable.set", args);
+    auto result = shell_execute(ui, wf.window, "variable.set", args);
     e.trim_effects(effects);
     if (!result) set_status(ui, cmd_error_fmt(result.error()));
     if (finished) vars_drag_end(ui, st);

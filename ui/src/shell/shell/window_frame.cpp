@@ -1,5 +1,5 @@
 // A secondary window's frame: the shared layout drawn under the panic guard with the window's own frame,
-// its commands run on its document meanwhile, so one layout serves every window.
+// whose commands run on its document, so one layout serves every window.
 // The engine's current tab moves only by a command that moves it; the main window keeps its own.
 #include <algorithm>
 #include <exception>
@@ -51,24 +51,12 @@ bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<vo
 
 namespace {
 
-// Commands run for one secondary window and its document for as long as the scope lives; the end gives
-// them back to the main window whatever the frame did, thrown failures included.
-class WindowFrameScope {
-public:
-    WindowFrameScope(UiState& ui, SecondaryWindow& rec) : ui_(ui), frame_(secondary_window_frame(ui, rec)) {
-        shell_note_main_tab(ui);
-        ui.current_window = rec.id;
-        shell_settle_window_tab(ui, rec);
-    }
-    [[nodiscard]] WindowFrame frame() const { return frame_; }
-    ~WindowFrameScope() { ui_.current_window.reset(); }
-    WindowFrameScope(const WindowFrameScope&) = delete;
-    WindowFrameScope& operator=(const WindowFrameScope&) = delete;
-
-private:
-    UiState& ui_;
-    WindowFrame frame_;
-};
+// The frame of one secondary window, its document settled: the main window keeps the one it shows.
+WindowFrame enter_window_frame(UiState& ui, SecondaryWindow& rec) {
+    shell_note_main_tab(ui);
+    shell_settle_window_tab(ui, rec);
+    return secondary_window_frame(ui, rec);
+}
 
 }  // namespace
 
@@ -76,8 +64,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
     // A window that is gone draws nothing; it closes once no longer declared.
     SecondaryWindow* rec = find_secondary_window(ui, id);
     if (!rec) return;
-    // Outlives the guard, so a failure is reported while this window's commands are in force.
-    std::optional<WindowFrameScope> scope;
+    std::optional<WindowFrame> frame;
     (void)shell_panic_guard(ui, id, [&] {
         // What the frame starts from.
         const std::size_t tabs_before = ui.engine.tabs().size();
@@ -87,17 +74,17 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         const DocTab* current_before = ui.engine.active_tab();
         const std::optional<TabId> current = current_before ? std::optional<TabId>(current_before->id) : std::nullopt;
         // The layout reads this window's own block and document.
-        scope.emplace(ui, *rec);
+        frame.emplace(enter_window_frame(ui, *rec));
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
         // The layout under its own guard: the bookkeeping below runs whatever happened there.
-        shell_intercept_close(scope->frame());
+        shell_intercept_close(*frame);
         (void)shell_panic_guard(ui, id, [&] {
             if (layout) {
-                layout(scope->frame());
+                layout(*frame);
             } else {
-                apply_language_theme(scope->frame(), ctx);
-                show_main_layout(scope->frame(), ctx);
+                apply_language_theme(*frame, ctx);
+                show_main_layout(*frame, ctx);
             }
         });
         // Documents opened in this frame join this window; a move made past the commands' door settles
@@ -108,7 +95,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         {
             std::optional<TabId> moved;
             if (const DocTab* now = ui.engine.active_tab(); now && std::optional<TabId>(now->id) != current) moved = now->id;
-            shell_settle_move(ui, moved, largest, tabs_before);
+            shell_settle_move(ui, id, moved, largest, tabs_before);
         }
         if (!(prefs == ui.engine.prefs()) && platform) {
             platform->repaint(0);

@@ -104,7 +104,7 @@ TEST_F(PaintHandlesFixture, MovingALinearEndCarriesTheWidthPointAlong) {
     EXPECT_NEAR(gradient().width.x, -0.25, 1e-9);
     EXPECT_NEAR(gradient().width.y, 2, 1e-9);
     EXPECT_FALSE(tab().gesture);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).front(), "Edit gradient");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).front(), "Edit gradient");
 
     set_fill(Paint{three_stops(GradientKind::radial)});
     drag({300, 150}, {280, 150});
@@ -137,7 +137,7 @@ TEST_F(PaintHandlesFixture, EndPointsWinOverStopsAndStopsOverTheLine) {
 }
 
 TEST_F(PaintHandlesFixture, AClickOnTheLineAddsAStopAndDragsItInOneStep) {
-    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     step({160, 150}, {moved({160, 150}), button(UiButton::primary, true, {160, 150})});  // 30 %
     ASSERT_EQ(gradient().stops.size(), 4u);
     EXPECT_FLOAT_EQ(gradient().stops[3].position, 0.3f);
@@ -146,8 +146,8 @@ TEST_F(PaintHandlesFixture, AClickOnTheLineAddsAStopAndDragsItInOneStep) {
     step({180, 150}, {moved({180, 150})});
     step({180, 150}, {button(UiButton::primary, false, {180, 150})});
     EXPECT_FLOAT_EQ(gradient().stops[3].position, 0.4f);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, undo_before + 1);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).front(), "Add gradient stop");
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, undo_before + 1);
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).front(), "Add gradient stop");
     ASSERT_TRUE(engine_undo(ui_engine(ui)));
     EXPECT_EQ(gradient().stops.size(), 3u);
 }
@@ -233,7 +233,7 @@ TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
     drag({200, 200}, {250, 175});  // the end point
     const auto& stored = std::get<LayerBlur>(doc_node(*tab().document, layer)->effects()[0].kind);
     EXPECT_EQ(stored.end, (Point{0.75, 0.75}));
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).front(), "Edit progressive blur");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).front(), "Edit progressive blur");
 }
 
 }  // namespace

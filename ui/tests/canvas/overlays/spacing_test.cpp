@@ -86,7 +86,7 @@ TEST_F(SpacingFixture, BandsAreAtLeastFourThickAndOnlyForOneUnrotatedLayoutFrame
 }
 
 TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
-    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     EXPECT_TRUE(step({250, 110}, {moved({250, 110})}));  // hovering the top band takes the pointer
     EXPECT_FALSE(handles_drag(ctx));
     step({250, 110}, {button(UiButton::primary, true, {250, 110})});
@@ -96,7 +96,7 @@ TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
     step({250, 140}, {button(UiButton::primary, false, {250, 140})});
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, undo_before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, undo_before + 1);
     ASSERT_TRUE(engine_undo(ui_engine(ui)));
     EXPECT_EQ(padding(0), 20);
 }
@@ -215,14 +215,14 @@ TEST_F(GapFixture, DraggingASpreadGapStartsFromTheMeasuredDistanceAndPacksTheRow
     const auto h = spacing_handles(main_window_frame(ui));
     ASSERT_TRUE(h && h->gaps.size() == 1);
     EXPECT_EQ(h->gaps[0].value, 280);
-    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     ASSERT_TRUE(engine_gesture_begin(ui_engine(ui), "Gap"));
     spacing_drag_apply(main_window_frame(ui), GapDrag{false, frame, {200, 100}, 280, "gap"}, {180, 100}, false);
     const auto& now = doc_node(*tab().document, frame)->layout();
     EXPECT_EQ(now->gap, 260);
     EXPECT_EQ(now->main_align, MainAlign::min);
     ASSERT_TRUE(engine_gesture_end(ui_engine(ui)));
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, undo_before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, undo_before + 1);
 }
 
 TEST(GapDrag, FollowsItsAxisAndNeverGoesBelowZero) {

@@ -377,7 +377,7 @@ TabId main_window_page_beside_a_current_second_window(LibraryFrames& f) {
     engine_show_tab(f.ui.engine, f.ui.engine.tabs().size() - 1);
     f.ui.main_window.libraries_open = true;
     f.started();
-    EXPECT_EQ(window_tab(f.ui)->id, main_tab);
+    EXPECT_EQ(window_tab(f.ui, 0)->id, main_tab);
     return other;
 }
 

@@ -188,7 +188,6 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     ui.secondary_windows.erase(ui.secondary_windows.begin());
     ui.engine.tab_by_id(a)->unsaved_extra = false;
     platform->closing = {0};
-    ui.current_window.reset();
     shell_intercept_close(main_window_frame(ui));
     EXPECT_EQ(platform->cancelled, (std::vector<std::uint64_t>{0}));  // the program must not end
     EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{0}));
@@ -272,7 +271,7 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
         command = canvas_paste_command(wf, std::nullopt).id;
         canvas_paste(wf, std::nullopt);
-        const DocTab* t = window_tab(ui);
+        const DocTab* t = wf.tab();
         children = doc_node(*t->document, t->document->pages.front())->children.size();
     });
     EXPECT_EQ(command, "edit.paste");

@@ -61,7 +61,6 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
         // The record's own block and extra state, not a copy; the program's fields as they were.
-        EXPECT_EQ(ui.current_window, 1u);
         EXPECT_EQ(wf.window, 1u);
         EXPECT_EQ(wf.tab_id(), second);
         EXPECT_EQ(&wf.win, own_block);
@@ -85,7 +84,6 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
         EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
     });
     ImGui::EndFrame();
-    EXPECT_FALSE(ui.current_window);
     EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{250, 260}));
     EXPECT_EQ(ui.main_extra.keys.main_open, "File");
     EXPECT_EQ(ui.status->text, "from window 1");
@@ -105,7 +103,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     ui.secondary_windows[0].ui->layers->tab = LeftTab::Assets;
     engine_show_tab(ui.engine, 0);
     std::optional<LeftTab> seen_tab;
-    std::optional<std::uint64_t> seen_active, seen_window;
+    std::optional<std::uint64_t> seen_active;
     std::size_t tabs_in_frame = 0;
     platform->has_focus_of = {1};
     platform->outer[1] = UiRect{40, 50, 900, 700};
@@ -114,7 +112,6 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) {
         seen_tab = wf.win.layers->tab;
         seen_active = wf.tab()->id;
-        seen_window = ui.current_window;
         // A document made in this window's frame joins it.
         ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         tabs_in_frame = ui.engine.tabs().size();
@@ -123,7 +120,6 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     ImGui::EndFrame();
     EXPECT_EQ(seen_tab, LeftTab::Assets);
     EXPECT_EQ(seen_active, second);
-    EXPECT_EQ(seen_window, 1u);
     EXPECT_EQ(tabs_in_frame, 4u);
     const SecondaryWindow& w = ui.secondary_windows[0];
     EXPECT_EQ(w.tabs, (std::vector<std::uint64_t>{second, ui.engine.tabs().back().id}));
@@ -134,7 +130,6 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(ui.focused_window, 1u);
     // The main window's state is back and it shows its own document; the engine's current tab is where
     // the window's command moved it, and nothing put it back.
-    EXPECT_FALSE(ui.current_window);
     EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
@@ -207,7 +202,6 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
         EXPECT_FALSE(ui.secondary_windows[0].ui->layers->pages_expanded);
         EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
         EXPECT_TRUE(ui.main_window.layers->pages_expanded);
-        EXPECT_FALSE(ui.current_window);
         EXPECT_EQ(engine_current_index(ui.engine), 0u);
         EXPECT_EQ(ui.engine.tabs().size(), 3u);
     }
@@ -393,8 +387,8 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
         EXPECT_EQ(current(), first);
-        ASSERT_TRUE(window_tab(ui));
-        EXPECT_EQ(window_tab(ui)->id, second);
+        ASSERT_TRUE(wf.tab());
+        EXPECT_EQ(wf.tab()->id, second);
         // The whole layout draws the window's document: its layer list holds the window's selection.
         apply_language_theme(wf, ctx);
         show_main_layout(wf, ctx);
@@ -411,19 +405,19 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
         EXPECT_EQ(current(), first);
         // A switch to another of its documents and a new document stay with the window.
         ASSERT_TRUE(shell_run_command(wf, "doc.switch", Json{{"index", *index(third)}}));
-        EXPECT_EQ(window_tab(ui)->id, third);
+        EXPECT_EQ(wf.tab()->id, third);
         EXPECT_EQ(current(), third);
         EXPECT_EQ(window_tab(ui, 0)->id, first);
         ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         made_tab = ui.engine.tabs().back().id;
-        EXPECT_EQ(window_tab(ui)->id, made_tab);
+        EXPECT_EQ(wf.tab()->id, made_tab);
         EXPECT_EQ(window_of_tab(ui, made_tab), w1);
         EXPECT_EQ(current(), made_tab);
     });
     ImGui::Render();
     EXPECT_EQ(current(), made_tab);
     EXPECT_EQ(find_secondary_window(ui, w1)->remembered_tab, made_tab);
-    EXPECT_EQ(window_tab(ui)->id, first);
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
 }
 
 // A switch from a secondary window to another window's document: that window shows it and comes to
@@ -444,7 +438,7 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
         ImGui::NewFrame();
         shell_window_frame(ui, ctx, w1, [&](WindowFrame wf) {
             ASSERT_TRUE(shell_run_command(wf, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
-            EXPECT_EQ(window_tab(ui)->id, second) << c.what;
+            EXPECT_EQ(wf.tab()->id, second) << c.what;
             EXPECT_EQ(current(), c.to) << c.what;
         });
         ImGui::EndFrame();

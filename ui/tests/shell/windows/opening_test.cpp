@@ -155,13 +155,12 @@ TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     open_index(1);
     // The main window made window 1's document active: window 1 comes to the front.
     engine_show_tab(ui.engine, *index(second));
-    shell_follow_active_tab(ui, 3);
+    shell_follow_active_tab(ui, 0, 3);
     EXPECT_EQ(ui.focused_window, 1u);
     EXPECT_EQ(platform->focused.back(), 1u);
     // Drawn in window 1, the main window's document became active: the main window takes over.
-    ui.current_window = 1;
     engine_show_tab(ui.engine, *index(third));
-    shell_follow_active_tab(ui, 3);
+    shell_follow_active_tab(ui, 1, 3);
     EXPECT_EQ(ui.focused_window, 0u);
     EXPECT_EQ(ui.main_window_tab, third);
     // A document was closed in this frame: the focus stays.
@@ -169,10 +168,9 @@ TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     platform->focused.clear();
     (void)engine_take_tab(ui.engine, ui.engine.tabs().size() - 1);
     engine_show_tab(ui.engine, 0);
-    shell_follow_active_tab(ui, 3);
+    shell_follow_active_tab(ui, 1, 3);
     EXPECT_EQ(ui.focused_window, 1u);
     EXPECT_TRUE(platform->focused.empty());
-    ui.current_window.reset();
 }
 
 TEST_F(Windows, FocusAndTheWindowEffects) {
@@ -254,9 +252,7 @@ TEST_F(Windows, ALiveCommandFromASecondWindowRunsOnItsDocument) {
     engine_show_tab(ui.engine, *index(first));
     const std::size_t second_pages = ui.engine.tab_by_id(second)->document->pages.size();
     const std::size_t first_pages = ui.engine.tab_by_id(first)->document->pages.size();
-    ui.current_window = 1;
-    const CmdResult added = live_execute(ui, "page.add", Json{{"name", "From window 1"}});
-    ui.current_window.reset();
+    const CmdResult added = live_execute(ui, 1, "page.add", Json{{"name", "From window 1"}});
     ASSERT_TRUE(added) << cmd_error_fmt(added.error());
     EXPECT_EQ(ui.engine.tab_by_id(second)->document->pages.size(), second_pages + 1);
     EXPECT_EQ(ui.engine.tab_by_id(first)->document->pages.size(), first_pages);

@@ -1,6 +1,7 @@
 #pragma once
 // The one door through which the interface runs engine commands, the error report and the status
 // line shown as a toast.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@ std::optional<Json> shell_run_command(WindowFrame wf, std::string_view id, const
 
 // shell_execute_or_park, noting a parked run as waiting (its failure is reported when it ends); nothing
 // applied or reported.
-[[nodiscard]] CmdResult shell_execute_parking(UiState& ui, std::string_view id, const Json& params);
+[[nodiscard]] CmdResult shell_execute_parking(UiState& ui, std::uint64_t window, std::string_view id,
+                                              const Json& params);
 // The result is the marker of a run parked until its server answers.
 bool shell_parked(const CmdResult& result);
 
@@ -55,8 +57,8 @@ void shell_take_window_answers(WindowFrame wf);
 // shell_execute_or_park for a caller that waits for the whole answer: a run that parks hands its result or
 // its failure to `answer` from the frame's network step, nothing reported. A newer run of the same command
 // ends the older's wait with a refusal (the engine keeps one parked run of a command).
-[[nodiscard]] CmdResult shell_execute_answering(UiState& ui, std::string_view id, const Json& params,
-                                                WholeAnswer answer);
+[[nodiscard]] CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string_view id,
+                                                const Json& params, WholeAnswer answer);
 // Hands the result to the caller waiting whole for `id`: false when none waits.
 bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result);
 // Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.

@@ -127,8 +127,9 @@ zelto::LiveState& live_state_of(UiState& ui);
 const zelto::Prefs& live_prefs_of(const UiState& ui);
 // The engine's notice for the user, taken (none when there is none).
 std::optional<std::string> live_notice_take(UiState& ui);
-// A command run on the engine directly, its failure not reported (for clearing calls and the chat line).
-zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args);
+// A command run for window `window` on the engine directly, its failure not reported (for clearing calls and
+// the chat line).
+zelto::CmdResult live_execute(UiState& ui, std::uint64_t window, std::string_view id, const Json& args);
 
 // The id of the session of the window's document (none: no session), and its record, else the
 // engine's idle record.

@@ -112,7 +112,6 @@ struct UiState : UiEngineHold {
     bool main_close_requested = false;            // asks for the main window's close, with its questions
     bool quit_requested = false;                  // every window closes, after one question for them all
 
-    std::optional<std::uint64_t> current_window;  // none: the main window draws
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any

@@ -65,13 +65,13 @@ std::pair<double, double> layer_size(const Document& doc, NodeId layer) {
     return {std::isfinite(w) && w > 0 ? w : 1, std::isfinite(h) && h > 0 ? h : 1};
 }
 
-void write_paint(UiState& ui, NodeId layer, bool fill, std::size_t index, const Paint& paint) {
+void write_paint(WindowFrame wf, NodeId layer, bool fill, std::size_t index, const Paint& paint) {
     Json args = Json::object();
     args["ids"] = Json::array({layer});
     args["index"] = index;
     args["paint"] = json_ser_paint_e(paint);
     // Straight to the executor inside the drag's gesture: no toast, one undo step for the drag.
-    (void)shell_execute(ui, fill ? "fill.set" : "stroke.set", args);
+    (void)shell_execute(wf.app, wf.window, fill ? "fill.set" : "stroke.set", args);
 }
 
 // Square of side 2 × half centred on c.
@@ -303,13 +303,12 @@ std::optional<std::array<double, 4>> crop_drag_rect(const CropDrag& drag, Point 
 }
 
 void handles_commit_gradient(WindowFrame wf, NodeId layer, bool fill, std::size_t index, const Gradient& gradient) {
-    UiState& ui = wf.app;
     const Document* doc = active_doc(wf);
     const Paint* old = doc ? layer_paint(*doc, layer, fill, index) : nullptr;
     if (!old) return;
     Paint paint = *old;
     paint.kind = gradient;
-    write_paint(ui, layer, fill, index, paint);
+    write_paint(wf, layer, fill, index, paint);
 }
 
 bool paint_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx) {
@@ -375,7 +374,7 @@ void paint_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 pointer, bo
         args["ids"] = Json::array({b->layer});
         args["index"] = b->effect;
         args["effect"] = json_ser_effect_e(effect);
-        (void)shell_execute(ui, "effect.set", args);
+        (void)shell_execute(ui, wf.window, "effect.set", args);
     } else if (const auto* c = std::get_if<CropDrag>(&drag)) {
         const auto p = screen_to_node_unit(wf, c->layer, pointer.x, pointer.y);
         const Paint* paint = layer_paint(*doc, c->layer, c->fill, c->index);
@@ -385,7 +384,7 @@ void paint_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 pointer, bo
         if (!rect) return;
         Paint next = *paint;
         std::get<ImagePaint>(next.kind).crop = crop_transform_of_rect(*rect);
-        write_paint(ui, c->layer, c->fill, c->index, next);
+        write_paint(wf, c->layer, c->fill, c->index, next);
     }
 }
 

@@ -227,7 +227,7 @@ void spacing_drag_apply(WindowFrame wf, const HandleDrag& drag, UiVec2 p, bool s
     args["ids"] = Json::array({layer});
     args["props"] = std::move(props);
     // Inside the gesture: straight to the executor, one undo step for the whole drag.
-    (void)shell_execute(ui, "node.set", args);
+    (void)shell_execute(ui, wf.window, "node.set", args);
 }
 
 void spacing_handles_draw(CanvasPainter& painter, WindowFrame wf, UiContext& ctx, std::optional<UiVec2> hover) {

@@ -130,7 +130,7 @@ void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const Layer
         const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
         const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers->anchor, req.click->id, mods);
         // A click on a row ends text editing first, as one step (an empty edited layer goes).
-        if (tab->text_edit) (void)shell_execute(ui, "text.edit.end", Json::object());
+        if (tab->text_edit) (void)shell_execute(ui, wf.window, "text.edit.end", Json::object());
         layer_select_ids(wf, plan.ids, plan.anchor);
         if (DocTab* now = wf.tab()) layers_see_selection(*w.layers, now->selection);
     }

@@ -31,7 +31,7 @@ void close_documents_of(UiState& ui, std::uint64_t window) {
         if (window_of_tab(ui, t.id) == window) ids.push_back(t.id);
     for (std::uint64_t id : ids)
         if (auto i = closing_tab_index(ui.engine, id))
-            (void)shell_execute(ui, "file.close", Json{{"index", *i}, {"force", true}});
+            (void)shell_execute(ui, 0, "file.close", Json{{"index", *i}, {"force", true}});
 }
 
 // The first secondary window takes the main window's place: its state, position, size and documents.

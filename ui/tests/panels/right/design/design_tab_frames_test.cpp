@@ -42,7 +42,7 @@ struct DesignTabFrames : FrameFixture {
         EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
         return w ? w->rect : UiRect{};
     }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first; }
 };
 
 TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
@@ -116,7 +116,7 @@ TEST_F(DesignTabFrames, TypedXIsOneStepAndAScrubIsOneStepEdit) {
     frame();
     EXPECT_EQ(doc_node(*tab().document, r)->transform.e(), 77);
     EXPECT_EQ(depth(), 2u);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0), "Edit");
     EXPECT_FALSE(tab().gesture.has_value());
 }
 
@@ -164,7 +164,7 @@ TEST_F(DesignTabFrames, RelativeShapeEntriesOverMixedApplyPerLayer) {
     EXPECT_NEAR(node(s1)->as<StarKind>()->inner_ratio, 0.2, 1e-9);
     EXPECT_NEAR(node(s2)->as<StarKind>()->inner_ratio, 0.25, 1e-9);
     EXPECT_EQ(depth(), 4u);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0), "Edit");
 }
 
 TEST_F(DesignTabFrames, ThePageFieldSetsTheBackground) {

@@ -97,12 +97,12 @@ TEST_F(EffectFrames, TheSharedListAndHowEditsAreRecorded) {
         effect_edit_commit(main_window_frame(ui), both, 0, e, r < 12 ? 0 : 1);
     }
     EXPECT_EQ(std::get<DropShadow>(effects()[0].kind).radius, 12);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, 1u);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Effect");
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, 1u);
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0), "Effect");
     EXPECT_FALSE(tab().gesture.has_value());
     std::get<DropShadow>(e.kind).spread = 3;
     effect_edit_commit(main_window_frame(ui), both, 0, e, 2);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, 2u);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, 2u);
     EXPECT_EQ(std::get<DropShadow>(node(other).effects()[0].kind).spread, 3);
 }
 
@@ -145,7 +145,7 @@ TEST_F(EffectFrames, ABlurDragIsOneUndoStep) {
     drag(from, {from.x + 24, from.y});
     EXPECT_GT(std::get<DropShadow>(effects()[0].kind).radius, 4);
     EXPECT_EQ(depth(), before + 1);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Effect");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0), "Effect");
     EXPECT_FALSE(tab().gesture.has_value());
 
     type_into(ui_id("fx", 0, "radius"), "-5");

@@ -44,8 +44,8 @@ struct FieldEdits : ShellFixture {
     }
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
-    std::string newest() { return engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0); }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first; }
+    std::string newest() { return engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0); }
     const Json& last_props() { return engine_command_log(ui_engine(ui)).back().args->at("props"); }
 };
 

@@ -112,7 +112,7 @@ struct FillSectionFrames : test::FrameFixture {
         return w ? std::optional(w->rect) : std::nullopt;
     }
     const std::vector<Paint>& fills() { return doc_node(*tab().document, rect)->fills(); }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first; }
     void click_at(UiVec2 at) {
         frame(at, false, {moved(at)});
         frame(at, true, {button(UiButton::primary, true, at)});

@@ -39,7 +39,7 @@ struct LayoutFrames : test::FrameFixture {
         type(text);
         enter();
     }
-    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first; }
     const LogEntry& last() { return engine_command_log(ui.engine).back(); }
     // The middle of the widget a screen reader knows by that label (the tree is kept on).
     UiVec2 labelled(std::string_view label) {
@@ -188,7 +188,7 @@ TEST_F(LayoutFrames, RelativeWidthOverMixedIsOneStep) {
     EXPECT_EQ(node(a).width, 100);
     EXPECT_EQ(node(b).width, 160);
     EXPECT_EQ(depth(), 1u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0), "Edit");
     type_into("lay_w", "/0");
     EXPECT_EQ(depth(), 1u) << "a division by zero changes nothing";
 }
@@ -212,7 +212,7 @@ TEST_F(LayoutFrames, RelativeLimitOverMixedAppliesPerLayer) {
     EXPECT_EQ(node(c2).child_layout().min_w, 70);
     EXPECT_EQ(node(c3).child_layout().min_w, std::nullopt);
     EXPECT_EQ(depth(), 1u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0), "Edit");
     // An absolute value goes to every layer.
     type_into(ui_id("lay_limit", "minWidth"), "30");
     for (NodeId id : {c1, c2, c3}) EXPECT_EQ(node(id).child_layout().min_w, 30);

@@ -28,7 +28,7 @@ struct SectionFrames : FrameFixture {
     }
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first; }
     const LogEntry& last() {
         EXPECT_FALSE(engine_command_log(ui_engine(ui)).empty());
         return engine_command_log(ui_engine(ui)).back();

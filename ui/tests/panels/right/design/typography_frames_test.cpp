@@ -30,7 +30,7 @@ struct TypographyFrames : test::FrameFixture {
         t.characters = "Hello";
         return add(std::move(t), x, 0, 100, 20);
     }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first; }
     const LogEntry& last() { return engine_command_log(ui_engine(ui)).back(); }
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     // The lowest widget a screen reader knows by the label (the Typography rows sit below others).
@@ -126,7 +126,7 @@ TEST_F(TypographyFrames, SizeAndLineHeightFields) {
     frame(to, false, {button(UiButton::primary, false, to)});
     frame();
     EXPECT_EQ(depth(), 3u);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Font size");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0), "Font size");
     EXPECT_FALSE(tab().gesture.has_value());
     EXPECT_LT(shown(a).style.font_size, 5000);
     EXPECT_GE(shown(a).style.font_size, 1);

@@ -38,7 +38,7 @@ struct Typography : ShellFixture {
     }
     TextData& data(NodeId id) { return *(*doc_node_mut(d(), id))->as_mut<TextData>(); }
     NodeId rect() { return *doc_create_node(d(), page, RectangleKind{}, "R", 0, 0, 10, 10); }
-    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first; }
     const LogEntry& last() { return engine_command_log(ui.engine).back(); }
 };
 
@@ -187,7 +187,7 @@ TEST_F(Typography, TheGestureRunnerMakesOneStepAndLeavesATextEditsGestureOpen) {
         ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", size}}}}, false);
     ui_run_in_gesture(main_window_frame(ui), "Font size", "node.set", Json{{"ids", ids}, {"props", {{"fontSize", 16}}}}, true);
     EXPECT_EQ(depth(), 1u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0), "Font size");
+    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0), "Font size");
     EXPECT_EQ(data(a).style.font_size, 16);
 
     // A drag that ends where it began adds no step.
@@ -212,7 +212,7 @@ TEST_F(Typography, TheGestureRunnerMakesOneStepAndLeavesATextEditsGestureOpen) {
     EXPECT_EQ(tab().gesture->name, "Edit text");
     ASSERT_TRUE(ui.engine.execute("text.edit.end", Json::object()));
     EXPECT_EQ(depth(), 2u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0), "Edit text");
+    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0), "Edit text");
     EXPECT_EQ(data(a).style.font_size, 40);
 }
 

@@ -974,10 +974,10 @@ TEST_F(ConditionFrames, TheOperatorMenuFollowsTheVariableAndKeepsOrFindsTheRight
     give_condition("count >= 3");
     open_editor();
     ASSERT_TRUE(named("count")) << "the builder shows the variable";
-    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     ASSERT_TRUE(pick_operator("<"));
     EXPECT_EQ(condition(), parse("count < 3"));
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1) << "one command, one step";
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1) << "one command, one step";
     // A number variable offers no "not".
     EXPECT_FALSE(pick_operator("not"));
 
@@ -1029,13 +1029,13 @@ TEST_F(ConditionFrames, AMissingVariableOrAShapeWithoutAFormFallsBackAndTheHeade
 TEST_F(ConditionFrames, ANumberTypedAsAConditionStaysUnderTheFieldAndTheAddRowOffersElseOnce) {
     give_condition("count >= 3 and done");
     open_editor();
-    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     const auto field = named("e.g. count >= 3 and not done");
     ASSERT_TRUE(field);
     click(published_centre(*field));
     type("count + 1");
     enter();
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before) << "nothing sent";
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before) << "nothing sent";
     ASSERT_TRUE(named("e.g. count >= 3 and not done"));
     EXPECT_EQ(named("e.g. count >= 3 and not done")->value, "count + 1") << "the typed text stays";
     // With no else yet both buttons show; after "Else" only "Else if".
@@ -1090,11 +1090,11 @@ struct ProtoPickerFrames : ConditionFrames {
         EXPECT_TRUE(proto_editor_get(ctx).has_value()) << "the editor stays open under the picker";
         const auto r = last_named(row);
         ASSERT_TRUE(r) << row;
-        const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+        const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
         click(published_centre(*r));
         frame();
         EXPECT_FALSE(var_picker_request(ctx).has_value());
-        EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1) << "one command, one step";
+        EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1) << "one command, one step";
         frame();
     }
 };
@@ -1173,11 +1173,11 @@ TEST_F(ProtoPickerFrames, TheRightHandChipShowsAShortNameWholeAndDetachesInOneSt
     ASSERT_TRUE(detach);
     EXPECT_GE(detach->bounds.x0, box.x0);
     EXPECT_LE(detach->bounds.x1, box.x1 + 1);
-    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     click(published_centre(*detach));
     frame();
     EXPECT_EQ(condition(), parse("count >= 3"));
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1);
 }
 
 // The add row's buttons tell what they add while hovered.
@@ -1254,7 +1254,7 @@ struct DurationDrags : ActionListFrames {
         give_dissolve();
     }
     const Interaction& it() { return doc_node(*tab().document, layer)->interactions()[0]; }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first; }
     bool panel_gesture_open() { return tab().gesture.has_value(); }
     UiRect rect(UiId id) {
         auto w = ui_widget_info(ctx, id);
@@ -1291,7 +1291,7 @@ TEST_F(DurationDrags, ADragIsOneEditStepAndNoneWhenItEndsWhereItBegan) {
     release(at);
     EXPECT_FALSE(panel_gesture_open());
     EXPECT_EQ(depth(), 1u);
-    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), window_tab_id(ui, 0), 1).at(0), "Edit");
 
     // Out and back: no step.
     const std::uint32_t start = it().duration_ms;
@@ -1360,10 +1360,10 @@ TEST_F(ActionListFrames, AMixedSelectionIsReplacedWithOneNewInteractionInOneStep
     frame();
     const auto replace = node("Replace with a new interaction", atspi::kRolePushButton);
     ASSERT_TRUE(replace);
-    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     click(published_centre(*replace));
     frame();
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1) << "one batch, one step";
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1) << "one batch, one step";
     for (NodeId id : {layer, other}) {
         const std::vector<Interaction>& list = doc_node(*tab().document, id)->interactions();
         ASSERT_EQ(list.size(), 1u) << id;
@@ -1384,20 +1384,20 @@ TEST_F(ActionListFrames, TheSettingsRowsTurnTheDeviceAndSwitchResponsiveEachInOn
     ASSERT_EQ(settings().rotation, DeviceRotation::portrait);
     const auto rotate = node("Rotate to landscape", atspi::kRolePushButton);
     ASSERT_TRUE(rotate);
-    std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     click(published_centre(*rotate));
     frame();
     EXPECT_EQ(settings().rotation, DeviceRotation::landscape);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1);
     EXPECT_TRUE(node("Rotate to portrait", atspi::kRolePushButton)) << "the row now turns it back";
     const auto responsive = node("Responsive", atspi::kRoleCheckBox);
     ASSERT_TRUE(responsive);
     ASSERT_FALSE(settings().responsive);
-    before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     click(published_centre(*responsive));
     frame();
     EXPECT_TRUE(settings().responsive);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1);
 }
 
 // The flow's description row under its frame: a committed text is sent only when it differs byte for
@@ -1416,7 +1416,7 @@ TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
         EXPECT_TRUE(n) << "no description field";
         return n ? published_centre(*n) : UiVec2{};
     };
-    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first;
     const auto revision = tab().revision;
     click(field());
     enter();
@@ -1433,7 +1433,7 @@ TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
     type("pay");
     enter();
     EXPECT_EQ(description(), "pay");
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui, 0)).first, before + 1);
 }
 
 }  // namespace

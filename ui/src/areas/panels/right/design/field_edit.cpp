@@ -66,7 +66,7 @@ void run_relative(WindowFrame wf, std::span<const NodeId> ids, const NodeFieldEd
     if (!token) return;
     for (const auto& [id, v] : pairs) {
         const NodeId one[1] = {id};
-        auto result = shell_execute(ui, "node.set", node_set_args(one, editor.key, editor.write(v)));
+        auto result = shell_execute(ui, wf.window, "node.set", node_set_args(one, editor.key, editor.write(v)));
         if (!result) shell_report_error(ui, "node.set", result.error());
     }
     (void)engine_gesture_end(ui_engine(ui), *token);

@@ -24,7 +24,7 @@ void shell_text_preview(WindowFrame wf, std::string_view id, Json params) {
     Json args = Json::object();
     args["command"] = std::string(id);
     args["params"] = params;
-    if (shell_execute(ui, "text.preview", args)) {
+    if (shell_execute(ui, wf.window, "text.preview", args)) {
         tab = wf.tab();
         w.text_preview = TextPreview{std::string(id), std::move(params),
                                      tab ? std::optional<std::uint64_t>(tab->revision) : std::nullopt};
@@ -37,7 +37,7 @@ void shell_text_preview(WindowFrame wf, std::string_view id, Json params) {
 void shell_text_preview_end(WindowFrame wf) {
     UiState& ui = wf.app;
     if (!std::exchange(wf.win.text_preview, std::nullopt)) return;
-    (void)shell_execute(ui, "text.endPreview", Json::object());
+    (void)shell_execute(ui, wf.window, "text.endPreview", Json::object());
     ui.repaint.now = true;
 }
 
