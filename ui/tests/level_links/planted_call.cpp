@@ -12,7 +12,9 @@ std::optional<std::uint64_t> live_open_session_id(const UiState& ui, std::uint64
 std::string main_window_title(const UiState& ui);
 
 std::string planted_call_up(const UiState& ui);
-std::string planted_call_up(const UiState& ui) {
+// Kept although nothing calls it: a link that drops unused sections (the precompiled header's) would drop it
+// and its calls with it, and link.
+[[gnu::used, gnu::retain]] std::string planted_call_up(const UiState& ui) {
     const std::optional<std::uint64_t> session = live_open_session_id(ui, 0);
     return main_window_title(ui) + (session ? "*" : "");
 }
