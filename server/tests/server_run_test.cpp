@@ -14,16 +14,26 @@ namespace {
 #ifdef ZELTO_RUN_PATH
 using test::ScriptRunner;
 
-TEST(ServerRun, AScriptPublishesAFileThatAGuestThenJoins) {
+// A server of its own in a fresh data folder, and the address its publishers give, with the server's key.
+struct OwnServer {
     test::TempDir dir;
-    const std::string data = dir.path + "/data";
-    auto key = test::server_key_of(data);
-    ASSERT_TRUE(key);
-    auto server = test::start_configured(data, "");
-    ASSERT_TRUE(server);
+    std::optional<std::string> key;
+    std::optional<test::ServerProcess> process;
+    bool start() {
+        const std::string data = dir.path + "/data";
+        key = test::server_key_of(data);
+        if (key) process = test::start_configured(data, "");
+        return key && process;
+    }
+    std::string publish_address() const { return process->url("?key=" + *key); }
+};
+
+TEST(ServerRun, AScriptPublishesAFileThatAGuestThenJoins) {
+    OwnServer server;
+    ASSERT_TRUE(server.start());
     ScriptRunner runner;
     ASSERT_FALSE(runner.run("file.new", Json{{"name", "Scripted"}}).contains("error"));
-    const Json published = runner.run("collab.publish", Json{{"server", server->url("?key=" + *key)}, {"name", "Scripted"}});
+    const Json published = runner.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Scripted"}});
     ASSERT_FALSE(published.contains("error")) << published.dump();
     // The runner serves its link between requests: asked again until the server has answered.
     Json peers;
@@ -70,12 +80,8 @@ bool finds_layer(ScriptRunner& runner, const Json& id) {
 // The runner that published holds, after its first join, what a second runner joining is sent, and
 // the edits either makes from then on reach the other.
 TEST(ServerRun, APublisherHoldsWhatAJoinerIsSentAndTheirEditsMeet) {
-    test::TempDir dir;
-    const std::string data = dir.path + "/data";
-    auto key = test::server_key_of(data);
-    ASSERT_TRUE(key);
-    auto server = test::start_configured(data, "");
-    ASSERT_TRUE(server);
+    OwnServer server;
+    ASSERT_TRUE(server.start());
     ScriptRunner owner;
     ASSERT_FALSE(owner.run("file.new", Json{{"name", "Held"}}).contains("error"));
     const Json pages = owner.run("page.list", Json::object());
@@ -88,7 +94,7 @@ TEST(ServerRun, APublisherHoldsWhatAJoinerIsSentAndTheirEditsMeet) {
         if (i % 2 == 0) args["parent"] = frame["id"];
         ASSERT_FALSE(owner.run("node.create", args).contains("error"));
     }
-    ASSERT_FALSE(owner.run("collab.publish", Json{{"server", server->url("?key=" + *key)}, {"name", "Held"}}).contains("error"));
+    ASSERT_FALSE(owner.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Held"}}).contains("error"));
     const Json published = live_peers(owner);
     ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
     const std::string edit = published["published"]["edit"].get<std::string>();
