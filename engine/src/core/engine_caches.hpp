@@ -62,8 +62,7 @@ struct EngineCaches {
     CacheSlot<MarqueeBoxCache> marquee_boxes;  // the boxes a marquee drag reads on every move
 };
 
-// The engine's caches, or null for an engine made without a context; for files that read nothing
-// else of the engine.
+// The engine's caches (its context's set), for files that read nothing else of the engine.
 EngineCaches* engine_caches_of(const Engine& e);
 
 }  // namespace zelto
