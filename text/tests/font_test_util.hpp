@@ -8,7 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::test {
 
@@ -99,9 +100,9 @@ inline std::vector<std::uint8_t> make_collection(const std::vector<std::uint8_t>
     return out;
 }
 
-// A fresh empty folder under the test temp dir.
+// A fresh empty folder in this program's scratch folder, which goes at exit.
 inline std::filesystem::path temp_folder(const std::string& name) {
-    auto p = std::filesystem::path(::testing::TempDir()) / ("zelto_text_" + std::to_string(::getpid()) + "_" + name);
+    auto p = std::filesystem::path(scratch_dir()) / ("text_" + name);
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "i18n/translate_table.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto_test_paths.hpp"
 
@@ -84,9 +83,9 @@ TEST(UiTranslate, FillPlaceholders) {
 }
 
 #ifdef ZELTO_TR_EXTRACT_PATH
-// A folder of this process's own: parallel runs of the suite (other checkouts) must not share files.
+// A folder in this program's scratch folder: parallel runs never share it, and it goes at exit.
 std::string own_dir(const char* test) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("zelto-tr-" + std::to_string(::getpid()) + "-" + test);
+    const auto dir = std::filesystem::path(test::scratch_dir()) / (std::string("tr-") + test);
     std::filesystem::create_directories(dir);
     return dir.string();
 }
