@@ -436,5 +436,26 @@ TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConne
     EXPECT_EQ(second.message.author_key, fp2);
 }
 
+// The file's messages from before the session stay the host's whether a guest's change comes before
+// its proof or after it: only the host's own key makes a member the host.
+TEST_F(HubIdentity, AGuestChangesTheHostsEarlierMessagesNeitherBeforeNorAfterItsProof) {
+    const IdentitySigner hosts_key = signer(1);
+    const IdentitySigner guests_key = signer(2);
+    const std::uint32_t host = join(hub, hello("Host"));
+    (void)collab_hub_take_key(hub, host, collab_identity_fingerprint(hosts_key.public_key));
+    const auto edit = [](auto& cs) { thread(cs, kOldThread).message.text = "Taken"; };
+    const std::string refused = "only the host can edit this message (comment thread 5)";
+    // Asked the host's old name, and its proof still on the way.
+    const Welcomed guest = welcomed("Ann");
+    ASSERT_TRUE(guest.nonce);
+    EXPECT_EQ(send(guest.id, edit), refused);
+    ASSERT_TRUE(collab_hub_identify(hub, guest.id, proof(guests_key, *guest.nonce, guest.id), kFile).has_value());
+    EXPECT_EQ(send(guest.id, edit), refused);
+    // The host's key on another connection is the host again.
+    const std::uint32_t second = identified("Ann", hosts_key);
+    EXPECT_EQ(collab_hub_person(hub, second), host);
+    EXPECT_EQ(send(second, edit), "");
+}
+
 }  // namespace
 }  // namespace zelto

@@ -15,7 +15,7 @@ struct Message;
 
 struct CommentActor {
     std::string name;
-    std::vector<std::string> owns;  // `name` first, unless it writes under a key
+    std::vector<std::string> owns;  // `name` first, unless it writes under a key or isn't named yet
     // The key it proved in the tab's live session: what it writes carries it, and a message under a
     // key is its own by that key alone. Empty: names alone say whose a message is.
     std::string key{};
@@ -29,7 +29,8 @@ CommentActor comment_actor_named(std::string name);
 // The local user on the tab. Outside a session: the user-name preference trimmed, else "You". In a
 // live session: the name the session gave it, also owning the names it had earlier in that session,
 // and for the host its local name, now and as sharing began, which its messages from before the
-// session carry (the hub lets only the host change those).
+// session carry (the hub lets only the host change those). A guest the host hasn't named yet owns only
+// its earlier names.
 CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab);
 // The name a member under a key writes: the one the session gave it (`given`), less the suffix the
 // host added to the name it asked for (`asked`, or `renamed` since).

@@ -122,10 +122,11 @@ std::span<const CommandSpec> comment_rows() {
 CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args) {
     if (auto a = cmd_arg_str_opt(args, "author")) {
         const std::string_view t = unicode_trim(*a);
-        // Its own name in a session that knows its key is itself, key and all.
+        // Its own name in a session that knows its key is itself, key and all; so is that of a guest
+        // not yet named, which owns no message by it.
         if (!t.empty()) {
             CommentActor local = comment_local_actor(ctx.engine, ctx.tab_id());
-            if (!local.key.empty() && t == local.name) return local;
+            if (t == local.name && (!local.key.empty() || !local.owns_author(t))) return local;
             return comment_actor_named(std::string(t));
         }
     }

@@ -37,12 +37,18 @@ CommentActor comment_actor_named(std::string name) {
 CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab) {
     std::string local = comment_name_of_pref(e.prefs().user_name);
     const LiveSession* s = tab ? live_session_shown_in(e.live_state(), *tab) : nullptr;
-    if (!s || !s->replica || !s->participant || s->participant->name.empty()) return comment_actor_named(std::move(local));
-    CommentActor out = comment_actor_named(s->participant->name);
+    if (!s || !s->replica || !s->participant) return comment_actor_named(std::move(local));
+    // A guest of a host that knows members by key, not yet named by it, writes under its own name but
+    // owns no message by it: the host names every member anew, never by the stand-in "You" its own
+    // messages may carry, and only the names it gave this member are the member's.
+    const bool unnamed = s->participant->name.empty();
+    if (unnamed && (!s->participant->guest || s->participant->identity_key.empty())) return comment_actor_named(std::move(local));
+    CommentActor out = unnamed ? CommentActor{std::move(local), {}} : comment_actor_named(s->participant->name);
     const auto own = [&](const std::string& name) {
         if (!name.empty() && !out.owns_author(name)) out.owns.push_back(name);
     };
     for (const std::string& name : s->earlier_names) own(name);
+    if (unnamed) return out;
     if (!s->participant->guest) {
         own(local);
         if (s->host_user_name_before) own(comment_name_of_pref(*s->host_user_name_before));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -507,6 +508,40 @@ TEST_F(StepFixture, AGuestNotYetToldItsNameWritesOnlyAsItself) {
     EXPECT_TRUE(run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}}));
 }
 
+// A guest without a name of its own, welcomed by a host that knows it by key but not named by it yet,
+// writes as "You" but owns no message by that name: the host's from before the session carry it too.
+// Messages under a name the host gave it earlier in the session stay its own.
+TEST_F(StepFixture, AGuestNotYetNamedOwnsNoMessageByTheStandInName) {
+    const auto hosts = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Hosts"}});
+    const auto earlier = run("comment.add", Json{{"x", 3}, {"y", 4}, {"text", "Earlier"}, {"author", "Guest 1"}});
+    ASSERT_TRUE(hosts && earlier);
+    ASSERT_TRUE(run("collab.host"));
+    LiveSession& s = session(e.live_state().last_session_id);
+    s.replica = std::make_shared<ClientReplica>();
+    s.participant->guest = true;
+    s.participant->name.clear();
+    s.participant->identity_key = "ed25519:00";
+    s.earlier_names = {"Guest 1"};
+    struct Case {
+        const char* command;
+        Json args;
+        const char* refusal;
+    };
+    for (const auto& [command, args, refusal] : std::to_array<Case>({
+             {"comment.edit", Json{{"id", (*hosts)["id"]}, {"text", "Taken"}}, "only You can edit this message"},
+             {"comment.edit", Json{{"id", (*hosts)["id"]}, {"text", "Taken"}, {"author", "You"}}, "only You can edit this message"},
+             {"comment.delete", Json{{"id", (*hosts)["id"]}}, "only You can delete this thread"},
+             {"comment.delete", Json{{"id", (*hosts)["id"]}, {"author", "You"}}, "only You can delete this thread"},
+         })) {
+        const auto refused = run(command, args);
+        ASSERT_FALSE(refused) << command << args.dump();
+        EXPECT_NE(cmd_error_fmt(refused.error()).find(refusal), std::string::npos) << cmd_error_fmt(refused.error());
+    }
+    const auto edited = run("comment.edit", Json{{"id", (*earlier)["id"]}, {"text", "Earlier, edited"}});
+    EXPECT_TRUE(edited) << cmd_error_fmt(edited.error());
+    EXPECT_TRUE(run("comment.add", Json{{"x", 5}, {"y", 6}, {"text", "Mine"}}));
+}
+
 // "mine" lists the threads written under each of the user's names in the session, as edit and delete own them.
 TEST_F(StepFixture, TheMineFilterListsTheThreadsOfEachOfTheUsersNames) {
     using Names = std::vector<std::string>;
@@ -728,7 +763,10 @@ TEST(LiveRunners, ANameChangedDuringTheSessionReachesTheOthersAndSignsNewComment
 // A host that never set a name wrote comments as "You" before sharing: during the session they are
 // still its own to edit and delete, and nobody else's.
 TEST(LiveRunners, AHostsCommentsFromBeforeTheSessionStayItsOwn) {
-    Runner host, guest;
+    // The guest is someone else: with the host's install key it would be the host to the hub.
+    test::TempDir dir("zelto-live-before");
+    Runner host;
+    Runner guest({}, {"XDG_DATA_HOME=" + (dir.path / "guest").string()});
     const Json kept = host.run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Kept"}});
     const Json gone = host.run("comment.add", Json{{"x", 3}, {"y", 4}, {"text", "Gone"}});
     ASSERT_TRUE(kept.contains("id") && gone.contains("id")) << kept.dump() << gone.dump();
