@@ -1,6 +1,7 @@
 #include "zelto/collab/apply.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -214,14 +215,26 @@ private:
     // Reading a created layer's values from their text was most of reading a large file's snapshot,
     // and a record depends on its Create alone: they are read side by side and placed in order. One
     // that fails is left to be read again in its turn, so the first failure in order is the refusal.
+    // A strict batch stops at its first failure, so nothing past a failed read is read ahead.
     void read_ahead(const std::vector<ChangeOp>& batch) {
         if (records_ || batch.size() < kReadAheadChanges) return;
         ahead_.resize(batch.size());
+        std::atomic<std::size_t> failed{batch.size()};
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, batch.size(), kChangesPerTask),
                           [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i < r.end(); ++i)
-                                  if (const auto* c = std::get_if<ChangeCreate>(&batch[i]))
-                                      if (auto n = read_new(*c)) ahead_[i] = std::move(*n);
+                              for (std::size_t i = r.begin(); i < r.end(); ++i) {
+                                  if (!lenient_ && i > failed.load(std::memory_order_relaxed)) return;
+                                  const auto* c = std::get_if<ChangeCreate>(&batch[i]);
+                                  if (!c) continue;
+                                  auto n = read_new(*c);
+                                  if (n) {
+                                      ahead_[i] = std::move(*n);
+                                      continue;
+                                  }
+                                  std::size_t seen = failed.load(std::memory_order_relaxed);
+                                  while (i < seen && !failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                                  }
+                              }
                           });
     }
 
