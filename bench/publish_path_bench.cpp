@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -14,6 +15,9 @@
 #include "data_scale.hpp"
 #include "server_process.hpp"
 #include "server_script_runner.hpp"
+#include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/format/native_file.hpp"
@@ -124,6 +128,91 @@ void BM_SaveAsInRunner(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAsInRunner)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
+
+// The stages of the upload in one process, beside what a save makes: the request the app sends (the
+// file's snapshot, encoded) against the saved file's bytes, and the server's read and check of that
+// request against reading the saved bytes into a store document.
+const Document& stage_document(NodeId layers) {
+    static std::map<NodeId, Document> made;
+    auto it = made.find(layers);
+    if (it == made.end()) it = made.emplace(layers, rectangles(layers)).first;
+    return it->second;
+}
+
+WireBytes publish_request(const Document& doc) {
+    auto changes = collab_snapshot_changes(collab_doc_from_document(doc));
+    if (!changes) return {};
+    auto frame = wire_encode_client_msg(AdminCall{manage::admin::Publish{"Big", std::move(*changes)}});
+    return frame ? std::move(*frame) : WireBytes{};
+}
+
+void BM_PublishRequestMade(benchmark::State& state) {
+    const Document& doc = stage_document(static_cast<NodeId>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        WireBytes frame = publish_request(doc);
+        if (frame.empty()) return state.SkipWithError("no request");
+        bytes = frame.size();
+        benchmark::DoNotOptimize(frame);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PublishRequestMade)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::once_or(3));
+
+void BM_SavedBytesMade(benchmark::State& state) {
+    const Document& doc = stage_document(static_cast<NodeId>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto saved = file_save_native(doc, std::nullopt, {}, {});
+        if (!saved) return state.SkipWithError("no save");
+        bytes = saved->size();
+        benchmark::DoNotOptimize(saved);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SavedBytesMade)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::once_or(3));
+
+// The checked document is let go outside the timing, as the server hands it to the session.
+void BM_PublishRequestChecked(benchmark::State& state) {
+    const WireBytes frame = publish_request(stage_document(static_cast<NodeId>(state.range(0))));
+    std::optional<CollabDoc> handed;
+    for (auto _ : state) {
+        auto m = wire_decode(frame, frame.size() + 1);
+        auto* call = m ? std::get_if<AdminCall>(&*m) : nullptr;
+        auto* publish = call ? std::get_if<manage::admin::Publish>(&call->request) : nullptr;
+        if (publish == nullptr) return state.SkipWithError("the request didn't decode");
+        auto doc = collab_doc_from_snapshot(publish->changes);
+        if (!doc) return state.SkipWithError("the request didn't read");
+        handed = std::move(*doc);
+        state.PauseTiming();
+        handed.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PublishRequestChecked)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::once_or(3));
+
+void BM_SavedBytesRead(benchmark::State& state) {
+    auto saved = file_save_native(stage_document(static_cast<NodeId>(state.range(0))), std::nullopt, {}, {});
+    if (!saved) return state.SkipWithError("no save");
+    std::optional<CollabDoc> handed;
+    for (auto _ : state) {
+        // The server would read the upload's own buffer.
+        state.PauseTiming();
+        std::vector<std::uint8_t> upload = *saved;
+        state.ResumeTiming();
+        auto opened = file_open_native(std::move(upload));
+        if (!opened) return state.SkipWithError("the saved bytes didn't read");
+        handed = collab_doc_from_document(std::move(opened->document));
+        state.PauseTiming();
+        handed.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SavedBytesRead)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::once_or(3));
 
 }  // namespace
 }  // namespace zelto

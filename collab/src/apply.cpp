@@ -1,11 +1,14 @@
 #include "zelto/collab/apply.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <map>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
@@ -29,6 +32,9 @@ namespace {
 using Status = std::expected<void, CollabError>;
 
 constexpr double kLargest = 1e9;
+// A batch with this many changes or more (a file's snapshot) reads its created layers side by side.
+constexpr std::size_t kReadAheadChanges = 4096;
+constexpr std::size_t kChangesPerTask = 1024;
 
 CollabError message(std::string text) { return CollabMessage{std::move(text)}; }
 
@@ -180,8 +186,9 @@ public:
 
     std::expected<ApplyOutcome, CollabError> run(const std::vector<ChangeOp>& batch) {
         doc_.changed.clear();
-        for (const ChangeOp& c : batch) {
-            Status s = std::visit([&](const auto& x) { return apply(x); }, c);
+        read_ahead(batch);
+        for (at_ = 0; at_ < batch.size(); ++at_) {
+            Status s = std::visit([&](const auto& x) { return apply(x); }, batch[at_]);
             if (s) continue;
             if (!lenient_) return std::unexpected(s.error());
             ++out_.skipped;
@@ -201,11 +208,47 @@ private:
     ApplyOutcome out_;
     std::set<NodeId> page_candidates_;
     bool libraries_set_ = false;
+    std::size_t at_ = 0;
+    // The records read ahead, by the place of their Create in the batch.
+    std::vector<NodeRef> ahead_;
+
+    // Reading a created layer's values from their text was most of reading a large file's snapshot,
+    // and a record depends on its Create alone: they are read side by side and placed in order. One
+    // that fails is left to be read again in its turn, so the first failure in order is the refusal.
+    // A strict batch stops at its first failure, so nothing past a failed read is read ahead.
+    void read_ahead(const std::vector<ChangeOp>& batch) {
+        if (records_ || batch.size() < kReadAheadChanges) return;
+        ahead_.resize(batch.size());
+        std::atomic<std::size_t> failed{batch.size()};
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, batch.size(), kChangesPerTask),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i < r.end(); ++i) {
+                                  if (!lenient_ && i > failed.load(std::memory_order_relaxed)) return;
+                                  const auto* c = std::get_if<ChangeCreate>(&batch[i]);
+                                  if (!c) continue;
+                                  auto n = read_new(*c);
+                                  if (n) {
+                                      ahead_[i] = std::move(*n);
+                                      continue;
+                                  }
+                                  std::size_t seen = failed.load(std::memory_order_relaxed);
+                                  while (i < seen && !failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                                  }
+                              }
+                          });
+    }
 
     // The record `c` makes, before it is placed in the document.
-    std::expected<NodeRef, CollabError> read_create(const ChangeCreate& c) const {
+    std::expected<NodeRef, CollabError> read_create(const ChangeCreate& c) {
         if (records_)
             if (auto it = records_->find(c.id); it != records_->end()) return it->second;
+        if (at_ < ahead_.size() && ahead_[at_]) return std::move(ahead_[at_]);
+        auto out = read_new(c);
+        if (out && records_) records_->emplace(c.id, *out);
+        return out;
+    }
+
+    std::expected<NodeRef, CollabError> read_new(const ChangeCreate& c) const {
         // A peer's values are read from their text into the new record, with no value tree between.
         Json scratch;
         auto kind = c.kind.is_text() ? collab_node_kind_from_text(c.kind.text()) : read_as<NodeKind>(c.kind.view(scratch), "kind");
@@ -221,7 +264,6 @@ private:
         }
         // Set as the insertion sets it, so that a kept record goes in shared.
         n.parent = c.parent;
-        if (records_) records_->emplace(c.id, out);
         return out;
     }
 
