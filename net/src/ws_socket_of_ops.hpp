@@ -51,6 +51,9 @@ void WsSocketOf<Next>::handshake(const std::string& host, const std::string& tar
         [](websocket::request_type& req) { req.erase(boost::beast::http::field::user_agent); }));
     watch_frames();
     ws_.binary(true);
+    // A client masks what it sends through this buffer, one frame per fill: at the default 4 KiB a
+    // large upload went out as thousands of frames.
+    ws_.write_buffer_bytes(std::size_t{1} << 20);
     ws_.async_handshake(answer_, host, target, std::move(done));
 }
 
