@@ -124,7 +124,7 @@ void left_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
 void right_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
     std::string_view label = f.win.panels.right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
                              : f.win.panels.right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
-                                                                        : ui_tr_text("Design");
+                                                                               : ui_tr_text("Design");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(f.win.layout.right_region_rect, r);
     region_area_record(f.extra.regions_recording.right_panel, r);
