@@ -41,7 +41,7 @@ struct CanvasFrames {
 
     CanvasFrames(Document doc, shell::RightTab right_tab, double cx, double cy, double zoom)
         : ui(shell::new_ui_state(std::move(doc), nullptr)) {
-        ui.main_window.right_tab = right_tab;
+        ui.main_window.panels.right_tab = right_tab;
         shell::RenderWorkerConfig config;
         config.wake = [a = answers] { a->fetch_add(1); };
         worker = shell::render_worker_handle(std::move(config));

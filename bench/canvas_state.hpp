@@ -12,7 +12,7 @@ namespace zelto::bench {
 
 inline shell::UiState canvas_state(Document d, UiRect canvas, double cx, double cy, double zoom = 1) {
     shell::UiState ui = shell::new_ui_state(std::move(d), nullptr);
-    ui.main_window.canvas_rect = canvas;
+    ui.main_window.canvas.canvas_rect = canvas;
     Viewport& v = engine_current_tab(ui.engine)->viewport;
     v.cx = cx;
     v.cy = cy;

@@ -35,7 +35,7 @@ struct HomeFrames {
     HomeFrames() {
         engine_drop_tabs(ui.engine);
         engine_prefs(ui.engine).getting_started_dismissed = true;
-        ui.main_window.home = true;
+        ui.main_window.home_view.home = true;
     }
     void frame() {
         time += 1.0 / 60;

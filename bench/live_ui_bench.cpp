@@ -126,7 +126,7 @@ struct PresencePage {
         const NodeId page = made.page;
         std::vector<NodeId> children = made.children;
         ui = std::make_unique<shell::UiState>(shell::new_ui_state(std::move(made.doc), nullptr));
-        ui->main_window.canvas_rect = canvas;
+        ui->main_window.canvas.canvas_rect = canvas;
         DocTab& tab = *shell::window_tab(*ui, 0);
         tab.viewport.vw = canvas.width();
         tab.viewport.vh = canvas.height();

@@ -34,7 +34,7 @@ UiState annotated(std::size_t layers, std::size_t notes, std::size_t columns) {
                                                std::nullopt});
     }
     UiState ui = bench::canvas_state(std::move(d), kCanvas, 800, 500);
-    ui.main_window.right_tab = RightTab::Inspect;
+    ui.main_window.panels.right_tab = RightTab::Inspect;
     return ui;
 }
 

@@ -55,7 +55,7 @@ UiState comment_state(int threads) {
     const NodeId page = d.pages.front();
     add_threads(d, page, threads);
     UiState ui = new_ui_state(engine_new_with_document(std::move(d)), nullptr);
-    ui.main_window.canvas_rect = {0, 0, 1600, 1000};
+    ui.main_window.canvas.canvas_rect = {0, 0, 1600, 1000};
     Viewport& v = ui.engine.active_tab()->viewport;
     v.cx = 800;
     v.cy = 500;

@@ -61,7 +61,7 @@ void BM_InspectTabOneLayerOf100kLayers(benchmark::State& state) {
     n.styles_mut().effect = fmt::format("Style {}", last_style);
     bench::PanelFrames panel;
     shell::UiState ui = shell::new_ui_state(std::move(d), nullptr);
-    ui.main_window.right_tab = shell::RightTab::Inspect;
+    ui.main_window.panels.right_tab = shell::RightTab::Inspect;
     engine_set_selection(ui.engine, {target});
     panel.run(state, [&] { shell::inspect_tab(shell::main_window_frame(ui), panel.ctx); });
 }

@@ -33,7 +33,7 @@ void BM_IdleFrame100kLayers(benchmark::State& state) {
     config.render = [](std::optional<RetainedViewport>&, const shell::RenderRequest&, const RenderOptions&) {
         return ViewportResult{};
     };
-    ui.main_window.render_worker = shell::render_worker_handle(std::move(config));
+    ui.main_window.canvas.render_worker = shell::render_worker_handle(std::move(config));
     double t = 0;
     auto frame = [&] {
         ui_frame_begin(ctx, 0, t, false);

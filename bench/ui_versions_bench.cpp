@@ -34,7 +34,7 @@ void BM_VersionHistoryFrame(benchmark::State& state) {
         tab.version_list.push_back(VersionEntry{"v" + std::to_string(i), "Version " + std::to_string(i),
                                                 i % 3 ? "" : "What changed in this one, told in a line or two.",
                                                 1'700'000'000u + static_cast<std::uint64_t>(i) * 600, {}, i % 4 == 1});
-    ui.main_window.version_history_open = true;
+    ui.main_window.versions->version_history_open = true;
     double time = 0;
     auto frame = [&] {
         time += 1.0 / 60;

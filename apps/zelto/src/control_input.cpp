@@ -96,9 +96,9 @@ ControlResult control_ui_input(ControlScope scope, const Json& params) {
     }
     shell::WindowUi& w = control_frame(scope).win;
     if (!buttons.empty()) {
-        if (!w.presentation && !w.preview)
+        if (!w.present.presentation && !w.present.preview)
             return std::unexpected("controller buttons go to a prototype that is playing: run proto.present or proto.preview");
-        shell::PresentState& p = w.presentation ? *w.presentation : w.preview->player;
+        shell::PresentState& p = w.present.presentation ? *w.present.presentation : w.present.preview->player;
         for (std::string& b : buttons) p.queued_key_names.push_back(std::move(b));
     }
     if (scope.input) {

@@ -109,8 +109,8 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
             return Json{{"ok", true}};
         }
         // The open action palette keeps the keys from the shortcuts, and Escape closes it.
-        if (win.palette_query) {
-            win.palette_query.reset();
+        if (win.menus.palette_query) {
+            win.menus.palette_query.reset();
             shell::palette_highlight_set(scope.ctx, 0);
             return Json{{"ok", true}};
         }

@@ -78,7 +78,7 @@ struct Row {
 
 Applied right_tab(SetScope& s, const Json& v) {
     if (auto t = as_text(v))
-        s.w().right_tab = *t == "inspect" ? shell::RightTab::Inspect
+        s.w().panels.right_tab = *t == "inspect" ? shell::RightTab::Inspect
                           : *t == "prototype" ? shell::RightTab::Prototype
                                               : shell::RightTab::Design;
     return {};
@@ -95,7 +95,7 @@ Applied theme(SetScope& s, const Json& v) {
 }
 
 Applied home(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().home = *b;
+    if (auto b = as_bool(v)) s.w().home_view.home = *b;
     return {};
 }
 
@@ -116,8 +116,8 @@ Applied home_recents(const char* name, SetScope& s, const Json& v) {
 
 Applied palette(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) {
-        if (*b) s.w().palette_query = std::string();
-        else s.w().palette_query.reset();
+        if (*b) s.w().menus.palette_query = std::string();
+        else s.w().menus.palette_query.reset();
     }
     return {};
 }
@@ -190,7 +190,7 @@ Applied context_select_layer(SetScope& s, const Json& v) {
 }
 
 Applied icon_gallery(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) s.w().icon_gallery_open = *b;
+    if (auto b = as_bool(v)) s.w().panels.icon_gallery_open = *b;
     return {};
 }
 
@@ -267,8 +267,8 @@ Applied comment_edit(SetScope& s, const Json& v) {
 Applied present_comments(SetScope& s, const Json& v) {
     auto b = as_bool(v);
     if (!b) return {};
-    s.w().present_options.comments = *b;
-    if (s.w().presentation) s.w().presentation->comments_shown = *b;
+    s.w().present.present_options.comments = *b;
+    if (s.w().present.presentation) s.w().present.presentation->comments_shown = *b;
     return {};
 }
 
@@ -326,7 +326,7 @@ Applied proto_editor(SetScope& s, const Json& v) {
 
 Applied preview(SetScope& s, const Json& v) {
     if (v.is_null() || v == Json(false)) {
-        s.w().preview.reset();
+        s.w().present.preview.reset();
         return {};
     }
     Json args;
@@ -341,10 +341,10 @@ Applied preview(SetScope& s, const Json& v) {
 
 Applied present_scroll(SetScope& s, const Json& v) {
     if (!v.is_array()) return {};
-    if (!s.w().presentation && !s.w().preview) return fail("nothing is presented");
+    if (!s.w().present.presentation && !s.w().present.preview) return fail("nothing is presented");
     const double x = element_number(v, 0), y = element_number(v, 1);
     if (!std::isfinite(x) || !std::isfinite(y)) return {};
-    shell::PresentState& p = s.w().presentation ? *s.w().presentation : s.w().preview->player;
+    shell::PresentState& p = s.w().present.presentation ? *s.w().present.presentation : s.w().present.preview->player;
     shell::present_scroll_to(p, x, y);
     return {};
 }
@@ -377,23 +377,23 @@ Applied export_preview(SetScope& s, const Json& v) {
 }
 
 Applied dev_compare(SetScope& s, const Json& v) {
-    if (auto id = cmd_json_node_id(v)) s.w().dev_compare = shell::CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
-    else s.w().dev_compare.reset();
+    if (auto id = cmd_json_node_id(v)) s.w().dev->dev_compare = shell::CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
+    else s.w().dev->dev_compare.reset();
     return {};
 }
 
 Applied dev_compare_mode(SetScope& s, const Json& v) {
     auto t = as_text(v);
-    if (!t || !s.w().dev_compare) return {};
+    if (!t || !s.w().dev->dev_compare) return {};
     if (*t != "sideBySide" && *t != "overlay") return fail("devCompareMode: sideBySide|overlay");
-    s.w().dev_compare->overlay = *t == "overlay";
+    s.w().dev->dev_compare->overlay = *t == "overlay";
     return {};
 }
 
 Applied dev_compare_split(SetScope& s, const Json& v) {
-    if (!v.is_number() || !s.w().dev_compare) return {};
+    if (!v.is_number() || !s.w().dev->dev_compare) return {};
     const double split = v.get<double>();
-    if (std::isfinite(split)) s.w().dev_compare->split = static_cast<float>(std::clamp(split, 0.0, 1.0));
+    if (std::isfinite(split)) s.w().dev->dev_compare->split = static_cast<float>(std::clamp(split, 0.0, 1.0));
     return {};
 }
 

@@ -94,9 +94,9 @@ TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
     EXPECT_FALSE(w.dialogs.about_open);
     EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui, 0)).size(), 1u);
     // The action palette, with no dialog over it, closes next.
-    w.palette_query = "zoom";
+    w.menus.palette_query = "zoom";
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}}), (Json{{"ok", true}}));
-    EXPECT_FALSE(w.palette_query);
+    EXPECT_FALSE(w.menus.palette_query);
     EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui, 0)).size(), 1u);
     // No dialog or palette left: Escape is the canvas's again and clears the selection.
     EXPECT_FALSE(shell::dialog_escape_target(w));

@@ -55,7 +55,7 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     EXPECT_TRUE(ui->engine.effects().empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();
-    EXPECT_TRUE(ui->main_window.select_area.has_value());
+    EXPECT_TRUE(ui->main_window.canvas.select_area.has_value());
     ASSERT_TRUE(ui->status.has_value());
     // A failing command is answered with its error text, and what it queued is still handled.
     auto bad = call("engine.execute", Json{{"command", "no.such"}});

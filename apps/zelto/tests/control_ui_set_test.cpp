@@ -88,11 +88,11 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
     for (const Case& c : cases) EXPECT_EQ(error_of("ui.set", c.params), c.error) << c.params.dump();
     // The members before the failing one (in table order, not request order) stay applied; the
     // failing one and those after it are not.
-    ui->main_window.home = false;
+    ui->main_window.home_view.home = false;
     EXPECT_EQ(error_of("ui.set", Json{{"exportPreview", true}, {"commentSort", "size"}, {"home", true},
                                       {"colorProfileDialog", "srgb"}}),
               "commentSort: date|page");
-    EXPECT_TRUE(ui->main_window.home);
+    EXPECT_TRUE(ui->main_window.home_view.home);
     EXPECT_EQ(ui->main_window.dialogs.color_profile_dialog, 2);
     EXPECT_FALSE(ui->main_window.dialogs.export_preview) << "it comes after commentSort in table order";
     ok("ui.set", Json{{"exportPreview", true}});
@@ -287,7 +287,7 @@ TEST_F(UiSet, ContextMenuAndPreview) {
         EXPECT_EQ(preview.error(), cmd_error_fmt(direct.error()));
     }
     ok("ui.set", Json{{"preview", nullptr}});
-    EXPECT_FALSE(ui->main_window.preview);
+    EXPECT_FALSE(ui->main_window.present.preview);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "actions/branch_form.hpp"
 #include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
@@ -18,7 +19,7 @@ TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
     ui_open_branch_form(main_window_frame(ui));
     EXPECT_EQ(main_window_frame(ui).win.layers->tab, LeftTab::File);
     EXPECT_FALSE(main_window_frame(ui).win.layers->collapsed);
-    EXPECT_TRUE(main_window_frame(ui).win.version_history_open);
+    EXPECT_TRUE(main_window_frame(ui).win.versions->version_history_open);
 }
 
 }  // namespace

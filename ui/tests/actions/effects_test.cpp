@@ -13,8 +13,10 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "current_tab_steps.hpp"
@@ -40,44 +42,44 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
     };
     auto none = [](WindowUi&) {};
     const Case cases[] = {
-        {"home", none, [](const WindowUi& w) { return w.home; }},
-        {"home.templates", none, [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Templates; }},
+        {"home", none, [](const WindowUi& w) { return w.home_view.home; }},
+        {"home.templates", none, [](const WindowUi& w) { return w.home_view.home && w.home_view.section == HomeSection::Templates; }},
         {"home.gettingStarted", [](WindowUi& w) { w.home_view.section = HomeSection::Online; },
-         [](const WindowUi& w) { return w.home && w.home_view.section == HomeSection::Recents; }},
+         [](const WindowUi& w) { return w.home_view.home && w.home_view.section == HomeSection::Recents; }},
         {"contextMenu", none, [](const WindowUi& w) { return w.menus.context_menu_requested; }},
         {"dialog.about", [](WindowUi& w) { w.dialogs.about_page = 3; },
          [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
         {"dialog.eula", none, [](const WindowUi& w) { return w.dialogs.eula_open; }},
         {"dialog.preferences", none, [](const WindowUi& w) { return w.dialogs.preferences_open; }},
         {"dialog.plugins", none, [](const WindowUi& w) { return w.plugins_window.plugins_open; }},
-        {"palette.actions", [](WindowUi& w) { w.palette_query = "old"; },
-         [](const WindowUi& w) { return w.palette_query == ""; }},
+        {"palette.actions", [](WindowUi& w) { w.menus.palette_query = "old"; },
+         [](const WindowUi& w) { return w.menus.palette_query == ""; }},
         {"panel.layers", [](WindowUi& w) { w.layers->tab = LeftTab::Assets; },
          [](const WindowUi& w) { return w.layers->tab == LeftTab::File; }},
         {"panel.assets", none, [](const WindowUi& w) { return w.layers->tab == LeftTab::Assets; }},
         {"panel.libraries", [](WindowUi& w) { w.layers->collapsed = true; },
-         [](const WindowUi& w) { return w.layers->tab == LeftTab::Assets && !w.layers->collapsed && w.libraries_open; }},
+         [](const WindowUi& w) { return w.layers->tab == LeftTab::Assets && !w.layers->collapsed && w.panels.libraries_open; }},
         {"panel.versionHistory", [](WindowUi& w) { w.layers->collapsed = true; w.layers->tab = LeftTab::Assets; },
-         [](const WindowUi& w) { return w.version_history_open && !w.layers->collapsed && w.layers->tab == LeftTab::File; }},
+         [](const WindowUi& w) { return w.versions->version_history_open && !w.layers->collapsed && w.layers->tab == LeftTab::File; }},
         {"panel.leftSidebar", none, [](const WindowUi& w) { return w.layers->collapsed; }},
         {"panel.leftSidebar", [](WindowUi& w) { w.layers->collapsed = true; },
          [](const WindowUi& w) { return !w.layers->collapsed; }},
-        {"panel.design", [](WindowUi& w) { w.right_tab = RightTab::Inspect; },
-         [](const WindowUi& w) { return w.right_tab == RightTab::Design; }},
-        {"panel.prototype", none, [](const WindowUi& w) { return w.right_tab == RightTab::Prototype; }},
-        {"panel.designPrototype", none, [](const WindowUi& w) { return w.right_tab == RightTab::Prototype; }},
-        {"panel.designPrototype", [](WindowUi& w) { w.right_tab = RightTab::Prototype; },
-         [](const WindowUi& w) { return w.right_tab == RightTab::Design; }},
-        {"panel.designPrototype", [](WindowUi& w) { w.right_tab = RightTab::Inspect; },
-         [](const WindowUi& w) { return w.right_tab == RightTab::Prototype; }},
-        {"panel.devMode", none, [](const WindowUi& w) { return w.right_tab == RightTab::Inspect; }},
-        {"panel.devMode", [](WindowUi& w) { w.right_tab = RightTab::Inspect; },
-         [](const WindowUi& w) { return w.right_tab == RightTab::Design; }},
+        {"panel.design", [](WindowUi& w) { w.panels.right_tab = RightTab::Inspect; },
+         [](const WindowUi& w) { return w.panels.right_tab == RightTab::Design; }},
+        {"panel.prototype", none, [](const WindowUi& w) { return w.panels.right_tab == RightTab::Prototype; }},
+        {"panel.designPrototype", none, [](const WindowUi& w) { return w.panels.right_tab == RightTab::Prototype; }},
+        {"panel.designPrototype", [](WindowUi& w) { w.panels.right_tab = RightTab::Prototype; },
+         [](const WindowUi& w) { return w.panels.right_tab == RightTab::Design; }},
+        {"panel.designPrototype", [](WindowUi& w) { w.panels.right_tab = RightTab::Inspect; },
+         [](const WindowUi& w) { return w.panels.right_tab == RightTab::Prototype; }},
+        {"panel.devMode", none, [](const WindowUi& w) { return w.panels.right_tab == RightTab::Inspect; }},
+        {"panel.devMode", [](WindowUi& w) { w.panels.right_tab = RightTab::Inspect; },
+         [](const WindowUi& w) { return w.panels.right_tab == RightTab::Design; }},
         {"panel.shortcuts", none, [](const WindowUi& w) { return w.dialogs.shortcuts_open; }},
         {"panel.shortcuts", [](WindowUi& w) { w.dialogs.shortcuts_open = true; },
          [](const WindowUi& w) { return !w.dialogs.shortcuts_open; }},
-        {"preview.close", [](WindowUi& w) { w.preview = std::make_unique<PreviewPane>(); },
-         [](const WindowUi& w) { return !w.preview; }},
+        {"preview.close", [](WindowUi& w) { w.present.preview = std::make_unique<PreviewPane>(); },
+         [](const WindowUi& w) { return !w.present.preview; }},
         {"comment.new", [](WindowUi& w) { w.comments->open_thread = 4; w.comments->draft = "x"; },
          [](const WindowUi& w) {
              // The text of a draft closed unposted is where the new one starts.
@@ -121,13 +123,13 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
                       {Json{{"start", "x"}}, std::nullopt}, {Json{{"start", true}}, std::nullopt},
                       {Json("1:23"), std::nullopt}};
     for (const Id& c : ids) {
-        ui.main_window.presentation.reset();
+        ui.main_window.present.presentation.reset();
         run("present", c.args);
         if (c.id) {
-            ASSERT_TRUE(ui.main_window.presentation) << c.args.dump();
-            EXPECT_EQ(ui.main_window.presentation->start_frame, *c.id);
+            ASSERT_TRUE(ui.main_window.present.presentation) << c.args.dump();
+            EXPECT_EQ(ui.main_window.present.presentation->start_frame, *c.id);
         } else {
-            EXPECT_FALSE(ui.main_window.presentation) << c.args.dump();
+            EXPECT_FALSE(ui.main_window.present.presentation) << c.args.dump();
         }
     }
 }
@@ -147,9 +149,9 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
         {Json(7), {300, 260}, {240, 240}},
     };
     for (const Case& c : cases) {
-        ui.main_window.panel_widths = c.before;
+        ui.main_window.panels.panel_widths = c.before;
         run("panel.widths", c.args);
-        EXPECT_EQ(ui.main_window.panel_widths, c.after) << c.args.dump();
+        EXPECT_EQ(ui.main_window.panels.panel_widths, c.after) << c.args.dump();
         EXPECT_EQ(ui.engine.prefs().panel_widths, c.after);
         EXPECT_EQ(host->saved.back().panel_widths, c.after);
     }
@@ -159,7 +161,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
     second.window = 2;
     effect("panel.widths", Json{{"left", 400}});
     shell_apply_effects(second);
-    EXPECT_EQ(ui.main_window.panel_widths[0], 400);
+    EXPECT_EQ(ui.main_window.panels.panel_widths[0], 400);
     EXPECT_EQ(ui.engine.prefs().panel_widths[0], 240);
     EXPECT_EQ(host->saved.size(), saves);
 }
@@ -200,28 +202,28 @@ TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
     EXPECT_EQ(ui.deferred_effects[0].name, "window.new");
     EXPECT_EQ(ui.deferred_effects[0].args, (Json{{"tab", 2}}));
     EXPECT_EQ(ui.deferred_effects[1].name, "window.fullscreen");
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     EXPECT_TRUE(ui.engine.effects().empty());
     EXPECT_TRUE(host->warnings.empty());
 }
 
 TEST_F(EffectsFixture, PresentationOptionsGoIntoARunningPresentation) {
     run("present.options", Json{{"scale", "fill"}, {"deviceFrame", false}, {"inspect", true}, {"hotspotHints", 1}});
-    EXPECT_EQ(ui.main_window.present_options.scale, PresentScale::Fill);
-    EXPECT_FALSE(ui.main_window.present_options.device_frame);
-    EXPECT_TRUE(ui.main_window.present_options.inspect);
-    EXPECT_TRUE(ui.main_window.present_options.hotspot_hints);  // 1 is no bool
+    EXPECT_EQ(ui.main_window.present.present_options.scale, PresentScale::Fill);
+    EXPECT_FALSE(ui.main_window.present.present_options.device_frame);
+    EXPECT_TRUE(ui.main_window.present.present_options.inspect);
+    EXPECT_TRUE(ui.main_window.present.present_options.hotspot_hints);  // 1 is no bool
     run("present.options", Json{{"scale", "stretch"}});     // unknown scale ignored
-    EXPECT_EQ(ui.main_window.present_options.scale, PresentScale::Fill);
+    EXPECT_EQ(ui.main_window.present.present_options.scale, PresentScale::Fill);
 
     run("present", Json{{"start", "0:9"}});
-    ASSERT_TRUE(ui.main_window.presentation);
-    const PresentState& p = *ui.main_window.presentation;
+    ASSERT_TRUE(ui.main_window.present.presentation);
+    const PresentState& p = *ui.main_window.present.presentation;
     EXPECT_EQ(p.scale_mode, 2);
     EXPECT_FALSE(p.device_frame);
     EXPECT_TRUE(p.inspect);
     EXPECT_TRUE(p.hotspot_hints);
-    ui.main_window.presentation->window_scroll = Vec2{4, 5};
+    ui.main_window.present.presentation->window_scroll = Vec2{4, 5};
     run("present.options", Json{{"scale", "actual"}, {"hotspotHints", false}});
     EXPECT_EQ(p.scale_mode, 3);
     EXPECT_FALSE(p.hotspot_hints);
@@ -234,22 +236,22 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
     EXPECT_EQ(host->urls[0].rfind("https://", 0), 0u);
 
     run("view.devCompare", Json{{"id", "0:7"}});
-    ASSERT_TRUE(ui.main_window.dev_compare);
-    EXPECT_EQ(ui.main_window.dev_compare->id, 7u);
-    EXPECT_EQ(ui.main_window.dev_compare->split, 0.5);
+    ASSERT_TRUE(ui.main_window.dev->dev_compare);
+    EXPECT_EQ(ui.main_window.dev->dev_compare->id, 7u);
+    EXPECT_EQ(ui.main_window.dev->dev_compare->split, 0.5);
     run("view.devCompare", Json::object());
-    EXPECT_FALSE(ui.main_window.dev_compare);
+    EXPECT_FALSE(ui.main_window.dev->dev_compare);
 
     NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
     NodeId inner = add(RectangleKind{}, 10, 10, 20, 20, frame);
     engine_set_selection(ui.engine, {inner});
     run("preview", Json{{"start", frame}});
-    ASSERT_TRUE(ui.main_window.preview);
-    EXPECT_EQ(ui.main_window.preview->player.start_frame, frame);
-    EXPECT_EQ(ui.main_window.preview->doc_key, tab().id);
-    EXPECT_EQ(ui.main_window.preview->followed, frame);
+    ASSERT_TRUE(ui.main_window.present.preview);
+    EXPECT_EQ(ui.main_window.present.preview->player.start_frame, frame);
+    EXPECT_EQ(ui.main_window.present.preview->doc_key, tab().id);
+    EXPECT_EQ(ui.main_window.present.preview->followed, frame);
     run("preview", Json{{"start", "nope"}});
-    EXPECT_EQ(ui.main_window.preview->player.start_frame, frame);  // kept: nothing happens without a valid start
+    EXPECT_EQ(ui.main_window.present.preview->player.start_frame, frame);  // kept: nothing happens without a valid start
 
     doc_mut(tab()).color_profile = ColorProfile::displayP3;
     run("dialog.colorProfile");
@@ -265,10 +267,10 @@ TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {
     tab().viewport.zoom = 2;
     tab().viewport.vw = 800;
     tab().viewport.vh = 600;
-    ui.main_window.canvas_rect = {100, 50, 900, 650};
+    ui.main_window.canvas.canvas_rect = {100, 50, 900, 650};
     run("selectArea");
-    ASSERT_TRUE(ui.main_window.select_area);
-    EXPECT_EQ(*ui.main_window.select_area, (PageBox{-50, -37.5, 50, 37.5}));  // 200 by 150 screen points
+    ASSERT_TRUE(ui.main_window.canvas.select_area);
+    EXPECT_EQ(*ui.main_window.canvas.select_area, (PageBox{-50, -37.5, 50, 37.5}));  // 200 by 150 screen points
     std::string cmd = format_shortcut(std::string_view("Cmd"), true);
     EXPECT_EQ(ui.status->text, "Selection box: arrows move it, Shift+arrows or " + cmd +
                                           "+arrows size it, Enter selects, Escape cancels");
@@ -277,12 +279,12 @@ TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {
     NodeId b = add(RectangleKind{}, 100, 0, 10, 10);
     engine_set_selection(ui.engine, {a, b});
     run("selectArea");
-    EXPECT_EQ(*ui.main_window.select_area, (PageBox{6, -4, 114, 64}));  // grown by 8 screen points = 4 units
+    EXPECT_EQ(*ui.main_window.canvas.select_area, (PageBox{6, -4, 114, 64}));  // grown by 8 screen points = 4 units
 
-    ui.main_window.select_area.reset();
+    ui.main_window.canvas.select_area.reset();
     engine_show_tab(ui.engine, 1);  // no document: nothing happens
     run("selectArea");
-    EXPECT_FALSE(ui.main_window.select_area);
+    EXPECT_FALSE(ui.main_window.canvas.select_area);
 }
 
 TEST_F(EffectsFixture, LayersRenameOneInPlaceOrSeveralInTheDialog) {
@@ -299,15 +301,15 @@ TEST_F(EffectsFixture, LayersRenameOneInPlaceOrSeveralInTheDialog) {
     EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::WaitingForFocus);
     EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
     EXPECT_FALSE(ui.main_window.layers->collapsed);
-    EXPECT_FALSE(ui.main_window.batch_rename);
+    EXPECT_FALSE(ui.main_window.dialogs.batch_rename);
 
     // Several ids: the dialog, in tree order, skipping what is no id.
     run("layers.rename", Json{{"ids", Json::array({top, "junk", -3, group_child})}});
-    ASSERT_TRUE(ui.main_window.batch_rename);
-    EXPECT_EQ(ui.main_window.batch_rename->ids, (std::vector<NodeId>{group_child, top}));
-    EXPECT_EQ(ui.main_window.batch_rename->start, 1);
-    EXPECT_FALSE(ui.main_window.batch_rename->regex);
-    EXPECT_TRUE(ui.main_window.batch_rename->find.empty());
+    ASSERT_TRUE(ui.main_window.dialogs.batch_rename);
+    EXPECT_EQ(ui.main_window.dialogs.batch_rename->ids, (std::vector<NodeId>{group_child, top}));
+    EXPECT_EQ(ui.main_window.dialogs.batch_rename->start, 1);
+    EXPECT_FALSE(ui.main_window.dialogs.batch_rename->regex);
+    EXPECT_TRUE(ui.main_window.dialogs.batch_rename->find.empty());
 
     // Not an array, or a node that is no row of the page: nothing.
     ui.main_window = window_state_default();
@@ -315,7 +317,7 @@ TEST_F(EffectsFixture, LayersRenameOneInPlaceOrSeveralInTheDialog) {
     run("layers.rename", Json{{"ids", Json::array({999999})}});
     run("layers.rename", Json{{"ids", Json::array({page})}});
     EXPECT_EQ(ui.main_window.layers->rename.stage, RenameStage::None);
-    EXPECT_FALSE(ui.main_window.batch_rename);
+    EXPECT_FALSE(ui.main_window.dialogs.batch_rename);
 }
 
 TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {

@@ -185,13 +185,13 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
     ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
     const std::size_t tabs = ui.engine.tabs().size();
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     host->answers.push_back(saved);
     shell_open_dialog(main_window_frame(ui));
     EXPECT_EQ(host->dialogs[0].title, "Open");
     EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
     EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
 
     shell_import_dialog(main_window_frame(ui), true);  // cancelled
@@ -204,11 +204,11 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     EXPECT_TRUE(ui.last_error);  // the import's own failure is shown
 
     // A name that is not UTF-8 would become another file if repaired: refused, shown, nothing run.
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
     shell_open_dialog(main_window_frame(ui));
     EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
-    EXPECT_TRUE(ui.main_window.home);
+    EXPECT_TRUE(ui.main_window.home_view.home);
     EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
     EXPECT_EQ(ui.status->text, "path is not valid UTF-8");
     host->answers.push_back(dir / std::string("\xFF.zelto"));
@@ -299,7 +299,7 @@ TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {
     v.zoom = 2;
     v.vw = 800;
     v.vh = 600;
-    ui.main_window.canvas_rect = {100, 50, 900, 650};
+    ui.main_window.canvas.canvas_rect = {100, 50, 900, 650};
     struct Case {
         double sx, sy, px, py;
     };

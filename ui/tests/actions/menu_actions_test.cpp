@@ -149,9 +149,9 @@ TEST_F(KeysFixture, DialogsAndOtherIds) {
         canvas_menu_action(main_window_frame(ui), id);
         EXPECT_TRUE(ui.main_window.dialogs.export_open) << id;
     }
-    ui.main_window.find_replace = std::pair<std::string, std::string>{"old", "new"};
+    ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{"old", "new"};
     canvas_menu_action(main_window_frame(ui), "edit.findReplace");
-    EXPECT_EQ(ui.main_window.find_replace, (std::pair<std::string, std::string>{}));
+    EXPECT_EQ(ui.main_window.dialogs.find_replace, (std::pair<std::string, std::string>{}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastErro
     auto r = shell_run_command(main_window_frame(ui), "test.succeed", Json::object());
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["done"], true);
-    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.main_window.panels.right_tab, RightTab::Prototype);
     EXPECT_EQ(ui.last_error, "refused on purpose");
 }
 

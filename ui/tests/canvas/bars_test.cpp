@@ -47,7 +47,7 @@ struct BarFrames : test::FrameFixture {
 TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
     engine_tools(ui_engine(ui)).active = tool_kind::ShapeBuilder;
     frame();
-    const UiRect canvas = main_window_frame(ui).win.canvas_rect;
+    const UiRect canvas = main_window_frame(ui).win.canvas.canvas_rect;
     const UiRect main = toolbar_bar_rect(canvas, kMainBarWidth);
     ASSERT_TRUE(main_window_frame(ui).win.layout.toolbar_region_rect);
     const UiRect shown = *main_window_frame(ui).win.layout.toolbar_region_rect;

@@ -33,7 +33,7 @@ TEST_F(DropFixture, EachFileIsOneImportAndBadPathsAreRefusedUnaltered) {
     canvas_drop_push(ctx, 7, "/nowhere/c.svg");  // another window's drop waits for that window
     ui_push_event(ctx, 0, zelto::test::moved({600, 500}));
     ui_frame_begin(ctx, 0, 0, false);
-    canvas_import_dropped_files(main_window_frame(ui), ctx, ui.main_window.canvas_rect);
+    canvas_import_dropped_files(main_window_frame(ui), ctx, ui.main_window.canvas.canvas_rect);
     int imports = 0;
     for (const auto& [target, line] : host->warnings) imports += line.starts_with("file.import") ? 1 : 0;
     EXPECT_EQ(imports, 2);
@@ -43,7 +43,7 @@ TEST_F(DropFixture, EachFileIsOneImportAndBadPathsAreRefusedUnaltered) {
     EXPECT_EQ(canvas_drops_take(ctx, 7), std::vector<std::string>{"/nowhere/c.svg"});
     // Nothing queued: nothing runs.
     host->warnings.clear();
-    canvas_import_dropped_files(main_window_frame(ui), ctx, ui.main_window.canvas_rect);
+    canvas_import_dropped_files(main_window_frame(ui), ctx, ui.main_window.canvas.canvas_rect);
     EXPECT_TRUE(host->warnings.empty());
 }
 

@@ -112,13 +112,13 @@ struct ShowFixture : test::ShellFixture {
     int answered = 0;
     void await_answer() { ASSERT_TRUE(woke.wait_for(++answered)); }
     UiRect image_rect() {
-        return canvas_image_screen_rect(*ui.main_window.canvas.placement, tab().viewport, ui.main_window.canvas_rect);
+        return canvas_image_screen_rect(*ui.main_window.canvas.placement, tab().viewport, ui.main_window.canvas.canvas_rect);
     }
 };
 
 TEST_F(ShowFixture, AnIdleCanvasAsksOnceTakesTheImageAndRecordsItself) {
     frame(800, 500);
-    const UiRect r = ui.main_window.canvas_rect;
+    const UiRect r = ui.main_window.canvas.canvas_rect;
     EXPECT_GT(r.width(), 1500);
     EXPECT_GT(r.height(), 900);
     // The view took the canvas's size and, being new, was fitted to its page.
@@ -207,8 +207,8 @@ TEST_F(ShowFixture, AMiddleDragMovesTheOldImageInTheSameFrameAndTheNewOneLandsIn
     await_answer();
     frame(860, 470, false, true);
     const UiRect fresh = image_rect();
-    EXPECT_NEAR(fresh.x0, ui.main_window.canvas_rect.x0, 1);
-    EXPECT_NEAR(fresh.y0, ui.main_window.canvas_rect.y0, 1);
+    EXPECT_NEAR(fresh.x0, ui.main_window.canvas.canvas_rect.x0, 1);
+    EXPECT_NEAR(fresh.y0, ui.main_window.canvas.canvas_rect.y0, 1);
     frame(860, 470);
     EXPECT_FALSE(ui.main_window.canvas.pan_active);
 }
@@ -218,7 +218,7 @@ TEST_F(ShowFixture, TheCursorFollowsTheToolsHintAndSpaceShowsTheHand) {
     frame(800, 500);
     frame(800, 500);
     EXPECT_EQ(ui.main_window.canvas.cursor_code, cursor_code_icon(CursorIcon::crosshair));
-    EXPECT_EQ(ui.main_window.cursor, kCursorKindIcon);
+    EXPECT_EQ(ui.main_window.canvas.cursor, kCursorKindIcon);
     frame(800, 500, false, false, 0, false, true);
     EXPECT_EQ(ui.main_window.canvas.cursor_code, cursor_code_icon(CursorIcon::grab));
     EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Hand);
@@ -226,7 +226,7 @@ TEST_F(ShowFixture, TheCursorFollowsTheToolsHintAndSpaceShowsTheHand) {
     frame(1599, 999);
     frame(-50, -50);
     EXPECT_EQ(ui.main_window.canvas.cursor_code, kCursorKindNone);
-    EXPECT_EQ(ui.main_window.cursor, kCursorKindNone);
+    EXPECT_EQ(ui.main_window.canvas.cursor, kCursorKindNone);
 }
 
 struct AreaFixture : test::ShellFixture {};
@@ -242,12 +242,12 @@ TEST_F(AreaFixture, TheAreaStartsTheWorkerOnceAndKeepsItInTheWindow) {
         tk.begin();
         canvas_area_show(main_window_frame(f.ui), ctx, hooks);
         tk.end();
-        ASSERT_TRUE(f.ui.main_window.render_worker.has_value());
-        EXPECT_NE(f.ui.main_window.render_worker->channel(), nullptr);
+        ASSERT_TRUE(f.ui.main_window.canvas.render_worker.has_value());
+        EXPECT_NE(f.ui.main_window.canvas.render_worker->channel(), nullptr);
     }
-    const RenderChannel* first = f.ui.main_window.render_worker->channel();
+    const RenderChannel* first = f.ui.main_window.canvas.render_worker->channel();
     canvas_worker_ensure(main_window_frame(f.ui));
-    EXPECT_EQ(f.ui.main_window.render_worker->channel(), first);
+    EXPECT_EQ(f.ui.main_window.canvas.render_worker->channel(), first);
 }
 
 }  // namespace

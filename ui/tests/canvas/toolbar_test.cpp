@@ -171,7 +171,7 @@ struct ToolbarFrames : FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         started();
-        bar = toolbar_bar_rect(ui.main_window.canvas_rect, kMainBarWidth);
+        bar = toolbar_bar_rect(ui.main_window.canvas.canvas_rect, kMainBarWidth);
     }
     float cy() const { return (bar.y0 + bar.y1) / 2; }
     // The centre of a group's tool button and of its flyout opener.
@@ -288,7 +288,7 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
         ui.engine.tools().active = s.before;
         click(mode(s.segment));
         EXPECT_EQ(ui.engine.tools().active, s.after);
-        EXPECT_EQ(ui.main_window.right_tab, s.tab);
+        EXPECT_EQ(ui.main_window.panels.right_tab, s.tab);
     }
     frame();
     EXPECT_TRUE(ui.engine.tools().inspect);  // Dev Mode follows the Inspect tab
@@ -297,14 +297,14 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
 TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
     ui.main_window.layers->collapsed = true;  // the canvas widens and the bar moves with it
     frame();
-    bar = toolbar_bar_rect(ui.main_window.canvas_rect, kMainBarWidth);
+    bar = toolbar_bar_rect(ui.main_window.canvas.canvas_rect, kMainBarWidth);
     click({bar.x0 + 8 + 4 * 46 + 2 * 36 + 16, cy()});
     EXPECT_EQ(ui.main_window.layers->tab, LeftTab::Assets);
     EXPECT_FALSE(ui.main_window.layers->collapsed);
     frame();
-    bar = toolbar_bar_rect(ui.main_window.canvas_rect, kMainBarWidth);
+    bar = toolbar_bar_rect(ui.main_window.canvas.canvas_rect, kMainBarWidth);
     click({bar.x0 + 8 + 4 * 46 + 2 * 36 + 36 + 16, cy()});
-    EXPECT_EQ(ui.main_window.palette_query, "");
+    EXPECT_EQ(ui.main_window.menus.palette_query, "");
 }
 
 TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanvas) {

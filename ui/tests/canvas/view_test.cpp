@@ -39,7 +39,7 @@ struct ViewFixture : test::ShellFixture {
 
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.main_window.canvas_rect = kRect;
+        ui.main_window.canvas.canvas_rect = kRect;
         Viewport& vp = tab().viewport;
         vp.vw = 1000;
         vp.vh = 800;
@@ -384,12 +384,12 @@ TEST_F(ViewFixture, SecondaryClickOpensTheContextMenuAndNeverReachesTheTools) {
 }
 
 TEST_F(ViewFixture, APressOnTheCanvasClosesWhatBelongsToTheKeyboardAndMenus) {
-    ui.main_window.select_area = PageBox{0, 0, 10, 10};
+    ui.main_window.canvas.select_area = PageBox{0, 0, 10, 10};
     ui.main_window.layers->keyboard_focus = true;
     ui.main_window.menus.context_menu = ContextMenu{1, 2, std::nullopt};
     ui.main_window.menus.open_flyout = "shapes";
     route(press(300, 300));
-    EXPECT_FALSE(ui.main_window.select_area);
+    EXPECT_FALSE(ui.main_window.canvas.select_area);
     EXPECT_FALSE(ui.main_window.layers->keyboard_focus);
     EXPECT_FALSE(ui.main_window.menus.context_menu);
     EXPECT_FALSE(ui.main_window.menus.open_flyout);
@@ -584,7 +584,7 @@ TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
     rec.id = 7;
     rec.tabs = {own};
     rec.remembered_tab = own;
-    rec.ui->canvas_rect = kRect;
+    rec.ui->canvas.canvas_rect = kRect;
     DocTab& theirs = *ui.engine.tab_by_id(own);
     theirs.viewport = tab().viewport;
     const WindowFrame wf = secondary_window_frame(ui, rec);

@@ -98,10 +98,10 @@ TEST_F(RenameFrames, ButtonsOfTheRenameDialog) {
     const auto ids = layers(3);
     auto open_dialog = [&](Json list) {
         (void)shell_run_command(main_window_frame(ui), "object.rename", Json{{"ids", std::move(list)}});
-        ASSERT_TRUE(ui.main_window.batch_rename.has_value());
+        ASSERT_TRUE(ui.main_window.dialogs.batch_rename.has_value());
     };
     open_dialog(Json::array({ids[2], ids[0], ids[1]}));
-    EXPECT_EQ(ui.main_window.batch_rename->ids, ids);  // tree order
+    EXPECT_EQ(ui.main_window.dialogs.batch_rename->ids, ids);  // tree order
     // Nothing to rename by yet: Rename is disabled.
     frame();
     frame();
@@ -110,17 +110,17 @@ TEST_F(RenameFrames, ButtonsOfTheRenameDialog) {
     // The code buttons append their codes (the rename-to input then has the keyboard).
     EXPECT_TRUE(press("Number ↓", "###Rename layers"));
     EXPECT_TRUE(press("Number ↓", "###Rename layers"));
-    ASSERT_TRUE(ui.main_window.batch_rename.has_value());
-    EXPECT_EQ(ui.main_window.batch_rename->replace, "$N$N");
+    ASSERT_TRUE(ui.main_window.dialogs.batch_rename.has_value());
+    EXPECT_EQ(ui.main_window.dialogs.batch_rename->replace, "$N$N");
     // Cancel drops the texts and renames nothing.
     EXPECT_TRUE(press("Cancel", "###Rename layers"));
-    EXPECT_FALSE(ui.main_window.batch_rename.has_value());
+    EXPECT_FALSE(ui.main_window.dialogs.batch_rename.has_value());
     EXPECT_EQ(name_of(ids[0]), "Card 1");
     // Rename runs the command with what the dialog holds, and closes it.
     open_dialog(Json::array({ids[0], ids[1], ids[2]}));
-    ui.main_window.batch_rename->replace = "Box $n";
+    ui.main_window.dialogs.batch_rename->replace = "Box $n";
     EXPECT_TRUE(press("Rename", "###Rename layers"));
-    EXPECT_FALSE(ui.main_window.batch_rename.has_value());
+    EXPECT_FALSE(ui.main_window.dialogs.batch_rename.has_value());
     EXPECT_EQ(name_of(ids[0]), "Box 1");
     EXPECT_EQ(name_of(ids[2]), "Box 3");
 }
@@ -136,39 +136,39 @@ TEST_F(RenameFrames, TokensAppendAtTheEndAndEnterRenamesOnlyFromTheRenameToField
     (void)shell_run_command(main_window_frame(ui), "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
     EXPECT_TRUE(press("Number ↑", "###Rename layers"));
     EXPECT_TRUE(press("Number ↑", "###Rename layers"));
-    EXPECT_EQ(ui.main_window.batch_rename->replace, "$n$n");
+    EXPECT_EQ(ui.main_window.dialogs.batch_rename->replace, "$n$n");
     // The token button gave the Rename-to field the keyboard: Enter there renames.
-    ui.main_window.batch_rename->replace = "Tile $n";
+    ui.main_window.dialogs.batch_rename->replace = "Tile $n";
     frame();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_FALSE(ui.main_window.batch_rename.has_value());
+    EXPECT_FALSE(ui.main_window.dialogs.batch_rename.has_value());
     EXPECT_EQ(name_of(ids[1]), "Tile 2");
     // Enter with focus elsewhere does nothing.
     (void)shell_run_command(main_window_frame(ui), "object.rename", Json{{"ids", Json::array({ids[0], ids[1]})}});
-    ASSERT_TRUE(ui.main_window.batch_rename.has_value());
-    ui.main_window.batch_rename->replace = "Other";
+    ASSERT_TRUE(ui.main_window.dialogs.batch_rename.has_value());
+    ui.main_window.dialogs.batch_rename->replace = "Other";
     frame();
     ui_focus_clear(ctx);
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_TRUE(ui.main_window.batch_rename.has_value());
+    EXPECT_TRUE(ui.main_window.dialogs.batch_rename.has_value());
     EXPECT_EQ(name_of(ids[0]), "Tile 1");
 }
 
 TEST_F(RenameFrames, FindCountsMatchesAndStaysOpen) {
     layers(3);
-    ui.main_window.find_replace = std::pair<std::string, std::string>{"Card", ""};
+    ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{"Card", ""};
     EXPECT_TRUE(press("Find", "###Find and replace"));
     ASSERT_TRUE(ui.status.has_value());
     EXPECT_EQ(ui.status->text, "3 matches");
-    EXPECT_TRUE(ui.main_window.find_replace.has_value());
-    ui.main_window.find_replace = std::pair<std::string, std::string>{"Nothing like it", ""};
+    EXPECT_TRUE(ui.main_window.dialogs.find_replace.has_value());
+    ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{"Nothing like it", ""};
     EXPECT_TRUE(press("Find", "###Find and replace"));
     EXPECT_EQ(ui.status->text, "0 matches");
     // An empty find sends nothing.
     ui.status.reset();
-    ui.main_window.find_replace = std::pair<std::string, std::string>{};
+    ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{};
     EXPECT_TRUE(press("Find", "###Find and replace"));
     EXPECT_FALSE(ui.status.has_value());
 }

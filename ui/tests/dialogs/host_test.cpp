@@ -23,9 +23,9 @@ using test::DialogFrames;
 TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     WindowUi w;
     w.dialogs.about_open = w.dialogs.preferences_open = w.dialogs.shortcuts_open = w.dialogs.export_open = w.plugins_window.plugins_open = true;
-    w.batch_rename = BatchRename{};
+    w.dialogs.batch_rename = BatchRename{};
     w.menus.menu_ask = MenuAsk{};
-    w.find_replace = std::pair<std::string, std::string>{};
+    w.dialogs.find_replace = std::pair<std::string, std::string>{};
     w.dialogs.color_profile_dialog = 1;
     w.dialogs.unsaved_prompt_open = true;
     w.dialogs.left_out_open = true;
@@ -40,7 +40,7 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     }
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
     EXPECT_EQ(w.dialogs.color_profile_dialog, 2);
-    EXPECT_FALSE(w.find_replace || w.batch_rename || w.menus.menu_ask || w.dialogs.unsaved_prompt_open || w.dialogs.left_out_open || w.dialogs.export_open ||
+    EXPECT_FALSE(w.dialogs.find_replace || w.dialogs.batch_rename || w.menus.menu_ask || w.dialogs.unsaved_prompt_open || w.dialogs.left_out_open || w.dialogs.export_open ||
                  w.dialogs.about_open || w.plugins_window.plugins_open);
     // The terms are not on the list.
     w.dialogs.eula_open = true;
@@ -52,7 +52,7 @@ TEST_F(DialogFrames, EscapePressesCloseExportThenPreferencesThenAbout) {
     frame();
     frame();
     for (const char* window : {"###about", "###preferences", "###export"}) EXPECT_TRUE(drawn(window)) << window;
-    ui.main_window.select_area = PageBox{0, 0, 10, 10};
+    ui.main_window.canvas.select_area = PageBox{0, 0, 10, 10};
     escape();
     EXPECT_FALSE(ui.main_window.dialogs.export_open);
     EXPECT_TRUE(ui.main_window.dialogs.preferences_open);
@@ -64,9 +64,9 @@ TEST_F(DialogFrames, EscapePressesCloseExportThenPreferencesThenAbout) {
     frame();
     EXPECT_FALSE(drawn("###about"));
     // The dialogs took every press: the selection box the keyboard would cancel is still there.
-    EXPECT_TRUE(ui.main_window.select_area.has_value());
+    EXPECT_TRUE(ui.main_window.canvas.select_area.has_value());
     escape();
-    EXPECT_FALSE(ui.main_window.select_area.has_value());
+    EXPECT_FALSE(ui.main_window.canvas.select_area.has_value());
 }
 
 TEST_F(DialogFrames, MenusOpenTheirDialogs) {
@@ -80,7 +80,7 @@ TEST_F(DialogFrames, MenusOpenTheirDialogs) {
         {"help.about", "###about", [](const WindowUi& w) { return w.dialogs.about_open && w.dialogs.about_page == 0; }},
         {"help.shortcuts", "###shortcuts", [](const WindowUi& w) { return w.dialogs.shortcuts_open; }},
         {"file.export", "###export", [](const WindowUi& w) { return w.dialogs.export_open; }},
-        {"edit.findReplace", "###Find and replace", [](const WindowUi& w) { return w.find_replace.has_value(); }},
+        {"edit.findReplace", "###Find and replace", [](const WindowUi& w) { return w.dialogs.find_replace.has_value(); }},
         {"file.colorProfile", "###color_profile", [](const WindowUi& w) { return w.dialogs.color_profile_dialog == 0; }},
     };
     for (const Case& c : cases) {

@@ -56,7 +56,7 @@ TEST(Home, ViewModeAndTipsLayout) {
 struct HomeFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
-        ui.main_window.home = true;
+        ui.main_window.home_view.home = true;
         started();
     }
     std::string last() const { return engine_command_log(ui.engine).empty() ? "" : engine_command_log(ui.engine).back().id; }
@@ -78,9 +78,9 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     // The open file's row switches to it and leaves home.
     click({kX + 100, kOpenRows + 18});
     EXPECT_EQ(last(), "doc.switch");
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     // Hiding the tips runs the command and saves the preferences.
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     frame();
     click({kX + 784 - 24, kTipsTop + 24});
     EXPECT_EQ(last(), "help.gettingStarted");
@@ -90,15 +90,15 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     // "New design file" leaves home with a new tab.
     click({kX + 130, kCards + 36});
     EXPECT_EQ(last(), "file.new");
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     EXPECT_EQ(ui.engine.tabs().size(), 2u);
     // "Open file" asks the host (the user cancels here).
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     frame();
     click({kX + 280 + 130, kCards + 36});
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Open");
-    EXPECT_TRUE(ui.main_window.home);
+    EXPECT_TRUE(ui.main_window.home_view.home);
 }
 
 TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {
@@ -194,7 +194,7 @@ struct OnlineMenuFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         a11y = true;
-        ui.main_window.home = true;
+        ui.main_window.home_view.home = true;
         ui.main_window.home_view.section = HomeSection::Online;
         started();
     }
@@ -382,13 +382,13 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
     ui.engine.live_state().sessions[5].status = live_status::Live{};
     frame();
     EXPECT_FALSE(ui.main_window.live.home_join_session);
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     // A join whose session is gone is forgotten.
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     ui.main_window.live.home_join_session = 6;
     frame();
     EXPECT_FALSE(ui.main_window.live.home_join_session);
-    EXPECT_TRUE(ui.main_window.home);
+    EXPECT_TRUE(ui.main_window.home_view.home);
 }
 
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {

@@ -42,7 +42,7 @@ struct RecentsFrames : test::FrameFixture {
         ui_engine(ui).prefs().recent_files = files;
         ui_engine(ui).prefs().getting_started_dismissed = true;
         ui_engine(ui).prefs().home_views["recents"] = "list";
-        main_window_frame(ui).win.home = true;
+        main_window_frame(ui).win.home_view.home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
             return std::unexpected(std::string("no threads here"));
@@ -136,7 +136,7 @@ TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     const bool open_tried = std::any_of(host->warnings.begin(), host->warnings.end(),
                                         [](const auto& w) { return w.second.starts_with("file.open: "); });
     EXPECT_TRUE(open_tried);
-    EXPECT_TRUE(main_window_frame(ui).win.home);
+    EXPECT_TRUE(main_window_frame(ui).win.home_view.home);
 }
 
 TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
@@ -150,9 +150,9 @@ TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
     // A frame away from home and back: every file is read again.
     const auto before = reader().entries.at(files[0]).stat_asked;
     EXPECT_TRUE(before);
-    main_window_frame(ui).win.home = false;
+    main_window_frame(ui).win.home_view.home = false;
     frame();
-    main_window_frame(ui).win.home = true;
+    main_window_frame(ui).win.home_view.home = true;
     reader().entries.at(files[0]).stat = std::nullopt;
     frame();
     EXPECT_TRUE(reader().entries.at(files[0]).stat_pending);

@@ -63,7 +63,7 @@ struct GalleryFrames : test::FrameFixture {
     std::vector<std::string> textures;
     void SetUp() override {
         FrameFixture::SetUp();
-        main_window_frame(ui).win.home = true;
+        main_window_frame(ui).win.home_view.home = true;
         main_window_frame(ui).win.home_view.section = HomeSection::Templates;
         template_thumb_cache(ctx).make_texture = [this](const std::string& name, const UiColorImage&) {
             textures.push_back(name);
@@ -92,11 +92,11 @@ TEST_F(GalleryFrames, OnePreviewAFrameThenASearchAndAClick) {
     click({280 + 124, 160 + 100});
     ASSERT_FALSE(engine_command_log(ui_engine(ui)).empty());
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.newFromTemplate");
-    EXPECT_FALSE(main_window_frame(ui).win.home);
+    EXPECT_FALSE(main_window_frame(ui).win.home_view.home);
     ASSERT_EQ(ui_engine(ui).tabs().size(), 2u);
     EXPECT_EQ(ui_engine(ui).tabs().back().document->name, "Social post sizes");
     // A query without matches: "Show all templates" clears it.
-    main_window_frame(ui).win.home = true;
+    main_window_frame(ui).win.home_view.home = true;
     main_window_frame(ui).win.home_view.template_search = "zzz";
     main_window_frame(ui).win.home_view.template_kind = 1;
     frame();

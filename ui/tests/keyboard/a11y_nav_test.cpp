@@ -424,7 +424,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     EXPECT_FALSE(a11y_focus_ring(main_window_frame(ui), ctx));
     // On the home view Tab walks its controls in layout order, with no regions to cycle.
     ui.main_window.dialogs.preferences_open = false;
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     run();
     run();
     ui_focus_clear(ctx);
@@ -435,7 +435,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     run(back);
     run(back);
     EXPECT_EQ(focus(), id("after")) << "back from the first wraps to the last";
-    ui.main_window.home = false;
+    ui.main_window.home_view.home = false;
     // Closed: Tab is the regions' again.
     run();
     run();
@@ -447,7 +447,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
 }
 
 TEST_F(Nav, ARequestedContextMenuOpensAtTheEndOfTheFrame) {
-    ui.main_window.canvas_rect = {200, 50, 800, 650};
+    ui.main_window.canvas.canvas_rect = {200, 50, 800, 650};
     // Over a dialog it is dropped, not kept for later.
     ui.main_window.menus.context_menu_requested = true;
     a11y_dialog_drawn(ctx, {UiOrder::foreground, id("preferences")});
@@ -598,7 +598,7 @@ TEST_F(Nav, FocusRingAroundTheFocusedWidget) {
 }
 
 TEST_F(Nav, KeyboardContextMenuNextToTheSelection) {
-    ui.main_window.canvas_rect = {200, 50, 800, 650};
+    ui.main_window.canvas.canvas_rect = {200, 50, 800, 650};
     DocTab& t = tab();
     t.viewport.cx = 300;
     t.viewport.cy = 300;

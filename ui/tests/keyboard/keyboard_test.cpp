@@ -180,20 +180,20 @@ TEST_F(KeysFixture, SelectAreaKeysMoveSizeCancelAndCommit) {
              {"ArrowRight", cmd_mods(true), {0, 0, 35, 10}},
              {"ArrowLeft", cmd_mods(true), {0, 0, -15, 10}},
          })) {
-        ui.main_window.select_area = start;
+        ui.main_window.canvas.select_area = start;
         press(key, mods);
-        ASSERT_TRUE(ui.main_window.select_area) << key;
-        EXPECT_EQ(*ui.main_window.select_area, want) << key;
+        ASSERT_TRUE(ui.main_window.canvas.select_area) << key;
+        EXPECT_EQ(*ui.main_window.canvas.select_area, want) << key;
     }
-    ui.main_window.select_area = start;
+    ui.main_window.canvas.select_area = start;
     press("Escape");
-    EXPECT_FALSE(ui.main_window.select_area);
+    EXPECT_FALSE(ui.main_window.canvas.select_area);
 
     NodeId inside = add(RectangleKind{}, 2, 2, 4, 4);
     add(RectangleKind{}, 100, 100, 4, 4);
-    ui.main_window.select_area = start;
+    ui.main_window.canvas.select_area = start;
     press("Enter");
-    EXPECT_FALSE(ui.main_window.select_area);
+    EXPECT_FALSE(ui.main_window.canvas.select_area);
     EXPECT_EQ(engine_selection_ids(ui.engine, window_tab_id(ui, 0)), std::vector<NodeId>{inside});
 }
 

@@ -21,7 +21,7 @@ struct TextCaret : test::KeysFixture {
     NodeId text = 0;
     void SetUp() override {
         KeysFixture::SetUp();
-        ui.main_window.canvas_rect = UiRect{0, 0, 800, 600};
+        ui.main_window.canvas.canvas_rect = UiRect{0, 0, 800, 600};
         TextData t = text_data_default();
         t.characters = "first\nsecond";
         text = add(t, 100, 50, 200, 80);

@@ -30,13 +30,13 @@ TEST_F(VersionKeys, OpenedItTakesTheKeyboardAndEscapeClosesIt) {
     version_history_show(main_window_frame(ui), version_form_new(std::nullopt, {}, {}));
     frame();
     escape_key();
-    EXPECT_TRUE(main_window_frame(ui).win.version_history_open);
+    EXPECT_TRUE(main_window_frame(ui).win.versions->version_history_open);
     main_window_frame(ui).win.versions->version_form.reset();
     ui_focus_request(ctx, ui_id("version_close"));
     frame();
 
     escape_key();
-    EXPECT_FALSE(main_window_frame(ui).win.version_history_open);
+    EXPECT_FALSE(main_window_frame(ui).win.versions->version_history_open);
     frame();
     EXPECT_EQ(ui_focused_widget(ctx), before) << "the keyboard goes back where it was";
     EXPECT_EQ(tab().selection, std::vector<NodeId>{rect}) << "the Escape was the panel's, not the canvas's";

@@ -39,7 +39,7 @@ struct FollowFrames : test::FrameFixture {
         started();
     }
     LiveSession& session() { return ui.engine.live_state().sessions.at(1); }
-    UiRect canvas() const { return ui.main_window.canvas_rect; }
+    UiRect canvas() const { return ui.main_window.canvas.canvas_rect; }
     // The box around every vertex of this colour the frame drew over the canvas, none when there is none.
     static std::optional<UiRect> box_of(UiColor colour, UiRect in) {
         const ImU32 c = ui_color_to_toolkit(colour);

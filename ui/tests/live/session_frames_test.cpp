@@ -179,7 +179,7 @@ TEST_F(PeopleFrames, StopSharingIsGreyedWhileTheStopWaitsForTheServer) {
 }
 
 TEST_F(PeopleFrames, ThePointerIsWrittenOncePerPagePointChangeAndNotWhileReconnecting) {
-    const UiRect c = ui.main_window.canvas_rect;
+    const UiRect c = ui.main_window.canvas.canvas_rect;
     const UiVec2 a{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2}, b{a.x + 40, a.y + 10};
     frame(a);
     frame(a);

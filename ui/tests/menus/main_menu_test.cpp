@@ -187,7 +187,7 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     const auto commands = engine_command_log(ui_engine(ui)).size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_TRUE(main_window_frame(ui).win.palette_query) << "the palette stays open";
+    EXPECT_TRUE(main_window_frame(ui).win.menus.palette_query) << "the palette stays open";
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), commands) << "and ran nothing";
 }
 
@@ -240,14 +240,14 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_GT(steps, 0u);
     ASSERT_LT(steps, kPaletteMaxRows);
     const double zoom = tab().viewport.zoom;
-    main_window_frame(ui).win.palette_query = std::string("zoom");
+    main_window_frame(ui).win.menus.palette_query = std::string("zoom");
     frame();
     for (std::size_t i = 0; i < steps; ++i) frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     EXPECT_EQ(palette_highlight(ctx), steps);
     // Enter as the window gives it: to the toolkit's field too, which runs the row on a new press.
     ImGui::GetIO().KeyMap[ImGuiKey_Enter] = ImGuiKey_Enter;
     enter();
-    EXPECT_FALSE(main_window_frame(ui).win.palette_query);
+    EXPECT_FALSE(main_window_frame(ui).win.menus.palette_query);
     EXPECT_LT(tab().viewport.zoom, zoom) << "the highlighted row ran, not the first";
     // Up from the first row wraps to the last shown; a changed query starts on the first again.
     EXPECT_EQ(palette_highlight_step(0, 5, false, true), 4u);
@@ -257,7 +257,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
 
     // A click on a row runs it.
     const double before = tab().viewport.zoom;
-    main_window_frame(ui).win.palette_query = std::string("zoom");
+    main_window_frame(ui).win.menus.palette_query = std::string("zoom");
     frame();
     frame();
     const ImGuiWindow* list = ImGui::FindWindowByName("palette");
@@ -268,7 +268,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_NE(results, nullptr);
     const float y = results->Pos.y + 30.0f * static_cast<float>(steps) + 15;
     click({results->Pos.x + 100, y});
-    EXPECT_FALSE(main_window_frame(ui).win.palette_query);
+    EXPECT_FALSE(main_window_frame(ui).win.menus.palette_query);
     EXPECT_LT(tab().viewport.zoom, before);
 }
 

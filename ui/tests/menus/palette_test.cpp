@@ -77,13 +77,13 @@ struct PaletteEnter : test::MenuFrames {
         ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
         frame();
     }
-    bool open() { return main_window_frame(ui).win.palette_query.has_value(); }
+    bool open() { return main_window_frame(ui).win.menus.palette_query.has_value(); }
     std::size_t commands() { return engine_command_log(ui_engine(ui)).size(); }
 };
 
 TEST_F(PaletteEnter, RepeatsOfAHeldEnterRunNothingAndANewPressRunsTheHighlightedRow) {
     // The Enter that opened the palette, held: its repeats would run the first row of every action.
-    main_window_frame(ui).win.palette_query = std::string();
+    main_window_frame(ui).win.menus.palette_query = std::string();
     const std::size_t before = commands();
     enter_down(false);
     for (int i = 0; i < 4; ++i) enter_down(true);
@@ -99,7 +99,7 @@ TEST_F(PaletteEnter, RepeatsOfAHeldEnterRunNothingAndANewPressRunsTheHighlighted
     EXPECT_EQ(tab().viewport.zoom, zoom);
     enter_up();
     type("n");
-    ASSERT_EQ(main_window_frame(ui).win.palette_query, "zoom in");
+    ASSERT_EQ(main_window_frame(ui).win.menus.palette_query, "zoom in");
     enter_down(false);
     EXPECT_FALSE(open()) << "a new Enter ran nothing";
     EXPECT_GT(tab().viewport.zoom, zoom);

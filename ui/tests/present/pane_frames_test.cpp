@@ -26,17 +26,17 @@ TEST_F(PaneFrames, ThePaneFollowsTheSelectedTopLevelFrameAndClosesOnATabSwitch) 
     ASSERT_TRUE(shell_run_command(main_window_frame(ui), "proto.preview", Json::object()));
     frame();
     frame();
-    ASSERT_TRUE(main_window_frame(ui).win.preview);
+    ASSERT_TRUE(main_window_frame(ui).win.present.preview);
     EXPECT_TRUE(drawn(kPane));
-    EXPECT_EQ(main_window_frame(ui).win.preview->player.current_frame, b);
+    EXPECT_EQ(main_window_frame(ui).win.present.preview->player.current_frame, b);
     engine_set_selection(ui_engine(ui), {in_a});
     frame();
-    ASSERT_TRUE(main_window_frame(ui).win.preview);
-    EXPECT_EQ(main_window_frame(ui).win.preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
+    ASSERT_TRUE(main_window_frame(ui).win.present.preview);
+    EXPECT_EQ(main_window_frame(ui).win.present.preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
 
     ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.new", Json::object()));
     frame();
-    EXPECT_FALSE(main_window_frame(ui).win.preview) << "another document in the window closes the pane";
+    EXPECT_FALSE(main_window_frame(ui).win.present.preview) << "another document in the window closes the pane";
     frame();
     EXPECT_FALSE(drawn(kPane));
 }

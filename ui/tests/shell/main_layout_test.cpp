@@ -4,6 +4,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "state/panel_widths.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
@@ -71,7 +72,7 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
         for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
         EXPECT_TRUE(has_colour("central_panel", c.canvas));
     }
-    EXPECT_EQ(ui.main_window.canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
+    EXPECT_EQ(ui.main_window.canvas.canvas_rect, (UiRect{296, kTabBarHeight, 1360, 1000}));
     // The regions: rail and left panel together, the right panel alone.
     EXPECT_EQ(ui.main_window.layout.left_region_rect, (UiRect{0, kTabBarHeight, 296, 1000}));
     EXPECT_EQ(ui.main_window.layout.right_region_rect, (UiRect{1360, kTabBarHeight, 1600, 1000}));
@@ -89,7 +90,7 @@ TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
         {"left collapsed", [](UiState& u) { u.main_window.layers->collapsed = true; }, false, true, false, true, true},
         {"interface hidden", [](UiState& u) { u.engine.active_tab()->viewport.ui_hidden = true; }, false, false, false,
          false, false},
-        {"home asked for", [](UiState& u) { u.main_window.home = true; }, true, false, false, false, false},
+        {"home asked for", [](UiState& u) { u.main_window.home_view.home = true; }, true, false, false, false, false},
         // (An active index past the end is made valid by the close pass, so the documents go.)
         {"no document", [](UiState& u) { engine_drop_tabs(u.engine); }, true, false, false, false, false},
     };
@@ -134,19 +135,19 @@ TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
 
 TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
     started();
-    ui.main_window.dev_compare = CompareWindow{};
+    ui.main_window.dev->dev_compare = CompareWindow{};
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.main_window.dev_compare.has_value());
+    EXPECT_FALSE(ui.main_window.dev->dev_compare.has_value());
     EXPECT_FALSE(ui_escape_pressed(ctx));  // the keyboard handling after it does not see the press
 
     // An open flyout, drawn with the canvas, takes the press first; the compare window (on a layer the
     // document holds, else it closes by itself) stays.
     const NodeId frame_layer = add(FrameKind{}, 0, 0, 100, 100);
-    ui.main_window.dev_compare = CompareWindow{frame_layer, 0.5f, false, std::nullopt, nullptr};
+    ui.main_window.dev->dev_compare = CompareWindow{frame_layer, 0.5f, false, std::nullopt, nullptr};
     ui.main_window.menus.open_flyout = "shape";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.main_window.menus.open_flyout.has_value());
-    EXPECT_TRUE(ui.main_window.dev_compare.has_value());
+    EXPECT_TRUE(ui.main_window.dev->dev_compare.has_value());
 }
 
 TEST_F(FrameFixture, TheToastTextWrapsWithTheWindow) {
@@ -182,7 +183,7 @@ struct PresentMode : FrameFixture {
         sink.texture_side = 4096;
         started();
     }
-    Json presenter() { return present_state_json(*ui.main_window.presentation); }
+    Json presenter() { return present_state_json(*ui.main_window.present.presentation); }
 };
 
 TEST_F(PresentMode, ClickRightRestartAndEscape) {
@@ -191,7 +192,7 @@ TEST_F(PresentMode, ClickRightRestartAndEscape) {
     shell_apply_effects(main_window_frame(ui));
     frame();
     frame();
-    ASSERT_TRUE(ui.main_window.presentation);
+    ASSERT_TRUE(ui.main_window.present.presentation);
     Json p = presenter();
     ASSERT_EQ(p["hotspots"].size(), 1u);
     EXPECT_EQ(p["hotspots"][0]["id"], hot);
@@ -213,16 +214,16 @@ TEST_F(PresentMode, ClickRightRestartAndEscape) {
     EXPECT_EQ(presenter()["history"], Json::array());
     EXPECT_EQ(tab().document, before) << "playing never changes the editor's document";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.main_window.presentation);
+    EXPECT_FALSE(ui.main_window.present.presentation);
 }
 
 TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInspecting) {
     effect("present", Json{{"start", first}});
     shell_apply_effects(main_window_frame(ui));
     frame();
-    ASSERT_TRUE(ui.main_window.presentation);
-    ui.main_window.presentation->inspect = true;
-    ui.main_window.presentation->inspected_layer = hot;
+    ASSERT_TRUE(ui.main_window.present.presentation);
+    ui.main_window.present.presentation->inspect = true;
+    ui.main_window.present.presentation->inspected_layer = hot;
     frame();
     frame();
     ASSERT_TRUE(drawn("present_inspect"));
@@ -232,8 +233,8 @@ TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInsp
     EXPECT_FLOAT_EQ(side->Size.x, kPresentInspectWidth);
     EXPECT_FLOAT_EQ(mode->Pos.x + mode->Size.x, side->Pos.x) << "the prototype ends where the panel starts";
     EXPECT_FLOAT_EQ(side->Pos.x + side->Size.x, ImGui::GetIO().DisplaySize.x);
-    ASSERT_TRUE(ui.main_window.presentation);
-    ui.main_window.presentation->inspect = false;
+    ASSERT_TRUE(ui.main_window.present.presentation);
+    ui.main_window.present.presentation->inspect = false;
     frame();
     frame();
     EXPECT_FALSE(drawn("present_inspect"));
@@ -245,13 +246,13 @@ TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {
     effect("preview", Json{{"start", first}});
     shell_apply_effects(main_window_frame(ui));
     frame();
-    ASSERT_TRUE(ui.main_window.preview);
-    EXPECT_EQ(ui.main_window.preview->player.current_frame, first);
+    ASSERT_TRUE(ui.main_window.present.preview);
+    EXPECT_EQ(ui.main_window.present.preview->player.current_frame, first);
     engine_set_selection(ui.engine, {second});
     frame();
-    ASSERT_TRUE(ui.main_window.preview);
-    EXPECT_EQ(ui.main_window.preview->player.current_frame, second);
-    EXPECT_EQ(ui.main_window.preview->followed, second);
+    ASSERT_TRUE(ui.main_window.present.preview);
+    EXPECT_EQ(ui.main_window.present.preview->player.current_frame, second);
+    EXPECT_EQ(ui.main_window.present.preview->followed, second);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ struct EdgesFixture : ShellFixture {
         io.MouseDown[0] = down;
         if (t > 0) io.DeltaTime = static_cast<float>(t);
         tk.begin();
-        auto [left, right] = fit_panel_widths(1600 - kRailWidth, true, main_window_frame(ui).win.panel_widths[0],
-                                              main_window_frame(ui).win.panel_widths[1]);
+        auto [left, right] = fit_panel_widths(1600 - kRailWidth, true, main_window_frame(ui).win.panels.panel_widths[0],
+                                              main_window_frame(ui).win.panels.panel_widths[1]);
         panel_edges_handle(main_window_frame(ui), ctx, panel_edges(kRailWidth, 1600, true, true, left, right), 40, 1000);
         cursor = ImGui::GetMouseCursor();
         tk.end();
@@ -54,9 +54,9 @@ TEST_F(EdgesFixture, DraggingAnEdgeFollowsThePointerAndSavesOnRelease) {
     EXPECT_TRUE(accent_line);
     frame(left_edge + 2, 500, true);   // press 2 points right of the edge
     frame(left_edge + 62, 500, true);  // 60 to the right
-    EXPECT_EQ(main_window_frame(ui).win.panel_widths[0], 300);
+    EXPECT_EQ(main_window_frame(ui).win.panels.panel_widths[0], 300);
     frame(left_edge + 500, 500, true);  // far right: clamped
-    EXPECT_EQ(main_window_frame(ui).win.panel_widths[0], 480);
+    EXPECT_EQ(main_window_frame(ui).win.panels.panel_widths[0], 480);
     EXPECT_TRUE(host->saved.empty());  // nothing saved while the button is held
     frame(left_edge + 500, 500, false);
     ASSERT_EQ(host->saved.size(), 1u);
@@ -72,24 +72,24 @@ TEST_F(EdgesFixture, DraggingAnEdgeFollowsThePointerAndSavesOnRelease) {
     frame(right_edge, 500, true);
     frame(right_edge - 100, 500, true);
     frame(right_edge - 100, 500, false);
-    EXPECT_EQ(main_window_frame(ui).win.panel_widths[1], 340);
+    EXPECT_EQ(main_window_frame(ui).win.panels.panel_widths[1], 340);
     EXPECT_EQ(host->saved.size(), 2u);
 }
 
 TEST_F(EdgesFixture, DoubleClickResetsTheWidthAndAPointerAwayChangesNothing) {
-    main_window_frame(ui).win.panel_widths = {400, 240};
+    main_window_frame(ui).win.panels.panel_widths = {400, 240};
     const float edge = kRailWidth + 400;
     frame(edge, 500, false);
     frame(edge, 500, false);
     frame(edge, 500, true);
     frame(edge, 500, false);
     frame(edge, 500, true);  // second press within the double-click time
-    EXPECT_EQ(main_window_frame(ui).win.panel_widths[0], 240);
+    EXPECT_EQ(main_window_frame(ui).win.panels.panel_widths[0], 240);
     frame(edge, 500, false);
     EXPECT_EQ(host->saved.size(), 1u);
 
     // Above the area in which the panels sit, or well away from the edge: no strip.
-    main_window_frame(ui).win.panel_widths = {400, 240};
+    main_window_frame(ui).win.panels.panel_widths = {400, 240};
     frame(edge, 20, false);
     frame(edge, 20, false);
     EXPECT_NE(cursor, ImGuiMouseCursor_ResizeEW);
@@ -98,7 +98,7 @@ TEST_F(EdgesFixture, DoubleClickResetsTheWidthAndAPointerAwayChangesNothing) {
     frame(edge + 30, 500, true);
     frame(edge + 80, 500, true);
     frame(edge + 80, 500, false);
-    EXPECT_EQ(main_window_frame(ui).win.panel_widths[0], 400);
+    EXPECT_EQ(main_window_frame(ui).win.panels.panel_widths[0], 400);
 }
 
 }  // namespace

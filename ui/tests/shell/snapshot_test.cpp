@@ -1,4 +1,5 @@
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -115,12 +116,12 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.dark = true;
     ui.frames_drawn = 12;
     ui.repaint = RepaintAsk{true, 0.25, false};
-    ui.main_window.canvas_rect = UiRect{241, 40, 1359, 1000};
+    ui.main_window.canvas.canvas_rect = UiRect{241, 40, 1359, 1000};
     ui.main_window.canvas.cursor_code = system_code(16);
     ui.main_window.layout.frame_ms = 2.5;
     ui.main_window.layout.render_ms = kSnapInf;
     ui.last_error = "no open document";
-    ui.main_window.panel_widths = {300, 260};
+    ui.main_window.panels.panel_widths = {300, 260};
     ui.main_window.layers->collapsed = true;
     ui.main_window.focus.keyboard_focus = true;
     const Json s = ui_state_snapshot(ui, 0);
@@ -149,7 +150,7 @@ TEST_F(Snapshot, TabAndRegionNames) {
         {RightTab::Design, "Design", 3, "properties"},
     };
     for (const auto& c : cases) {
-        ui.main_window.right_tab = c.tab;
+        ui.main_window.panels.right_tab = c.tab;
         ui.main_window.focus.focused_region = c.region;
         const Json s = ui_state_snapshot(ui, 0);
         EXPECT_EQ(s["rightTab"], c.tab_name);
@@ -183,21 +184,21 @@ TEST(SnapshotNoDocument, StatusSaysNoDocument) {
 }
 
 TEST_F(Snapshot, PresentationAndDialogState) {
-    ui.main_window.present_options.scale = PresentScale::FitWidth;
-    ui.main_window.present_options.comments = true;
+    ui.main_window.present.present_options.scale = PresentScale::FitWidth;
+    ui.main_window.present.present_options.comments = true;
     Json s = ui_state_snapshot(ui, 0);
     // Closed: no presenter, but the options the next one will use.
     EXPECT_EQ(s["presenting"], false);
     EXPECT_EQ(s["presenter"], nullptr);
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
-    ui.main_window.presentation = std::make_unique<PresentState>(present_new(7));
+    ui.main_window.present.presentation = std::make_unique<PresentState>(present_new(7));
     ui.main_window.dialogs.color_profile_dialog = 1;
     ui.main_window.layers->tab = LeftTab::Assets;
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     ui.main_window.home_view.section = HomeSection::Online;
-    ui.main_window.palette_query = "";
-    ui.main_window.dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
+    ui.main_window.menus.palette_query = "";
+    ui.main_window.dev->dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
     host->reduce_motion = true;
     s = ui_state_snapshot(ui, 0);
     EXPECT_EQ(s["presenting"], true);

@@ -69,13 +69,13 @@ struct Tabs : test::FrameFixture {
 
 TEST_F(Tabs, ClosingNamesTheTabByIdAndGuardsUnsavedChanges) {
     by_id(second)->unsaved_extra = true;
-    ui.main_window.find_replace = std::pair<std::string, std::string>{"a", "b"};
+    ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{"a", "b"};
     // A plain close of an unsaved tab: the toast, the find bar closed, the tab kept.
     close(second);
     ASSERT_TRUE(by_id(second));
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "Unsaved changes: save first, or close again with Alt to discard");
-    EXPECT_FALSE(ui.main_window.find_replace);
+    EXPECT_FALSE(ui.main_window.dialogs.find_replace);
     // The first tab closes; the request still names the unsaved tab by its id, now at another index.
     close(first);
     ASSERT_FALSE(by_id(first));
@@ -100,12 +100,12 @@ TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
 }
 
 TEST_F(Tabs, SwitchingAndTearingOff) {
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     TabBarRequests go;
     go.switch_to = first;
     tab_bar_apply(main_window_frame(ui), ctx, go);
     EXPECT_EQ(engine_current_index(ui.engine), 0u);
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     TabBarRequests tear;
     tear.tear_off = std::pair{second, std::optional<UiVec2>(UiVec2{300, 300})};
     tab_bar_apply(main_window_frame(ui), ctx, tear);
@@ -120,9 +120,9 @@ TEST_F(Tabs, ClicksOnTheBar) {
     click({52 + 120 + 60, y});
     EXPECT_EQ(engine_current_index(ui.engine), 1u);
     click({30, y});
-    EXPECT_TRUE(ui.main_window.home);
+    EXPECT_TRUE(ui.main_window.home_view.home);
     // The close button of a hovered, unselected tab closes that tab without switching to it.
-    ui.main_window.home = false;
+    ui.main_window.home_view.home = false;
     frame();
     click({52 + 3 * 120 - 16, y});
     EXPECT_EQ(ui.engine.tabs().size(), 2u);

@@ -65,11 +65,11 @@ TEST(ShellLayout, EdgesSitAtThePanelsInnerSidesAndDragBothWays) {
 TEST_F(ShellFixture, EdgeDragStoresClampedWidthsAndSavesOnceWhenReleased) {
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
     panel_edge_set_width(main_window_frame(ui), edges[0], 400);
-    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{400, 240}));
+    EXPECT_EQ(ui.main_window.panels.panel_widths, (std::array<float, 2>{400, 240}));
     EXPECT_EQ(engine_prefs(ui.engine).panel_widths, (std::array<float, 2>{400, 240}));
     panel_edge_set_width(main_window_frame(ui), edges[0], 900);  // past the maximum
     panel_edge_set_width(main_window_frame(ui), edges[1], 100);  // below the minimum
-    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{480, 240}));
+    EXPECT_EQ(ui.main_window.panels.panel_widths, (std::array<float, 2>{480, 240}));
     panel_widths_save_when_released(ui, true);  // still dragging
     EXPECT_TRUE(host->saved.empty());
     panel_widths_save_when_released(ui, false);
@@ -92,9 +92,9 @@ TEST_F(ShellFixture, SecondaryWindowEdgesLeaveThePreferencesAlone) {
     rec.id = 3;
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
     panel_edge_set_width(secondary_window_frame(ui, rec), edges[1], 320);
-    EXPECT_EQ(rec.ui->panel_widths, (std::array<float, 2>{240, 320}));
+    EXPECT_EQ(rec.ui->panels.panel_widths, (std::array<float, 2>{240, 320}));
     // Neither the main window's block nor the preferences take the other window's width.
-    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{240, 240}));
+    EXPECT_EQ(ui.main_window.panels.panel_widths, (std::array<float, 2>{240, 240}));
     EXPECT_EQ(engine_prefs(ui.engine).panel_widths, (std::array<float, 2>{240, 240}));
     EXPECT_TRUE(ui.panel_widths_dirty);
 }

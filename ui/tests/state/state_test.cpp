@@ -15,23 +15,23 @@ namespace {
 using test::ShellFixture;
 
 void expect_fresh_window(const WindowUi& w) {
-    EXPECT_EQ(w.panel_widths, (std::array<float, 2>{240, 240}));
+    EXPECT_EQ(w.panels.panel_widths, (std::array<float, 2>{240, 240}));
     EXPECT_EQ(w.layers->tab, LeftTab::File);
-    EXPECT_EQ(w.right_tab, RightTab::Design);
-    EXPECT_TRUE(w.present_options.device_frame);
-    EXPECT_TRUE(w.present_options.hotspot_hints);
-    EXPECT_FALSE(w.present_options.comments);
-    EXPECT_FALSE(w.present_options.inspect);
-    EXPECT_EQ(w.present_options.scale, PresentScale::Fit);
-    EXPECT_FALSE(w.home);
+    EXPECT_EQ(w.panels.right_tab, RightTab::Design);
+    EXPECT_TRUE(w.present.present_options.device_frame);
+    EXPECT_TRUE(w.present.present_options.hotspot_hints);
+    EXPECT_FALSE(w.present.present_options.comments);
+    EXPECT_FALSE(w.present.present_options.inspect);
+    EXPECT_EQ(w.present.present_options.scale, PresentScale::Fit);
+    EXPECT_FALSE(w.home_view.home);
     EXPECT_TRUE(w.layers->pages_expanded);
     EXPECT_EQ(w.dialogs.color_profile_dialog, 2);
-    EXPECT_EQ(w.cursor, 254);
+    EXPECT_EQ(w.canvas.cursor, 254);
     EXPECT_EQ(w.layers->rename.stage, RenameStage::None);
     // The canvas rectangle starts empty: its min lies past its max.
-    EXPECT_TRUE(std::isinf(w.canvas_rect.x0) && w.canvas_rect.x0 > 0);
-    EXPECT_TRUE(std::isinf(w.canvas_rect.x1) && w.canvas_rect.x1 < 0);
-    EXPECT_GT(w.canvas_rect.y0, w.canvas_rect.y1);
+    EXPECT_TRUE(std::isinf(w.canvas.canvas_rect.x0) && w.canvas.canvas_rect.x0 > 0);
+    EXPECT_TRUE(std::isinf(w.canvas.canvas_rect.x1) && w.canvas.canvas_rect.x1 < 0);
+    EXPECT_GT(w.canvas.canvas_rect.y0, w.canvas.canvas_rect.y1);
 }
 
 TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
@@ -49,8 +49,8 @@ TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
     EXPECT_EQ(ui.engine.tabs().size(), 1u);  // the engine was moved in whole
 
     // A window opened after the main window changed its tabs and widths starts from the defaults.
-    ui.main_window.right_tab = RightTab::Inspect;
-    ui.main_window.panel_widths = {300, 400};
+    ui.main_window.panels.right_tab = RightTab::Inspect;
+    ui.main_window.panels.panel_widths = {300, 400};
     ui.main_window.layers->tab = LeftTab::Assets;
     expect_fresh_window(window_state_default());
 }
@@ -69,9 +69,9 @@ TEST(ShellState, MissingHostBecomesAStandInThatRefusesAndSaysSo) {
 }
 
 TEST_F(ShellFixture, AFrameOfAnotherWindowReadsItsBlockAndKeepsSharedFields) {
-    ui.main_window.right_tab = RightTab::Prototype;
+    ui.main_window.panels.right_tab = RightTab::Prototype;
     ui.status = StatusLine{"main", std::nullopt};
-    ui.main_window.panel_widths = {300, 260};
+    ui.main_window.panels.panel_widths = {300, 260};
     ui.main_extra.regions_known.toolbar_target = 3;
     ui.clipboard_marker = "zelto://clipboard/2";
     ui.dark = true;
@@ -90,9 +90,9 @@ TEST_F(ShellFixture, AFrameOfAnotherWindowReadsItsBlockAndKeepsSharedFields) {
     view.app.clipboard_marker = "zelto://clipboard/5";
     view.app.dark = false;
 
-    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
+    EXPECT_EQ(ui.main_window.panels.right_tab, RightTab::Prototype);
     EXPECT_EQ(ui.status->text, "main");
-    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{300, 260}));
+    EXPECT_EQ(ui.main_window.panels.panel_widths, (std::array<float, 2>{300, 260}));
     EXPECT_FALSE(ui.main_window.layers->collapsed);
     EXPECT_EQ(ui.main_extra.regions_known.toolbar_target, 3u);
     EXPECT_TRUE(secondary.layers->collapsed);

@@ -128,9 +128,9 @@ TEST_F(Versions, AFailedSubmitPutsTheFormBackAsItWas) {
 TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview) {
     version_history_show(main_window_frame(ui), version_form_new(std::nullopt, "x", ""));
     v().version_unfolded_runs = {"a", "b"};
-    EXPECT_TRUE(ui.main_window.version_history_open);
+    EXPECT_TRUE(ui.main_window.versions->version_history_open);
     perform(K::ClosePanel);
-    EXPECT_FALSE(ui.main_window.version_history_open);
+    EXPECT_FALSE(ui.main_window.versions->version_history_open);
     EXPECT_FALSE(v().version_form);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(attempted("version.exitPreview"));
@@ -140,7 +140,7 @@ TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview)
     (void)ran();
     const std::size_t warnings = host->warnings.size();
     version_history_leave(main_window_frame(ui));
-    EXPECT_FALSE(ui.main_window.version_history_open);
+    EXPECT_FALSE(ui.main_window.versions->version_history_open);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(ran().empty());
     EXPECT_EQ(host->warnings.size(), warnings);
@@ -176,7 +176,7 @@ TEST_F(Versions, TheMenuActionsOpenTheirForms) {
     ui.main_window.layers->collapsed = true;
     v().version_delete_pending = "v1";
     canvas_menu_action(main_window_frame(ui), "file.saveVersion");
-    EXPECT_TRUE(ui.main_window.version_history_open);
+    EXPECT_TRUE(ui.main_window.versions->version_history_open);
     EXPECT_FALSE(ui.main_window.layers->collapsed);
     EXPECT_EQ(v().version_form, version_form_new(std::nullopt, "", ""));
     EXPECT_FALSE(v().version_delete_pending);

@@ -18,6 +18,7 @@
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -25,6 +26,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -95,7 +97,7 @@ void panel_widths(WindowFrame wf, const Json& args) {
     UiState& ui = wf.app;
     auto left = number_arg(args, "left");
     auto right = number_arg(args, "right");
-    auto widths = wf.win.panel_widths;
+    auto widths = wf.win.panels.panel_widths;
     if (!left && !right) {
         widths = {kDefaultPanelWidth, kDefaultPanelWidth};
     } else {
@@ -109,7 +111,7 @@ void panel_widths(WindowFrame wf, const Json& args) {
     }
     widths[0] = clamp_left_width(widths[0]);
     widths[1] = clamp_right_width(widths[1]);
-    wf.win.panel_widths = widths;
+    wf.win.panels.panel_widths = widths;
     if (wf.window == 0) {
         ui.engine.prefs().panel_widths = widths;
         ui.host->save_prefs(ui.engine.prefs());
@@ -117,13 +119,13 @@ void panel_widths(WindowFrame wf, const Json& args) {
 }
 
 void present_options(WindowFrame wf, const Json& args) {
-    auto& o = wf.win.present_options;
+    auto& o = wf.win.present.present_options;
     if (const Json* s = arg(args, "scale"); s && s->is_string())
         if (auto v = present_scale_parse(s->get_ref<const std::string&>())) o.scale = static_cast<PresentScale>(*v);
     if (auto b = bool_arg(args, "deviceFrame")) o.device_frame = *b;
     if (auto b = bool_arg(args, "hotspotHints")) o.hotspot_hints = *b;
     if (auto b = bool_arg(args, "inspect")) o.inspect = *b;
-    if (auto& p = wf.win.presentation) {
+    if (auto& p = wf.win.present.presentation) {
         p->device_frame = o.device_frame;
         p->hotspot_hints = o.hotspot_hints;
         p->inspect = o.inspect;
@@ -151,7 +153,7 @@ void preview(WindowFrame wf, const Json& args) {
         p->doc_key = tab->id;
         if (!tab->selection.empty()) p->followed = doc_top_frame_of(*tab->document, tab->selection.front());
     }
-    wf.win.preview = std::move(p);
+    wf.win.present.preview = std::move(p);
 }
 
 void select_area(WindowFrame wf) {
@@ -170,12 +172,12 @@ void select_area(WindowFrame wf) {
         double g = 8 / z;
         area = {box->x0 - g, box->y0 - g, box->x1 + g, box->y1 + g};
     } else {
-        const UiRect& r = wf.win.canvas_rect;
+        const UiRect& r = wf.win.canvas.canvas_rect;
         auto [cx, cy] = screen_to_page(wf, (double{r.x0} + double{r.x1}) / 2, (double{r.y0} + double{r.y1}) / 2);
         double hw = 100 / z, hh = 75 / z;
         area = {cx - hw, cy - hh, cx + hw, cy + hh};
     }
-    wf.win.select_area = area;
+    wf.win.canvas.select_area = area;
     std::string cmd = format_shortcut(std::string_view("Cmd"), ui_shortcut_style() == ShortcutStyle::word);
     set_status(ui, ui_tr_fmt("Selection box: arrows move it, Shift+arrows or {cmd}+arrows size it, Enter selects, "
                              "Escape cancels",
@@ -203,7 +205,7 @@ void layers_rename(WindowFrame wf, const Json& args) {
     if (ids.size() >= 2) {
         BatchRename dialog;
         dialog.ids = cmd_ids_in_tree_order(doc, ids);
-        wf.win.batch_rename = std::move(dialog);
+        wf.win.dialogs.batch_rename = std::move(dialog);
         return;
     }
     NodeId id = ids.front();
@@ -226,22 +228,22 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     const Json& args = effect.args;
     WindowUi& w = wf.win;
     if (name == "home") {
-        w.home = true;
+        w.home_view.home = true;
     } else if (name == "home.templates") {
-        w.home = true;
+        w.home_view.home = true;
         w.home_view.section = HomeSection::Templates;
     } else if (name == "home.gettingStarted") {
-        w.home = true;
+        w.home_view.home = true;
         w.home_view.section = HomeSection::Recents;
         ui.host->save_prefs(ui.engine.prefs());
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");
         if (!start) return;
-        w.presentation = presentation_from(w.present_options, *start);
+        w.present.presentation = presentation_from(w.present.present_options, *start);
     } else if (name == "preview") {
         preview(wf, args);
     } else if (name == "preview.close") {
-        w.preview.reset();
+        w.present.preview.reset();
     } else if (name == "present.options") {
         present_options(wf, args);
     } else if (name == "open.help") {
@@ -285,7 +287,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "dialog.cursorChat") {
         live_chat_box_open(wf);
     } else if (name == "palette.actions") {
-        w.palette_query = std::string();
+        w.menus.palette_query = std::string();
     } else if (name == "panel.layers") {
         w.layers->tab = LeftTab::File;
     } else if (name == "panel.assets") {
@@ -293,21 +295,21 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "panel.libraries") {
         w.layers->tab = LeftTab::Assets;
         w.layers->collapsed = false;
-        w.libraries_open = true;
+        w.panels.libraries_open = true;
     } else if (name == "panel.versionHistory") {
-        w.version_history_open = true;
+        w.versions->version_history_open = true;
         w.layers->collapsed = false;
         w.layers->tab = LeftTab::File;
     } else if (name == "panel.leftSidebar") {
         w.layers->collapsed = !w.layers->collapsed;
     } else if (name == "panel.design") {
-        w.right_tab = RightTab::Design;
+        w.panels.right_tab = RightTab::Design;
     } else if (name == "panel.prototype") {
-        w.right_tab = RightTab::Prototype;
+        w.panels.right_tab = RightTab::Prototype;
     } else if (name == "panel.designPrototype") {
-        w.right_tab = w.right_tab == RightTab::Prototype ? RightTab::Design : RightTab::Prototype;
+        w.panels.right_tab = w.panels.right_tab == RightTab::Prototype ? RightTab::Design : RightTab::Prototype;
     } else if (name == "panel.devMode") {
-        w.right_tab = w.right_tab == RightTab::Inspect ? RightTab::Design : RightTab::Inspect;
+        w.panels.right_tab = w.panels.right_tab == RightTab::Inspect ? RightTab::Design : RightTab::Inspect;
     } else if (name == "panel.shortcuts") {
         w.dialogs.shortcuts_open = !w.dialogs.shortcuts_open;
     } else if (name == "panel.widths") {
@@ -323,8 +325,8 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         if (const Json* text = arg(args, "text"); text && text->is_string()) ui_a11y_announce(text->get<std::string>());
     } else if (name == "view.devCompare") {
         auto id = effect_node_id(args, "id");
-        if (id) w.dev_compare = CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
-        else w.dev_compare.reset();
+        if (id) w.dev->dev_compare = CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
+        else w.dev->dev_compare.reset();
     } else if (name == "window.new" || name == "window.focus" || name == "window.fullscreen") {
         ui.deferred_effects.push_back(std::move(effect));
     }

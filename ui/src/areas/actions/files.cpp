@@ -152,7 +152,7 @@ std::optional<ViewNumbers> view_numbers(WindowFrame f) {
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
     return ViewNumbers{v.cx, v.cy, v.zoom, std::max(v.zoom, 1e-9), v.vw, v.vh,
-                       double{f.win.canvas_rect.x0}, double{f.win.canvas_rect.y0}};
+                       double{f.win.canvas.canvas_rect.x0}, double{f.win.canvas.canvas_rect.y0}};
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void shell_open_dialog(WindowFrame wf) {
         UiState& now_ui = now_wf.app;
         run_with_path(now_wf, "file.open", path, [path](WindowFrame opened_wf, const Json& opened) {
             UiState& opened_ui = opened_wf.app;
-            opened_wf.win.home = false;
+            opened_wf.win.home_view.home = false;
             if (const std::size_t n = log_left_out(opened_ui, "file.open", opened))
                 set_status_left_out(opened_ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
                                                         {{"name", file_name_text(path)}}),

@@ -195,7 +195,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "file.rename" && wf.tab()) {
         wf.win.layers->tab = LeftTab::File;
         wf.win.layers->collapsed = false;
-        wf.win.file_name_focus = true;
+        wf.win.layers->file_name_focus = true;
         return;
     }
     if (id == "pref.nudge") {
@@ -219,7 +219,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "branch.create") return ui_open_branch_form(wf);
     if (id == "file.saveVersion") return ui_open_save_version_form(wf);
     if (id == "edit.findReplace") {
-        wf.win.find_replace = std::pair<std::string, std::string>{};
+        wf.win.dialogs.find_replace = std::pair<std::string, std::string>{};
         return;
     }
     if (id == "edit.copyLink") {

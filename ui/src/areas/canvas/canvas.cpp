@@ -116,7 +116,7 @@ bool route_view(WindowFrame wf, const CanvasInput& in, bool hovered, UiVec2 poin
     WindowUi& w = wf.win;
     if (hovered) {
         if (in.any_pressed) {
-            w.select_area.reset();
+            w.canvas.select_area.reset();
             w.layers->keyboard_focus = false;
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
@@ -271,13 +271,13 @@ void canvas_cursor_step(WindowFrame wf, UiContext& ctx, const CanvasInput& in, b
                         const CanvasHooks& hooks) {
     CanvasUiState& c = wf.win.canvas;
     c.cursor_code = kCursorKindNone;
-    wf.win.cursor = kCursorKindNone;
+    wf.win.canvas.cursor = kCursorKindNone;
     if (!hovered || !in.pointer || overlay_took) return;
     const ToolCursor hint = hooks.tool_cursor_hint ? hooks.tool_cursor_hint(wf.app.engine) : ToolCursor{};
     const std::uint64_t code = canvas_cursor_choose(c.pan_active || c.space_pan_armed, in.any_down, c.zoom_tool_mode, hint);
     if (hooks.cursor_show) hooks.cursor_show(ctx, code, *in.pointer);
     c.cursor_code = code;
-    wf.win.cursor = cursor_code_kind(code);
+    wf.win.canvas.cursor = cursor_code_kind(code);
 }
 
 void canvas_zoom_rect_draw(const CanvasUiState& canvas, std::optional<UiVec2> pointer) {
@@ -408,7 +408,7 @@ void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker, con
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const UiRect rect{pos.x, pos.y, pos.x + std::max(avail.x, 0.0f), pos.y + std::max(avail.y, 0.0f)};
-    wf.win.canvas_rect = rect;
+    wf.win.canvas.canvas_rect = rect;
     const float ppp = std::isfinite(io.DisplayFramebufferScale.x) && io.DisplayFramebufferScale.x > 0
                           ? io.DisplayFramebufferScale.x
                           : 1.0f;
@@ -426,7 +426,7 @@ void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker, con
     info.click = info.drag = info.focusable = true;
     ui_widget_add(ctx, info);
     std::optional<A11yBox> box;
-    if (const auto& a = wf.win.select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
+    if (const auto& a = wf.win.canvas.select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
     const std::function<std::string()> summary = [&] {
         if (auto vector = vector_edit_description(wf)) return std::move(*vector);
         return hooks.a11y_description ? hooks.a11y_description(wf) : std::string();
@@ -497,7 +497,7 @@ void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker, con
 
 void canvas_worker_ensure(WindowFrame wf) {
     UiState& ui = wf.app;
-    if (wf.win.render_worker) return;
+    if (wf.win.canvas.render_worker) return;
     RenderWorkerConfig config;
     if (ui.host) config.wake = ui.host->repaint_waker();
     ShellHost* host = ui.host.get();
@@ -505,15 +505,15 @@ void canvas_worker_ensure(WindowFrame wf) {
         if (host) host->log_warning("zelto_ui::render_worker", line);
     };
     config.failures = ui.worker_failures;
-    wf.win.render_worker = render_worker_handle(std::move(config));
+    wf.win.canvas.render_worker = render_worker_handle(std::move(config));
 }
 
 void canvas_area_show(WindowFrame wf, UiContext& ctx, const CanvasHooks& hooks) {
     canvas_worker_ensure(wf);
-    RenderWorkerHandle worker = std::move(*wf.win.render_worker);
-    wf.win.render_worker.reset();
+    RenderWorkerHandle worker = std::move(*wf.win.canvas.render_worker);
+    wf.win.canvas.render_worker.reset();
     canvas_show(wf, ctx, worker, hooks);
-    wf.win.render_worker = std::move(worker);
+    wf.win.canvas.render_worker = std::move(worker);
 }
 
 }  // namespace zelto::shell

@@ -64,7 +64,7 @@ bool proto_canvas_pointer(WindowFrame wf, UiContext& ctx, const ProtoPointerInpu
         }
         return true;
     }
-    if (!in.pointer || !inside(wf.win.canvas_rect, *in.pointer) || !in.hovered || tab->text_edit) return false;
+    if (!in.pointer || !inside(wf.win.canvas.canvas_rect, *in.pointer) || !in.hovered || tab->text_edit) return false;
     const UiVec2 at = *in.pointer;
     for (const auto& [id, handle] : proto_canvas_handles(*map, *doc, tab->selection)) {
         if (std::hypot(at.x - handle.x, at.y - handle.y) > 10) continue;

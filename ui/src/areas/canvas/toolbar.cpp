@@ -287,7 +287,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         ui_icon_paint_in_rect(draw, ppp(), inset(r, kInset), Icon::Actions, t.icon);
         hover_text(h, tip);
         ui_a11y_button(ctx, h.id, r, tip);
-        if (h.clicked || h.keyboard) wf.win.palette_query = std::string();
+        if (h.clicked || h.keyboard) wf.win.menus.palette_query = std::string();
         x += kButton;
     }
 
@@ -307,7 +307,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
                                                     {Icon::Frame, ui_tr_key("Design")},
                                                     {Icon::Prototype, ui_tr_key("Prototype")},
                                                     {Icon::Code, ui_tr_key("Inspect")}}};
-    const RightTab tab = wf.win.right_tab;
+    const RightTab tab = wf.win.panels.right_tab;
     const bool pencil = current == tk::Pencil;
     const std::array<bool, 4> selected = {tab == RightTab::Design && pencil, tab == RightTab::Design && !pencil,
                                           tab == RightTab::Prototype, tab == RightTab::Inspect};
@@ -333,15 +333,15 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         if (!(h.clicked || h.keyboard)) continue;
         switch (i) {
             case 0:
-                wf.win.right_tab = RightTab::Design;
+                wf.win.panels.right_tab = RightTab::Design;
                 run_tool_set(wf, tk::Pencil);
                 break;
             case 1:
-                wf.win.right_tab = RightTab::Design;
+                wf.win.panels.right_tab = RightTab::Design;
                 if (pencil) run_tool_set(wf, tk::Move);
                 break;
-            case 2: wf.win.right_tab = RightTab::Prototype; break;
-            default: wf.win.right_tab = RightTab::Inspect; break;
+            case 2: wf.win.panels.right_tab = RightTab::Prototype; break;
+            default: wf.win.panels.right_tab = RightTab::Inspect; break;
         }
     }
 

@@ -82,7 +82,7 @@ void find_replace_buttons(UiContext& ctx, std::optional<FindReplaceAction>& acti
 
 void find_replace_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     UiState& ui = wf.app;
-    auto [find, replace] = *wf.win.find_replace;
+    auto [find, replace] = *wf.win.dialogs.find_replace;
     std::optional<FindReplaceAction> action;
     const std::string title(ui_tr_text("Find and replace"));
     const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
@@ -92,10 +92,10 @@ void find_replace_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         find_replace_buttons(ctx, action);
     });
     if (!open) {
-        wf.win.find_replace.reset();
+        wf.win.dialogs.find_replace.reset();
         return;
     }
-    wf.win.find_replace = std::pair{find, replace};
+    wf.win.dialogs.find_replace = std::pair{find, replace};
     if (!action) return;
     const auto args = find_replace_args(find, replace, *action == FindReplaceAction::ReplaceAll);
     if (!args) return;
@@ -155,7 +155,7 @@ RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename)
 }
 
 void rename_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
-    BatchRename r = *wf.win.batch_rename;
+    BatchRename r = *wf.win.dialogs.batch_rename;
     const DocTab* tab = wf.tab();
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
     RenameButtons pressed;
@@ -184,8 +184,8 @@ void rename_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         pressed = rename_action_buttons(ctx, name_id, preview.valid);
     });
     if (pressed.rename) (void)shell_run_command(wf, "object.batchRename", rename_args(r));
-    if (!open || pressed.cancel || pressed.rename) wf.win.batch_rename.reset();
-    else wf.win.batch_rename = std::move(r);
+    if (!open || pressed.cancel || pressed.rename) wf.win.dialogs.batch_rename.reset();
+    else wf.win.dialogs.batch_rename = std::move(r);
 }
 
 }  // namespace zelto::shell

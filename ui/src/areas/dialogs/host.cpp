@@ -85,8 +85,8 @@ void dialog_field_focus_on_open(UiContext& ctx, UiId id) {
 
 std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.dialogs.color_profile_dialog != 2) return DialogKind::ColorProfile;
-    if (w.find_replace) return DialogKind::FindReplace;
-    if (w.batch_rename) return DialogKind::Rename;
+    if (w.dialogs.find_replace) return DialogKind::FindReplace;
+    if (w.dialogs.batch_rename) return DialogKind::Rename;
     if (w.menus.menu_ask) return DialogKind::MenuAsk;
     if (w.dialogs.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
     if (w.dialogs.left_out_open) return DialogKind::LeftOut;
@@ -101,8 +101,8 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
 void dialog_close(WindowUi& w, DialogKind kind) {
     switch (kind) {
         case DialogKind::ColorProfile: w.dialogs.color_profile_dialog = 2; break;
-        case DialogKind::FindReplace: w.find_replace.reset(); break;
-        case DialogKind::Rename: w.batch_rename.reset(); break;
+        case DialogKind::FindReplace: w.dialogs.find_replace.reset(); break;
+        case DialogKind::Rename: w.dialogs.batch_rename.reset(); break;
         case DialogKind::MenuAsk: w.menus.menu_ask.reset(); break;
         case DialogKind::UnsavedPrompt: w.dialogs.unsaved_prompt_open = false; break;
         case DialogKind::LeftOut: w.dialogs.left_out_open = false; break;
@@ -145,8 +145,8 @@ void show_dialogs(WindowFrame wf, UiContext& ctx) {
     if (w.dialogs.about_open) about_window_show(wf, ctx, t);
     if (w.dialogs.preferences_open) prefs_dialog_show(wf, ctx, t);
     shortcuts_window_show(wf, ctx);
-    if (w.find_replace) find_replace_show(wf, ctx, t);
-    if (w.batch_rename) rename_dialog_show(wf, ctx, t);
+    if (w.dialogs.find_replace) find_replace_show(wf, ctx, t);
+    if (w.dialogs.batch_rename) rename_dialog_show(wf, ctx, t);
     if (w.menus.menu_ask) menu_ask_show(wf, ctx, t);
     if (w.dialogs.export_open) export_dialog_show(wf, ctx, t);
     if (w.dialogs.left_out_open) left_out_dialog_show(wf, ctx, t);

@@ -136,7 +136,7 @@ void open_files(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     }
     if (clicked) {
         (void)shell_run_command(wf, "doc.switch", Json{{"index", *clicked}});
-        wf.win.home = false;
+        wf.win.home_view.home = false;
     }
 }
 
@@ -154,7 +154,7 @@ void recents_page(WindowFrame wf, UiContext& ctx, const Tokens& t) {
                                   ui_tr_text("Open file"), ui_tr_text("Open .zelto, .svg or images"));
     if (new_file) {
         (void)shell_run_command(wf, "file.new", Json::object());
-        wf.win.home = false;
+        wf.win.home_view.home = false;
     }
     if (open) shell_open_dialog(wf);
     heading(ctx, ui_tr_text("Join with a code"), t);

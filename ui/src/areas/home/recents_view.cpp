@@ -319,7 +319,7 @@ void apply(WindowFrame wf, const Action& a) {
     switch (a.kind) {
         case Action::Kind::Open:
             shell_run_file_command_then(wf, "file.open", Json{{"path", a.path}},
-                                        [](WindowFrame asked, const Json&) { asked.win.home = false; });
+                                        [](WindowFrame asked, const Json&) { asked.win.home_view.home = false; });
             break;
         case Action::Kind::Reveal:
             // Only the file's own name goes out: a path that is not UTF-8 would be shown as another one.

@@ -182,7 +182,7 @@ void template_card_grid(WindowFrame wf, UiContext& ctx, std::span<const Template
     }
     if (clicked && shell_run_command(wf, "file.newFromTemplate",
                                      Json{{"template", clicked->id}, {"name", ui_tr_text(clicked->name)}}))
-        wf.win.home = false;
+        wf.win.home_view.home = false;
 }
 
 void templates_gallery(WindowFrame wf, UiContext& ctx) {

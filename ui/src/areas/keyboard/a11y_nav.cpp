@@ -103,9 +103,9 @@ bool renaming(WindowFrame wf) { return wf.win.layers->rename.stage == RenameStag
 bool default_idle(WindowFrame wf) {
     const UiState& ui = wf.app;
     const auto& w = wf.win;
-    return !ui.engine.tabs().empty() && !w.home && !w.dialogs.about_open && !w.dialogs.preferences_open && !w.dialogs.shortcuts_open &&
-           !w.dialogs.eula_open && !w.menus.main_menu_open && !w.menus.open_flyout && !w.palette_query && !w.batch_rename &&
-           w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.libraries_open && !w.plugins_window.plugins_open &&
+    return !ui.engine.tabs().empty() && !w.home_view.home && !w.dialogs.about_open && !w.dialogs.preferences_open && !w.dialogs.shortcuts_open &&
+           !w.dialogs.eula_open && !w.menus.main_menu_open && !w.menus.open_flyout && !w.menus.palette_query && !w.dialogs.batch_rename &&
+           w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.panels.libraries_open && !w.plugins_window.plugins_open &&
            !w.versions->branch_review;
 }
 
@@ -311,7 +311,7 @@ void dialog_tab(WindowFrame wf, UiContext& ctx, const std::vector<UiWidget>& pre
                 const FrameFacts& facts) {
     UiState& ui = wf.app;
     if (facts.toolkit_popup_open || nav.popup) return;
-    if (!nav.dialog_known && !wf.win.home) return;
+    if (!nav.dialog_known && !wf.win.home_view.home) return;
     const UiLayer layer = nav.dialog_known ? *nav.dialog_known : kMain;
     const UiMods none{}, shift{false, false, true, false, false};
     const bool tab = key_pressed_exact(ctx, "Tab", none), back_tab = key_pressed_exact(ctx, "Tab", shift);
@@ -576,7 +576,7 @@ void a11y_navigation(WindowFrame wf, UiContext& ctx, const A11yNavHooks& hooks) 
     const auto holder = previous_widget(prev, ui_focused_widget(ctx));
     const bool in_dialog = holder && nav.dialog_known && holder->layer == *nav.dialog_known;
     if (current(wf) != A11yRegion::Canvas && !renaming(wf) && !facts.toolkit_popup_open && !nav.popup && !in_dialog &&
-        !wf.win.version_history_open &&
+        !wf.win.versions->version_history_open &&
         !wf.win.menus.main_menu_open && !wf.win.menus.open_flyout && !wf.win.menus.context_menu_requested &&
         !wf.win.menus.context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
         if (wf.win.focus.keyboard_focus) a11y_enter_region(wf, ctx, A11yRegion::Canvas);

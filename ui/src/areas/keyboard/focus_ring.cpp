@@ -38,7 +38,7 @@ std::optional<UiFocusRing> a11y_focus_ring(WindowFrame wf, UiContext& ctx) {
     A11yNavState& nav = a11y_nav_state(ctx);
     // The context menu asked for by its command or key, placed by what this frame drew; never over a
     // dialog or without a document.
-    if (std::exchange(w.menus.context_menu_requested, false) && !nav.dialog && !w.home && wf.tab()) {
+    if (std::exchange(w.menus.context_menu_requested, false) && !nav.dialog && !w.home_view.home && wf.tab()) {
         a11y_context_menu_open(wf, ctx, w.layers->keyboard_focus);
         ui.repaint.now = true;
     }
@@ -110,7 +110,7 @@ void a11y_context_menu_open(WindowFrame wf, UiContext& ctx, bool layers_hold_key
     std::vector<NodeId> selection;
     if (const DocTab* tab = wf.tab()) selection = tab->selection;
     if (!pos) {
-        const UiRect canvas = w.canvas_rect;
+        const UiRect canvas = w.canvas.canvas_rect;
         const UiVec2 middle{(canvas.x0 + canvas.x1) / 2, (canvas.y0 + canvas.y1) / 2};
         pos = middle;
         if (const DocTab* tab = wf.tab(); tab && tab->document && !selection.empty())

@@ -55,7 +55,7 @@ bool command_held(const UiMods& m) { return m.command || m.mac_cmd; }
 
 // The keyboard selection box's keys; true when the key was used.
 bool select_area_key(WindowFrame wf, const UiEvent& e) {
-    auto& area = wf.win.select_area;
+    auto& area = wf.win.canvas.select_area;
     if (!area) return false;
     const bool cmd = command_held(e.mods);
     if (is_arrow(e.key)) {
@@ -102,7 +102,7 @@ void canvas_key(WindowFrame wf, const UiEvent& e, const KeyFrame& f) {
     const UiMods& m = e.mods;
     const bool cmd = command_held(m);
     // The keyboard selection box.
-    if (wf.win.select_area) {
+    if (wf.win.canvas.select_area) {
         if (select_area_key(wf, e)) return;
     }
     // A gradient stop of the open colour popup.
@@ -245,7 +245,7 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
     // action table from it, as it would from the canvas. A dialog with the keyboard, or an open popup
     // (a menu, a drop-down's list, the colour popup), keeps every key, chords too: they reach it alone or
     // close it.
-    if (wf.win.palette_query) return;
+    if (wf.win.menus.palette_query) return;
     if (dialog_keys_held(ctx)) return;
     if (popup_holds_keys(wf, ctx)) {
         popup_keys_pass(wf, ctx);
@@ -255,7 +255,7 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
     const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // The input method's caret follows the edited text.
-    if (auto caret = text_ime_caret_rect(wf)) ui_ime_rect_set(ctx, wf.win.canvas_rect, *caret);
+    if (auto caret = text_ime_caret_rect(wf)) ui_ime_rect_set(ctx, wf.win.canvas.canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
     std::vector<UiEvent> events;
     {
@@ -278,7 +278,7 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
 
 void handle_home_shortcuts(WindowFrame wf, UiContext& ctx) {
     ui_shortcut_style_set(kMacKeys ? ShortcutStyle::glyph : ShortcutStyle::word);
-    if (wf.win.palette_query || dialog_keys_held(ctx) || popup_holds_keys(wf, ctx)) return;
+    if (wf.win.menus.palette_query || dialog_keys_held(ctx) || popup_holds_keys(wf, ctx)) return;
     if (ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // Copied: the action run may consume events from the list.
     const std::vector<UiEvent> events = ctx.current().events;

@@ -101,7 +101,7 @@ CmdStatus text_edit_send_end(Engine& e, TabId tab) { return sent_to(e, tab, "tex
 std::optional<std::uint64_t> text_triple_click_index(WindowFrame wf, UiVec2 pointer) {
     const UiState& ui = wf.app;
     const DocTab* tab = wf.tab();
-    const UiRect& c = wf.win.canvas_rect;
+    const UiRect& c = wf.win.canvas.canvas_rect;
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
     const auto [x, y] = screen_to_page(wf, pointer.x, pointer.y);

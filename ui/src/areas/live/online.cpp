@@ -127,7 +127,7 @@ void open_file(WindowFrame wf, const OnlineFile& f) {
     shell_run_command_then(wf, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](WindowFrame asked, const Json& r) {
         WindowUi& w = asked.win;
         if (r.value("alreadyOpen", false) && r.contains("document") && !r["document"].is_null()) {
-            w.home = false;
+            w.home_view.home = false;
             return;
         }
         const auto session = r.find("session");
@@ -292,7 +292,7 @@ void live_home_join_box(WindowFrame wf, UiContext& ctx, const Tokens& t, float w
     }
     if (std::holds_alternative<live_status::Live>(it->second.status)) {
         w.home_join_session.reset();
-        win.home = false;
+        win.home_view.home = false;
         return;
     }
     live_join_status_line(ui, ctx, t, it->first);

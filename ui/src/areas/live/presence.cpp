@@ -299,7 +299,7 @@ void live_publish_pointer(WindowFrame wf, UiContext&) {
         return;
     }
     const auto map = canvas_map_of(wf);
-    const UiRect canvas = wf.win.canvas_rect;
+    const UiRect canvas = wf.win.canvas.canvas_rect;
     std::optional<std::pair<double, double>> next;
     if (ImGui::GetCurrentContext() && ImGui::IsMousePosValid() && map) {
         const ImVec2 p = ImGui::GetIO().MousePos;

@@ -50,7 +50,7 @@ void run_rows(WindowFrame wf, UiContext& ctx, std::vector<SmallMenuRow> rows) {
 std::vector<SmallMenuRow> play_menu_rows(WindowFrame wf) {
     std::vector<SmallMenuRow> rows;
     rows.push_back(plain(ui_tr_key("Present"), "proto.present"));
-    if (wf.win.preview)
+    if (wf.win.present.preview)
         rows.push_back(plain(ui_tr_key("Close preview"), "proto.closePreview", false));
     else
         rows.push_back(plain(ui_tr_key("Preview"), "proto.preview", false));

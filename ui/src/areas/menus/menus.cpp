@@ -73,7 +73,7 @@ std::string_view submenu_name(std::string_view path, std::string_view row_path) 
 
 // Beside no document (the home screen) only the rows that need none can run.
 bool runs_without_document(WindowFrame wf, std::string_view action) {
-    if (wf.tab() && !wf.win.home) return true;
+    if (wf.tab() && !wf.win.home_view.home) return true;
     if (const CommandSpec* c = engine_command_lookup(action)) return !c->policy.needs_document;
     return action == "collab.join" || action == "plugin.import";
 }
@@ -291,7 +291,7 @@ bool open_recent_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens) {
     // The file is read beside the frame loop; the window leaves home once it is open. The answer only
     // comes while the asking window is open, so its frame still refers to that window's own block.
     shell_run_file_command_then(wf, "file.openRecent", *args, [wf](WindowFrame, const Json& result) {
-        if (result.is_object() && result.contains("index")) wf.win.home = false;
+        if (result.is_object() && result.contains("index")) wf.win.home_view.home = false;
     });
     return true;
 }

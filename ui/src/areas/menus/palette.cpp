@@ -79,7 +79,7 @@ std::size_t palette_highlight(UiContext& ctx) { return ui_mem_get_index(ctx, ui_
 void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(ctx, ui_id("palette_highlight", ctx.current_window()), row); }
 
 void show_palette(WindowFrame wf, UiContext& ctx) {
-    auto& query = wf.win.palette_query;
+    auto& query = wf.win.menus.palette_query;
     const UiId shown_key = ui_id("palette_shown", ctx.current_window());
     if (!query) {
         ui_mem_set_bool(ctx, shown_key, false);

@@ -86,7 +86,7 @@ bool main_menu_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens) {
     UiState& ui = wf.app;
     bool close = false;
     if (actions_row(ctx, tokens)) {
-        wf.win.palette_query = std::string();
+        wf.win.menus.palette_query = std::string();
         close = true;
     }
     ImGui::Dummy(ImVec2(0, 6));
@@ -191,7 +191,7 @@ std::optional<LayerCandidate> canvas_menu_layer_name(const Document& doc, NodeId
 
 std::vector<LayerCandidate> select_layer_candidates(WindowFrame wf, UiVec2 pos) {
     const DocTab* tab = wf.tab();
-    const UiRect& canvas = wf.win.canvas_rect;
+    const UiRect& canvas = wf.win.canvas.canvas_rect;
     if (!tab || !tab->document || !(pos.x >= canvas.x0 && pos.x <= canvas.x1 && pos.y >= canvas.y0 && pos.y <= canvas.y1))
         return {};
     const auto [x, y] = screen_to_page(wf, pos.x, pos.y);

@@ -103,7 +103,7 @@ void present_drain_outbox(UiState& ui, PresentState& s) {
 void present_mode_show(WindowFrame wf, UiContext& ctx, UiRect screen) {
     UiState& ui = wf.app;
     WindowUi& w = wf.win;
-    std::unique_ptr<PresentState> player = std::move(w.presentation);
+    std::unique_ptr<PresentState> player = std::move(w.present.presentation);
     if (!player) return;
     const double now = ui_input_time(ctx);
     if (const DocTab* tab = wf.tab(); tab && tab->document) present_sync_document(*player, tab->document, now);
@@ -145,24 +145,24 @@ void present_mode_show(WindowFrame wf, UiContext& ctx, UiRect screen) {
     ImGui::End();
     widget_run_line(ctx, *player, screen);
     present_drain_outbox(ui, *player);
-    w.present_options.device_frame = player->device_frame;
-    w.present_options.comments = player->comments_shown;
-    w.present_options.hotspot_hints = player->hotspot_hints;
-    w.present_options.inspect = player->inspect;
-    w.present_options.scale = static_cast<PresentScale>(player->scale_mode);
+    w.present.present_options.device_frame = player->device_frame;
+    w.present.present_options.comments = player->comments_shown;
+    w.present.present_options.hotspot_hints = player->hotspot_hints;
+    w.present.present_options.inspect = player->inspect;
+    w.present.present_options.scale = static_cast<PresentScale>(player->scale_mode);
     if (action == kPresentMakeFixed || action == kPresentMakeResponsive)
         (void)shell_run_command(wf, "proto.settings", Json{{"responsive", action == kPresentMakeResponsive}});
     if (action == kPresentClose || escape_left(ctx)) {
         ui.repaint.now = true;
         return;
     }
-    if (!w.presentation) w.presentation = std::move(player);
+    if (!w.present.presentation) w.present.presentation = std::move(player);
 }
 
 void preview_pane_show(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     UiState& ui = wf.app;
     WindowUi& w = wf.win;
-    std::unique_ptr<PreviewPane> pane = std::move(w.preview);
+    std::unique_ptr<PreviewPane> pane = std::move(w.present.preview);
     if (!pane) return;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document || tab->id != pane->doc_key) return;  // another document: the pane closes
@@ -207,7 +207,7 @@ void preview_pane_show(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         return;
     }
     const NodeId at = pane->player.current_frame;
-    if (!w.preview) w.preview = std::move(pane);
+    if (!w.present.preview) w.present.preview = std::move(pane);
     if (r.action == kPresentOpenPresent) (void)shell_run_command(wf, "proto.present", Json{{"start", at}});
 }
 

@@ -45,13 +45,13 @@ float panel_edge_drag_width(const PanelEdge& edge, float pointer_x, float grab) 
 }
 
 void panel_edge_set_width(WindowFrame wf, const PanelEdge& edge, float width) {
-    auto widths = wf.win.panel_widths;
+    auto widths = wf.win.panels.panel_widths;
     if (edge.name == "left") widths[0] = width;
     else widths[1] = width;
     widths[0] = clamp_left_width(widths[0]);
     widths[1] = clamp_right_width(widths[1]);
-    if (widths == wf.win.panel_widths) return;
-    wf.win.panel_widths = widths;
+    if (widths == wf.win.panels.panel_widths) return;
+    wf.win.panels.panel_widths = widths;
     if (wf.window == 0) engine_prefs(wf.app.engine).panel_widths = widths;
     wf.app.panel_widths_dirty = true;
 }

@@ -20,7 +20,7 @@ VersionForm version_form_branch() {
 
 void version_history_show(WindowFrame wf, std::optional<VersionForm> form) {
     WindowUi& w = wf.win;
-    w.version_history_open = true;
+    w.versions->version_history_open = true;
     w.layers->collapsed = false;
     w.layers->tab = LeftTab::File;
     if (form) {

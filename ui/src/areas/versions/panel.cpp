@@ -85,7 +85,7 @@ VersionRows version_rows_of(WindowFrame wf) {
 
 void version_history_leave(WindowFrame wf) {
     WindowUi& w = wf.win;
-    w.version_history_open = false;
+    w.versions->version_history_open = false;
     w.versions->version_form.reset();
     w.versions->version_delete_pending.reset();
     w.versions->version_unfolded_runs.clear();

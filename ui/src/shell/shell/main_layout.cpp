@@ -19,6 +19,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
@@ -54,6 +55,7 @@
 #include "panels/right/prototype/picks.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "a11y/role.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -110,7 +112,7 @@ void left_rail_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
 }
 
 void left_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
-    std::string_view label = f.win.version_history_open ? ui_tr_text("Version history")
+    std::string_view label = f.win.versions->version_history_open ? ui_tr_text("Version history")
                              : f.win.layers->tab == LeftTab::Assets ? ui_tr_text("Assets")
                                                                      : ui_tr_text("Layers");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
@@ -120,9 +122,9 @@ void left_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
 }
 
 void right_panel_body(WindowFrame f, UiContext& ctx, UiId id, UiRect r) {
-    std::string_view label = f.win.right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
-                             : f.win.right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
-                                                                        : ui_tr_text("Design");
+    std::string_view label = f.win.panels.right_tab == RightTab::Prototype ? ui_tr_text("Prototype")
+                             : f.win.panels.right_tab == RightTab::Inspect ? ui_tr_text("Dev Mode")
+                                                                               : ui_tr_text("Design");
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(f.win.layout.right_region_rect, r);
     region_area_record(f.extra.regions_recording.right_panel, r);
@@ -214,14 +216,14 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     w.layout.left_region_rect.reset();
     w.layout.right_region_rect.reset();
     w.layout.toolbar_region_rect.reset();
-    if (w.icon_gallery_open) icon_gallery(ctx);
+    if (w.panels.icon_gallery_open) icon_gallery(ctx);
     // What shared widgets read: the colour conversion of the document shown and the nudges.
     const DocTab* tab = f.tab();
     const ColorProfile profile = tab && tab->document ? tab->document->color_profile : ColorProfile::srgb;
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
     ui_field_nudge_set(ctx, {engine_prefs(ui.engine).nudge_small, engine_prefs(ui.engine).nudge_big});
     // Dev Mode follows the right panel's tab.
-    engine_tools(ui.engine).inspect = w.right_tab == RightTab::Inspect;
+    engine_tools(ui.engine).inspect = w.panels.right_tab == RightTab::Inspect;
     // Window effects queued since the last frame; a frameless window's resize edges.
     shell_window_effects(f, ctx);
     if (w.resize_edges) ui_window_resize_edges(f, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});
@@ -235,7 +237,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const UiRect screen{0, 0, size.x, size.y};
     // A running presentation takes the whole window.
-    if (w.presentation) {
+    if (w.present.presentation) {
         // No dialogs over it, but a close request still gets its question.
         present_mode_show(f, ctx, screen);
         shell_unsaved_prompt(f, ctx);
@@ -243,12 +245,12 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
         return;
     }
     // The live sessions of this window's documents, while it shows them.
-    if (!w.home && window_has_document(f)) {
+    if (!w.home_view.home && window_has_document(f)) {
         shell_live_pump_window(ui, f.window, engine_live_session_pump());
         tab = f.tab();
     }
     // The home screen when the window has no document or asks for it.
-    if (w.home || !window_has_document(f)) {
+    if (w.home_view.home || !window_has_document(f)) {
         panel("home", screen, tokens.panel_bg, tokens.border, Side::none, [&](UiId) {
             show_tab_bar(f, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
             home_view(f, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
@@ -263,7 +265,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     }
     // Document layout.
     const bool ui_hidden = tab->viewport.ui_hidden;
-    const MainLayout layout = main_layout_rects(screen, ui_hidden, w.layers->collapsed, w.panel_widths[0], w.panel_widths[1]);
+    const MainLayout layout = main_layout_rects(screen, ui_hidden, w.layers->collapsed, w.panels.panel_widths[0], w.panels.panel_widths[1]);
     panel("tab_bar", layout.tab_bar, tokens.tab_bar_bg, tokens.border, Side::none,
           [&](UiId) { show_tab_bar(f, ctx, layout.tab_bar); });
     if (layout.rail)
@@ -284,8 +286,8 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
                     layout.left ? layout.left->width() : 0, layout.right ? layout.right->width() : 0);
     panel_edges_handle(f, ctx, edges, layout.tab_bar.y1, screen.y1);
     // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
-    if (w.preview) preview_pane_show(f, ctx, layout.canvas);
-    if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
+    if (w.present.preview) preview_pane_show(f, ctx, layout.canvas);
+    if (w.dev->dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev->dev_compare.reset();
     (void)branch_review_close_on_escape(f, ctx);
     live_pass(f, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
@@ -300,7 +302,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     show_style_picker_area(f, ctx);
     ui_color_popup_show(f, ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
-    if (!std::exchange(w.text_preview_requested, false)) {
+    if (!std::exchange(w.typography.text_preview_requested, false)) {
         shell_text_preview_end(f);
         if (DocTab* t = f.tab(); t && t->text_preview_base) engine_end_text_preview(*t);
     }

@@ -8,6 +8,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/window.hpp"
@@ -53,7 +54,7 @@ void show_left_rail(WindowFrame f, UiContext& ctx, UiRect r) {
     for (const RailTab& tab : kTabs) {
         const std::string_view label = ui_tr_text(tab.label);
         const UiRect area{r.x0, y, r.x1, y + 48};
-        const bool selected = tab.mode && *tab.mode == w.layers->tab && !w.layers->collapsed && !w.version_history_open;
+        const bool selected = tab.mode && *tab.mode == w.layers->tab && !w.layers->collapsed && !w.versions->version_history_open;
         UiResult res = interact(ctx, child_id("rail", 0, tab.label), area, Sense{true, false, true});
         ui_a11y_tab(ctx, res.id, area, label, selected);
         const UiRect pill{cx - 18, y, cx + 18, y + 28};
@@ -75,7 +76,7 @@ void show_left_rail(WindowFrame f, UiContext& ctx, UiRect r) {
                     w.layers->collapsed = false;
                 }
                 // Leaving the history drops its forms but not a running preview.
-                if (w.version_history_open) version_history_leave(f);
+                if (w.versions->version_history_open) version_history_leave(f);
             }
         }
         y += 60;

@@ -24,6 +24,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "live/session.hpp"
 #include "zelto/ui/live/snapshot.hpp"
@@ -110,7 +111,7 @@ const char* home_section_name(HomeSection s) {
 }
 
 Json online_snapshot(const UiState& ui, const WindowUi& w) {
-    return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
+    return Json{{"open", w.home_view.home && w.home_view.section == HomeSection::Online},
                 {"files", online_file_rows(engine_prefs(ui.engine).online_files)},
                 {"checking", live_command_waiting(ui, "collab.files")},
                 {"problems", live_state_of(ui).online_problems.size()},
@@ -154,9 +155,9 @@ struct SnapshotKey {
 
 // One row per key, in the order they are built.
 const SnapshotKey kSnapshotKeys[] = {
-    {"rightTab", [](const SnapshotWindow& s) { return Json(right_tab_name(s.win.right_tab)); }},
+    {"rightTab", [](const SnapshotWindow& s) { return Json(right_tab_name(s.win.panels.right_tab)); }},
     {"leftTab", [](const SnapshotWindow& s) { return Json(s.win.layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
-    {"home", [](const SnapshotWindow& s) { return Json(s.win.home); }},
+    {"home", [](const SnapshotWindow& s) { return Json(s.win.home_view.home); }},
     {"online", [](const SnapshotWindow& s) { return online_snapshot(s.ui, s.win); }},
     {"tabs", [](const SnapshotWindow& s) { return snapshot_tabs(s.ui); }},
     {"homeSection", [](const SnapshotWindow& s) { return Json(home_section_name(s.win.home_view.section)); }},
@@ -169,16 +170,16 @@ const SnapshotKey kSnapshotKeys[] = {
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
      [](const SnapshotWindow& s) { return Json(engine_prefs(s.ui.engine).reduce_motion || (s.ui.host && s.ui.host->system_reduce_motion())); }},
-    {"presenting", [](const SnapshotWindow& s) { return Json(s.win.presentation != nullptr); }},
+    {"presenting", [](const SnapshotWindow& s) { return Json(s.win.present.presentation != nullptr); }},
     {"presenter",
-     [](const SnapshotWindow& s) { return s.win.presentation ? present_state_json(*s.win.presentation) : Json(nullptr); }},
+     [](const SnapshotWindow& s) { return s.win.present.presentation ? present_state_json(*s.win.present.presentation) : Json(nullptr); }},
     {"presentOptions",
      [](const SnapshotWindow& s) {
-         const PresentOptions& o = s.win.present_options;
+         const PresentOptions& o = s.win.present.present_options;
          return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
-    {"preview", [](const SnapshotWindow& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
+    {"preview", [](const SnapshotWindow& s) { return s.win.present.preview ? present_state_json(s.win.present.preview->player) : Json(nullptr); }},
     {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.menus.main_menu_open); }},
     {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_window.plugins_open); }},
     {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_window.plugins_browse ? "browse" : "installed"); }},
@@ -187,9 +188,9 @@ const SnapshotKey kSnapshotKeys[] = {
          const ParamForm* f = s.ui.plugin_form.get();
          return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
      }},
-    {"palette", [](const SnapshotWindow& s) { return Json(s.win.palette_query.has_value()); }},
+    {"palette", [](const SnapshotWindow& s) { return Json(s.win.menus.palette_query.has_value()); }},
     {"variables", [](const SnapshotWindow& s) { return Json(s.win.pickers.variables.has_value()); }},
-    {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.version_history_open); }},
+    {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.versions->version_history_open); }},
     // What the last file left out, kind by kind with its count, and whether the list is showing.
     {"leftOut",
      [](const SnapshotWindow& s) {
@@ -204,7 +205,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"branchReview", [](const SnapshotWindow& s) { return branch_review_snapshot(s.win); }},
     {"devCompare",
      [](const SnapshotWindow& s) {
-         const auto& d = s.win.dev_compare;
+         const auto& d = s.win.dev->dev_compare;
          if (!d) return Json(nullptr);
          return Json{{"id", d->id}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(d->split)}};
      }},
@@ -234,7 +235,7 @@ const SnapshotKey kSnapshotKeys[] = {
          return p && p->edited ? Json(p->edited->id) : Json(nullptr);
      }},
     {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.pickers.picker_grid ? "grid" : "list"); }},
-    {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
+    {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.typography.text_preview.has_value()); }},
     {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win, s.tab()); }},
     {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.frame_ms); }},
     {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.render_ms); }},
@@ -255,8 +256,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"canvas",
      [](const SnapshotWindow& s) {
          // "rendering": the canvas doesn't yet show the last image it asked the worker for.
-         return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)},
-                     {"rendering", s.win.render_worker && render_worker_busy(*s.win.render_worker)}};
+         return Json{{"rect", rect_json(s.win.canvas.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)},
+                     {"rendering", s.win.canvas.render_worker && render_worker_busy(*s.win.canvas.render_worker)}};
      }},
     {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui, s.window); }},
     {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
@@ -268,8 +269,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"panels",
      [](const SnapshotWindow& s) {
          const WindowUi& w = s.win;
-         return Json{{"left", snapshot_number(w.panel_widths[0])},
-                     {"right", snapshot_number(w.panel_widths[1])},
+         return Json{{"left", snapshot_number(w.panels.panel_widths[0])},
+                     {"right", snapshot_number(w.panels.panel_widths[1])},
                      {"leftCollapsed", w.layers->collapsed}};
      }},
     {"status", [](const SnapshotWindow& s) { return engine_status_json(s.ui.engine, s.tab_id()); }},

@@ -107,7 +107,7 @@ void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {
     if (req.switch_to) {
         if (auto i = index_of(ui.engine, *req.switch_to)) {
             (void)shell_run_command(f, "doc.switch", Json{{"index", *i}});
-            f.win.home = false;
+            f.win.home_view.home = false;
         }
     }
     if (req.tear_off) {
@@ -130,7 +130,7 @@ void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {
             (void)shell_run_command(f, "file.close", args);
             return;
         }
-        f.win.find_replace.reset();
+        f.win.dialogs.find_replace.reset();
         const std::string alt = format_shortcut(std::string_view("Alt"), ui_shortcut_style() == ShortcutStyle::word);
         set_status(ui, ui_tr_fmt("Unsaved changes: save first, or close again with {key} to discard", {{"key", alt}}));
         if (req.alt_held) (void)shell_run_command(f, "file.close", Json{{"index", *i}, {"force", true}});
@@ -148,7 +148,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
     const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
     {
         UiResult h = interact(ctx, child_id("home"), home, Sense{true, false, true});
-        const bool selected = f.win.home || !has_doc_tab;
+        const bool selected = f.win.home_view.home || !has_doc_tab;
         ui_hover_text(h, ui_tr_text("Home"));
         ui_a11y_tab(ctx, h.id, home, ui_tr_text("Home"), selected);
         if (selected)
@@ -156,7 +156,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
         else if (h.hovered)
             fill(home, t.hover_bg, 0);
         icon(square_at((home.x0 + home.x1) / 2, cy, 16), Icon::Home, t.icon);
-        if (h.clicked) f.win.home = true;
+        if (h.clicked) f.win.home_view.home = true;
         painter()->AddLine(ImVec2(home.x1 - 0.5f, r.y0), ImVec2(home.x1 - 0.5f, r.y1), col(t.border), 1);
     }
     // The tabs of the documents that belong to this window.
@@ -176,7 +176,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
             const float w = tab_width(chars, marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;
-            const bool selected = tab.id == window_doc && !f.win.home;
+            const bool selected = tab.id == window_doc && !f.win.home_view.home;
             // The close button takes the pointer before the tab under it does.
             const ImVec2 m = ImGui::GetIO().MousePos;
             const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
@@ -238,7 +238,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
         icon(square_at(x + 20, cy, 14), Icon::Plus, t.icon);
         if (n.clicked) {
             (void)shell_run_command(f, "file.new", Json::object());
-            f.win.home = false;
+            f.win.home_view.home = false;
         }
     }
     // Theme switch.

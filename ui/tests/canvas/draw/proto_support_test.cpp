@@ -58,7 +58,7 @@ struct ProtoScreen : test::ShellFixture {};
 TEST_F(ProtoScreen, NodeAtTheViewportCentreMapsToTheCanvasCentre) {
     const NodeId box = add(RectangleKind{}, 390, 290, 20, 20);
     show_canvas_800x600(2);
-    main_window_frame(ui).win.canvas_rect = {100, 50, 900, 650};
+    main_window_frame(ui).win.canvas.canvas_rect = {100, 50, 900, 650};
     const auto r = proto_node_screen_rect(main_window_frame(ui), *tab().document, box);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, (UiRect{480, 330, 520, 370}));  // (400, 300) at the centre of the canvas at (500, 350)

@@ -73,7 +73,7 @@ TEST_F(TextPointsShell, TextPointsFollowTheActiveTabAndTheCanvasCorner) {
     tab().viewport.zoom = 1;
     tab().viewport.vw = 100;
     tab().viewport.vh = 60;
-    main_window_frame(ui).win.canvas_rect = {240, 40, 1000, 800};
+    main_window_frame(ui).win.canvas.canvas_rect = {240, 40, 1000, 800};
     EXPECT_EQ(ui_text_point_on_canvas({&l, 0, Affine::identity()}, main_window_frame(ui), 10, 10), (UiVec2{300, 80}));
 }
 

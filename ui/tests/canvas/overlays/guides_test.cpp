@@ -133,7 +133,7 @@ TEST_F(GuideFixture, ThePreviewIsDrawnInRedUnderTheRulers) {
     step({300, 10}, {moved({300, 10}), button(UiButton::primary, true, {300, 10})});
     step({300, 321}, {moved({300, 321})});
     CanvasPainter p(canvas_measure_fixed);
-    canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0, guides_preview(ctx));
+    canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas.canvas_rect, 0, guides_preview(ctx));
     const auto& s = p.shapes();
     auto red = std::find_if(s.begin(), s.end(), [](const CanvasShape& x) { return x.color == UiColor{0xF2, 0x48, 0x22, 0xFF}; });
     ASSERT_NE(red, s.end());
@@ -158,7 +158,7 @@ struct FrameGuides : GuideFixture {
     std::vector<Guide> frame_guides(NodeId f) { return doc_node(*tab().document, f)->guides(); }
     std::vector<CanvasShape> paint(GuidesView view = {}) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0, view);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas.canvas_rect, 0, view);
         std::vector<CanvasShape> red;
         for (const CanvasShape& s : p.shapes())
             if (s.color == UiColor{0xF2, 0x48, 0x22, 0xFF} || s.kind == CanvasShape::Kind::text) red.push_back(s);
@@ -201,7 +201,7 @@ TEST_F(FrameGuides, HitAlongTheSegmentOnlyAndLaterFramesWin) {
         {"4 points off the line", {124, 350}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto hit = guide_hit_test(main_window_frame(ui), map, main_window_frame(ui).win.canvas_rect, c.at);
+        const auto hit = guide_hit_test(main_window_frame(ui), map, main_window_frame(ui).win.canvas.canvas_rect, c.at);
         ASSERT_EQ(hit.has_value(), c.frame_hit.has_value()) << c.what;
         if (hit) {
             EXPECT_EQ(hit->frame, *c.frame_hit) << c.what;

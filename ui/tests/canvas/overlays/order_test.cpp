@@ -180,7 +180,7 @@ struct OverlayFixture : test::ShellFixture {
     UiRect rect{0, 0, 800, 600};
     void SetUp() override {
         ShellFixture::SetUp();
-        main_window_frame(ui).win.canvas_rect = rect;
+        main_window_frame(ui).win.canvas.canvas_rect = rect;
         view(400, 300, 1);
     }
     void view(double cx, double cy, double zoom) {
@@ -631,7 +631,7 @@ TEST_F(KeptTitles, AnUnchangedViewReplaysAndEveryChangeDrawsAsFromScratch) {
     } changes[] = {
         {"panned", [&] { tab().viewport.cx += 37; }},
         {"zoomed", [&] { tab().viewport.zoom = 0.5; }},
-        {"the canvas moved", [&] { main_window_frame(ui).win.canvas_rect = {30, 20, 830, 620}; }},
+        {"the canvas moved", [&] { main_window_frame(ui).win.canvas.canvas_rect = {30, 20, 830, 620}; }},
         {"another language", [&] { ui_set_current_language(static_cast<std::uint8_t>(language == 0 ? 1 : 0)); }},
         {"renamed", [&] { (**doc_node_mut(doc_mut(tab()), card)).name = "Profile card"; }},
         {"moved", [&] { (**doc_node_mut(doc_mut(tab()), button)).transform = Affine::translate(450, 200); }},

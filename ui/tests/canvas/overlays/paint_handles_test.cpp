@@ -225,9 +225,9 @@ TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->start, (Point{0.5, 0}));
     EXPECT_EQ(t->end, (Point{0.5, 1}));
-    main_window_frame(ui).win.right_tab = RightTab::Prototype;
+    main_window_frame(ui).win.panels.right_tab = RightTab::Prototype;
     EXPECT_FALSE(blur_handle_target(main_window_frame(ui), ctx));
-    main_window_frame(ui).win.right_tab = RightTab::Design;
+    main_window_frame(ui).win.panels.right_tab = RightTab::Design;
     blur.start = {0.5, 0};
     doc_node_mut(doc_mut(tab()), layer).value()->set_effects({Effect{blur}});
     drag({200, 200}, {250, 175});  // the end point

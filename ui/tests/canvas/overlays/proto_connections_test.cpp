@@ -30,7 +30,7 @@ struct Connections : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         show_canvas_800x600(1);  // page (0, 0) at screen (0, 0)
-        main_window_frame(ui).win.right_tab = RightTab::Prototype;
+        main_window_frame(ui).win.panels.right_tab = RightTab::Prototype;
     }
     Document& d() { return doc_mut(tab()); }
     NodeId make(NodeKind k, double x, double y, double w, double h, NodeId parent = 0) {
@@ -169,9 +169,9 @@ TEST_F(Connections, LeavingThePrototypeTabDropsADragWithoutCreatingAnything) {
     (void)make(FrameKind{}, 300, 0, 100, 100);
     tab().selection = {a};
     EXPECT_TRUE(pointer({111, 50}, true, true, false));
-    main_window_frame(ui).win.right_tab = RightTab::Design;
+    main_window_frame(ui).win.panels.right_tab = RightTab::Design;
     EXPECT_FALSE(pointer({350, 50}, false, false, true));
-    main_window_frame(ui).win.right_tab = RightTab::Prototype;
+    main_window_frame(ui).win.panels.right_tab = RightTab::Prototype;
     EXPECT_FALSE(pointer({350, 50}, false, false, false));
     EXPECT_TRUE(doc_node(*tab().document, a)->interactions().empty());
 }

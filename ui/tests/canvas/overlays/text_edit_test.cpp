@@ -46,7 +46,7 @@ struct CanvasTextEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint(double time) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, time);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas.canvas_rect, time);
         return p.shapes();
     }
     // The caret: a 1-point segment in the text colour.
@@ -336,7 +336,7 @@ TEST_F(PeerTextMarkerFrames, ThePeersSelectionAndCaretAreDrawnOverTheCanvas) {
     s.presences[7] = p;
     frame();
     frame();
-    const UiRect canvas = main_window_frame(ui).win.canvas_rect;
+    const UiRect canvas = main_window_frame(ui).win.canvas.canvas_rect;
     const UiColor colour{0xE0, 0x10, 0x2A, 255};
     const auto quarter = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 0.25 + 0.5)); };
     const UiColor tint{quarter(0xE0), quarter(0x10), quarter(0x2A), 64};

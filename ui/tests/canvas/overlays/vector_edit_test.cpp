@@ -51,7 +51,7 @@ struct VectorEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint() {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0);
+        canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas.canvas_rect, 0);
         return p.shapes();
     }
     static std::vector<CanvasShape> of(const std::vector<CanvasShape>& shapes, Kind kind) {

@@ -70,7 +70,7 @@ struct VisibleLayerOverlays : VisibleLayers {
     std::vector<LabelArea> areas;
     void paint() {
         CanvasPainter p(canvas_measure_fixed);
-        areas = canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas_rect, 0);
+        areas = canvas_paint_overlays(main_window_frame(ui), p, ui_tokens_light(), main_window_frame(ui).win.canvas.canvas_rect, 0);
         shapes = p.shapes();
     }
     bool has_text(std::string_view t) const {

@@ -87,7 +87,7 @@ struct AssetFrames : SectionFrames {
     }
     // The canvas right of the left panel, centred on page (400, 300) at zoom 1.
     UiVec2 screen_of(double x, double y) {
-        const UiRect c = ui.main_window.canvas_rect;
+        const UiRect c = ui.main_window.canvas.canvas_rect;
         const Viewport& v = tab().viewport;
         return {static_cast<float>(c.x0 + v.vw / 2 + (x - v.cx) * v.zoom),
                 static_cast<float>(c.y0 + v.vh / 2 + (y - v.cy) * v.zoom)};

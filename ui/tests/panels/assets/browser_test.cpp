@@ -60,9 +60,9 @@ TEST_F(AssetFrames, SearchKeepsMatchesAndTheNotesSaySo) {
     frame();
     EXPECT_TRUE(find("No matching components"));
     // The search text stays while the libraries page is shown and back.
-    ui.main_window.libraries_open = true;
+    ui.main_window.panels.libraries_open = true;
     frame();
-    ui.main_window.libraries_open = false;
+    ui.main_window.panels.libraries_open = false;
     frame();
     EXPECT_EQ(listing().query, "buttonzzz");
 }
@@ -187,7 +187,7 @@ TEST_F(AssetFrames, TheLibrariesPagePublishesAndRemoves) {
         unreadable = unreadable || (n.label && n.label->starts_with("Can't read this library: "));
     EXPECT_TRUE(unreadable);
     press("Libraries");
-    EXPECT_TRUE(ui.main_window.libraries_open);
+    EXPECT_TRUE(ui.main_window.panels.libraries_open);
     EXPECT_TRUE(find("This file"));
     EXPECT_TRUE(find("Card")) << "the component's box in the publish form";
     const std::size_t before = engine_command_log(ui.engine).size();
@@ -200,7 +200,7 @@ TEST_F(AssetFrames, TheLibrariesPagePublishesAndRemoves) {
     EXPECT_EQ(ran_since(published), (std::vector<std::string>{"library.remove"}));
     EXPECT_TRUE(tab().document->libraries->enabled.empty());
     press("Back to assets");
-    EXPECT_FALSE(ui.main_window.libraries_open);
+    EXPECT_FALSE(ui.main_window.panels.libraries_open);
 }
 
 // A file saved as Kit.zelto from a document nobody named: its library goes by the file's name.
@@ -208,7 +208,7 @@ TEST_F(AssetFrames, ThisFilesLibraryIsNamedAfterItsFile) {
     component("Card", 0);
     doc_mut(tab()).name = "Untitled";
     tab().file = "/nonexistent-zelto-folder/Kit.zelto";
-    ui.main_window.libraries_open = true;
+    ui.main_window.panels.libraries_open = true;
     started();
     frame();
     const auto shown = [&](std::string_view note) { return !test::a11y_known_as(ctx, note).empty(); };
@@ -223,7 +223,7 @@ TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
     // One box clicked in the first file is that file's choice only: the second file's form starts afresh
     // and its box shows the default.
     component("Card", 0);
-    ui.main_window.libraries_open = true;
+    ui.main_window.panels.libraries_open = true;
     started();
     frame();
     const std::uint64_t first = tab().id;

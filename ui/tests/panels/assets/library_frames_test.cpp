@@ -66,7 +66,7 @@ struct LibraryFrames : test::AssetFrames {
         kit_ = std::make_unique<KitFile>("Kit", dir.path / "Kit.zelto");
         kit_->component("Card");
         kit_->publish();
-        ui.main_window.libraries_open = true;
+        ui.main_window.panels.libraries_open = true;
         started();
         frame();
         return *kit_;
@@ -326,7 +326,7 @@ TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     component("Card", 0);  // something to publish: the form, and the usage block in it
     usage.files = {{manage::LibraryUsage{"App", counts}, 100},
                    {manage::LibraryUsage{"Site", {{1, 1}}}, 200}};
-    ui.main_window.libraries_open = true;
+    ui.main_window.panels.libraries_open = true;
     started();
     frame();
     EXPECT_FALSE(find("Publish")) << "a file on a server publishes there";
@@ -375,7 +375,7 @@ TabId main_window_page_beside_a_current_second_window(LibraryFrames& f) {
     f.ui.secondary_windows.push_back(std::move(w));
     f.ui.main_window_tab = main_tab;
     engine_show_tab(f.ui.engine, f.ui.engine.tabs().size() - 1);
-    f.ui.main_window.libraries_open = true;
+    f.ui.main_window.panels.libraries_open = true;
     f.started();
     EXPECT_EQ(window_tab(f.ui, 0)->id, main_tab);
     return other;
@@ -421,7 +421,7 @@ TEST_F(LibraryFrames, ASwapSaysHowManyMovedAndHowManyHadNoMatch) {
     for (const KitFile* k : {&a, &b}) run("library.add", Json{{"path", k->path.string()}});
     for (const char* name : {"Card", "Chip"})
         run("library.place", Json{{"library", "Kit"}, {"component", name}});
-    ui.main_window.libraries_open = true;
+    ui.main_window.panels.libraries_open = true;
     started();
     frame();
     const UiVec2 swap = at("Swap library: use another library's assets of the same names", 0);
@@ -444,7 +444,7 @@ TEST_F(LibraryFrames, ARowsTipShowsItsLinkWithTheTokenMasked) {
     const std::string file = (dir.path / "gone.zelto").string();
     doc_libraries_make_mut(doc_mut(tab())).enabled = {LibraryLink{"T", "Team kit", team, 1},
                                                       LibraryLink{"F", "File kit", file, 1}};
-    ui.main_window.libraries_open = true;
+    ui.main_window.panels.libraries_open = true;
     a11y = true;
     started();
     frame();

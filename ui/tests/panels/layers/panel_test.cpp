@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 
@@ -66,7 +67,7 @@ struct Layers : test::FrameFixture {
         return {kPanelX + 100, kTabBarHeight + kLeftHeaderHeight + kPagesRowHeight + static_cast<float>(i) * kPageRowHeight + 16};
     }
     UiVec2 rail_tab(std::size_t i) const { return {kRailWidth / 2, kTabBarHeight + 64 + 60 * static_cast<float>(i) + 20}; }
-    UiVec2 eye(std::size_t i) const { return {kPanelX + ui.main_window.panel_widths[0] - 8 - 14, row(i).y}; }
+    UiVec2 eye(std::size_t i) const { return {kPanelX + ui.main_window.panels.panel_widths[0] - 8 - 14, row(i).y}; }
     void key(std::string name, int toolkit_key, UiMods m = {}) {
         ImGuiIO& io = ImGui::GetIO();
         io.KeysDown[toolkit_key] = true;
@@ -121,9 +122,9 @@ TEST_F(Layers, RailTabsSwitchCollapseAndClose) {
         EXPECT_EQ(ui.main_window.layers->collapsed, s.collapsed);
     }
     // With the version history open no tab is selected: File shows the layers and closes it.
-    ui.main_window.version_history_open = true;
+    ui.main_window.versions->version_history_open = true;
     click(rail_tab(0));
-    EXPECT_FALSE(ui.main_window.version_history_open);
+    EXPECT_FALSE(ui.main_window.versions->version_history_open);
     EXPECT_FALSE(ui.main_window.layers->collapsed);
     // Variables opens its window and changes nothing else; a second click leaves it as it is.
     click(rail_tab(2));
@@ -136,7 +137,7 @@ TEST_F(Layers, RailTabsSwitchCollapseAndClose) {
     EXPECT_EQ(ui.main_window.layers->tab, LeftTab::File);
     EXPECT_FALSE(ui.main_window.layers->collapsed);
     // The panel's own collapse button.
-    click({kPanelX + ui.main_window.panel_widths[0] - 24, kTabBarHeight + 24});
+    click({kPanelX + ui.main_window.panels.panel_widths[0] - 24, kTabBarHeight + 24});
     EXPECT_TRUE(ui.main_window.layers->collapsed);
 }
 
@@ -299,20 +300,20 @@ TEST_F(Layers, PagesSelectRenameAndAdd) {
     EXPECT_EQ(ran(), (std::vector<std::string>{"page.select"}));
     EXPECT_NE(tab().page, page);
     // Add page button.
-    click({kPanelX + ui.main_window.panel_widths[0] - 22, kTabBarHeight + kLeftHeaderHeight + 20});
+    click({kPanelX + ui.main_window.panels.panel_widths[0] - 22, kTabBarHeight + kLeftHeaderHeight + 20});
     EXPECT_EQ(ran(), (std::vector<std::string>{"page.add"}));
     // The Pages row folds the list away.
     click({kPanelX + 40, kTabBarHeight + kLeftHeaderHeight + 20});
     EXPECT_FALSE(ui.main_window.layers->pages_expanded);
     // Find opens the find-and-replace bar empty.
-    ui.main_window.find_replace = std::pair<std::string, std::string>{"old", "new"};
-    click({kPanelX + ui.main_window.panel_widths[0] - 50, kTabBarHeight + kLeftHeaderHeight + 20});
-    EXPECT_EQ(ui.main_window.find_replace, (std::pair<std::string, std::string>{}));
+    ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{"old", "new"};
+    click({kPanelX + ui.main_window.panels.panel_widths[0] - 50, kTabBarHeight + kLeftHeaderHeight + 20});
+    EXPECT_EQ(ui.main_window.dialogs.find_replace, (std::pair<std::string, std::string>{}));
 }
 
 TEST_F(Layers, SearchOpensEmptyAndFilters) {
     ui.main_window.layers->search = "stale";
-    click({kPanelX + ui.main_window.panel_widths[0] - 22, pages_bottom() + 20});
+    click({kPanelX + ui.main_window.panels.panel_widths[0] - 22, pages_bottom() + 20});
     EXPECT_TRUE(ui.main_window.layers->search_open);
     EXPECT_TRUE(ui.main_window.layers->search.empty());
     frame();

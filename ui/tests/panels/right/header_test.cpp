@@ -121,7 +121,7 @@ TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
     EXPECT_EQ(rows[1].label, "Preview");
     EXPECT_EQ(rows[1].command, "proto.preview");
     EXPECT_EQ(rows[1].shortcut, "") << "the second row never shows a shortcut";
-    ui.main_window.preview = std::make_unique<PreviewPane>();
+    ui.main_window.present.preview = std::make_unique<PreviewPane>();
     rows = play_menu_rows(main_window_frame(ui));
     EXPECT_EQ(rows[1].label, "Close preview");
     EXPECT_EQ(rows[1].command, "proto.closePreview");
@@ -300,10 +300,10 @@ TEST_F(HeaderFrames, ShareButtonTabsAndZoomControl) {
     EXPECT_TRUE(has_colour("right_panel", kShareBlue, UiRect{share_left(), 40 + 8, 1586, 40 + 40}));
     // The Prototype tab switches the body in the same frame; the Design tab switches it back.
     click(prototype_tab());
-    EXPECT_EQ(ui.main_window.right_tab, RightTab::Prototype);
-    ui.main_window.right_tab = RightTab::Inspect;
+    EXPECT_EQ(ui.main_window.panels.right_tab, RightTab::Prototype);
+    ui.main_window.panels.right_tab = RightTab::Inspect;
     click(design_tab());
-    EXPECT_EQ(ui.main_window.right_tab, RightTab::Design) << "a tab leaves dev mode";
+    EXPECT_EQ(ui.main_window.panels.right_tab, RightTab::Design) << "a tab leaves dev mode";
     // The zoom control opens its menu below it; "Zoom to 200%" runs and closes it.
     click(zoom_control());
     ImGuiWindow* popup = open_popup();
@@ -359,7 +359,7 @@ TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
     frame();
     const ImGuiWindow* popup = open_popup();
     ASSERT_NE(popup, nullptr);
-    const float width = ui.main_window.panel_widths[1];
+    const float width = ui.main_window.panels.panel_widths[1];
     const float edge = 1600 - width;
     ASSERT_LT(popup->Pos.x, edge - kEdgeGrab) << "the popup covers the edge's whole strip";
     // "Export…", its last row, pressed on the edge itself.
@@ -372,10 +372,10 @@ TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
     frame(off, true, {zelto::test::moved(off)});
     frame(off, false, {zelto::test::button(UiButton::primary, false, off, 1)});
     frame();
-    EXPECT_EQ(ui.main_window.panel_widths[1], width) << "the press under the popup dragged the edge";
+    EXPECT_EQ(ui.main_window.panels.panel_widths[1], width) << "the press under the popup dragged the edge";
     EXPECT_FALSE(ui.main_window.dialogs.export_open);
     // A click on the same spot, the edge where it was, chooses the row.
-    ui.main_window.panel_widths[1] = width;
+    ui.main_window.panels.panel_widths[1] = width;
     frame();
     frame();
     click(at);

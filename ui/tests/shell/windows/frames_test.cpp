@@ -49,13 +49,13 @@ using test::Windows;
 TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     started();
     open_index(1);
-    ui.main_window.panel_widths = {250, 260};
+    ui.main_window.panels.panel_widths = {250, 260};
     ui.status = StatusLine{"saved", std::nullopt};
     ui.last_error = "earlier";
     ui.clipboard_marker = "zelto://clipboard/1";
     ui.dark = true;
     ui.main_extra.keys.main_open = "File";
-    ui.secondary_windows[0].ui->panel_widths = {400, 410};
+    ui.secondary_windows[0].ui->panels.panel_widths = {400, 410};
     const WindowUi* own_block = &*ui.secondary_windows[0].ui;
     const WindowExtra* own_extra = &*ui.secondary_windows[0].extra;
     ImGui::NewFrame();
@@ -65,7 +65,7 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
         EXPECT_EQ(wf.tab_id(), second);
         EXPECT_EQ(&wf.win, own_block);
         EXPECT_EQ(&wf.extra, own_extra);
-        EXPECT_EQ(wf.win.panel_widths, (std::array<float, 2>{400, 410}));
+        EXPECT_EQ(wf.win.panels.panel_widths, (std::array<float, 2>{400, 410}));
         EXPECT_EQ(wf.extra.keys.main_open, "");
         EXPECT_EQ(ui.status->text, "saved");
         EXPECT_EQ(ui.last_error, "earlier");
@@ -74,7 +74,7 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
         // Windows opened from this frame grow the list of records; the view stays on this one's block.
         for (int i = 0; i < 6; ++i) (void)shell_open_in_window(wf, ctx, OpenNew{});
         EXPECT_EQ(&wf.win, own_block);
-        wf.win.panel_widths = {333, 300};
+        wf.win.panels.panel_widths = {333, 300};
         wf.extra.keys.main_open = "Edit";
         ui.status = StatusLine{"from window 1", std::nullopt};
         // A close asked here waits for the main window's frame; the record stays for this frame.
@@ -84,12 +84,12 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
         EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
     });
     ImGui::EndFrame();
-    EXPECT_EQ(ui.main_window.panel_widths, (std::array<float, 2>{250, 260}));
+    EXPECT_EQ(ui.main_window.panels.panel_widths, (std::array<float, 2>{250, 260}));
     EXPECT_EQ(ui.main_extra.keys.main_open, "File");
     EXPECT_EQ(ui.status->text, "from window 1");
     SecondaryWindow* w = find_secondary_window(ui, 1);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->ui->panel_widths, (std::array<float, 2>{333, 300}));
+    EXPECT_EQ(w->ui->panels.panel_widths, (std::array<float, 2>{333, 300}));
     EXPECT_EQ(w->extra->keys.main_open, "Edit");
     EXPECT_EQ(ui.secondary_windows.size(), 7u);
     // The main window's frame carries the close out.
@@ -115,7 +115,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
         // A document made in this window's frame joins it.
         ASSERT_TRUE(shell_run_command(wf, "file.new", Json::object()));
         tabs_in_frame = ui.engine.tabs().size();
-        wf.win.panel_widths = {333, 300};
+        wf.win.panels.panel_widths = {333, 300};
     });
     ImGui::EndFrame();
     EXPECT_EQ(seen_tab, LeftTab::Assets);
@@ -124,7 +124,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     const SecondaryWindow& w = ui.secondary_windows[0];
     EXPECT_EQ(w.tabs, (std::vector<std::uint64_t>{second, ui.engine.tabs().back().id}));
     EXPECT_EQ(w.remembered_tab, ui.engine.tabs().back().id);
-    EXPECT_EQ(w.ui->panel_widths, (std::array<float, 2>{333, 300}));
+    EXPECT_EQ(w.ui->panels.panel_widths, (std::array<float, 2>{333, 300}));
     EXPECT_EQ(w.outer_position, (UiVec2{40, 50}));
     EXPECT_EQ(w.inner_size, (UiVec2{860, 620}));
     EXPECT_EQ(ui.focused_window, 1u);
@@ -488,7 +488,7 @@ TEST_F(WindowTabs, ADragInTheSecondWindowsCanvasDrawsInItsDocument) {
     };
     const std::size_t first_before = layers(first), second_before = layers(second);
     draw(w1);
-    const UiRect r = find_secondary_window(ui, w1)->ui->canvas_rect;
+    const UiRect r = find_secondary_window(ui, w1)->ui->canvas.canvas_rect;
     ASSERT_TRUE(std::isfinite(r.x0) && r.width() > 100 && r.height() > 100);
     tool_select(ui.engine, ui.engine.active_tab(), tool_kind::Rectangle);
     const UiVec2 from{r.x0 + r.width() / 3, r.y0 + r.height() / 3}, to{from.x + 60, from.y + 40};

@@ -66,9 +66,9 @@ TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
 TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     platform->outer = {{0, UiRect{100, 50, 1540, 950}}};
     platform->inner = {{0, UiRect{100, 80, 1540, 950}}};
-    ui.main_window.panel_widths = {300, 320};
+    ui.main_window.panels.panel_widths = {300, 320};
     ui.main_window.layers->tab = LeftTab::Assets;
-    ui.main_window.right_tab = RightTab::Prototype;
+    ui.main_window.panels.right_tab = RightTab::Prototype;
     ui.main_window.resize_edges = true;
     ui.main_window.layers->collapsed = true;  // not copied
     const std::uint64_t w1 = open_index(1);
@@ -77,9 +77,9 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     const SecondaryWindow& s = ui.secondary_windows[0];
     EXPECT_EQ(s.tabs, (std::vector<std::uint64_t>{second}));
     EXPECT_EQ(s.remembered_tab, second);
-    EXPECT_EQ(s.ui->panel_widths, (std::array<float, 2>{300, 320}));
+    EXPECT_EQ(s.ui->panels.panel_widths, (std::array<float, 2>{300, 320}));
     EXPECT_EQ(s.ui->layers->tab, LeftTab::Assets);
-    EXPECT_EQ(s.ui->right_tab, RightTab::Prototype);
+    EXPECT_EQ(s.ui->panels.right_tab, RightTab::Prototype);
     EXPECT_TRUE(s.ui->resize_edges);
     EXPECT_FALSE(s.ui->layers->collapsed);
     EXPECT_EQ(s.inner_size, (UiVec2{1440, 870}));
@@ -112,14 +112,14 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     EXPECT_EQ(ui.engine.tabs().size(), 4u);
     EXPECT_EQ(window_of_tab(ui, ui.engine.tabs().back().id), std::get<std::uint64_t>(made));
     // A file that can't be opened: the command's own error.
-    ui.main_window.home = true;
+    ui.main_window.home_view.home = true;
     std::optional<WindowOpening> missing;
     shell_open_file_in_window(main_window_frame(ui), "/nonexistent/zelto-window-test.zelto",
                               [&](UiState&, const WindowOpening& r) { missing = r; });
     ASSERT_TRUE(missing && std::holds_alternative<std::string>(*missing));
     EXPECT_FALSE(message_of(*missing).empty());
     EXPECT_EQ(ui.last_error, message_of(*missing));
-    EXPECT_FALSE(ui.main_window.home);
+    EXPECT_FALSE(ui.main_window.home_view.home);
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
     // A path that is not UTF-8 is refused as it stands, never read as another file.
     const int reads = host->reads;
@@ -285,11 +285,11 @@ TEST_F(Windows, TheSnapshotOfASecondWindowIsOfItsOwnBlockAndDocument) {
         doc.focused_frame = focused;
     }
     const std::uint64_t w = open_index(1);
-    ui.secondary_windows[0].ui->right_tab = RightTab::Inspect;
-    ui.secondary_windows[0].ui->panel_widths = {310, 320};
+    ui.secondary_windows[0].ui->panels.right_tab = RightTab::Inspect;
+    ui.secondary_windows[0].ui->panels.panel_widths = {310, 320};
     // Its share popup lists links the main window's does not.
     ui.secondary_windows[0].ui->live.share_links.rows = std::vector<ShareLinkRow>{{"l1", true, "Review", std::nullopt}};
-    ui.main_window.right_tab = RightTab::Design;
+    ui.main_window.panels.right_tab = RightTab::Design;
     const Json own = ui_state_snapshot(ui, w);
     ASSERT_TRUE(own["live"]["shareLinks"].is_array()) << "the live part read the main window's share popup";
     EXPECT_EQ(own["live"]["shareLinks"][0]["label"], "Review");

@@ -1,7 +1,10 @@
 #pragma once
 // What the canvas keeps of itself between frames: the pointer gestures in progress and the document
-// image (its texture, where it lies on the page and the key of the last request sent).
+// image (its texture, where it lies on the page and the key of the last request sent), with where the
+// window laid the canvas out, the cursor it shows and its render worker (held by `WindowUi`). Declared in
+// state/, as the level table doesn't let state/ include canvas/, and actions/ reads the rectangle.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,6 +16,7 @@
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/host/texture.hpp"
+#include "zelto/ui/state/window_records.hpp"
 
 namespace zelto::shell {
 
@@ -69,6 +73,11 @@ struct ImePreview {
 };
 
 struct CanvasUiState {
+    std::optional<PageBox> select_area;
+    UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    std::uint8_t cursor = 254;  // none
+
     // Pointer gestures.
     bool pan_active = false;
     UiVec2 pan_start_pointer;
@@ -98,6 +107,8 @@ struct CanvasUiState {
     std::optional<ImagePlacement> placement;
     std::optional<RenderKey> last_key;
     std::optional<RenderStats> stats;
+    // Last, so it stops and joins before the image it feeds goes.
+    std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
 };
 
 }  // namespace zelto::shell

@@ -14,6 +14,7 @@
 #include "zelto/document/node.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/texture.hpp"
+#include "zelto/ui/state/window_records.hpp"
 
 namespace zelto::shell {
 
@@ -87,6 +88,7 @@ struct PlaygroundCache {
 };
 
 struct DevUi {
+    std::optional<CompareWindow> dev_compare;  // the compare changes window while open
     std::uint8_t ready_filter = 0;  // 0 ready for dev, 1 completed, 2 any status
     std::optional<ReadyListCache> ready_list_cache;
     std::optional<InspectSectionsCache> sections_cache;

@@ -1,9 +1,13 @@
 #pragma once
 // What the dialogs keep per window: which one is open and the fields they keep between frames (held by `WindowUi`).
+// Declared in state/, as the level table doesn't let state/ include dialogs/, and actions/ opens them.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "zelto/document/export_setting.hpp"
+#include "zelto/ui/state/window_records.hpp"
 
 namespace zelto::shell {
 
@@ -25,6 +29,9 @@ struct DialogsUi {
     bool unsaved_prompt_quits = false;      // ... and the question is the quit's, for every window
     bool unsaved_close_after_save = false;  // its Save waits for a file dialog; the close goes on once all is saved
     std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
+    std::optional<BatchRename> batch_rename;
+    // The find-and-replace bar's texts (find, replace); the bar shows while set.
+    std::optional<std::pair<std::string, std::string>> find_replace;
 };
 
 }  // namespace zelto::shell

@@ -11,6 +11,7 @@ enum class HomeSection : std::uint8_t { Recents = 0, Online = 1, Templates = 2 }
 struct RecentsReader;
 
 struct HomeUi {
+    bool home = false;  // the window shows the home view, not its document
     HomeSection section = HomeSection::Recents;
     std::string template_search;             // the templates gallery's query
     std::uint8_t template_kind = 255;        // 255: every kind

@@ -40,6 +40,7 @@ struct LayersUi {
     std::uint64_t expanded_digest = 0;
     std::optional<std::pair<NodeId, std::string>> page_rename;  // page and edit buffer
     bool page_rename_focus = false;                             // the field asks for focus next frame
+    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys
 };
 
 // Takes the tab's selection as seen, and its set for the rows' fills.

@@ -63,6 +63,7 @@ struct BranchReviewUi {
 };
 
 struct VersionsUi {
+    bool version_history_open = false;  // the left panel shows the version history
     std::optional<VersionForm> version_form;
     std::optional<std::string> version_delete_pending;
     std::set<std::string> version_unfolded_runs;

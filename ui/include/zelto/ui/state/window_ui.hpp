@@ -17,8 +17,11 @@
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/menus.hpp"
+#include "zelto/ui/state/panels.hpp"
 #include "zelto/ui/state/pickers.hpp"
 #include "zelto/ui/state/plugins.hpp"
+#include "zelto/ui/state/present.hpp"
+#include "zelto/ui/state/typography.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/layout.hpp"
@@ -30,8 +33,6 @@ namespace zelto::shell {
 struct CommentsUi;
 struct DevUi;
 struct LayersUi;
-struct PresentState;
-struct PreviewPane;
 struct VersionsUi;
 
 // One window's block, owned by its window: the main window's by the interface state, a secondary
@@ -43,30 +44,14 @@ struct WindowUi {
     WindowUi& operator=(WindowUi&&) noexcept;
     ~WindowUi();
 
-    std::optional<PageBox> select_area;
-    std::optional<NodeId> layer_target;
     HeapBox<CommentsUi> comments;
-    std::optional<CompareWindow> dev_compare;
-    std::unique_ptr<PresentState> presentation;  // present mode while set
-    std::unique_ptr<PreviewPane> preview;         // the preview pane while set
-    std::optional<std::string> palette_query;
-    std::optional<BatchRename> batch_rename;
-    bool version_history_open = false;
-    std::array<float, 2> panel_widths{240, 240};
-    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys
-    bool home = false;
-    bool icon_gallery_open = false;
-    PresentOptions present_options;
-    bool text_preview_requested = false;
-    bool libraries_open = false;
-    RightTab right_tab = RightTab::Design;
+    PresentUi present;  // present mode, the preview pane and their options
+    // The window has no system frame and draws its own resize edges: a trait of the window itself, which
+    // the program sets and a window opened from it copies, not of a section it draws.
     bool resize_edges = false;
-    std::uint8_t cursor = 254;  // none
-    UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    CanvasUiState canvas;
-    std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
-    std::optional<TextPreview> text_preview;          // the text-style preview in force
+    CanvasUiState canvas;    // the canvas's rectangle, gestures, image and render worker
+    TypographyUi typography;  // the Design tab's text-style preview
+    PanelsUi panels;          // the side panels' widths and pages
     HeapBox<LayersUi> layers;  // the left panel's and layers list's own state
     HeapBox<VersionsUi> versions;  // the version history's forms and the branch review window
     HeapBox<DevUi> dev;            // the Inspect tab's filter and caches
@@ -75,11 +60,9 @@ struct WindowUi {
     DialogsUi dialogs;  // the dialogs' open flags and fields
     FocusUi focus;      // where the keyboard focus stands
     LayoutUi layout;    // the panels' regions and the frame's timings, as the shell measured them
-    MenusUi menus;      // the main and context menus, the open flyout, a menu entry's question
+    MenusUi menus;      // the main and context menus, the open flyout, the palette, a menu entry's question
     PluginsWindowUi plugins_window;
     PickersUi pickers;  // the colour popup, the variables window and the style picker while open
-    // The find-and-replace bar's texts (find, replace); the bar shows while set.
-    std::optional<std::pair<std::string, std::string>> find_replace;
 };
 
 // The starting block of a new window.

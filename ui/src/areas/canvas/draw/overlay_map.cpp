@@ -17,8 +17,8 @@ std::optional<CanvasMap> canvas_map_of(WindowFrame wf) {
     const DocTab* tab = wf.tab();
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
-    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{wf.win.canvas_rect.x0},
-                           double{wf.win.canvas_rect.y0});
+    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{wf.win.canvas.canvas_rect.x0},
+                           double{wf.win.canvas.canvas_rect.y0});
 }
 
 }  // namespace zelto::shell

@@ -46,7 +46,7 @@ std::optional<UiRect> proto_node_screen_rect_in(const Viewport& view, Point orig
 std::optional<UiRect> proto_node_screen_rect(shell::WindowFrame wf, const Document& doc, NodeId id) {
     const DocTab* tab = wf.tab();
     if (!tab) return UiRect{};
-    const UiRect& canvas = wf.win.canvas_rect;
+    const UiRect& canvas = wf.win.canvas.canvas_rect;
     // Before the canvas is first laid out its rectangle is empty (infinite corners): no origin yet.
     const Point origin = std::isfinite(canvas.x0) && std::isfinite(canvas.y0)
                              ? Point{static_cast<double>(canvas.x0), static_cast<double>(canvas.y0)}

@@ -16,7 +16,7 @@ const Viewport* active_view(shell::WindowFrame wf) {
 }
 
 UiVec2 corner(shell::WindowFrame wf) {
-    const UiRect r = wf.win.canvas_rect;
+    const UiRect r = wf.win.canvas.canvas_rect;
     if (!std::isfinite(r.x0) || !std::isfinite(r.y0)) return {0, 0};
     return {r.x0, r.y0};
 }

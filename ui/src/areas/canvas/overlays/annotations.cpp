@@ -219,7 +219,7 @@ std::vector<std::string> annotation_note_lines(const CanvasPainter& p, std::stri
 }
 
 void annotation_canvas_overlay(WindowFrame wf, CanvasPainter& p, const Tokens& t, UiRect clip) {
-    if (wf.win.right_tab != RightTab::Inspect || wf.win.presentation) return;
+    if (wf.win.panels.right_tab != RightTab::Inspect || wf.win.present.presentation) return;
     const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const std::optional<CanvasMap> map = canvas_map_of(wf);

@@ -178,7 +178,7 @@ std::vector<LabelArea> draw_titles(WindowFrame wf, const DocTab& tab, const Canv
     std::vector<LabelArea> areas;
     const Document& doc = *tab.document;
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
-    const UiRect canvas = wf.win.canvas_rect;
+    const UiRect canvas = wf.win.canvas.canvas_rect;
     const UiRect reach{canvas.x0 - 520 - margin.x, canvas.y0 - 520 - margin.y, canvas.x1 + 520 + margin.x,
                        canvas.y1 + 520 + margin.y};
     std::vector<NodeId> own;
@@ -266,7 +266,7 @@ std::vector<LabelArea> frame_titles(WindowFrame wf, CanvasPainter& p, const Toke
         if (probe != cache->probe) cache->clear();
         cache->probe = probe;
     }
-    const UiRect canvas = wf.win.canvas_rect;
+    const UiRect canvas = wf.win.canvas.canvas_rect;
     const bool clipped = std::isfinite(canvas.x0) && std::isfinite(canvas.y0) && std::isfinite(canvas.x1) &&
                          std::isfinite(canvas.y1);
     if (!cache || !clipped || !ImGui::GetCurrentContext()) return draw_titles(wf, *tab, *map, p, t, cache);

@@ -177,7 +177,7 @@ bool guides_pointer(WindowFrame wf, UiContext& ctx, UiVec2 p) {
     UiState& ui = wf.app;
     DocTab* tab = wf.tab();
     if (!tab || !tab->viewport.rulers) return false;
-    const UiRect c = wf.win.canvas_rect;
+    const UiRect c = wf.win.canvas.canvas_rect;
     const CanvasMap map = *canvas_map_of(wf);
     const Buttons buttons = read_buttons(ctx);
     const bool pressed = buttons.pressed;

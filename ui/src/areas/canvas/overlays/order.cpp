@@ -350,8 +350,8 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
     measure_overlay_draw(p, map, o, tokens, occupied);
     // Marquee, else the keyboard area selection.
     std::optional<std::array<double, 4>> area = o.marquee;
-    if (!area && wf.win.select_area) {
-        const PageBox& b = *wf.win.select_area;
+    if (!area && wf.win.canvas.select_area) {
+        const PageBox& b = *wf.win.canvas.select_area;
         area = std::array<double, 4>{b.x0, b.y0, b.x1, b.y1};
     }
     if (area) {

@@ -223,7 +223,7 @@ std::optional<GradientTarget> gradient_handle_target(WindowFrame wf) {
 
 std::optional<BlurTarget> blur_handle_target(WindowFrame wf, UiContext& ctx) {
     const DocTab* tab = wf.tab();
-    if (wf.win.right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
+    if (wf.win.panels.right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
     const Node* n = doc_node(*tab->document, tab->selection.front());
     if (!n) return std::nullopt;
     const std::vector<Effect>& effects = n->effects();

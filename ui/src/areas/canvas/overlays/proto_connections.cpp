@@ -112,7 +112,7 @@ bool contains_half_open(const Rect& b, Point q) { return q.x >= b.x0 && q.x < b.
 
 bool proto_canvas_active(WindowFrame wf, bool comment_tool) {
     const DocTab* tab = wf.tab();
-    return tab && tab->document && wf.win.right_tab == RightTab::Prototype && !comment_tool && !wf.win.presentation;
+    return tab && tab->document && wf.win.panels.right_tab == RightTab::Prototype && !comment_tool && !wf.win.present.presentation;
 }
 
 std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions) { return first_in(actions, 0); }
@@ -292,9 +292,9 @@ void proto_canvas_draw(WindowFrame wf, CanvasPainter& p, const ProtoCanvasView& 
     ProtoSourceCache local;
     ProtoSourceCache& cache = view.cache ? *view.cache : local;
     const std::vector<ProtoConnection>& list = screen_list(*map, tab->document, tab->page, cache);
-    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, wf.win.canvas_rect, tab->selection, view.open,
+    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, wf.win.canvas.canvas_rect, tab->selection, view.open,
                                 nullptr, {}};
-    const UiRect canvas = wf.win.canvas_rect;
+    const UiRect canvas = wf.win.canvas.canvas_rect;
     const bool keep = view.cache && finite(canvas) && ImGui::GetCurrentContext();
     if (!keep) {
         const float inf = std::numeric_limits<float>::infinity();

@@ -100,7 +100,7 @@ void header_row(WindowFrame wf, UiContext& ctx, float width, const Tokens& t) {
     if ((e.has_focus || e.lost_focus) && ui_escape_pressed(ctx)) search.clear();
     ui_mem_set_string(ctx, ui_id("asset_filter"), search);
     if (small_button(ctx, "asset_libraries_btn", square_at(r.x1 - 26, cy, 24), Icon::Library, 4, ui_tr_text("Libraries"), t))
-        wf.win.libraries_open = true;
+        wf.win.panels.libraries_open = true;
 }
 
 void updates_banner(WindowFrame wf, UiContext& ctx, float width, std::uint64_t pending, const Tokens& t) {
@@ -131,7 +131,7 @@ void updates_banner(WindowFrame wf, UiContext& ctx, float width, std::uint64_t p
 
 // The page point under a screen point of the canvas.
 std::optional<std::pair<double, double>> page_point(WindowFrame wf, const DocTab& tab, ImVec2 m) {
-    const UiRect& c = wf.win.canvas_rect;
+    const UiRect& c = wf.win.canvas.canvas_rect;
     if (!(m.x >= c.x0 && m.x <= c.x1 && m.y >= c.y0 && m.y <= c.y1)) return std::nullopt;
     const Viewport& v = tab.viewport;
     const double zoom = std::max(v.zoom, 1e-9);
@@ -258,7 +258,7 @@ void libraries_page(WindowFrame wf, UiContext& ctx, UiRect rect, const Tokens& t
     const float cy = (r.y0 + r.y1) / 2;
     if (small_button(ctx, "asset_libraries_back", square_at(r.x0 + 24, cy, 24), Icon::ChevronLeft, 5,
                      ui_tr_text("Back to assets"), t)) {
-        wf.win.libraries_open = false;
+        wf.win.panels.libraries_open = false;
         return;
     }
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 12, ImVec2(r.x0 + 42, cy - 6),
@@ -301,7 +301,7 @@ void assets_browser(WindowFrame wf, UiContext& ctx, UiRect rect) {
     // The frame keeps the document it began with: commands run below may replace the tab's.
     const DocPtr doc = tab ? tab->document : nullptr;
     if (doc && !doc->libraries->enabled.empty()) poll_libraries(ui, ctx, *doc);
-    if (wf.win.libraries_open) {
+    if (wf.win.panels.libraries_open) {
         libraries_page(wf, ctx, rect, t);
         return;
     }

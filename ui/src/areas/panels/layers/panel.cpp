@@ -25,6 +25,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/versions/versions.hpp"
@@ -58,7 +59,7 @@ void panel_header(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
         const std::string name = tab ? engine_tab_name(*tab) : std::string();
         const UiRect field{r.x0 + 14, r.y0 + 14, r.x1 - 48, r.y0 + 34};
         // File ▸ Rename hands the keyboard to this field.
-        const bool focus_now = std::exchange(w.file_name_focus, false);
+        const bool focus_now = std::exchange(w.layers->file_name_focus, false);
         if (auto committed = ui_text_field_focus(ctx, child_id("filename"), name, field, UiFieldFont{13}, focus_now,
                                                  ui_tr_text("File name")).first)
             (void)shell_run_command(wf, "file.rename", Json{{"name", *committed}});
@@ -75,7 +76,7 @@ void pages_row(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
     const std::string_view find_tip =
         ui_label_with_shortcut(ui_tr_text("Find"), engine_action_shortcut("edit.findReplace", true));
     if (small_button(ctx, "lsearch", square_at(r.x1 - 50, (r.y0 + r.y1) / 2, 24), Icon::Search, find_tip, t))
-        w.find_replace = std::pair<std::string, std::string>{};
+        w.dialogs.find_replace = std::pair<std::string, std::string>{};
     if (small_button(ctx, "addpage", square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24), Icon::Plus,
                      ui_tr_text("Add new page"), t))
         (void)shell_run_command(wf, "page.add", Json::object());
@@ -182,7 +183,7 @@ void show_left_panel(WindowFrame wf, UiContext& ctx, UiRect r) {
     WindowUi& w = wf.win;
     const Tokens t = widget::tokens(ctx);
     // The version history replaces the panel.
-    if (w.version_history_open) {
+    if (w.versions->version_history_open) {
         version_history(wf, ctx, r);
         return;
     }

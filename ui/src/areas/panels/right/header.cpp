@@ -134,13 +134,13 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
         const float tw = header_text_semibold_width(ctx, label, 11);
         const UiRect tab{x, tcy - 12, x + tw + 16, tcy + 12};
         UiResult r = interact(ctx, child_id("rtab", 0, label), tab, Sense{true, false, true});
-        const bool selected = wf.win.right_tab == e.tab;
+        const bool selected = wf.win.panels.right_tab == e.tab;
         if (r.has_focus && !label.empty()) ui_a11y_focus_label(ctx, label);
         ui_a11y_tab(ctx, r.id, tab, label, selected);
         if (selected) fill(tab, t.hover_bg, 5);
         header_text_semibold(ctx, {x + 8, tcy - 11.0f / 2 - 1}, label, 11, selected ? t.text : t.text_secondary);
         // The body of this very frame follows the new tab.
-        if (r.clicked) wf.win.right_tab = e.tab;
+        if (r.clicked) wf.win.panels.right_tab = e.tab;
         x = tab.x1 + 2;
     }
     // Zoom control.
@@ -169,7 +169,7 @@ void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
 void right_panel_body(WindowFrame wf, UiContext& ctx) {
     UiState& ui = wf.app;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    const RightBody kind = right_body_kind(ui.engine.tools().active, wf.win.right_tab);
+    const RightBody kind = right_body_kind(ui.engine.tools().active, wf.win.panels.right_tab);
     switch (kind) {
         case RightBody::Comments: {
             const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();

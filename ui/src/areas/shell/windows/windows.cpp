@@ -94,9 +94,9 @@ std::uint64_t window_for_tab(WindowFrame f, std::uint64_t tab_id, std::optional<
     w.id = ++ui.window_counter;
     w.tabs = {tab_id};
     w.remembered_tab = tab_id;
-    w.ui->panel_widths = f.win.panel_widths;
+    w.ui->panels.panel_widths = f.win.panels.panel_widths;
     w.ui->layers->tab = f.win.layers->tab;
-    w.ui->right_tab = f.win.right_tab;
+    w.ui->panels.right_tab = f.win.panels.right_tab;
     w.ui->resize_edges = f.win.resize_edges;
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
     if (position) w.outer_position = position;
@@ -111,7 +111,7 @@ std::uint64_t window_for_tab(WindowFrame f, std::uint64_t tab_id, std::optional<
 // After a run that made the document the window shows: its own window, or why it stays a tab.
 WindowOpening window_for_made(WindowFrame f, bool ran, std::optional<UiVec2> position) {
     const DocTab* active = f.tab();
-    f.win.home = false;
+    f.win.home_view.home = false;
     if (!ran || !active) return f.app.last_error.value_or(std::string(ui_tr_text("no file opened")));
     if (auto message = tabs_only(f.app)) return *message;
     return window_for_tab(f, active->id, position);
@@ -135,7 +135,7 @@ void shell_open_file_in_window(WindowFrame f, const std::string& path, WindowOpe
     // The path's bytes go on as they are or not at all: a repaired name would be another file.
     auto text = path_bytes_to_utf8(path);
     if (!text) {
-        f.win.home = false;
+        f.win.home_view.home = false;
         ui.last_error = text.error();
         if (done) done(ui, text.error());
         return;

@@ -29,7 +29,7 @@ struct PreviewFixture : KeysFixture {
     // One frame: the request (when given), then the main layout's end of frame.
     void frame_with(std::optional<std::pair<std::string, Json>> request) {
         if (request) shell_text_preview(main_window_frame(ui), request->first, request->second);
-        if (!std::exchange(ui.main_window.text_preview_requested, false)) shell_text_preview_end(main_window_frame(ui));
+        if (!std::exchange(ui.main_window.typography.text_preview_requested, false)) shell_text_preview_end(main_window_frame(ui));
     }
     double size() { return node(text).as<TextData>()->style.font_size; }
 };
@@ -53,7 +53,7 @@ TEST_F(PreviewFixture, SameRequestRunsOnceAndLeavingEndsOnce) {
     frame_with(std::nullopt);
     EXPECT_EQ(tab().revision, r0 + 8);
     EXPECT_EQ(size(), 12);
-    EXPECT_FALSE(ui.main_window.text_preview);
+    EXPECT_FALSE(ui.main_window.typography.text_preview);
     EXPECT_FALSE(tab().text_preview_base);
 }
 
@@ -78,7 +78,7 @@ TEST_F(PreviewFixture, ADocumentChangeRunsItAgainAndFailuresRetryQuietly) {
     const std::pair<std::string, Json> req{"text.style", Json{{"fontSize", 30}}};
     frame_with(req);
     frame_with(req);
-    EXPECT_FALSE(ui.main_window.text_preview);
+    EXPECT_FALSE(ui.main_window.typography.text_preview);
     EXPECT_FALSE(ui.status);
     EXPECT_EQ(size(), 12);
     const std::uint64_t r = tab().revision;

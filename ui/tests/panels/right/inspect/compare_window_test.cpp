@@ -20,6 +20,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/compare/compare.hpp"
 #include "panels/right/inspect/compare_window.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
@@ -117,16 +118,16 @@ struct CompareFrames : test::SectionFrames {
 
 TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
     change_it();
-    ui.main_window.dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    ui.main_window.dev->dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
-    ASSERT_TRUE(ui.main_window.dev_compare);
+    ASSERT_TRUE(ui.main_window.dev->dev_compare);
     EXPECT_TRUE(find("Compare changes"));
     EXPECT_TRUE(find("2 layers · 1 changed, 1 removed"));
     ASSERT_TRUE(find("Changed Title"));
     ASSERT_TRUE(find("Removed Badge"));
-    ASSERT_TRUE(ui.main_window.dev_compare->cache);
-    const CompareCache* kept = ui.main_window.dev_compare->cache.get();
+    ASSERT_TRUE(ui.main_window.dev->dev_compare->cache);
+    const CompareCache* kept = ui.main_window.dev->dev_compare->cache.get();
     EXPECT_TRUE(kept->before && kept->now) << "both sides rendered";
     ASSERT_TRUE(kept->before);
     ASSERT_EQ(kept->before->boxes.size(), 1u) << "the removed layer, on the first side only";
@@ -134,7 +135,7 @@ TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
     ASSERT_EQ(kept->now->boxes.size(), 1u);
     EXPECT_EQ(kept->now->boxes.front().id, label);
     frame();
-    EXPECT_EQ(ui.main_window.dev_compare->cache.get(), kept) << "the same version: the same comparison";
+    EXPECT_EQ(ui.main_window.dev->dev_compare->cache.get(), kept) << "the same version: the same comparison";
 
     // A removed row selects nothing; a changed one selects its layer and the window stays.
     const std::size_t from = engine_command_log(ui.engine).size();
@@ -144,21 +145,21 @@ TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
     ASSERT_EQ(last().id, "select.set");
     EXPECT_EQ(args(), (Json{{"ids", {label}}}));
     EXPECT_EQ(tab().selection, std::vector<NodeId>{label});
-    ASSERT_TRUE(ui.main_window.dev_compare);
+    ASSERT_TRUE(ui.main_window.dev->dev_compare);
     frame(at("Changed Title"));
     frame();
-    EXPECT_EQ(ui.main_window.dev_compare->hovered, label);
+    EXPECT_EQ(ui.main_window.dev->dev_compare->hovered, label);
 
     press("Overlay");
-    EXPECT_TRUE(ui.main_window.dev_compare->overlay);
+    EXPECT_TRUE(ui.main_window.dev->dev_compare->overlay);
     press("Side by side");
-    EXPECT_FALSE(ui.main_window.dev_compare->overlay);
+    EXPECT_FALSE(ui.main_window.dev->dev_compare->overlay);
 }
 
 // The tip over a row: a removed layer, which a click can't select, says so; another row offers to select.
 TEST_F(CompareFrames, ARemovedRowsTipSaysItWasRemoved) {
     change_it();
-    ui.main_window.dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    ui.main_window.dev->dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
     // The tip's width, none without a tip; whether one of the loaded fonts sets the text at that width.
@@ -189,19 +190,19 @@ TEST_F(CompareFrames, ARemovedRowsTipSaysItWasRemoved) {
 
 TEST_F(CompareFrames, ResolvingShowsTheToastAndCloses) {
     change_it();
-    ui.main_window.dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    ui.main_window.dev->dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
     press("Resolve change");
     EXPECT_EQ(last().id, "dev.resolveChange");
     EXPECT_EQ(args(), (Json{{"ids", {card}}}));
     EXPECT_EQ(status(), "Change resolved");
-    EXPECT_FALSE(ui.main_window.dev_compare);
+    EXPECT_FALSE(ui.main_window.dev->dev_compare);
     EXPECT_FALSE(node(card).dev_changed);
 }
 
 TEST_F(CompareFrames, AnUnchangedFrameShowsTheMessageAndCannotResolve) {
-    ui.main_window.dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    ui.main_window.dev->dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
     EXPECT_TRUE(find("Nothing changed since this was marked ready for dev."));
@@ -209,26 +210,26 @@ TEST_F(CompareFrames, AnUnchangedFrameShowsTheMessageAndCannotResolve) {
     const std::size_t from = engine_command_log(ui.engine).size();
     press("Resolve change");
     EXPECT_EQ(engine_command_log(ui.engine).size(), from) << "disabled";
-    EXPECT_TRUE(ui.main_window.dev_compare);
+    EXPECT_TRUE(ui.main_window.dev->dev_compare);
     press("Close");
-    EXPECT_FALSE(ui.main_window.dev_compare);
+    EXPECT_FALSE(ui.main_window.dev->dev_compare);
 }
 
 TEST_F(CompareFrames, DeletingTheFrameClosesTheWindowAndANewVersionIsComparedAgain) {
     change_it();
-    ui.main_window.dev_compare = CompareWindow{card, 0.25f, true, std::nullopt, nullptr};
+    ui.main_window.dev->dev_compare = CompareWindow{card, 0.25f, true, std::nullopt, nullptr};
     started();
     frame();
-    const CompareCache* first = ui.main_window.dev_compare->cache.get();
+    const CompareCache* first = ui.main_window.dev->dev_compare->cache.get();
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {label}}, {"props", {{"name", "Heading"}}}}));
     frame();
-    ASSERT_TRUE(ui.main_window.dev_compare);
-    EXPECT_NE(ui.main_window.dev_compare->cache.get(), first);
+    ASSERT_TRUE(ui.main_window.dev->dev_compare);
+    EXPECT_NE(ui.main_window.dev->dev_compare->cache.get(), first);
     EXPECT_TRUE(find("Changed Heading"));
-    EXPECT_EQ(ui.main_window.dev_compare->split, 0.25f);
+    EXPECT_EQ(ui.main_window.dev->dev_compare->split, 0.25f);
     ASSERT_TRUE(ui.engine.execute("edit.delete", Json{{"ids", {card}}}));
     frame();
-    EXPECT_FALSE(ui.main_window.dev_compare);
+    EXPECT_FALSE(ui.main_window.dev->dev_compare);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct DevResourceFrames : test::SectionFrames {
         SectionFrames::SetUp();
         card = add(FrameKind{}, 10, 20, 100, 60);
         edit(card).name = "Card";
-        ui.main_window.right_tab = RightTab::Inspect;
+        ui.main_window.panels.right_tab = RightTab::Inspect;
         tab().selection = {card};
     }
     std::string status() { return ui.status ? ui.status->text : ""; }

@@ -35,7 +35,7 @@ struct InspectFrames : test::SectionFrames {
         card = add(RectangleKind{}, 10, 20, 24, 40);
         edit(card).name = "Card";
         edit(card).set_fills({doc_solid_paint({1, 0, 0, 1})});
-        ui.main_window.right_tab = RightTab::Inspect;
+        ui.main_window.panels.right_tab = RightTab::Inspect;
     }
     std::size_t commands_named(std::string_view id, std::size_t from = 0) {
         std::size_t n = 0;
@@ -286,7 +286,7 @@ struct StatusFrames : test::SectionFrames {
         a = add(FrameKind{}, 0, 0, 100, 100);
         b = add(FrameKind{}, 200, 0, 100, 100);
         inner = add(FrameKind{}, 10, 10, 20, 20, a);
-        ui.main_window.right_tab = RightTab::Inspect;
+        ui.main_window.panels.right_tab = RightTab::Inspect;
     }
 };
 
@@ -360,7 +360,7 @@ struct FocusBarFrames : test::SectionFrames {
         b = add(FrameKind{}, 200, 0, 100, 100);
         edit(a).name = "First";
         edit(b).name = "Second";
-        ui.main_window.canvas_rect = {0, 0, 1000, 800};
+        ui.main_window.canvas.canvas_rect = {0, 0, 1000, 800};
         for (NodeId id : {a, b})
             EXPECT_TRUE(ui.engine.execute("node.set", Json{{"ids", {id}}, {"props", {{"devStatus", "readyForDev"}}}}));
     }
@@ -422,7 +422,7 @@ struct AnnotationFrames : test::SectionFrames {
         SectionFrames::SetUp();
         card = add(FrameKind{}, 10, 20, 24, 40);
         edit(card).name = "Card";
-        ui.main_window.right_tab = RightTab::Inspect;
+        ui.main_window.panels.right_tab = RightTab::Inspect;
     }
     void run_ok(std::string_view id, Json args) { ASSERT_TRUE(ui.engine.execute(id, std::move(args))) << id; }
     const Node& layer() { return node(card); }
@@ -656,9 +656,9 @@ TEST_F(AnnotationCanvas, KeptNoteLinesFollowTheFontAndTheText) {
 TEST_F(AnnotationCanvas, HiddenLayersOtherTabsAndPresentingDrawNothing) {
     run_ok("annotation.add", Json{{"id", card}, {"label", "Note"}});
     ASSERT_EQ(cards().size(), 1u);
-    ui.main_window.right_tab = RightTab::Design;
+    ui.main_window.panels.right_tab = RightTab::Design;
     EXPECT_TRUE(draw().empty());
-    ui.main_window.right_tab = RightTab::Inspect;
+    ui.main_window.panels.right_tab = RightTab::Inspect;
     run_ok("node.set", Json{{"ids", {card}}, {"props", {{"visible", false}}}});
     EXPECT_TRUE(cards().empty());
     run_ok("node.set", Json{{"ids", {card}}, {"props", {{"visible", true}}}});
@@ -715,7 +715,7 @@ constexpr std::string_view kCssHint =
 struct CodeConnectFrames : test::ComponentFrames {
     void SetUp() override {
         ComponentFrames::SetUp();
-        ui.main_window.right_tab = RightTab::Inspect;
+        ui.main_window.panels.right_tab = RightTab::Inspect;
     }
     void react() { ui_mem_set_index(ctx, ui_id(kInspectLangId), 2); }
 };

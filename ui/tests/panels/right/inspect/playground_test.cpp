@@ -30,7 +30,7 @@ struct PlaygroundFrames : test::SectionFrames {
                                       Json{{"id", button}, {"name", "Label"}, {"type", "text"}, {"default", "OK"}}));
         ASSERT_TRUE(ui_engine(ui).execute("component.addProperty",
                                       Json{{"id", button}, {"name", "Icon"}, {"type", "boolean"}, {"default", true}}));
-        main_window_frame(ui).win.right_tab = RightTab::Inspect;
+        main_window_frame(ui).win.panels.right_tab = RightTab::Inspect;
     }
     DevUi& dev() { return *main_window_frame(ui).win.dev; }
 };

@@ -17,7 +17,7 @@ struct PanelFrames : FrameFixture {
         Interaction i;
         i.actions.push_back(ActionNavigate{frame_b, false});
         (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
-        main_window_frame(ui).win.right_tab = RightTab::Prototype;
+        main_window_frame(ui).win.panels.right_tab = RightTab::Prototype;
         started();
     }
 };

@@ -121,7 +121,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
         if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
             wf.win.dialogs.preferences_open = false;
-            wf.win.palette_query.reset();
+            wf.win.menus.palette_query.reset();
             variables_window_open(wf);
         }
     }

@@ -23,6 +23,7 @@
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -145,7 +146,7 @@ CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id) {
 }
 
 void compare_changes_view(WindowFrame wf, UiContext& ctx) {
-    std::optional<CompareWindow> taken = std::exchange(wf.win.dev_compare, std::nullopt);
+    std::optional<CompareWindow> taken = std::exchange(wf.win.dev->dev_compare, std::nullopt);
     if (!taken) return;
     CompareWindow& w = *taken;
     const DocTab* tab = wf.tab();
@@ -170,7 +171,7 @@ void compare_changes_view(WindowFrame wf, UiContext& ctx) {
     }
     if (compare_perform(wf, w, action)) {
         // A command run above may have opened another comparison: that one wins.
-        if (!wf.win.dev_compare) wf.win.dev_compare = std::move(w);
+        if (!wf.win.dev->dev_compare) wf.win.dev->dev_compare = std::move(w);
     }
 }
 

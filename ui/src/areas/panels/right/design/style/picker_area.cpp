@@ -47,7 +47,7 @@ void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, wf.win.panel_widths[1],
+    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, wf.win.panels.panel_widths[1],
                                            paint_editor_on_style(wf), state.anchor_y);
     const PickerPalette pal = picker_palette(ctx);
     StylePickerOutput out;

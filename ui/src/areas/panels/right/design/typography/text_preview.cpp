@@ -14,10 +14,10 @@ namespace zelto::shell {
 void shell_text_preview(WindowFrame wf, std::string_view id, Json params) {
     UiState& ui = wf.app;
     WindowUi& w = wf.win;
-    w.text_preview_requested = true;
+    w.typography.text_preview_requested = true;
     const DocTab* tab = wf.tab();
-    if (w.text_preview && w.text_preview->id == id && json_strict_eq(w.text_preview->params, params)) {
-        const bool unchanged = tab && w.text_preview->revision == tab->revision;
+    if (w.typography.text_preview && w.typography.text_preview->id == id && json_strict_eq(w.typography.text_preview->params, params)) {
+        const bool unchanged = tab && w.typography.text_preview->revision == tab->revision;
         const bool held_aside = tab && tab->text_preview_base != nullptr;
         if (unchanged || held_aside) return;
     }
@@ -26,17 +26,17 @@ void shell_text_preview(WindowFrame wf, std::string_view id, Json params) {
     args["params"] = params;
     if (shell_execute(ui, wf.window, "text.preview", args)) {
         tab = wf.tab();
-        w.text_preview = TextPreview{std::string(id), std::move(params),
+        w.typography.text_preview = TextPreview{std::string(id), std::move(params),
                                      tab ? std::optional<std::uint64_t>(tab->revision) : std::nullopt};
     } else {
-        w.text_preview.reset();
+        w.typography.text_preview.reset();
     }
     ui.repaint.now = true;
 }
 
 void shell_text_preview_end(WindowFrame wf) {
     UiState& ui = wf.app;
-    if (!std::exchange(wf.win.text_preview, std::nullopt)) return;
+    if (!std::exchange(wf.win.typography.text_preview, std::nullopt)) return;
     (void)shell_execute(ui, wf.window, "text.endPreview", Json::object());
     ui.repaint.now = true;
 }

@@ -201,7 +201,7 @@ void ty_variable_tab(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids
         if (axis.hidden) continue;
         const std::optional<double> common = ty_axis_common(values, k);
         const UiId live_id = ui_id("ty_axis_live", axis.tag);
-        if (!wf.win.text_preview) ui_slot_remove<double>(ctx, live_id);
+        if (!wf.win.typography.text_preview) ui_slot_remove<double>(ctx, live_id);
         const std::optional<double> live = ui_slot_get<double>(ctx, live_id);
         std::optional<double> shown = live ? live : common;
         if (shown) shown = ty_axis_round(axis, *shown);
