@@ -53,10 +53,9 @@ struct GivenName : test::LiveFixture {
     std::uint32_t client = 0;
     Host host = Host::peer;
     std::vector<std::string> refused;  // the hub's rejections of the guest's batches
-
-    // The hub as the app's host runs it (knowing members by key), or as a server does (names only).
     std::vector<OutgoingMessage> held;  // the hub's word on the guest's name, when a test holds it back
 
+    // The hub as the app's host runs it (knowing members by key), or as a server does (names only).
     void start(Host kind, bool with_key, bool told = true) {
         host = kind;
         hub.rejoin_key = "hub key";
@@ -123,14 +122,14 @@ struct GivenName : test::LiveFixture {
         FAIL() << "the hub and the guest never fell quiet";
     }
     const LiveSession& session() const { return e.live_state().sessions.at(id); }
+    // "ok", or the command's error as the caller reads it.
+    static std::string answer(const CmdResult& r) { return r ? std::string("ok") : cmd_error_fmt(r.error()); }
     CmdResult edit(std::uint64_t thread, const char* text) {
         CmdResult r = run("comment.edit", Json{{"id", thread}, {"text", text}});
         exchange({});
         return r;
     }
 };
-
-std::string error_of(const CmdResult& r) { return r ? std::string("ok") : cmd_error_fmt(r.error()); }
 
 // Asked "Bo", given "Bo (2)" by the app's host: the host's thread by "Bo" is refused here as the hub
 // refuses it, with a key and without, on the first connection and after a reconnect. What the guest
@@ -146,16 +145,16 @@ TEST_P(GivenNameByPeer, AGuestOwnsNoMessageByTheNameItAskedForButWasNotGiven) {
     EXPECT_EQ(session().participant->identity_key.empty(), !with_key);
     EXPECT_EQ(session().earlier_names, std::vector<std::string>{});
 
-    const auto hosts = [&] { return error_of(edit(kHostsThread, "Taken")); };
+    const auto hosts = [&] { return answer(edit(kHostsThread, "Taken")); };
     EXPECT_NE(hosts().find("only Bo can edit this message"), std::string::npos) << hosts();
     const CmdResult gone = run("comment.delete", Json{{"id", kHostsThread}});
-    EXPECT_NE(error_of(gone).find("only Bo can delete this thread"), std::string::npos) << error_of(gone);
+    EXPECT_NE(answer(gone).find("only Bo can delete this thread"), std::string::npos) << answer(gone);
 
     const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
-    ASSERT_TRUE(mine) << error_of(mine);
+    ASSERT_TRUE(mine) << answer(mine);
     exchange({});
     const std::uint64_t own = (*mine)["id"].get<std::uint64_t>();
-    EXPECT_EQ(error_of(edit(own, "Mine, edited")), "ok");
+    EXPECT_EQ(answer(edit(own, "Mine, edited")), "ok");
 
     ASSERT_NO_FATAL_FAILURE(connect());  // the same member again, on a new connection
     EXPECT_EQ(session().participant->client_id, client);
@@ -167,7 +166,7 @@ TEST_P(GivenNameByPeer, AGuestOwnsNoMessageByTheNameItAskedForButWasNotGiven) {
     exchange({});
     ASSERT_EQ(session().participant->name, "Cy");
     EXPECT_EQ(session().earlier_names, std::vector<std::string>{"Bo (2)"});
-    EXPECT_EQ(error_of(edit(own, "Mine, again")), "ok");
+    EXPECT_EQ(answer(edit(own, "Mine, again")), "ok");
     EXPECT_NE(hosts().find("only Bo can edit this message"), std::string::npos) << hosts();
     EXPECT_EQ(refused, std::vector<std::string>{}) << "the guest sent what the hub refused";
 }
@@ -184,16 +183,16 @@ TEST_F(GivenName, AGuestUnderAKeyOwnsNoMessageByItsNameBeforeTheHostGaveIt) {
     EXPECT_EQ(session().participant->name, "Bo");
     EXPECT_TRUE(session().participant->name_from_hello);
     const CmdResult hosts = edit(kHostsThread, "Taken");
-    EXPECT_NE(error_of(hosts).find("only Bo can edit this message"), std::string::npos) << error_of(hosts);
+    EXPECT_NE(answer(hosts).find("only Bo can edit this message"), std::string::npos) << answer(hosts);
     const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
-    ASSERT_TRUE(mine) << error_of(mine);
+    ASSERT_TRUE(mine) << answer(mine);
     exchange({});
     const std::uint64_t own = (*mine)["id"].get<std::uint64_t>();
-    EXPECT_EQ(error_of(edit(own, "Mine, edited")), "ok");
+    EXPECT_EQ(answer(edit(own, "Mine, edited")), "ok");
     exchange(std::move(held));
     EXPECT_EQ(session().participant->name, "Bo (2)");
     EXPECT_FALSE(session().participant->name_from_hello);
-    EXPECT_EQ(error_of(edit(own, "Mine, again")), "ok");
+    EXPECT_EQ(answer(edit(own, "Mine, again")), "ok");
     EXPECT_EQ(refused, std::vector<std::string>{});
 }
 
@@ -206,15 +205,15 @@ TEST_F(GivenName, AServersGuestOwnsTheNameItAskedFor) {
     ASSERT_EQ(hub.joined.at(client).name, "Bo");
     EXPECT_TRUE(session().participant->name_from_hello);
     const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
-    ASSERT_TRUE(mine) << error_of(mine);
+    ASSERT_TRUE(mine) << answer(mine);
     exchange({});
     const std::uint64_t own = (*mine)["id"].get<std::uint64_t>();
-    EXPECT_EQ(error_of(edit(own, "Mine, edited")), "ok");
+    EXPECT_EQ(answer(edit(own, "Mine, edited")), "ok");
     engine_prefs(e).user_name = "Cy";
     exchange({});
     ASSERT_EQ(session().participant->name, "Cy");
     EXPECT_EQ(session().earlier_names, std::vector<std::string>{"Bo"});
-    EXPECT_EQ(error_of(edit(own, "Mine, again")), "ok");
+    EXPECT_EQ(answer(edit(own, "Mine, again")), "ok");
     EXPECT_EQ(refused, std::vector<std::string>{});
 }
 
