@@ -124,6 +124,13 @@ struct GivenName : test::LiveFixture {
     const LiveSession& session() const { return e.live_state().sessions.at(id); }
     // "ok", or the command's error as the caller reads it.
     static std::string answer(const CmdResult& r) { return r ? std::string("ok") : cmd_error_fmt(r.error()); }
+    // A thread of the guest's own, sent to the hub; its id.
+    std::uint64_t write_own() {
+        const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
+        EXPECT_TRUE(mine) << answer(mine);
+        exchange({});
+        return mine ? (*mine)["id"].get<std::uint64_t>() : 0;
+    }
     CmdResult edit(std::uint64_t thread, const char* text) {
         CmdResult r = run("comment.edit", Json{{"id", thread}, {"text", text}});
         exchange({});
@@ -150,10 +157,7 @@ TEST_P(GivenNameByPeer, AGuestOwnsNoMessageByTheNameItAskedForButWasNotGiven) {
     const CmdResult gone = run("comment.delete", Json{{"id", kHostsThread}});
     EXPECT_NE(answer(gone).find("only Bo can delete this thread"), std::string::npos) << answer(gone);
 
-    const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
-    ASSERT_TRUE(mine) << answer(mine);
-    exchange({});
-    const std::uint64_t own = (*mine)["id"].get<std::uint64_t>();
+    const std::uint64_t own = write_own();
     EXPECT_EQ(answer(edit(own, "Mine, edited")), "ok");
 
     ASSERT_NO_FATAL_FAILURE(connect());  // the same member again, on a new connection
@@ -184,10 +188,7 @@ TEST_F(GivenName, AGuestUnderAKeyOwnsNoMessageByItsNameBeforeTheHostGaveIt) {
     EXPECT_TRUE(session().participant->name_from_hello);
     const CmdResult hosts = edit(kHostsThread, "Taken");
     EXPECT_NE(answer(hosts).find("only Bo can edit this message"), std::string::npos) << answer(hosts);
-    const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
-    ASSERT_TRUE(mine) << answer(mine);
-    exchange({});
-    const std::uint64_t own = (*mine)["id"].get<std::uint64_t>();
+    const std::uint64_t own = write_own();
     EXPECT_EQ(answer(edit(own, "Mine, edited")), "ok");
     exchange(std::move(held));
     EXPECT_EQ(session().participant->name, "Bo (2)");
@@ -204,10 +205,7 @@ TEST_F(GivenName, AServersGuestOwnsTheNameItAskedFor) {
     ASSERT_TRUE(session().replica);
     ASSERT_EQ(hub.joined.at(client).name, "Bo");
     EXPECT_TRUE(session().participant->name_from_hello);
-    const CmdResult mine = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}});
-    ASSERT_TRUE(mine) << answer(mine);
-    exchange({});
-    const std::uint64_t own = (*mine)["id"].get<std::uint64_t>();
+    const std::uint64_t own = write_own();
     EXPECT_EQ(answer(edit(own, "Mine, edited")), "ok");
     engine_prefs(e).user_name = "Cy";
     exchange({});
