@@ -99,6 +99,7 @@ TEST(GuestReader, WelcomeSetsTheResumePointAndPushesJoinedBeforeTheWelcome) {
     ASSERT_EQ(ev.size(), 2U);
     const auto& joined = std::get<net_event::Joined>(ev[0]);
     EXPECT_EQ(joined.info.name, "Ann");
+    EXPECT_TRUE(joined.info.name_from_hello);  // the host hasn't said which name it gave
     EXPECT_EQ(joined.info.address, "10.0.0.5:47900");
     EXPECT_EQ(joined.info.client_id, 5U);
     EXPECT_EQ(joined.info.role, SessionRole::guest);
@@ -159,6 +160,8 @@ TEST(GuestReader, PeersJoinAndLeaveAndOurOwnNameComesBackAsJoined) {
     EXPECT_EQ(std::get<net_event::PeerJoined>(ev[0]).peer.name, "Host again");
     const auto& again = std::get<net_event::Joined>(ev[1]);
     EXPECT_EQ(again.info.name, "Ann (2)");
+    EXPECT_FALSE(again.info.name_from_hello);
+    EXPECT_EQ(again.info.asked_name, "Ann");
     EXPECT_EQ(again.info.color, "#00f");
     EXPECT_EQ(again.peers.size(), 2U);
     EXPECT_EQ(std::get<net_event::PeerLeft>(ev[2]).client_id, 42U);

@@ -19,6 +19,7 @@ SessionInfo own_info(const GuestReaderContext& ctx, const Welcome& w) {
     SessionInfo info;
     info.name = ctx.name;
     info.asked_name = ctx.name;
+    info.name_from_hello = true;
     info.link = invite_app_link(invite);
     info.url = invite_ws_link(invite);
     info.address = server_display_text(ctx.server);
@@ -67,6 +68,7 @@ void on_peer_joined(Peer peer, const GuestReaderContext& ctx, SessionView& view)
     if (view.own && peer.client_id == view.own->client_id) {
         view.own->name = peer.name;
         view.own->color = peer.color;
+        view.own->name_from_hello = false;
         ctx.inbox.push(net_event::Joined{*view.own, view.peers});
         return;
     }

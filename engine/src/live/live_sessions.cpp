@@ -130,7 +130,7 @@ LiveParticipant live_participant_of(const SessionInfo& info) {
     return LiveParticipant{info.name,    info.color,     info.file_name,           info.pages,
                            info.link,    info.url,       info.address,             info.client_id,
                            info.role == SessionRole::guest, info.network, info.view_only,
-                           info.identity_key, info.asked_name};
+                           info.identity_key, info.asked_name, info.name_from_hello};
 }
 
 std::string live_display_name(std::string_view user_name) {

@@ -163,6 +163,7 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
         // The host's word on a name: ours as the others now see it, or a peer's new one.
         if (s.participant && s.participant->client_id == client) {
             take_own_name(s, live_peer_name(signal->text));
+            s.participant->name_from_hello = false;
             live_note_member_name(s, s.participant->name, client);
         } else if (known) {
             live_take_session_name(peer->second.name, s.peer_earlier_names[client], live_peer_name(signal->text));
@@ -236,10 +237,13 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     info.pages = s.participant->pages;
                 }
                 s.status = live_status::Live{};
-                // A rejoin as the same member keeps the names it had; a new member starts afresh.
+                // A rejoin as the same member keeps the names it had; a new member starts afresh. The
+                // host's word on the name it gave replaces one only asked for, which was never the
+                // member's: the host may have given it someone else's.
                 if (s.participant && s.participant->client_id == info.client_id) {
                     std::string name = std::move(info.name);
-                    info.name = s.participant->name;
+                    const bool asked_only = s.participant->name_from_hello && !info.name_from_hello;
+                    info.name = asked_only ? std::string() : s.participant->name;
                     s.participant = std::move(info);
                     take_own_name(s, std::move(name));
                 } else {

@@ -69,6 +69,9 @@ struct LiveParticipant {
     // carry both, never a suffix the host added to tell two people apart. Empty: known by name alone.
     std::string identity_key{};
     std::string asked_name{};
+    // `name` is only what the hello asked for: the host hasn't said which it gave, so it may be
+    // someone else's (a server never says, and its guests go by it).
+    bool name_from_hello = false;
 };
 
 // Another participant.

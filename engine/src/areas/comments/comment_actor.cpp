@@ -38,12 +38,15 @@ CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> t
     std::string local = comment_name_of_pref(e.prefs().user_name);
     const LiveSession* s = tab ? live_session_shown_in(e.live_state(), *tab) : nullptr;
     if (!s || !s->replica || !s->participant) return comment_actor_named(std::move(local));
-    // A guest of a host that knows members by key, not yet named by it, writes under its own name but
-    // owns no message by it: the host names every member anew, never by the stand-in "You" its own
-    // messages may carry, and only the names it gave this member are the member's.
+    // A guest of a host that knows members by key, not yet named by it, writes under its own name or
+    // the one it asked for but owns no message by it: the host names every member anew, never by the
+    // stand-in "You" its own messages may carry or a name the file's comments hold already, and only the
+    // names it gave this member are the member's. Its own messages are its by its key.
+    const bool by_key = s->participant->guest && !s->participant->identity_key.empty();
     const bool unnamed = s->participant->name.empty();
-    if (unnamed && (!s->participant->guest || s->participant->identity_key.empty())) return comment_actor_named(std::move(local));
+    if (unnamed && !by_key) return comment_actor_named(std::move(local));
     CommentActor out = unnamed ? CommentActor{std::move(local), {}} : comment_actor_named(s->participant->name);
+    if (by_key && s->participant->name_from_hello) out.owns.clear();
     const auto own = [&](const std::string& name) {
         if (!name.empty() && !out.owns_author(name)) out.owns.push_back(name);
     };
