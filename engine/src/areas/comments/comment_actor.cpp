@@ -51,7 +51,10 @@ CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> t
         if (!name.empty() && !out.owns_author(name)) out.owns.push_back(name);
     };
     for (const std::string& name : s->earlier_names) own(name);
-    if (unnamed) return out;
+    if (unnamed) {
+        if (by_key) out.key = s->participant->identity_key;
+        return out;
+    }
     if (!s->participant->guest) {
         own(local);
         if (s->host_user_name_before) own(comment_name_of_pref(*s->host_user_name_before));

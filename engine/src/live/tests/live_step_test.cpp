@@ -539,7 +539,12 @@ TEST_F(StepFixture, AGuestNotYetNamedOwnsNoMessageByTheStandInName) {
     }
     const auto edited = run("comment.edit", Json{{"id", (*earlier)["id"]}, {"text", "Earlier, edited"}});
     EXPECT_TRUE(edited) << cmd_error_fmt(edited.error());
-    EXPECT_TRUE(run("comment.add", Json{{"x", 5}, {"y", 6}, {"text", "Mine"}}));
+    const auto mine = run("comment.add", Json{{"x", 5}, {"y", 6}, {"text", "Mine"}});
+    ASSERT_TRUE(mine) << cmd_error_fmt(mine.error());
+    // Written before the host named it, the message is still the guest's once it has: by its key.
+    s.participant->name = "Guest 2";
+    const auto kept = run("comment.edit", Json{{"id", (*mine)["id"]}, {"text", "Mine, edited"}});
+    EXPECT_TRUE(kept) << cmd_error_fmt(kept.error());
 }
 
 // "mine" lists the threads written under each of the user's names in the session, as edit and delete own them.
