@@ -201,10 +201,13 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     // with everyone else.
     StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
     if (hub_->next_client != before) part.next_client = hub_->next_client;
-    if (const auto peer = hub_->joined.find(admitted.client_id); peer != hub_->joined.end())
-        part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
+    const auto peer = hub_->joined.find(admitted.client_id);
+    if (peer != hub_->joined.end()) part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
     if (store_part_writes(part)) step.commit = std::move(part);
     route(std::move(admitted.messages), out);
+    // The name it was given may not be the one it asked for (taken, or kept from an earlier session):
+    // told, it writes under that one, as the server knows it.
+    if (peer != hub_->joined.end()) route_one({Recipients::client, admitted.client_id, PeerJoined{peer->second}}, out);
     // Its time starts now; who is quiet it learns as the others did.
     heard(admitted.client_id, now, out);
     if (hub_->signal_clients.contains(admitted.client_id))

@@ -2,6 +2,9 @@
 // then joins the published file by the link the runner reports.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 #include "server_script_runner.hpp"
 #include "zelto_test_paths.hpp"
 #include "server_test_app.hpp"
@@ -114,6 +117,55 @@ TEST(ServerRun, APublisherHoldsWhatAJoinerIsSentAndTheirEditsMeet) {
     EXPECT_NE(theirs["id"], mine["id"]);
     EXPECT_TRUE(finds_layer(owner, theirs["id"])) << "the other runner's edit didn't reach the publisher";
     EXPECT_EQ(owner.run("node.get", Json{{"id", page_id}}), joiner.run("node.get", Json{{"id", page_id}}));
+}
+
+// Until `pred` holds for what `command` answers, or a budget a loaded machine keeps; the last answer.
+Json ask_until(ScriptRunner& runner, std::string_view command, const Json& params, const std::function<bool(const Json&)>& pred) {
+    Json got;
+    (void)testkit::wait_until([&] { return pred(got = runner.run(command, params)); }, std::chrono::seconds(60),
+                              std::chrono::milliseconds(10));
+    return got;
+}
+
+// A second guest asking for a name the server gave another is told the one it was given: it writes
+// under that one, its own comments stay editable and reach the others, and the other's message is not
+// its to change (refused here, not answered ok and quietly undone by the server).
+TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
+    OwnServer server;
+    ASSERT_TRUE(server.start());
+    ScriptRunner first;
+    ASSERT_TRUE(first.run("pref.userName", Json{{"name", "Bo"}}).is_object());
+    ASSERT_FALSE(first.run("file.new", Json{{"name", "Named"}}).contains("error"));
+    ASSERT_FALSE(first.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Named"}}).contains("error"));
+    const Json published = live_peers(first);
+    ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
+    EXPECT_EQ(published.value("name", ""), "Bo");
+    const Json bos = first.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the first Bo"}});
+    ASSERT_TRUE(bos.contains("id")) << bos.dump();
+
+    ScriptRunner second;
+    ASSERT_TRUE(second.run("pref.userName", Json{{"name", "Bo"}}).is_object());
+    ASSERT_FALSE(second.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
+    const Json named = ask_until(second, "collab.peers", Json::object(), [](const Json& j) {
+        return j.value("status", "") == "failed" || (j.value("status", "") == "live" && j.value("name", "") != "Bo");
+    });
+    ASSERT_EQ(named.value("status", ""), "live") << named.dump();
+    EXPECT_EQ(named.value("name", ""), "Bo (2)") << named.dump();
+
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    ASSERT_TRUE(lists("By the first Bo")(ask_until(second, "comment.list", all, lists("By the first Bo"))));
+    const Json taken = second.run("comment.edit", Json{{"id", bos["id"]}, {"text", "Taken"}});
+    EXPECT_NE(taken.dump().find("only Bo can edit this message"), std::string::npos) << taken.dump();
+
+    const Json mine = second.run("comment.add", Json{{"x", 50}, {"y", 5}, {"text", "By the second"}});
+    ASSERT_TRUE(mine.contains("id")) << mine.dump();
+    const Json edited = second.run("comment.edit", Json{{"id", mine["id"]}, {"text", "By the second, edited"}});
+    EXPECT_FALSE(edited.contains("error")) << edited.dump();
+    const Json seen = ask_until(first, "comment.list", all, lists("By the second, edited"));
+    EXPECT_TRUE(lists("By the second, edited")(seen)) << seen.dump();
+    EXPECT_TRUE(lists("By the first Bo")(seen)) << seen.dump();
+    EXPECT_FALSE(lists("Taken")(seen)) << seen.dump();
 }
 
 // The runner's input ends while it hosts a session a guest is in: the session ends for the guest as the
