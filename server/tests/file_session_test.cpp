@@ -542,6 +542,15 @@ TEST(FileSession, CommentsPastTheFilesBoundAreRefusedByTheirLimit) {
     EXPECT_EQ(s.hub()->doc.doc.comments->size(), 2U);
 }
 
+// The name a newcomer is told it was given, after its welcome (which carries none); empty when untold.
+std::string session_told_name(const std::vector<ServerMessage>& ms) {
+    if (ms.empty() || !std::holds_alternative<Welcome>(ms.front())) return {};
+    const std::uint32_t self = std::get<Welcome>(ms.front()).client_id;
+    for (const auto& m : ms)
+        if (const auto* p = std::get_if<PeerJoined>(&m); p && p->peer.client_id == self) return p->peer.name;
+    return {};
+}
+
 TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     SessionRig rig;
     std::uint32_t ann = 0;
@@ -559,10 +568,12 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     auto back = session_sent(s.join(2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1"), 2);
     ASSERT_EQ(std::get<Welcome>(back.front()).client_id, ann);
     EXPECT_EQ(s.hub()->joined.at(ann).name, "Ann");
-    // Someone else calling themself Ann is told apart and can't rewrite her message.
+    EXPECT_EQ(session_told_name(back), "Ann");
+    // Someone else calling themself Ann is told apart, and told so, and can't rewrite her message.
     auto other = session_sent(s.join(3, session_hello("Ann"), Access::edit, "l1"), 3);
     const std::uint32_t bob = std::get<Welcome>(other.front()).client_id;
     EXPECT_EQ(s.hub()->joined.at(bob).name, "Ann (2)");
+    EXPECT_EQ(session_told_name(other), "Ann (2)");
     auto forged = session_sent(s.message(3, session_comment(s, 9, "Ann", "Not hers", 1)), 3);
     ASSERT_EQ(session_count<Reject>(forged), 1U);
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Ann can"), std::string::npos);
@@ -590,6 +601,7 @@ TEST(FileSession, ANameTakenDuringASessionStaysItsMembersInTheNext) {
     (void)s.join(2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1");
     const auto other = session_sent(s.join(3, session_hello("Bea"), Access::edit, "l1"), 3);
     EXPECT_EQ(s.hub()->joined.at(std::get<Welcome>(other.front()).client_id).name, "Bea (2)");
+    EXPECT_EQ(session_told_name(other), "Bea (2)");
     EXPECT_EQ(session_count<Reject>(session_sent(s.message(3, session_comment(s, 9, "Bea", "Not hers", 1)), 3)), 1U);
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Bea", "Edited", 2)), 2)), 1U);
 }
