@@ -74,7 +74,7 @@ struct SessionInfo {
     std::string identity_key;
     std::string asked_name;
     // A guest's `name` is only what its hello asked for: the host hasn't said yet which it gave (its
-    // word on that comes as the own `PeerJoined`; a server never sends one).
+    // word on that comes as the own `PeerJoined`, which an older server never sends).
     bool name_from_hello = false;
     // A hosted session's identity as it started (no position yet); none for a guest.
     std::optional<HostResume> hosted;

@@ -84,7 +84,7 @@ struct GivenName : test::LiveFixture {
         auto* admitted = std::get_if<Admitted>(&a);
         ASSERT_TRUE(admitted) << test::refusal(a);
         client = admitted->client_id;
-        // The app's hub tells a member the name it gave it; a server's doesn't.
+        // The app's hub tells a member the name it gave it; an older server doesn't.
         if (host == Host::peer)
             (told ? admitted->messages : held).push_back({Recipients::client, client, PeerJoined{hub.joined.at(client)}});
         exchange(std::move(admitted->messages));
@@ -197,7 +197,7 @@ TEST_F(GivenName, AGuestUnderAKeyOwnsNoMessageByItsNameBeforeTheHostGaveIt) {
     EXPECT_EQ(refused, std::vector<std::string>{});
 }
 
-// A server names a guest without saying so and knows it by name alone: the name it asked for is its
+// An older server names a guest without saying so and knows it by name alone: the name it asked for is its
 // own, before and after a rename, as the server has it.
 TEST_F(GivenName, AServersGuestOwnsTheNameItAskedFor) {
     hub = test::hub_of(new_empty_document("Shared"));
