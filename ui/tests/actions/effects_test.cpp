@@ -8,6 +8,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -130,6 +132,30 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
             EXPECT_FALSE(ui.main_window.presentation) << c.args.dump();
         }
     }
+}
+
+// The player and the preview pane play with their engine's own services: a fit to a screen brings the
+// played document up to date with that engine's steps.
+TEST_F(EffectsFixture, APlayerPlaysWithItsEnginesServices) {
+    const NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
+    EngineServices& own = *ui.engine.context().services;
+    run("present", Json{{"start", frame}});
+    run("preview", Json{{"start", frame}});
+    ASSERT_TRUE(ui.main_window.presentation);
+    ASSERT_TRUE(ui.main_window.preview);
+    EXPECT_EQ(ui.main_window.presentation->services, &own);
+    EXPECT_EQ(ui.main_window.preview->player.services, &own);
+
+    static int passes = 0;
+    own.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>*, const EngineServices&,
+                                    EngineCaches&) { ++passes; };
+    PresentState& p = *ui.main_window.presentation;
+    present_sync_document(p, tab().document, 0);
+    p.responsive_size = Vec2{300, 200};
+    present_refresh(p);
+    EXPECT_GT(passes, 0);
+    ASSERT_TRUE(p.live_document);
+    EXPECT_EQ(doc_node(*p.live_document, frame)->width, 300);
 }
 
 TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {

@@ -138,7 +138,8 @@ CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args) {
             props.erase("cornerRadius");
             props.erase("cornerSmoothing");
         }
-        if (auto r = cmd_apply_props("edit.pasteProperties", doc, id, props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props("edit.pasteProperties", doc, id, props, *ctx.engine.context().services); !r)
+            return std::unexpected(r.error());
     }
     return cmd_ok();
 }

@@ -62,8 +62,9 @@ CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args) {
         if ((origin = tool_rotation_origin_custom(*ctx.tab))) pivots = prepare_pivots(*ctx.tab->document, *targets, *origin);
 
     Document& doc = ctx.doc();
+    const EngineServices& services = *ctx.engine.context().services;
     for (NodeId id : *targets)
-        if (auto r = cmd_apply_props("node.set", doc, id, props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props("node.set", doc, id, props, services); !r) return std::unexpected(r.error());
 
     for (const Pivot& p : pivots) {
         const Point now = doc_node_world_transform(doc, p.id).apply(p.local);
