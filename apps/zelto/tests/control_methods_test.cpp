@@ -19,6 +19,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {

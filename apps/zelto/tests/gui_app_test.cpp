@@ -21,6 +21,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
