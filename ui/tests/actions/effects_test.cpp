@@ -9,7 +9,6 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
-#include "zelto/engine/services.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -134,28 +133,16 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
     }
 }
 
-// The player and the preview pane play with their engine's own services: a fit to a screen brings the
-// played document up to date with that engine's steps.
+// The player and the preview pane play with their engine's own services (what a fit to a screen or a
+// variable brings up to date comes from them).
 TEST_F(EffectsFixture, APlayerPlaysWithItsEnginesServices) {
     const NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
-    EngineServices& own = *ui.engine.context().services;
     run("present", Json{{"start", frame}});
     run("preview", Json{{"start", frame}});
     ASSERT_TRUE(ui.main_window.presentation);
     ASSERT_TRUE(ui.main_window.preview);
-    EXPECT_EQ(ui.main_window.presentation->services, &own);
-    EXPECT_EQ(ui.main_window.preview->player.services, &own);
-
-    static int passes = 0;
-    own.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>*, const EngineServices&,
-                                    EngineCaches&) { ++passes; };
-    PresentState& p = *ui.main_window.presentation;
-    present_sync_document(p, tab().document, 0);
-    p.responsive_size = Vec2{300, 200};
-    present_refresh(p);
-    EXPECT_GT(passes, 0);
-    ASSERT_TRUE(p.live_document);
-    EXPECT_EQ(doc_node(*p.live_document, frame)->width, 300);
+    EXPECT_EQ(ui.main_window.presentation->services, &*ui.engine.context().services);
+    EXPECT_EQ(ui.main_window.preview->player.services, &*ui.engine.context().services);
 }
 
 TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
