@@ -177,7 +177,8 @@ struct PresentScreenIndex {
 
 struct PresentState {
     // The service table of the engine whose document plays (present_new sets it): setting a variable or
-    // fitting a screen brings what the player's documents derive up to date with it. None: nothing is.
+    // fitting a screen brings what the player's documents derive up to date with it. Without one neither
+    // happens.
     const EngineServices* services = nullptr;
     // Documents.
     std::optional<Document> base_document, working_document, live_document;
