@@ -25,6 +25,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -11,6 +11,7 @@
 #include "zelto/engine/tree_diff.hpp"
 #include "areas/text/text_proto_routines.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

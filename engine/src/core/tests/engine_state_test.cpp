@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {

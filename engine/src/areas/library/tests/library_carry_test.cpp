@@ -14,6 +14,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {

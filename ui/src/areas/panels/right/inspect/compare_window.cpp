@@ -29,6 +29,8 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/engine/engine_parts.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 
@@ -153,7 +155,8 @@ void compare_changes_view(WindowFrame wf, UiContext& ctx) {
     if (!tab || !tab->document || !doc_node(*tab->document, w.id)) return;
     // Every edit, undo or redo makes a new version: the two renders run once per version.
     if (!w.cache || w.cache->document != tab->document)
-        w.cache = std::make_shared<CompareCache>(compare_cache_build(ctx, tab->document, w.id, *wf.app.engine.context().services));
+        w.cache = std::make_shared<CompareCache>(
+            compare_cache_build(ctx, tab->document, w.id, *engine_context(ui_engine(wf.app)).services));
     const std::shared_ptr<CompareCache> cache = w.cache;
 
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
