@@ -9,9 +9,9 @@
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/proto/player.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tab_selection.hpp"
@@ -44,7 +44,7 @@ void bound_values_seen(Document&, const Document*, const std::vector<NodeId>*, c
 }
 
 struct OwnServices : test::EngineFixture {
-    EngineServices& own() { return *e.context().services; }
+    EngineServices& own() { return *engine_context(e).services; }
     NodeId create(const char* type) {
         return run("node.create", args_of({{"type", type}, {"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}}))["id"]
             .get<NodeId>();
@@ -67,7 +67,10 @@ TEST_F(OwnServices, EachRoutineCallsTheStepOfItsEnginesTable) {
         {"the sanitizer of a tab made with another table, then added",
          [](EngineServices& s) { s.vec_session_settle = settle_seen; },
          [&] {
-             DocTab& added = engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt, engine_build_services()));
+             DocTab made;
+             made.document = doc_share(new_empty_document("Two"));
+             made.services = &engine_build_services();
+             DocTab& added = engine_add_tab(e, std::move(made));
              added.vector_edit = VectorEditSession{};
              engine_set_selection(added, {});
          }},
