@@ -18,6 +18,7 @@
 #include "core/tests/fake_net_link.hpp"
 #include "live/live_status.hpp"
 #include "live/live_sync.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
@@ -142,7 +143,7 @@ BENCHMARK(BM_ReplicaApplyDirect)->Arg(1000)->Unit(benchmark::kMillisecond)->Iter
 void BM_ReplicaApplyWithPostEdit(benchmark::State& state) {
     apply_to_replica(state, [](Document& doc, const Document& before, const std::set<NodeId>& changed) {
         for (NodeId id : changed) doc.changed.insert(id);
-        engine_doc_reconcile(doc, before);
+        engine_doc_reconcile(doc, before, engine_build_services());
     });
 }
 BENCHMARK(BM_ReplicaApplyWithPostEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,6 +6,7 @@
 #include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -38,7 +39,7 @@ void BM_ApplyTenProps(benchmark::State& state) {
             "height": 30, "rotation": 15, "blend": "multiply"})");
     for (auto _ : state) {
         Document doc = base;
-        for (NodeId id : ids) benchmark::DoNotOptimize(cmd_apply_props("node.set", doc, id, props));
+        for (NodeId id : ids) benchmark::DoNotOptimize(cmd_apply_props("node.set", doc, id, props, engine_build_services()));
     }
 }
 BENCHMARK(BM_ApplyTenProps)->Unit(benchmark::kMillisecond);

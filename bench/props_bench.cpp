@@ -7,6 +7,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -18,7 +19,7 @@ namespace {
     const Json* props = cmd_arg_value_opt(args, "props");
     Document& doc = doc_mut(*e.active_tab());
     for (NodeId id : *ids)
-        if (auto r = cmd_apply_props("node.set", doc, id, props ? *props : Json::object()); !r)
+        if (auto r = cmd_apply_props("node.set", doc, id, props ? *props : Json::object(), engine_build_services()); !r)
             return std::unexpected(r.error());
     return cmd_ok();
 }
@@ -63,7 +64,7 @@ void BM_ApplyTenPaintProps(benchmark::State& state) {
         "cornerSmoothing": "60%", "opacity": 0.8, "widthProfile": "taper"})");
     for (auto _ : state) {
         Document doc = base;
-        for (NodeId id : ids) benchmark::DoNotOptimize(cmd_apply_props("node.set", doc, id, props));
+        for (NodeId id : ids) benchmark::DoNotOptimize(cmd_apply_props("node.set", doc, id, props, engine_build_services()));
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }

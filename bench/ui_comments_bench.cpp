@@ -20,6 +20,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
@@ -94,7 +95,9 @@ BENCHMARK(BM_CommentPanelList)->Unit(benchmark::kMillisecond);
 
 void BM_InspectSnapshot(benchmark::State& state) {
     UiState ui = comment_state(kThreads);
-    for (int i = 1; i < 50; ++i) engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Tab " + std::to_string(i)), std::nullopt));
+    for (int i = 1; i < 50; ++i)
+        engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Tab " + std::to_string(i)), std::nullopt,
+                                                 *ui.engine.context().services));
     for (int i = 0; i < 1000; ++i)
         ui.engine.prefs().online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
                                                           "File " + std::to_string(i), "owner", "", "", 0,

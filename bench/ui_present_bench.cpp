@@ -18,6 +18,7 @@
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/player/transitions.hpp"
 #include "zelto/ui/present/view.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -59,7 +60,7 @@ void view_frames(benchmark::State& state, int layers) {
     bench::HeadlessUi ui;
     Doc d;
     const NodeId f = d.frame_of(0, layers);
-    PresentState s = present_new(f);
+    PresentState s = present_new(f, engine_build_services());
     present_sync_document(s, std::make_shared<const Document>(d.doc), 0);
     Counting c;
     present_image_sink(ui.ctx) = PresentImageSink{c.upload(), 4096};
@@ -84,7 +85,7 @@ void BM_InputOver5000HotspotsHoverDepth20(benchmark::State& state) {
         in.actions = {ActionBack{}};
         (*doc_node_mut(d.doc, parent))->interactions_mut().push_back(in);
     }
-    PresentState s = present_new(f);
+    PresentState s = present_new(f, engine_build_services());
     present_sync_document(s, std::make_shared<const Document>(d.doc), 0);
     PresentInputLayout layout;
     layout.active_rect = layout.device_screen = {0, 0, 1440, 1024};
@@ -101,7 +102,7 @@ BENCHMARK(BM_InputOver5000HotspotsHoverDepth20)->Unit(benchmark::kMicrosecond);
 void BM_RefreshAfterOneVariableChangeOn50000Layers(benchmark::State& state) {
     Doc d;
     const NodeId f = d.frame_of(0, 50000);
-    PresentState s = present_new(f);
+    PresentState s = present_new(f, engine_build_services());
     present_sync_document(s, std::make_shared<const Document>(d.doc), 0);
     for (auto _ : state) {
         // One change of the working copy, as a set-variable action makes it, then what the view needs.
@@ -123,7 +124,7 @@ BENCHMARK(BM_SmartAnimateInBetweenOf1000Layers)->Unit(benchmark::kMillisecond);
 void BM_TextureOfA20000SquareFrame(benchmark::State& state) {
     Doc d;
     const NodeId f = d.add(d.page, 0, 0, 20000, 20000, FrameKind{}, "Huge");
-    PresentState s = present_new(f);
+    PresentState s = present_new(f, engine_build_services());
     present_sync_document(s, std::make_shared<const Document>(d.doc), 0);
     const Document display = *present_display_document(s);
     Counting c;

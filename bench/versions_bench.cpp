@@ -14,6 +14,7 @@
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ void BM_DiffDocuments(benchmark::State& state) {
     const Document after = with_hidden(before, changed, kVersionLayers / std::max(changed, 1));
     std::size_t stored = 0;
     for (auto _ : state) {
-        const CompareResult r = diff_documents(before, after);
+        const CompareResult r = diff_documents(before, after, engine_build_services());
         stored = r.changes.size();
         benchmark::DoNotOptimize(stored);
     }

@@ -30,6 +30,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::test {
 
@@ -157,7 +158,7 @@ struct PageFixture : EngineFixture {
 struct PropsFixture : ::testing::Test {
     Document doc = new_empty_document("Doc");
     NodeId page = doc.pages.front();
-    [[nodiscard]] CmdStatus apply(NodeId id, const Json& props) { return cmd_apply_props("node.set", doc, id, props); }
+    [[nodiscard]] CmdStatus apply(NodeId id, const Json& props) { return cmd_apply_props("node.set", doc, id, props, engine_build_services()); }
     [[nodiscard]] CmdStatus apply(NodeId id, const char* props) { return apply(id, json_parse(props)); }
     // "ok" or the error's text.
     std::string err(NodeId id, const Json& props) {

@@ -13,6 +13,7 @@
 #include "zelto/ui/player/input.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/present/hosts.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(VirtualController, APressFiresThePrototypesControllerTriggerOnce) {
     };
     on_button(home, "Gamepad A", next);
     on_button(next, "Gamepad A", back_home);
-    shell::PresentState s = shell::present_new(home);
+    shell::PresentState s = shell::present_new(home, engine_build_services());
     double now = 0;
     shell::present_sync_document(s, std::make_shared<const Document>(doc), now);
     ASSERT_TRUE(s.uses_gamepad);

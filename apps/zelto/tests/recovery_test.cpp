@@ -269,7 +269,7 @@ TEST(Recovery, SnapshotsFollowTheTabs) {
     ASSERT_TRUE(r);
     r->native_writer = fake_writer();
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("Plan"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(doc_new_document("Plan"), std::nullopt, *e.context().services));
     DocTab& t = e.tabs().back();
     t.saved = t.document;
     fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
@@ -314,7 +314,7 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
         return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
     };
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services));
     DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("v2"));
     t.revision = 2;
@@ -369,7 +369,7 @@ protected:
         ASSERT_TRUE(slot->recovery);
         slot->recovery->native_writer = held.writer();
         folder = slot->recovery->folder;
-        engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+        engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services));
         change(e.tabs().back(), "slow", 2);
     }
 
@@ -421,7 +421,7 @@ TEST(Recovery, LateWorkNeverUndoesNewerWork) {
     ASSERT_TRUE(r);
     r->native_writer = fake_writer();
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services));
     DocTab& t = e.tabs().back();
     const fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
     change(t, "v2", 2);
@@ -502,7 +502,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     ASSERT_TRUE(r);
     Engine e;
     e.context().recovery_writer = native_writer();
-    engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt, *e.context().services));
     DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("Sketch"));
     t.revision = 2;

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "zelto/document/document.hpp"
-#include "zelto/engine/services.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
+
+struct EngineCaches;
 
 // Why an edit is refused while the tab shows an earlier version.
 inline constexpr const char* kVersionPreviewReason =

@@ -23,7 +23,6 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_selection.hpp"
-#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 
@@ -65,6 +64,7 @@ DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, cons
     doc.changed.clear();
 
     DocTab tab;
+    tab.services = &services;
     if (doc.current_page && std::find(doc.pages.begin(), doc.pages.end(), *doc.current_page) != doc.pages.end())
         tab.page = *doc.current_page;
     else if (!doc.pages.empty())
@@ -78,10 +78,6 @@ DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, cons
     tab.content_box = known;
     engine_tab_fit_page(tab);
     return tab;
-}
-
-DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
-    return engine_tab_new(std::move(doc), std::move(file), engine_build_services());
 }
 
 DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services) {
@@ -106,10 +102,12 @@ EnginePtr engine_make_with_document(Document doc) {
 
 DocTab& engine_add_tab(Engine& e, DocTab tab) {
     tab.id = e.new_tab_id();
+    tab.services = &*e.context().services;
     return e.tabs_.emplace_back(std::move(tab));
 }
 
 DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab) {
+    tab.services = &*e.context().services;
     return *e.tabs_.insert(e.tabs_.begin() + static_cast<std::ptrdiff_t>(std::min(index, e.tabs_.size())), std::move(tab));
 }
 
@@ -231,8 +229,8 @@ void engine_tab_sanitize(DocTab& tab, BatchPageMemo* memo) {
         }
     // Vector editing survives only on an existing vector layer of the current page.
     if (tab.vector_edit) {
-        // Vector editing settles its own session; a build without it has none to keep.
-        if (const auto settle = engine_build_services().vec_session_settle)
+        // Vector editing settles its own session; an engine without it (or no engine) has none to keep.
+        if (const auto settle = tab.services ? tab.services->vec_session_settle : nullptr)
             settle(tab);
         else
             tab.vector_edit.reset();

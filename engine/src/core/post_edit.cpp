@@ -13,7 +13,6 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
-#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 
@@ -69,10 +68,6 @@ const std::vector<const Node*>& PostEditPass::previous_records() {
 bool engine_doc_needs_reconcile(const Document& doc, const Document& previous) {
     // A changed style reaches its layers in the pass, so an edit of styles alone needs one too.
     return !doc.changed.empty() || !variables_equal(doc, previous) || !(doc.styles == previous.styles);
-}
-
-void engine_doc_reconcile(Document& doc, const Document& previous) {
-    engine_doc_reconcile(doc, previous, engine_build_services());
 }
 
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services) {
@@ -177,7 +172,7 @@ void post_edit_styles_and_variables(PostEditPass& pass) {
     const std::vector<NodeId>* scope = pass.variable_scope ? &*pass.variable_scope : nullptr;
     const bool styles_same = doc.styles == pass.previous.styles;
     if ((!pass.variables_same || !styles_same) && svc.style_refresh_bound_styles) svc.style_refresh_bound_styles(doc);
-    if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &pass.previous, scope, pass.caches);
+    if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &pass.previous, scope, svc, pass.caches);
     if (svc.style_apply_to_layers) svc.style_apply_to_layers(doc, &pass.previous, scope);
     if (!styles_same && svc.style_reapply_by_ids) {
         // A style is changed when the earlier list holds no equal style of its id; a moved one is not.
@@ -223,7 +218,7 @@ void post_edit_sync_instances(PostEditPass& pass) {
     }
     std::vector<NodeId> synced = pass.take_marked();
     if (!synced.empty()) {
-        if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, nullptr, &synced, pass.caches);
+        if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, nullptr, &synced, svc, pass.caches);
         if (svc.style_apply_to_layers) svc.style_apply_to_layers(pass.doc, &pass.previous, &synced);
         merge_sorted(pass.working, synced);
     }

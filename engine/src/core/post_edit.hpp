@@ -19,8 +19,7 @@ struct EngineServices;
 std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context);
 std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
                                          EngineCaches& caches);
-// Outside any engine: with the services of this build (or those given) and caches of this pass alone.
-void engine_doc_reconcile(Document& doc, const Document& previous);
+// Outside any engine's caches: with the services given and caches of this pass alone.
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services);
 // Whether the pass has anything to do: written nodes pending, or variables or styles that differ from
 // before.

@@ -42,7 +42,9 @@ const EngineServices& engine_area_services() {
         };
         s.style_refresh_bound_styles = style_refresh_bound_styles;
         s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope,
-                                      EngineCaches& caches) { var_apply_bound_values(d, previous, scope, caches); };
+                                      const EngineServices& services, EngineCaches& caches) {
+            var_apply_bound_values(d, previous, scope, services, caches);
+        };
         s.style_apply_to_layers = style_apply_to_layers;
         s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids, EngineCaches& caches) {
             style_refresh_layers_of(d, ids, caches);

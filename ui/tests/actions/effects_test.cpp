@@ -8,6 +8,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -132,6 +133,18 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
             EXPECT_FALSE(ui.main_window.present.presentation) << c.args.dump();
         }
     }
+}
+
+// The player and the preview pane play with their engine's own services (what a fit to a screen or a
+// variable brings up to date comes from them).
+TEST_F(EffectsFixture, APlayerPlaysWithItsEnginesServices) {
+    const NodeId frame = add(FrameKind{}, 0, 0, 100, 100);
+    run("present", Json{{"start", frame}});
+    run("preview", Json{{"start", frame}});
+    ASSERT_TRUE(ui.main_window.present.presentation);
+    ASSERT_TRUE(ui.main_window.present.preview);
+    EXPECT_EQ(ui.main_window.present.presentation->services, &*ui.engine.context().services);
+    EXPECT_EQ(ui.main_window.present.preview->player.services, &*ui.engine.context().services);
 }
 
 TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {

@@ -36,6 +36,7 @@
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/testkit/required_install.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -421,7 +422,7 @@ TEST_F(PlayerWidgetClicks, EachRunsInOrderOnThePlayersCopyAndAFailureKeepsItsTex
     ZELTO_REQUIRE_INSTALLED(insert_counter(), "clang can't build for wasm32 here");
     const DocPtr editor = e.active_tab()->document;
     const std::size_t undo = e.active_tab()->undo.size();
-    PresentState s = present_new(widget);
+    PresentState s = present_new(widget, engine_build_services());
     present_sync_document(s, editor, 0);
     ASSERT_TRUE(s.working_document);
     const std::uint64_t g = s.generation;
@@ -450,7 +451,7 @@ TEST_F(PlayerWidgetClicks, EachRunsInOrderOnThePlayersCopyAndAFailureKeepsItsTex
 TEST_F(PlayerWidgetClicks, AClickRunsASliceAFrameAndTheClicksAfterItWait) {
     ZELTO_REQUIRE_INSTALLED(insert_counter(), "clang can't build for wasm32 here");
     const DocPtr editor = e.active_tab()->document;
-    PresentState s = present_new(widget);
+    PresentState s = present_new(widget, engine_build_services());
     present_sync_document(s, editor, 0);
     s.widget_clicks = {{widget, "add"}, {widget, "add"}};
     // A slice too small for a click: it goes on in later frames, the click after it waits, nothing shows yet.
@@ -482,7 +483,7 @@ TEST_F(PlayerWidgetClicks, WithoutThePluginOrADocumentNothingChanges) {
     const DocPtr editor = e.active_tab()->document;
     // An engine that never installed the counter.
     const Engine bare = engine_new_with_document(new_empty_document("Other"));
-    PresentState s = present_new(widget);
+    PresentState s = present_new(widget, engine_build_services());
     present_sync_document(s, editor, 0);
     const std::uint64_t g = s.generation;
     s.widget_clicks = {{widget, "add"}};
@@ -494,7 +495,7 @@ TEST_F(PlayerWidgetClicks, WithoutThePluginOrADocumentNothingChanges) {
     EXPECT_EQ(s.generation, g);
 
     // Nothing to play: the queue is dropped without a word.
-    PresentState idle = present_new(widget);
+    PresentState idle = present_new(widget, engine_build_services());
     idle.widget_clicks = {{widget, "add"}};
     EXPECT_EQ(present_run_widget_clicks(idle, e), std::nullopt);
     EXPECT_TRUE(idle.widget_clicks.empty());

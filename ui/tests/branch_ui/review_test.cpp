@@ -25,6 +25,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -101,7 +102,7 @@ struct Branches : test::FrameFixture {
         b.base = tab().document;
         b.head = tab().document;
         tab().branches.push_back(b);
-        DocTab t = engine_tab_new(new_empty_document("Idea"), std::nullopt);
+        DocTab t = engine_tab_new(new_empty_document("Idea"), std::nullopt, *ui.engine.context().services);
         t.branch = BranchLink{tab().id, "b1"};
         engine_add_tab(ui.engine, std::move(t));
         engine_show_tab(ui.engine, 1);

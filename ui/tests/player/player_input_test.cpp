@@ -5,6 +5,7 @@
 #include "player_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/player/transitions.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 struct Input : ::testing::Test, test::PlayerDoc {
     NodeId home = frame("Home", 0, 0), next = frame("Next", 500, 0), other = frame("Other", 1000, 0);
     NodeId card = add(home, "Card", 100, 100, 100, 100);
-    PresentState s = present_new(home);
+    PresentState s = present_new(home, engine_build_services());
     double now = 0;
 
     PresentInputLayout layout() const {

@@ -8,6 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/player/transitions.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -18,7 +19,7 @@ constexpr auto kMoveOut = static_cast<std::uint8_t>(PresentTransition::moveOut);
 struct Player : ::testing::Test, test::PlayerDoc {
     NodeId home = frame("Home", 0, 0), next = frame("Next", 500, 0), menu = frame("Menu", 1000, 0, 200, 100);
     NodeId button = add(home, "Button", 10, 10, 80, 30);
-    PresentState s = present_new(home);
+    PresentState s = present_new(home, engine_build_services());
 
     void start(double now = 0) { present_sync_document(s, shared(), now); }
     bool click(NodeId layer, std::size_t index, double now) {
@@ -79,7 +80,7 @@ TEST_F(Player, ARefreshAfterAnEditMakesWhatAWholeRefreshMakes) {
         const std::uint64_t g = s.generation;
         present_refresh(s);
         EXPECT_GT(s.generation, g) << c.what;
-        PresentState whole = present_new(home);
+        PresentState whole = present_new(home, engine_build_services());
         whole.working_document = s.working_document;
         present_refresh(whole);
         EXPECT_EQ(doc_diff_node_ids(*s.live_document, whole.live_document->nodes, 1000), std::vector<NodeId>{})

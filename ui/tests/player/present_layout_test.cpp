@@ -5,13 +5,14 @@
 
 #include "player_fixture.hpp"
 #include "player/device_frame.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
 
 struct PresentLayoutTest : ::testing::Test, test::PlayerDoc {
     NodeId big = frame("Big", 0, 0, 1440, 1024);
-    PresentState s = present_new(big);
+    PresentState s = present_new(big, engine_build_services());
     std::optional<PresentLayout> lay(PresentRect area, float margin = 32, bool pane = false) {
         if (!s.live_document) present_sync_document(s, shared(), 0);
         return present_layout(s, area, margin, pane);
@@ -41,7 +42,7 @@ TEST_F(PresentLayoutTest, FitAndActualOfALargeFrameWithoutDevice) {
 
 TEST_F(PresentLayoutTest, SmallFramesFitAtMostAtFullSizeAndFillUpToSixteen) {
     NodeId tiny = frame("Tiny", 2000, 0, 100, 100);
-    s = present_new(tiny);
+    s = present_new(tiny, engine_build_services());
     auto l = lay({0, 0, 3000, 3000});
     EXPECT_EQ(l->zoom, 1.0);
     s.scale_mode = kPresentFill;

@@ -9,6 +9,7 @@
 
 #include "player_fixture.hpp"
 #include "zelto/ui/player/snapshot.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -38,7 +39,7 @@ struct PresentImages : ::testing::Test, test::PlayerDoc {
 
 TEST_F(PresentImages, CachedUntilTheGenerationOrScaleChanges) {
     const NodeId f = frame("F", 0, 0, 200, 100);
-    PresentState s = present_new(f);
+    PresentState s = present_new(f, engine_build_services());
     present_sync_document(s, shared(), 0);
     const Document d = *present_display_document(s);
     auto a = present_frame_texture(s, d, {f, 1, 0}, rec.upload());
@@ -59,7 +60,7 @@ TEST_F(PresentImages, CachedUntilTheGenerationOrScaleChanges) {
 TEST_F(PresentImages, TwoHundredLargeFramesShownInTurnStayWithinTheBudget) {
     std::vector<NodeId> frames;
     for (int i = 0; i < 200; ++i) frames.push_back(frame("F" + std::to_string(i), i * 2100.0, 0, 2000, 2000));
-    PresentState s = present_new(frames.front());
+    PresentState s = present_new(frames.front(), engine_build_services());
     present_sync_document(s, shared(), 0);
     const Document d = *present_display_document(s);
     std::uint64_t most = 0;
@@ -80,7 +81,7 @@ TEST_F(PresentImages, TwoHundredLargeFramesShownInTurnStayWithinTheBudget) {
 
 struct PresentSnapshot : ::testing::Test, test::PlayerDoc {
     NodeId home = frame("Home", 0, 0, 400, 300), next = frame("Next", 500, 0);
-    PresentState s = present_new(home);
+    PresentState s = present_new(home, engine_build_services());
     void SetUp() override {
         node(home).overflow = Overflow::horizontal;
         add(home, "Wide", 0, 0, 700, 50);

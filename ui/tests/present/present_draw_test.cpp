@@ -14,6 +14,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/player/transitions.hpp"
 #include "zelto/ui/present/view.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -38,7 +39,7 @@ struct PresentDraw : ::testing::Test, test::PlayerDoc {
     std::vector<std::string> uploaded;  // texture names, by id − kFirstImage
     NodeId home = frame("Home", 0, 0), next = frame("Next", 500, 0), menu = frame("Menu", 1000, 0, 200, 100);
     NodeId other = frame("Other", 1000, 400, 200, 100);
-    PresentState s = present_new(home);
+    PresentState s = present_new(home, engine_build_services());
     std::vector<DrawnImage> images;
     std::vector<ImU32> colours;  // of every vertex the frame drew
 
@@ -131,7 +132,7 @@ TEST_F(PresentDraw, ADissolveShowsBothFramesWholeWithoutADeviceAndOnlyTheScreenW
     const NodeId phone = frame("Phone", 0, 1000, 375, 812), wide = frame("Wide", 1000, 1000, 1440, 900);
     for (const bool device : {false, true}) {
         node(page).as_mut<PageKind>()->prototype.device = device ? "iPhone 16" : "None";
-        s = present_new(wide);
+        s = present_new(wide, engine_build_services());
         start();
         view(0);
         present_go_to(s, phone, static_cast<std::uint8_t>(PresentTransition::dissolve), 0, 1, EasingLinear{}, 0, true,

@@ -8,6 +8,7 @@
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -23,7 +24,7 @@ TEST(PresentToolbar, ButtonsFromTheRightEdge) {
 
 struct PresentKeys : ::testing::Test, test::PlayerDoc {
     NodeId a = frame("A", 0, 0), b = frame("B", 500, 0), c = frame("C", 0, 400);
-    PresentState s = present_new(a);
+    PresentState s = present_new(a, engine_build_services());
     void SetUp() override { present_sync_document(s, shared(), 0); }
     PresentKeyOutcome press(std::string key, KeyModifiers m = {}, bool pane = false, bool repeat = false) {
         return present_builtin_key(s, {std::move(key), m, repeat}, pane, 1);
@@ -87,7 +88,7 @@ TEST(PresentLinks, OnlyWebAndMailLinksReachTheOpener) {
                           Case{"https://a\nb", "https"}})
         EXPECT_EQ(shell_link_refused_scheme(c.url), c.refused) << c.url;
     PresentStubHost host;
-    PresentState s = present_new(1);
+    PresentState s = present_new(1, engine_build_services());
     s.urls_to_open = {"file:///tmp/x", "https://example.com", "-x"};
     const auto status = present_open_urls(s, host);
     EXPECT_EQ(host.opened, (std::vector<std::string>{"https://example.com"}));
@@ -98,7 +99,7 @@ TEST(PresentLinks, OnlyWebAndMailLinksReachTheOpener) {
 
 TEST(PresentGamepad, AButtonHeldDownQueuesItsNameOnce) {
     PresentStubHost host;
-    PresentState s = present_new(1);
+    PresentState s = present_new(1, engine_build_services());
     host.mask = 1;
     EXPECT_FALSE(present_poll_gamepad(host, s, true)) << "the prototype does not listen to a controller";
     s.uses_gamepad = true;

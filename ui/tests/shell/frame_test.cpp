@@ -18,6 +18,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -94,7 +95,7 @@ struct AutosaveFixture : ShellFixture {
              }, false});
     }
     void open(std::string name) {
-        engine_add_tab(ui.engine, engine_tab_new(new_empty_document(std::move(name)), std::nullopt));
+        engine_add_tab(ui.engine, engine_tab_new(new_empty_document(std::move(name)), std::nullopt, *ui.engine.context().services));
     }
 };
 

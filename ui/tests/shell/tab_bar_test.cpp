@@ -8,8 +8,10 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "shell/tab_bar.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -44,7 +46,7 @@ TEST(TabBar, AFileNamedOtherwiseThanItsDocumentShowsItsName) {
         {"Untitled", "/work/Card.zelto", std::nullopt},  // the tab goes by the file's name already
     };
     for (const Case& c : cases) {
-        const DocTab tab = engine_tab_new(new_empty_document(c.document), c.file);
+        const DocTab tab = engine_tab_new(new_empty_document(c.document), c.file, engine_build_services());
         EXPECT_EQ(tab_file_shown(tab), c.shown) << c.document << " " << c.file.value_or("");
     }
 }
@@ -54,8 +56,8 @@ struct Tabs : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         first = tab().id;
-        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
-        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt)).id;
+        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services)).id;
+        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt, *ui.engine.context().services)).id;
         started();
     }
     DocTab* by_id(std::uint64_t id) { return ui.engine.tab_by_id(id); }

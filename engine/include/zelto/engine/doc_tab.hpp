@@ -124,6 +124,9 @@ struct DocTab {
     ~DocTab();
 
     std::uint64_t id = 0;
+    // The service table of the engine that holds the tab, set as the engine makes or takes it: the steps
+    // that keep a tab valid and lie above the core come from it. None: a tab no engine made.
+    const EngineServices* services = nullptr;
     DocPtr document;
     DocPtr saved;
     bool unsaved_extra = false;

@@ -185,9 +185,8 @@ private:
 
 // An engine with one tab holding the document (no file).
 Engine engine_new_with_document(Document doc);
-// Prepares the document with the given services (the build's when none are given). The tab has no
+// Prepares the document with the given services (its engine's), which the tab keeps. The tab has no
 // id until an engine adds it.
-DocTab engine_tab_new(Document doc, std::optional<std::string> file);
 DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services);
 
 }  // namespace zelto

@@ -55,9 +55,10 @@ struct EngineServices {
 
     // Post-edit pass steps.
     void (*style_refresh_bound_styles)(Document& doc) = nullptr;
-    // The steps that keep indexes from edit to edit read them from the caches of the engine they run for.
+    // The steps that keep indexes from edit to edit read them from the caches of the engine they run for;
+    // the table given is that engine's too, for the property applier the bound values go through.
     void (*var_apply_bound_values)(Document& doc, const Document* previous, const std::vector<NodeId>* scope,
-                                   EngineCaches& caches) = nullptr;
+                                   const EngineServices& services, EngineCaches& caches) = nullptr;
     void (*style_apply_to_layers)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
     // Every style the edit changed, at once: their layers are gathered in one walk.
     void (*style_reapply_by_ids)(Document& doc, std::span<const std::string> style_ids, EngineCaches& caches) = nullptr;

@@ -12,6 +12,7 @@
 
 #include "zelto/codec/compare_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
@@ -27,28 +28,32 @@ struct DiffSiblingPlaces {
     std::unordered_map<NodeId, std::pair<std::size_t, std::size_t>> places;  // id -> (before, after)
 };
 
-// One comparison: the two documents, the summary being filled, and the layers that count as
-// present in each (sorted ids; null: every layer of that document).
+// One comparison: the two documents, the summary being filled, the services of the engine it runs for
+// (the inspector's sections come from them), and the layers that count as present in each (sorted ids;
+// null: every layer of that document).
 struct TreeDiff {
     const Document& before;
     const Document& after;
     CompareResult& summary;
+    const EngineServices& services;
     const std::vector<NodeId>* before_ids = nullptr;
     const std::vector<NodeId>* after_ids = nullptr;
     DiffSiblingPlaces siblings = {};
 };
 
 // Whole documents: every page of the after document in page order, then the pages it lacks.
-CompareResult diff_documents(const Document& before, const Document& after);
+CompareResult diff_documents(const Document& before, const Document& after, const EngineServices& services);
 // The first 40,000 ids of the layer's subtree in depth-first pre-order, sorted.
 std::vector<NodeId> diff_subtree_id_set(const Document& doc, NodeId layer);
 // Compares the layer, then its children (after state, last to first), then the ones removed.
 void diff_walk_node(TreeDiff& walk, NodeId layer, std::uint64_t depth);
-// The layer's property changes; none when either document lacks it.
-std::vector<PropertyChange> diff_node_properties(const Document& before, const Document& after, NodeId layer);
+// The layer's property changes; none when either document lacks it. The rows the inspector shows come
+// from the services' sections (none without them).
+std::vector<PropertyChange> diff_node_properties(const Document& before, const Document& after, NodeId layer,
+                                                 const EngineServices& services);
 // The same with the walk's cache of sibling places.
 std::vector<PropertyChange> diff_node_properties(const Document& before, const Document& after, NodeId layer,
-                                                 DiffSiblingPlaces& siblings);
+                                                 const EngineServices& services, DiffSiblingPlaces& siblings);
 // An added or removed layer with the size of its subtree (at most 40,000) in `doc`.
 void diff_report_subtree(CompareResult& summary, const Document& doc, NodeId layer, std::uint64_t depth,
                          ChangeKind kind);

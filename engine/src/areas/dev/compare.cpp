@@ -8,7 +8,7 @@
 
 namespace zelto {
 
-CompareResult dev_compare_changes(const Document& doc, NodeId id) {
+CompareResult dev_compare_changes(const Document& doc, NodeId id, const EngineServices& services) {
     const Node* n = doc_node(doc, id);
     if (!n) return compare_result_of(id, "", false, false, {});
     const bool changed = n->dev_status == DevStatus::readyForDev && n->dev_changed;
@@ -18,7 +18,7 @@ CompareResult dev_compare_changes(const Document& doc, NodeId id) {
     const std::vector<NodeId> current_ids = diff_subtree_id_set(doc, id);
     const std::vector<NodeId> snapshot_ids = diff_subtree_id_set(*snapshot, id);
     CompareResult summary;
-    TreeDiff walk{*snapshot, doc, summary, &snapshot_ids, &current_ids};
+    TreeDiff walk{*snapshot, doc, summary, services, &snapshot_ids, &current_ids};
     diff_walk_node(walk, id, 0);
     summary.id = id;
     summary.name = n->name;

@@ -155,7 +155,7 @@ CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
     if (!n) return std::unexpected(cmd_error(kCompare, "no such layer"));
     if (!focusable(doc, *n) || n->dev_status != DevStatus::readyForDev)
         return std::unexpected(cmd_error(kCompare, "compare a frame or section marked ready for dev"));
-    Json out = json_ser_dev_compare(dev_compare_changes(doc, n->id));
+    Json out = json_ser_dev_compare(dev_compare_changes(doc, n->id, *engine_context(ctx.engine).services));
     if (cmd_arg_bool_opt(args, "show").value_or(false)) {
         Json effect = Json::object();
         effect["id"] = static_cast<std::uint64_t>(n->id);

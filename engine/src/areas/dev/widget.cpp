@@ -224,7 +224,7 @@ std::expected<PluginSliceJob, CmdError> widget_render_job(Engine& e, TabId on, c
         if (widget_plugin_of(doc, widget) != m.id)
             return std::unexpected(
                 CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
-        if (auto drawn = widget_redraw(doc, widget, *outcome.widget); !drawn) return std::unexpected(std::move(drawn.error()));
+        if (auto drawn = widget_redraw(doc, widget, *outcome.widget, *eng.context().services); !drawn) return std::unexpected(std::move(drawn.error()));
         engine_doc_reconcile(doc, *before, eng.context());
         return Json(nullptr);
     };

@@ -121,7 +121,7 @@ Json widget_layer_props(const WidgetNode& node, bool is_root) {
     return p;
 }
 
-CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& node) {
+CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& node, const EngineServices& services) {
     Made made = kind_of(node);
     std::string name = node.name.empty() ? std::string(made.default_name) : node.name;
     auto id = doc_alloc_node_id(doc);
@@ -134,19 +134,19 @@ CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& nod
         if (auto placed = place_image(doc, layer, node); !placed) return placed;
     auto inserted = doc_insert_node(doc, std::move(layer), parent);
     if (!inserted) return std::unexpected(cmd_error_from_doc(inserted.error()));
-    if (auto applied = cmd_apply_props(kWidgetRender, doc, *id, widget_layer_props(node, false)); !applied) return applied;
+    if (auto applied = cmd_apply_props(kWidgetRender, doc, *id, widget_layer_props(node, false), services); !applied) return applied;
     for (const WidgetNode& child : node.children)
-        if (auto built = widget_build_layer(doc, *id, child); !built) return built;
+        if (auto built = widget_build_layer(doc, *id, child, services); !built) return built;
     return {};
 }
 
-CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render) {
+CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render, const EngineServices& services) {
     const Node* current = doc_node(doc, frame);
     if (!current) return std::unexpected(CmdError::no_such_node(frame));
     const std::vector<NodeId> old = current->children;
     for (NodeId child : old)
         if (auto removed = doc_remove_node(doc, child); !removed) return std::unexpected(cmd_error_from_doc(removed.error()));
-    if (auto applied = cmd_apply_props(kWidgetRender, doc, frame, widget_layer_props(render.root, true)); !applied)
+    if (auto applied = cmd_apply_props(kWidgetRender, doc, frame, widget_layer_props(render.root, true), services); !applied)
         return applied;
     Node* n = doc_node_mut_opt(doc, frame);
     if (!n) return std::unexpected(CmdError::no_such_node(frame));
@@ -154,7 +154,7 @@ CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render)
     if (!render.root.name.empty()) n->name = render.root.name;
     if (render.state) n->plugin_data_mut()[kWidgetStateKey] = render.state->get().dump();
     for (const WidgetNode& child : render.root.children)
-        if (auto built = widget_build_layer(doc, frame, child); !built) return built;
+        if (auto built = widget_build_layer(doc, frame, child, services); !built) return built;
     return {};
 }
 

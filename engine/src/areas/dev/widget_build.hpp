@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/plugin/widget.hpp"
 
 namespace zelto {
@@ -17,11 +18,14 @@ inline constexpr std::string_view kWidgetRender = "widget.render";
 // it doesn't name.
 Json widget_layer_props(const WidgetNode& node, bool is_root);
 
-// Makes the node's layer as the last child of `parent`, then its children's, in order.
-[[nodiscard]] CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& node);
+// Makes the node's layer as the last child of `parent`, then its children's, in order, with the services
+// of the engine it runs for.
+[[nodiscard]] CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& node,
+                                           const EngineServices& services);
 
 // Replaces the frame's children with the render's layers and applies the root to the frame (its
 // position stays). The frame must be this plugin's widget. A failure may leave layers half made.
-[[nodiscard]] CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render);
+[[nodiscard]] CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render,
+                                      const EngineServices& services);
 
 }  // namespace zelto

@@ -12,6 +12,8 @@
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 
@@ -138,7 +140,8 @@ CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args) {
             props.erase("cornerRadius");
             props.erase("cornerSmoothing");
         }
-        if (auto r = cmd_apply_props("edit.pasteProperties", doc, id, props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props("edit.pasteProperties", doc, id, props, *engine_context(ctx.engine).services); !r)
+            return std::unexpected(r.error());
     }
     return cmd_ok();
 }

@@ -22,6 +22,8 @@
 #include "areas/tools/draw/text_defaults.hpp"
 #include "zelto/text/text_metrics.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 
@@ -203,7 +205,8 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     auto ins = doc_insert_node(doc, std::move(rec), parent_id, index);
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
     if (props && props->is_object()) {
-        if (auto r = cmd_apply_props(kCreateCmd, doc, *id, *props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props(kCreateCmd, doc, *id, *props, *engine_context(ctx.engine).services); !r)
+            return std::unexpected(r.error());
         // The box was fitted by the sizing the text had before its props: one they make fixed keeps the given height.
         Node* made = doc_node_mut_opt(doc, *id);
         const TextData* td = made ? made->as<TextData>() : nullptr;

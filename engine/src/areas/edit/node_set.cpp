@@ -14,6 +14,8 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 namespace {
@@ -62,8 +64,9 @@ CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args) {
         if ((origin = tool_rotation_origin_custom(*ctx.tab))) pivots = prepare_pivots(*ctx.tab->document, *targets, *origin);
 
     Document& doc = ctx.doc();
+    const EngineServices& services = *engine_context(ctx.engine).services;
     for (NodeId id : *targets)
-        if (auto r = cmd_apply_props("node.set", doc, id, props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props("node.set", doc, id, props, services); !r) return std::unexpected(r.error());
 
     for (const Pivot& p : pivots) {
         const Point now = doc_node_world_transform(doc, p.id).apply(p.local);

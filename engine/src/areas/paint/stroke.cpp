@@ -8,6 +8,8 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 
@@ -31,8 +33,9 @@ CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {
     Json props = Json::object();
     props["widthProfile"] = std::move(value);
     Document& doc = ctx.doc();
+    const EngineServices& services = *engine_context(ctx.engine).services;
     for (NodeId id : *ids)
-        if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props, services); !r) return std::unexpected(r.error());
     return cmd_ok();
 }
 

@@ -249,7 +249,8 @@ CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args) {
     return cmd_ok();
 }
 
-void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double height) {
+void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double height,
+                               const EngineServices& services) {
     if (!std::isfinite(width) || !std::isfinite(height)) return;
     const Node* n = doc_node(doc, id);
     if (!n || !doc_kind_is_frame_like(n->kind)) return;
@@ -258,7 +259,7 @@ void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double he
     if (std::abs(n->width - width) < 1e-9 && std::abs(n->height - height) < 1e-9) return;
     doc.changed.clear();
     const Document before = doc;
-    if (cmd_node_resize(doc, id, width, height)) engine_doc_reconcile(doc, before);
+    if (cmd_node_resize(doc, id, width, height)) engine_doc_reconcile(doc, before, services);
 }
 
 }  // namespace zelto

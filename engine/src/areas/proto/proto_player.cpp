@@ -14,7 +14,6 @@
 #include "zelto/engine/routines/component_queries.hpp"
 #include "shared/node_scans.hpp"
 #include "zelto/engine/services.hpp"
-#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -25,11 +24,10 @@ bool is_kind(const Node* n) {
 }
 
 // Bound layers and linked styles take the new variable values.
-void refresh_bound(Document& doc) {
-    const EngineServices& s = engine_build_services();
+void refresh_bound(Document& doc, const EngineServices& s) {
     // Without an earlier version the pass keeps no index: these caches stay empty.
     EngineCaches none;
-    if (s.var_apply_bound_values) s.var_apply_bound_values(doc, nullptr, nullptr, none);
+    if (s.var_apply_bound_values) s.var_apply_bound_values(doc, nullptr, nullptr, s, none);
     if (s.style_apply_to_layers) s.style_apply_to_layers(doc, nullptr, nullptr);
 }
 
@@ -114,7 +112,7 @@ std::optional<VariableValue> doc_present_value_from_json(VariableType type, cons
 }
 
 bool doc_present_set_variable(Document& state, NodeId source, std::string_view variable, const Json& value,
-                             const std::optional<Expr>& expr) {
+                             const std::optional<Expr>& expr, const EngineServices& services) {
     const VariableList& vars = state.variables->variables;
     auto found = std::ranges::find_if(vars, [&](const Variable& v) { return v.id == variable || v.name == variable; });
     if (found == vars.end()) return false;
@@ -136,11 +134,12 @@ bool doc_present_set_variable(Document& state, NodeId source, std::string_view v
 
     Variable& target = state.variables.mut().variables.mut(index);
     for (auto& [mode, v] : target.values) v = *next;
-    refresh_bound(state);
+    refresh_bound(state, services);
     return true;
 }
 
-bool doc_present_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode) {
+bool doc_present_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode,
+                          const EngineServices& services) {
     const std::vector<Collection>& cols = state.variables->collections;
     auto c = std::ranges::find_if(cols, [&](const Collection& x) { return x.id == collection || x.name == collection; });
     if (c == cols.end() || c->modes.empty()) return false;
@@ -163,7 +162,7 @@ bool doc_present_set_mode(Document& state, NodeId frame, std::string_view collec
     targets.push_back(n->id);
     for (NodeId t : targets)
         if (Node* w = doc_node_mut_opt(state, t)) w->var_modes_mut()[collection_id] = mode_id;
-    refresh_bound(state);
+    refresh_bound(state, services);
     return true;
 }
 

@@ -98,10 +98,11 @@ CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
     auto ids = ctx.target_ids("text.set", args);
     if (!ids) return std::unexpected(ids.error());
     Document& doc = ctx.doc();
+    const EngineServices& services = *ctx.engine.context().services;
     Json props = Json::object();
     props["characters"] = *chars;
     for (NodeId id : *ids)
-        if (auto r = cmd_apply_props("text.set", doc, id, props); !r) return std::unexpected(r.error());
+        if (auto r = cmd_apply_props("text.set", doc, id, props, services); !r) return std::unexpected(r.error());
     return cmd_ok();
 }
 

@@ -186,12 +186,12 @@ Node* layer_for_writing(Document& doc, NodeId id) {
     return &doc_node_make_mut(*slot);
 }
 
-void apply_props(Document& doc, NodeId id, const Json& props) {
+void apply_props(Document& doc, NodeId id, const Json& props, const EngineServices& services) {
     const NodeRef* stored = doc.nodes.find(id);
     if (!stored) return;
     const NodeRef kept = *stored;
     const bool was_marked = doc.changed.contains(id);
-    (void)cmd_apply_props("variables", doc, id, props);
+    (void)cmd_apply_props("variables", doc, id, props, services);
     const Node* now = doc_node(doc, id);
     if (now && now->overrides() != kept->overrides()) {
         if (Node* n = layer_for_writing(doc, id)) n->set_overrides(kept->overrides());
@@ -315,7 +315,7 @@ void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair
 
 // Writes the bound values; true when only values were written (no trip through the property
 // table, which may write bindings or other layers).
-bool write_bound_values(Document& doc, const std::vector<NodeId>* scope) {
+bool write_bound_values(Document& doc, const std::vector<NodeId>* scope, const EngineServices& services) {
     if (doc.variables->variables.empty()) return true;
     std::vector<NodeId> layers;
     if (scope) {
@@ -351,7 +351,7 @@ bool write_bound_values(Document& doc, const std::vector<NodeId>* scope) {
         gather(*n, modes.of(id, *n), resolve, w);
         if (!w.props.empty()) {
             write_updates(doc, pending);
-            apply_props(doc, id, w.props);
+            apply_props(doc, id, w.props, services);
             props_written = true;
             n = doc_node(doc, id);
             if (!n) continue;
@@ -373,7 +373,9 @@ bool write_bound_values(Document& doc, const std::vector<NodeId>* scope) {
 
 }  // namespace
 
-void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) { (void)write_bound_values(doc, scope); }
+void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope, const EngineServices& services) {
+    (void)write_bound_values(doc, scope, services);
+}
 
 std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, const Document& previous,
                                                          EngineCaches& caches) {
@@ -446,15 +448,15 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
 }
 
 void var_apply_bound_values(Document& doc, const Document* previous, const std::vector<NodeId>* scope,
-                            EngineCaches& caches) {
+                            const EngineServices& services, EngineCaches& caches) {
     if (!scope && previous && !doc.variables->variables.empty()) {
         if (auto narrowed = var_values_only_scope(doc, *previous, caches)) {
             const NodeMap before = doc.nodes;
-            if (write_bound_values(doc, &*narrowed)) var_binding_index_carry(caches, before, doc.nodes);
+            if (write_bound_values(doc, &*narrowed, services)) var_binding_index_carry(caches, before, doc.nodes);
             return;
         }
     }
-    var_apply_bound_values(doc, scope);
+    var_apply_bound_values(doc, scope, services);
 }
 
 }  // namespace zelto

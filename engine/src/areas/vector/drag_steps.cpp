@@ -11,6 +11,8 @@
 #include "zelto/engine/vector/tool_ops.hpp"
 #include "areas/vector/topology.hpp"
 #include "areas/vector/width_edit.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 
@@ -62,7 +64,8 @@ std::expected<std::uint64_t, CmdError> vec_drag_add_width_point(Engine& e, DocTa
         if (const Node* n = doc_node(doc, layer))
             if (const auto& p = n->stroke().width_profile; p && !p->points.empty()) points = p->points;
         const std::uint64_t index = doc_width_insert_point(points, t);
-        if (auto w = vec_write_width_profile(doc, layer, points); !w) return std::unexpected(w.error());
+        if (auto w = vec_write_width_profile(doc, layer, points, *engine_context(e).services); !w)
+            return std::unexpected(w.error());
         return index;
     });
 }
@@ -153,7 +156,8 @@ CmdStatus vec_drag_retract_handles(Engine& e, DocTab& tab, NodeId layer, std::ui
 }
 
 CmdStatus vec_drag_width_profile(Engine& e, DocTab& tab, NodeId layer, std::span<const WidthPoint> points) {
-    return engine_gesture_reapply(e, &tab, [&](Document& doc) { return vec_write_width_profile(doc, layer, points); });
+    return engine_gesture_reapply(
+        e, &tab, [&](Document& doc) { return vec_write_width_profile(doc, layer, points, *engine_context(e).services); });
 }
 
 }  // namespace zelto

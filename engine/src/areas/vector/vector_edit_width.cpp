@@ -10,6 +10,8 @@
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/width_edit.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 
 namespace zelto {
 
@@ -81,7 +83,8 @@ CmdResult cmd_vec_width_point(const CmdCtx& ctx, const Json& args) {
             points.erase(points.begin() + static_cast<std::ptrdiff_t>(*i));
         }
     }
-    if (auto w = vec_write_width_profile(doc_mut(*tab), s->node, points); !w) return std::unexpected(w.error());
+    if (auto w = vec_write_width_profile(doc_mut(*tab), s->node, points, *engine_context(ctx.engine).services); !w)
+        return std::unexpected(w.error());
     if (auto& session = tab->vector_edit) session->width_point = index;
     ++tab->revision;
     return Json{{"index", index ? Json(*index) : Json(nullptr)}, {"points", points.size()}};

@@ -5,7 +5,8 @@
 
 namespace zelto {
 
-CmdStatus vec_write_width_profile(Document& doc, NodeId layer, std::span<const WidthPoint> points) {
+CmdStatus vec_write_width_profile(Document& doc, NodeId layer, std::span<const WidthPoint> points,
+                                  const EngineServices& services) {
     Json value = nullptr;
     if (!points.empty()) {
         value = Json::array();
@@ -14,7 +15,7 @@ CmdStatus vec_write_width_profile(Document& doc, NodeId layer, std::span<const W
             else value.push_back(Json::array({p.t, (1 - p.bias) * p.scale, (1 + p.bias) * p.scale}));
         }
     }
-    return cmd_apply_props("vector.edit.widthPoint", doc, layer, Json{{"widthProfile", std::move(value)}});
+    return cmd_apply_props("vector.edit.widthPoint", doc, layer, Json{{"widthProfile", std::move(value)}}, services);
 }
 
 std::optional<std::pair<bool, double>> vec_width_side_offset(std::span<const Polyline> polylines, double t, Point p) {

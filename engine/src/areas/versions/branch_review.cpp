@@ -11,6 +11,7 @@
 #include "zelto/engine/tree_diff.hpp"
 #include "areas/text/text_proto_routines.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 
@@ -52,9 +53,10 @@ std::optional<Json> first_put_value(const ThreeWayDiff& diff, const std::vector<
     return std::nullopt;
 }
 
-ReviewSide review_side(const ThreeWayDiff& diff, MergeSide side, const Document& base, const Document& doc) {
+ReviewSide review_side(const ThreeWayDiff& diff, MergeSide side, const Document& base, const Document& doc,
+                       const EngineServices& services) {
     ReviewSide out;
-    CompareResult layers = diff_documents(base, doc);
+    CompareResult layers = diff_documents(base, doc, services);
     out.layers = std::move(layers.changes);
     out.truncated = layers.truncated;
     const StoreEntryAt stored = [&](const Entry& entry) { return collab_value_at(diff.base, collab_entry_key(entry)); };
@@ -66,10 +68,11 @@ ReviewSide review_side(const ThreeWayDiff& diff, MergeSide side, const Document&
 // The branch's and the main file's texts of a layer property they both changed: the main file's layer
 // against the same layer with the branch's changes applied.
 std::pair<std::string, std::string> property_texts(const BranchStore& store, const ThreeWayDiff& diff,
-                                                   const MergeConflict& c, NodeId id, const Document& main) {
+                                                   const MergeConflict& c, NodeId id, const Document& main,
+                                                   const EngineServices& services) {
     const Document with_branch = store.apply_side_changes(diff, main, MergeSide::branch, c.branch_indices);
     if (doc_node(main, id) && doc_node(with_branch, id)) {
-        const std::vector<PropertyChange> props = diff_node_properties(main, with_branch, id);
+        const std::vector<PropertyChange> props = diff_node_properties(main, with_branch, id, services);
         if (!props.empty()) {
             std::vector<std::string> branch, mine;
             for (const PropertyChange& p : props) {
@@ -83,7 +86,7 @@ std::pair<std::string, std::string> property_texts(const BranchStore& store, con
 }
 
 BranchConflict branch_conflict_info(const BranchStore& store, const ThreeWayDiff& diff, const MergeConflict& c,
-                                    const BranchReviewDocs& docs) {
+                                    const BranchReviewDocs& docs, const EngineServices& services) {
     BranchConflict out;
     out.key = collab_conflict_key_text(c.key);
     auto layer_name = [&](NodeId id) { return branch_layer_name(docs.main.get(), docs.head.get(), docs.base.get(), id); };
@@ -91,7 +94,7 @@ BranchConflict branch_conflict_info(const BranchStore& store, const ThreeWayDiff
         out.id = prop->id;
         out.name = layer_name(prop->id);
         out.property = prop->prop == NodeProp::parent ? std::string(kBranchReviewPlaceLabel) : branch_review_label(prop->prop);
-        std::tie(out.branch, out.main) = property_texts(store, diff, c, prop->id, *docs.main);
+        std::tie(out.branch, out.main) = property_texts(store, diff, c, prop->id, *docs.main, services);
     } else if (const auto* layer = std::get_if<LayerConflictKey>(&c.key)) {
         out.id = layer->id;
         out.name = layer_name(layer->id);
@@ -140,9 +143,11 @@ std::expected<BranchReview, CmdError> file_branch_review_with(const Engine& e, s
     out.id = r.id;
     out.name = r.name;
     out.state = r.state;
-    out.branch = review_side(*diff, MergeSide::branch, *docs->base, *docs->head);
-    out.main = review_side(*diff, MergeSide::main, *docs->base, *docs->main);
-    for (const MergeConflict& c : diff->conflicts) out.conflicts.push_back(branch_conflict_info(store, *diff, c, *docs));
+    const EngineServices& services = *e.context().services;
+    out.branch = review_side(*diff, MergeSide::branch, *docs->base, *docs->head, services);
+    out.main = review_side(*diff, MergeSide::main, *docs->base, *docs->main, services);
+    for (const MergeConflict& c : diff->conflicts)
+        out.conflicts.push_back(branch_conflict_info(store, *diff, c, *docs, services));
     return out;
 }
 

@@ -9,9 +9,11 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -42,7 +44,7 @@ TEST(NewEmptyDocument, OnePageCurrentAndNothingShared) {
 TEST(EngineTabs, NewTabFitsItsPage) {
     // No pages: a first page is added; an empty page sits at zoom 1 around (500, 300).
     Document bare;
-    DocTab t = engine_tab_new(std::move(bare), std::nullopt);
+    DocTab t = engine_tab_new(std::move(bare), std::nullopt, engine_build_services());
     ASSERT_EQ(t.document->pages.size(), 1u);
     EXPECT_EQ(t.page, t.document->pages[0]);
     EXPECT_EQ(t.viewport.zoom, 1);
@@ -55,7 +57,7 @@ TEST(EngineTabs, NewTabFitsItsPage) {
     // A single point is centred at zoom 1.
     Document point = new_empty_document("p");
     add_rect(point, 40, 60, 0, 0);
-    DocTab tp = engine_tab_new(std::move(point), std::nullopt);
+    DocTab tp = engine_tab_new(std::move(point), std::nullopt, engine_build_services());
     EXPECT_EQ(tp.viewport.zoom, 1);
     EXPECT_EQ(tp.viewport.cx, 40);
     EXPECT_EQ(tp.viewport.cy, 60);
@@ -63,17 +65,17 @@ TEST(EngineTabs, NewTabFitsItsPage) {
     // Huge content: never below 0.02. Small content: never above 1.
     Document huge = new_empty_document("h");
     add_rect(huge, 0, 0, 1e7, 1e7);
-    EXPECT_EQ(engine_tab_new(std::move(huge), std::nullopt).viewport.zoom, 0.02);
+    EXPECT_EQ(engine_tab_new(std::move(huge), std::nullopt, engine_build_services()).viewport.zoom, 0.02);
     Document small = new_empty_document("s");
     add_rect(small, 0, 0, 10, 10);
-    DocTab ts = engine_tab_new(std::move(small), "x.zelto");
+    DocTab ts = engine_tab_new(std::move(small), "x.zelto", engine_build_services());
     EXPECT_EQ(ts.viewport.zoom, 1);
     EXPECT_EQ(ts.viewport.cx, 5);
     EXPECT_EQ(ts.file, "x.zelto");
     // 1072 / 2000 across, 672 / 500 down: the narrower wins.
     Document mid = new_empty_document("m");
     add_rect(mid, 0, 0, 2000, 500);
-    EXPECT_DOUBLE_EQ(engine_tab_new(std::move(mid), std::nullopt).viewport.zoom, 1072.0 / 2000.0);
+    EXPECT_DOUBLE_EQ(engine_tab_new(std::move(mid), std::nullopt, engine_build_services()).viewport.zoom, 1072.0 / 2000.0);
 }
 
 TEST(EngineTabs, EachEngineNumbersItsOwnTabsAndNeverReusesAnId) {
@@ -82,8 +84,8 @@ TEST(EngineTabs, EachEngineNumbersItsOwnTabsAndNeverReusesAnId) {
     EXPECT_EQ(b.tabs()[0].id, a.tabs()[0].id) << "one engine's tabs don't move another's numbering";
     const std::uint64_t closed = b.tabs()[0].id;
     engine_drop_tabs(b);
-    engine_add_tab(b, engine_tab_new(new_empty_document("c"), std::nullopt));
-    engine_add_tab(b, engine_tab_new(new_empty_document("d"), std::nullopt));
+    engine_add_tab(b, engine_tab_new(new_empty_document("c"), std::nullopt, *b.context().services));
+    engine_add_tab(b, engine_tab_new(new_empty_document("d"), std::nullopt, *b.context().services));
     EXPECT_GT(b.tabs()[0].id, closed);
     EXPECT_GT(b.tabs()[1].id, b.tabs()[0].id);
     EXPECT_EQ(a.tabs()[0].id, closed);
@@ -175,7 +177,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     e.tabs()[0].viewport.rulers = true;
     const Json first_status = engine_status_json(e, e.tabs()[0].id);
     const TabId first = e.tabs()[0].id;
-    const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
+    const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services)).id;
     engine_show_tab(e, 1);
 
     Json want = first_status;
@@ -201,7 +203,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
 
 TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
     Engine e = engine_new_with_document(new_empty_document("a"));
-    engine_add_tab(e, engine_tab_new(new_empty_document("b"), "b.zelto"));  // has a file: left alone
+    engine_add_tab(e, engine_tab_new(new_empty_document("b"), "b.zelto", *e.context().services));  // has a file: left alone
     const DocPtr b_before = e.tabs()[1].document;
     engine_set_dark_theme(e, true);
     const float dark = 30.0f / 255.0f;

@@ -11,6 +11,7 @@
 #include "live_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "core/post_edit.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -20,7 +21,7 @@ using test::add_rect;
 // The engine's callback: the ids the last batch changed are marked, then the pass runs.
 void reconcile_post_edit(Document& doc, const Document& before, const std::set<NodeId>& changed) {
     for (NodeId id : changed) doc.changed.insert(id);
-    engine_doc_reconcile(doc, before);
+    engine_doc_reconcile(doc, before, engine_build_services());
 }
 const PostEditFn kReconcile = reconcile_post_edit;
 
@@ -37,7 +38,7 @@ Row make_row() {
     r.b = add_rect(r.doc, 0, 0, 10, 10, r.frame);
     r.c = add_rect(r.doc, 0, 0, 10, 10, r.frame);
     const Document before = doc_document_clone(r.doc);
-    engine_doc_reconcile(r.doc, before);
+    engine_doc_reconcile(r.doc, before, engine_build_services());
     r.doc.changed.clear();
     return r;
 }
@@ -47,7 +48,7 @@ Document edited(const Document& from, const std::function<void(Document&)>& chan
     Document d = from;
     d.changed.clear();
     change(d);
-    engine_doc_reconcile(d, from);
+    engine_doc_reconcile(d, from, engine_build_services());
     return d;
 }
 

@@ -100,7 +100,8 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
     const NodeId synced = add_rect(doc, 40, 0, 10, 10);
     settle();
     Calls::log.clear();
-    services.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>* scope, EngineCaches&) {
+    services.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>* scope, const EngineServices&,
+                                         EngineCaches&) {
         Calls::log.push_back(scope ? "vars " + std::to_string(scope->size()) : "vars all");
     };
     services.style_apply_to_layers = [](Document&, const Document*, const std::vector<NodeId>* scope) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "core/post_edit.hpp"
 
@@ -14,7 +15,7 @@ struct Versions {
     Document doc;
     Document prev;
     void settle() {
-        engine_doc_reconcile(doc, prev);
+        engine_doc_reconcile(doc, prev, engine_build_services());
         prev = doc_document_clone(doc);
         doc.changed.clear();
         prev.changed.clear();
@@ -26,7 +27,7 @@ TEST(PostEdit, NothingChangedIsNothingDone) {
     add_rect(v.doc, 0, 0, 1, 1);
     v.settle();
     Document before = doc_document_clone(v.doc);
-    engine_doc_reconcile(v.doc, v.prev);
+    engine_doc_reconcile(v.doc, v.prev, engine_build_services());
     EXPECT_TRUE(v.doc.nodes.find(2)->same(*before.nodes.find(2)));
     EXPECT_TRUE(v.doc.changed.empty());
 }
@@ -63,7 +64,7 @@ TEST(PostEdit, GroupsFollowTheirChildrenAndEmptyOnesGo) {
     EXPECT_DOUBLE_EQ(doc_node(v.doc, outer)->width, 10);
 
     ASSERT_TRUE(doc_remove_node(v.doc, a));
-    engine_doc_reconcile(v.doc, v.prev);
+    engine_doc_reconcile(v.doc, v.prev, engine_build_services());
     EXPECT_FALSE(doc_node(v.doc, inner));
     EXPECT_FALSE(doc_node(v.doc, outer));
     EXPECT_TRUE(v.doc.changed.empty());
@@ -107,7 +108,7 @@ TEST(PostEdit, AutoLayoutKeepsUntouchedChildrenShared) {
     EXPECT_DOUBLE_EQ(doc_node(v.doc, b)->transform.e(), 30);  // padding 10, width 10, gap 10
     // Widening the last child moves nothing else: the others stay shared with the earlier version.
     doc_node_mut_opt(v.doc, c)->width = 50;
-    engine_doc_reconcile(v.doc, v.prev);
+    engine_doc_reconcile(v.doc, v.prev, engine_build_services());
     EXPECT_TRUE(v.doc.nodes.find(a)->same(*v.prev.nodes.find(a)));
     EXPECT_TRUE(v.doc.nodes.find(b)->same(*v.prev.nodes.find(b)));
     EXPECT_TRUE(v.doc.changed.empty());

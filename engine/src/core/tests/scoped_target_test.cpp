@@ -31,6 +31,7 @@
 #include "zelto/engine/vector/session_edit.hpp"
 #include "current_tab_tools.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -67,7 +68,7 @@ struct TwoTabs : ::testing::Test {
         e = engine_new_with_document(std::move(one));
         Document two = new_empty_document("Two");
         r2 = add_rect(two, 0, 0, 10, 10);
-        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt)).id;
+        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services)).id;
         first = e.tabs()[0].id;
         engine_show_tab(e, 0);
         test::add_test_commands(e);
@@ -158,7 +159,7 @@ TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     {
         CurrentTabGuard guard(e);
         engine_show_tab(e, 1);
-        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt));
+        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt, *e.context().services));
         engine_show_tab(e, 2);
     }
     EXPECT_EQ(e.active_tab()->id, first);
@@ -187,7 +188,7 @@ struct DragOnTwoTabs : PointerFixture {
         a = rect(0, 0, 10, 10);
         Document two = new_empty_document("Two");
         b = add_rect(two, 0, 0, 10, 10);
-        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt));
+        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services));
         engine_show_tab(e, 0);
         test::add_test_commands(e);
         add_failing_switches(e);

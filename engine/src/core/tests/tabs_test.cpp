@@ -7,6 +7,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -69,14 +70,14 @@ TEST(Viewport, OpenedTabFitsLikeZoomToPage) {
     Document far = new_empty_document("far");
     add_rect(far, 1e308, 0, 1e308, 10);
     ASSERT_TRUE(std::isinf(doc_children_bounds(far, far.pages[0]).value().x1));
-    const Viewport vp = engine_tab_new(std::move(far), std::nullopt).viewport;
+    const Viewport vp = engine_tab_new(std::move(far), std::nullopt, engine_build_services()).viewport;
     EXPECT_TRUE(std::isfinite(vp.cx));
     EXPECT_TRUE(std::isfinite(vp.cy));
     EXPECT_EQ(vp.zoom, 0.02);
 
     Document plain = new_empty_document("plain");
     add_rect(plain, 0, 0, 2000, 100);
-    DocTab tab = engine_tab_new(std::move(plain), std::nullopt);
+    DocTab tab = engine_tab_new(std::move(plain), std::nullopt, engine_build_services());
     const Viewport opened = tab.viewport;
     tab.viewport = Viewport{};
     engine_tab_fit_page(tab);
@@ -88,7 +89,7 @@ TEST(Viewport, OpenedTabFitsLikeZoomToPage) {
 TEST(TabPreview, EnterAndLeave) {
     Document doc = new_empty_document("now");
     NodeId r = add_rect(doc, 0, 0, 1, 1);
-    DocTab tab = engine_tab_new(std::move(doc), std::nullopt);
+    DocTab tab = engine_tab_new(std::move(doc), std::nullopt, engine_build_services());
     tab.selection = {r};
     const DocPtr now = tab.document;
     Document old = new_empty_document("then");
@@ -103,7 +104,7 @@ TEST(TabPreview, EnterAndLeave) {
 }
 
 TEST(TabSavedState, MarkSavedAndUnsaved) {
-    DocTab tab = engine_tab_new(new_empty_document("n"), std::nullopt);
+    DocTab tab = engine_tab_new(new_empty_document("n"), std::nullopt, engine_build_services());
     engine_tab_mark_unsaved(tab);
     EXPECT_NE(tab.saved, tab.document);
     EXPECT_EQ(tab.saved->name, "n");
@@ -120,7 +121,7 @@ TEST(Guides, SelectedGuideMustStillExist) {
     NodeId frame = *doc_create_node(doc, doc.pages[0], FrameKind{}, "Frame", 0, 0, 100, 50);
     doc_node_mut_opt(doc, frame)->guides_mut() = {Guide{true, 10}};
     NodeId group = *doc_create_node(doc, doc.pages[0], GroupKind{}, "Group", 0, 0, 10, 10);
-    DocTab tab = engine_tab_new(std::move(doc), std::nullopt);
+    DocTab tab = engine_tab_new(std::move(doc), std::nullopt, engine_build_services());
     tab.selected_guide = std::pair<NodeId, std::size_t>{frame, 0};
     EXPECT_EQ(engine_selected_guide(tab), tab.selected_guide);
     tab.selected_guide = std::pair<NodeId, std::size_t>{frame, 1};

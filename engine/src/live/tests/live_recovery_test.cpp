@@ -31,6 +31,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -59,7 +60,7 @@ struct Recovering : LiveFixture {
     CmdResult recover(const Json& args, Document copy) {
         return live_recover_file(CmdCtx(e, e.active_tab()), args, [&](const std::string& path) -> std::expected<DocTab, CmdError> {
             EXPECT_EQ(path, "copy.zelto");
-            return engine_tab_new(std::move(copy), std::nullopt);
+            return engine_tab_new(std::move(copy), std::nullopt, *e.context().services);
         });
     }
     // The rejoin is welcomed with the whole file.

@@ -16,7 +16,6 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tree_diff.hpp"
-#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 
@@ -161,9 +160,10 @@ void compare_items(std::vector<PropertyChange>& out, std::string_view section, c
     compare_rows(out, section, was_weight, now_weight);
 }
 
-void compare_sections(std::vector<PropertyChange>& out, const Document& before, const Document& after, NodeId id) {
-    // The inspector lies above the shared routines: a build without it compares the layer facts alone.
-    const auto sections = engine_build_services().inspect_sections;
+void compare_sections(std::vector<PropertyChange>& out, const Document& before, const Document& after, NodeId id,
+                      const EngineServices& services) {
+    // The inspector lies above the shared routines: an engine without it compares the layer facts alone.
+    const auto sections = services.inspect_sections;
     if (!sections) return;
     const std::vector<InspectSection> was = sections(before, id);
     const std::vector<InspectSection> now = sections(after, id);
@@ -234,13 +234,14 @@ std::string diff_quote_text(std::string_view text) {
     return fmt::format("\u201c{}{}\u201d", cut, more ? "\u2026" : "");
 }
 
-std::vector<PropertyChange> diff_node_properties(const Document& before, const Document& after, NodeId layer) {
+std::vector<PropertyChange> diff_node_properties(const Document& before, const Document& after, NodeId layer,
+                                                 const EngineServices& services) {
     DiffSiblingPlaces siblings;
-    return diff_node_properties(before, after, layer, siblings);
+    return diff_node_properties(before, after, layer, services, siblings);
 }
 
 std::vector<PropertyChange> diff_node_properties(const Document& before, const Document& after, NodeId layer,
-                                                 DiffSiblingPlaces& siblings) {
+                                                 const EngineServices& services, DiffSiblingPlaces& siblings) {
     std::vector<PropertyChange> out;
     const Node* b = doc_node(before, layer);
     const Node* a = doc_node(after, layer);
@@ -287,7 +288,7 @@ std::vector<PropertyChange> diff_node_properties(const Document& before, const D
                 diff_push_layer_property(out, std::string_view(k).substr(0, k.find('#')), component_value_text(bi->props, k),
                                          component_value_text(ai->props, k));
         }
-    compare_sections(out, before, after, layer);
+    compare_sections(out, before, after, layer, services);
     return out;
 }
 

@@ -75,7 +75,7 @@ void walk_node(TreeDiff& walk, NodeId layer, std::uint64_t depth, const Node* no
     if (depth > kDiffMaxDepth || walk.summary.truncated || !now) return;
     // A shared record under a shared parent has neither changed nor moved among its siblings.
     if (now != was || !parent_same) {
-        auto props = diff_node_properties(walk.before, walk.after, layer, walk.siblings);
+        auto props = diff_node_properties(walk.before, walk.after, layer, walk.services, walk.siblings);
         if (!props.empty())
             diff_push_change(walk.summary, {layer, now->name, std::string(layer_type_name(now->kind)),
                                             ChangeKind::changed, depth, 1, std::move(props)});
@@ -107,12 +107,12 @@ void diff_walk_node(TreeDiff& walk, NodeId layer, std::uint64_t depth) {
     walk_node(walk, layer, depth, now, doc_node(walk.before, layer), parent_same);
 }
 
-CompareResult diff_documents(const Document& before, const Document& after) {
+CompareResult diff_documents(const Document& before, const Document& after, const EngineServices& services) {
     CompareResult summary;
     summary.id = 0;
     summary.name = after.name;
     summary.snapshot = true;
-    TreeDiff walk{before, after, summary};
+    TreeDiff walk{before, after, summary, services};
     for (NodeId page : after.pages) {
         if (summary.truncated) break;
         if (doc_node(before, page))

@@ -20,7 +20,8 @@ CmdError bad(std::string_view cmd, std::string msg) { return CmdError::invalid_p
 
 }  // namespace
 
-CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const Json& props) {
+CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const Json& props,
+                          const EngineServices& services) {
     struct Pair {
         std::string key;
         const Json* value;
@@ -39,7 +40,7 @@ CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const 
             continue;
         }
         if (!p.row->apply) continue;
-        if (auto r = p.row->apply(PropCall{cmd, doc, id, props, p.key, *p.value}); !r) return r;
+        if (auto r = p.row->apply(PropCall{cmd, doc, id, props, p.key, *p.value, services}); !r) return r;
     }
     if (!unknown.empty()) {
         std::string list;

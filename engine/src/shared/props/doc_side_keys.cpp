@@ -12,7 +12,6 @@
 #include "shared/props/prop_values.hpp"
 
 #include "doc_side_keys.hpp"
-#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 
@@ -39,9 +38,9 @@ void set_plugin_data(std::map<std::string, std::string>& m, const Json& v) {
 
 [[nodiscard]] CmdStatus fail(const PropCall& c, std::string msg) { return std::unexpected(prop_bad(c.cmd, std::move(msg))); }
 
-// Style links: the style's values are copied onto the layer, by the styles when the build has them.
+// Style links: the style's values are copied onto the layer, by the styles when the engine has them.
 CmdStatus style_link(const PropCall& c, std::string_view slot) {
-    const auto apply = engine_build_services().style_apply_to_node;
+    const auto apply = c.services.style_apply_to_node;
     if (!apply) return std::unexpected(CmdError::unavailable(std::string(c.cmd), "this build has no styles"));
     return apply(c.doc, c.id, slot, prop_text_or_number(c.value));
 }

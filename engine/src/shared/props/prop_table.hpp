@@ -11,6 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "shared/props/prop_values.hpp"
 
 namespace zelto {
@@ -25,6 +26,7 @@ struct PropCall {
     const Json& props;  // the whole object, for keys that read others (`start`, `end`)
     const std::string& key;  // as the caller spelled it
     const Json& value;
+    const EngineServices& services;  // of the engine the call runs for: style links come from its table
 };
 
 using PropApply = CmdStatus (*)(const PropCall& call);

@@ -7,6 +7,7 @@
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "shared/props/layout_props.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(LayoutProps, GridCountsAndTracks) {
     Json many = Json::object();
     many["rowTracks"] = Json::array();
     for (int i = 0; i < 1500; ++i) many["rowTracks"].push_back(10);
-    ASSERT_TRUE(cmd_apply_props("node.set", doc, frame, many));
+    ASSERT_TRUE(cmd_apply_props("node.set", doc, frame, many, engine_build_services()));
     EXPECT_EQ(al(frame).grid_rows, 1000u);
     EXPECT_EQ(al(frame).row_tracks.size(), 1000u);
 

@@ -7,6 +7,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/tree_diff.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -42,7 +43,7 @@ struct TreeDiffs : test::EngineFixture {
     }
     void set(NodeId id, const Json& props) { run("node.set", args_of({{"ids", ids({id})}, {"props", props}})); }
     Node& write(NodeId id) { return *doc_node_mut_opt(doc_mut(tab()), id); }
-    CompareResult since(const DocPtr& before) { return diff_documents(*before, doc()); }
+    CompareResult since(const DocPtr& before) { return diff_documents(*before, doc(), engine_build_services()); }
 };
 
 TEST_F(TreeDiffs, EachLayerPropertyReadsAsItsOwnChange) {
@@ -118,7 +119,7 @@ TEST_F(TreeDiffs, EachLayerPropertyReadsAsItsOwnChange) {
 
 TEST_F(TreeDiffs, TwoEqualDocumentsGiveNothing) {
     make("rectangle");
-    const CompareResult r = diff_documents(doc(), doc());
+    const CompareResult r = diff_documents(doc(), doc(), engine_build_services());
     EXPECT_TRUE(r.changes.empty());
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(r.snapshot);
@@ -129,7 +130,7 @@ TEST_F(TreeDiffs, TwoEqualDocumentsGiveNothing) {
     const NodeId rect = make("rectangle", 20);
     const DocPtr with = tab().document;
     write(rect).name = "Rectangle";
-    EXPECT_TRUE(diff_documents(*with, doc()).changes.empty());
+    EXPECT_TRUE(diff_documents(*with, doc(), engine_build_services()).changes.empty());
     EXPECT_EQ(since(before).added, 1u);
 }
 
@@ -210,7 +211,7 @@ TEST_F(TreeDiffs, AddedAndRemovedLayersAreReportedWholeOnce) {
     ASSERT_EQ(pages.changes.size(), 1u);
     EXPECT_EQ(pages.changes[0].id, page);
     EXPECT_EQ(pages.changes[0].depth, 0u);
-    EXPECT_EQ(diff_documents(doc(), *one_page).changes[0].change, ChangeKind::removed);
+    EXPECT_EQ(diff_documents(doc(), *one_page, engine_build_services()).changes[0].change, ChangeKind::removed);
 }
 
 TEST_F(TreeDiffs, InstancesCompareTheirComponentAndProperties) {

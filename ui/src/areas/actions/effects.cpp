@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "actions/layer_rename.hpp"
@@ -134,8 +135,8 @@ void present_options(WindowFrame wf, const Json& args) {
 }
 
 // A new player at the effect's start, the stored options copied in.
-std::unique_ptr<PresentState> presentation_from(const PresentOptions& o, NodeId start) {
-    auto p = std::make_unique<PresentState>(present_new(start));
+std::unique_ptr<PresentState> presentation_from(const PresentOptions& o, NodeId start, const EngineServices& services) {
+    auto p = std::make_unique<PresentState>(present_new(start, services));
     p->device_frame = o.device_frame;
     p->comments_shown = o.comments;
     p->hotspot_hints = o.hotspot_hints;
@@ -148,7 +149,7 @@ void preview(WindowFrame wf, const Json& args) {
     auto start = effect_node_id(args, "start");
     if (!start) return;
     auto p = std::make_unique<PreviewPane>();
-    p->player = present_new(*start);
+    p->player = present_new(*start, *wf.app.engine.context().services);
     if (const DocTab* tab = wf.tab()) {
         p->doc_key = tab->id;
         if (!tab->selection.empty()) p->followed = doc_top_frame_of(*tab->document, tab->selection.front());
@@ -239,7 +240,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");
         if (!start) return;
-        w.present.presentation = presentation_from(w.present.present_options, *start);
+        w.present.presentation = presentation_from(w.present.present_options, *start, *ui.engine.context().services);
     } else if (name == "preview") {
         preview(wf, args);
     } else if (name == "preview.close") {

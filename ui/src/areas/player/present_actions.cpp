@@ -198,15 +198,16 @@ bool present_run_action(PresentState& s, const Action& action, NodeId source, st
                 present_refresh(s);
                 return true;
             } else if constexpr (std::is_same_v<A, ActionSetVariable>) {
-                if (!s.working_document) return false;
+                if (!s.working_document || !s.services) return false;
                 if (!doc_present_set_variable(*s.working_document, source, a.variable, a.value.json(),
-                                             a.expr))
+                                             a.expr, *s.services))
                     return false;
                 present_refresh(s);
                 return true;
             } else if constexpr (std::is_same_v<A, ActionSetVariableMode>) {
-                if (!s.working_document) return false;
-                if (!doc_present_set_mode(*s.working_document, s.current_frame, a.collection, a.mode)) return false;
+                if (!s.working_document || !s.services) return false;
+                if (!doc_present_set_mode(*s.working_document, s.current_frame, a.collection, a.mode, *s.services))
+                    return false;
                 present_refresh(s);
                 return true;
             } else {

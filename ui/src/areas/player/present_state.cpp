@@ -36,8 +36,9 @@ void shown(PresentState& s, NodeId frame, double now) {
 
 }  // namespace
 
-PresentState present_new(NodeId start) {
+PresentState present_new(NodeId start, const EngineServices& services) {
     PresentState s;
+    s.services = &services;
     s.current_frame = start;
     s.start_frame = start;
     return s;
@@ -145,8 +146,9 @@ void present_refresh(PresentState& s) {
         return;
     }
     Document live = *s.working_document;
-    if (s.responsive_size)
-        proto_fit_layer_to_screen(live, s.current_frame, s.responsive_size->first, s.responsive_size->second);
+    if (s.responsive_size && s.services)
+        proto_fit_layer_to_screen(live, s.current_frame, s.responsive_size->first, s.responsive_size->second,
+                                  *s.services);
     doc_present_prepare_instances(live);
     present_fixed_children_last(live);
     s.uses_gamepad = doc_uses_gamepad_keys(live);

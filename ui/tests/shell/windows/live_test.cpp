@@ -22,6 +22,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "shell/windows/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -61,8 +62,8 @@ struct LivePump : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         menu = tab().id;
-        b = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("B"), std::nullopt)).id;
-        c = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("C"), std::nullopt)).id;
+        b = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("B"), std::nullopt, *ui.engine.context().services)).id;
+        c = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("C"), std::nullopt, *ui.engine.context().services)).id;
         SecondaryWindow w;
         w.id = 1;
         w.tabs = {b};

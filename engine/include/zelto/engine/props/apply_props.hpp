@@ -7,12 +7,15 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
 // Applies every key of `props` to the node, sizes first, then the rest, then rotation, then x and y.
-// Unknown keys are applied around and reported together at the end.
-[[nodiscard]] CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const Json& props);
+// Unknown keys are applied around and reported together at the end. Style links go through the
+// services of the engine the call runs for.
+[[nodiscard]] CmdStatus cmd_apply_props(std::string_view cmd, Document& doc, NodeId id, const Json& props,
+                                        const EngineServices& services);
 
 // An enumeration word given as text, trimmed and rewritten to lower camel case ("Space between",
 // "SPACE_BETWEEN" → "spaceBetween"); none for a value that is not text.

@@ -3,7 +3,7 @@
 // change swaps, setting variables and modes in the player's state document, which conditional block
 // runs, the interactions instances play with and the hotspots of a frame. Plain functions over the
 // player's own documents, and fitting the shown frame to a screen: nothing here reaches a tab, its
-// undo stack or the command log.
+// undo stack or the command log. What a change derives comes from the services of the player's engine.
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +11,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
@@ -32,11 +33,12 @@ void doc_present_remember_sections(const Document& doc, NodeId frame, SectionMem
 std::optional<NodeId> doc_present_change_to_target(const Document& doc, NodeId source, NodeId dest);
 // Sets the variable (id or name) in every mode, from the expression or else the literal; true when set.
 bool doc_present_set_variable(Document& state, NodeId source, std::string_view variable, const Json& value,
-                             const std::optional<Expr>& expr);
+                             const std::optional<Expr>& expr, const EngineServices& services);
 std::optional<VariableValue> doc_present_value_from_json(VariableType type, const Json& value);
 // Chooses the mode (id first, then name) of the collection (id or name) on the frame's page and on
 // the page's children that choose a mode of it themselves; true when set.
-bool doc_present_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode);
+bool doc_present_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode,
+                          const EngineServices& services);
 // Copies of the actions of the first block without condition or whose condition is true.
 std::vector<Action> doc_present_pick_block(const Document& doc, NodeId source,
                                           const std::vector<ConditionalBlock>& blocks);
@@ -46,6 +48,7 @@ void doc_present_prepare_instances(Document& presented);
 std::vector<Hotspot> doc_present_hotspots(const Document& doc, NodeId frame);
 // Resizes a presented frame-like layer to the screen (each side 1..100,000) and brings everything
 // derived up to date; anything else, a non-finite size or a size it already has changes nothing.
-void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double height);
+void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double height,
+                               const EngineServices& services);
 
 }  // namespace zelto

@@ -6,6 +6,7 @@
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -228,14 +229,14 @@ TEST_F(DevSections, CompareStopsAtTwoThousandAndWithoutSnapshot) {
     Document& d = doc_mut(tab());
     for (int i = 0; i < 2100; ++i) (void)doc_create_node(d, f, RectangleKind{}, "R", 0, 0, 1, 1);
     edit(f).dev_changed = true;
-    const CompareResult r = dev_compare_changes(doc(), f);
+    const CompareResult r = dev_compare_changes(doc(), f, engine_build_services());
     EXPECT_TRUE(r.snapshot);
     EXPECT_EQ(r.changes.size(), 2000u);
     EXPECT_TRUE(r.truncated);
     EXPECT_EQ(r.added + r.removed + r.modified, 2000u);
 
     doc_mut(tab()).dev_snapshots.mut().erase(f);
-    const CompareResult none = dev_compare_changes(doc(), f);
+    const CompareResult none = dev_compare_changes(doc(), f, engine_build_services());
     EXPECT_TRUE(none.changed);
     EXPECT_FALSE(none.snapshot);
     EXPECT_TRUE(none.changes.empty());

@@ -14,6 +14,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/testkit/image_bytes.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(WidgetLayers, ARedrawReplacesTheChildrenAndResetsTheFrame) {
     WidgetNode picture = node_of(WidgetKind::image);
     picture.data = "\n  " + png_base64(2, 3) + " \r\n";
     r.root.children = {button, box, picture};
-    ASSERT_TRUE(widget_redraw(d(), widget, r));
+    ASSERT_TRUE(widget_redraw(d(), widget, r, engine_build_services()));
 
     const Node& w = node(widget);
     EXPECT_FALSE(w.locked);
@@ -138,7 +139,7 @@ TEST_F(WidgetLayers, ARedrawReplacesTheChildrenAndResetsTheFrame) {
     WidgetRender again = r;
     again.state.reset();
     again.root.name = "Renamed";
-    ASSERT_TRUE(widget_redraw(d(), widget, again));
+    ASSERT_TRUE(widget_redraw(d(), widget, again, engine_build_services()));
     const std::vector<NodeId> second = kids(widget);
     ASSERT_EQ(second.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(first[i], second[i]);
@@ -167,7 +168,7 @@ TEST_F(WidgetLayers, ImageRefusals) {
         WidgetNode picture = node_of(WidgetKind::image);
         picture.data = c.data;
         r.root.children = {picture};
-        auto drawn = widget_redraw(d(), widget, r);
+        auto drawn = widget_redraw(d(), widget, r, engine_build_services());
         ASSERT_FALSE(drawn) << c.what;
         EXPECT_TRUE(cmd_error_fmt(drawn.error()).starts_with(c.starts)) << c.what << ": " << cmd_error_fmt(drawn.error());
     }
@@ -175,7 +176,7 @@ TEST_F(WidgetLayers, ImageRefusals) {
     WidgetNode picture = node_of(WidgetKind::image);
     picture.data = png_base64(4096, 4096);
     ok.root.children = {picture};
-    EXPECT_TRUE(widget_redraw(d(), widget, ok)) << "4096 pixels a side pass";
+    EXPECT_TRUE(widget_redraw(d(), widget, ok, engine_build_services())) << "4096 pixels a side pass";
 }
 
 TEST_F(WidgetLayers, StateReadsAsAnObjectOrNothing) {

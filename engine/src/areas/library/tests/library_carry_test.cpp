@@ -14,6 +14,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto::test {
 namespace {
@@ -27,7 +28,7 @@ struct Carried : KitInUse {
         kit_instance = lib_add(kit, InstanceKind{card, {}}, "Card here", 0, 200, 0);
     }
     std::size_t add_tab(Document d, std::optional<std::string> file = std::nullopt) {
-        engine_add_tab(e, engine_tab_new(std::move(d), std::move(file)));
+        engine_add_tab(e, engine_tab_new(std::move(d), std::move(file), *e.context().services));
         engine_show_tab(e, e.tabs().size() - 1);
         return engine_current_index(e);
     }

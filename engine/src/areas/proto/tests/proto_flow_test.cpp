@@ -5,6 +5,7 @@
 #include "proto_fixture.hpp"
 #include "areas/proto/prototype.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -207,13 +208,13 @@ TEST_F(ProtoFlow, PrototypeSettings) {
 
 TEST_F(ProtoFlow, FittingAPresentedFrameToTheScreen) {
     Document d = doc();
-    proto_fit_layer_to_screen(d, a, 0, 500);
+    proto_fit_layer_to_screen(d, a, 0, 500, engine_build_services());
     EXPECT_DOUBLE_EQ(doc_node(d, a)->width, 1);
     EXPECT_DOUBLE_EQ(doc_node(d, a)->height, 500);
     Document same = doc();
-    proto_fit_layer_to_screen(same, a, 100, 100);
-    proto_fit_layer_to_screen(same, c, 5, 5);
-    proto_fit_layer_to_screen(same, a, std::nan(""), 5);
+    proto_fit_layer_to_screen(same, a, 100, 100, engine_build_services());
+    proto_fit_layer_to_screen(same, c, 5, 5, engine_build_services());
+    proto_fit_layer_to_screen(same, a, std::nan(""), 5, engine_build_services());
     EXPECT_TRUE(engine_document_eq(same, doc()));
 }
 

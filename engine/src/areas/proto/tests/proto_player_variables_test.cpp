@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/proto/player.hpp"
 
 namespace zelto {
@@ -48,14 +49,14 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
         return std::optional<Expr>(e.value_or(Expr{}));
     };
     // A number result on a string variable is stored as its display text, in every mode.
-    ASSERT_TRUE(doc_present_set_variable(doc, page, "label", Json(nullptr), expr("count + 1")));
+    ASSERT_TRUE(doc_present_set_variable(doc, page, "label", Json(nullptr), expr("count + 1"), engine_build_services()));
     for (const auto& [mode, v] : doc.variables->variables[1].values) EXPECT_EQ(v, VariableValue{std::string("3")});
 
     // A text result on a number variable changes nothing.
     const Variables before = *doc.variables;
-    EXPECT_FALSE(doc_present_set_variable(doc, page, "v1", Json(nullptr), expr("'x'")));
+    EXPECT_FALSE(doc_present_set_variable(doc, page, "v1", Json(nullptr), expr("'x'"), engine_build_services()));
     EXPECT_EQ(*doc.variables, before);
-    EXPECT_FALSE(doc_present_set_variable(doc, page, "nothing", Json(1), std::nullopt));
+    EXPECT_FALSE(doc_present_set_variable(doc, page, "nothing", Json(1), std::nullopt, engine_build_services()));
 
     struct Case {
         Json value;
@@ -65,7 +66,7 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
              {{Json("true"), true}, {Json("yes"), false}, {Json(0), false}, {Json(2.5), true}, {Json(nullptr), {}}})) {
         Document d = with_variables();
         d.variables.mut().variables.mut(2).values = {{"m1", true}, {"m2", true}};
-        const bool set = doc_present_set_variable(d, page, "flag", value, std::nullopt);
+        const bool set = doc_present_set_variable(d, page, "flag", value, std::nullopt, engine_build_services());
         EXPECT_EQ(set, want.has_value()) << value.dump();
         if (want) {
             for (const auto& [mode, v] : d.variables->variables[2].values) EXPECT_EQ(v, VariableValue{*want});
@@ -99,17 +100,17 @@ TEST(ProtoPlayer, SetModeOnThePageAndChoosingChildren) {
     doc_node_mut_opt(doc, deep)->var_modes_mut()["c1"] = "m2";
     doc.changed.clear();
 
-    ASSERT_TRUE(doc_present_set_mode(doc, deep, "Theme", "m1"));
+    ASSERT_TRUE(doc_present_set_mode(doc, deep, "Theme", "m1", engine_build_services()));
     EXPECT_EQ(doc_node(doc, page)->var_modes().at("c1"), "m1");
     EXPECT_EQ(doc_node(doc, chooser)->var_modes().at("c1"), "m1");
     EXPECT_EQ(doc_node(doc, deep)->var_modes().at("c1"), "m2");  // deeper layers keep their choice
     EXPECT_FALSE(doc_node(doc, plain)->var_modes().contains("c1"));
     EXPECT_TRUE(doc.changed.contains(page));
 
-    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Theme", "Nope"));
-    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Empty", "m1"));
-    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Missing", "m1"));
-    EXPECT_FALSE(doc_present_set_mode(doc, 4242, "Theme", "m1"));
+    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Theme", "Nope", engine_build_services()));
+    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Empty", "m1", engine_build_services()));
+    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Missing", "m1", engine_build_services()));
+    EXPECT_FALSE(doc_present_set_mode(doc, 4242, "Theme", "m1", engine_build_services()));
 }
 
 TEST(ProtoPlayer, PickBlockTakesTheFirstTrueOrElseBlock) {

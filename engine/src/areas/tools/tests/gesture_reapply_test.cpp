@@ -12,6 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(ReapplyFixture, PropsAsNodeSetAppliesThem) {
     auto bad = tool_drag_set_props(e, &tab(), other, json_parse(R"({"opacity": "much"})"));
     ASSERT_FALSE(bad.has_value());
     Document copy = doc();
-    EXPECT_EQ(bad.error(), cmd_apply_props("node.set", copy, other, json_parse(R"({"opacity": "much"})")).error());
+    EXPECT_EQ(bad.error(), cmd_apply_props("node.set", copy, other, json_parse(R"({"opacity": "much"})"), engine_build_services()).error());
     EXPECT_EQ(tab().document, kept);
 }
 

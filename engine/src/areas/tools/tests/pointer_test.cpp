@@ -19,6 +19,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "current_tab_tools.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -326,7 +327,7 @@ TEST_F(PointerFixture, HandPanDividesByTheViewsZoom) {
 
 TEST_F(PointerFixture, ADragEndsWithItsGestureWhenItsTabIsLeftOrAMoveFails) {
     const NodeId a = rect(0, 0, 10, 10);
-    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services));
     engine_show_tab(e, 0);
     ASSERT_EQ(press(5, 5), "ok");
     ASSERT_EQ(move(25, 5), "ok");

@@ -9,6 +9,7 @@
 #include "var_fixture.hpp"
 #include "areas/variables/var_apply.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(VarApply, ASecondRunChangesNothingAndKeepsRecordsShared) {
     Document copy = doc();
     copy.changed.clear();
     const NodeRef before = *copy.nodes.find(r);
-    var_apply_bound_values(copy, nullptr);
+    var_apply_bound_values(copy, nullptr, engine_build_services());
     EXPECT_TRUE(copy.nodes.find(r)->same(before));
     EXPECT_TRUE(copy.changed.empty());
 }
@@ -258,7 +259,7 @@ TEST_F(VarApply, NarrowedPassesMatchAFullPass) {
     Document& raw = doc_mut(tab());
     for (std::size_t i = 1; i < layers.size(); i += 5)
         doc_node_mut_opt(raw, layers[i])->bound_mut()["stroke"] = fmt::format("c{}", i % 6);
-    var_apply_bound_values(raw, nullptr);
+    var_apply_bound_values(raw, nullptr, engine_build_services());
     raw.changed.clear();
     for (int step = 0; step < 120; ++step) {
         const auto what = rng() % 6;
@@ -282,7 +283,7 @@ TEST_F(VarApply, NarrowedPassesMatchAFullPass) {
                 pick(colors), layers[rng() % layers.size()], pick(colors))));
         }
         Document full = doc();
-        var_apply_bound_values(full, nullptr);
+        var_apply_bound_values(full, nullptr, engine_build_services());
         ASSERT_TRUE(engine_document_eq(full, doc())) << "step " << step << " kind " << what;
     }
 }

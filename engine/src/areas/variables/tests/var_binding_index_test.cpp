@@ -11,6 +11,7 @@
 #include "areas/variables/var_apply.hpp"
 #include "areas/variables/var_binding_index.hpp"
 #include "core/engine_caches.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
@@ -139,7 +140,7 @@ TEST(VarBindingIndex, ThePassKeepsItAsAFreshScanAfterEachKindOfEdit) {
             const std::size_t which = static_cast<std::size_t>(++shade) % 4;
             doc.variables.mut().variables.mut(which).values["C/1"] = Color{static_cast<float>(shade % 10) / 10, 0, 0, 1};
             doc.changed.clear();
-            var_apply_bound_values(doc, &previous, nullptr, caches);
+            var_apply_bound_values(doc, &previous, nullptr, engine_build_services(), caches);
             doc.changed.clear();
             versions.push_back(doc);
             ASSERT_EQ(var_binding_index(caches, doc.nodes), scanned(doc.nodes)) << step.kind << ", round " << round;

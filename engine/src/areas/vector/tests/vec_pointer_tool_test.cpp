@@ -23,6 +23,7 @@
 #include "zelto/engine/vector/regions.hpp"
 #include "current_tab_tools.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -550,7 +551,7 @@ TEST_F(VecPointer, TheBoxAndStripesOfANamedTabComeFromItWhileAnotherIsCurrent) {
     ASSERT_TRUE(corners);
     ASSERT_FALSE(stripes.empty());
     const TabId first = tab().id;
-    const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
+    const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services)).id;
     engine_show_tab(e, e.tabs().size() - 1);
 
     EXPECT_FALSE(vec_points_box_corners(e, other));

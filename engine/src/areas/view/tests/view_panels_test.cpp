@@ -10,6 +10,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -86,7 +87,7 @@ TEST(ViewFlags, OnIsReadLeniently) {
 
 TEST(ViewFlags, EachTabKeepsItsOwnFlags) {
     Engine e = engine_with_doc();
-    engine_add_tab(e, engine_tab_new(new_empty_document("second"), std::nullopt));
+    engine_add_tab(e, engine_tab_new(new_empty_document("second"), std::nullopt, *e.context().services));
     engine_show_tab(e, 1);
     ASSERT_TRUE(e.execute("view.rulers", args_of({{"on", true}})));
     EXPECT_TRUE(e.tabs()[1].viewport.rulers);

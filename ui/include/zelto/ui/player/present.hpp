@@ -176,6 +176,10 @@ struct PresentScreenIndex {
 };
 
 struct PresentState {
+    // The service table of the engine whose document plays (present_new sets it): setting a variable or
+    // fitting a screen brings what the player's documents derive up to date with it. Without one neither
+    // happens.
+    const EngineServices* services = nullptr;
     // Documents.
     std::optional<Document> base_document, working_document, live_document;
     std::shared_ptr<const Document> shared_source;
@@ -242,7 +246,7 @@ struct PreviewPane {
     std::uint64_t doc_key = 0;
 };
 
-PresentState present_new(NodeId start);
+PresentState present_new(NodeId start, const EngineServices& services);
 // Follows the editor: a new document (by identity) replaces the copies and forgets what it made stale.
 void present_sync_document(PresentState& s, std::shared_ptr<const Document> shared, double now);
 void present_refresh(PresentState& s);

@@ -15,6 +15,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/compare/compare.hpp"
@@ -29,6 +30,8 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/engine/engine_parts.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 
@@ -133,10 +136,10 @@ bool compare_perform(WindowFrame wf, const CompareWindow& w, const CompareStep& 
 
 }  // namespace
 
-CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id) {
+CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id, const EngineServices& services) {
     CompareCache cache;
     cache.document = doc;
-    cache.result = dev_compare_changes(*doc, id);
+    cache.result = dev_compare_changes(*doc, id, services);
     const Node* n = doc_node(*doc, id);
     if (n && n->dev_status == DevStatus::readyForDev && n->dev_changed)
         if (std::optional<Document> then = doc_with_dev_snapshot(*doc, id))
@@ -153,7 +156,8 @@ void compare_changes_view(WindowFrame wf, UiContext& ctx) {
     if (!tab || !tab->document || !doc_node(*tab->document, w.id)) return;
     // Every edit, undo or redo makes a new version: the two renders run once per version.
     if (!w.cache || w.cache->document != tab->document)
-        w.cache = std::make_shared<CompareCache>(compare_cache_build(ctx, tab->document, w.id));
+        w.cache = std::make_shared<CompareCache>(
+            compare_cache_build(ctx, tab->document, w.id, *engine_context(ui_engine(wf.app)).services));
     const std::shared_ptr<CompareCache> cache = w.cache;
 
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());

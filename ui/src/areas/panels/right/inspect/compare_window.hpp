@@ -21,7 +21,8 @@ struct WindowFrame;
 // gone or no longer holds the compared layer.
 void compare_changes_view(WindowFrame wf, UiContext& ctx);
 
-// The comparison and both rendered sides for the layer in this document version.
-CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id);
+// The comparison and both rendered sides for the layer in this document version, its rows the
+// inspector's of the engine whose services are given.
+CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id, const EngineServices& services);
 
 }  // namespace zelto::shell
