@@ -345,6 +345,8 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     const auto edit = [&](const std::string& text) {
         return guest.run("comment.edit", Json{{"id", made["id"]}, {"text", text}});
     };
+    // The first tab's comment may reach the host after the second tab's welcome: then it comes later.
+    ASSERT_TRUE(edited_to(guest, "From the first tab"));
     const Json on_second = edit("Edited on the second tab");
     EXPECT_FALSE(on_second.contains("error")) << on_second.dump();
     EXPECT_TRUE(edited_to(*host, "Edited on the second tab"));
