@@ -664,6 +664,9 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     EXPECT_FALSE(missing.reply().value("ok", true)) << missing.reply().dump();
     settle();
     (void)app().screenshot("frame_loop_channel_read");
+    // The quit after the test writes the copies of unsaved documents within the program's own limit: one
+    // of 240,000 layers outlasts it on a loaded machine, so it goes unsaved.
+    EXPECT_TRUE(app().execute("file.close", Json{{"index", reply["result"]["index"]}, {"force", true}}).is_object());
 }
 
 TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {
