@@ -10,6 +10,7 @@
 
 #include "control_methods.hpp"
 #include "zelto/app/control_params.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/color_profile.hpp"
@@ -454,6 +455,14 @@ Applied hold_toasts(SetScope& s, const Json& v) {
     return {};
 }
 
+// For tests on a slow machine that watch the window while a file is read: the reads wait until let go.
+Applied hold_file_reads(SetScope& s, const Json& v) {
+    const auto held = as_bool(v);
+    if (!held) return fail("holdFileReads: true|false");
+    if (!app_hold_file_reads(s.ui(), *held)) return fail("holdFileReads: this host reads files at once");
+    return {};
+}
+
 const Row kRows[] = {
     {"rightTab", right_tab},
     {"leftTab", left_tab},
@@ -502,6 +511,7 @@ const Row kRows[] = {
     {"annotationFilter", annotation_filter},
     {"resetFrameStats", reset_frame_stats},
     {"holdToasts", hold_toasts},
+    {"holdFileReads", hold_file_reads},
 };
 
 }  // namespace

@@ -180,13 +180,27 @@ std::optional<FileReadAheadPtr> HostShellAdapter::start_file_read(std::function<
         if (w) w();
     };
     file_read_stop_ = std::stop_source();
-    if (file_read_.start("zelto-open", [read, stop = file_read_stop_.get_token()] { return read(stop); }, wake, &error))
-        return std::nullopt;
+    const auto work = [read, stop = file_read_stop_.get_token(), gate = read_gate_] {
+        {
+            std::unique_lock lock(gate->m);
+            (void)gate->let_go.wait(lock, stop, [&] { return !gate->held; });
+        }
+        return read(stop);
+    };
+    if (file_read_.start("zelto-open", work, wake, &error)) return std::nullopt;
     log_services()->warn("open: couldn't start the file's thread: {}", error);
     return read(std::stop_token());
 }
 
 void HostShellAdapter::stop_file_read() { file_read_stop_.request_stop(); }
+
+void HostShellAdapter::hold_file_reads(bool held) {
+    {
+        std::lock_guard lock(read_gate_->m);
+        read_gate_->held = held;
+    }
+    read_gate_->let_go.notify_all();
+}
 
 std::optional<FileReadAheadPtr> HostShellAdapter::take_file_read() { return file_read_.take(); }
 
@@ -208,6 +222,13 @@ std::optional<bool> read_dark_wish(const Platform& p) {
 HostServices* app_host_services(shell::UiState& ui) {
     auto* adapter = dynamic_cast<HostShellAdapter*>(ui.host.get());
     return adapter ? adapter->services() : nullptr;
+}
+
+bool app_hold_file_reads(shell::UiState& ui, bool held) {
+    auto* adapter = dynamic_cast<HostShellAdapter*>(ui.host.get());
+    if (!adapter) return false;
+    adapter->hold_file_reads(held);
+    return true;
 }
 
 void app_keep_hosted_before_link(shell::UiState& ui) {

@@ -84,6 +84,7 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
         {{{"devCompare", 4}, {"devCompareMode", "stacked"}}, "devCompareMode: sideBySide|overlay"},
         {{{"commentOpen", 99}, {"commentEdit", 0}}, "commentEdit: no such message"},
         {{{"holdToasts", "yes"}}, "holdToasts: true|false"},
+        {{{"holdFileReads", 1}}, "holdFileReads: true|false"},
     };
     for (const Case& c : cases) EXPECT_EQ(error_of("ui.set", c.params), c.error) << c.params.dump();
     // The members before the failing one (in table order, not request order) stay applied; the

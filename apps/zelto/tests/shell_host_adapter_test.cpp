@@ -6,6 +6,11 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
 namespace zelto {
 namespace {
 
@@ -77,6 +82,83 @@ TEST(ShellHostAdapter, PassesEveryCallToTheServices) {
     EXPECT_FALSE(bare.pick_folder("Export"));
     EXPECT_FALSE(bare.system_reduce_motion());
     bare.save_prefs(Prefs{});
+}
+
+// What a file read beside the loop saw, told to the test as it happens.
+struct ReadSeen {
+    std::mutex m;
+    std::condition_variable changed;
+    bool began = false;     // under m
+    bool stopped = false;   // under m: the read's stop was asked when it began
+    bool answered = false;  // under m: the waker ran
+    // Waits for `ok` within a budget any loaded machine keeps.
+    bool until(const std::function<bool()>& ok) {
+        std::unique_lock lock(m);
+        return changed.wait_for(lock, std::chrono::seconds(60), ok);
+    }
+};
+
+// Starts a read on `host` that tells `seen` when it begins.
+void start_seen_read(HostShellAdapter& host, ReadSeen& seen) {
+    host.set_repaint_waker([&seen] {
+        std::lock_guard lock(seen.m);
+        seen.answered = true;
+        seen.changed.notify_all();
+    });
+    const auto started = host.start_file_read([&seen](std::stop_token stop) {
+        std::lock_guard lock(seen.m);
+        seen.began = true;
+        seen.stopped = stop.stop_requested();
+        seen.changed.notify_all();
+        return FileReadAheadPtr();
+    });
+    ASSERT_FALSE(started) << "the read ran on the calling thread";
+}
+
+// A held read begins once let go, or once stopped (a window closed, the program quitting), never before.
+TEST(ShellHostAdapter, AHeldFileReadBeginsOnceLetGoOrStopped) {
+    {
+        HostShellAdapter host(nullptr);
+        host.hold_file_reads(true);
+        ReadSeen seen;
+        start_seen_read(host, seen);
+        EXPECT_FALSE(host.take_file_read()) << "a held read answered";
+        {
+            std::lock_guard lock(seen.m);
+            EXPECT_FALSE(seen.began) << "a held read began";
+        }
+        host.hold_file_reads(false);
+        ASSERT_TRUE(seen.until([&] { return seen.answered; })) << "the read let go never answered";
+        EXPECT_TRUE(seen.began);
+        EXPECT_FALSE(seen.stopped);
+        EXPECT_TRUE(host.take_file_read());
+        // Not held: the next read begins at once.
+        ReadSeen next;
+        start_seen_read(host, next);
+        ASSERT_TRUE(next.until([&] { return next.answered; })) << "a read not held never answered";
+        EXPECT_TRUE(host.take_file_read());
+    }
+    {
+        HostShellAdapter host(nullptr);
+        host.hold_file_reads(true);
+        ReadSeen seen;
+        start_seen_read(host, seen);
+        host.stop_file_read();
+        ASSERT_TRUE(seen.until([&] { return seen.answered; })) << "a held read stopped never ended";
+        EXPECT_TRUE(seen.stopped) << "the read began as if let go";
+        EXPECT_TRUE(host.take_file_read());
+    }
+    {
+        // The adapter going ends a read still held: its thread is joined, not waited on for good.
+        ReadSeen seen;
+        {
+            HostShellAdapter host(nullptr);
+            host.hold_file_reads(true);
+            start_seen_read(host, seen);
+        }
+        std::lock_guard lock(seen.m);
+        EXPECT_TRUE(seen.began && seen.stopped);
+    }
 }
 
 TEST(ShellHostAdapter, DarkWishAsLastRead) {

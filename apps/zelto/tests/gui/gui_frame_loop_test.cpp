@@ -270,11 +270,15 @@ protected:
     }
     // Whether a file is being read for an open or an import, or waits for its turn.
     bool reading() { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); }
-    // While the client's request waits for a file (`what`) the window stays live; then its answer comes,
-    // a success, given back.
+    // The program's file reads wait before they begin until let go: a loaded machine's slow moves could
+    // outlast a read, and the test would look at the window after the read.
+    void hold_reads(bool held) { (void)app().call("ui.set", Json{{"holdFileReads", held}}); }
+    // While the client's request waits for a file held from its read (`what`) the window stays live; then
+    // the read is let go and its answer comes, a success, given back.
     Json answered_once_read(SecondClient& client, const std::string& what, const std::string& shot) {
         live_while(what, [&] { return !client.answered(); });
         (void)app().screenshot(shot);
+        hold_reads(false);
         EXPECT_TRUE(app().frames_until([&] { return client.answered(); }, std::chrono::seconds(240), 20))
             << "never answered after " << what;
         const Json reply = client.reply();
@@ -603,16 +607,19 @@ TEST_F(FrameLoop, ALargeFileChosenToOpenIsReadBesideTheLoopAndOpensOnALaterFrame
         return t.is_string() && t.get<std::string>().find(part) != std::string::npos;
     };
     ZELTO_STEP(keyboard_to_canvas());
+    hold_reads(true);
     chord({"Control_L"}, "o");
     ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser";
     chooser.answer(file);
     ASSERT_TRUE(frames_until([&] { return chooser.done(); })) << "the chooser never answered";
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "the chosen file was not read beside the loop";
     // The file is read and laid out beside the loop: a hand's moves are drawn and the channel answers
     // while it is not open yet.
     ZELTO_STEP(live_while("the chosen file was read", [&] { return !title_has("many"); }));
     // The box naming the file is a status line for screen readers too.
     EXPECT_FALSE(widgets(Role::StatusBar, "Reading many.svg…").empty()) << "readers are not told of the read";
     (void)app().screenshot("frame_loop_open_reading");
+    hold_reads(false);
     // Then it opens in the window that asked.
     EXPECT_TRUE(app().frames_until([&] { return title_has("many"); }, std::chrono::seconds(240), 20))
         << "the file never opened: " << app().call("ui.inspect")["lastError"];
@@ -627,6 +634,7 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     const fs::path file = scratch.path / "channel.svg";
     write_many_squares(file);
     const std::size_t tabs = app().call("ui.inspect")["tabs"].size();
+    hold_reads(true);
     SecondClient open(app().port(), "file.open", Json{{"path", file.string()}});
     // The request reaches a frame, and its file is read beside the loop: frames are drawn and the test's
     // own requests answered before the open's answer comes.
@@ -642,6 +650,7 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     const fs::path more = scratch.path / "imported.svg";
     write_many_squares(more);
     const std::size_t layers = page_children();
+    hold_reads(true);
     SecondClient import(app().port(), "file.import", Json{{"path", more.string()}});
     app().await_frames(3);
     EXPECT_FALSE(import.answered()) << "the import was answered before the window drew on";
@@ -655,6 +664,9 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     EXPECT_FALSE(missing.reply().value("ok", true)) << missing.reply().dump();
     settle();
     (void)app().screenshot("frame_loop_channel_read");
+    // The quit after the test writes the copies of unsaved documents within the program's own limit: one
+    // of 240,000 layers outlasts it on a loaded machine, so it goes unsaved.
+    EXPECT_TRUE(app().execute("file.close", Json{{"index", reply["result"]["index"]}, {"force", true}}).is_object());
 }
 
 TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {
@@ -720,6 +732,7 @@ TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnAL
     write_many_squares(file);
     // Asked over the control channel: answered once its window is made, while the window draws and the
     // test's own requests are answered.
+    hold_reads(true);
     SecondClient made(app().port(), SecondClient::Method{"window.new"}, Json{{"path", file.string()}});
     ASSERT_TRUE(frames_until([&] { return reading(); })) << "no read of the file for its window";
     EXPECT_FALSE(made.answered()) << "answered before the file was read";
@@ -733,9 +746,11 @@ TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnAL
     // Asked by the command the menus and the palette run: the same read beside the loop, then a window.
     const fs::path second = scratch.path / "second.svg";
     write_many_squares(second);
+    hold_reads(true);
     EXPECT_TRUE(app().execute("window.new", Json{{"path", second.string()}}).is_object());
     ASSERT_TRUE(frames_until([&] { return reading(); })) << "the command read no file for its window";
     ZELTO_STEP(live_while("the command's file was read", [&] { return app().call("window.list").size() == 2; }));
+    hold_reads(false);
     ASSERT_TRUE(app().frames_until([&] { return app().call("window.list").size() == 3; }, std::chrono::seconds(240), 20))
         << "the command's window never came: " << app().call("ui.inspect")["lastError"];
     EXPECT_EQ(app().call("window.list")[2]["files"], Json::array({"second"}));
@@ -823,10 +838,12 @@ TEST_F(FrameLoopMenus, ARecentFileChosenFromTheMenuIsReadBesideTheLoopAndOpensOn
         const Json t = app().call("app.title");
         return t.is_string() && t.get<std::string>().find("recent") != std::string::npos;
     };
+    this->hold_reads(true);
     ZELTO_STEP(choose_in_main_menu({"File", "Open recent", "recent.svg"}));
     ASSERT_TRUE(frames_until([&] { return this->reading(); })) << "choosing the recent file read nothing beside the loop";
     ZELTO_STEP(live_while("the recent file was read", [&] { return !title_has_recent(); }));
     (void)app().screenshot("frame_loop_recent_reading");
+    this->hold_reads(false);
     EXPECT_TRUE(app().frames_until(title_has_recent, std::chrono::seconds(240), 20))
         << "the recent file never opened: " << app().call("ui.inspect")["lastError"];
     EXPECT_EQ(app().call("ui.inspect")["tabs"].size(), tabs + 1);

@@ -2,6 +2,7 @@
 // The program's services as the shell sees them: file dialogs, the browser, the preferences file and
 // the log, passed through to HostServices and spdlog.
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,8 @@ public:
     std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr(std::stop_token)> read) override;
     std::optional<FileReadAheadPtr> take_file_read() override;
     void stop_file_read() override;
+    // For tests on a slow machine: while held, a file read waits before it begins, until let go or stopped.
+    void hold_file_reads(bool held);
     void set_repaint_waker(std::function<void()> waker);
     // What shows a line to the user (the window's toast); set once the interface state exists.
     void set_notice(std::function<void(std::string)> notice);
@@ -92,6 +95,12 @@ private:
     BesideAnswer<std::optional<shell::HostClipboardImage>> paste_;
     BesideAnswer<FileReadAheadPtr> file_read_;
     std::stop_source file_read_stop_;  // the read started last's; asked as the adapter goes
+    struct ReadGate {
+        std::mutex m;
+        std::condition_variable_any let_go;
+        bool held = false;  // under m
+    };
+    std::shared_ptr<ReadGate> read_gate_ = std::make_shared<ReadGate>();
 
     std::optional<std::filesystem::path> picked(std::optional<std::filesystem::path> path);
 };
@@ -101,6 +110,8 @@ std::optional<bool> read_dark_wish(const Platform& p);
 
 // The program's services behind the shell's host; none when the shell runs on another host.
 HostServices* app_host_services(shell::UiState& ui);
+// Holds or lets go the file reads of the program's host (HostShellAdapter::hold_file_reads); false on another host.
+bool app_hold_file_reads(shell::UiState& ui, bool held);
 // A session this program just started hosting has its recovery copy and note written (blocking) before
 // its link is shown or answered: killed from then on, it comes back as the same session.
 void app_keep_hosted_before_link(shell::UiState& ui);
