@@ -20,10 +20,10 @@ import sys
 
 # Header (below the checkout) and the most units that may reach it, over the sanitizer tree and the Release tree with
 # the benchmarks together. The catalogue, the engine, the tools' state and the accessibility nodes hold their goals
-# (400, 350, 100 and 20; the catalogue stands well below its goal and keeps where it stands; the engine header five
-# past its goal, through new tests of windows and live sessions, the file reads beside the frame loop and the
-# table of every command given a missing id, which run engine commands from the interface and from their own
-# tests); the engine header comes
+# (400, 350, 100 and 20; the catalogue stands well below its goal and keeps where it stands; the engine header six
+# past its goal, through new tests of windows and live sessions, the file reads beside the frame loop, the
+# table of every command given a missing id and each routine's service taken from its own engine, which run
+# engine commands from the interface and from their own tests); the engine header comes
 # down as units stop compiling the engine's record (a benchmark that only runs commands makes its engine with
 # engine_make.hpp and runs them through engine_execute.hpp);
 # splitting a test file into parts raises the count by the new parts without compiling more (each part is a
@@ -35,7 +35,7 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 228,
-    "engine/include/zelto/engine/engine.hpp": 355,
+    "engine/include/zelto/engine/engine.hpp": 356,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/src/foundation/a11y/node.hpp": 20,
     "ui/include/zelto/ui/state/state.hpp": 178,
