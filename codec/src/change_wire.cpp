@@ -37,6 +37,12 @@ std::string wire_float_text(double v) {
     return std::string(b, json_format_f64(b, v, kWireForm.exponent_plus));
 }
 
+JsonTextForm wire_tree_text_form() {
+    JsonTextForm form = kWireForm;
+    form.f32_shortest = false;
+    return form;
+}
+
 std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v) {
     JsonSink sink(out, kWireForm);
     sink.value(v);

@@ -83,6 +83,13 @@ void node_field_write_text(const Node& n, NodeField f, std::string& out) {
     node_def().fields.at(f.index).write_text(n, sink);
 }
 
+std::expected<void, std::string> node_field_write_text(const Node& n, NodeField f, std::string& out,
+                                                       const JsonTextForm& form) {
+    JsonSink sink(out, form);
+    node_def().fields.at(f.index).write_text(n, sink);
+    return sink.finish();
+}
+
 std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx) {
     const auto& field = node_def().fields.at(f.index);
     auto e = field.read(n, v, ctx);

@@ -7,8 +7,10 @@
 #include <map>
 #include <set>
 
+#include "sorted_text.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire.hpp"
 #include "zelto/codec/node_field_codec.hpp"
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/collab/node_props.hpp"
@@ -117,7 +119,8 @@ std::size_t depth_of(const Document& doc, const Node& n) {
 // A fresh layer's values depend only on its kind's form (the defaults the form gets), so each
 // form's texts are made once per thread. A Create compares each property's text with them and builds
 // the values of those that differ only: a value tree for every property of every layer was most of a
-// snapshot's time.
+// snapshot's time. `wire`: the texts in the form the wire gives the values' trees.
+template <bool wire>
 const std::vector<std::string>& fresh_texts(const Node& node) {
     thread_local std::array<std::vector<std::string>, std::variant_size_v<NodeKind>> made;
     std::vector<std::string>& texts = made.at(node.kind.index());
@@ -125,30 +128,73 @@ const std::vector<std::string>& fresh_texts(const Node& node) {
         const Node fresh = doc_node_new(node.id, node.kind, "", 0, 0);
         texts.resize(kLastProp + 1);
         for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i)
-            if (auto f = node_field_of(static_cast<NodeProp>(i)); f && static_cast<NodeProp>(i) != NodeProp::kind)
-                node_field_write_text(fresh, *f, texts[i]);
+            if (auto f = node_field_of(static_cast<NodeProp>(i)); f && static_cast<NodeProp>(i) != NodeProp::kind) {
+                if constexpr (wire)
+                    (void)node_field_write_text(fresh, *f, texts[i], wire_tree_text_form());
+                else
+                    node_field_write_text(fresh, *f, texts[i]);
+            }
     }
     return texts;
 }
 
-}  // namespace
+NodeField create_field(NodeProp p) {
+    const auto f = node_field_of(p);
+    if (!f) throw InternalError("collab_create_op: a store key without a field");
+    return *f;
+}
 
-ChangeOp collab_create_op(const Node& node, std::string position) {
+ChangeCreate create_head(const Node& node, std::string position) {
     ChangeCreate c;
     c.id = node.id;
     c.kind = collab_node_prop_value(NodeProp::kind, node);
     c.parent = node.parent;
     c.position = std::move(position);
-    const std::vector<std::string>& fresh = fresh_texts(node);
+    return c;
+}
+
+}  // namespace
+
+ChangeOp collab_create_op(const Node& node, std::string position) {
+    ChangeCreate c = create_head(node, std::move(position));
+    const std::vector<std::string>& fresh = fresh_texts<false>(node);
     std::string text;
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
         const auto p = static_cast<NodeProp>(i);
         if (p == NodeProp::kind) continue;
-        const auto f = node_field_of(p);
-        if (!f) throw InternalError("collab_create_op: a store key without a field");
+        const NodeField f = create_field(p);
         text.clear();
-        node_field_write_text(node, *f, text);
-        if (text != fresh[i]) c.props.emplace_back(p, node_field_write(node, *f));
+        node_field_write_text(node, f, text);
+        if (text != fresh[i]) c.props.emplace_back(p, node_field_write(node, f));
+    }
+    return c;
+}
+
+ChangeOp collab_create_op_wire_text(const Node& node, std::string position) {
+    ChangeCreate c = create_head(node, std::move(position));
+    const std::vector<std::string>& fresh = fresh_texts<true>(node);
+    std::string text, sorted;
+    for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
+        const auto p = static_cast<NodeProp>(i);
+        if (p == NodeProp::kind) continue;
+        const NodeField f = create_field(p);
+        text.clear();
+        // A value the wire refuses keeps its tree, so that the encoder gives the refusal.
+        if (!node_field_write_text(node, f, text, wire_tree_text_form())) {
+            c.props.emplace_back(p, node_field_write(node, f));
+            continue;
+        }
+        if (text == fresh[i]) continue;
+        if (text.find('{') == std::string::npos) {
+            c.props.emplace_back(p, CompactJson::checked_text(text));
+            continue;
+        }
+        // The writers give an object's members in table order, the tree in byte order of keys.
+        sorted.clear();
+        if (collab_key_sorted_text(text, sorted))
+            c.props.emplace_back(p, CompactJson::checked_text(sorted));
+        else
+            c.props.emplace_back(p, node_field_write(node, f));
     }
     return c;
 }

@@ -35,7 +35,7 @@ std::expected<std::vector<ChangeOp>, CollabError> collab_snapshot_changes(const 
     const auto make = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             const std::string* key = store.positions.find(layers[i]->id);
-            out[i] = collab_create_op(*layers[i], key ? *key : std::string());
+            out[i] = collab_create_op_wire_text(*layers[i], key ? *key : std::string());
         }
     };
     if (layers.size() < kParallelLayers)

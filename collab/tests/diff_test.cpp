@@ -4,8 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
+#include "layer_gen.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire.hpp"
 #include "zelto/collab/entry_key.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/document/paint.hpp"
@@ -179,6 +182,51 @@ TEST_F(StoreDiff, CreatesCarryOnlyWhatDiffersFromAFreshLayer) {
     Node frame = doc_node_new(41, FrameKind{}, "", 0, 0);
     frame.parent = page;
     EXPECT_TRUE(std::get<ChangeCreate>(collab_create_op(frame, "a6")).props.empty());
+}
+
+// A snapshot's creates carry their values as the texts the wire writes: the bytes are those of the
+// value trees, objects in byte order of keys (escaped keys too) and floats widened as the trees hold
+// them (0.3f is not "0.3" there).
+TEST(StoreDiffCreate, WireTextsAreTheBytesOfTheValueTrees) {
+    const auto bytes = [](const ChangeOp& op) {
+        WireBytes out;
+        auto r = wire_write_change_op_e(out, op);
+        return r ? std::string(out.begin(), out.end()) : std::string();
+    };
+    std::vector<Node> layers;
+    test::LayerGen gen(20270102);
+    for (NodeId id = 2; id < 400; ++id) {
+        Node n = gen.node(id);
+        n.children.clear();
+        layers.push_back(std::move(n));
+    }
+    Node plain = doc_node_new(500, RectangleKind{}, "Plain", 10, 10);
+    plain.opacity = 0.3f;
+    layers.push_back(plain);
+    Node odd = plain;
+    odd.width = std::numeric_limits<double>::quiet_NaN();
+    odd.height = -std::numeric_limits<double>::infinity();
+    odd.transform = Affine::translate(1e-7, 1e16);
+    layers.push_back(odd);
+    std::size_t trees = 0;
+    for (const Node& n : layers) {
+        SCOPED_TRACE(n.id);
+        const ChangeOp tree = collab_create_op(n, "a1");
+        const ChangeOp text = collab_create_op_wire_text(n, "a1");
+        const auto& props = std::get<ChangeCreate>(text).props;
+        ASSERT_EQ(props.size(), std::get<ChangeCreate>(tree).props.size());
+        for (const auto& [p, v] : props) trees += v.is_text() ? 0 : 1;
+        const std::string want = bytes(tree);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(bytes(text), want);
+        if (HasFailure()) return;
+    }
+    // Every value of these layers has a text the wire takes, so none needed its tree.
+    EXPECT_EQ(trees, 0u);
+    WireBytes out;
+    EXPECT_TRUE(wire_write_change_op_e(out, collab_create_op_wire_text(plain, "a1")));
+    const std::string wide = fmt::format("{}", static_cast<double>(0.3f));
+    EXPECT_NE(std::string(out.begin(), out.end()).find(wide), std::string::npos) << wide;
 }
 
 TEST_F(StoreDiff, EntriesInTheirFixedOrder) {

@@ -9,6 +9,7 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/codec/codec_error.hpp"
+#include "zelto/codec/json_sink.hpp"
 
 namespace zelto {
 
@@ -47,6 +48,9 @@ void wire_write_entry_e(WireBytes& out, const Entry& e);
 // control characters escaped, everything else as its UTF-8 bytes.
 [[nodiscard]] std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v);
 std::string wire_float_text(double v);
+// The form in which a record's typed writers give the text `wire_json_compact_text` gives for the
+// record's value tree: 32-bit floats widened first, as the tree holds them.
+[[nodiscard]] JsonTextForm wire_tree_text_form();
 // A string literal: the quotation mark and backslash escaped, \b \f \n \r \t, other control
 // characters as \u00xx in lower-case hexadecimal.
 void wire_json_string(std::string& out, std::string_view s);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/document/node.hpp"
 
@@ -33,6 +34,9 @@ struct NodeField {
 // The same value's text appended to `out`, with no value tree: two values are equal exactly when
 // their texts are.
 void node_field_write_text(const Node& n, NodeField f, std::string& out);
+// The same in another text form; the write's first error (a value the form refuses), `out` then unfit.
+[[nodiscard]] std::expected<void, std::string> node_field_write_text(const Node& n, NodeField f, std::string& out,
+                                                                     const JsonTextForm& form);
 // `v` read straight into the member (a lone value: surplus elements "fewer elements in array", tags
 // by name only); `n` is unchanged when it fails.
 [[nodiscard]] std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx = kStoreRead);
