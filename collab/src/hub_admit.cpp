@@ -104,11 +104,17 @@ std::uint64_t collab_hub_new_session_id() {
 }
 
 HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random) {
+    return collab_hub_new(collab_doc_from_document(std::move(doc)), limits, random);
+}
+
+HubDoc collab_hub_new(CollabDoc store, HubLimits limits, const RandomSource& random) {
     HubDoc hub;
     // The counter is saved with the file and stays above every id space handed out (see admission),
     // also those whose ids are all gone from the document.
-    const std::uint32_t top = std::max(max_numeric_id(doc), client_of_counter(doc.next_id));
-    hub.doc = collab_doc_from_document(std::move(doc));
+    const std::uint32_t top = std::max(max_numeric_id(store.doc), client_of_counter(store.doc.next_id));
+    store.doc.changed.clear();
+    store.doc.has_masks.reset();
+    hub.doc = std::move(store);
     hub.session = random ? random() : collab_hub_new_session_id();
     hub.limits = limits;
     hub.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;

@@ -291,7 +291,11 @@ TEST_F(HubAdmit, ARestartedHubHandsOutNoIdSpaceItGaveBefore) {
             ASSERT_TRUE(std::holds_alternative<ServerChanges>(gone.at(0).message));
             ASSERT_EQ(max_numeric_id(h.doc.doc), 0U);
         }
+        // From its document, or from the store its stored snapshot reads back as.
         HubDoc again = collab_hub_new(h.doc.doc, {}, [] { return test::kSession + 1; });
+        HubDoc from_store = collab_hub_new(h.doc, {}, [] { return test::kSession + 1; });
+        EXPECT_EQ(from_store.next_client, again.next_client);
+        EXPECT_EQ(from_store.first_client, again.first_client);
         EXPECT_EQ(join(again, hello("Host")), 3U);
         EXPECT_EQ(join(again, hello("New")), 4U);
         // Layers a guest made in its old space while the hub was away may come in; another joined
@@ -303,6 +307,26 @@ TEST_F(HubAdmit, ARestartedHubHandsOutNoIdSpaceItGaveBefore) {
         EXPECT_EQ(test::only_message<Reject>(taken).reason,
                   fmt::format("new node {} isn't in client 3's id space", (NodeId{4} << 32) + 7));
     }
+}
+
+// A hub made from a store keeps the store's position keys (a session reads them back with its
+// snapshot) and starts, as one made from the document does, with nothing marked changed.
+TEST(HubNew, AStoresKeysAreKeptAsTheyAre) {
+    CollabDoc store = test::store_with_layers(3);
+    const NodeId page = store.doc.pages.at(0);
+    const std::vector<NodeId> layers = doc_node(store.doc, page)->children;
+    for (std::size_t i = 0; i < layers.size(); ++i) store.positions.insert(layers[i], "t" + std::to_string(i));
+    doc_mark_changed(store.doc, layers.at(0));
+    const HubDoc kept = collab_hub_new(store, {}, [] { return test::kSession; });
+    const HubDoc fresh = collab_hub_new(store.doc, {}, [] { return test::kSession; });
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        ASSERT_NE(kept.doc.positions.find(layers[i]), nullptr);
+        EXPECT_EQ(*kept.doc.positions.find(layers[i]), "t" + std::to_string(i));
+        EXPECT_NE(*fresh.doc.positions.find(layers[i]), "t" + std::to_string(i));
+    }
+    EXPECT_TRUE(kept.doc.doc.changed.empty());
+    EXPECT_EQ(kept.next_client, fresh.next_client);
+    EXPECT_EQ(kept.session, test::kSession);
 }
 
 TEST_F(HubAdmit, LeavingSwitchesTheSpotlightOffAndTheRecordStays) {

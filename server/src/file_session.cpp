@@ -112,8 +112,7 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
     limits.max_clients = max_guests_;
-    HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = info.session] { return s; });
-    hub.doc.positions = std::move(doc->positions);
+    HubDoc hub = collab_hub_new(std::move(*doc), limits, [s = info.session] { return s; });
     hub.seq = info.snapshot_seq;
     for (const StoredBatch& b : stored.log) {
         auto a = session_decode_batch(b.body);

@@ -122,9 +122,9 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     // The comments the file comes with are its publisher's, whose app joins it right after: they are
     // kept under the place the file's first session gives its first member, so they stay its to change.
     if (!authors.empty()) {
-        HubDoc hub = collab_hub_new(std::move(doc->doc), {}, [] { return 0; });
+        HubDoc hub = collab_hub_new(std::move(*doc), {}, [] { return 0; });
         f.next_client = hub.next_client;
-        doc->doc = std::move(hub.doc.doc);
+        *doc = std::move(hub.doc);
     }
     std::optional<std::string> owner;
     if (!who.admin) {

@@ -122,6 +122,9 @@ using RandomSource = std::function<std::uint64_t()>;
 
 // The hub of `doc`, its session id drawn from `random`.
 [[nodiscard]] HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random);
+// The same over a store whose position keys it keeps (a file read back from its snapshot): making
+// them afresh for a large file was a good part of opening it.
+[[nodiscard]] HubDoc collab_hub_new(CollabDoc store, HubLimits limits, const RandomSource& random);
 // A fresh 64-bit id from the operating system's random source.
 [[nodiscard]] std::uint64_t collab_hub_new_session_id();
 // The secret of `client`'s welcome number `joins` in the hub's session (HMAC-SHA256 of its key, with
