@@ -25,6 +25,7 @@ constexpr std::size_t kLongestRunKey = 48;
 constexpr std::size_t kDepthWalk = 100'000;
 constexpr auto kFirstProp = static_cast<std::uint8_t>(NodeProp::name);
 constexpr auto kLastProp = static_cast<std::uint8_t>(NodeProp::devResources);
+const JsonTextForm kWireTreeForm = wire_tree_text_form();
 
 // A list to re-key: none for the page list (sorts first), else the parent's id.
 using ListId = std::optional<NodeId>;
@@ -130,7 +131,7 @@ const std::vector<std::string>& fresh_texts(const Node& node) {
         for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i)
             if (auto f = node_field_of(static_cast<NodeProp>(i)); f && static_cast<NodeProp>(i) != NodeProp::kind) {
                 if constexpr (wire)
-                    (void)node_field_write_text(fresh, *f, texts[i], wire_tree_text_form());
+                    (void)node_field_write_text(fresh, *f, texts[i], kWireTreeForm);
                 else
                     node_field_write_text(fresh, *f, texts[i]);
             }
@@ -180,7 +181,7 @@ ChangeOp collab_create_op_wire_text(const Node& node, std::string position) {
         const NodeField f = create_field(p);
         text.clear();
         // A value the wire refuses keeps its tree, so that the encoder gives the refusal.
-        if (!node_field_write_text(node, f, text, wire_tree_text_form())) {
+        if (!node_field_write_text(node, f, text, kWireTreeForm)) {
             c.props.emplace_back(p, node_field_write(node, f));
             continue;
         }
