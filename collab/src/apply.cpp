@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <tbb/blocked_range.h>
@@ -23,6 +24,7 @@
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/position_key.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_insert_many.hpp"
 #include "zelto/document/tree_query.hpp"
 
 namespace zelto {
@@ -185,11 +187,19 @@ public:
         : store_(store), doc_(store.doc), lenient_(lenient), records_(records) {}
 
     std::expected<ApplyOutcome, CollabError> run(const std::vector<ChangeOp>& batch) {
+        batch_ = &batch;
         doc_.changed.clear();
         read_ahead(batch);
         for (at_ = 0; at_ < batch.size(); ++at_) {
-            Status s = std::visit([&](const auto& x) { return apply(x); }, batch[at_]);
+            const auto* create = std::get_if<ChangeCreate>(&batch[at_]);
+            if (create && hold(*create)) continue;
+            Status s = place_held();
+            if (s) s = std::visit([&](const auto& x) { return apply(x); }, batch[at_]);
             if (s) continue;
+            if (!lenient_) return std::unexpected(s.error());
+            ++out_.skipped;
+        }
+        if (Status s = place_held(); !s) {
             if (!lenient_) return std::unexpected(s.error());
             ++out_.skipped;
         }
@@ -209,8 +219,77 @@ private:
     std::set<NodeId> page_candidates_;
     bool libraries_set_ = false;
     std::size_t at_ = 0;
+    const std::vector<ChangeOp>* batch_ = nullptr;
     // The records read ahead, by the place of their Create in the batch.
     std::vector<NodeRef> ahead_;
+
+    // Creates that append to their parent's child list, held to be placed together: a large file's
+    // snapshot lists each layer after its parent and earlier siblings. Each passed every check of
+    // its turn; anything else places them first and goes the usual way.
+    struct Held {
+        NodeRef record;
+        std::size_t at = 0;
+    };
+    struct Last {
+        std::string_view key;
+        NodeId id = 0;  // none: no child yet
+    };
+    std::vector<Held> held_;
+    // By parent that holds children, its last child so far: stored parents as they were met, and held
+    // ones. A held layer that holds none isn't listed, so its child is left to `apply`, which refuses it.
+    std::unordered_map<NodeId, Last> last_;
+    NodeId held_top_ = 0;
+
+    // Whether `c` was held: it would append, after every check `apply` makes, to a stored parent or
+    // a held one. A create that would not is left to `apply` with nothing changed.
+    bool hold(const ChangeCreate& c) {
+        if (lenient_ || ahead_.empty() || !c.parent || at_ >= ahead_.size() || !ahead_[at_]) return false;
+        if (!position_key_validate(c.position)) return false;
+        // Ids above every stored and held one are free without a lookup.
+        if (held_.empty()) {
+            last_.clear();
+            const std::optional<NodeId> top = doc_.nodes.max_key();
+            held_top_ = top ? *top : 0;
+        }
+        if (c.id <= held_top_) return false;
+        if (doc_is_page(*ahead_[at_])) return false;
+        const NodeId parent = *c.parent;
+        auto it = last_.find(parent);
+        if (it == last_.end()) {
+            const Node* p = doc_node(doc_, parent);
+            if (!p || !doc_kind_is_container(p->kind)) return false;
+            Last l;
+            if (!p->children.empty()) {
+                const NodeId back = p->children.back();
+                if (!store_.positions.find(back)) return false;
+                l = Last{key_of(store_, back), back};
+            }
+            it = last_.emplace(parent, l).first;
+        }
+        if (it->second.id != 0 && !sorts_before(it->second.key, it->second.id, c.position, c.id)) return false;
+        it->second.key = c.position;
+        it->second.id = c.id;
+        held_top_ = c.id;
+        if (doc_kind_is_container(ahead_[at_]->kind)) last_.emplace(c.id, Last{});
+        held_.push_back(Held{std::move(ahead_[at_]), at_});
+        return true;
+    }
+
+    Status place_held() {
+        if (held_.empty()) return {};
+        std::vector<NodeRef> records;
+        records.reserve(held_.size());
+        for (Held& h : held_) records.push_back(std::move(h.record));
+        auto r = doc_insert_nodes(doc_, std::move(records));
+        if (!r) return std::unexpected(of_doc_error(r.error()));
+        for (const Held& h : held_) {
+            const auto& c = std::get<ChangeCreate>((*batch_)[h.at]);
+            store_.positions.insert(c.id, c.position);
+        }
+        held_.clear();
+        last_.clear();
+        return {};
+    }
 
     // Reading a created layer's values from their text was most of reading a large file's snapshot,
     // and a record depends on its Create alone: they are read side by side and placed in order. One

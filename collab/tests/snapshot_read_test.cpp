@@ -10,6 +10,7 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/position_key.hpp"
 
 namespace zelto {
 namespace {
@@ -36,6 +37,15 @@ std::string read_in_turn(const std::vector<ChangeOp>& changes) {
     CreateRecords none;
     auto r = collab_apply_changes(store, changes, false, &none);
     return r ? "ok" : collab_error_text(r.error());
+}
+
+// The store reading `changes` one change after another builds, or its refusal.
+std::expected<CollabDoc, std::string> built_in_turn(const std::vector<ChangeOp>& changes) {
+    CollabDoc store = collab_doc_from_document(Document{});
+    CreateRecords none;
+    auto r = collab_apply_changes(store, changes, false, &none);
+    if (!r) return std::unexpected(collab_error_text(r.error()));
+    return store;
 }
 
 std::string read_snapshot(const std::vector<ChangeOp>& changes) {
@@ -127,6 +137,48 @@ TEST_F(SnapshotRead, WhatItBuildsIsTheFileEvenWhereAnIdIsMadeTwice) {
     EXPECT_EQ(made->name, "second");
     EXPECT_TRUE(doc_kind_is<RectangleKind>(made->kind));
     EXPECT_EQ(twice->doc.nodes.size(), file.doc.nodes.size() + 1);
+}
+
+// Layers that each append to their parent's list are placed together; the rest one by one. Either
+// way the file is what reading in turn builds: layers before their siblings' keys, under a layer made
+// just before, back under a parent after a nested layer, among the page's layers, after a set.
+TEST_F(SnapshotRead, WhatItBuildsIsWhatReadingInTurnBuilds) {
+    const std::string frame = R"({"type":"frame"})", rect_kind = R"({"type":"rectangle"})";
+    const std::string last = test::key_at(file, doc_node(file.doc, page)->children.back());
+    const std::string after = *position_key_between(last, std::nullopt);
+    const std::string first = test::key_at(file, doc_node(file.doc, page)->children.front());
+    const std::string before = *position_key_between(std::nullopt, first);
+    const std::vector<ChangeOp> run = {
+        create(900'001, frame, page, after),
+        create(900'002, rect_kind, 900'001, "a5"),
+        create(900'003, rect_kind, 900'001, "a3"),
+        create(900'004, frame, 900'001, "a7"),
+        create(900'005, rect_kind, 900'004, "a1"),
+        create(900'006, rect_kind, 900'001, "a8"),
+        create(900'007, rect_kind, page, before),
+        create(900'008, rect_kind, 900'004, "a9"),
+        ChangeSet{900'002, NodeProp::name, J(R"("set")")},
+        create(900'009, rect_kind, 900'001, "a9"),
+        create(900'010, rect_kind, 900'001, "a6"),
+    };
+    std::vector<ChangeOp> list = changes;
+    list.insert(list.begin() + 3000, run.begin(), run.end());
+    const std::vector<ChangeOp> received = as_published(list);
+    auto want = built_in_turn(received);
+    ASSERT_TRUE(want) << want.error();
+    auto got = collab_doc_from_snapshot(received);
+    ASSERT_TRUE(got) << collab_error_text(got.error());
+    test::expect_same_document(got->doc, want->doc);
+    test::expect_same_keys(*got, *want);
+    test::expect_same_keys(*want, *got);
+    EXPECT_EQ(doc_node(got->doc, 900'001)->children, (std::vector<NodeId>{900'003, 900'002, 900'010, 900'004, 900'006, 900'009}));
+    EXPECT_EQ(doc_node(got->doc, page)->children.front(), 900'007);
+
+    // A layer under one that holds none, made just before it, is refused as in turn.
+    list.insert(list.begin() + 3000 + run.size(), create(900'011, rect_kind, 900'010, "a1"));
+    const std::vector<ChangeOp> refused = as_published(list);
+    EXPECT_EQ(read_snapshot(refused), built_in_turn(refused).error());
+    EXPECT_EQ(read_snapshot(refused), "900010 can't contain children");
 }
 
 }  // namespace

@@ -98,13 +98,23 @@ std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, N
     return attach(doc, std::move(record), parent, index);
 }
 
-std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&& records) {
+namespace {
+
+const Node& record_of(const Node& n) { return n; }
+const Node& record_of(const NodeRef& n) { return *n; }
+Node& writable_record(Node& n) { return n; }
+Node& writable_record(NodeRef& n) { return n.make_mut(); }
+NodeRef stored_ref(Node& n) { return NodeRef(std::move(n)); }
+NodeRef stored_ref(NodeRef& n) { return std::move(n); }
+
+template <class R>
+std::expected<void, DocError> insert_many(Document& doc, std::vector<R>& records) {
     // Ids in order with their places; none stored yet, none twice. Ids above every stored one need
     // no lookup.
     std::vector<std::pair<NodeId, std::size_t>> order;
     order.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) order.emplace_back(records[i].id, i);
-    std::ranges::sort(order);
+    for (std::size_t i = 0; i < records.size(); ++i) order.emplace_back(record_of(records[i]).id, i);
+    if (!std::ranges::is_sorted(order)) std::ranges::sort(order);
     const std::optional<NodeId> top = doc.nodes.max_key();
     for (std::size_t k = 0; k < order.size(); ++k) {
         const NodeId id = order[k].first;
@@ -120,12 +130,12 @@ std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&
     std::vector<std::size_t> parent_at(records.size(), records.size());
     std::vector<std::pair<NodeId, std::vector<NodeId>>> stored;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const Node& r = records[i];
+        const Node& r = record_of(records[i]);
         if (!r.parent) return std::unexpected(DocError::other("no parent"));
         const NodeId p = *r.parent;
         if (auto at = place(p)) {
             if (*at >= i) return std::unexpected(DocError::no_such_node(p));
-            if (!is_container(records[*at])) return std::unexpected(DocError::cant_contain_children(p));
+            if (!is_container(record_of(records[*at]))) return std::unexpected(DocError::cant_contain_children(p));
             parent_at[i] = *at;
             continue;
         }
@@ -134,18 +144,20 @@ std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&
         stored.emplace_back(p, std::vector<NodeId>{});
     }
 
-    for (Node& r : records) r.children.clear();
+    for (R& r : records)
+        if (!record_of(r).children.empty()) writable_record(r).children.clear();
     for (std::size_t i = 0; i < records.size(); ++i) {
+        const Node& r = record_of(records[i]);
         if (parent_at[i] < records.size()) {
-            records[parent_at[i]].children.push_back(records[i].id);
+            writable_record(records[parent_at[i]]).children.push_back(r.id);
             continue;
         }
-        auto s = std::ranges::find_if(stored, [&](const auto& e) { return e.first == *records[i].parent; });
-        s->second.push_back(records[i].id);
+        auto s = std::ranges::find_if(stored, [&](const auto& e) { return e.first == *r.parent; });
+        s->second.push_back(r.id);
     }
     for (const auto& [id, i] : order) {
         doc_note_stored_id(doc, id);
-        doc.nodes.insert(id, NodeRef(std::move(records[i])));
+        doc.nodes.insert(id, stored_ref(records[i]));
         doc_mark_changed(doc, id);
     }
     for (auto& [p, kids] : stored) {
@@ -153,6 +165,18 @@ std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&
         list.insert(list.end(), kids.begin(), kids.end());
     }
     return {};
+}
+
+}  // namespace
+
+std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&& records) {
+    return insert_many(doc, records);
+}
+
+std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<NodeRef>&& records) {
+    if (std::ranges::any_of(records, [](const NodeRef& r) { return !r; }))
+        return std::unexpected(DocError::other("empty node record"));
+    return insert_many(doc, records);
 }
 
 std::expected<NodeId, DocError> doc_insert_page(Document& doc, Node record) {

@@ -359,18 +359,28 @@ TEST(TreeEdit, InsertingMany) {
         add(one_by_one, parent, std::move(n));
     }
     const Document before = doc;
+    // The shared records' form too, a record shared with its maker left as it was.
+    Document shared_form = doc;
+    std::vector<NodeRef> refs;
+    for (Node& n : batch()) refs.push_back(NodeRef::make(std::move(n)));
+    const NodeRef kept_by_maker = refs.back();
+    ASSERT_TRUE(doc_insert_nodes(shared_form, std::move(refs)));
+    EXPECT_EQ(kept_by_maker->children, Ids{1605});
     ASSERT_TRUE(doc_insert_nodes(doc, batch()));
-    EXPECT_EQ(doc.nodes.size(), one_by_one.nodes.size());
-    for (auto [id, ref] : one_by_one.nodes) {
-        const Node* got = doc_node(doc, id);
-        ASSERT_NE(got, nullptr) << id;
-        EXPECT_TRUE(doc_node_eq(*got, *ref)) << id;
-        EXPECT_EQ(got->children, ref->children) << id;
+    for (const Document* got_doc : {&doc, &shared_form}) {
+        EXPECT_EQ(got_doc->nodes.size(), one_by_one.nodes.size());
+        for (auto [id, ref] : one_by_one.nodes) {
+            const Node* got = doc_node(*got_doc, id);
+            ASSERT_NE(got, nullptr) << id;
+            EXPECT_TRUE(doc_node_eq(*got, *ref)) << id;
+            EXPECT_EQ(got->children, ref->children) << id;
+        }
+        EXPECT_EQ(doc_node(*got_doc, 600)->children, (Ids{601, 20, 604}));
+        EXPECT_EQ(doc_node(*got_doc, p)->children, (Ids{10, 500, 600, 605}));
+        EXPECT_EQ(got_doc->changed.ids(), one_by_one.changed.ids());
+        EXPECT_EQ(got_doc->next_id, one_by_one.next_id);
     }
-    EXPECT_EQ(doc_node(doc, 600)->children, (Ids{601, 20, 604}));
-    EXPECT_EQ(doc_node(doc, p)->children, (Ids{10, 500, 600, 605}));
-    EXPECT_EQ(doc.changed.ids(), one_by_one.changed.ids());
-    EXPECT_EQ(doc.next_id, one_by_one.next_id);
+    EXPECT_TRUE(doc_node(shared_form, 605)->children.empty());
     EXPECT_EQ(before.nodes.size(), 3u);
     EXPECT_EQ(doc_node(before, p)->children, (Ids{10, 500}));
     EXPECT_TRUE(doc_node(before, 10)->children.empty());

@@ -14,5 +14,7 @@ namespace zelto {
 // Fails before any change, the records left as they were, when an id is in use or listed twice or a
 // parent is missing or can't hold children.
 [[nodiscard]] std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&& records);
+// The same for shared records: each goes in as it is (copied only where its child list is written).
+[[nodiscard]] std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<NodeRef>&& records);
 
 }  // namespace zelto
