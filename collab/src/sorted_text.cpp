@@ -1,6 +1,7 @@
 #include "sorted_text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -47,13 +48,6 @@ std::optional<std::size_t> value_end(std::string_view t, std::size_t i) {
     return std::nullopt;
 }
 
-int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A quoted key's bytes as the tree holds them; none for an escape the writer doesn't make.
 std::optional<std::string> unescaped(std::string_view quoted) {
     std::string out;
@@ -74,11 +68,12 @@ std::optional<std::string> unescaped(std::string_view quoted) {
         case 't': out.push_back('\t'); break;
         case 'u': {
             // Only the control characters are written as \u00xx.
-            if (k + 4 >= s.size()) return std::nullopt;
-            if (s.substr(k + 1, 2) != "00") return std::nullopt;
-            const int hi = hex(s[k + 3]), lo = hex(s[k + 4]);
-            if (hi < 0 || lo < 0 || hi > 1) return std::nullopt;
-            out.push_back(static_cast<char>(hi * 16 + lo));
+            if (k + 4 >= s.size() || s.substr(k + 1, 2) != "00") return std::nullopt;
+            unsigned v = 0;
+            const char* end = s.data() + k + 5;
+            const auto [at, ec] = std::from_chars(s.data() + k + 3, end, v, 16);
+            if (ec != std::errc{} || at != end || v >= 0x80) return std::nullopt;
+            out.push_back(static_cast<char>(v));
             k += 4;
             break;
         }

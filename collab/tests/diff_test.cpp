@@ -203,6 +203,11 @@ TEST(StoreDiffCreate, WireTextsAreTheBytesOfTheValueTrees) {
     Node plain = doc_node_new(500, RectangleKind{}, "Plain", 10, 10);
     plain.opacity = 0.3f;
     layers.push_back(plain);
+    // Keys that sort otherwise escaped than unescaped ("\u0001" before "\"", a quote before a letter).
+    Node keyed = plain;
+    keyed.id = 501;
+    keyed.set_var_modes({{std::string("\x01z"), "a"}, {"\"q", "b"}, {"a\\", "c"}, {"A", "d"}, {"\x7f", "e"}});
+    layers.push_back(keyed);
     Node odd = plain;
     odd.width = std::numeric_limits<double>::quiet_NaN();
     odd.height = -std::numeric_limits<double>::infinity();
