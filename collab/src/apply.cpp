@@ -231,8 +231,9 @@ private:
         std::size_t at = 0;
     };
     struct Last {
+        bool any = false;  // none: no child yet
         std::string_view key;
-        NodeId id = 0;  // none: no child yet
+        NodeId id = 0;
     };
     std::vector<Held> held_;
     // By parent that holds children, its last child so far: stored parents as they were met, and held
@@ -262,13 +263,12 @@ private:
             if (!p->children.empty()) {
                 const NodeId back = p->children.back();
                 if (!store_.positions.find(back)) return false;
-                l = Last{key_of(store_, back), back};
+                l = Last{true, key_of(store_, back), back};
             }
             it = last_.emplace(parent, l).first;
         }
-        if (it->second.id != 0 && !sorts_before(it->second.key, it->second.id, c.position, c.id)) return false;
-        it->second.key = c.position;
-        it->second.id = c.id;
+        if (it->second.any && !sorts_before(it->second.key, it->second.id, c.position, c.id)) return false;
+        it->second = Last{true, c.position, c.id};
         held_top_ = c.id;
         if (doc_kind_is_container(ahead_[at_]->kind)) last_.emplace(c.id, Last{});
         held_.push_back(Held{std::move(ahead_[at_]), at_});
