@@ -204,7 +204,8 @@ public:
             ++out_.skipped;
         }
         rebuild_pages();
-        for (NodeId id : doc_.changed.take()) out_.changed.insert(id);
+        // Taken in ascending order: each goes in at the end.
+        for (NodeId id : doc_.changed.take()) out_.changed.insert(out_.changed.end(), id);
         if (lenient_) return std::move(out_);
         if (auto s = check(); !s) return std::unexpected(s.error());
         return std::move(out_);
