@@ -5,12 +5,14 @@
 #include <variant>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "sorted_text.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/change_wire.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/node_field_codec.hpp"
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/collab/node_props.hpp"
@@ -148,16 +150,27 @@ NodeField create_field(NodeProp p) {
 ChangeCreate create_head(const Node& node, std::string position) {
     ChangeCreate c;
     c.id = node.id;
-    c.kind = collab_node_prop_value(NodeProp::kind, node);
     c.parent = node.parent;
     c.position = std::move(position);
     return c;
+}
+
+// The kind's text as the wire writes its tree, when it can be vouched for.
+std::optional<std::string> kind_wire_text(const Node& node) {
+    std::string text;
+    JsonSink sink(text, kWireTreeForm);
+    ValueCodec<NodeKind>::write_text(sink, node.kind);
+    if (!sink.finish()) return std::nullopt;
+    std::string sorted;
+    if (!collab_key_sorted_text(text, sorted)) return std::nullopt;
+    return sorted;
 }
 
 }  // namespace
 
 ChangeOp collab_create_op(const Node& node, std::string position) {
     ChangeCreate c = create_head(node, std::move(position));
+    c.kind = collab_node_prop_value(NodeProp::kind, node);
     const std::vector<std::string>& fresh = fresh_texts<false>(node);
     std::string text;
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
@@ -173,6 +186,10 @@ ChangeOp collab_create_op(const Node& node, std::string position) {
 
 ChangeOp collab_create_op_wire_text(const Node& node, std::string position) {
     ChangeCreate c = create_head(node, std::move(position));
+    if (auto kind = kind_wire_text(node))
+        c.kind = CompactJson::checked_text(std::move(*kind));
+    else
+        c.kind = collab_node_prop_value(NodeProp::kind, node);
     const std::vector<std::string>& fresh = fresh_texts<true>(node);
     std::string text, sorted;
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {

@@ -221,6 +221,7 @@ TEST(StoreDiffCreate, WireTextsAreTheBytesOfTheValueTrees) {
         const auto& props = std::get<ChangeCreate>(text).props;
         ASSERT_EQ(props.size(), std::get<ChangeCreate>(tree).props.size());
         for (const auto& [p, v] : props) trees += v.is_text() ? 0 : 1;
+        trees += std::get<ChangeCreate>(text).kind.is_text() ? 0 : 1;
         const std::string want = bytes(tree);
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(bytes(text), want);
