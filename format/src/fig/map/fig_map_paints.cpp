@@ -4,12 +4,12 @@
 
 #include "zelto/format/fig/fig_map_context.hpp"
 #include "zelto/format/fig/fig_map_values.hpp"
+#include "zelto/format/rest/rest_json.hpp"
 
 namespace zelto {
 
 namespace {
 
-constexpr std::array kColorAlias{FigAliasField{"colorVar", "color"}};
 constexpr std::array kEffectAlias{FigAliasField{"colorVar", "color"},   FigAliasField{"radiusVar", "radius"},
                                   FigAliasField{"spreadVar", "spread"}, FigAliasField{"xVar", "offsetX"},
                                   FigAliasField{"yVar", "offsetY"},     FigAliasField{"startRadiusVar", "startRadius"}};
@@ -42,23 +42,20 @@ std::string hex_of(const KiwiValue* hash) {
     return out;
 }
 
-void image_rules(FigOut out, const KiwiValue& v, const std::optional<FigAffine>& transform) {
+void image_rules(RestPaintDetail& p, const KiwiValue& v, const std::optional<FigAffine>& transform) {
     const KiwiValue* image = v.find("image");
-    out.put("imageRef", image && image->is(KiwiValue::Kind::Object) ? hex_of(image->find("hash")) : std::string());
+    p.image_ref = image && image->is(KiwiValue::Kind::Object) ? hex_of(image->find("hash")) : std::string();
     const std::string_view mode = fig_text(v.find("imageScaleMode")).value_or("FILL");
-    if (mode == "STRETCH" && transform) out.put("imageTransform", fig_transform_json(out.tree(), *transform));
-    out.put("scaleMode", mode);
-    copy_number(out, v, "scale", "scalingFactor");
-    copy_number(out, v, "rotation", "rotation");
+    if (mode == "STRETCH" && transform) {
+        const FigAffine& m = *transform;
+        p.image_transform = rest_affine_of(m.a, m.b, m.c, m.d, m.e, m.f);
+    }
+    p.scale_mode = std::string(mode);
+    p.scaling_factor = fig_number(v.find("scale"));
+    p.rotation = fig_number(v.find("rotation"));
 }
 
-FlatRef point_json(FlatJson& t, double x, double y) {
-    const FlatRef px = fig_json_number(t, x);
-    return fig_object(t, "x", px, "y", fig_json_number(t, y));
-}
-
-void gradient_rules(FigOut out, const KiwiValue& v, std::string_view type, const std::optional<FigAffine>& transform) {
-    FlatJson& t = out.tree();
+void gradient_rules(RestPaintDetail& p, const KiwiValue& v, std::string_view type, const std::optional<FigAffine>& transform) {
     const bool linear = type == "GRADIENT_LINEAR";
     const std::array<std::array<double, 2>, 3> handles{
         {{linear ? 0.0 : 0.5, 0.5}, {1.0, 0.5}, {linear ? 0.0 : 0.5, 1.0}}};
@@ -70,21 +67,22 @@ void gradient_rules(FigOut out, const KiwiValue& v, std::string_view type, const
             inv = {m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det, (m.b * m.e - m.a * m.f) / det};
         }
     }
-    const FigOut points = out.array("gradientHandlePositions");
-    for (const auto& [x, y] : handles) points.push(point_json(t, inv.a * x + inv.c * y + inv.e, inv.b * x + inv.d * y + inv.f));
+    for (const auto& [x, y] : handles) {
+        const Point h{inv.a * x + inv.c * y + inv.e, inv.b * x + inv.d * y + inv.f};
+        if (std::isfinite(h.x) && std::isfinite(h.y)) p.handles.push_back(h);
+    }
 
     const KiwiValue* bindings = v.find("stopsVar");
     const std::size_t bound_count = bindings && bindings->is(KiwiValue::Kind::Array) ? bindings->items().size() : 0;
-    const FigOut stops = out.array("gradientStops");
     const KiwiValue* list = v.find("stops");
     if (list && list->is(KiwiValue::Kind::Array)) {
+        p.stops.reserve(list->items().size());
         for (std::size_t k = 0; k < list->items().size(); ++k) {
             const KiwiValue& stop = list->items()[k];
-            const KiwiValue* color = stop.find("color");
-            const FlatRef c = color ? fig_map_color(t, color) : t.null();
-            const FigOut s{t, fig_object(t, "position", fig_number(stop.find("position")).value_or(0.0), "color", c)};
-            if (k < bound_count) put_bound(s, kColorAlias, &bindings->items()[k]);
-            stops.push(s);
+            RestStopRecord& s = p.stops.emplace_back();
+            s.position = fig_number(stop.find("position")).value_or(0.0);
+            if (const KiwiValue* color = stop.find("color")) s.color = fig_color(color);
+            if (k < bound_count) s.color_variable = fig_alias_id(fig_field(&bindings->items()[k], "colorVar"));
         }
     }
 }
@@ -116,23 +114,38 @@ FlatRef fig_alias_entries(FlatJson& t, std::span<const FigAliasField> table, con
     return out.ref();
 }
 
-std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v) {
+std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v) {
     const auto type = fig_text(v.find("type"));
     if (!type) return std::nullopt;
-    const FigOut out{t, fig_object(t, "type", *type)};
-    copy_number(out, v, "opacity", "opacity");
-    copy_bool(out, v, "visible");
-    copy_text(out, v, "blendMode");
-    const auto transform = fig_read_transform(v.find("transform"));
+    RestPaintRecord p;
+    p.type = std::string(*type);
+    p.opacity = fig_number(v.find("opacity"));
+    if (const KiwiValue* f = v.find("visible"); f && f->is(KiwiValue::Kind::Bool)) p.visible = f->as_bool();
+    if (const auto blend = fig_text(v.find("blendMode"))) p.blend = std::string(*blend);
     if (*type == "SOLID") {
-        if (const KiwiValue* c = v.find("color")) out.put("color", fig_map_color(t, c));
-        put_bound(out, kColorAlias, &v);
+        if (const KiwiValue* c = v.find("color")) p.color = fig_color(c);
+        p.color_variable = fig_alias_id(fig_field(&v, "colorVar"));
     } else if (*type == "IMAGE") {
-        image_rules(out, v, transform);
+        image_rules(p.detail.emplace(), v, fig_read_transform(v.find("transform")));
     } else if (type->starts_with("GRADIENT_")) {
-        gradient_rules(out, v, *type, transform);
+        gradient_rules(p.detail.emplace(), v, *type, fig_read_transform(v.find("transform")));
     }
-    return out.ref();
+    return p;
+}
+
+std::vector<RestPaintRecord> fig_paint_records(const KiwiValue* list) {
+    std::vector<RestPaintRecord> out;
+    if (!list || !list->is(KiwiValue::Kind::Array)) return out;
+    out.reserve(list->items().size());
+    for (const KiwiValue& e : list->items()) {
+        if (auto p = fig_paint_record(e)) out.push_back(std::move(*p));
+    }
+    return out;
+}
+
+std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v) {
+    if (auto p = fig_paint_record(v)) return rest_paint_json(t, *p);
+    return std::nullopt;
 }
 
 std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v) {
@@ -167,7 +180,7 @@ std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v) {
     return fig_array(t, *position, w, fig_json_number(t, offset));
 }
 
-FlatRef fig_map_paints(FlatJson& t, const KiwiValue* list) { return map_list(t, list, fig_map_paint); }
+FlatRef fig_map_paints(FlatJson& t, const KiwiValue* list) { return rest_paints_json(t, fig_paint_records(list)); }
 FlatRef fig_map_effects(FlatJson& t, const KiwiValue* list) { return map_list(t, list, fig_map_effect); }
 
 }  // namespace zelto

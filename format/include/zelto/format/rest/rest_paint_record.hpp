@@ -1,0 +1,69 @@
+#pragma once
+// A paint as its source gives it, before the import takes its meaning: the REST reader fills it
+// from a node's JSON, the exchange file's mapping from the decoded message, and one builder makes
+// the document's paint and its bindings from it. Every field is the value of the REST key of the
+// same name, absent when the key is absent or doesn't read.
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/base/optional_box.hpp"
+#include "zelto/curves/affine.hpp"
+#include "zelto/curves/point.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/format/flat_json.hpp"
+#include "zelto/format/flat_value.hpp"
+
+namespace zelto {
+
+struct RestStopRecord {
+    std::optional<double> position;
+    std::optional<Color> color;
+    // The variable its "boundVariables" binds to "color".
+    std::optional<std::string> color_variable;
+};
+
+// The fields of gradients and images.
+struct RestPaintDetail {
+    // "gradientHandlePositions": the first three that read as points.
+    std::vector<Point> handles;
+    std::vector<RestStopRecord> stops;
+    std::optional<std::string> image_ref;
+    std::optional<std::string> scale_mode;
+    std::optional<Affine> image_transform;
+    std::optional<double> scaling_factor;
+    std::optional<double> rotation;
+    // "filters": exposure, contrast, saturation, temperature, tint, highlights, shadows.
+    std::optional<std::array<std::optional<double>, 7>> filters;
+};
+
+struct RestPaintRecord {
+    // Absent: the element isn't a paint (it is skipped, but keeps its place for the bindings).
+    std::optional<std::string> type;
+    std::optional<double> opacity;
+    std::optional<bool> visible;
+    std::optional<std::string> blend;
+    std::optional<Color> color;
+    std::optional<std::string> color_variable;
+    // Kept apart, so the many solid paints stay small; none for a solid paint.
+    OptionalBox<RestPaintDetail> detail;
+
+    const RestPaintDetail& details() const;
+};
+
+// The lists a mapped tree names by their place: a layer's "fills" or "strokes" given as a number
+// is its place in `paints`. A REST file has none.
+struct RestMappedRecords {
+    std::vector<std::vector<RestPaintRecord>> paints;
+};
+
+// One element of a paint array read into its record.
+RestPaintRecord rest_paint_record(FlatValue paint);
+
+// The REST JSON of a record, in the keys the reader takes back.
+FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p);
+FlatRef rest_paints_json(FlatJson& t, std::span<const RestPaintRecord> list);
+
+}  // namespace zelto
