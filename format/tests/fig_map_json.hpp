@@ -101,6 +101,9 @@ inline void fig_expand_networks(Json& j, FigMappedShapes shapes) {
             } else if (named && (key == "fills" || key == "strokes") && value.get<std::size_t>() < shapes.records.paints.size()) {
                 FlatJson t;
                 value = t.to_json(rest_paints_json(t, shapes.records.paints[value.get<std::size_t>()]));
+            } else if (named && key == "effects" && value.get<std::size_t>() < shapes.records.effects.size()) {
+                FlatJson t;
+                value = t.to_json(rest_effects_json(t, shapes.records.effects[value.get<std::size_t>()]));
             } else {
                 fig_expand_networks(value, shapes);
             }

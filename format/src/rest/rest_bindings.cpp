@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_modes.hpp"
+#include "zelto/format/rest/rest_effects.hpp"
 #include "zelto/format/rest/rest_paints.hpp"
 #include "zelto/format/rest/rest_variable_values.hpp"
 
@@ -148,6 +149,16 @@ void read_element_list(Reading& r, FlatValue json, std::string_view list, std::s
     }
 }
 
+void read_effect_list(Reading& r, std::span<const RestEffectRecord> list, std::size_t have) {
+    if (list.size() != have) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (const auto& [field, id] : list[i].bound) {
+            if (auto f = effect_field(field)) add(r, fmt::format("effects/{}/{}", i, *f), id);
+            else r.unsupported.insert("effects");
+        }
+    }
+}
+
 void read_text_style(Reading& r, FlatValue json) {
     FlatValue style = rest_get_object(json, "style");
     FlatValue bv = style ? rest_get_object(*style, "boundVariables") : nullptr;
@@ -214,17 +225,19 @@ bool rest_has_corners(const Node& n) {
 
 void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json) {
     std::vector<RestPaintRecord> fills, strokes;
-    rest_read_bound_variables(im, node, json, rest_paint_records(im, json, "fills", fills).value_or(std::span<const RestPaintRecord>()),
-                              rest_paint_records(im, json, "strokes", strokes).value_or(std::span<const RestPaintRecord>()));
+    std::vector<RestEffectRecord> effects;
+    rest_read_bound_variables(im, node, json,
+                              {rest_paint_records(im, json, "fills", fills).value_or(std::span<const RestPaintRecord>()),
+                               rest_paint_records(im, json, "strokes", strokes).value_or(std::span<const RestPaintRecord>()),
+                               rest_effect_records(im, json, effects)});
 }
 
-void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json, std::span<const RestPaintRecord> fills,
-                               std::span<const RestPaintRecord> strokes) {
+void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json, const RestLayerRecords& records) {
     Reading r;
     if (FlatValue bound = rest_get_object(json, "boundVariables")) read_node_level(r, node, *bound);
-    read_paint_list(r, fills, "fills", "fill", node.fills());
-    read_paint_list(r, strokes, "strokes", "stroke", node.strokes());
-    read_element_list(r, json, "effects", node.effects().size(), effect_field);
+    read_paint_list(r, records.fills, "fills", "fill", node.fills());
+    read_paint_list(r, records.strokes, "strokes", "stroke", node.strokes());
+    read_effect_list(r, records.effects, node.effects().size());
     read_element_list(r, json, "layoutGrids", node.grids().size(), grid_field);
     if (node.is<TextData>()) read_text_style(r, json);
     for (const std::string& key : r.unsupported)

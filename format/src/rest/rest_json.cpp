@@ -28,6 +28,11 @@ FlatRange rest_get_array(FlatValue value, std::string_view key, std::size_t cap)
 
 double rest_clamp(double v, double lo, double hi) { return std::clamp(v, lo, hi); }
 
+std::optional<std::string> rest_get_owned_text(FlatValue value, std::string_view key) {
+    if (auto t = rest_get_text(value, key)) return std::string(*t);
+    return std::nullopt;
+}
+
 Color rest_color_of(double r, double g, double b, double a) {
     return Color{static_cast<float>(std::clamp(r, 0.0, 1.0)), static_cast<float>(std::clamp(g, 0.0, 1.0)),
                  static_cast<float>(std::clamp(b, 0.0, 1.0)), static_cast<float>(std::clamp(a, 0.0, 1.0))};

@@ -100,7 +100,9 @@ void rest_apply_layer_fields(RestImport& im, Node& node, FlatValue json, std::op
     set_if_changed(node.stroke(), std::move(stroke), &Node::set_stroke, node);
     if (node.is<VectorKind>()) rest_read_vector_geometry(im, node, json);
     rest_read_outlined_stroke(node, json);
-    if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
+    std::vector<RestEffectRecord> effect_storage;
+    const auto effect_records = rest_effect_records(im, json, effect_storage);
+    if (auto effects = rest_build_effects(im, effect_records); !effects.empty()) node.set_effects(std::move(effects));
     if (rest_has_corners(node)) {
         Corners corners = node.corners();
         rest_read_corners(json, corners);
@@ -123,8 +125,9 @@ void rest_apply_layer_fields(RestImport& im, Node& node, FlatValue json, std::op
     rest_import_style_refs(im, node, json);
     read_scrolling(node, json);
     queue_prototype(im, node, json);
-    rest_read_bound_variables(im, node, json, paints.fills.value_or(std::span<const RestPaintRecord>()),
-                              paints.strokes.value_or(std::span<const RestPaintRecord>()));
+    rest_read_bound_variables(im, node, json,
+                              {paints.fills.value_or(std::span<const RestPaintRecord>()),
+                               paints.strokes.value_or(std::span<const RestPaintRecord>()), effect_records});
 }
 
 }  // namespace zelto

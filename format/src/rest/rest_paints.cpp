@@ -57,27 +57,11 @@ ImagePaint build_image(RestImport& im, const RestPaintDetail& paint) {
 constexpr std::array<std::string_view, 7> kFilterKeys{"exposure", "contrast", "saturation", "temperature",
                                                       "tint",     "highlights", "shadows"};
 
-std::optional<std::string> text_of(FlatValue v, std::string_view key) {
-    if (auto t = rest_get_text(v, key)) return std::string(*t);
-    return std::nullopt;
-}
-
 std::optional<std::string> bound_color(FlatValue v) {
     FlatValue bv = rest_get_object(v, "boundVariables");
     FlatValue c = bv ? rest_member(*bv, "color") : nullptr;
     if (auto id = c ? rest_alias_id(*c) : std::nullopt) return std::string(*id);
     return std::nullopt;
-}
-
-FlatRef number_json(FlatJson& t, double v) { return std::isfinite(v) ? t.floating(v) : t.null(); }
-
-FlatRef color_json(FlatJson& t, const Color& c) {
-    const FlatRef o = t.object();
-    t.append_constant(o, "r", t.floating(c.r));
-    t.append_constant(o, "g", t.floating(c.g));
-    t.append_constant(o, "b", t.floating(c.b));
-    t.append_constant(o, "a", t.floating(c.a));
-    return o;
 }
 
 void put_bound_color(FlatJson& t, FlatRef o, const std::optional<std::string>& id) {
@@ -90,19 +74,28 @@ void put_bound_color(FlatJson& t, FlatRef o, const std::optional<std::string>& i
     t.append_constant(o, "boundVariables", bound);
 }
 
-FlatRef point_json(FlatJson& t, Point p) {
-    const FlatRef o = t.object();
-    t.append_constant(o, "x", number_json(t, p.x));
-    t.append_constant(o, "y", number_json(t, p.y));
-    return o;
-}
-
 }  // namespace
 
 std::optional<BlendMode> rest_parse_blend_mode(std::string_view name) {
     for (const auto& [text, mode] : kBlendNames)
         if (text == name) return mode;
     return std::nullopt;
+}
+
+FlatRef rest_color_json(FlatJson& t, const Color& c) {
+    const FlatRef o = t.object();
+    t.append_constant(o, "r", t.floating(c.r));
+    t.append_constant(o, "g", t.floating(c.g));
+    t.append_constant(o, "b", t.floating(c.b));
+    t.append_constant(o, "a", t.floating(c.a));
+    return o;
+}
+
+FlatRef rest_point_json(FlatJson& t, Point p) {
+    const FlatRef o = t.object();
+    t.append_constant(o, "x", std::isfinite(p.x) ? t.floating(p.x) : t.null());
+    t.append_constant(o, "y", std::isfinite(p.y) ? t.floating(p.y) : t.null());
+    return o;
 }
 
 const RestPaintDetail& RestPaintRecord::details() const {
@@ -114,11 +107,11 @@ RestPaintRecord rest_paint_record(FlatValue paint) {
     RestPaintRecord p;
     // An element that isn't a paint may still bind its place's colour.
     p.color_variable = bound_color(paint);
-    p.type = text_of(paint, "type");
+    p.type = rest_get_owned_text(paint, "type");
     if (!p.type) return p;
     p.opacity = rest_get_number(paint, "opacity");
     p.visible = rest_get_bool(paint, "visible");
-    p.blend = text_of(paint, "blendMode");
+    p.blend = rest_get_owned_text(paint, "blendMode");
     if (FlatValue c = rest_member(paint, "color")) p.color = rest_read_color(*c);
     if (*p.type == "SOLID") return p;
     RestPaintDetail& d = p.detail.emplace();
@@ -132,8 +125,8 @@ RestPaintRecord rest_paint_record(FlatValue paint) {
         if (FlatValue c = rest_member(s, "color")) stop.color = rest_read_color(*c);
         stop.color_variable = bound_color(s);
     }
-    d.image_ref = text_of(paint, "imageRef");
-    d.scale_mode = text_of(paint, "scaleMode");
+    d.image_ref = rest_get_owned_text(paint, "imageRef");
+    d.scale_mode = rest_get_owned_text(paint, "scaleMode");
     if (FlatValue t = rest_member(paint, "imageTransform")) d.image_transform = rest_read_transform(*t);
     d.scaling_factor = rest_get_number(paint, "scalingFactor");
     d.rotation = rest_get_number(paint, "rotation");
@@ -156,7 +149,7 @@ FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p) {
     number("opacity", p.opacity);
     if (p.visible) t.append_constant(o, "visible", t.boolean(*p.visible));
     text("blendMode", p.blend);
-    if (p.color) t.append_constant(o, "color", color_json(t, *p.color));
+    if (p.color) t.append_constant(o, "color", rest_color_json(t, *p.color));
     put_bound_color(t, o, p.color_variable);
     if (!p.type || !p.detail) return o;
     const RestPaintDetail& d = *p.detail;
@@ -181,7 +174,7 @@ FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p) {
     }
     if (!d.handles.empty()) {
         const FlatRef handles = t.array();
-        for (const Point& h : d.handles) t.push(handles, point_json(t, h));
+        for (const Point& h : d.handles) t.push(handles, rest_point_json(t, h));
         t.append_constant(o, "gradientHandlePositions", handles);
     }
     // A gradient has its stops, if none: a stop its colour, null when it didn't read.
@@ -190,7 +183,7 @@ FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p) {
         for (const RestStopRecord& s : d.stops) {
             const FlatRef stop = t.object();
             if (s.position) t.append_constant(stop, "position", t.floating(*s.position));
-            t.append_constant(stop, "color", s.color ? color_json(t, *s.color) : t.null());
+            t.append_constant(stop, "color", s.color ? rest_color_json(t, *s.color) : t.null());
             put_bound_color(t, stop, s.color_variable);
             t.push(stops, stop);
         }

@@ -1,5 +1,5 @@
-// The mapping hands paint lists to the import as records; the same lists written out as REST JSON
-// and read back must give the same document, warnings included.
+// The mapping hands paint and effect lists to the import as records; the same lists written out as
+// REST JSON and read back must give the same document, warnings included.
 #include <functional>
 
 #include "fig_writer_fixture.hpp"
@@ -24,10 +24,13 @@ void expand_paints(FlatJson& t, FlatRef r, const RestMappedRecords& records) {
     if (n.kind != FlatKind::object && n.kind != FlatKind::array) return;
     for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) {
         const FlatNode& member = t.node(m);
-        if (n.kind == FlatKind::object && (member.key == "fills" || member.key == "strokes") &&
-            member.kind == FlatKind::unsigned_integer) {
+        const bool named = n.kind == FlatKind::object && member.kind == FlatKind::unsigned_integer;
+        if (named && (member.key == "fills" || member.key == "strokes")) {
             ASSERT_LT(member.unsigned_integer, records.paints.size());
             t.assign(m, rest_paints_json(t, records.paints[member.unsigned_integer]));
+        } else if (named && member.key == "effects") {
+            ASSERT_LT(member.unsigned_integer, records.effects.size());
+            t.assign(m, rest_effects_json(t, records.effects[member.unsigned_integer]));
         } else {
             expand_paints(t, m, records);
         }
@@ -86,7 +89,7 @@ Paint with(Paint p, float opacity, bool visible, BlendMode blend) {
     return p;
 }
 
-TEST(FigPaintRecords, EveryPaintKindAndBindingImportsAsFromItsJson) {
+TEST(FigPaintRecords, EveryPaintAndEffectKindWithBindingsImportsAsFromItsJson) {
     PageDoc d;
     Variables vars = theme_with_brand();
     Variable radius;
@@ -140,6 +143,37 @@ TEST(FigPaintRecords, EveryPaintKindAndBindingImportsAsFromItsJson) {
         d.mut(id).set_strokes(l.strokes);
         d.mut(id).set_bound(l.bound);
     }
+    DropShadow drop;
+    drop.radius = 6;
+    drop.spread = 2;
+    drop.offset = {1, 3};
+    drop.color = Color{0.1f, 0.2f, 0.3f, 0.4f};
+    drop.blend = BlendMode::multiply;
+    drop.show_behind = true;
+    InnerShadow inner;
+    inner.radius = 3;
+    LayerBlur progressive;
+    progressive.blur_type = BlurType::progressive;
+    progressive.start_radius = 2;
+    progressive.start = {0.2, 0.1};
+    progressive.end = {0.8, 0.9};
+    Noise duo;
+    duo.mode = NoiseMode::duo;
+    duo.size = 2;
+    duo.size_y = 3;
+    duo.density = 0.7;
+    duo.secondary = Color{0.9f, 0.8f, 0.7f, 0.6f};
+    Noise multi;
+    multi.mode = NoiseMode::multi;
+    Texture texture;
+    texture.radius = 5;
+    texture.clip_to_shape = true;
+    const NodeId effects = d.add(RectangleKind{}, "effects", 40, 30);
+    d.mut(effects).set_effects({Effect{drop, true}, Effect{inner, false}, Effect{progressive, true}, Effect{BackgroundBlur{}, true},
+                                Effect{duo, true}, Effect{multi, true}, Effect{texture, true}, Effect{Glass{}, true}});
+    d.mut(effects).set_bound({{"effects/0/radius", "VR"}, {"effects/0/color", "VB"}, {"effects/0/spread", "VR"},
+                              {"effects/0/offsetX", "VR"}, {"effects/1/offsetY", "VR"}, {"effects/2/radius", "VR"}});
+
     TextData t;
     t.characters = "painted text";
     t.style.fills = std::vector<Paint>{doc_solid_paint(Color{0.3f, 0.2f, 0.1f, 1})};
@@ -171,6 +205,12 @@ TEST(FigPaintRecords, EveryPaintKindAndBindingImportsAsFromItsJson) {
     ASSERT_TRUE(images);
     ASSERT_EQ(images->fills().size(), 2u);
     EXPECT_EQ(std::get<ImagePaint>(images->fills()[1].kind).rotation, 1);
+    const Node* with_effects = layer("effects");
+    ASSERT_TRUE(with_effects);
+    EXPECT_GE(with_effects->effects().size(), 6u);
+    EXPECT_FALSE(with_effects->effects()[1].visible);
+    EXPECT_TRUE(with_effects->bound().contains("effects/0/color"));
+    EXPECT_TRUE(with_effects->bound().contains("effects/1/offsetY"));
     const Node* hidden = layer("hidden and blended solids");
     ASSERT_TRUE(hidden);
     ASSERT_EQ(hidden->fills().size(), 2u);

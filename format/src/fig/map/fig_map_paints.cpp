@@ -14,23 +14,6 @@ constexpr std::array kEffectAlias{FigAliasField{"colorVar", "color"},   FigAlias
                                   FigAliasField{"spreadVar", "spread"}, FigAliasField{"xVar", "offsetX"},
                                   FigAliasField{"yVar", "offsetY"},     FigAliasField{"startRadiusVar", "startRadius"}};
 
-void put_bound(FigOut out, std::span<const FigAliasField> table, const KiwiValue* v) {
-    const FlatRef bound = fig_alias_entries(out.tree(), table, v);
-    if (out.tree().node(bound).size != 0) out.put("boundVariables", bound);
-}
-
-// Keys and fields here are constant names of the tables below.
-void copy_number(FigOut out, const KiwiValue& v, std::string_view field, std::string_view key) {
-    if (const auto n = fig_number(v.find(field))) out.put(key, *n);
-}
-void copy_bool(FigOut out, const KiwiValue& v, std::string_view field) {
-    const KiwiValue* f = v.find(field);
-    if (f && f->is(KiwiValue::Kind::Bool)) out.put(field, f->as_bool());
-}
-void copy_text(FigOut out, const KiwiValue& v, std::string_view field) {
-    if (const auto t = fig_text(v.find(field))) out.put(field, *t);
-}
-
 std::string hex_of(const KiwiValue* hash) {
     if (!hash || !hash->is(KiwiValue::Kind::Bytes)) return "";
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -87,16 +70,6 @@ void gradient_rules(RestPaintDetail& p, const KiwiValue& v, std::string_view typ
     }
 }
 
-template <typename Map>
-FlatRef map_list(FlatJson& t, const KiwiValue* list, Map map) {
-    const FigOut out = fig_new_array(t);
-    if (!list || !list->is(KiwiValue::Kind::Array)) return out.ref();
-    for (const KiwiValue& e : list->items()) {
-        if (auto m = map(t, e)) out.push(*m);
-    }
-    return out.ref();
-}
-
 }  // namespace
 
 std::optional<std::string> fig_alias_id(const KiwiValue* v) {
@@ -148,23 +121,61 @@ std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v) {
     return std::nullopt;
 }
 
-std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v) {
+std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v) {
     const auto type = fig_text(v.find("type"));
     if (!type) return std::nullopt;
-    const FigOut out{t, fig_object(t, "type", *type == "GRAIN" ? std::string_view("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string_view("LAYER_BLUR") : *type)};
-    for (const std::string_view n : {"radius", "spread", "startRadius", "density", "opacity"}) copy_number(out, v, n, n);
-    for (const std::string_view n : {"visible", "showShadowBehindNode", "clipToShape"}) copy_bool(out, v, n);
-    copy_text(out, v, "blendMode");
-    copy_text(out, v, "noiseType");
-    if (const KiwiValue* c = v.find("color")) out.put("color", fig_map_color(t, c));
-    if (const KiwiValue* c = v.find("secondaryColor")) out.put("secondaryColor", fig_map_color(t, c));
-    for (const auto& [field, key] : {std::pair<std::string_view, std::string_view>{"offset", "offset"},
-                                     {"startOffset", "startOffset"}, {"endOffset", "endOffset"}, {"noiseSize", "noiseSizeVector"}}) {
-        if (auto vec = fig_map_vector(t, v.find(field))) out.put(key, *vec);
+    RestEffectRecord e;
+    e.type = std::string(*type == "GRAIN" ? std::string_view("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string_view("LAYER_BLUR") : *type);
+    e.radius = fig_number(v.find("radius"));
+    e.spread = fig_number(v.find("spread"));
+    e.start_radius = fig_number(v.find("startRadius"));
+    e.density = fig_number(v.find("density"));
+    e.opacity = fig_number(v.find("opacity"));
+    const auto flag = [&](std::string_view field) -> std::optional<bool> {
+        const KiwiValue* f = v.find(field);
+        if (f && f->is(KiwiValue::Kind::Bool)) return f->as_bool();
+        return std::nullopt;
+    };
+    e.visible = flag("visible");
+    e.show_behind = flag("showShadowBehindNode");
+    e.clip_to_shape = flag("clipToShape");
+    const auto text = [&](std::string_view field) -> std::optional<std::string> {
+        if (const auto t = fig_text(v.find(field))) return std::string(*t);
+        return std::nullopt;
+    };
+    e.blend = text("blendMode");
+    e.noise_type = text("noiseType");
+    if (const KiwiValue* c = v.find("color")) e.color = fig_color(c);
+    if (const KiwiValue* c = v.find("secondaryColor")) e.secondary_color = fig_color(c);
+    const auto vector = [&](std::string_view field) -> std::optional<Point> {
+        const auto x = fig_number(fig_field(v.find(field), "x"));
+        const auto y = fig_number(fig_field(v.find(field), "y"));
+        if (!x || !y) return std::nullopt;
+        return Point{*x, *y};
+    };
+    e.offset = vector("offset");
+    e.start_offset = vector("startOffset");
+    e.end_offset = vector("endOffset");
+    e.noise_size_vector = vector("noiseSize");
+    if (fig_text(v.find("blurOpType")) == "PROGRESSIVE") e.blur_type = "PROGRESSIVE";
+    for (const auto& row : kEffectAlias)
+        if (auto id = fig_alias_id(fig_field(&v, row.field))) e.bound.emplace_back(std::string(row.key), std::move(*id));
+    return e;
+}
+
+std::vector<RestEffectRecord> fig_effect_records(const KiwiValue* list) {
+    std::vector<RestEffectRecord> out;
+    if (!list || !list->is(KiwiValue::Kind::Array)) return out;
+    out.reserve(list->items().size());
+    for (const KiwiValue& e : list->items()) {
+        if (auto r = fig_effect_record(e)) out.push_back(std::move(*r));
     }
-    if (fig_text(v.find("blurOpType")) == "PROGRESSIVE") out.put("blurType", "PROGRESSIVE");
-    put_bound(out, kEffectAlias, &v);
-    return out.ref();
+    return out;
+}
+
+std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v) {
+    if (auto e = fig_effect_record(v)) return rest_effect_json(t, *e);
+    return std::nullopt;
 }
 
 std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v) {
@@ -181,6 +192,6 @@ std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v) {
 }
 
 FlatRef fig_map_paints(FlatJson& t, const KiwiValue* list) { return rest_paints_json(t, fig_paint_records(list)); }
-FlatRef fig_map_effects(FlatJson& t, const KiwiValue* list) { return map_list(t, list, fig_map_effect); }
+FlatRef fig_map_effects(FlatJson& t, const KiwiValue* list) { return rest_effects_json(t, fig_effect_records(list)); }
 
 }  // namespace zelto

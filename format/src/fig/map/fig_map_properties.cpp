@@ -25,7 +25,10 @@ void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack
     put_paints(ctx, node, "strokes", list_or_null(stroke_style ? stroke_style->find("fillPaints") : fig_layer_field(stack, "strokePaints")));
     const KiwiValue* effect_style = fig_resolve_style(ctx, stack, "styleIdForEffect", "inheritEffectStyleID", "effect", refs);
     const KiwiValue* effects = list_or_null(effect_style ? effect_style->find("effects") : fig_layer_field(stack, "effects"));
-    if (effects && !effects->items().empty()) node.put("effects", fig_map_effects(ctx.tree, effects));
+    if (effects && !effects->items().empty()) {
+        ctx.import_records.effects.push_back(fig_effect_records(effects));
+        node.put("effects", static_cast<std::uint64_t>(ctx.import_records.effects.size() - 1));
+    }
     fig_map_layout_grids(ctx, node, stack, refs);
     if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);
 }

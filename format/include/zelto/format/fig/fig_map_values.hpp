@@ -53,6 +53,8 @@ std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v);
 // A paint read into the import's record, and the list form; the JSON forms above write these.
 std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v);
 std::vector<RestPaintRecord> fig_paint_records(const KiwiValue* list);
+std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v);
+std::vector<RestEffectRecord> fig_effect_records(const KiwiValue* list);
 std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v);
 std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v);
 // The list forms: elements that map to nothing are dropped; not a list gives [].

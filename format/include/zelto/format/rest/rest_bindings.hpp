@@ -18,9 +18,12 @@ bool rest_has_corners(const Node& node);
 // The node's bindings (node level, paints and stops, effects, grids, text style) written to
 // `bound`, then its explicit variable modes to `var_modes`.
 void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json);
-// The same with the node's paint records already read (empty for a key without a list).
-void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json, std::span<const RestPaintRecord> fills,
-                               std::span<const RestPaintRecord> strokes);
+// The node's paint and effect records, already read (empty for a key without a list).
+struct RestLayerRecords {
+    std::span<const RestPaintRecord> fills, strokes;
+    std::span<const RestEffectRecord> effects;
+};
+void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json, const RestLayerRecords& records);
 // The path a layer binding gets on a style of the kind word ("fill", "stroke", "effect", "grid",
 // "text"), or none.
 std::optional<std::string> rest_style_binding_path(std::string_view kind, std::string_view field);

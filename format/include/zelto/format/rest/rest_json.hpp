@@ -43,6 +43,8 @@ inline std::optional<std::string_view> rest_get_text(FlatValue value, std::strin
     if (!m.is_string()) return std::nullopt;
     return m.text();
 }
+// The same as a text of its own, for a record that outlives the tree.
+std::optional<std::string> rest_get_owned_text(FlatValue value, std::string_view key);
 // The member's object, or null when it is missing or not an object.
 inline FlatValue rest_get_object(FlatValue value, std::string_view key) {
     const FlatValue m = rest_member(value, key);

@@ -1,12 +1,13 @@
 #pragma once
-// A paint as its source gives it, before the import takes its meaning: the REST reader fills it
-// from a node's JSON, the exchange file's mapping from the decoded message, and one builder makes
-// the document's paint and its bindings from it. Every field is the value of the REST key of the
+// A paint or an effect as its source gives it, before the import takes its meaning: the REST
+// reader fills it from a node's JSON, the exchange file's mapping from the decoded message, and one
+// builder makes the document's paint or effect and its bindings from it. Every field is the value of the REST key of the
 // same name, absent when the key is absent or doesn't read.
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zelto/base/optional_box.hpp"
@@ -53,17 +54,42 @@ struct RestPaintRecord {
     const RestPaintDetail& details() const;
 };
 
+struct RestEffectRecord {
+    // Absent: the element isn't an effect (it is skipped, but keeps its place for the bindings).
+    std::optional<std::string> type;
+    std::optional<bool> visible;
+    std::optional<double> radius, spread, start_radius, density, opacity, noise_size;
+    std::optional<std::string> blend, noise_type, blur_type;
+    std::optional<bool> show_behind, clip_to_shape;
+    std::optional<Color> color, secondary_color;
+    // "offset", "startOffset", "endOffset", "noiseSizeVector".
+    std::optional<Point> offset, start_offset, end_offset, noise_size_vector;
+    // "lightAngle", "lightIntensity", "refraction", "depth", "dispersion", "splay".
+    std::optional<std::array<std::optional<double>, 6>> glass;
+    // "boundVariables": each field that names a variable, in their order.
+    std::vector<std::pair<std::string, std::string>> bound;
+};
+
 // The lists a mapped tree names by their place: a layer's "fills" or "strokes" given as a number
-// is its place in `paints`. A REST file has none.
+// is its place in `paints`, its "effects" its place in `effects`. A REST file has none.
 struct RestMappedRecords {
     std::vector<std::vector<RestPaintRecord>> paints;
+    std::vector<std::vector<RestEffectRecord>> effects;
 };
 
 // One element of a paint array read into its record.
 RestPaintRecord rest_paint_record(FlatValue paint);
 
+// {r, g, b, a} and {x, y} (null for a coordinate that isn't finite), as records write them.
+FlatRef rest_color_json(FlatJson& t, const Color& c);
+FlatRef rest_point_json(FlatJson& t, Point p);
+
 // The REST JSON of a record, in the keys the reader takes back.
 FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p);
 FlatRef rest_paints_json(FlatJson& t, std::span<const RestPaintRecord> list);
+
+RestEffectRecord rest_effect_record(FlatValue effect);
+FlatRef rest_effect_json(FlatJson& t, const RestEffectRecord& e);
+FlatRef rest_effects_json(FlatJson& t, std::span<const RestEffectRecord> list);
 
 }  // namespace zelto
