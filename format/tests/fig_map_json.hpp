@@ -98,12 +98,14 @@ inline void fig_expand_networks(Json& j, FigMappedShapes shapes) {
                     paths.push_back({{"path", fig_path_svg(*p.path)},
                                      {"windingRule", p.winding == WindingRule::evenOdd ? "EVENODD" : "NONZERO"}});
                 value = std::move(paths);
-            } else if (named && (key == "fills" || key == "strokes") && value.get<std::size_t>() < shapes.records.paints.size()) {
+            } else if (const auto paints = named && (key == "fills" || key == "strokes")
+                                               ? shapes.records.paint_list(value.get<std::uint64_t>()) : std::nullopt) {
                 FlatJson t;
-                value = t.to_json(rest_paints_json(t, shapes.records.paints[value.get<std::size_t>()]));
-            } else if (named && key == "effects" && value.get<std::size_t>() < shapes.records.effects.size()) {
+                value = t.to_json(rest_paints_json(t, *paints));
+            } else if (const auto effects = named && key == "effects" ? shapes.records.effect_list(value.get<std::uint64_t>())
+                                                                        : std::nullopt) {
                 FlatJson t;
-                value = t.to_json(rest_effects_json(t, shapes.records.effects[value.get<std::size_t>()]));
+                value = t.to_json(rest_effects_json(t, *effects));
             } else {
                 fig_expand_networks(value, shapes);
             }

@@ -52,8 +52,10 @@ struct NetRun {
     Json node = Json{{"type", "VECTOR"}, {"fills", Json::array()}};
     // The layer's fills, as the mapping hands them to the import.
     void fills(std::vector<RestPaintRecord> list) {
-        ctx.import_records.paints.push_back(std::move(list));
-        node["fills"] = ctx.import_records.paints.size() - 1;
+        RestMappedRecords& records = ctx.import_records;
+        const std::size_t begin = records.paints.size();
+        for (RestPaintRecord& p : list) records.paints.push_back(std::move(p));
+        node["fills"] = records.close_paint_list(begin);
     }
     bool map(const KiwiValue& layer) {
         for (const auto& s : store) ctx.blobs.emplace_back(s);

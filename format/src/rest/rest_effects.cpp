@@ -147,50 +147,31 @@ RestEffectRecord rest_effect_record(FlatValue e) {
 
 FlatRef rest_effect_json(FlatJson& t, const RestEffectRecord& e) {
     const FlatRef o = t.object();
-    const auto text = [&](std::string_view key, const std::optional<std::string>& v) {
-        if (v) t.append_constant(o, key, t.string(*v));
-    };
-    const auto number = [&](std::string_view key, const std::optional<double>& v) {
-        if (v) t.append_constant(o, key, t.floating(*v));
-    };
-    const auto flag = [&](std::string_view key, const std::optional<bool>& v) {
-        if (v) t.append_constant(o, key, t.boolean(*v));
-    };
-    const auto color = [&](std::string_view key, const std::optional<Color>& c) {
-        if (c) t.append_constant(o, key, rest_color_json(t, *c));
-    };
-    const auto vector = [&](std::string_view key, const std::optional<Point>& p) {
-        if (p) t.append_constant(o, key, rest_point_json(t, *p));
-    };
-    text("type", e.type);
-    number("radius", e.radius);
-    number("spread", e.spread);
-    number("startRadius", e.start_radius);
-    number("density", e.density);
-    number("opacity", e.opacity);
-    number("noiseSize", e.noise_size);
-    flag("visible", e.visible);
-    flag("showShadowBehindNode", e.show_behind);
-    flag("clipToShape", e.clip_to_shape);
-    text("blendMode", e.blend);
-    text("noiseType", e.noise_type);
-    color("color", e.color);
-    color("secondaryColor", e.secondary_color);
-    vector("offset", e.offset);
-    vector("startOffset", e.start_offset);
-    vector("endOffset", e.end_offset);
-    vector("noiseSizeVector", e.noise_size_vector);
-    text("blurType", e.blur_type);
+    const RestJsonMembers m{t, o};
+    m.put("type", e.type);
+    m.put("radius", e.radius);
+    m.put("spread", e.spread);
+    m.put("startRadius", e.start_radius);
+    m.put("density", e.density);
+    m.put("opacity", e.opacity);
+    m.put("noiseSize", e.noise_size);
+    m.put("visible", e.visible);
+    m.put("showShadowBehindNode", e.show_behind);
+    m.put("clipToShape", e.clip_to_shape);
+    m.put("blendMode", e.blend);
+    m.put("noiseType", e.noise_type);
+    m.put("color", e.color);
+    m.put("secondaryColor", e.secondary_color);
+    m.put("offset", e.offset);
+    m.put("startOffset", e.start_offset);
+    m.put("endOffset", e.end_offset);
+    m.put("noiseSizeVector", e.noise_size_vector);
+    m.put("blurType", e.blur_type);
     if (e.glass)
-        for (std::size_t k = 0; k < kGlassKeys.size(); ++k) number(kGlassKeys[k], (*e.glass)[k]);
+        for (std::size_t k = 0; k < kGlassKeys.size(); ++k) m.put(kGlassKeys[k], (*e.glass)[k]);
     if (!e.bound.empty()) {
         const FlatRef bound = t.object();
-        for (const auto& [field, id] : e.bound) {
-            const FlatRef alias = t.object();
-            t.append_constant(alias, "type", t.string("VARIABLE_ALIAS"));
-            t.append_constant(alias, "id", t.string(id));
-            t.append(bound, field, alias);
-        }
+        for (const auto& [field, id] : e.bound) t.append(bound, field, rest_alias_json(t, id));
         t.append_constant(o, "boundVariables", bound);
     }
     return o;
@@ -205,8 +186,7 @@ FlatRef rest_effects_json(FlatJson& t, std::span<const RestEffectRecord> list) {
 std::span<const RestEffectRecord> rest_effect_records(const RestImport& im, FlatValue json, std::vector<RestEffectRecord>& storage) {
     FlatValue list = rest_member(json, "effects");
     if (list && list.is_number_unsigned()) {
-        const std::uint64_t at = list.get<std::uint64_t>();
-        if (at < im.records.effects.size()) return rest_capped(std::span<const RestEffectRecord>(im.records.effects[at]));
+        if (auto mapped = im.records.effect_list(list.get<std::uint64_t>())) return rest_capped(*mapped);
         return {};
     }
     storage.clear();

@@ -66,11 +66,8 @@ std::optional<std::string> bound_color(FlatValue v) {
 
 void put_bound_color(FlatJson& t, FlatRef o, const std::optional<std::string>& id) {
     if (!id) return;
-    const FlatRef alias = t.object();
-    t.append_constant(alias, "type", t.string("VARIABLE_ALIAS"));
-    t.append_constant(alias, "id", t.string(*id));
     const FlatRef bound = t.object();
-    t.append_constant(bound, "color", alias);
+    t.append_constant(bound, "color", rest_alias_json(t, *id));
     t.append_constant(o, "boundVariables", bound);
 }
 
@@ -91,12 +88,44 @@ FlatRef rest_color_json(FlatJson& t, const Color& c) {
     return o;
 }
 
+FlatRef rest_alias_json(FlatJson& t, std::string_view id) {
+    const FlatRef alias = t.object();
+    t.append_constant(alias, "type", t.string("VARIABLE_ALIAS"));
+    t.append_constant(alias, "id", t.string(id));
+    return alias;
+}
+
 FlatRef rest_point_json(FlatJson& t, Point p) {
     const FlatRef o = t.object();
     t.append_constant(o, "x", std::isfinite(p.x) ? t.floating(p.x) : t.null());
     t.append_constant(o, "y", std::isfinite(p.y) ? t.floating(p.y) : t.null());
     return o;
 }
+
+namespace {
+
+template <class T>
+std::optional<std::span<const T>> list_at(const std::vector<T>& records, const std::vector<RestRecordRange>& lists, std::uint64_t at) {
+    if (at >= lists.size()) return std::nullopt;
+    return std::span<const T>(records).subspan(lists[at].begin, lists[at].size);
+}
+
+template <class T>
+std::uint64_t close_list(const std::vector<T>& records, std::vector<RestRecordRange>& lists, std::size_t begin) {
+    lists.push_back({begin, records.size() - begin});
+    return lists.size() - 1;
+}
+
+}  // namespace
+
+std::optional<std::span<const RestPaintRecord>> RestMappedRecords::paint_list(std::uint64_t at) const {
+    return list_at(paints, paint_lists, at);
+}
+std::optional<std::span<const RestEffectRecord>> RestMappedRecords::effect_list(std::uint64_t at) const {
+    return list_at(effects, effect_lists, at);
+}
+std::uint64_t RestMappedRecords::close_paint_list(std::size_t begin) { return close_list(paints, paint_lists, begin); }
+std::uint64_t RestMappedRecords::close_effect_list(std::size_t begin) { return close_list(effects, effect_lists, begin); }
 
 const RestPaintDetail& RestPaintRecord::details() const {
     static const RestPaintDetail kNone;
@@ -137,35 +166,46 @@ RestPaintRecord rest_paint_record(FlatValue paint) {
     return p;
 }
 
+void RestJsonMembers::put(std::string_view key, const std::optional<std::string>& v) const {
+    if (v) t.append_constant(object, key, t.string(*v));
+}
+void RestJsonMembers::put(std::string_view key, const std::optional<double>& v) const {
+    if (v) t.append_constant(object, key, t.floating(*v));
+}
+void RestJsonMembers::put(std::string_view key, const std::optional<bool>& v) const {
+    if (v) t.append_constant(object, key, t.boolean(*v));
+}
+void RestJsonMembers::put(std::string_view key, const std::optional<Color>& v) const {
+    if (v) t.append_constant(object, key, rest_color_json(t, *v));
+}
+void RestJsonMembers::put(std::string_view key, const std::optional<Point>& v) const {
+    if (v) t.append_constant(object, key, rest_point_json(t, *v));
+}
+
 FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p) {
     const FlatRef o = t.object();
-    const auto text = [&](std::string_view key, const std::optional<std::string>& v) {
-        if (v) t.append_constant(o, key, t.string(*v));
-    };
-    const auto number = [&](std::string_view key, const std::optional<double>& v) {
-        if (v) t.append_constant(o, key, t.floating(*v));
-    };
-    text("type", p.type);
-    number("opacity", p.opacity);
-    if (p.visible) t.append_constant(o, "visible", t.boolean(*p.visible));
-    text("blendMode", p.blend);
-    if (p.color) t.append_constant(o, "color", rest_color_json(t, *p.color));
+    const RestJsonMembers m{t, o};
+    m.put("type", p.type);
+    m.put("opacity", p.opacity);
+    m.put("visible", p.visible);
+    m.put("blendMode", p.blend);
+    m.put("color", p.color);
     put_bound_color(t, o, p.color_variable);
     if (!p.type || !p.detail) return o;
     const RestPaintDetail& d = *p.detail;
-    text("imageRef", d.image_ref);
-    if (const auto& m = d.image_transform) {
+    m.put("imageRef", d.image_ref);
+    if (const auto& a = d.image_transform) {
         const FlatRef rows = t.array();
-        for (const auto& row : {std::array{m->a(), m->c(), m->e()}, std::array{m->b(), m->d(), m->f()}}) {
+        for (const auto& row : {std::array{a->a(), a->c(), a->e()}, std::array{a->b(), a->d(), a->f()}}) {
             const FlatRef r = t.array();
             for (double v : row) t.push(r, t.floating(v));
             t.push(rows, r);
         }
         t.append_constant(o, "imageTransform", rows);
     }
-    text("scaleMode", d.scale_mode);
-    number("scalingFactor", d.scaling_factor);
-    number("rotation", d.rotation);
+    m.put("scaleMode", d.scale_mode);
+    m.put("scalingFactor", d.scaling_factor);
+    m.put("rotation", d.rotation);
     if (const auto& f = d.filters) {
         const FlatRef filters = t.object();
         for (std::size_t k = 0; k < kFilterKeys.size(); ++k)
@@ -263,8 +303,7 @@ std::optional<std::span<const RestPaintRecord>> rest_paint_records(const RestImp
                                                                    std::vector<RestPaintRecord>& storage) {
     FlatValue arr = rest_member(json, key);
     if (arr && arr.is_number_unsigned()) {
-        const std::uint64_t at = arr.get<std::uint64_t>();
-        if (at < im.records.paints.size()) return rest_capped(std::span<const RestPaintRecord>(im.records.paints[at]));
+        if (auto list = im.records.paint_list(arr.get<std::uint64_t>())) return rest_capped(*list);
         return std::nullopt;
     }
     if (!arr || !arr->is_array()) return std::nullopt;

@@ -26,11 +26,13 @@ void expand_paints(FlatJson& t, FlatRef r, const RestMappedRecords& records) {
         const FlatNode& member = t.node(m);
         const bool named = n.kind == FlatKind::object && member.kind == FlatKind::unsigned_integer;
         if (named && (member.key == "fills" || member.key == "strokes")) {
-            ASSERT_LT(member.unsigned_integer, records.paints.size());
-            t.assign(m, rest_paints_json(t, records.paints[member.unsigned_integer]));
+            const auto list = records.paint_list(member.unsigned_integer);
+            ASSERT_TRUE(list);
+            t.assign(m, rest_paints_json(t, *list));
         } else if (named && member.key == "effects") {
-            ASSERT_LT(member.unsigned_integer, records.effects.size());
-            t.assign(m, rest_effects_json(t, records.effects[member.unsigned_integer]));
+            const auto list = records.effect_list(member.unsigned_integer);
+            ASSERT_TRUE(list);
+            t.assign(m, rest_effects_json(t, *list));
         } else {
             expand_paints(t, m, records);
         }

@@ -51,9 +51,9 @@ bool has_visible_fill(const FigMapContext& ctx, FigOut node) {
     const FlatJson& t = node.tree();
     const FlatRef fills = node.find("fills");
     if (fills == kFlatNone || t.node(fills).kind != FlatKind::unsigned_integer) return false;
-    const std::uint64_t at = t.node(fills).unsigned_integer;
-    if (at >= ctx.import_records.paints.size()) return false;
-    for (const RestPaintRecord& p : ctx.import_records.paints[at])
+    const auto list = ctx.import_records.paint_list(t.node(fills).unsigned_integer);
+    if (!list) return false;
+    for (const RestPaintRecord& p : *list)
         if (p.visible.value_or(true)) return true;
     return false;
 }

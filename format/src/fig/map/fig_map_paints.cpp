@@ -70,6 +70,15 @@ void gradient_rules(RestPaintDetail& p, const KiwiValue& v, std::string_view typ
     }
 }
 
+// The records of the list's elements that read.
+template <class Record, class Read>
+void add_records(std::vector<Record>& out, const KiwiValue* list, Read read) {
+    if (!list || !list->is(KiwiValue::Kind::Array)) return;
+    for (const KiwiValue& e : list->items()) {
+        if (auto r = read(e)) out.push_back(std::move(*r));
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> fig_alias_id(const KiwiValue* v) {
@@ -106,15 +115,7 @@ std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v) {
     return p;
 }
 
-std::vector<RestPaintRecord> fig_paint_records(const KiwiValue* list) {
-    std::vector<RestPaintRecord> out;
-    if (!list || !list->is(KiwiValue::Kind::Array)) return out;
-    out.reserve(list->items().size());
-    for (const KiwiValue& e : list->items()) {
-        if (auto p = fig_paint_record(e)) out.push_back(std::move(*p));
-    }
-    return out;
-}
+void fig_add_paint_records(std::vector<RestPaintRecord>& out, const KiwiValue* list) { add_records(out, list, fig_paint_record); }
 
 std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v) {
     if (auto p = fig_paint_record(v)) return rest_paint_json(t, *p);
@@ -163,15 +164,7 @@ std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v) {
     return e;
 }
 
-std::vector<RestEffectRecord> fig_effect_records(const KiwiValue* list) {
-    std::vector<RestEffectRecord> out;
-    if (!list || !list->is(KiwiValue::Kind::Array)) return out;
-    out.reserve(list->items().size());
-    for (const KiwiValue& e : list->items()) {
-        if (auto r = fig_effect_record(e)) out.push_back(std::move(*r));
-    }
-    return out;
-}
+void fig_add_effect_records(std::vector<RestEffectRecord>& out, const KiwiValue* list) { add_records(out, list, fig_effect_record); }
 
 std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v) {
     if (auto e = fig_effect_record(v)) return rest_effect_json(t, *e);
@@ -191,7 +184,15 @@ std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v) {
     return fig_array(t, *position, w, fig_json_number(t, offset));
 }
 
-FlatRef fig_map_paints(FlatJson& t, const KiwiValue* list) { return rest_paints_json(t, fig_paint_records(list)); }
-FlatRef fig_map_effects(FlatJson& t, const KiwiValue* list) { return rest_effects_json(t, fig_effect_records(list)); }
+FlatRef fig_map_paints(FlatJson& t, const KiwiValue* list) {
+    std::vector<RestPaintRecord> records;
+    fig_add_paint_records(records, list);
+    return rest_paints_json(t, records);
+}
+FlatRef fig_map_effects(FlatJson& t, const KiwiValue* list) {
+    std::vector<RestEffectRecord> records;
+    fig_add_effect_records(records, list);
+    return rest_effects_json(t, records);
+}
 
 }  // namespace zelto

@@ -13,8 +13,10 @@ const KiwiValue* list_or_null(const KiwiValue* v) { return v && v->is(KiwiValue:
 
 // The list goes to the import as records, named by its place.
 void put_paints(FigMapContext& ctx, FigOut node, std::string_view key, const KiwiValue* list) {
-    ctx.import_records.paints.push_back(fig_paint_records(list));
-    node.put(key, static_cast<std::uint64_t>(ctx.import_records.paints.size() - 1));
+    RestMappedRecords& records = ctx.import_records;
+    const std::size_t begin = records.paints.size();
+    fig_add_paint_records(records.paints, list);
+    node.put(key, records.close_paint_list(begin));
 }
 
 void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view rest, FigOut refs) {
@@ -26,8 +28,10 @@ void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack
     const KiwiValue* effect_style = fig_resolve_style(ctx, stack, "styleIdForEffect", "inheritEffectStyleID", "effect", refs);
     const KiwiValue* effects = list_or_null(effect_style ? effect_style->find("effects") : fig_layer_field(stack, "effects"));
     if (effects && !effects->items().empty()) {
-        ctx.import_records.effects.push_back(fig_effect_records(effects));
-        node.put("effects", static_cast<std::uint64_t>(ctx.import_records.effects.size() - 1));
+        RestMappedRecords& records = ctx.import_records;
+        const std::size_t begin = records.effects.size();
+        fig_add_effect_records(records.effects, effects);
+        node.put("effects", records.close_effect_list(begin));
     }
     fig_map_layout_grids(ctx, node, stack, refs);
     if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);

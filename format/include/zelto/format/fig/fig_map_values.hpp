@@ -50,11 +50,12 @@ FlatRef fig_alias_entries(FlatJson& t, std::span<const FigAliasField> table, con
 
 // One element of a paint list, an effect list or a width point list; none when it doesn't read.
 std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v);
-// A paint read into the import's record, and the list form; the JSON forms above write these.
+// A paint or an effect read into the import's record; the JSON forms above write these.
 std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v);
-std::vector<RestPaintRecord> fig_paint_records(const KiwiValue* list);
 std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v);
-std::vector<RestEffectRecord> fig_effect_records(const KiwiValue* list);
+// The records of a list's elements that read, added to `out`.
+void fig_add_paint_records(std::vector<RestPaintRecord>& out, const KiwiValue* list);
+void fig_add_effect_records(std::vector<RestEffectRecord>& out, const KiwiValue* list);
 std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v);
 std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v);
 // The list forms: elements that map to nothing are dropped; not a list gives [].

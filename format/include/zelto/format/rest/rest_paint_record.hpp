@@ -4,9 +4,12 @@
 // builder makes the document's paint or effect and its bindings from it. Every field is the value of the REST key of the
 // same name, absent when the key is absent or doesn't read.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,10 +74,24 @@ struct RestEffectRecord {
 };
 
 // The lists a mapped tree names by their place: a layer's "fills" or "strokes" given as a number
-// is its place in `paints`, its "effects" its place in `effects`. A REST file has none.
+// is its place in `paint_lists`, its "effects" its place in `effect_lists`. A REST file has none.
+// Every list's records lie in one run, in the order the mapping made them (which is the order the
+// import reads them in).
+struct RestRecordRange {
+    std::size_t begin = 0, size = 0;
+};
 struct RestMappedRecords {
-    std::vector<std::vector<RestPaintRecord>> paints;
-    std::vector<std::vector<RestEffectRecord>> effects;
+    std::vector<RestPaintRecord> paints;
+    std::vector<RestRecordRange> paint_lists;
+    std::vector<RestEffectRecord> effects;
+    std::vector<RestRecordRange> effect_lists;
+
+    // The list at a place; none past the last.
+    std::optional<std::span<const RestPaintRecord>> paint_list(std::uint64_t at) const;
+    std::optional<std::span<const RestEffectRecord>> effect_list(std::uint64_t at) const;
+    // Adds a list of the records from `begin` to the end; its place.
+    std::uint64_t close_paint_list(std::size_t begin);
+    std::uint64_t close_effect_list(std::size_t begin);
 };
 
 // One element of a paint array read into its record.
@@ -83,6 +100,20 @@ RestPaintRecord rest_paint_record(FlatValue paint);
 // {r, g, b, a} and {x, y} (null for a coordinate that isn't finite), as records write them.
 FlatRef rest_color_json(FlatJson& t, const Color& c);
 FlatRef rest_point_json(FlatJson& t, Point p);
+// {type: "VARIABLE_ALIAS", id}.
+FlatRef rest_alias_json(FlatJson& t, std::string_view id);
+
+// Members of an object written from a record's values, under constant keys: an absent value
+// writes none.
+struct RestJsonMembers {
+    FlatJson& t;
+    FlatRef object;
+    void put(std::string_view key, const std::optional<std::string>& v) const;
+    void put(std::string_view key, const std::optional<double>& v) const;
+    void put(std::string_view key, const std::optional<bool>& v) const;
+    void put(std::string_view key, const std::optional<Color>& v) const;
+    void put(std::string_view key, const std::optional<Point>& v) const;
+};
 
 // The REST JSON of a record, in the keys the reader takes back.
 FlatRef rest_paint_json(FlatJson& t, const RestPaintRecord& p);
