@@ -2,6 +2,7 @@
 // REST JSON and read back must give the same document, warnings included.
 #include <functional>
 
+#include "../rest/rest_support.hpp"
 #include "fig_writer_fixture.hpp"
 #include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/fig/fig_map.hpp"
@@ -13,10 +14,7 @@ namespace zelto {
 namespace {
 
 using namespace fig_test;
-
-RestImageLookup no_images() {
-    return [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); };
-}
+using rest_test::no_images;
 
 // Every "fills" and "strokes" that names a record list, replaced by the list's JSON.
 void expand_paints(FlatJson& t, FlatRef r, const RestMappedRecords& records) {
@@ -84,7 +82,7 @@ Gradient gradient(GradientKind kind) {
     return g;
 }
 
-Paint with(Paint p, float opacity, bool visible, BlendMode blend) {
+Paint styled(Paint p, float opacity, bool visible, BlendMode blend) {
     p.opacity = opacity;
     p.visible = visible;
     p.blend = blend;
@@ -128,14 +126,14 @@ TEST(FigPaintRecords, EveryPaintAndEffectKindWithBindingsImportsAsFromItsJson) {
          {{"fills/0/color", "VB"}, {"fills/1/stops/1/color", "VB"}, {"fills/1/stops/2/color", "VB"}}},
         {"every gradient",
          {Paint{gradient(GradientKind::radial)}, Paint{gradient(GradientKind::angular)},
-          with(Paint{gradient(GradientKind::diamond)}, 0.3f, false, BlendMode::multiply)},
+          styled(Paint{gradient(GradientKind::diamond)}, 0.3f, false, BlendMode::multiply)},
          {Paint{gradient(GradientKind::linear)}},
          {{"strokes/0/stops/0/color", "VB"}}},
-        {"images", {Paint{stretched}, with(Paint{tiled}, 0.5f, true, BlendMode::screen)}, {Paint{fitted}}, {}},
+        {"images", {Paint{stretched}, styled(Paint{tiled}, 0.5f, true, BlendMode::screen)}, {Paint{fitted}}, {}},
         {"hidden and blended solids",
-         {with(doc_solid_paint(Color{0.5f, 0.5f, 0.5f, 1}), 0.25f, false, BlendMode::colorBurn),
-          with(doc_solid_paint(Color{0.1f, 0.2f, 0.3f, 1}), 1, true, BlendMode::luminosity)},
-         {with(doc_solid_paint(Color{1, 0, 1, 1}), 0.7f, true, BlendMode::overlay)},
+         {styled(doc_solid_paint(Color{0.5f, 0.5f, 0.5f, 1}), 0.25f, false, BlendMode::colorBurn),
+          styled(doc_solid_paint(Color{0.1f, 0.2f, 0.3f, 1}), 1, true, BlendMode::luminosity)},
+         {styled(doc_solid_paint(Color{1, 0, 1, 1}), 0.7f, true, BlendMode::overlay)},
          {{"fills/1/color", "VB"}, {"strokes/0/color", "VB"}, {"cornerRadius", "VR"}}},
         {"no paints", {}, {}, {}},
     };
