@@ -70,12 +70,12 @@ void gradient_rules(RestPaintDetail& p, const KiwiValue& v, std::string_view typ
     }
 }
 
-// The records of the list's elements that read.
+// The records of the list's elements that read, each read in its place.
 template <class Record, class Read>
 void add_records(std::vector<Record>& out, const KiwiValue* list, Read read) {
     if (!list || !list->is(KiwiValue::Kind::Array)) return;
     for (const KiwiValue& e : list->items()) {
-        if (auto r = read(e)) out.push_back(std::move(*r));
+        if (!read(e, out.emplace_back())) out.pop_back();
     }
 }
 
@@ -96,10 +96,9 @@ FlatRef fig_alias_entries(FlatJson& t, std::span<const FigAliasField> table, con
     return out.ref();
 }
 
-std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v) {
+bool fig_read_paint_record(const KiwiValue& v, RestPaintRecord& p) {
     const auto type = fig_text(v.find("type"));
-    if (!type) return std::nullopt;
-    RestPaintRecord p;
+    if (!type) return false;
     p.type = std::string(*type);
     p.opacity = fig_number(v.find("opacity"));
     if (const KiwiValue* f = v.find("visible"); f && f->is(KiwiValue::Kind::Bool)) p.visible = f->as_bool();
@@ -112,20 +111,20 @@ std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v) {
     } else if (type->starts_with("GRADIENT_")) {
         gradient_rules(p.detail.emplace(), v, *type, fig_read_transform(v.find("transform")));
     }
-    return p;
+    return true;
 }
 
-void fig_add_paint_records(std::vector<RestPaintRecord>& out, const KiwiValue* list) { add_records(out, list, fig_paint_record); }
+void fig_add_paint_records(std::vector<RestPaintRecord>& out, const KiwiValue* list) { add_records(out, list, fig_read_paint_record); }
 
 std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v) {
-    if (auto p = fig_paint_record(v)) return rest_paint_json(t, *p);
+    RestPaintRecord p;
+    if (fig_read_paint_record(v, p)) return rest_paint_json(t, p);
     return std::nullopt;
 }
 
-std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v) {
+bool fig_read_effect_record(const KiwiValue& v, RestEffectRecord& e) {
     const auto type = fig_text(v.find("type"));
-    if (!type) return std::nullopt;
-    RestEffectRecord e;
+    if (!type) return false;
     e.type = std::string(*type == "GRAIN" ? std::string_view("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string_view("LAYER_BLUR") : *type);
     e.radius = fig_number(v.find("radius"));
     e.spread = fig_number(v.find("spread"));
@@ -161,13 +160,14 @@ std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v) {
     if (fig_text(v.find("blurOpType")) == "PROGRESSIVE") e.blur_type = "PROGRESSIVE";
     for (const auto& row : kEffectAlias)
         if (auto id = fig_alias_id(fig_field(&v, row.field))) e.bound.emplace_back(std::string(row.key), std::move(*id));
-    return e;
+    return true;
 }
 
-void fig_add_effect_records(std::vector<RestEffectRecord>& out, const KiwiValue* list) { add_records(out, list, fig_effect_record); }
+void fig_add_effect_records(std::vector<RestEffectRecord>& out, const KiwiValue* list) { add_records(out, list, fig_read_effect_record); }
 
 std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v) {
-    if (auto e = fig_effect_record(v)) return rest_effect_json(t, *e);
+    RestEffectRecord e;
+    if (fig_read_effect_record(v, e)) return rest_effect_json(t, e);
     return std::nullopt;
 }
 

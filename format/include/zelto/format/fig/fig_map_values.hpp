@@ -51,8 +51,9 @@ FlatRef fig_alias_entries(FlatJson& t, std::span<const FigAliasField> table, con
 // One element of a paint list, an effect list or a width point list; none when it doesn't read.
 std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v);
 // A paint or an effect read into the import's record; the JSON forms above write these.
-std::optional<RestPaintRecord> fig_paint_record(const KiwiValue& v);
-std::optional<RestEffectRecord> fig_effect_record(const KiwiValue& v);
+// False (the record left as it was) when the element doesn't read.
+bool fig_read_paint_record(const KiwiValue& v, RestPaintRecord& out);
+bool fig_read_effect_record(const KiwiValue& v, RestEffectRecord& out);
 // The records of a list's elements that read, added to `out`.
 void fig_add_paint_records(std::vector<RestPaintRecord>& out, const KiwiValue* list);
 void fig_add_effect_records(std::vector<RestEffectRecord>& out, const KiwiValue* list);
