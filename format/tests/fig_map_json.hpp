@@ -216,9 +216,10 @@ inline void fig_copy_text_field(Json& node, FigLayerStack stack, std::string_vie
     FlatJson t;
     fig_on_json(t, node, [&](FigOut out) { fig_copy_text_field(out, stack, field, key); });
 }
-inline void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack) {
+inline void map_fig_text(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     FlatJson t;
     fig_on_json(t, node, [&](FigOut out) { map_fig_text(ctx, out, stack); });
+    fig_expand_networks(node, {ctx.networks, ctx.geometries, ctx.import_records});
 }
 inline void fig_map_bound_variables(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_bound_variables(ctx, out, stack); });
