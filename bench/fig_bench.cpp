@@ -210,9 +210,10 @@ void BM_FigRestImport(benchmark::State& state) {
         const FlatRef root = flat_copy(tree, FlatValue(m.file, m.root));
         std::vector<VectorNetwork> networks = m.networks;
         std::vector<MappedGeometry> geometries = m.geometries;
+        RestMappedRecords records = m.records;
         state.ResumeTiming();
         auto r = import_rest_tree(std::move(tree), root, [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); },
-                                  nullptr, std::move(networks), std::move(geometries));
+                                  nullptr, std::move(networks), std::move(geometries), std::move(records));
         if (!r) state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }

@@ -80,10 +80,11 @@ inline std::string fig_path_svg(const BezPath& path) {
 struct FigMappedShapes {
     const std::vector<VectorNetwork>& networks;
     const std::vector<MappedGeometry>& geometries;
+    const RestMappedRecords& records;
 };
 
-// Every layer's "vectorNetwork", "fillGeometry" and "strokeGeometry" that names a mapped one,
-// replaced by its JSON in the form REST files give it.
+// Every layer's "vectorNetwork", "fillGeometry", "strokeGeometry", "fills" and "strokes" that names a
+// mapped one, replaced by its JSON in the form REST files give it.
 inline void fig_expand_networks(Json& j, FigMappedShapes shapes) {
     if (j.is_object()) {
         for (auto& [key, value] : j.items()) {
@@ -97,6 +98,14 @@ inline void fig_expand_networks(Json& j, FigMappedShapes shapes) {
                     paths.push_back({{"path", fig_path_svg(*p.path)},
                                      {"windingRule", p.winding == WindingRule::evenOdd ? "EVENODD" : "NONZERO"}});
                 value = std::move(paths);
+            } else if (const auto paints = named && (key == "fills" || key == "strokes")
+                                               ? shapes.records.paint_list(value.get<std::uint64_t>()) : std::nullopt) {
+                FlatJson t;
+                value = t.to_json(rest_paints_json(t, *paints));
+            } else if (const auto effects = named && key == "effects" ? shapes.records.effect_list(value.get<std::uint64_t>())
+                                                                        : std::nullopt) {
+                FlatJson t;
+                value = t.to_json(rest_effects_json(t, *effects));
             } else {
                 fig_expand_networks(value, shapes);
             }
@@ -114,7 +123,7 @@ struct FigMappedJson {
 inline FigMappedJson fig_mapped_json(const FigMapped& m) {
     fig_expect_keys_once(m.file, m.root);
     Json file = m.file.to_json(m.root);
-    fig_expand_networks(file, {m.networks, m.geometries});
+    fig_expand_networks(file, {m.networks, m.geometries, m.records});
     return {std::move(file), m.warnings};
 }
 inline FigMappedJson map_fig_json(const KiwiValue& message, std::string_view name) {
@@ -199,7 +208,7 @@ inline std::optional<Json> fig_map_prototype_action_json(FigMapContext& ctx, con
 inline std::optional<Json> map_fig_node_json(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                              const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
     auto out = fig_json_of(ctx.tree, map_fig_node(ctx, guid, scope, parent, parent_stack, depth));
-    if (out) fig_expand_networks(*out, {ctx.networks, ctx.geometries});
+    if (out) fig_expand_networks(*out, {ctx.networks, ctx.geometries, ctx.import_records});
     return out;
 }
 
@@ -207,9 +216,10 @@ inline void fig_copy_text_field(Json& node, FigLayerStack stack, std::string_vie
     FlatJson t;
     fig_on_json(t, node, [&](FigOut out) { fig_copy_text_field(out, stack, field, key); });
 }
-inline void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack) {
+inline void map_fig_text(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     FlatJson t;
     fig_on_json(t, node, [&](FigOut out) { map_fig_text(ctx, out, stack); });
+    fig_expand_networks(node, {ctx.networks, ctx.geometries, ctx.import_records});
 }
 inline void fig_map_bound_variables(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_bound_variables(ctx, out, stack); });
@@ -219,11 +229,11 @@ inline void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stac
 }
 inline void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_geometry(ctx, out, stack); });
-    fig_expand_networks(node, {ctx.networks, ctx.geometries});
+    fig_expand_networks(node, {ctx.networks, ctx.geometries, ctx.import_records});
 }
 inline bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     const bool mapped = fig_on_json(ctx.tree, node, [&](FigOut out) { return fig_map_vector_network(ctx, out, stack); });
-    fig_expand_networks(node, {ctx.networks, ctx.geometries});
+    fig_expand_networks(node, {ctx.networks, ctx.geometries, ctx.import_records});
     return mapped;
 }
 inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack) {
@@ -232,7 +242,7 @@ inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stac
 inline void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
                                     const FigAffine& parent, FigLayerStack parent_stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_node_properties(ctx, out, stack, rest, parent, parent_stack); });
-    fig_expand_networks(node, {ctx.networks, ctx.geometries});
+    fig_expand_networks(node, {ctx.networks, ctx.geometries, ctx.import_records});
 }
 
 }  // namespace zelto

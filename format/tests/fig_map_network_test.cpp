@@ -50,6 +50,13 @@ struct NetRun {
     FigMapContext ctx;
     std::vector<std::vector<std::uint8_t>> store;
     Json node = Json{{"type", "VECTOR"}, {"fills", Json::array()}};
+    // The layer's fills, as the mapping hands them to the import.
+    void fills(std::vector<RestPaintRecord> list) {
+        RestMappedRecords& records = ctx.import_records;
+        const std::size_t begin = records.paints.size();
+        for (RestPaintRecord& p : list) records.paints.push_back(std::move(p));
+        node["fills"] = records.close_paint_list(begin);
+    }
     bool map(const KiwiValue& layer) {
         for (const auto& s : store) ctx.blobs.emplace_back(s);
         const KiwiValue* stack[] = {&layer};
@@ -170,7 +177,7 @@ TEST(FigMapNetwork, WhenTheLayerKeepsItsOutlines) {
     {
         NetRun run;
         run.store.push_back(no_regions.bytes);
-        run.node["fills"] = Json::array({Json{{"type", "SOLID"}}});
+        run.fills({RestPaintRecord{.type = "SOLID"}});
         run.node["fillGeometry"] = Json::array();
         EXPECT_FALSE(run.map(layer));
         EXPECT_TRUE(run.ctx.warnings.empty());
@@ -178,7 +185,7 @@ TEST(FigMapNetwork, WhenTheLayerKeepsItsOutlines) {
     {
         NetRun run;
         run.store.push_back(no_regions.bytes);
-        run.node["fills"] = Json::array({Json{{"type", "SOLID"}, {"visible", false}}});
+        run.fills({RestPaintRecord{.type = "SOLID", .visible = false}});
         run.node["fillGeometry"] = Json::array();
         EXPECT_TRUE(run.map(layer));
         EXPECT_EQ(run.node["vectorNetwork"]["regions"], Json::array());

@@ -10,6 +10,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_modes.hpp"
+#include "zelto/format/rest/rest_effects.hpp"
+#include "zelto/format/rest/rest_paints.hpp"
 #include "zelto/format/rest/rest_variable_values.hpp"
 
 namespace zelto {
@@ -88,27 +90,21 @@ void read_node_level(Reading& r, const Node& node, FlatValue bound) {
     }
 }
 
-void read_paint_list(Reading& r, FlatValue json, std::string_view list, std::string_view single,
+void read_paint_list(Reading& r, std::span<const RestPaintRecord> rest, std::string_view list, std::string_view single,
                      const std::vector<Paint>& paints) {
-    const auto rest = rest_get_array(json, list);
     const bool counts_match = rest.size() == paints.size();
-    std::size_t i = 0;
-    for (auto at = rest.begin(); i < rest.size(); ++at, ++i) {
-        const FlatValue item = *at;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const RestPaintRecord& item = rest[i];
         const Paint* paint = i < paints.size() ? &paints[i] : nullptr;
         if (const Gradient* g = paint && counts_match ? std::get_if<Gradient>(&paint->kind) : nullptr) {
             std::size_t j = 0;
-            for (FlatValue stop : rest_get_array(item, "gradientStops")) {
+            for (const RestStopRecord& stop : rest_capped(std::span(item.details().stops))) {
                 if (j >= g->stops.size()) break;
-                if (FlatValue sbv = rest_get_object(stop, "boundVariables"))
-                    if (FlatValue c = rest_member(*sbv, "color"))
-                        if (auto id = rest_alias_id(*c)) add(r, fmt::format("{}/{}/stops/{}/color", list, i, j), *id);
+                if (stop.color_variable) add(r, fmt::format("{}/{}/stops/{}/color", list, i, j), *stop.color_variable);
                 ++j;
             }
         }
-        FlatValue bv = rest_get_object(item, "boundVariables");
-        FlatValue c = bv ? rest_member(*bv, "color") : nullptr;
-        auto id = c ? rest_alias_id(*c) : std::nullopt;
+        const auto& id = item.color_variable;
         if (!id) continue;
         if (i == 0 && one_solid(paints)) {
             std::erase_if(r.list, [&](const auto& b) { return b.first == single; });
@@ -149,6 +145,16 @@ void read_element_list(Reading& r, FlatValue json, std::string_view list, std::s
             if (!id) continue;
             if (auto f = field_of(field)) add(r, fmt::format("{}/{}/{}", list, i, *f), *id);
             else r.unsupported.insert(std::string(list));
+        }
+    }
+}
+
+void read_effect_list(Reading& r, std::span<const RestEffectRecord> list, std::size_t have) {
+    if (list.size() != have) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (const auto& [field, id] : list[i].bound) {
+            if (auto f = effect_field(field)) add(r, fmt::format("effects/{}/{}", i, *f), id);
+            else r.unsupported.insert("effects");
         }
     }
 }
@@ -218,11 +224,20 @@ bool rest_has_corners(const Node& n) {
 }
 
 void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json) {
+    std::vector<RestPaintRecord> fills, strokes;
+    std::vector<RestEffectRecord> effects;
+    rest_read_bound_variables(im, node, json,
+                              {rest_paint_records(im, json, "fills", fills).value_or(std::span<const RestPaintRecord>()),
+                               rest_paint_records(im, json, "strokes", strokes).value_or(std::span<const RestPaintRecord>()),
+                               rest_effect_records(im, json, effects)});
+}
+
+void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json, const RestLayerRecords& records) {
     Reading r;
     if (FlatValue bound = rest_get_object(json, "boundVariables")) read_node_level(r, node, *bound);
-    read_paint_list(r, json, "fills", "fill", node.fills());
-    read_paint_list(r, json, "strokes", "stroke", node.strokes());
-    read_element_list(r, json, "effects", node.effects().size(), effect_field);
+    read_paint_list(r, records.fills, "fills", "fill", node.fills());
+    read_paint_list(r, records.strokes, "strokes", "stroke", node.strokes());
+    read_effect_list(r, records.effects, node.effects().size());
     read_element_list(r, json, "layoutGrids", node.grids().size(), grid_field);
     if (node.is<TextData>()) read_text_style(r, json);
     for (const std::string& key : r.unsupported)

@@ -138,10 +138,11 @@ std::expected<RestImported, std::string> import_root(RestImport& im, FlatValue r
 
 std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root, const RestImageLookup& images,
                                                           const Json* variables, std::vector<VectorNetwork> networks,
-                                                          std::vector<MappedGeometry> geometries) {
+                                                          std::vector<MappedGeometry> geometries, RestMappedRecords records) {
     RestImport im;
     im.networks = std::move(networks);
     im.geometries = std::move(geometries);
+    im.records = std::move(records);
     return import_root(im, FlatValue(tree, root), images, variables, {});
 }
 

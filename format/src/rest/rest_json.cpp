@@ -28,12 +28,20 @@ FlatRange rest_get_array(FlatValue value, std::string_view key, std::size_t cap)
 
 double rest_clamp(double v, double lo, double hi) { return std::clamp(v, lo, hi); }
 
+std::optional<std::string> rest_get_owned_text(FlatValue value, std::string_view key) {
+    if (auto t = rest_get_text(value, key)) return std::string(*t);
+    return std::nullopt;
+}
+
+Color rest_color_of(double r, double g, double b, double a) {
+    return Color{static_cast<float>(std::clamp(r, 0.0, 1.0)), static_cast<float>(std::clamp(g, 0.0, 1.0)),
+                 static_cast<float>(std::clamp(b, 0.0, 1.0)), static_cast<float>(std::clamp(a, 0.0, 1.0))};
+}
+
 std::optional<Color> rest_read_color(FlatValue value) {
     auto r = rest_get_number(value, "r"), g = rest_get_number(value, "g"), b = rest_get_number(value, "b");
     if (!r || !g || !b) return std::nullopt;
-    const double a = rest_get_number(value, "a").value_or(1.0);
-    return Color{static_cast<float>(std::clamp(*r, 0.0, 1.0)), static_cast<float>(std::clamp(*g, 0.0, 1.0)),
-                 static_cast<float>(std::clamp(*b, 0.0, 1.0)), static_cast<float>(std::clamp(a, 0.0, 1.0))};
+    return rest_color_of(*r, *g, *b, rest_get_number(value, "a").value_or(1.0));
 }
 
 std::optional<Point> rest_read_vector(FlatValue value) {
@@ -59,7 +67,12 @@ std::optional<Affine> rest_read_transform(FlatValue value) {
         }
         ++i;
     }
-    const double a = row[0][0], c = row[0][1], e = row[0][2], b = row[1][0], d = row[1][1], f = row[1][2];
+    return rest_affine_of(row[0][0], row[1][0], row[0][1], row[1][1], row[0][2], row[1][2]);
+}
+
+std::optional<Affine> rest_affine_of(double a, double b, double c, double d, double e, double f) {
+    for (double v : {a, b, c, d, e, f})
+        if (!std::isfinite(v)) return std::nullopt;
     constexpr double kLinear = 1e6, kMove = 1e7;
     for (double v : {a, b, c, d})
         if (std::abs(v) > kLinear) return std::nullopt;

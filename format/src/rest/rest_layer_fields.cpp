@@ -35,11 +35,22 @@ void set_if_changed(const T& current, T value, void (Node::*set)(T), Node& node)
     if (!(value == current)) (node.*set)(std::move(value));
 }
 
-void read_paints(RestImport& im, Node& node, FlatValue json) {
-    auto fills = rest_read_paints(im, json, "fills");
-    if (fills && !node.is<GroupKind>()) set_if_changed(node.fills(), std::move(*fills), &Node::set_fills, node);
-    if (!fills && !node.is<TextData>()) set_if_changed(node.fills(), {}, &Node::set_fills, node);
-    set_if_changed(node.strokes(), rest_read_paints(im, json, "strokes").value_or(std::vector<Paint>{}), &Node::set_strokes,
+struct LayerPaints {
+    std::vector<RestPaintRecord> fill_storage, stroke_storage;
+    std::optional<std::span<const RestPaintRecord>> fills, strokes;
+};
+
+void read_paints(RestImport& im, Node& node, FlatValue json, LayerPaints& read) {
+    read.fills = rest_paint_records(im, json, "fills", read.fill_storage);
+    read.strokes = rest_paint_records(im, json, "strokes", read.stroke_storage);
+    if (read.fills) {
+        // Built for a group too: its skipped paints are still reported.
+        auto fills = rest_build_paints(im, *read.fills);
+        if (!node.is<GroupKind>()) set_if_changed(node.fills(), std::move(fills), &Node::set_fills, node);
+    } else if (!node.is<TextData>()) {
+        set_if_changed(node.fills(), {}, &Node::set_fills, node);
+    }
+    set_if_changed(node.strokes(), read.strokes ? rest_build_paints(im, *read.strokes) : std::vector<Paint>{}, &Node::set_strokes,
                    node);
 }
 
@@ -82,13 +93,16 @@ void queue_prototype(RestImport& im, const Node& node, FlatValue json) {
 
 void rest_apply_layer_fields(RestImport& im, Node& node, FlatValue json, std::optional<LayoutMode> parent_layout) {
     read_basics(node, json);
-    read_paints(im, node, json);
+    LayerPaints paints;
+    read_paints(im, node, json, paints);
     StrokeProps stroke = node.stroke();
     rest_read_stroke_props(json, stroke);
     set_if_changed(node.stroke(), std::move(stroke), &Node::set_stroke, node);
     if (node.is<VectorKind>()) rest_read_vector_geometry(im, node, json);
     rest_read_outlined_stroke(node, json);
-    if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
+    std::vector<RestEffectRecord> effect_storage;
+    const auto effect_records = rest_effect_records(im, json, effect_storage);
+    if (auto effects = rest_build_effects(im, effect_records); !effects.empty()) node.set_effects(std::move(effects));
     if (rest_has_corners(node)) {
         Corners corners = node.corners();
         rest_read_corners(json, corners);
@@ -111,7 +125,9 @@ void rest_apply_layer_fields(RestImport& im, Node& node, FlatValue json, std::op
     rest_import_style_refs(im, node, json);
     read_scrolling(node, json);
     queue_prototype(im, node, json);
-    rest_read_bound_variables(im, node, json);
+    rest_read_bound_variables(im, node, json,
+                              {paints.fills.value_or(std::span<const RestPaintRecord>()),
+                               paints.strokes.value_or(std::span<const RestPaintRecord>()), effect_records});
 }
 
 }  // namespace zelto

@@ -220,7 +220,7 @@ FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view nam
     if (auto meta = fig_map_variables(ctx)) out.put("meta", *meta);
     build_style_definitions(ctx, out);
     return {std::move(ctx.tree), out.ref(), fig_counted_warnings(ctx), std::move(ctx.networks),
-            std::move(ctx.geometries)};
+            std::move(ctx.geometries), std::move(ctx.import_records)};
 }
 
 FigMapped map_fig_message(const KiwiValue& message, std::string_view name) {

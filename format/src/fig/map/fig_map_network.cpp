@@ -47,15 +47,14 @@ const FigNetwork& cached_network(FigMapContext& ctx, std::uint64_t index) {
     return it->second;
 }
 
-bool has_visible_fill(FigOut node) {
+bool has_visible_fill(const FigMapContext& ctx, FigOut node) {
     const FlatJson& t = node.tree();
     const FlatRef fills = node.find("fills");
-    if (fills == kFlatNone || t.node(fills).kind != FlatKind::array) return false;
-    for (FlatRef p = t.first(fills); p != kFlatNone; p = t.next(p)) {
-        if (t.node(p).kind != FlatKind::object) return true;
-        const FlatRef v = t.find(p, "visible");
-        if (v == kFlatNone || t.node(v).kind != FlatKind::boolean || t.node(v).boolean) return true;
-    }
+    if (fills == kFlatNone || t.node(fills).kind != FlatKind::unsigned_integer) return false;
+    const auto list = ctx.import_records.paint_list(t.node(fills).unsigned_integer);
+    if (!list) return false;
+    for (const RestPaintRecord& p : *list)
+        if (p.visible.value_or(true)) return true;
     return false;
 }
 
@@ -187,7 +186,7 @@ bool fig_map_vector_network(FigMapContext& ctx, FigOut node, FigLayerStack stack
         fig_warn(ctx, "damaged vector networks import as outlines");
         return false;
     }
-    const bool filled = has_visible_fill(node);
+    const bool filled = has_visible_fill(ctx, node);
     if (n.segments.empty()) return false;
     if (filled && n.regions.empty() && node.contains("fillGeometry")) return false;
     if (!fig_spend_output(ctx, n.vertices.size() + n.segments.size() + n.regions.size())) return false;

@@ -11,16 +11,28 @@ void copy_layer_bool(FigOut node, FigLayerStack stack, std::string_view field, s
 
 const KiwiValue* list_or_null(const KiwiValue* v) { return v && v->is(KiwiValue::Kind::Array) ? v : nullptr; }
 
+// The list goes to the import as records, named by its place.
+void put_paints(FigMapContext& ctx, FigOut node, std::string_view key, const KiwiValue* list) {
+    RestMappedRecords& records = ctx.import_records;
+    const std::size_t begin = records.paints.size();
+    fig_add_paint_records(records.paints, list);
+    node.put(key, records.close_paint_list(begin));
+}
+
 void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view rest, FigOut refs) {
     const KiwiValue* fill_style = fig_resolve_style(ctx, stack, "styleIdForFill", "inheritFillStyleID", "fill", refs);
-    node.put("fills", fig_map_paints(ctx.tree, list_or_null(fill_style ? fill_style->find("fillPaints") : fig_layer_field(stack, "fillPaints"))));
+    put_paints(ctx, node, "fills", list_or_null(fill_style ? fill_style->find("fillPaints") : fig_layer_field(stack, "fillPaints")));
     const KiwiValue* stroke_style =
         fig_resolve_style(ctx, stack, "styleIdForStrokeFill", "inheritFillStyleIDForStroke", "stroke", refs);
-    node.put("strokes", fig_map_paints(ctx.tree, list_or_null(stroke_style ? stroke_style->find("fillPaints")
-                                                                          : fig_layer_field(stack, "strokePaints"))));
+    put_paints(ctx, node, "strokes", list_or_null(stroke_style ? stroke_style->find("fillPaints") : fig_layer_field(stack, "strokePaints")));
     const KiwiValue* effect_style = fig_resolve_style(ctx, stack, "styleIdForEffect", "inheritEffectStyleID", "effect", refs);
     const KiwiValue* effects = list_or_null(effect_style ? effect_style->find("effects") : fig_layer_field(stack, "effects"));
-    if (effects && !effects->items().empty()) node.put("effects", fig_map_effects(ctx.tree, effects));
+    if (effects && !effects->items().empty()) {
+        RestMappedRecords& records = ctx.import_records;
+        const std::size_t begin = records.effects.size();
+        fig_add_effect_records(records.effects, effects);
+        node.put("effects", records.close_effect_list(begin));
+    }
     fig_map_layout_grids(ctx, node, stack, refs);
     if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);
 }

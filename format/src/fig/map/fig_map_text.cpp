@@ -58,7 +58,7 @@ const KiwiValue* text_style_node(const FigMapContext& ctx, FigLayerStack stack) 
     return fig_text(it->second->find("styleType")) == "TEXT" ? it->second : nullptr;
 }
 
-void style_overrides(FigOut node, const KiwiValue* data, std::optional<double> base_size) {
+void style_overrides(RestMappedRecords& records, FigOut node, const KiwiValue* data, std::optional<double> base_size) {
     const KiwiValue* ids = data->find("characterStyleIDs");
     if (!ids || !ids->is(KiwiValue::Kind::Array)) return;
     FlatJson& t = node.tree();
@@ -80,7 +80,9 @@ void style_overrides(FigOut node, const KiwiValue* data, std::optional<double> b
             const KiwiValue* const one[] = {&e};
             const FigOut style{t, fig_map_text_style(t, one, base_size)};
             if (const KiwiValue* paints = e.find("fillPaints")) {
-                style.put("fills", fig_map_paints(t, paints->is(KiwiValue::Kind::Array) ? paints : nullptr));
+                const std::size_t begin = records.paints.size();
+                fig_add_paint_records(records.paints, paints);
+                style.put("fills", records.close_paint_list(begin));
             }
             table.insert_or_assign(std::to_string(fig_saturate_u64(*id)), style.ref());
         }
@@ -129,7 +131,7 @@ FlatRef fig_map_text_style(FlatJson& t, FigLayerStack chain, std::optional<doubl
     return out.ref();
 }
 
-void map_fig_text(const FigMapContext& ctx, FigOut node, FigLayerStack stack) {
+void map_fig_text(FigMapContext& ctx, FigOut node, FigLayerStack stack) {
     std::vector<const KiwiValue*> text_records(stack.begin(), stack.end());
     const KiwiValue* style_node = text_style_node(ctx, stack);
     if (style_node) text_records.push_back(style_node);
@@ -156,7 +158,7 @@ void map_fig_text(const FigMapContext& ctx, FigOut node, FigLayerStack stack) {
 
     if (!data) return;
     if (!data->is(KiwiValue::Kind::Object)) return;
-    style_overrides(node, data, fig_number(fig_layer_field(text_stack, "fontSize")));
+    style_overrides(ctx.import_records, node, data, fig_number(fig_layer_field(text_stack, "fontSize")));
     line_types(node, data);
 }
 

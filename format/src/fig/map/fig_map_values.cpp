@@ -1,8 +1,10 @@
 #include "zelto/format/fig/fig_map_values.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/rest/rest_json.hpp"
 
 namespace zelto {
 
@@ -11,12 +13,26 @@ FigAffine fig_affine_multiply(const FigAffine& p, const FigAffine& m) {
             p.b * m.c + p.d * m.d,       p.a * m.e + p.c * m.f + p.e, p.b * m.e + p.d * m.f + p.f};
 }
 
-FlatRef fig_map_color(FlatJson& t, const KiwiValue* v) {
+namespace {
+
+std::array<double, 4> color_channels(const KiwiValue* v) {
     const bool record = v && v->is(KiwiValue::Kind::Object);
     auto channel = [&](std::string_view name, double fallback) {
         return record ? fig_number(v->find(name)).value_or(fallback) : fallback;
     };
-    return fig_object(t, "r", channel("r", 0), "g", channel("g", 0), "b", channel("b", 0), "a", channel("a", 1));
+    return {channel("r", 0), channel("g", 0), channel("b", 0), channel("a", 1)};
+}
+
+}  // namespace
+
+FlatRef fig_map_color(FlatJson& t, const KiwiValue* v) {
+    const auto [r, g, b, a] = color_channels(v);
+    return fig_object(t, "r", r, "g", g, "b", b, "a", a);
+}
+
+Color fig_color(const KiwiValue* v) {
+    const auto [r, g, b, a] = color_channels(v);
+    return rest_color_of(r, g, b, a);
 }
 
 std::optional<FlatRef> fig_map_vector(FlatJson& t, const KiwiValue* v) {

@@ -20,7 +20,7 @@ std::expected<FigImported, std::string> import_fig_file(std::span<const std::uin
     const FigFile& source = *file;
     auto imported = import_rest_tree(std::move(mapped.file), mapped.root,
                                      [&](const std::string& key) { return fig_image_loader(source, key); }, nullptr,
-                                     std::move(mapped.networks), std::move(mapped.geometries));
+                                     std::move(mapped.networks), std::move(mapped.geometries), std::move(mapped.records));
     if (!imported) return std::unexpected(std::move(imported.error()));
     FigImported out{std::move(imported->document), std::move(mapped.warnings)};
     fig_import_warnings(out.warnings, imported->warnings);

@@ -9,6 +9,7 @@
 #include "zelto/format/mapped_geometry.hpp"
 #include "zelto/format/flat_json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
+#include "zelto/format/rest/rest_paint_record.hpp"
 
 namespace zelto {
 
@@ -23,6 +24,8 @@ struct FigMapped {
     // The layers' outlines read from their blobs: a layer's "fillGeometry" or "strokeGeometry" holds
     // its place in this list.
     std::vector<MappedGeometry> geometries;
+    // The layers' paint lists: a layer's "fills" or "strokes" holds its place in `records.paints`.
+    RestMappedRecords records;
 };
 
 // The message root and the document's name: pages with their layers and flows, style definitions

@@ -22,6 +22,7 @@
 #include "zelto/format/fig/fig_map_tree.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 #include "zelto/format/fig/fig_layer_limit.hpp"
+#include "zelto/format/rest/rest_paint_record.hpp"
 
 namespace zelto {
 
@@ -170,6 +171,8 @@ struct FigMapContext {
     // The vector networks and outlines mapped, each named in its layer by its place here.
     std::vector<VectorNetwork> networks;
     std::vector<MappedGeometry> geometries;
+    // The layers' paint lists read as the import's records, each named in its layer by its place.
+    RestMappedRecords import_records;
 };
 
 // The warning once per text, in order of first report, counted each time; past 200 distinct texts one

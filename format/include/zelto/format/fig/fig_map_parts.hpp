@@ -135,7 +135,7 @@ void fig_map_geometry(FigMapContext& ctx, FigOut node, FigLayerStack stack);
 // letter spacing.
 FlatRef fig_map_text_style(FlatJson& t, FigLayerStack chain, std::optional<double> default_size);
 // The text of a text layer: characters, style, overrides and line types.
-void map_fig_text(const FigMapContext& ctx, FigOut node, FigLayerStack stack);
+void map_fig_text(FigMapContext& ctx, FigOut node, FigLayerStack stack);
 
 // The text layer "{frame id};text" of a layer that imports as a frame with its text, inset in the
 // frame; none without visible text or at the layer limit.

@@ -13,6 +13,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/format/flat_value.hpp"
 #include "zelto/format/mapped_geometry.hpp"
+#include "zelto/format/rest/rest_paint_record.hpp"
 #include "zelto/document/document.hpp"
 
 namespace zelto {
@@ -36,12 +37,13 @@ inline constexpr int kRestJsonMaxNesting = 512;
 // The node-tree import of the value `root` of a tree, with an optional separate variables JSON. The
 // import owns the tree and frees it once the document is made: move it in. `networks` are vector
 // networks already in the document's form and `geometries` outlines already read as paths, which
-// layers of the tree name by their place.
+// layers of the tree name by their place, as they name the paint lists of `records`.
 [[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root,
                                                                         const RestImageLookup& images,
                                                                         const Json* variables = nullptr,
                                                                         std::vector<VectorNetwork> networks = {},
-                                                                        std::vector<MappedGeometry> geometries = {});
+                                                                        std::vector<MappedGeometry> geometries = {},
+                                                                        RestMappedRecords records = {});
 
 // A `"document"` object of type "DOCUMENT", or a `nodes` object with at least one document entry.
 bool rest_is_file_json(FlatValue value);

@@ -18,6 +18,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
+#include "zelto/format/rest/rest_paint_record.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 
 namespace zelto {
@@ -78,6 +79,8 @@ struct RestImport {
     std::vector<VectorNetwork> networks;
     // Outlines the mapping read as paths; a layer's "fillGeometry" or "strokeGeometry" names one by its place.
     std::vector<MappedGeometry> geometries;
+    // Paint lists the mapping read as records; a layer's "fills" or "strokes" names one by its place.
+    RestMappedRecords records;
 };
 
 // Adds a warning to the import's list: a repeat is counted, not listed again.
