@@ -791,7 +791,7 @@ protected:
 
 TEST_F(FrameLoopStart, AFileNamedAtStartIsReadWhileTheWindowDrawsHomeAndOpensOnALaterFrame) {
     const fs::path file = scratch.path / "started.svg";
-    write_many_texts(file);
+    write_many_squares(file);
     ZELTO_STEP(start_with({file.string()}));
     if (!started()) return;
     // Up and answering before the file is open: home is drawn, naming the file being read.
