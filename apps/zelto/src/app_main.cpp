@@ -178,6 +178,10 @@ int app_main(const std::vector<std::string>& args) {
     // a repaired file's notice shows as any open's does, and the first failure is the status. With stored
     // state or a link to join, a start that opened none has a new file.
     if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
+    // For the window tests: the files named here wait before their reads begin, as `holdFileReads` holds
+    // them, until the control channel lets them go; a loaded machine could read one before the first look.
+    // Without a control port nothing could let them go, so the variable counts only with one.
+    if (port && hold_file_reads_at_start(std::getenv("ZELTO_HOLD_FILE_READS"))) (void)app_hold_file_reads(*ui, true);
     auto said_failure = std::make_shared<bool>(false);
     open_command_line_files(
         *ui, cl.documents,

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -230,6 +231,8 @@ bool app_hold_file_reads(shell::UiState& ui, bool held) {
     adapter->hold_file_reads(held);
     return true;
 }
+
+bool hold_file_reads_at_start(const char* value) { return value != nullptr && std::string_view(value) == "1"; }
 
 void app_keep_hosted_before_link(shell::UiState& ui) {
     HostServices* host = app_host_services(ui);

@@ -161,6 +161,15 @@ TEST(ShellHostAdapter, AHeldFileReadBeginsOnceLetGoOrStopped) {
     }
 }
 
+// The start-up's hold is the window tests' switch: only the exact "1" turns it on.
+TEST(ShellHostAdapter, StartUpReadsAreHeldOnlyForOne) {
+    const struct {
+        const char* value;
+        bool held;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", false}, {"1 ", false}, {"11", false}};
+    for (const auto& c : cases) EXPECT_EQ(hold_file_reads_at_start(c.value), c.held) << (c.value ? c.value : "(unset)");
+}
+
 TEST(ShellHostAdapter, DarkWishAsLastRead) {
     auto wish = std::make_shared<std::atomic<int>>(-1);
     HostShellAdapter host(nullptr, wish);

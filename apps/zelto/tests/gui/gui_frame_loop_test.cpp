@@ -776,19 +776,22 @@ TEST_F(FrameLoop, QuittingWhileALargeFileIsReadEndsWithoutWaitingForTheRead) {
 class FrameLoopStart : public ProgramOnScreen {
 protected:
     test::TempDir scratch;
+    // Their reads held from the start, until `hold_reads(false)`: a loaded machine could read a file before
+    // the test's first look.
     void start_with(const std::vector<std::string>& files) {
         ZELTO_REQUIRE_SCREEN(screen_->display());
-        program_ = std::make_unique<GuiProgram>(screen_->display(), files);
+        program_ = std::make_unique<GuiProgram>(screen_->display(), files, true);
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
         ASSERT_TRUE(input_->connected());
         ASSERT_TRUE(input_->has_xtest());
     }
+    void hold_reads(bool held) { (void)app().call("ui.set", Json{{"holdFileReads", held}}); }
 };
 
 TEST_F(FrameLoopStart, AFileNamedAtStartIsReadWhileTheWindowDrawsHomeAndOpensOnALaterFrame) {
     const fs::path file = scratch.path / "started.svg";
-    write_many_texts(file);
+    write_many_squares(file);
     ZELTO_STEP(start_with({file.string()}));
     if (!started()) return;
     // Up and answering before the file is open: home is drawn, naming the file being read.
@@ -806,6 +809,7 @@ TEST_F(FrameLoopStart, AFileNamedAtStartIsReadWhileTheWindowDrawsHomeAndOpensOnA
         EXPECT_FALSE(app().call("ui.inspect")["fileReads"].empty()) << "the read ended before the answer came";
     }
     (void)app().screenshot("frame_loop_start_reading");
+    hold_reads(false);
     ASSERT_TRUE(app().frames_until(
         [&] {
             const Json t = app().call("app.title");

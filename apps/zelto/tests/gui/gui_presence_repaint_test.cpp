@@ -58,7 +58,7 @@ protected:
         guest_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
         ASSERT_TRUE(guest_->ready()) << "the second program did not report its control port";
         (void)guest_->execute("collab.join", Json{{"link", hosted["link"]}});
-        guest_->inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+        guest_->inspect_until(live_in_front, std::chrono::seconds(60));
         inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
         const auto origin = input_->window_origin("Zelto");
         ASSERT_TRUE(origin);

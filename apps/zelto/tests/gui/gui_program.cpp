@@ -49,14 +49,14 @@ GuiProgram::GuiProgram(const std::string& display, const std::string& state,
     start(display, appdata, dir_.path / "data");
 }
 
-GuiProgram::GuiProgram(const std::string& display, const std::vector<std::string>& files) {
+GuiProgram::GuiProgram(const std::string& display, const std::vector<std::string>& files, bool held_reads) {
     const fs::path appdata = dir_.path / "appdata";
     test::write(appdata / "Zelto" / "state.json", kTermsAcceptedState);
-    start(display, appdata, dir_.path / "data", files);
+    start(display, appdata, dir_.path / "data", files, held_reads);
 }
 
 void GuiProgram::start(const std::string& display, const fs::path& appdata, const fs::path& data_home,
-                       const std::vector<std::string>& files) {
+                       const std::vector<std::string>& files, bool held_reads) {
     const fs::path err = dir_.path / "stderr.txt";
     std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
                                  "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),
@@ -66,6 +66,8 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata, cons
     // Programs the test puts in its own bin folder (a recording link opener) come before the system's.
     const char* path = std::getenv("PATH");
     env.push_back("PATH=" + (dir_.path / "bin").string() + ":" + (path && *path ? path : "/usr/bin:/bin"));
+    // The files named at start are read before the control port answers: only a hold set as it starts reaches them.
+    env.push_back(held_reads ? "ZELTO_HOLD_FILE_READS=1" : "ZELTO_HOLD_FILE_READS");
     // Without a session bus the bus library would fork a launcher of its own from inside a program of
     // many threads; a sanitizer build can hang in such a child. A test without a bus names one that
     // is not there, which fails at once.
@@ -167,6 +169,13 @@ Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok, std::
 Json newest_toast(const Json& snapshot) {
     const Json& recent = snapshot.is_object() && snapshot.contains("toasts") ? snapshot["toasts"]["recent"] : Json();
     return recent.is_array() && !recent.empty() ? recent.back() : Json(nullptr);
+}
+
+bool live_in_front(const Json& snapshot) {
+    if (!snapshot.is_object() || !snapshot.contains("live") || !snapshot.contains("tabs")) return false;
+    const Json& tabs = snapshot["tabs"];
+    return snapshot["live"].value("status", "") == "live" && tabs.is_array() && !tabs.empty() &&
+           tabs.back().value("live", Json()).is_string();
 }
 
 std::vector<std::string> toasts_since(const Json& snapshot, std::uint64_t before) {

@@ -34,8 +34,9 @@ public:
     // stored state yet) and its data folder inside it: a program started again on the folder finds what
     // the last one left, and can read what it kept protected.
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
-    // The same with `files` named on its command line, to open at start.
-    GuiProgram(const std::string& display, const std::vector<std::string>& files);
+    // The same with `files` named on its command line, to open at start; `held_reads`: their reads wait
+    // before they begin until the test lets them go (`ui.set {"holdFileReads": false}`).
+    GuiProgram(const std::string& display, const std::vector<std::string>& files, bool held_reads = false);
     // The same after `prepare` has filled the home folder it is given (the user's own fonts, say).
     GuiProgram(const std::string& display, const std::string& state,
                const std::function<void(const std::filesystem::path& home)>& prepare);
@@ -88,7 +89,7 @@ public:
 
 private:
     void start(const std::string& display, const std::filesystem::path& appdata, const std::filesystem::path& data_home,
-               const std::vector<std::string>& files = {});
+               const std::vector<std::string>& files = {}, bool held_reads = false);
 
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;
@@ -102,6 +103,9 @@ private:
 Json newest_toast(const Json& snapshot);
 // The toasts set after the first `before`, oldest first (as far back as the log keeps them).
 std::vector<std::string> toasts_since(const Json& snapshot, std::uint64_t before);
+// Whether the snapshot's session is live in the tab in front: a joining program's status turns "live" as
+// the host lets it in, and the file it joined comes as a later event, which can be a frame later.
+bool live_in_front(const Json& snapshot);
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

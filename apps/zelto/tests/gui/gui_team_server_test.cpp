@@ -300,8 +300,8 @@ TEST_F(TeamServerWindow, AJoinCodeIsAskedAtTheServerTypedWithIt) {
     chord({"Control_L"}, "a");
     type_text(server.url());
     tap("Return");
-    const Json joined = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
-    EXPECT_EQ(joined["live"]["status"], "live") << app().execute("collab.peers").dump();
+    const Json joined = app().inspect_until(live_in_front, std::chrono::seconds(60));
+    EXPECT_TRUE(live_in_front(joined)) << app().execute("collab.peers").dump();
     EXPECT_EQ(joined["live"]["role"], "guest");
     // The name it was published under is the document's on both sides.
     EXPECT_EQ(joined["tabs"].back()["name"], "Team board");
@@ -344,8 +344,8 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     settle();
     (void)app().screenshot("team_online_after_restart");
     click_at(row.x0 + 60, row.cy());
-    const Json opened = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
-    EXPECT_EQ(opened["live"]["status"], "live") << app().execute("collab.peers").dump();
+    const Json opened = app().inspect_until(live_in_front, std::chrono::seconds(60));
+    EXPECT_TRUE(live_in_front(opened)) << app().execute("collab.peers").dump();
     ASSERT_FALSE(opened["tabs"].empty()) << opened.dump();
     EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
     settle();
@@ -389,8 +389,8 @@ TEST_F(TeamServerWindow, ATabJoinedByTheServersCodeIsLiveAgainAfterTheProgramIsK
     ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
     to_home(app());
     (void)app().execute("collab.join", Json{{"code", code}, {"server", server.url()}});
-    const Json joined = app().inspect_until([](const Json& j) { return j["live"]["status"] == "live"; }, std::chrono::seconds(60));
-    ASSERT_EQ(joined["live"]["status"], "live") << app().execute("collab.peers").dump();
+    const Json joined = app().inspect_until(live_in_front, std::chrono::seconds(60));
+    ASSERT_TRUE(live_in_front(joined)) << app().execute("collab.peers").dump();
     const Json me = app().execute("collab.peers")["me"];
     const Json made = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Kept"}});
     ASSERT_TRUE(made.contains("id")) << made.dump();
@@ -433,8 +433,8 @@ TEST_F(TeamServerWindow, TheViewersNameReachesTheHostAndTheFilesNameBothSides) {
     const std::uint64_t before = app().toasts_set();
     GuiProgram& viewer = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
     (void)viewer.execute("collab.join", Json{{"link", view}});
-    const Json joined = viewer.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
-    ASSERT_EQ(joined["live"]["status"], "live") << viewer.execute("collab.peers").dump();
+    const Json joined = viewer.inspect_until(live_in_front, std::chrono::seconds(60));
+    ASSERT_TRUE(live_in_front(joined)) << viewer.execute("collab.peers").dump();
     EXPECT_EQ(viewer.execute("collab.peers")["access"], "view");
     EXPECT_EQ(joined["tabs"].back()["name"], "Team board") << "the viewer's tab";
     EXPECT_EQ(app().call("ui.inspect")["tabs"].back()["name"], "Team board") << "the publisher's tab";

@@ -208,7 +208,7 @@ protected:
         guest_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
         ASSERT_TRUE(guest_->ready());
         (void)guest_->execute("collab.join", Json{{"link", hosted["link"]}});
-        guest_->inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+        guest_->inspect_until(live_in_front, std::chrono::seconds(60));
         inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
         // Gus's window opened over the host's: the host's comes to the front for the clicks.
         ASSERT_TRUE(input_->raise(*host_window_));

@@ -112,6 +112,8 @@ std::optional<bool> read_dark_wish(const Platform& p);
 HostServices* app_host_services(shell::UiState& ui);
 // Holds or lets go the file reads of the program's host (HostShellAdapter::hold_file_reads); false on another host.
 bool app_hold_file_reads(shell::UiState& ui, bool held);
+// Whether the start-up's file reads begin held, from the value of ZELTO_HOLD_FILE_READS: only "1" holds.
+bool hold_file_reads_at_start(const char* value);
 // A session this program just started hosting has its recovery copy and note written (blocking) before
 // its link is shown or answered: killed from then on, it comes back as the same session.
 void app_keep_hosted_before_link(shell::UiState& ui);
