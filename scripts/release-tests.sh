@@ -10,9 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The settings scripts/test.sh builds its Release tree with: the same tree, so what it built is not built again.
 ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON" bash "$root/scripts/build.sh" Release
-# As scripts/test.sh runs the sanitizer tree's tests: on fewer than four cores two window tests at a time beside
-# one other test. The long label (ctest -L long) runs the live-session simulation longer, on demand.
+# As scripts/test.sh runs the sanitizer tree's tests: on fewer than four cores twice the cores as slots, a
+# window test taking two. The long label (ctest -L long) runs the live-session simulation longer, on demand.
 test_jobs=$(nproc)
-[ "$test_jobs" -ge 4 ] || test_jobs=$(( test_jobs + 1 ))
-ctest --test-dir "$root/build/release" -j "$test_jobs" --resource-spec-file "$root/scripts/ctest-resources.json" \
-  --output-on-failure --timeout 600 -LE long "$@"
+[ "$test_jobs" -ge 4 ] || test_jobs=$(( test_jobs * 2 ))
+ctest --test-dir "$root/build/release" -j "$test_jobs" --output-on-failure --timeout 600 -LE long "$@"

@@ -77,12 +77,11 @@ stop_early_build() {
 }
 trap stop_early_build EXIT
 # The long label (ctest -L long) runs the live-session simulation longer, on demand. On fewer than four cores
-# two window tests take the two screens the resource file offers, beside one other test: a slot more than
-# the cores (apps/zelto/CMakeLists.txt).
+# CTest gets twice the cores as slots and a window test takes two: two window tests at a time, or one beside
+# two other tests (apps/zelto/CMakeLists.txt).
 test_jobs=$(nproc)
-[ "$test_jobs" -ge 4 ] || test_jobs=$(( test_jobs + 1 ))
-ctest --test-dir "$dir" -j "$test_jobs" --resource-spec-file "$root/scripts/ctest-resources.json" --output-on-failure \
-  --timeout 600 -LE long
+[ "$test_jobs" -ge 4 ] || test_jobs=$(( test_jobs * 2 ))
+ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure --timeout 600 -LE long
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
 # The header limits hold over both trees together: the benchmarks' units are only in this one.
