@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/sanitizers.hpp"
+#include "zelto/format/native_file.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -664,9 +666,17 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     EXPECT_FALSE(missing.reply().value("ok", true)) << missing.reply().dump();
     settle();
     (void)app().screenshot("frame_loop_channel_read");
-    // The quit after the test writes the copies of unsaved documents within the program's own limit: one
-    // of 240,000 layers outlasts it on a loaded machine, so it goes unsaved.
-    EXPECT_TRUE(app().execute("file.close", Json{{"index", reply["result"]["index"]}, {"force", true}}).is_object());
+    // The quit writes the copy of the unsaved file, import and all, however long a loaded machine takes:
+    // the program's own limit starts once it is down.
+    const int pid = app().pid();
+    EXPECT_EQ(app().call("app.quit"), (Json{{"ok", true}}));
+    EXPECT_EQ(app().wait_exit(std::chrono::seconds(240)), 0) << app().stderr_tail();
+    const std::vector<NativeFile> copies = recovery_copies(app().dir() / "appdata", pid);
+    EXPECT_EQ(std::ranges::count_if(copies, [&](const NativeFile& f) {
+                  const Node* page = f.document.pages.empty() ? nullptr : doc_node(f.document, f.document.pages.front());
+                  return page && page->children.size() == layers + 1;
+              }), 1)
+        << "none of the " << copies.size() << " copies holds the opened file with its import";
 }
 
 TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {
