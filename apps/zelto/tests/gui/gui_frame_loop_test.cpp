@@ -672,11 +672,11 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     EXPECT_EQ(app().call("app.quit"), (Json{{"ok", true}}));
     EXPECT_EQ(app().wait_exit(std::chrono::seconds(240)), 0) << app().stderr_tail();
     const std::vector<NativeFile> copies = recovery_copies(app().dir() / "appdata", pid);
-    EXPECT_EQ(std::ranges::count_if(copies, [&](const NativeFile& f) {
-                  const Node* page = f.document.pages.empty() ? nullptr : doc_node(f.document, f.document.pages.front());
-                  return page && page->children.size() == layers + 1;
-              }), 1)
-        << "none of the " << copies.size() << " copies holds the opened file with its import";
+    const auto channel = std::ranges::find_if(copies, [](const NativeFile& f) { return f.document.name == "channel"; });
+    ASSERT_NE(channel, copies.end()) << "the quit left no copy of the opened file";
+    const Node* page = channel->document.pages.empty() ? nullptr : doc_node(channel->document, channel->document.pages.front());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->children.size(), layers + 1) << "the copy lost the import";
 }
 
 TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {
