@@ -13,7 +13,6 @@
 #include "zelto/app/control.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/document/color.hpp"
-#include "zelto/format/native_file.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "reported_port.hpp"
 #include "zelto_test_paths.hpp"
@@ -165,19 +164,6 @@ Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok, std::
     }
     ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
     return s;
-}
-
-std::vector<NativeFile> recovery_copies(const fs::path& appdata, int pid) {
-    std::vector<NativeFile> out;
-    std::error_code ec;
-    const fs::path folder = appdata / "Zelto" / "Recovery" / std::to_string(pid);
-    for (fs::directory_iterator f(folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec)) {
-        if (f->path().extension() != ".zelto") continue;
-        auto bytes = file_read(f->path().string());
-        if (!bytes) continue;
-        if (auto file = file_open_native(std::move(*bytes))) out.push_back(std::move(*file));
-    }
-    return out;
 }
 
 Json newest_toast(const Json& snapshot) {

@@ -19,10 +19,6 @@
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
 
-namespace zelto {
-struct NativeFile;
-}
-
 namespace zelto::gui_test {
 
 inline constexpr const char* kToken = "window-test-token";
@@ -102,10 +98,6 @@ private:
     std::chrono::steady_clock::time_point last_asked_;
     int next_id_ = 1;
 };
-
-// The copies in the recovery folder of the program `pid` started on `appdata` that read, as it last
-// wrote them.
-std::vector<NativeFile> recovery_copies(const std::filesystem::path& appdata, int pid);
 
 // The newest toast the snapshot's log holds, whether or not it still shows; null when none was set.
 Json newest_toast(const Json& snapshot);

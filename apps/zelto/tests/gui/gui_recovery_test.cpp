@@ -42,6 +42,20 @@ protected:
         }
     }
 
+    // The copies in the program's recovery folder that read, as it last wrote them.
+    std::vector<NativeFile> copies_on_disk(int pid) {
+        std::vector<NativeFile> out;
+        std::error_code ec;
+        const fs::path folder = appdata_.path / "Zelto" / "Recovery" / std::to_string(pid);
+        for (fs::directory_iterator f(folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec)) {
+            if (f->path().extension() != ".zelto") continue;
+            auto bytes = file_read(f->path().string());
+            if (!bytes) continue;
+            if (auto file = file_open_native(std::move(*bytes))) out.push_back(std::move(*file));
+        }
+        return out;
+    }
+
     test::TempDir appdata_;
     test::TempDir files_;
 };
@@ -71,7 +85,7 @@ TEST_F(CrashRecovery, AKilledProgramComesBackWithItsBranchTabsVersionsAndName) {
     while (!whole && std::chrono::steady_clock::now() < deadline) {
         app().await_frames(1);
         // One copy, the file's, holding the branch with its version and its edit.
-        const std::vector<NativeFile> copies = recovery_copies(appdata_.path, pid);
+        const std::vector<NativeFile> copies = copies_on_disk(pid);
         whole = copies.size() == 1 && copies[0].branches.size() == 1 && copies[0].branches[0].versions.size() == 1 &&
                 doc_node(*copies[0].branches[0].head, copies[0].branches[0].head->pages.front())->children.size() == 2;
     }
