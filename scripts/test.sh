@@ -69,18 +69,22 @@ release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
 [ -z "$window_programs" ] || env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${programs[@]}"
 phase "optimised programs"
 # The tests leave about a quarter of the cores idle while windows draw and peers answer (measured on two cores):
-# a few compile jobs at the lowest priority start the Release build in that gap, and whatever they have not
-# finished when the tests end is built at full width. They run in a session of their own so that one signal ends
-# the build and every compiler it started. Both get the same settings: a tree configured otherwise (once without
-# ZELTO_WERROR) makes the second build compile every unit again.
+# a few compile jobs at the lowest priority build the rest of the Release tree in that gap, then the thread
+# sanitizer's tree, and whatever they have not finished when the tests end is built at full width. They run in a
+# session of their own so that one signal ends the build and every compiler it started. Both get the same
+# settings: a tree configured otherwise (once without ZELTO_WERROR) makes the second build compile every unit
+# again. The thread sanitizer's tree needs the runner built above; with the window tests on this tree's own
+# programs it is built after the tests.
 mkdir -p "$root/build"
 early_group="$root/build/release-early.pgid"
 early_log="$root/build/release-early.log"
 rm -f "$early_group"
 early_jobs=$(( $(nproc) / 4 ))
-[ "$early_jobs" -ge 1 ] || early_jobs=1
-setsid bash -c 'echo $$ >"$0"; exec nice -n 19 env "$@"' "$early_group" "${release_env[@]}" \
-  "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}" >"$early_log" 2>&1 &
+[ "$early_jobs" -ge 2 ] || early_jobs=2
+early_cmd=$(printf '%q ' env "${release_env[@]}" "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}")
+[ -z "$window_programs" ] || early_cmd+="&& $(printf '%q ' env "ZELTO_JOBS=$early_jobs" \
+  "ZELTO_TSAN_RUN=$release/engine/zelto-run" ZELTO_TSAN_BUILD_ONLY=1 bash "$root/scripts/tsan.sh")"
+setsid bash -c 'echo $$ >"$0"; exec nice -n 19 bash -c "$1"' "$early_group" "$early_cmd" >"$early_log" 2>&1 &
 early_pid=$!
 stop_early_build() {
   [ -n "$early_pid" ] || return 0
