@@ -482,6 +482,23 @@ private:
         return own_values_.at(el.internal_object());
     }
 
+    // An element's overflow as the cascade leaves it: `inherit` takes the parent's computed value, and an
+    // element that declares none has the initial `visible`, or `hidden` where the user agent's sheet says
+    // so (viewports other than the root, markers, patterns and images).
+    std::string_view computed_overflow(pugi::xml_node el) const {
+        for (std::size_t depth = 0; el && el.type() == pugi::node_element && depth < kMaxDepth; el = el.parent(), ++depth) {
+            const std::string_view v = svg_value(svg_declared_values(sheet_, el), SvgProp::overflow);
+            if (v == "inherit") continue;
+            if (v == "initial" || v == "unset") return "visible";
+            if (!v.empty()) return v;
+            const std::string_view name = local(el);
+            const bool hidden = (name == "svg" && el != xml_.root) || name == "symbol" || name == "marker" ||
+                                name == "pattern" || name == "image" || name == "foreignObject";
+            return hidden ? "hidden" : "visible";
+        }
+        return "visible";
+    }
+
     // An element is open while its content is built; a second visit is a cycle.
     struct Open {
         Builder& b;
@@ -1025,7 +1042,7 @@ private:
         // content, in its content's space.
         g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
         // The marker's viewport clips its content unless its overflow is visible.
-        const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
+        const std::string_view overflow = computed_overflow(el);
         if (overflow != "visible" && overflow != "auto")
             if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, mw, mh}, *inv);
         build_children(el, inner, *g);
@@ -1353,8 +1370,11 @@ private:
             if (name == "circle") {
                 rx = ry = len("r", SvgAxis::other);
             } else {
+                // A negative radius is invalid, so auto: the other radius holds, as on a rect.
                 rx = len("rx", SvgAxis::x);
                 ry = len("ry", SvgAxis::y);
+                if (rx && *rx < 0) rx.reset();
+                if (ry && *ry < 0) ry.reset();
                 if (!rx) rx = ry;
                 if (!ry) ry = rx;
             }
@@ -1812,6 +1832,13 @@ private:
             if (has_attr(n, name)) return attr(n, name);
         return {};
     }
+    // An attribute only elements of the first one's kind have (a linear gradient's x1, a radial one's r):
+    // a gradient of the other kind in the chain passes on its units, transform, spread and stops only.
+    static std::string_view inherited_own_attr(const std::vector<pugi::xml_node>& chain, const char* name) {
+        for (const pugi::xml_node n : chain)
+            if (local(n) == local(chain.front()) && has_attr(n, name)) return attr(n, name);
+        return {};
+    }
 
     // The `color` an element computes in the document tree: inherited from its ancestors, black at the top.
     SvgColor tree_color(pugi::xml_node n) const {
@@ -1880,7 +1907,7 @@ private:
             t = Affine{{box.x1 - box.x0, 0, 0, box.y1 - box.y0, box.x0, box.y0}} * t;
         }
         const auto coord = [&](const char* name, double fallback, SvgAxis axis) {
-            const std::string_view v = inherited_attr(chain, name);
+            const std::string_view v = inherited_own_attr(chain, name);
             if (v.empty()) return fallback;
             if (bbox_units) return fraction(v).value_or(fallback);
             return svg_length(v, ctx.len, axis).value_or(fallback);

@@ -282,6 +282,9 @@ std::optional<SvgColor> svg_color(std::string_view s) {
         if (a.size() == 4) alpha = std::clamp(a[3].second ? a[3].first / 100 : a[3].first, 0.0, 1.0);
         if (!std::isfinite(alpha)) alpha = 1;
         if (name == "rgb" || name == "rgba") {
+            // The comma form takes three numbers or three percentages, never a mix; the space form may mix.
+            const bool commas = l.find(',') != std::string::npos;
+            if (commas && (a[0].second != a[1].second || a[1].second != a[2].second)) return std::nullopt;
             const auto ch = [](std::pair<double, bool> v) { return channel(v.second ? v.first * 2.55 : v.first); };
             return SvgColor{{ch(a[0]), ch(a[1]), ch(a[2])}, alpha};
         }

@@ -1,0 +1,72 @@
+// Values read as the format reads them where a slip draws a different picture: gradients inheriting from
+// the other kind, radii that are errors, colours of mixed forms, overflow that inherits (see
+// svg_fidelity_fixture.hpp).
+#include "svg_fidelity_fixture.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace svg_fidelity;
+
+const std::string kStops = R"~(<stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/>)~";
+
+TEST(SvgFidelityValues, AGradientTakesOnlyTheSharedAttributesFromOneOfTheOtherKind) {
+    expect_drawn({
+        // A linear gradient's own x1, x2 written on the radial one it inherits from stay there.
+        {"linear from radial", R"~(<radialGradient id="r" x1="0.5" x2="0.6" spreadMethod="repeat">)~" + kStops +
+                                   R"~(</radialGradient><linearGradient id="l" href="#r"/><rect width="100" height="100" fill="url(#l)"/>)~",
+         {{2, 50, kGreen}, {97, 50, kBlue}}},
+        // And a radial one's centre and radius written on a linear one.
+        {"radial from linear", R"~(<linearGradient id="l" cx="0" cy="0" r="0.1">)~" + kStops +
+                                   R"~(</linearGradient><radialGradient id="r" href="#l"/><rect width="100" height="100" fill="url(#r)"/>)~",
+         {{50, 50, kGreen}, {2, 2, kBlue}}},
+        // Units, transform and spread pass across kinds.
+        {"units and spread pass", R"~(<radialGradient id="r" gradientUnits="userSpaceOnUse" spreadMethod="reflect">)~" + kStops +
+                                      R"~(</radialGradient><linearGradient id="l" href="#r" x2="50"/><rect width="100" height="100" fill="url(#l)"/>)~",
+         {{0, 50, kGreen}, {50, 50, kBlue}, {99, 50, kGreen}}},
+        // Between gradients of one kind every attribute passes.
+        {"radial from radial", R"~(<radialGradient id="a" cx="0" cy="0" r="0.5">)~" + kStops +
+                                   R"~(</radialGradient><radialGradient id="b" href="#a"/><rect width="100" height="100" fill="url(#b)"/>)~",
+         {{0, 0, kGreen}, {60, 60, kBlue}}},
+    });
+}
+
+TEST(SvgFidelityValues, ANegativeEllipseRadiusIsAnErrorAndTheOtherHolds) {
+    expect_drawn({
+        {"negative rx", R"~(<ellipse cx="50" cy="50" rx="-10" ry="40" fill="green"/>)~", {{50, 50, kGreen}, {85, 50, kGreen}, {50, 95, kNone}}},
+        {"negative ry", R"~(<ellipse cx="50" cy="50" rx="30" ry="-1" fill="green"/>)~", {{50, 75, kGreen}, {50, 85, kNone}}},
+        {"both negative", R"~(<ellipse cx="50" cy="50" rx="-30" ry="-1" fill="green"/>)~", {{50, 50, kNone}}},
+        {"a zero radius still draws nothing", R"~(<ellipse cx="50" cy="50" rx="0" ry="40" fill="green"/>)~", {{50, 50, kNone}}},
+    });
+}
+
+TEST(SvgFidelityValues, ACommaRgbMixingNumbersAndPercentagesIsDroppedAndTheInheritedPaintHolds) {
+    const Rgba half_green{0, 64, 0, 128};
+    expect_drawn({
+        {"rgba mixed", R"~(<g fill="green"><rect width="100" height="100" fill="rgba(0, 50%, 0, 0.5)"/></g>)~", {{50, 50, kGreen}}, false},
+        {"rgb mixed", R"~(<g fill="green"><rect width="100" height="100" fill="rgb(0%, 50, 0)"/></g>)~", {{50, 50, kGreen}}, false},
+        {"mixed in a style", R"~(<g style="fill:green"><rect width="100" height="100" style="fill:rgb(0, 20%, 0)"/></g>)~", {{50, 50, kGreen}}, false},
+        // The alpha may be either, and the space form may mix.
+        {"percent alpha", R"~(<rect width="100" height="100" fill="rgba(0, 128, 0, 50%)"/>)~", {{50, 50, half_green}}},
+        {"space form mixing", R"~(<rect width="100" height="100" fill="rgb(0 50.2% 0 / 0.5)"/>)~", {{50, 50, half_green}}, false},
+    });
+}
+
+TEST(SvgFidelityValues, AMarkersInheritedOverflowIsItsParentsComputedValue) {
+    const std::string marker = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" overflow="inherit" markerUnits="userSpaceOnUse">)~"
+                               R"~(<rect x="-10" y="-10" width="30" height="30" fill="green"/></marker>)~";
+    const std::string line = R"~(<path d="M20 50 L80 50" stroke="black" stroke-width="2" marker-start="url(#m)"/>)~";
+    expect_drawn({
+        // The root's overflow is visible: the marker's content shows past its box.
+        {"under the root", marker + line, {{20, 50, kGreen}, {29, 41, kGreen}}},
+        {"under a group", "<g>" + marker + "</g>" + line, {{20, 50, kGreen}, {29, 41, kGreen}}},
+        {"under a hidden group", R"~(<g overflow="hidden">)~" + marker + "</g>" + line, {{20, 50, kGreen}, {29, 41, kNone}}, false},
+        // Without a value of its own a marker clips to its box.
+        {"its own default", R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse">)~"
+                            R"~(<rect x="-10" y="-10" width="30" height="30" fill="green"/></marker>)~" + line,
+         {{20, 50, kGreen}, {29, 41, kNone}}},
+    });
+}
+
+}  // namespace
+}  // namespace zelto
