@@ -19,6 +19,7 @@
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
@@ -359,7 +360,17 @@ class Builder {
 public:
     Builder(const SvgXml& xml, NestedBudget& budget, const SvgParseOptions& options)
         : xml_(xml), budget_(budget), options_(options) {
-        svg_style_sheet_read(xml.root, sheet_);
+        // Linked and imported sheets load as linked images do: from the SVG's folder and below, within the
+        // same allowance; one that isn't UTF-8 text is left out.
+        const SvgSheetLoader load = [this](std::string_view href) {
+            const auto file = linked_file(href, "style sheet");
+            if (!file || !budget_.charge(file->bytes.size())) return std::string();
+            std::string css(file->bytes.begin(), file->bytes.end());
+            return utf8_valid(css) ? css : std::string();
+        };
+        std::string linked;
+        for (const std::string& href : xml.style_links) linked += load(href) + '\n';
+        svg_style_sheet_read(xml.root, sheet_, linked, load);
     }
 
     std::expected<SvgTree, std::string> run() {
@@ -367,7 +378,7 @@ public:
         const pugi::xml_node root = xml_.root;
         Ctx ctx;
         ctx.values = svg_computed_values(svg_declared_values(sheet_, root), SvgValues{});
-        ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
+        ctx.len.font_size = font_size(ctx.values, ctx.len);
         ctx.len.root_font_size = ctx.len.font_size;
         const auto vb = view_box(root);
         // A side given as a length; a negative one is invalid and counts as not given.
@@ -411,6 +422,7 @@ public:
         tree.height = static_cast<float>(*h);
         ctx.len.root_w = *w;
         ctx.len.root_h = *h;
+        root_len_ = ctx.len;
         if (vb) {
             ctx.abs = view_box_transform(*vb, attr(root, "preserveAspectRatio"), *w, *h);
             ctx.len.view_w = (*vb)[2];
@@ -457,6 +469,7 @@ private:
     const SvgParseOptions& options_;
     std::unordered_map<std::string, std::shared_ptr<const SvgLinkedFile>> linked_;
     SvgStyleSheet sheet_;
+    SvgLengthContext root_len_;  // the root's font size and the drawing's size, for rem and vw lengths
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
     std::unordered_map<const void*, std::shared_ptr<const SvgClipPath>> user_space_clips_;
@@ -511,9 +524,10 @@ private:
         }
     };
 
-    static double font_size(const SvgValues& v, double parent) {
-        SvgLengthContext c;
-        c.font_size = parent;
+    // A font size in the parent's terms: em and percentages of its size, rem of the root's, vw and the
+    // like of the drawing's size.
+    static double font_size(const SvgValues& v, const SvgLengthContext& c) {
+        const double parent = c.font_size;
         const std::string_view s = svg_value(v, SvgProp::font_size);
         if (s.empty() || s == "inherit" || s == "unset") return parent;
         if (s == "initial") return kSvgDefaultFontSize;
@@ -526,9 +540,10 @@ private:
     double tree_font_size(pugi::xml_node el) {
         std::vector<pugi::xml_node> chain;
         for (pugi::xml_node n = el; n && n.type() == pugi::node_element && chain.size() < kMaxDepth; n = n.parent()) chain.push_back(n);
-        double size = kSvgDefaultFontSize;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) size = font_size(svg_declared_values(sheet_, *it), size);
-        return size;
+        SvgLengthContext len = root_len_;
+        len.font_size = kSvgDefaultFontSize;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) len.font_size = font_size(svg_declared_values(sheet_, *it), len);
+        return len.font_size;
     }
 
     // A child element's context: one level deeper, its computed values, and its font size from its own
@@ -537,7 +552,7 @@ private:
         Ctx ctx = parent;
         ctx.depth = parent.depth + 1;
         ctx.values = svg_computed_values(declared, parent.values);
-        ctx.len.font_size = font_size(declared, parent.len.font_size);
+        ctx.len.font_size = font_size(declared, parent.len);
         return ctx;
     }
 
@@ -601,6 +616,14 @@ private:
         Affine local_t = own_t;
         if (!transform.empty()) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
+        // Inside a clip path a child whose own clip path names nothing is in error and adds nothing.
+        if (parent.in_clip) {
+            const std::string_view own_clip = svg_value(ctx.values, SvgProp::clip_path);
+            if (const auto id = svg_url_id(own_clip); !id.empty()) {
+                const pugi::xml_node target = svg_local_ref(xml_, std::string("#") + id);
+                if (!target || local(target) != "clipPath") return;
+            }
+        }
 
         if (is_shape(name)) {
             painted_local_ = local_t;
@@ -1305,7 +1328,7 @@ private:
 
     // The file a link names, read once however often it is used; a link not loaded is named in the
     // warnings.
-    std::shared_ptr<const SvgLinkedFile> linked_file(std::string_view href) {
+    std::shared_ptr<const SvgLinkedFile> linked_file(std::string_view href, std::string_view what = "image") {
         const std::string& root = options_.folder;
         const std::string& from = options_.links_from.empty() ? root : options_.links_from;
         std::string key = from + '\n' + std::string(href);
@@ -1315,7 +1338,7 @@ private:
         if (auto read = svg_read_linked(href, root, from, std::min(left, kSvgMaxDecompressed))) {
             budget_.bytes_used += read->bytes.size();
             out = std::make_shared<const SvgLinkedFile>(std::move(*read));
-        } else if (const auto w = svg_link_warning(read.error()); !w.empty()) {
+        } else if (const auto w = svg_link_warning(read.error(), what); !w.empty()) {
             budget_.warnings.emplace(w);
         }
         linked_.emplace(std::move(key), out);

@@ -1,12 +1,20 @@
 // Values read as the format reads them where a slip draws a different picture: gradients inheriting from
 // the other kind, radii that are errors, colours of mixed forms, overflow that inherits (see
 // svg_fidelity_fixture.hpp).
+#include <mutex>
+
 #include "svg_fidelity_fixture.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace zelto {
 namespace {
 
 using namespace svg_fidelity;
+
+void scan_fonts() {
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
+}
 
 const std::string kStops = R"~(<stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/>)~";
 
@@ -65,6 +73,43 @@ TEST(SvgFidelityValues, AMarkersInheritedOverflowIsItsParentsComputedValue) {
         {"its own default", R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse">)~"
                             R"~(<rect x="-10" y="-10" width="30" height="30" fill="green"/></marker>)~" + line,
          {{20, 50, kGreen}, {29, 41, kNone}}},
+    });
+}
+
+TEST(SvgFidelityValues, AClipPathsChildWhoseOwnClipPathNamesNothingAddsNothing) {
+    scan_fonts();
+    const std::string other = R"~(<rect x="60" y="60" width="30" height="30"/>)~";
+    expect_drawn({
+        {"a missing reference", R"~(<clipPath id="c"><rect width="50" height="50" clip-path="url(#nothing)"/>)~" + other +
+                                    R"~(</clipPath><rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{25, 25, kNone}, {75, 75, kGreen}}, false},
+        {"a reference to a shape", R"~(<clipPath id="c"><rect id="s" width="50" height="50" clip-path="url(#s)"/>)~" + other +
+                                       R"~(</clipPath><rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{25, 25, kNone}, {75, 75, kGreen}}, false},
+        {"text with a missing reference", R"~(<clipPath id="c"><text x="0" y="40" font-family="DejaVu Sans" font-size="40" clip-path="url(#nothing)">&#x2588;</text>)~" + other +
+                                              R"~(</clipPath><rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{75, 75, kGreen}, {10, 30, kNone}}, false},
+        // A reference that holds clips the child; outside a clip path a missing one is as if not written.
+        {"a reference that holds", R"~(<clipPath id="k"><rect width="25" height="50"/></clipPath><clipPath id="c"><rect width="50" height="50" clip-path="url(#k)"/>)~" + other +
+                                       R"~(</clipPath><rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{10, 25, kGreen}, {40, 25, kNone}, {75, 75, kGreen}}, false},
+        {"outside a clip path", R"~(<rect width="100" height="100" fill="green" clip-path="url(#nothing)"/>)~", {{25, 25, kGreen}}},
+    });
+}
+
+TEST(SvgFidelityValues, FontSizesInRootAndViewportUnits) {
+    const auto doc = [](std::string_view root, std::string_view body) {
+        return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 100 100" {}>{}</svg>)~", root, body);
+    };
+    // The drawing is 200 px wide, so 1vw is 2 px of user space; the rects are 20 units, 40 px, a side.
+    const std::vector<Probe> square{{35, 35, kGreen}, {45, 45, kNone}};
+    expect_drawn({
+        {"vw", doc("", R"~(<g font-size="5vw"><rect width="2em" height="2em" fill="green"/></g>)~"), square, false, true},
+        {"vmin in a style", doc("", R"~(<g style="font-size:5vmin"><rect width="2em" height="2em" fill="green"/></g>)~"), square, false, true},
+        {"rem of the root's size", doc(R"~(font-size="20")~", R"~(<g font-size="0.5rem"><rect width="2em" height="2em" fill="green"/></g>)~"), square, false, true},
+        {"a marker's content", doc("", R"~(<marker id="m" markerUnits="userSpaceOnUse" markerWidth="100" markerHeight="100" font-size="5vw">)~"
+                                       R"~(<rect width="2em" height="2em" fill="green"/></marker><path d="M0 0 H1" marker-start="url(#m)"/>)~"),
+         square, false, true},
     });
 }
 
