@@ -330,6 +330,33 @@ std::size_t url_close(std::string_view s) {
     return i < s.size() ? i : std::string_view::npos;
 }
 
+// Whether url( at the start of s, closed at `close`, is one CSS url: a quoted string alone, or text
+// without quotes, parentheses, white space inside or control characters; any other is a bad url.
+bool url_well_formed(std::string_view s, std::size_t close) {
+    std::size_t i = 4;
+    while (i < close && svg_space(s[i])) ++i;
+    if (i < close && (s[i] == '"' || s[i] == '\'')) {
+        const char quote = s[i++];
+        while (i < close && s[i] != quote) i = s[i] == '\\' ? svg_css_escape_end(s, i) : i + 1;
+        for (++i; i < close && svg_space(s[i]);) ++i;
+        return i == close;
+    }
+    while (i < close) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\\') {
+            i = svg_css_escape_end(s, i);
+            continue;
+        }
+        if (svg_space(s[i])) {
+            while (i < close && svg_space(s[i])) ++i;
+            return i == close;
+        }
+        if (c == '"' || c == '\'' || c == '(' || c < 0x20 || c == 0x7F) return false;
+        ++i;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::size_t svg_css_escape_end(std::string_view s, std::size_t i) {
@@ -392,7 +419,7 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
     }
     if (starts_url(s)) {
         const auto close = url_close(s);
-        if (close == std::string_view::npos) return std::nullopt;
+        if (close == std::string_view::npos || !url_well_formed(s, close)) return std::nullopt;
         out.kind = SvgPaintValue::Kind::url;
         out.url_id = svg_url_id(s.substr(0, close + 1));
         const std::string_view rest = svg_trim(s.substr(close + 1));

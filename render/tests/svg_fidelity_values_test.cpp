@@ -60,6 +60,25 @@ TEST(SvgFidelityValues, ACommaRgbMixingNumbersAndPercentagesIsDroppedAndTheInher
     });
 }
 
+TEST(SvgFidelityValues, ABadUrlMakesThePaintInvalidAndTheInheritedOneHolds) {
+    const Rgba red{255, 0, 0, 255};
+    const auto paint = [](std::string_view value) {
+        return fmt::format(R"~(<linearGradient id="g">{}</linearGradient><g fill="red"><rect width="100" height="100" fill="{}"/></g>)~", kStops, value);
+    };
+    expect_drawn({
+        // Unquoted, a url may hold no quote, parenthesis, inner white space or control character.
+        {"a quote inside", paint("url(#g') green"), {{50, 50, red}}},
+        {"a space after the hash", paint("url(# g) green"), {{50, 50, red}}},
+        {"two words", paint("url(#g x) green"), {{50, 50, red}}},
+        {"a parenthesis inside", paint("url(#g(x) green"), {{50, 50, red}}, false},
+        {"anything after a quoted reference", paint("url('#g' x) green"), {{50, 50, red}}, false},
+        // White space around the reference is part of the form.
+        {"spaces around", paint("url( #g ) green"), {{0, 50, kGreen}, {99, 50, kBlue}}},
+        {"quoted with spaces", paint("url( '#g' ) green"), {{0, 50, kGreen}, {99, 50, kBlue}}},
+        {"an escape", paint("url(#\\67) green"), {{0, 50, kGreen}, {99, 50, kBlue}}},
+    });
+}
+
 TEST(SvgFidelityValues, AMarkersInheritedOverflowIsItsParentsComputedValue) {
     const std::string marker = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" overflow="inherit" markerUnits="userSpaceOnUse">)~"
                                R"~(<rect x="-10" y="-10" width="30" height="30" fill="green"/></marker>)~";
