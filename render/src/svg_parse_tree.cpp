@@ -1446,6 +1446,27 @@ private:
 
     // A text element: its characters and styles gathered, its outlines drawn in the parser's face, the
     // paints resolved against the outlines' box, then the chunks.
+    // The kerning after each character, as the text engine shapes runs of one font, path and no
+    // absolute position between their characters (spans of one font kern across); zeros where it can't tell.
+    std::vector<double> kerning(const SvgTextContent& c) const {
+        std::vector<double> out(c.chars.size(), 0.0);
+        if (!options_.span_kerning) return out;
+        const auto same_font = [&](std::size_t a, std::size_t b) {
+            const SvgTextSpan &x = c.styles.at(c.style[a]), &y = c.styles.at(c.style[b]);
+            return x.families == y.families && x.weight == y.weight && x.style == y.style && x.font_size == y.font_size &&
+                   x.small_caps == y.small_caps;
+        };
+        const auto placed = [&](std::size_t k) { return (k < c.x.size() && c.x[k]) || (k < c.y.size() && c.y[k]); };
+        for (std::size_t i = 0; i < c.chars.size();) {
+            std::size_t j = i + 1;
+            while (j < c.chars.size() && same_font(i, j) && c.path[j] == c.path[i] && !placed(j)) ++j;
+            const auto run = options_.span_kerning(c.styles.at(c.style[i]), std::u32string_view(c.chars).substr(i, j - i));
+            if (run.size() == j - i) std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(i));
+            i = j;
+        }
+        return out;
+    }
+
     void text(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
         SvgTextContent content;
         std::vector<Ctx> style_ctx;
@@ -1475,7 +1496,7 @@ private:
                 faces.push_back(own ? own.get() : options_.face.get());
                 if (own) held.push_back(std::move(own));
             }
-            outlines = svg_text_outlines(content, faces, vertical);
+            outlines = svg_text_outlines(content, faces, vertical, vertical ? std::vector<double>{} : kerning(content));
         }
         std::size_t outline_elements = 0;
         for (const BezPath& o : outlines) outline_elements += o.size();

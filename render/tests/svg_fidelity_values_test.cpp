@@ -132,5 +132,24 @@ TEST(SvgFidelityValues, FontSizesInRootAndViewportUnits) {
     });
 }
 
+// Text drawn as outlines (in a clip path, or with spans stroked apart) is kerned as a text layer is.
+TEST(SvgFidelityValues, TextOutlinesAreKernedAsTextLayersAre) {
+    scan_fonts();
+    const std::string word = R"~(x="2" y="60" font-family="DejaVu Sans" font-size="30")~";
+    const auto layer = ours(in_drawing(fmt::format(R"~(<text {} fill="green">AVAWAY</text>)~", word)));
+    ASSERT_TRUE(layer);
+    const std::vector<std::pair<const char*, std::string>> outlined = {
+        {"in a clip path", fmt::format(R"~(<clipPath id="c"><text {}>AVAWAY</text></clipPath><rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~", word)},
+        {"spans stroked apart", fmt::format(R"~(<text {} fill="green">AVA<tspan stroke="green" stroke-width="0.01">WAY</tspan></text>)~", word)},
+    };
+    for (const auto& [what, body] : outlined) {
+        const auto drawn = ours(in_drawing(body));
+        ASSERT_TRUE(drawn) << what;
+        EXPECT_LE(share_apart(*drawn, *layer), 0.005) << what;
+    }
+    // The drawing itself, against the independent reader's.
+    expect_drawn({{"kerned outlines", outlined[0].second, {}, true, false, 0.01}});
+}
+
 }  // namespace
 }  // namespace zelto
