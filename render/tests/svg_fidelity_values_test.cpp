@@ -132,6 +132,18 @@ TEST(SvgFidelityValues, FontSizesInRootAndViewportUnits) {
     });
 }
 
+TEST(SvgFidelityValues, AStretchedOrSkewedLinesStrokeIsAsWideAsItsBandMapsTo) {
+    expect_drawn({
+        {"stretched and skewed", R"~(<line x1="10" y1="10" x2="60" y2="60" stroke="green" stroke-width="10" transform="scale(1.5 0.7) skewX(20)"/>)~",
+         {}, true, false, 0.01},
+        // Stretched along its length: dashes lengthen, the width stays.
+        {"dashed and stretched along", R"~(<line x1="5" y1="50" x2="45" y2="50" stroke="green" stroke-width="10" stroke-dasharray="10 10" transform="matrix(2 0 0 1 0 0)"/>)~",
+         {{20, 50, kGreen}, {40, 50, kNone}, {20, 56, kNone}}},
+        {"stretched across", R"~(<line x1="10" y1="25" x2="90" y2="25" stroke="green" stroke-width="10" transform="scale(1 2)"/>)~",
+         {{50, 50, kGreen}, {50, 41, kGreen}, {50, 61, kNone}}},
+    });
+}
+
 // Text drawn as outlines (in a clip path, or with spans stroked apart) is kerned as a text layer is.
 TEST(SvgFidelityValues, TextOutlinesAreKernedAsTextLayersAre) {
     scan_fonts();
