@@ -74,8 +74,9 @@ std::optional<std::array<double, 4>> view_box(pugi::xml_node n) {
 }
 
 // The old `clip` property of a viewport: rect(top, right, bottom, left), commas optional, each a length
-// or auto (the viewport's own edge); top and bottom from the top edge, left and right from the left.
-// None for auto or a value that is not valid.
+// or auto (the viewport's own edge). Each is an offset inward from its own side, as the CSS edition the
+// format cites defines it (later CSS measures right and bottom from the left and top; the format's later
+// edition applies the property to no SVG element at all). None for auto or a value that is not valid.
 std::optional<Rect> viewport_clip_rect(std::string_view v, double w, double h, const SvgLengthContext& len) {
     const auto trim_space = [](std::string_view t) {
         while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
@@ -96,19 +97,16 @@ std::optional<Rect> viewport_clip_rect(std::string_view v, double w, double h, c
         if (!v.empty() && v.front() == ',') v.remove_prefix(1);
     }
     if (parts.size() != 4) return std::nullopt;
-    const std::array<double, 4> edges{0, w, h, 0};
     const std::array<SvgAxis, 4> axes{SvgAxis::y, SvgAxis::x, SvgAxis::y, SvgAxis::x};
-    std::array<double, 4> at{};
+    std::array<double, 4> in{};  // top, right, bottom, left
     for (std::size_t i = 0; i < 4; ++i) {
-        if (parts[i] == "auto") {
-            at[i] = edges[i];
-            continue;
-        }
+        if (parts[i] == "auto") continue;
         const auto l = svg_length(parts[i], len, axes[i]);
         if (!l) return std::nullopt;
-        at[i] = *l;
+        in[i] = *l;
     }
-    return Rect{at[3], at[0], std::max(at[3], at[1]), std::max(at[0], at[2])};
+    const double x1 = w - in[1], y1 = h - in[2];
+    return Rect{in[3], in[0], std::max(in[3], x1), std::max(in[0], y1)};
 }
 
 // The viewBox fitted into a w × h viewport by preserveAspectRatio.
