@@ -410,6 +410,13 @@ public:
             budget_.warnings.insert("the SVG's root is not displayed: nothing of it is drawn");
             return tree;
         }
+        // Conditions on the root hold for the whole drawing, as on any other element.
+        if (!conditions_pass(root)) {
+            tree.width = static_cast<float>(*w);
+            tree.height = static_cast<float>(*h);
+            budget_.warnings.insert("the SVG's root asks for a language or extension this reader lacks: nothing of it is drawn");
+            return tree;
+        }
         if (!(*w > 0) || !(*h > 0)) {
             tree.width = static_cast<float>(*w);
             tree.height = static_cast<float>(*h);

@@ -144,6 +144,23 @@ TEST(SvgFidelityValues, AStretchedOrSkewedLinesStrokeIsAsWideAsItsBandMapsTo) {
     });
 }
 
+TEST(SvgFidelityValues, ConditionsOnTheRootHoldForTheWholeDrawing) {
+    const auto doc = [](std::string_view attrs) {
+        return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" {}><rect width="100" height="100" fill="green"/></svg>)~", attrs);
+    };
+    // The independent reader takes its language from the machine's settings: hand-made probes.
+    expect_drawn({
+        {"another language", doc(R"~(systemLanguage="ru")~"), {{50, 50, kNone}}, false, true},
+        {"an unknown extension", doc(R"~(requiredExtensions="http://example.com/x")~"), {{50, 50, kNone}}, false, true},
+        {"English", doc(R"~(systemLanguage="fr, en-GB")~"), {{50, 50, kGreen}}, false, true},
+    });
+    const auto refused = svg_test::import_ok(doc(R"~(systemLanguage="ru")~"));
+    EXPECT_EQ(refused.count(), 0u);
+    EXPECT_EQ(refused.node(refused.frame).width, 100);
+    EXPECT_EQ(refused.warnings,
+              std::vector<std::string>{"the SVG's root asks for a language or extension this reader lacks: nothing of it is drawn"});
+}
+
 // Text drawn as outlines (in a clip path, or with spans stroked apart) is kerned as a text layer is.
 TEST(SvgFidelityValues, TextOutlinesAreKernedAsTextLayersAre) {
     scan_fonts();
