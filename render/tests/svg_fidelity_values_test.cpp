@@ -144,6 +144,21 @@ TEST(SvgFidelityValues, AStretchedOrSkewedLinesStrokeIsAsWideAsItsBandMapsTo) {
     });
 }
 
+TEST(SvgFidelityValues, AMaskWithNothingVisibleHidesWhatItMasks) {
+    const std::string masked = R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~";
+    const std::string white = R"~(<rect x="10" y="10" width="80" height="80" fill="white"/>)~";
+    expect_drawn({
+        {"a hidden mask", R"~(<mask id="m" visibility="hidden">)~" + white + "</mask>" + masked, {{50, 50, kNone}}},
+        {"a mask of hidden shapes", R"~(<mask id="m"><g visibility="collapse">)~" + white + "</g></mask>" + masked, {{50, 50, kNone}}},
+        {"a mask masked by one of hidden shapes", R"~(<mask id="n"><rect width="100" height="100" fill="white" visibility="hidden"/></mask>)~"
+                                                  R"~(<mask id="m" mask="url(#n)">)~" + white + "</mask>" + masked,
+         {{50, 50, kNone}}, false},
+        // A visible shape in a hidden group shows.
+        {"a visible shape in a hidden group", R"~(<mask id="m"><g visibility="hidden"><rect x="10" y="10" width="80" height="80" fill="white" visibility="visible"/></g></mask>)~" + masked,
+         {{50, 50, kGreen}, {5, 5, kNone}}},
+    });
+}
+
 TEST(SvgFidelityValues, ConditionsOnTheRootHoldForTheWholeDrawing) {
     const auto doc = [](std::string_view attrs) {
         return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" {}><rect width="100" height="100" fill="green"/></svg>)~", attrs);
