@@ -82,11 +82,18 @@ struct HubRig {
     std::vector<std::unique_ptr<FakeConn>> conns;
     NetInstant t0 = NetInstant{} + std::chrono::hours(1);
 
-    HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
+    // The name its members dial it by, as a hub server sets it.
+    static constexpr std::string_view kOwnHost = "127.0.0.1:7000";
+    HubRig() {
+        core.set_own_hosts({std::string(kOwnHost)});
+        EXPECT_TRUE(core.admit_host("Host"));
+        (void)host_inbox.drain();
+    }
     // A hub of a session taken up again, its host admitted once the journal is given.
     HubRig(HubDoc taken_up, std::shared_ptr<HostJournal> journal, const std::string& host_key = {})
         : core{std::move(taken_up), "f", "tok", NetLimits::for_tests(), host_inbox,
                [this](std::string_view l) { logs.emplace_back(l); }} {
+        core.set_own_hosts({std::string(kOwnHost)});
         core.set_journal(std::move(journal));
         EXPECT_TRUE(core.admit_host("Host", host_key));
         core.flush();
@@ -100,6 +107,7 @@ struct HubRig {
                    return d;
                }(),
                "f", "tok", NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }} {
+        core.set_own_hosts({std::string(kOwnHost)});
         EXPECT_TRUE(core.admit_host("Host"));
         (void)host_inbox.drain();
     }
@@ -382,11 +390,13 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
     HubRig rig(std::string(32, 'k'));
     const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 7));
     const auto proof = [&](const Welcome& w, std::uint32_t client) {
+        const IdentityPlace place{std::string(HubRig::kOwnHost), ""};
         return collab_identify(key.public_key,
-                               *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f")));
+                               *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f", place)),
+                               place);
     };
     Hello ann = guest_hello("Ann");
-    ann.version = "0.5.1 signals hosting secrets identity";
+    ann.version = "0.5.1 signals hosting secrets identity-place";
     FakeConn& first = rig.connect(ann);
     const Welcome w1 = rig.welcome_of(first);
     ASSERT_TRUE(w1.identity_nonce);
@@ -438,15 +448,17 @@ TEST(HubAdmission, TwoKeysOfOneNameAreTheirPersonsAgainOnceTheJournalIsTakenUp) 
     for (std::size_t i = 0; i < keys.size(); ++i)
         keys[i] = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, static_cast<std::uint8_t>(7 + i)));
     Hello ann = guest_hello("Ann");
-    ann.version = "0.5.1 signals hosting secrets identity";
+    ann.version = "0.5.1 signals hosting secrets identity-place";
     // Joins as Ann and proves key `k`: its id and the name it is given.
     const auto joined = [&](HubRig& rig, const IdentitySigner& k) {
         FakeConn& c = rig.connect(ann);
         const Welcome w = rig.welcome_of(c);
         EXPECT_TRUE(w.identity_nonce);
         rig.core.on_message(c.no,
-                            collab_identify(k.public_key, *k.sign(collab_identity_payload(w.identity_nonce.value_or(""),
-                                                                                          w.session, w.client_id, "f"))),
+                            collab_identify(k.public_key,
+                                            *k.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session,
+                                                                            w.client_id, "f", {std::string(HubRig::kOwnHost), ""})),
+                                            {std::string(HubRig::kOwnHost), ""}),
                             rig.t0);
         rig.core.flush();
         EXPECT_EQ(c.shutdowns, 0);
