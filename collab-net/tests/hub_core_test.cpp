@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/collab/identity.hpp"
+#include "zelto/collab/values.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
@@ -600,6 +601,18 @@ TEST(HubAdmission, ALeftMembersPlaceIsTakenBackOnlyFromItsAddress) {
     FakeConn& first = rig.connect(guest_hello("V"), "127.0.0.1");
     const std::uint32_t id = rig.client_of(first);
     ASSERT_NE(id, 0U);
+    Document after = rig.core.store().doc.doc;
+    Comment note;
+    note.id = 9;
+    note.page = after.pages.at(0);
+    note.message.author = "V";
+    note.message.text = "mine";
+    after.comments.mut().push_back(note);
+    rig.core.on_message(first.no, ClientChanges{{ChangePut{EntryComment{9}, *collab_entry_value(after, EntryComment{9})}},
+                                                rig.core.store().seq, 1},
+                        rig.t0);
+    rig.core.flush();
+    ASSERT_EQ(rig.core.store().doc.doc.comments->size(), 1U);
     rig.core.on_closed(first.no);
     rig.core.flush();
 

@@ -108,7 +108,7 @@ TEST(WireDebug, LogLinesHideSecrets) {
         EXPECT_EQ(line.find("owner-token-9"), std::string::npos) << line;
     }
     EXPECT_EQ(wire_log_text(resolved), R"(Resolved { file: "file1", token: … })");
-    EXPECT_EQ(wire_log_text(identify), R"(Identify { public_key: …, signature: … })");
+    EXPECT_EQ(wire_log_text(identify), R"(Identify { public_key: …, signature: …, host: Some("h:1"), channel: Some(…) })");
     EXPECT_EQ(wire_redact_query("zelto://join?host=h:1&file=f&token=abc&key=k"), "zelto://join?host=h:1&file=f&token=…&key=…");
 }
 

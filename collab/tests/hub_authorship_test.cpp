@@ -122,14 +122,15 @@ TEST_F(HubAuthorship, NamesThatWouldPassForSomeoneElseAreMadeDistinct) {
     const std::uint32_t again = join(hub, hello(longest));
     ASSERT_NE(again, 0U);
     EXPECT_EQ(name_of(again), std::string(hub.limits.max_name_chars - 4, 'x') + " (2)");
-    // Gone and back: its own name is free for it again, and still no one else's.
+    // Gone with nothing written under it, its name passes for nobody: the next to ask has it, and it
+    // is told apart when it comes back.
     const std::uint32_t bo = ids.at("Bo");
     (void)collab_hub_leave(hub, bo);
-    EXPECT_EQ(name_of(join(hub, hello("Bo"))), "Bo (3)");
+    EXPECT_EQ(name_of(join(hub, hello("Bo"))), "Bo");
     Hello back = test::rejoin_hello(bo, hub.seq);
     back.name = "Bo";
     EXPECT_EQ(join(hub, back), bo);
-    EXPECT_EQ(name_of(bo), "Bo");
+    EXPECT_EQ(name_of(bo), "Bo (3)");
 }
 
 TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEarlierOnes) {
@@ -405,9 +406,9 @@ TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
     EXPECT_TRUE(collab_hub_identify(hub, behind.id, proof(ann, *behind.nonce, behind.id, {kHere.host, "c9"}), kFile, proxied));
     const Welcomed relayed = welcomed("Ann");
     EXPECT_FALSE(collab_hub_identify(hub, relayed.id, proof(ann, *relayed.nonce, relayed.id, {"relay.example:7000", "c9"}), kFile, proxied));
-    // A hub that knows no name of its own takes no proof.
+    // A hub that knows no name of its own takes no proof made over a plain connection.
     const Welcomed nameless = welcomed("Ann");
-    EXPECT_FALSE(collab_hub_identify(hub, nameless.id, proof(ann, *nameless.nonce, nameless.id), kFile, IdentityHere{{}, "c1"}));
+    EXPECT_FALSE(collab_hub_identify(hub, nameless.id, proof(ann, *nameless.nonce, nameless.id), kFile, IdentityHere{{}, ""}));
 }
 
 TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConnection) {

@@ -206,7 +206,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     links_[conn] = Via{link, ip, std::move(here)};
     // Kept before the welcome goes out (the welcome waits for the commit); a failure closes the newcomer
     // with everyone else.
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     if (hub_->next_client != before) part.next_client = hub_->next_client;
     const auto peer = hub_->joined.find(admitted.client_id);
     if (peer != hub_->joined.end()) part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
@@ -254,7 +254,7 @@ SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, c
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -327,6 +327,9 @@ void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Ident
         auto frame = wire_encode_server_msg(told.error());
         if (frame) to.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         to.close.emplace_back(conn, told.error().reason);
+        // Out at once: what the connection says behind the proof is nobody's.
+        SessionOutput gone = leave(conn);
+        for (SessionSend& send : gone.sends) to.sends.push_back(std::move(send));
         return;
     }
     route(std::move(*told), to);

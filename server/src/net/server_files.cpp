@@ -208,7 +208,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
         return deliver(f, std::move(st.out));
     }
     ++f->pending;
-    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}};
+    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}, {}};
     committer.submit(std::move(part), st.generation,
                      [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
                       generation = st.generation](StoreResult<void> stored) {

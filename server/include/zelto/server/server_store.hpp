@@ -144,7 +144,7 @@ public:
     // kept. A failed commit fails them all. One result per part, in order.
     virtual std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) = 0;
     StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) {
-        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}, {}, {}}}).front());
+        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}, {}, {}, {}}}).front());
     }
     StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
         return append_batches(id, std::vector<StoredBatch>{b}, now);
@@ -185,6 +185,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 7;
+inline constexpr std::size_t kStoreSchemaVersion = 8;
 
 }  // namespace zelto::server
