@@ -240,8 +240,11 @@ TEST(FileSession, AJoinIsStoredByItsStepAndJoinsTogetherShareOneCommit) {
     FileSession again(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.hub()->next_client, after_cy);
-    EXPECT_EQ(again.hub()->names.at("Bob"), bob_id);
-    EXPECT_EQ(again.hub()->names.at("Bobby"), bob_id);
+    const auto kept = *rig.store->names("f1");
+    EXPECT_NE(std::ranges::find(kept, std::pair<std::string, std::uint32_t>{"Bob", bob_id}), kept.end());
+    EXPECT_NE(std::ranges::find(kept, std::pair<std::string, std::uint32_t>{"Bobby", bob_id}), kept.end());
+    // Nobody is in and nothing is written under them: opened again, they pass for nobody.
+    EXPECT_TRUE(again.hub()->names.empty());
 }
 
 TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
