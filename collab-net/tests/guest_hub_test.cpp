@@ -418,7 +418,15 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
         (void)victim.until_end();
     });
     Events events;
-    GuestConfig c = guest_config(relay.address(), events);
+    // The relay runs on the attacker's machine: the victim dials it by that machine's address (the test
+    // reaches it on loopback), and signs that address.
+    const ServerAddress relay_at = relay.address();
+    GuestConfig c = guest_config(ServerAddress{"203.0.113.9:7000", "/", false}, events);
+    c.connect = [relay_at](const ServerAddress& a, NetLimits::Duration t, const NetLimits& l) {
+        ServerAddress to = relay_at;
+        to.path = a.path;
+        return guest_connect_plain(to, t, l);
+    };
     c.identity = key;
     Guest::run(c);
     relay.stop();

@@ -438,6 +438,43 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
     EXPECT_EQ(first.shutdowns, 0);
 }
 
+// A proof naming a loopback address holds on a connection from loopback whatever the port (a forwarder
+// on the machine, where the member, it and the hub all are), and from elsewhere only for the hub's own.
+TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyFromLoopback) {
+    HubRig rig(std::string(32, 'k'));
+    const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
+    Hello ann = guest_hello("Ann");
+    ann.version = "0.5.1 signals hosting secrets identity-place";
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* host;
+        bool holds;
+    };
+    for (const auto& [what, from, host, holds] : std::to_array<Case>({
+             {"a forwarder on the machine", "127.0.0.1", "127.0.0.1:9999", true},
+             {"the machine by name", "127.0.0.1", "LOCALHOST:9999", true},
+             {"the hub's own, from afar", "10.1.2.3", "127.0.0.1:7000", true},
+             {"a loopback name, from afar", "10.1.2.3", "127.0.0.1:9999", false},
+             {"another machine, from loopback", "127.0.0.1", "203.0.113.9:7000", false},
+         })) {
+        SCOPED_TRACE(what);
+        FakeConn& c = rig.connect(ann, from);
+        const Welcome w = rig.welcome_of(c);
+        ASSERT_TRUE(w.identity_nonce);
+        const IdentityPlace place{host, ""};
+        rig.core.on_message(c.no,
+                            collab_identify(key.public_key,
+                                            *key.sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, "f", place)),
+                                            place),
+                            rig.t0);
+        rig.core.flush();
+        const auto refusals = of_kind<Refused>(c.drain());
+        EXPECT_EQ(refusals.empty(), holds);
+        if (!holds && !refusals.empty()) EXPECT_EQ(refusals[0].reason, "this identity proof was made for another host");
+    }
+}
+
 // Two people of one name, each proving a key of its own, then the host killed: what its journal kept
 // taken up by a new hub, each key is its person again under the name it had, whichever comes back
 // first with a new id, and a third key of that name is told apart from both.

@@ -347,13 +347,17 @@ std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_
 }
 
 void collab_hub_drop_unused_names(HubDoc& hub) {
-    std::set<std::uint32_t> present;
-    for (const auto& [id, peer] : hub.joined) present.insert(collab_hub_person(hub, id));
+    // Kept: the names of present people and of those who wrote under a key (the name they come back
+    // to), and every name a message is written under without one.
+    std::set<std::uint32_t> kept;
+    for (const auto& [id, peer] : hub.joined) kept.insert(collab_hub_person(hub, id));
     std::set<std::string_view, std::less<>> authors;
     each_message(hub, [&](const Message& m) {
         if (m.author_key.empty()) authors.insert(m.author);
+        else if (const auto it = hub.key_persons.find(m.author_key); it != hub.key_persons.end())
+            kept.insert(collab_hub_person(hub, it->second));
     });
-    std::erase_if(hub.names, [&](const auto& kv) { return !present.contains(kv.second) && !authors.contains(kv.first); });
+    std::erase_if(hub.names, [&](const auto& kv) { return !kept.contains(kv.second) && !authors.contains(kv.first); });
 }
 
 }  // namespace zelto

@@ -24,7 +24,10 @@ std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc&
     // A proof that names no place could have been made for any host that passed this one's nonce on. One
     // made over this very TLS connection was made for this host, by whatever name it was dialled.
     const bool this_channel = here.channel && !here.channel->empty() && proof.channel == here.channel;
-    if (!proof.host || (!this_channel && !collab_identity_host_is(here.hosts, *proof.host)))
+    const auto named_here = [&](std::string_view host) {
+        return collab_identity_host_is(here.hosts, host) || (here.loopback && collab_identity_host_loopback(host));
+    };
+    if (!proof.host || (!this_channel && !named_here(*proof.host)))
         return std::unexpected(identity_refused("this identity proof was made for another host"));
     const IdentityPlace place{*proof.host, proof.channel.value_or("")};
     if (here.channel && *here.channel != place.channel)

@@ -423,18 +423,15 @@ public:
     }
 
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT name, client FROM names WHERE file = $1 ORDER BY name", PgArgs().text(file));
-        if (!r) return std::unexpected(r.error());
-        std::vector<std::pair<std::string, std::uint32_t>> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            out.emplace_back(PQgetvalue(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)));
-        return out;
+        return text_client_rows("SELECT name, client FROM names WHERE file = $1 ORDER BY name", file);
     }
-
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> member_keys(std::string_view file) override {
+        return text_client_rows("SELECT fingerprint, client FROM member_keys WHERE file = $1 ORDER BY fingerprint", file);
+    }
+    // The rows of a (text, client) query of one file.
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT fingerprint, client FROM member_keys WHERE file = $1 ORDER BY fingerprint", PgArgs().text(file));
+        auto r = run(sql, PgArgs().text(file));
         if (!r) return std::unexpected(r.error());
         std::vector<std::pair<std::string, std::uint32_t>> out;
         for (int i = 0; i < PQntuples(r->get()); ++i)

@@ -400,21 +400,15 @@ public:
     }
 
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT name, client FROM names WHERE file = ? ORDER BY name");
-        s.text(file);
-        std::vector<std::pair<std::string, std::uint32_t>> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.emplace_back(s.col_text(0), static_cast<std::uint32_t>(s.col_u64(1)));
-        }
+        return text_client_rows("SELECT name, client FROM names WHERE file = ? ORDER BY name", file);
     }
-
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> member_keys(std::string_view file) override {
+        return text_client_rows("SELECT fingerprint, client FROM member_keys WHERE file = ? ORDER BY fingerprint", file);
+    }
+    // The rows of a (text, client) query of one file.
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT fingerprint, client FROM member_keys WHERE file = ? ORDER BY fingerprint");
+        SqliteStmt s(db_, sql);
         s.text(file);
         std::vector<std::pair<std::string, std::uint32_t>> out;
         for (;;) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "flaky_store.hpp"
@@ -623,16 +624,20 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     };
     const IdentityPlace by_name{"files.example:443", ""};
     const IdentityPlace by_address{"10.0.0.1:7000", ""};
+    // The file opened by a server known by that name; A and B joined and proved on `conns`.
+    const auto opened = [&](FileSession& s, std::string name, std::array<std::uint64_t, 2> conns) {
+        s.use_rejoin_key("rejoin key");
+        s.check_identity({std::move(name)}, false);
+        EXPECT_TRUE(s.load());
+        std::pair<Proved, Proved> out{proved(s, conns[0], ka, by_name), proved(s, conns[1], kb, by_address)};
+        EXPECT_EQ(refused_with(out.first.told, conns[0]) + refused_with(out.second.told, conns[1]), "");
+        return out;
+    };
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     {
         FileSession s(*rig.store, "f1", session_test_clock);
-        s.use_rejoin_key("rejoin key");
-        s.check_identity({"FILES.example"}, false);
-        ASSERT_TRUE(s.load());
-        const Proved pa = proved(s, 1, ka, by_name);
-        const Proved pb = proved(s, 2, kb, by_address);
-        EXPECT_EQ(refused_with(pa.told, 1) + refused_with(pb.told, 2), "");
+        const auto [pa, pb] = opened(s, "FILES.example", {1, 2});
         a = pa.client;
         b = pb.client;
         ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Sam", "A's", 1, fa)), 1)), 1U);
@@ -642,12 +647,7 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     }
     // Restarted, and both come back as newcomers: their keys make them who they were.
     FileSession s(*rig.store, "f1", session_test_clock);
-    s.use_rejoin_key("rejoin key");
-    s.check_identity({"files.example"}, false);
-    ASSERT_TRUE(s.load());
-    const Proved pb = proved(s, 3, kb, by_name);
-    const Proved pa = proved(s, 4, ka, by_address);
-    EXPECT_EQ(refused_with(pa.told, 4) + refused_with(pb.told, 3), "");
+    const auto [pa, pb] = opened(s, "files.example", {4, 3});
     EXPECT_NE(pa.client, a);
     EXPECT_EQ(collab_hub_person(*s.hub(), pa.client), a);
     EXPECT_EQ(collab_hub_person(*s.hub(), pb.client), b);

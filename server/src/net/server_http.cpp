@@ -67,6 +67,7 @@ IdentityHere srv_http_identity_here(const ServerImpl& srv, net::WsSocket& socket
     const auto& proxies = srv.config.trusted_proxies;
     const auto seen = from ? parse_ip_address(from->address().to_string()) : std::nullopt;
     if (seen && std::ranges::find(proxies, ip_canonical(*seen)) != proxies.end()) return here;
+    here.loopback = seen && ip_is_loopback(*seen);
     const auto value = socket.keying_material(kIdentityChannelLabel, kIdentityChannelSize);
     here.channel = value ? collab_identity_channel_text(*value) : std::string();
     return here;
