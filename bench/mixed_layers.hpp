@@ -46,7 +46,7 @@ inline Node mixed_layer(NodeId id, NodeId parent) {
         case 2: {
             VectorNetwork net;
             for (int i = 0; i < 4; ++i)
-                net.vertices.push_back(Vertex{static_cast<double>(i) * 10.5, static_cast<double>(i % 2) * 7.25, 0, {}, {}, {}, {}});
+                net.vertices.push_back(Vertex{static_cast<double>(i) * 10.5, static_cast<double>(i % 2) * 7.25, 0, {}, {}, {}});
             for (std::uint64_t i = 0; i < 4; ++i) net.segments.push_back(Segment{i, (i + 1) % 4, {1.5, 0}, {-1.5, 0}});
             net.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
             n.kind = KindBox<VectorKind>(VectorKind{std::move(net)});

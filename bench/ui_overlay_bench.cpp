@@ -27,7 +27,7 @@ VectorNetwork ring(std::size_t points, double r) {
     std::vector<std::uint64_t> loop;
     for (std::size_t i = 0; i < points; ++i) {
         const double a = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(points);
-        net.vertices.push_back(Vertex{r + r * std::cos(a), r + r * std::sin(a), 0, {}, {}, {}, {}});
+        net.vertices.push_back(Vertex{r + r * std::cos(a), r + r * std::sin(a), 0, {}, {}, {}});
         net.segments.push_back(Segment{i, (i + 1) % points, {}, {}});
         loop.push_back(i);
     }
