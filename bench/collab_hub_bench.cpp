@@ -131,6 +131,7 @@ void BM_HubRejoinsOneName(benchmark::State& state) {
         }
         HubDoc store = collab_hub_new(std::move(doc), HubLimits{}, [] { return std::uint64_t{7}; });
         Hello host = guest_hello(0);
+        host.token.clear();  // the store alone, which keeps no token: the hub core compares them
         host.name = "Sam";
         (void)collab_hub_admit(store, host, Access::edit);
         state.ResumeTiming();
