@@ -445,7 +445,7 @@ void BM_ServerGroupCommit100Files(benchmark::State& state) {
     for (auto _ : state) {
         ++seq;
         std::vector<StoreAppend> parts;
-        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}, {}, {}});
+        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}, {}, {}, {}});
         const auto results = s.store->append_group(parts);
         if (!results.front()) return state.SkipWithError(results.front().error().c_str());
     }
@@ -457,7 +457,9 @@ BENCHMARK(BM_ServerGroupCommit100Files)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // writer with whatever else waits, its welcome counted once its commit is back, and the guest then leaves
 // and another joins in its place. `joiners` are under way at once; one member stays throughout. The goal
 // with 32 joiners is at least 1,000 joins a second with the database synced to disk on every commit.
-// Arguments: joiners, engine (0 SQLite, 1 PostgreSQL), layers of the file (each welcome carries them all).
+// Arguments: joiners, engine (0 SQLite, 1 PostgreSQL), layers of the file (each welcome carries them all),
+// and whether every joiner asks for one name (each is then told apart from those present, not from
+// every name given before).
 void BM_ServerJoins(benchmark::State& state) {
     constexpr std::uint64_t kJoins = 2000;
     const auto joiners = static_cast<std::uint64_t>(state.range(0));
@@ -479,7 +481,9 @@ void BM_ServerJoins(benchmark::State& state) {
         while (done < kJoins) {
             while (flying < joiners && started < kJoins) {
                 ++conn;
-                SessionStep step = session.admit(conn, server_bench_hello(conn), Access::edit, "l");
+                Hello hello = server_bench_hello(conn);
+                if (state.range(3) != 0) hello.name = "Sam";
+                SessionStep step = session.admit(conn, hello, Access::edit, "l");
                 if (!step.commit) return state.SkipWithError("a join stored nothing");
                 committer.submit(std::move(*step.commit), step.generation, [&, conn](StoreResult<void> ok) {
                     std::lock_guard lock(mutex);
@@ -510,10 +514,11 @@ void BM_ServerJoins(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kJoins));
 }
 BENCHMARK(BM_ServerJoins)
-    ->Args({1, 0, 0})
-    ->Args({32, 0, 0})
-    ->Args({32, 1, 0})
-    ->Args({32, 0, static_cast<std::int64_t>(bench::kBroadcastLayers)})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Args({1, 0, 0, 0})
+    ->Args({32, 0, 0, 0})
+    ->Args({32, 0, 0, 1})
+    ->Args({32, 1, 0, 0})
+    ->Args({32, 0, static_cast<std::int64_t>(bench::kBroadcastLayers), 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A folder of its own with the file store and, on the same database, the team store.
 struct ServerBenchTeam {

@@ -463,7 +463,7 @@ TEST(GuestWithAScriptedHost, AnswersAWelcomeThatAsksWithItsKeysProofFirst) {
         EXPECT_FALSE(failure_of(events.all())) << *failure_of(events.all());
         EXPECT_EQ(count_of<net_event::Joined>(events.all()), 1U);
         ASSERT_GE(got.size(), 2U);
-        EXPECT_TRUE(collab_hello_has_feature(std::get<Hello>(got[0]).version, "identity"));
+        EXPECT_TRUE(collab_hello_has_feature(std::get<Hello>(got[0]).version, "identity-place"));
         const auto* proof = std::get_if<Identify>(&got[1]);
         std::string fingerprint;
         for (const auto& e : events.all())
@@ -471,8 +471,12 @@ TEST(GuestWithAScriptedHost, AnswersAWelcomeThatAsksWithItsKeysProofFirst) {
         if (nonce) {
             ASSERT_NE(proof, nullptr);
             EXPECT_EQ(collab_bytes_text(proof->public_key), key->public_key);
+            // Made for the host as dialled, over a plain connection.
+            const IdentityPlace place{host.address().host_port, ""};
+            EXPECT_EQ(proof->host, place.host);
+            EXPECT_EQ(proof->channel, place.channel);
             EXPECT_TRUE(collab_identity_verify(collab_bytes_text(proof->public_key), collab_bytes_text(proof->signature),
-                                               collab_identity_payload(*nonce, 7, 3, "f")));
+                                               collab_identity_payload(*nonce, 7, 3, "f", place)));
             EXPECT_EQ(fingerprint, collab_identity_fingerprint(key->public_key));
         } else {
             EXPECT_EQ(proof, nullptr);

@@ -85,6 +85,9 @@ std::expected<StoredSession, std::string> session_read_stored(ServerStore& store
     auto names = store.names(file);
     if (!names) return std::unexpected(names.error());
     out.names = std::move(*names);
+    auto keys = store.member_keys(file);
+    if (!keys) return std::unexpected(keys.error());
+    out.keys = std::move(*keys);
     if (auto ok = store.set_opened(file, now); !ok) return std::unexpected(ok.error());
     return out;
 }
@@ -125,9 +128,13 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     // Client ids and their last batches carry over, so a returning guest resumes where it stood and
     // nobody is handed an id space that was used before.
     for (const auto& [client, last] : stored.clients) hub.clients[client].last_batch = last;
-    // Names given in earlier sessions stay their members': a returning member is named as before and
-    // its comments stay its own to change.
+    // Names given in earlier sessions stay their members' where comments are written under them: those
+    // stay their own to change. Nobody is present yet, so the rest pass for nobody.
     for (auto& [name, client] : stored.names) hub.names.emplace(std::move(name), client);
+    // A key proved before is its person again when proved anew, whatever client id it comes back with.
+    for (auto& [key, client] : stored.keys) hub.key_persons.insert_or_assign(std::move(key), client);
+    hub.checks_identity = identity_;
+    collab_hub_drop_unused_names(hub);
     hub.next_client = std::max(hub.next_client, info.next_client);
     hub.first_client = hub.next_client;
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
@@ -149,8 +156,8 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
 }
 
 SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                                const std::string& ip) {
-    SessionStep step = admit(conn, hello, access, link, ip);
+                                const std::string& ip, IdentityHere here) {
+    SessionStep step = admit(conn, hello, access, link, ip, NetClock::now(), std::move(here));
     if (step.commit)
         if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
     joins_settled();
@@ -163,7 +170,7 @@ void FileSession::joins_settled() {
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                               const std::string& ip, NetInstant now) {
+                               const std::string& ip, NetInstant now, IdentityHere here) {
     SessionStep step;
     step.generation = generation_;
     SessionOutput& out = step.out;
@@ -195,10 +202,11 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     }
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
-    links_[conn] = Via{link, ip};
+    for (const std::string& name : identity_hosts_) here.hosts.push_back(name);
+    links_[conn] = Via{link, ip, std::move(here)};
     // Kept before the welcome goes out (the welcome waits for the commit); a failure closes the newcomer
     // with everyone else.
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     if (hub_->next_client != before) part.next_client = hub_->next_client;
     const auto peer = hub_->joined.find(admitted.client_id);
     if (peer != hub_->joined.end()) part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
@@ -246,7 +254,7 @@ SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, c
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -258,6 +266,10 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             else
                 step.reports.push_back(
                     SessionReport{conn, StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, std::move(report->reason)}});
+            continue;
+        }
+        if (const auto* proof = std::get_if<Identify>(&m)) {
+            identify(conn, client, *proof, part, step.out);
             continue;
         }
         if (auto* p = std::get_if<ClientPresence>(&m)) {
@@ -305,6 +317,26 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
     maybe_fold(part);
     if (store_part_writes(part)) step.commit = std::move(part);
     return step;
+}
+
+void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Identify& proof, StoreAppend& part,
+                           SessionOutput& to) {
+    auto told = collab_hub_identify(*hub_, client, proof, file_, links_[conn].here);
+    if (!told) {
+        // Whoever sent it can't be told apart from someone posing as another: not a member.
+        auto frame = wire_encode_server_msg(told.error());
+        if (frame) to.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
+        to.close.emplace_back(conn, told.error().reason);
+        // Out at once: what the connection says behind the proof is nobody's.
+        SessionOutput gone = leave(conn);
+        for (SessionSend& send : gone.sends) to.sends.push_back(std::move(send));
+        return;
+    }
+    route(std::move(*told), to);
+    const std::uint32_t person = collab_hub_person(*hub_, client);
+    part.keys.emplace_back(hub_->clients.at(client).key, person);
+    for (const auto& [name, of] : hub_->names)
+        if (of == person) part.names.emplace_back(name, person);
 }
 
 void FileSession::maybe_fold(StoreAppend& part) {

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "flaky_store.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/comment.hpp"
@@ -239,8 +241,11 @@ TEST(FileSession, AJoinIsStoredByItsStepAndJoinsTogetherShareOneCommit) {
     FileSession again(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.hub()->next_client, after_cy);
-    EXPECT_EQ(again.hub()->names.at("Bob"), bob_id);
-    EXPECT_EQ(again.hub()->names.at("Bobby"), bob_id);
+    const auto kept = *rig.store->names("f1");
+    EXPECT_NE(std::ranges::find(kept, std::pair<std::string, std::uint32_t>{"Bob", bob_id}), kept.end());
+    EXPECT_NE(std::ranges::find(kept, std::pair<std::string, std::uint32_t>{"Bobby", bob_id}), kept.end());
+    // Nobody is in and nothing is written under them: opened again, they pass for nobody.
+    EXPECT_TRUE(again.hub()->names.empty());
 }
 
 TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
@@ -497,7 +502,7 @@ TEST(FileSession, AFileGrowingPastItsLimitRefusesTheChangeThatWouldTakeItThere) 
 
 // Thread `id` on the file's first page with one message by `author`, as a batch.
 ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::string author, std::string text,
-                              std::uint64_t batch) {
+                              std::uint64_t batch, std::string key = {}) {
     Document after = s.hub()->doc.doc;
     auto& list = after.comments.mut();
     auto it = std::ranges::find(list, id, &Comment::id);
@@ -509,6 +514,7 @@ ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::strin
         it = std::prev(list.end());
     }
     it->message.author = std::move(author);
+    it->message.author_key = std::move(key);
     it->message.text = std::move(text);
     it->message.created = 10;
     return ClientChanges{{ChangePut{EntryComment{id}, *collab_entry_value(after, EntryComment{id})}}, s.hub()->seq, batch};
@@ -580,6 +586,91 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     // Ann herself edits it.
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Ann", "Edited", 2)), 3)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
+}
+
+// Two people of one name, each proving its install's key: after a quit (a connection with no secret to
+// show) and the server's restart, each is its person again and changes only its own comments. A proof
+// relayed to the server by another host names that host and is refused; a server that can't tell one
+// (no names of its own, no TLS) asks none.
+TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart) {
+    SessionRig rig;
+    const auto signer = [](std::uint8_t fill) {
+        return *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, fill));
+    };
+    const IdentitySigner ka = signer(1);
+    const IdentitySigner kb = signer(2);
+    const std::string fa = collab_identity_fingerprint(ka.public_key);
+    const std::string fb = collab_identity_fingerprint(kb.public_key);
+    const IdentityHere came_to{{"10.0.0.1:7000"}, std::string()};
+    Hello sam = session_hello("Sam");
+    sam.version = "0.5.1 signals secrets identity-place";
+    struct Proved {
+        std::uint32_t client = 0;
+        SessionOutput told;
+    };
+    // Joins as Sam on `conn` and proves `key` for `place`.
+    const auto proved = [&](FileSession& s, std::uint64_t conn, const IdentitySigner& key, const IdentityPlace& place) {
+        const auto sent = session_sent(s.join(conn, sam, Access::edit, "l1", "", came_to), conn);
+        EXPECT_FALSE(sent.empty());
+        const Welcome w = sent.empty() ? Welcome{} : std::get<Welcome>(sent.front());
+        EXPECT_TRUE(w.identity_nonce);
+        const std::string payload = collab_identity_payload(w.identity_nonce.value_or(""), w.session, w.client_id, "f1", place);
+        return Proved{w.client_id, s.message(conn, collab_identify(key.public_key, *key.sign(payload), place))};
+    };
+    const auto refused_with = [](const SessionOutput& out, std::uint64_t conn) {
+        for (const auto& [no, why] : out.close)
+            if (no == conn) return why;
+        return std::string();
+    };
+    const IdentityPlace by_name{"files.example:443", ""};
+    const IdentityPlace by_address{"10.0.0.1:7000", ""};
+    // The file opened by a server known by that name; A and B joined and proved on `conns`.
+    const auto opened = [&](FileSession& s, std::string name, std::array<std::uint64_t, 2> conns) {
+        s.use_rejoin_key("rejoin key");
+        s.check_identity({std::move(name)}, false);
+        EXPECT_TRUE(s.load());
+        std::pair<Proved, Proved> out{proved(s, conns[0], ka, by_name), proved(s, conns[1], kb, by_address)};
+        EXPECT_EQ(refused_with(out.first.told, conns[0]) + refused_with(out.second.told, conns[1]), "");
+        return out;
+    };
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    {
+        FileSession s(*rig.store, "f1", session_test_clock);
+        const auto [pa, pb] = opened(s, "FILES.example", {1, 2});
+        a = pa.client;
+        b = pb.client;
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Sam", "A's", 1, fa)), 1)), 1U);
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 10, "Sam", "B's", 1, fb)), 2)), 1U);
+        (void)s.leave(1);
+        (void)s.leave(2);
+    }
+    // Restarted, and both come back as newcomers: their keys make them who they were.
+    FileSession s(*rig.store, "f1", session_test_clock);
+    const auto [pa, pb] = opened(s, "files.example", {4, 3});
+    EXPECT_NE(pa.client, a);
+    EXPECT_EQ(collab_hub_person(*s.hub(), pa.client), a);
+    EXPECT_EQ(collab_hub_person(*s.hub(), pb.client), b);
+    EXPECT_NE(s.hub()->joined.at(pa.client).name, s.hub()->joined.at(pb.client).name);
+    const auto forged = session_sent(s.message(3, session_comment(s, 9, "Sam", "Not B's", 2, fb)), 3);
+    ASSERT_EQ(session_count<Reject>(forged), 1U);
+    EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Sam can"), std::string::npos);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(4, session_comment(s, 9, "Sam", "Still A's", 2, fa)), 4)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(3, session_comment(s, 10, "Sam", "Still B's", 3, fb)), 3)), 1U);
+
+    // A's proof made for a host that passed the server's nonce on: refused, and nobody's person.
+    const Proved relayed = proved(s, 5, ka, {"relay.example:7000", ""});
+    EXPECT_EQ(refused_with(relayed.told, 5), "this identity proof was made for another host");
+    EXPECT_EQ(session_count<Refused>(session_sent(relayed.told, 5)), 1U);
+    EXPECT_EQ(collab_hub_person(*s.hub(), relayed.client), relayed.client);
+
+    // A server that knows no name of its own and has no TLS asks no proof: members are known by name.
+    FileSession plain(*rig.store, "f1", session_test_clock);
+    plain.use_rejoin_key("rejoin key");
+    ASSERT_TRUE(plain.load());
+    const auto sent = session_sent(plain.join(6, sam, Access::edit, "l1", "", came_to), 6);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_FALSE(std::get<Welcome>(sent.front()).identity_nonce);
 }
 
 // A name taken during a session is kept with the file as one given at joining: after a restart its

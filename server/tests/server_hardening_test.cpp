@@ -149,10 +149,18 @@ TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime)
     ASSERT_TRUE(brief);
     server_ = std::move(*brief);
     const answer::Published q = publish("Brief");
-    const std::string token = join_code_token(key_, join_code(q));
+    const std::string brief_code = join_code(q);
+    const std::string token = join_code_token(key_, brief_code);
     const auto made = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     std::this_thread::sleep_until(made + std::chrono::seconds(1));
     EXPECT_EQ(first_answer(LibraryHello{2, q.file.id, token, "0.5.1"}), "library failed: wrong link token for this file's library");
+    // The code admits nobody new, and says why; the token it gave while it joined stays a member's
+    // token for the live session, until its link is revoked.
+    EXPECT_EQ(first_answer(Resolve{2, "0.5.1", brief_code}), "refused: this join code has expired: ask for a new one");
+    const Hello member{std::nullopt, q.file.id, token, "Ben", "#00ff00", "0.5.1", 2};
+    EXPECT_EQ(first_answer(member, "/?file=" + q.file.id), "welcome");
+    ASSERT_EQ(keyed(manage::admin::Revoke{q.file.id, q.edit.link.id}), "done");
+    EXPECT_EQ(first_answer(member, "/?file=" + q.file.id), "refused: wrong session token");
 }
 
 TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {

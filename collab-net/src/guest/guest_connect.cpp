@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/manage/ws_client.hpp"
 
 namespace zelto {
@@ -22,6 +23,11 @@ std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& 
     if (server.secure)
         return std::unexpected(NetError{NetErrorKind::local, fmt::format("can't open a secure connection to {}", server.host_port)});
     return guest_connect(server, connect_timeout, limits);
+}
+
+std::string guest_channel_value(net::WsClient& ws) {
+    const auto value = ws.keying_material(kIdentityChannelLabel, kIdentityChannelSize);
+    return value ? collab_identity_channel_text(*value) : std::string();
 }
 
 }  // namespace zelto

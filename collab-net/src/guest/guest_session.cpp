@@ -54,6 +54,7 @@ public:
         }
         GuestReaderContext ctx{c_.server, c_.file,   c_.token,    c_.name,    c_.limits, c_.commands,
                                c_.inbox,  resume_,   generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
+        if (c_.identity) ctx.channel = guest_channel_value(*opened);
         GuestReader::Reading reading = GuestReader::reading(ctx);
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
                                        std::move(reading.ended));
@@ -178,7 +179,9 @@ Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     // After a rejoin without its secret the proof would read as that secret (and such a host has no
     // secrets to check it by).
     if (!h.rejoin || h.rejoin->secret) h.member = config.member;
-    if (config.identity) h.version += " identity";
+    // Only a hub that checks the place a proof names is offered one: a proof for an earlier one's check
+    // could be passed on by any host to another.
+    if (config.identity) h.version += fmt::format(" {}", kIdentityFeature);
     if (!h.rejoin && config.held && config.held->doc) h.version += " " + collab_held_word(config.held->seq);
     return h;
 }

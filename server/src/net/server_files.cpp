@@ -18,6 +18,7 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
       presence_timer(strand) {
     session.use_rejoin_key(session_rejoin_key(key, session.file()));
     session.limit_guests(config.max_guests);
+    session.check_identity(config.names, !config.tls_cert.empty());
     session.use_bounds(config.bounds);
 }
 
@@ -156,7 +157,7 @@ void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
                                            wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
                                            j.link, j.ip));
-    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip));
+    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here)));
     arm_presence(f);
 }
 
@@ -207,7 +208,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
         return deliver(f, std::move(st.out));
     }
     ++f->pending;
-    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}};
+    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}, {}};
     committer.submit(std::move(part), st.generation,
                      [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
                       generation = st.generation](StoreResult<void> stored) {

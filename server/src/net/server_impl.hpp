@@ -45,6 +45,7 @@ struct SrvJoining {
     Access access = Access::edit;
     std::string link;
     std::string ip;
+    IdentityHere here;
 };
 
 // One file while it is open: its session and the connections in it, all touched on its strand.

@@ -79,6 +79,7 @@ struct StoredSession {
     std::vector<StoredBatch> log;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> clients;
     std::vector<std::pair<std::string, std::uint32_t>> names;
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
 };
 // The reads alone, and the file marked opened at `now`: the server runs them off its network threads.
 // `have_published`: the session was offered its publish's document (FileSession::offered_published).
@@ -100,6 +101,13 @@ public:
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
     // a place only with its secret. Without a key a rejoin takes only a departed member's place.
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
+    // Before `load`: members are asked to prove their install's key (see collab_hub_identify), a proof
+    // naming one of `hosts` or the address its connection came to, or made over that connection's own
+    // TLS when `secure`. Neither given: none is asked, as a server that can't tell a relayed proof.
+    void check_identity(std::vector<std::string> hosts, bool secure) {
+        identity_hosts_ = std::move(hosts);
+        identity_ = secure || !identity_hosts_.empty();
+    }
     // Before `load`: the people the session takes at most (kMaxGuestsPerFile unless set).
     void limit_guests(std::uint64_t n) { max_guests_ = n; }
     // The reports it keeps, of this file and in all.
@@ -115,13 +123,15 @@ public:
     [[nodiscard]] std::expected<void, std::string> load_from(StoredSession stored);
     bool loaded() const { return hub_.has_value(); }
 
-    // `ip`: the address the connection came from, kept with the reports it sends.
+    // `ip`: the address the connection came from, kept with the reports it sends. `here`: the address it
+    // came to and its channel value, which its identity proof must name (with those of check_identity).
     SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                       const std::string& ip = {});
+                       const std::string& ip = {}, IdentityHere here = {{}, std::string()});
     // The same without storing: the member's number and name go in `commit`, the welcome in `out` after it,
     // so that joins share the group commit as batches do.
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                      const std::string& ip = {}, NetInstant now = NetClock::now());
+                      const std::string& ip = {}, NetInstant now = NetClock::now(),
+                      IdentityHere here = {{}, std::string()});
     // No join waits for its commit any more: the snapshot their welcomes shared is let go, so an open
     // file holds no second copy of its document between bursts of joins.
     void joins_settled();
@@ -167,6 +177,9 @@ private:
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     void fold_into(StoreAppend& part, StoreBytes snapshot);
+    // A member's proof of its key: refused, its connection is closed; taken, its key's person and the
+    // names that are now that person's are kept with the file.
+    void identify(std::uint64_t conn, std::uint32_t client, const Identify& proof, StoreAppend& part, SessionOutput& to);
     // The change is refused when it would take the file past its comments' bound.
     std::optional<OutgoingMessage> refuse_comments(std::uint32_t client, const ClientChanges& changes);
     // The change is refused when it would take the file past its limit.
@@ -177,6 +190,8 @@ private:
     std::optional<CollabDoc> published_;
     std::string file_;
     std::string rejoin_key_;
+    std::vector<std::string> identity_hosts_;
+    bool identity_ = false;
     SessionClock clock_;
     std::optional<HubDoc> hub_;
     // The shared snapshot's written form, while joins of its version come.
@@ -197,6 +212,7 @@ private:
     struct Via {
         std::string link;
         std::string ip;
+        IdentityHere here;
     };
     std::map<std::uint64_t, Via> links_;  // connection, the link and address it came by
 };

@@ -170,8 +170,8 @@ struct GuestConfig {
     std::optional<ResumePoint> resume;
     // Another tab's place in the same file: every hello shows it, so the host counts both as one person.
     std::optional<MemberProof> member;
-    // The install's signing step: with it the hello speaks "identity", and a welcome that asks is
-    // answered with the key's proof. None: the member is known by its name alone.
+    // The install's signing step: with it the hello speaks "identity-place", and a welcome that asks is
+    // answered with the key's proof, made for the host as dialled and this connection. None: the member is known by its name alone.
     std::shared_ptr<const IdentitySigner> identity;
     // The file as its publisher just sent it, at the version its publish answer named: a hello
     // without a rejoin says it holds that version, and a welcome that agrees is answered from this
