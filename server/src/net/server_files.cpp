@@ -24,15 +24,36 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
     if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
+    // A second hold of the lease is given back once the files' lock is let go (declared before it).
+    struct GiveBack {
+        FileLeases* leases = nullptr;
+        const std::string& id;
+        ~GiveBack() {
+            if (leases) leases->release(id);
+        }
+    } give_back{nullptr, id};
     std::unique_lock lock(files_mutex);
+    // The idle sweep may be removing it: whether it is still there is known once the sweep is through
+    // with it (on the store's threads, as this is).
+    swept.wait(lock, [&] { return !sweeping.contains(id); });
     auto it = files.find(id);
     if (it == files.end()) {
         if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
         if (leases) {
             // Not under the files' lock: the network threads take it, and a claim may wait on a slow
-            // lease query for seconds.
+            // lease query for seconds. Marked as opening meanwhile, so the sweep leaves it be.
+            ++opening[id];
             lock.unlock();
             auto held = leases->claim(id);
+            lock.lock();
+            // Unmarked once it is in the table (or not to be): the sweep sees one or the other.
+            struct Unmark {
+                std::map<std::string, unsigned>& opening;
+                const std::string& id;
+                ~Unmark() {
+                    if (--opening[id] == 0) opening.erase(id);
+                }
+            } unmark{opening, id};
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
                 return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
@@ -43,12 +64,11 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
                 if (joining) leases->want(id);
                 return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
             }
-            lock.lock();
             it = files.find(id);
             // Opened here meanwhile, with a claim of its own: the session holds the lease twice now.
-            if (it != files.end()) leases->release(id);
+            if (it != files.end()) give_back.leases = leases.get();
             if (it == files.end() && files.size() >= kMaxOpenFiles) {
-                leases->release(id);
+                give_back.leases = leases.get();
                 return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
             }
         }
@@ -95,14 +115,20 @@ std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
 }
 
 void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
-    std::lock_guard lock(files_mutex);
-    if (user && f->users > 0) --f->users;
-    if (f->users == 0 && f->pending == 0)
-        if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
-            files.erase(it);
-            if (leases) leases->release(f->session.file());
-            if (files.empty()) hand_back_due = true;
-        }
+    bool closed = false;
+    {
+        std::lock_guard lock(files_mutex);
+        if (user && f->users > 0) --f->users;
+        if (f->users == 0 && f->pending == 0)
+            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
+                files.erase(it);
+                closed = true;
+                if (files.empty()) hand_back_due = true;
+            }
+    }
+    // Out of the lock, as a release waits for its answer while the leases aren't served. A claim made
+    // meanwhile stacks on this session's hold: the two cancel out in either order.
+    if (closed && leases) leases->release(f->session.file());
 }
 
 std::shared_ptr<SrvOpenFile> ServerImpl::open_file(const std::string& id) {

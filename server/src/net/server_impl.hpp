@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <expected>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +123,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
+    // Under the files' lock: files whose lease a join is claiming (how many joins), and files the idle
+    // sweep is removing; `swept` is told as the sweep is through with each.
+    std::map<std::string, unsigned> opening;
+    std::set<std::string> sweeping;
+    std::condition_variable swept;
 
     std::mutex conns_mutex;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
