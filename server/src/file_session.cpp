@@ -183,6 +183,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
+        out.refused.emplace_back(conn, refused->kind);
         return step;
     }
     auto& admitted = std::get<Admitted>(a);

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -158,8 +160,11 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
                 self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
                 // The database away for now: the guests come back, and the file is read once it is.
                 const bool away = !self->store->reachable();
-                if (away) self->metrics.refuse(SrvRefusal::store);
                 for (SrvJoining& w : waiting) {
+                    self->metrics.refuse(SrvRefusal::store);
+                    self->tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} {}: {}", f->session.file(), w.conn->no(),
+                                                                    w.ip, away ? "sent to join again" : "refused",
+                                                                    away ? kDatabaseRetrying : kFileUnopened));
                     if (away) {
                         w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
                         continue;
@@ -186,8 +191,36 @@ void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     arm_presence(f);
 }
 
+namespace {
+
+// The counter of a session's refusal at joining.
+SrvRefusal srv_join_refusal(RefusalKind kind) {
+    switch (kind) {
+        case RefusalKind::full:
+        case RefusalKind::no_ids_left: return SrvRefusal::capacity;
+        case RefusalKind::wrong_token:
+        case RefusalKind::other_file:
+        case RefusalKind::identity: return SrvRefusal::token;
+        case RefusalKind::snapshot: return SrvRefusal::store;
+        case RefusalKind::other:
+        case RefusalKind::protocol:
+        case RefusalKind::long_name: break;
+    }
+    return SrvRefusal::protocol;
+}
+
+}  // namespace
+
 void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
     f->members = f->session.members();
+    for (const auto& [no, kind] : out.refused) {
+        metrics.refuse(srv_join_refusal(kind));
+        const auto closed = std::find_if(out.close.begin(), out.close.end(), [no = no](const auto& c) { return c.first == no; });
+        const auto it = f->conns.find(no);
+        const auto c = it == f->conns.end() ? nullptr : it->second.lock();
+        tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} refused: {}", f->session.file(), no, c ? c->ip() : "",
+                                                  closed == out.close.end() ? std::string_view{} : std::string_view(closed->second)));
+    }
     for (SessionSend& s : out.sends) {
         if (auto it = f->conns.find(s.conn); it != f->conns.end())
             if (auto c = it->second.lock()) c->send(std::move(s.frame));

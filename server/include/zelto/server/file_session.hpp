@@ -35,6 +35,8 @@ struct SessionOutput {
     std::vector<std::pair<std::uint64_t, std::string>> close;
     // Connections to close as lost (1012, no refusal): their guest tries again.
     std::vector<std::pair<std::uint64_t, std::string>> again;
+    // Of `close`, the guests refused at joining and why: the server counts and logs each.
+    std::vector<std::pair<std::uint64_t, RefusalKind>> refused;
     // The store failed: every connection is closed (code 1011) and the state must be dropped, so
     // that nothing held in memory outlives what was stored.
     std::optional<std::string> broken;
