@@ -16,7 +16,7 @@ namespace zelto::server {
 
 SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, const ServerConfig& config, std::string_view key)
     : strand(boost::asio::make_strand(io)),
-      session(store, std::move(id), srv_now_secs, kCompactEveryBatches, config.max_file_mb << 20),
+      session(store, std::move(id), srv_now_secs, kFoldLogFloorBytes, config.max_file_mb << 20),
       presence_timer(strand) {
     session.use_rejoin_key(session_rejoin_key(key, session.file()));
     session.limit_guests(config.max_guests);

@@ -87,16 +87,18 @@ struct StoredSession {
 [[nodiscard]] std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
                                                                             bool have_published, std::uint64_t now);
 
-// How many batches past `every` a file's first fold after opening waits: files published or opened
+// How many log bytes past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
 std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every);
 
 class FileSession {
 public:
-    // The log is folded into a new snapshot every `compact_every` batches (the first a file's own share
-    // of half of that later, session_fold_offset); a batch that would take the
-    // file past `max_bytes` (its snapshot and log, as stored) is refused.
-    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500,
+    // The log is folded into a new snapshot once its bytes reach 1/kFoldLogShare of the snapshot's, or
+    // `fold_floor` for a small file (the first fold after opening a file's own share of half of that
+    // later, session_fold_offset): a fold encodes the whole document, so it comes as often per byte
+    // edited in a large file as in a small one. A batch that would take the file past `max_bytes` (its
+    // snapshot and log, as stored) is refused.
+    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t fold_floor = kFoldLogFloorBytes,
                 std::uint64_t max_bytes = kDefaultMaxFileMb << 20);
 
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
@@ -169,6 +171,7 @@ private:
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     void fold_into(StoreAppend& part, StoreBytes snapshot);
+    std::uint64_t fold_threshold() const;
     // The change is refused when it would take the file past its comments' bound.
     std::optional<OutgoingMessage> refuse_comments(std::uint32_t client, const ClientChanges& changes);
     // The change is refused when it would take the file past its limit.
@@ -183,9 +186,11 @@ private:
     std::optional<HubDoc> hub_;
     // The shared snapshot's written form, while joins of its version come.
     std::optional<WireSnapshotForm> welcome_form_;
-    std::uint64_t compact_every_;
+    std::uint64_t fold_floor_;
     std::uint64_t snapshot_seq_ = 0;
-    std::uint64_t fold_at_ = 0;  // the seq that folds the log
+    std::uint64_t snapshot_bytes_ = 0;  // the stored snapshot's size
+    std::uint64_t log_bytes_ = 0;       // the log's since it
+    std::uint64_t fold_after_ = 0;      // the log's size that folds it
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
     std::uint64_t max_guests_ = kMaxGuestsPerFile;
