@@ -69,7 +69,12 @@ cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   [ -f "$dir/haproxy.pid" ] && kill "$(cat "$dir/haproxy.pid")" 2>/dev/null || true
-  # A process still on the database keeps it, and the folder, as they are.
+  # A database this run found running stays so; a process still on the database keeps it, and the
+  # folder, as they are.
+  if [ "${pg_ours:-1}" = 0 ]; then
+    echo "server-cluster: stopped; the database it found running in $dir keeps running" >&2
+    exit 0
+  fi
   if [ -n "$pgport" ] && [ "$(others)" != 0 ]; then
     echo "server-cluster: other processes still use the database on port $pgport: it keeps running, and $dir stays" >&2
     exit 0
@@ -81,10 +86,21 @@ cleanup() {
 trap cleanup EXIT INT TERM
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
 
-[ -n "$pgport" ] || pgport=$(free_port)
-[ -d "$dir/pg" ] || "${as[@]}" "$pgbin/initdb" -D "$dir/pg" -A trust -U zelto --no-sync >/dev/null
-"${as[@]}" "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w \
-  -o "-p $pgport -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
+pg_ours=1
+if [ -d "$dir/pg" ] && "${as[@]}" "$pgbin/pg_ctl" -D "$dir/pg" status >/dev/null 2>&1; then
+  # The folder's database still runs (an earlier run left it to its other clients): used as it is, on
+  # its own port, and left running at the end.
+  running=$(sed -n 4p "$dir/pg/postmaster.pid")
+  [ -z "$pgport" ] || [ "$pgport" = "$running" ] || echo "server-cluster: the database in $dir runs on port $running: using that" >&2
+  pgport=$running
+  pg_ours=0
+  echo "server-cluster: the database in $dir is running already (port $pgport): using it" >&2
+else
+  [ -n "$pgport" ] || pgport=$(free_port)
+  [ -d "$dir/pg" ] || "${as[@]}" "$pgbin/initdb" -D "$dir/pg" -A trust -U zelto --no-sync >/dev/null
+  "${as[@]}" "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w \
+    -o "-p $pgport -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
+fi
 db="postgresql://zelto@127.0.0.1:$pgport/postgres"
 
 # One key for every process, from one data folder.

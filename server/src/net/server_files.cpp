@@ -25,7 +25,8 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
 
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
-    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
+    if (!leases_trusted())
+        return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(leases_broken ? kDatabaseRetrying : kLeasesLapsed)});
     // A second hold of the lease is given back once the files' lock is let go (declared before it).
     struct GiveBack {
         FileLeases* leases = nullptr;
@@ -259,7 +260,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
             f->leaseless = true;
         }
         tell(ServerLogLevel::warning, fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
-        return deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
+        return deliver(f, f->session.drop(std::string(leases_broken ? kDatabaseRetrying : kLeasesLapsed)));
     }
     if (!st.commit && f->pending == 0) {
         f->session.joins_settled();
@@ -349,7 +350,10 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
                 open.push_back(id);
             }
         }
-        for (const std::string& id : open) close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
+        // The sentence says which: this process's own leases lapsed (the process was frozen: the
+        // database may have ended their session meanwhile, so the check fails too), or the database away.
+        const std::string_view why = lapsed ? kLeasesLapsed : kDatabaseRetrying;
+        for (const std::string& id : open) close_file(id, std::string(why), SrvCloseCode::service_restart);
     }
     lease_watch();
 }

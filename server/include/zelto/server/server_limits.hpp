@@ -40,6 +40,8 @@ inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
 inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
 // The database can't be reached for now: the guest is closed to come back (1012), never refused.
 inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
+// This process's leases lapsed while the database answered (the process was frozen, say).
+inline constexpr std::string_view kLeasesLapsed = "this server process lost its hold on the file for a moment: retrying";
 // A request the store failed under, told to its sender (the database's own words go to the log): the
 // database out of reach, or failing while reachable.
 inline constexpr std::string_view kDatabaseUnreachable = "the server's database is not reachable: try again in a moment";
