@@ -109,6 +109,7 @@ db="postgresql://zelto@127.0.0.1:$pgport/postgres"
 # The proxy on loopback is the one peer whose X-Forwarded-For names the client.
 printf 'trusted_proxies = 127.0.0.1\n' >"$dir/server.conf"
 servers=""
+metrics=""
 for i in $(seq 1 "$n"); do
   want=${ports[$((i - 1))]:-0}
   "$bin" --config "$dir/server.conf" --data "$dir/data" --port "$want" --db "$db" >"$dir/server-$i.out" 2>>"$dir/server-$i.log" &
@@ -117,6 +118,7 @@ for i in $(seq 1 "$n"); do
   line=$(head -1 "$dir/server-$i.out")
   port=${line##*:}; port=${port%/}
   servers+="  server s$i 127.0.0.1:$port check inter 500ms fall 2 rise 2"$'\n'
+  metrics+="backend metrics_s$i"$'\n'"  http-request set-path /metrics"$'\n'"  server s$i 127.0.0.1:$port"$'\n'
   echo "server-cluster: process $i on port $port (start it again by hand: $bin --config $dir/server.conf --data $dir/data --port $port --db $db)"
 done
 
@@ -149,6 +151,10 @@ frontend zelto
   # The client's address, as the proxy saw it: any header of that name from outside is dropped first.
   http-request del-header X-Forwarded-For
   option forwardfor
+  # Each process's own page by its name: /metrics/s1 is process 1's /metrics (/metrics alone answers
+  # for whichever process the proxy picks).
+  acl process_metrics path_reg ^/metrics/s[0-9]+$
+  use_backend metrics_%[path,field(3,/)] if process_metrics
   default_backend servers
 backend servers
   # A live session's request names its file (?file=): a new file goes where its id hashes, and a file
@@ -170,10 +176,11 @@ backend servers
   option httpchk GET /healthz
   http-check expect status 200
 $servers
+$metrics
 CFG
 "$haproxy" -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid"
 echo "server-cluster: wss://127.0.0.1:$front/ (certificate $dir/proxy.crt; the key is in $dir/data/server.key)"
-echo "server-cluster: the proxy's admin socket is $dir/haproxy.sock"
+echo "server-cluster: the proxy's admin socket is $dir/haproxy.sock; process i's /metrics is /metrics/si (e.g. /metrics/s1)"
 echo "server-cluster: Ctrl-C stops it"
 # Until stopped: neither a process nor the proxy ending stops the cluster.
 while :; do
