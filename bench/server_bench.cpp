@@ -348,7 +348,7 @@ BENCHMARK(BM_ServerAcceptsReceivedBatch)->Unit(benchmark::kMillisecond);
 // A guest renaming a layer again and again, as the server runs it (handled, group-committed by the
 // writer, folds of the log included), in a fresh file and in one of 30,000 layers: the log folds by
 // its bytes against the snapshot's, so a rename should cost about as much in both (goal: within 1.5x).
-// Each iteration is 1,000 renames; enough run for the large file's log to fold several times.
+// Each iteration is 1,000 renames; enough run for the large file's log to fold more than once.
 void BM_ServerRenamesByFileSize(benchmark::State& state) {
     const auto layers = static_cast<NodeId>(state.range(0));
     const Document doc = layers == 0 ? doc_new_document("Fresh") : bench::mixed_document(layers / bench::kDataDivisor);
@@ -380,11 +380,12 @@ void BM_ServerRenamesByFileSize(benchmark::State& state) {
         while (back.load() < id) std::this_thread::yield();
     }
     state.counters["folds"] = static_cast<double>(folds);
+    state.counters["snapshot_kb"] = static_cast<double>(s.store->snapshot("f1")->size()) / 1024;
     state.counters["us_per_rename"] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
                                       (static_cast<double>(state.iterations()) * 1000);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
 }
-BENCHMARK(BM_ServerRenamesByFileSize)->Arg(0)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(60))->UseRealTime();
+BENCHMARK(BM_ServerRenamesByFileSize)->Arg(0)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(800))->UseRealTime();
 
 // 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
 // come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),

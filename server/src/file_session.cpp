@@ -140,9 +140,10 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     // version its publish made, is welcomed without it.
     hub.answers_held = true;
     snapshot_seq_ = info.snapshot_seq;
-    log_bytes_ = 0;
-    for (const StoredBatch& b : stored.log) log_bytes_ += b.body.size();
-    snapshot_bytes_ = info.bytes > log_bytes_ ? info.bytes - log_bytes_ : 0;
+    std::uint64_t logged = 0;
+    for (const StoredBatch& b : stored.log) logged += b.body.size();
+    snapshot_bytes_ = info.bytes > logged ? info.bytes - logged : 0;
+    log_bytes_ = logged + stored.log.size() * kFoldBatchWeight;
     const std::uint64_t threshold = fold_threshold();
     fold_after_ = threshold + session_fold_offset(file_, threshold);
     bytes_ = info.bytes;
@@ -297,7 +298,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
                 }
                 auto frame = std::make_shared<const std::vector<std::uint8_t>>(*body);
                 bytes_ += body->size();
-                log_bytes_ += body->size();
+                log_bytes_ += body->size() + kFoldBatchWeight;
                 bytes_measured_ = false;
                 part.batches.push_back(StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)});
                 route_frame(o.recipients, o.client_id, std::move(frame), step.out);

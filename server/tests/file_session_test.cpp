@@ -249,7 +249,7 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     std::uint64_t folded = 0;
     std::uint64_t last = 0;
     {
-        FileSession s(*rig.store, "f1", session_test_clock, 600);
+        FileSession s(*rig.store, "f1", session_test_clock, 1000);
         ASSERT_TRUE(s.load());
         auto joined = session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1);
         ann = std::get<Welcome>(joined.front()).client_id;
@@ -269,7 +269,7 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, folded);
     EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 2U);
 
-    FileSession again(*rig.store, "f1", session_test_clock, 600);
+    FileSession again(*rig.store, "f1", session_test_clock, 1000);
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.hub()->seq, last);
     EXPECT_EQ(again.hub()->doc.doc.name, "n" + std::to_string(last));
@@ -294,13 +294,13 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
 // fold at points of their own, so the writer never stores every snapshot in one round.
 TEST(FileSession, TheLogFoldsByItsSizeAgainstTheSnapshotsFilesOpenedTogetherApart) {
     SessionRig rig;
-    constexpr std::uint64_t kFloor = 1024;
+    constexpr std::uint64_t kFloor = 4096;
     struct Case {
         const char* what;
         std::size_t name_bytes;  // the document's name, which makes its snapshot as large
         int files;
     };
-    for (const Case& k : {Case{"small files", 8, 8}, Case{"a large file", 8 * 1024, 1}}) {
+    for (const Case& k : {Case{"small files", 8, 8}, Case{"a large file", 32 * 1024, 1}}) {
         SCOPED_TRACE(k.what);
         std::set<std::uint64_t> first_folds;
         for (int n = 0; n < k.files; ++n) {
@@ -329,17 +329,17 @@ TEST(FileSession, TheLogFoldsByItsSizeAgainstTheSnapshotsFilesOpenedTogetherApar
                 }
                 const auto added = rig.store->batches_after(f.id, i - 1);
                 ASSERT_TRUE(added && added->size() == 1);
-                log += added->front().body.size();
+                log += added->front().body.size() + kFoldBatchWeight;
             }
             ASSERT_EQ(folds.size(), 2U);
             const std::uint64_t first_at = threshold + session_fold_offset(f.id, threshold);
             // The log stayed below the point until the batch that took it there.
             EXPECT_LT(folds[0].first, first_at);
-            EXPECT_GT(folds[0].first + 200, first_at);
+            EXPECT_GT(folds[0].first + 200 + kFoldBatchWeight, first_at);
             // After a fold the small document's snapshot is small: the floor holds.
             const std::uint64_t then = std::max<std::uint64_t>(kFloor, rig.store->snapshot(f.id)->size() / kFoldLogShare);
             EXPECT_LT(folds[1].first, then);
-            EXPECT_GT(folds[1].first + 200, then);
+            EXPECT_GT(folds[1].first + 200 + kFoldBatchWeight, then);
             first_folds.insert(folds[0].second);
         }
         if (k.files > 1) EXPECT_GT(first_folds.size(), 2U);

@@ -25,8 +25,7 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
 
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
-    if (!leases_trusted())
-        return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(leases_broken ? kDatabaseRetrying : kLeasesLapsed)});
+    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(leases_lost_text())});
     // A second hold of the lease is given back once the files' lock is let go (declared before it).
     struct GiveBack {
         FileLeases* leases = nullptr;
@@ -88,6 +87,12 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
     }
     ++it->second->users;
     return it->second;
+}
+
+// Leases not trusted while no check has failed yet, or lost by a lapse: this process's own hold, not
+// the database.
+std::string_view ServerImpl::leases_lost_text() const {
+    return leases_lapsed || !leases_broken ? kLeasesLapsed : kDatabaseRetrying;
 }
 
 void ServerImpl::keep_published(const std::string& id, CollabDoc doc) {
@@ -260,7 +265,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
             f->leaseless = true;
         }
         tell(ServerLogLevel::warning, fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
-        return deliver(f, f->session.drop(std::string(leases_broken ? kDatabaseRetrying : kLeasesLapsed)));
+        return deliver(f, f->session.drop(std::string(leases_lost_text())));
     }
     if (!st.commit && f->pending == 0) {
         f->session.joins_settled();
@@ -337,6 +342,9 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
     const bool was_broken = leases_broken.load();
     const bool lapsed = !was_broken && !leases_trusted();
     leases_broken = !ok;
+    if (lapsed) leases_lapsed = true;
+    if (!ok && !lapsed && !was_broken) leases_lapsed = false;
+    if (ok && !lapsed) leases_lapsed = false;
     if (ok) leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
     if (ok && !lapsed) hand_over(leases->wanted());
     if (!ok || lapsed) {
@@ -352,8 +360,7 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
         }
         // The sentence says which: this process's own leases lapsed (the process was frozen: the
         // database may have ended their session meanwhile, so the check fails too), or the database away.
-        const std::string_view why = lapsed ? kLeasesLapsed : kDatabaseRetrying;
-        for (const std::string& id : open) close_file(id, std::string(why), SrvCloseCode::service_restart);
+        for (const std::string& id : open) close_file(id, std::string(leases_lost_text()), SrvCloseCode::service_restart);
     }
     lease_watch();
 }

@@ -115,6 +115,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // When the lease connection last answered (steady clock), and whether its last check failed.
     std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};
     std::atomic<bool> leases_broken{false};
+    // Whether they lapsed last (the process was frozen) rather than the database stopped answering.
+    std::atomic<bool> leases_lapsed{false};
+    // What a guest turned away for either is told.
+    std::string_view leases_lost_text() const;
     // A probe of the unreachable store waits on the store's thread.
     std::atomic<bool> probing{false};
     // Threads running the context, and whether the last open file closed since memory was last handed back.

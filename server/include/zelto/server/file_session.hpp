@@ -93,7 +93,8 @@ std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every);
 
 class FileSession {
 public:
-    // The log is folded into a new snapshot once its bytes reach 1/kFoldLogShare of the snapshot's, or
+    // The log is folded into a new snapshot once its bytes (each batch kFoldBatchWeight more) reach
+    // 1/kFoldLogShare of the snapshot's, or
     // `fold_floor` for a small file (the first fold after opening a file's own share of half of that
     // later, session_fold_offset): a fold encodes the whole document, so it comes as often per byte
     // edited in a large file as in a small one. A batch that would take the file past `max_bytes` (its
@@ -189,7 +190,7 @@ private:
     std::uint64_t fold_floor_;
     std::uint64_t snapshot_seq_ = 0;
     std::uint64_t snapshot_bytes_ = 0;  // the stored snapshot's size
-    std::uint64_t log_bytes_ = 0;       // the log's since it
+    std::uint64_t log_bytes_ = 0;       // the log's since it, each batch weighed kFoldBatchWeight more
     std::uint64_t fold_after_ = 0;      // the log's size that folds it
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;

@@ -106,9 +106,11 @@ inline constexpr std::uint64_t kMaxQueuedBytes = kServerNet.queued_budget_per_co
 // The first message must come within this after the handshake.
 inline constexpr auto kHelloTimeout = kServerNet.unproven_timeout;
 // The log is folded into the snapshot once its bytes reach the snapshot's over this share, or the
-// floor in a small file.
-inline constexpr std::uint64_t kFoldLogShare = 2;
+// floor in a small file; each batch weighs this much beside its bytes, as each is a row read and
+// applied when the file is opened.
+inline constexpr std::uint64_t kFoldLogShare = 1;
 inline constexpr std::uint64_t kFoldLogFloorBytes = 64 << 10;
+inline constexpr std::uint64_t kFoldBatchWeight = 64;
 inline constexpr std::chrono::seconds kSweepEvery{60};
 // Files just published kept in memory as their publish checked them, for the session their publisher
 // opens right after (the newest this many, each until the sweep after this long).
