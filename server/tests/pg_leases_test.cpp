@@ -227,6 +227,17 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
     }
 }
 
+// The guest welcomed into a published file, over an upgrade that names it.
+template <class Uploaded>
+bool welcomed_into(zelto::test::RawGuest& g, const Uploaded& up) {
+    Hello hello = zelto::test::raw_hello(up.join_token);
+    hello.file = up.join_file;
+    if (!g.upgrade({}, "/?file=" + up.join_file)) return false;
+    g.send_msg(hello);
+    const auto welcomed = g.next_message();
+    return welcomed && std::holds_alternative<Welcome>(*welcomed);
+}
+
 // The real leases, telling when a claim has begun.
 struct ToldLeases final : FileLeases {
     explicit ToldLeases(std::unique_ptr<FileLeases> l) : inner(std::move(l)) {}
@@ -258,12 +269,7 @@ TEST_F(PgLeases, TheIdleSweepHoldsNoLockTheNetworkThreadsWaitFor) {
     auto idle = s.publish(false);
     ASSERT_TRUE(in_use && idle);
     zelto::test::RawGuest ann(s.port);
-    Hello hello = zelto::test::raw_hello(in_use->join_token);
-    hello.file = in_use->join_file;
-    ASSERT_TRUE(ann.upgrade({}, "/?file=" + in_use->join_file));
-    ann.send_msg(hello);
-    const auto welcomed = ann.next_message();
-    ASSERT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
+    ASSERT_TRUE(welcomed_into(ann, *in_use));
 
     PgSession admin(pg_->url());
     std::optional<Frozen> frozen;
@@ -297,12 +303,7 @@ TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
     auto up = s.publish();
     ASSERT_TRUE(up) << up.error().text;
     zelto::test::RawGuest ann(s.port);
-    Hello hello = zelto::test::raw_hello(up->join_token);
-    hello.file = up->join_file;
-    ASSERT_TRUE(ann.upgrade({}, "/?file=" + up->join_file));
-    ann.send_msg(hello);
-    const auto welcomed = ann.next_message();
-    ASSERT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
+    ASSERT_TRUE(welcomed_into(ann, *up));
 
     PgSession admin(pg_->url());
     std::optional<Frozen> frozen;
