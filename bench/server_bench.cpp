@@ -345,6 +345,48 @@ void BM_ServerAcceptsReceivedBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerAcceptsReceivedBatch)->Unit(benchmark::kMillisecond);
 
+// A guest renaming a layer again and again, as the server runs it (handled, group-committed by the
+// writer, folds of the log included), in a fresh file and in one of 30,000 layers: the log folds by
+// its bytes against the snapshot's, so a rename should cost about as much in both (goal: within 1.5x).
+// Each iteration is 1,000 renames; enough run for the large file's log to fold more than once.
+void BM_ServerRenamesByFileSize(benchmark::State& state) {
+    const auto layers = static_cast<NodeId>(state.range(0));
+    const Document doc = layers == 0 ? doc_new_document("Fresh") : bench::mixed_document(layers / bench::kDataDivisor);
+    ServerBenchStore s(0, doc);
+    FileSession session(*s.store, "f1", server_bench_clock);
+    if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
+    NodeId layer = 0;
+    for (const auto& [id, node] : session.hub()->doc.doc.nodes)
+        if (node->parent && node->children.empty()) layer = id;
+    StoreCommitter committer(*s.store);
+    std::atomic<std::uint64_t> back{0};
+    std::uint64_t id = 0;
+    std::uint64_t folds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+            std::vector<ChangeOp> change;
+            if (layer != 0)
+                change.push_back(ChangeSet{layer, NodeProp::name, Json(fmt::format("layer {}", id))});
+            else
+                change.push_back(ChangeSetDoc{DocKey::name, Json(fmt::format("file {}", id))});
+            one.emplace_back(1, ClientChanges{std::move(change), session.hub()->seq, ++id});
+            SessionStep step = session.handle(std::move(one));
+            if (!step.commit) return state.SkipWithError("the rename wasn't accepted");
+            if (step.commit->fold) ++folds;
+            committer.submit(std::move(*step.commit), step.generation, [&back](StoreResult<void>) { ++back; });
+        }
+        while (back.load() < id) std::this_thread::yield();
+    }
+    state.counters["folds"] = static_cast<double>(folds);
+    state.counters["snapshot_kb"] = static_cast<double>(s.store->snapshot("f1")->size()) / 1024;
+    state.counters["us_per_rename"] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                                      (static_cast<double>(state.iterations()) * 1000);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
+}
+BENCHMARK(BM_ServerRenamesByFileSize)->Arg(0)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(800))->UseRealTime();
+
 // 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
 // come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),
 // its 99th percentile, and the process's CPU over the run.

@@ -129,12 +129,16 @@ TEST(GuestWithAScriptedHost, ARestartingServerIsRejoinedFromTheResumePointAndAGo
     EXPECT_FALSE(failure_of(ev));
 }
 
+// A host that breaks the protocol ends the join in one failure; one that was reached and then went
+// silent or dropped the connection before any welcome is tried again, as a frozen process behind a
+// proxy would be, until the tries run out.
 TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
     struct Case {
         const char* name;
         std::function<void(HostConn&)> act;  // after the hello
         std::string want;
         bool handshake = true;
+        bool tried_again = false;
     };
     const std::vector<std::uint8_t> garbage = {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const std::string text = "hello";
@@ -159,9 +163,9 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
          [](HostConn& c) {
              while (c.send_raw(ws_frame(WsOpcode::ping, {}))) std::this_thread::yield();
          },
-         "Couldn't join the live session: timed out"},
+         "Couldn't join the live session: timed out", true, true},
         // Nothing after the handshake: the read waits out the socket's own timeout.
-        {"silent host", [](HostConn&) {}, "Couldn't join the live session: timed out"},
+        {"silent host", [](HostConn&) {}, "Couldn't join the live session: timed out", true, true},
         {"not a websocket server",
          [](HostConn& c) {
              const std::string_view no = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
@@ -176,7 +180,7 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
              while (!head.ends_with("\r\n\r\n") && ::recv(c.parts.socket.get(), &b, 1, 0) == 1) head += b;
              shutdown_socket(c.parts.socket.get());
          },
-         "Couldn't join the live session: end of stream", false},
+         "Couldn't join the live session: end of stream", false, true},
     };
     for (auto& k : cases) {
         Events events;
@@ -190,6 +194,9 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
         GuestConfig c = guest_config(host.address(), events);
         c.limits.session_read_timeout = std::chrono::milliseconds(300);
         c.limits.write_timeout = std::chrono::seconds(1);
+        c.backoff_base = std::chrono::milliseconds(1);
+        c.backoff_max = std::chrono::milliseconds(1);
+        c.max_attempts = 2;
         if (k.want.empty() && k.handshake)
             k.want = "The host refused: the host sent a message this version can't read (";
         if (k.want.empty() && !k.handshake)
@@ -203,7 +210,7 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
         ASSERT_TRUE(failure) << k.name;
         EXPECT_TRUE(failure->starts_with(k.want)) << k.name << ": " << *failure;
         EXPECT_EQ(status_count<status::Failed>(ev), 1U) << k.name;
-        EXPECT_EQ(status_count<status::Reconnecting>(ev), 0U) << k.name;
+        EXPECT_EQ(status_count<status::Reconnecting>(ev), k.tried_again ? 2U : 0U) << k.name;
     }
 }
 

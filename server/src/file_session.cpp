@@ -58,10 +58,12 @@ std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every) {
     return every < 2 ? 0 : std::hash<std::string_view>{}(file) % (every / 2);
 }
 
-FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every,
+FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t fold_floor,
                          std::uint64_t max_bytes)
-    : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)),
+    : store_(store), file_(std::move(file)), clock_(std::move(clock)), fold_floor_(std::max<std::uint64_t>(1, fold_floor)),
       max_bytes_(max_bytes) {}
+
+std::uint64_t FileSession::fold_threshold() const { return std::max(fold_floor_, snapshot_bytes_ / kFoldLogShare); }
 
 std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
                                                              bool have_published, std::uint64_t now) {
@@ -145,7 +147,12 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     // version its publish made, is welcomed without it.
     hub.answers_held = true;
     snapshot_seq_ = info.snapshot_seq;
-    fold_at_ = snapshot_seq_ + compact_every_ + session_fold_offset(file_, compact_every_);
+    std::uint64_t logged = 0;
+    for (const StoredBatch& b : stored.log) logged += b.body.size();
+    snapshot_bytes_ = info.bytes > logged ? info.bytes - logged : 0;
+    log_bytes_ = logged + stored.log.size() * kFoldBatchWeight;
+    const std::uint64_t threshold = fold_threshold();
+    fold_after_ = threshold + session_fold_offset(file_, threshold);
     bytes_ = info.bytes;
     bytes_measured_ = stored.log.empty();
     presence_.clear();
@@ -190,6 +197,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
+        out.refused.emplace_back(conn, refused->kind);
         return step;
     }
     auto& admitted = std::get<Admitted>(a);
@@ -302,6 +310,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
                 }
                 auto frame = std::make_shared<const std::vector<std::uint8_t>>(*body);
                 bytes_ += body->size();
+                log_bytes_ += body->size() + kFoldBatchWeight;
                 bytes_measured_ = false;
                 part.batches.push_back(StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)});
                 route_frame(o.recipients, o.client_id, std::move(frame), step.out);
@@ -340,7 +349,7 @@ void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Ident
 }
 
 void FileSession::maybe_fold(StoreAppend& part) {
-    if (!hub_ || hub_->seq < fold_at_) return;
+    if (!hub_ || hub_->seq <= snapshot_seq_ || log_bytes_ < fold_after_) return;
     auto snap = session_encode_snapshot(hub_->doc);
     // A snapshot that can't be made leaves the log as it is, which still holds everything.
     if (!snap) return;
@@ -350,10 +359,12 @@ void FileSession::maybe_fold(StoreAppend& part) {
 void FileSession::fold_into(StoreAppend& part, StoreBytes snapshot) {
     bytes_ = snapshot.size();
     bytes_measured_ = true;
+    snapshot_bytes_ = snapshot.size();
+    log_bytes_ = 0;
+    fold_after_ = fold_threshold();
     part.fold = std::move(snapshot);
     part.fold_seq = hub_->seq;
     snapshot_seq_ = hub_->seq;
-    fold_at_ = snapshot_seq_ + compact_every_;
     auto& clients = part.fold_clients.emplace();
     for (const auto& [client, state] : hub_->clients)
         if (state.last_batch > 0) clients.emplace_back(client, state.last_batch);

@@ -251,65 +251,104 @@ TEST(FileSession, AJoinIsStoredByItsStepAndJoinsTogetherShareOneCommit) {
 TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     SessionRig rig;
     std::uint32_t ann = 0;
+    std::uint64_t folded = 0;
+    std::uint64_t last = 0;
     {
-        FileSession s(*rig.store, "f1", session_test_clock, 3);
+        FileSession s(*rig.store, "f1", session_test_clock, 1000);
         ASSERT_TRUE(s.load());
         auto joined = session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1);
         ann = std::get<Welcome>(joined.front()).client_id;
-        for (std::uint64_t i = 1; i <= 5; ++i) (void)s.message(1, session_rename("n" + std::to_string(i), i));
+        // Renamed until the log folds, then twice more.
+        while (folded == 0 && last < 100) {
+            ++last;
+            (void)s.message(1, session_rename("n" + std::to_string(last), last));
+            folded = (*rig.store->file("f1"))->snapshot_seq;
+        }
+        ASSERT_GT(folded, 1U);
+        for (int i = 0; i < 2; ++i) {
+            ++last;
+            (void)s.message(1, session_rename("n" + std::to_string(last), last));
+        }
     }
-    // Three batches went into the snapshot; the other two stayed in the log.
-    EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, 3U);
+    // The batches up to the fold went into the snapshot; the other two stayed in the log.
+    EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, folded);
     EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 2U);
 
-    FileSession again(*rig.store, "f1", session_test_clock, 3);
+    FileSession again(*rig.store, "f1", session_test_clock, 1000);
     ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.hub()->seq, 5U);
-    EXPECT_EQ(again.hub()->doc.doc.name, "n5");
+    EXPECT_EQ(again.hub()->seq, last);
+    EXPECT_EQ(again.hub()->doc.doc.name, "n" + std::to_string(last));
     EXPECT_EQ(again.hub()->session, 42U);
-    // Ann comes back from batch 4: she gets batch 5 alone, and her place.
-    auto back = session_sent(again.join(7, session_hello("Ann", HelloRejoin{42, 4, ann}), Access::edit, "l1"), 7);
+    // Ann comes back from the batch before the last: she gets the last alone, and her place.
+    auto back = session_sent(again.join(7, session_hello("Ann", HelloRejoin{42, last - 1, ann}), Access::edit, "l1"), 7);
     const auto& w = std::get<Welcome>(back.front());
     EXPECT_EQ(w.client_id, ann);
-    EXPECT_EQ(w.processed.last_batch, 5U);
+    EXPECT_EQ(w.processed.last_batch, last);
     ASSERT_TRUE(std::holds_alternative<DeltaCatchUp>(w.catch_up));
     EXPECT_EQ(std::get<DeltaCatchUp>(w.catch_up).batches.size(), 1U);
     // A newcomer gets an id space nobody had.
     auto bob = session_sent(again.join(8, session_hello("Bob"), Access::edit, "l1"), 8);
     EXPECT_GT(std::get<Welcome>(bob.front()).client_id, ann);
     // A resent batch that was stored already is not applied twice.
-    auto resent = again.message(7, session_rename("n5", 5));
+    auto resent = again.message(7, session_rename("n" + std::to_string(last), last));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(resent, 8)), 0U);
 }
 
-// Files opened together fold at seqs of their own, so the writer never stores every snapshot in one
-// round; after its first fold a file folds every `compact_every` batches.
-TEST(FileSession, FilesOpenedTogetherFoldAtSeqsOfTheirOwn) {
+// A file's log folds by its bytes: past the floor in a small file, past half its snapshot in a large
+// one, so an edit costs no more folding in a large file than in a small one. Files opened together
+// fold at points of their own, so the writer never stores every snapshot in one round.
+TEST(FileSession, TheLogFoldsByItsSizeAgainstTheSnapshotsFilesOpenedTogetherApart) {
     SessionRig rig;
-    constexpr std::uint64_t kEvery = 16;
-    std::set<std::uint64_t> first_folds;
-    for (int n = 0; n < 8; ++n) {
-        StoredFile f = **rig.store->file("f1");
-        f.id = "file-" + std::to_string(n);
-        ASSERT_TRUE(rig.store->create_file(f, *rig.store->snapshot("f1")));
-        FileSession s(*rig.store, f.id, session_test_clock, kEvery);
-        ASSERT_TRUE(s.load());
-        (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-        std::vector<std::uint64_t> folds;
-        for (std::uint64_t i = 1; i <= 3 * kEvery; ++i) {
-            (void)s.message(1, session_rename("n" + std::to_string(i), i));
-            if (const std::uint64_t at = (*rig.store->file(f.id))->snapshot_seq; folds.empty() ? at > 0 : at != folds.back())
-                folds.push_back(at);
+    constexpr std::uint64_t kFloor = 4096;
+    struct Case {
+        const char* what;
+        std::size_t name_bytes;  // the document's name, which makes its snapshot as large
+        int files;
+    };
+    for (const Case& k : {Case{"small files", 8, 8}, Case{"a large file", 32 * 1024, 1}}) {
+        SCOPED_TRACE(k.what);
+        std::set<std::uint64_t> first_folds;
+        for (int n = 0; n < k.files; ++n) {
+            StoredFile f = **rig.store->file("f1");
+            f.id = fmt::format("file-{}-{}", k.name_bytes, n);
+            auto snap = session_encode_snapshot(collab_doc_from_document(doc_new_document(std::string(k.name_bytes, 'x'))));
+            ASSERT_TRUE(snap);
+            f.bytes = snap->size();
+            ASSERT_TRUE(rig.store->create_file(f, *snap));
+            const std::uint64_t threshold = std::max<std::uint64_t>(kFloor, snap->size() / kFoldLogShare);
+            FileSession s(*rig.store, f.id, session_test_clock, kFloor);
+            ASSERT_TRUE(s.load());
+            (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+            // The log's size before each fold, and the batch that folded it.
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> folds;
+            std::uint64_t seq = 0;
+            std::uint64_t log = 0;
+            for (std::uint64_t i = 1; folds.size() < 2 && i <= 10'000; ++i) {
+                (void)s.message(1, session_rename("n" + std::to_string(i), i));
+                const std::uint64_t at = (*rig.store->file(f.id))->snapshot_seq;
+                if (at != seq) {
+                    folds.emplace_back(log, at);
+                    seq = at;
+                    log = 0;
+                    continue;
+                }
+                const auto added = rig.store->batches_after(f.id, i - 1);
+                ASSERT_TRUE(added && added->size() == 1);
+                log += added->front().body.size() + kFoldBatchWeight;
+            }
+            ASSERT_EQ(folds.size(), 2U);
+            const std::uint64_t first_at = threshold + session_fold_offset(f.id, threshold);
+            // The log stayed below the point until the batch that took it there.
+            EXPECT_LT(folds[0].first, first_at);
+            EXPECT_GT(folds[0].first + 200 + kFoldBatchWeight, first_at);
+            // After a fold the small document's snapshot is small: the floor holds.
+            const std::uint64_t then = std::max<std::uint64_t>(kFloor, rig.store->snapshot(f.id)->size() / kFoldLogShare);
+            EXPECT_LT(folds[1].first, then);
+            EXPECT_GT(folds[1].first + 200 + kFoldBatchWeight, then);
+            first_folds.insert(folds[0].second);
         }
-        SCOPED_TRACE(f.id);
-        ASSERT_GE(folds.size(), 2U);
-        EXPECT_GE(folds[0], kEvery);
-        EXPECT_LT(folds[0], kEvery + kEvery / 2);
-        EXPECT_EQ(folds[0], kEvery + session_fold_offset(f.id, kEvery));
-        EXPECT_EQ(folds[1], folds[0] + kEvery);
-        first_folds.insert(folds[0]);
+        if (k.files > 1) EXPECT_GT(first_folds.size(), 2U);
     }
-    EXPECT_GT(first_folds.size(), 2U);
 }
 
 // A guest that lost its connection joins again at once, and the server hears of the old one's end

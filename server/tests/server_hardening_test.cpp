@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forwarded_exchange.hpp"
+#include "raw_ws_client.hpp"
 #include "server_engine_test.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/hub.hpp"
@@ -191,6 +192,38 @@ TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {
     }
     EXPECT_EQ(found, wanted.size()) << log;
     for (const std::string& secret : {key_, p.edit.token, p.view.token, code}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+// A file at its cap turns the next guest away with the cap, and the operator sees it: a line and the
+// capacity counter, for each one turned away.
+TEST_P(ServerHardening, AFullFilesRefusalsAreLoggedAndCounted) {
+    server_.run->stop(SIGTERM);
+    auto logged = start_server(data_, "max_guests = 1\n", 0, 0, true);
+    ASSERT_TRUE(logged);
+    server_ = std::move(*logged);
+    const answer::Published p = publish();
+    zelto::test::RawGuest ann(server_.port);
+    ASSERT_TRUE(ann.upgrade({}, "/?file=" + p.file.id));
+    ann.send_msg(Hello{std::nullopt, p.file.id, p.edit.token, "Ann", "#00ff00", "0.5.1", 2});
+    const auto in = ann.next_message();
+    ASSERT_TRUE(in && std::holds_alternative<Welcome>(*in));
+    const std::string full = fmt::format(fmt::runtime(kSessionFull), 1);
+    for (const char* name : {"Bob", "Cat"})
+        EXPECT_EQ(first_answer(Hello{std::nullopt, p.file.id, p.edit.token, name, "#ff0000", "0.5.1", 2}, "/?file=" + p.file.id),
+                  "refused: " + full);
+    EXPECT_NE(test::http_get(server_.port, "/metrics").find("zelto_refusals_total{reason=\"capacity\"} 2\n"), std::string::npos)
+        << test::http_get(server_.port, "/metrics");
+    std::string log;
+    int lines = 0;
+    while (lines < 2) {
+        auto line = server_.run->line();
+        if (!line) break;
+        log += *line + "\n";
+        if (line->find(fmt::format("file {}: connection", p.file.id)) != std::string::npos &&
+            line->find("from 127.0.0.1 refused: " + full) != std::string::npos)
+            ++lines;
+    }
+    EXPECT_EQ(lines, 2) << log;
 }
 
 TEST_P(ServerHardening, TheDatabaseFilesAreTheServersUsersAlone) {

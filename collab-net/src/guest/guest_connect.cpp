@@ -12,6 +12,7 @@ std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server
     auto ws = ws_open(server, connect_timeout, limits, tls);
     if (ws) return std::move(*ws);
     WsOpenFailure& f = ws.error();
+    if (f.upgrading && f.error.kind == NetErrorKind::connection) f.error.reached = true;
     if (!f.upgrading || f.error.kind != NetErrorKind::answer) return std::unexpected(std::move(f.error));
     // The session tells what answered in its own sentence.
     if (f.answered.empty()) return std::unexpected(NetError{NetErrorKind::answer, "the upgrade answer has the wrong accept key"});

@@ -35,6 +35,8 @@ struct SessionOutput {
     std::vector<std::pair<std::uint64_t, std::string>> close;
     // Connections to close as lost (1012, no refusal): their guest tries again.
     std::vector<std::pair<std::uint64_t, std::string>> again;
+    // Of `close`, the guests refused at joining and why: the server counts and logs each.
+    std::vector<std::pair<std::uint64_t, RefusalKind>> refused;
     // The store failed: every connection is closed (code 1011) and the state must be dropped, so
     // that nothing held in memory outlives what was stored.
     std::optional<std::string> broken;
@@ -86,16 +88,19 @@ struct StoredSession {
 [[nodiscard]] std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
                                                                             bool have_published, std::uint64_t now);
 
-// How many batches past `every` a file's first fold after opening waits: files published or opened
+// How many log bytes past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
 std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every);
 
 class FileSession {
 public:
-    // The log is folded into a new snapshot every `compact_every` batches (the first a file's own share
-    // of half of that later, session_fold_offset); a batch that would take the
-    // file past `max_bytes` (its snapshot and log, as stored) is refused.
-    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500,
+    // The log is folded into a new snapshot once its bytes (each batch kFoldBatchWeight more) reach
+    // 1/kFoldLogShare of the snapshot's, or
+    // `fold_floor` for a small file (the first fold after opening a file's own share of half of that
+    // later, session_fold_offset): a fold encodes the whole document, so it comes as often per byte
+    // edited in a large file as in a small one. A batch that would take the file past `max_bytes` (its
+    // snapshot and log, as stored) is refused.
+    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t fold_floor = kFoldLogFloorBytes,
                 std::uint64_t max_bytes = kDefaultMaxFileMb << 20);
 
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
@@ -180,6 +185,7 @@ private:
     // A member's proof of its key: refused, its connection is closed; taken, its key's person and the
     // names that are now that person's are kept with the file.
     void identify(std::uint64_t conn, std::uint32_t client, const Identify& proof, StoreAppend& part, SessionOutput& to);
+    std::uint64_t fold_threshold() const;
     // The change is refused when it would take the file past its comments' bound.
     std::optional<OutgoingMessage> refuse_comments(std::uint32_t client, const ClientChanges& changes);
     // The change is refused when it would take the file past its limit.
@@ -196,9 +202,11 @@ private:
     std::optional<HubDoc> hub_;
     // The shared snapshot's written form, while joins of its version come.
     std::optional<WireSnapshotForm> welcome_form_;
-    std::uint64_t compact_every_;
+    std::uint64_t fold_floor_;
     std::uint64_t snapshot_seq_ = 0;
-    std::uint64_t fold_at_ = 0;  // the seq that folds the log
+    std::uint64_t snapshot_bytes_ = 0;  // the stored snapshot's size
+    std::uint64_t log_bytes_ = 0;       // the log's since it, each batch weighed kFoldBatchWeight more
+    std::uint64_t fold_after_ = 0;      // the log's size that folds it
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
     std::uint64_t max_guests_ = kMaxGuestsPerFile;

@@ -90,6 +90,9 @@ struct Lost {
     // restarts, is busy, or another connection holds the place for now).
     bool again = false;
     std::string details = {};  // the host's own report behind a plain `text`, for the log only
+    // The host was reached and the connection cut or timed out before its welcome (a proxy holding
+    // the upgrade on a frozen process, say): a first join tries again as after a 1012.
+    bool cut = false;
 };
 struct Refused {
     std::string text;
