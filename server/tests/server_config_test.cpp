@@ -104,10 +104,13 @@ TEST(ServerConfig, ALooseKeyOrAPasswordOnTheCommandLineIsRefusedWithItsSentence)
     std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
     const std::string loose = "may be read by others: make it readable by the server's user alone (chmod 600)";
 
-    // A TLS key everyone may read is refused as a loose server key is.
-    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
-    EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--tls-cert", cert, "--tls-key", key}),
-              "zelto-server: " + key + " " + loose);
+    // A TLS key its group or everyone may read or write is refused as a loose server key is.
+    for (const mode_t mode : {0644, 0640, 0660, 0620, 0604}) {
+        ASSERT_EQ(::chmod(key.c_str(), mode), 0);
+        EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--tls-cert", cert, "--tls-key", key}),
+                  "zelto-server: " + key + " " + loose)
+            << std::oct << mode;
+    }
     ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
     ASSERT_EQ(::chmod((data + "/server.key").c_str(), 0644), 0);
     EXPECT_EQ(config_refusal({"--data", data, "--port", "0"}), "zelto-server: " + data + "/server.key " + loose);
