@@ -140,9 +140,6 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
          "only binary messages are spoken here"},
         {"garbage", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{9, 9, 9}, true, kRawMask)); },
          "that message couldn't be read"},
-        {"70,000-byte opening",
-         [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>(70000, 1), true, kRawMask)); },
-         "message too large: this server takes at most 64 KiB at once here"},
     };
     for (const auto& c : cases) {
         RawGuest g(hub->port());
@@ -153,6 +150,27 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         EXPECT_EQ(raw_reason_of(got[0]), c.reason) << c.name;
         EXPECT_EQ(raw_reason_of(got[1]), "close 1008 " + c.reason) << c.name;
     }
+    // A frame whose head announces more than the hub takes is closed at once with 1009, whether its bytes
+    // follow or not: at the opening and once the opening is in, up to the largest length a head can say.
+    const auto head_of = [](std::uint64_t length) {
+        std::vector<std::uint8_t> head{0x82, 0x80 | 127};
+        for (int i = 7; i >= 0; --i) head.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        head.insert(head.end(), {1, 2, 3, 4, 9});
+        return head;
+    };
+    for (const bool opened : {false, true})
+        for (const std::uint64_t length : {std::uint64_t{70000}, std::uint64_t{1} << 40, (std::uint64_t{1} << 63) - 1}) {
+            RawGuest g(hub->port());
+            ASSERT_TRUE(g.upgrade());
+            if (opened) {
+                g.send_msg(raw_hello());
+                ASSERT_TRUE(g.next_message());
+            }
+            (void)socket_send_all(g.fd.get(), head_of(length));
+            const auto got = g.until_close();
+            ASSERT_FALSE(got.empty()) << length;
+            EXPECT_EQ(raw_reason_of(got.back()), "close 1009 ") << length << (opened ? " opened" : "");
+        }
     {
         // Unmasked frames break the protocol: the connection ends with the protocol's own code.
         RawGuest g(hub->port());

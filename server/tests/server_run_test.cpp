@@ -168,6 +168,39 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     EXPECT_FALSE(lists("Taken")(seen)) << seen.dump();
 }
 
+// A guest that never set a name (a fresh install) is named as the app's hub names it: its comment is
+// kept by the server and reaches the others, not answered ok and then gone.
+TEST(ServerRun, ANamelessGuestIsNamedAndItsCommentIsKept) {
+    OwnServer server;
+    ASSERT_TRUE(server.start());
+    ScriptRunner first;
+    ASSERT_TRUE(first.run("pref.userName", Json{{"name", "Bo"}}).is_object());
+    ASSERT_FALSE(first.run("file.new", Json{{"name", "Nameless"}}).contains("error"));
+    ASSERT_FALSE(first.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Nameless"}}).contains("error"));
+    const Json published = live_peers(first);
+    ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
+
+    ScriptRunner fresh;
+    ASSERT_FALSE(fresh.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
+    const Json named = ask_until(fresh, "collab.peers", Json::object(), [](const Json& j) {
+        return j.value("status", "") == "failed" || (j.value("status", "") == "live" && !j.value("name", "").empty());
+    });
+    ASSERT_EQ(named.value("status", ""), "live") << named.dump();
+    EXPECT_EQ(named.value("name", ""), "Guest 1") << named.dump();
+
+    const Json added = fresh.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "From a fresh install"}});
+    ASSERT_TRUE(added.contains("id")) << added.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    EXPECT_TRUE(lists("From a fresh install")(ask_until(first, "comment.list", all, lists("From a fresh install"))));
+    // A third joining later is sent it from what the server keeps.
+    ScriptRunner later;
+    ASSERT_FALSE(later.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
+    ASSERT_EQ(live_peers(later).value("status", ""), "live");
+    EXPECT_TRUE(lists("From a fresh install")(ask_until(later, "comment.list", all, lists("From a fresh install"))));
+    EXPECT_TRUE(lists("From a fresh install")(fresh.run("comment.list", all)));
+}
+
 // The runner's input ends while it hosts a session a guest is in: the session ends for the guest as the
 // runner goes (its link stops the hub, which tells its guests), and the runner ends normally.
 TEST(ServerRun, ARunnerWhoseInputEndsEndsTheSessionItHosts) {

@@ -82,6 +82,43 @@ struct Wss {
     }
 };
 
+// The operator's command line reads the server's own configuration for its address and data folder,
+// and a plain ws:// address that meets TLS is told to use wss://.
+TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
+    test::TempDir dir;
+    ::zelto::test::TestPki pki;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    const std::string cert_file = dir.path + "/cert.pem";
+    const std::string key_file = dir.path + "/key.pem";
+    std::ofstream(cert_file) << ::zelto::test::cert_pem(pki.loopback);
+    std::ofstream(key_file) << ::zelto::test::key_pem(pki.loopback);
+    ::chmod(key_file.c_str(), 0600);
+    auto server = test::start_configured(data, "", {"--tls-cert", cert_file, "--tls-key", key_file});
+    ASSERT_TRUE(server && server->secure);
+    const auto admin_says = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "admin");
+        auto run = test::ServerRun::spawn(args, {}, true);
+        std::string out;
+        if (!run) return out;
+        while (auto l = run->line()) out += *l + "\n";
+        return out;
+    };
+    const std::string plain = fmt::format("ws://127.0.0.1:{}/", server->port);
+    const std::string told = admin_says({"--server", plain, "--data", data, "files"});
+    EXPECT_NE(told.find(fmt::format("use wss://127.0.0.1:{}/", server->port)), std::string::npos) << told;
+
+    // A plain server's config: admin asks the port and data folder it names, where nothing else runs.
+    test::TempDir other;
+    const std::string other_data = other.path + "/data";
+    ASSERT_TRUE(test::server_key_of(other_data));
+    auto plain_server = test::start_configured(other_data, "");
+    ASSERT_TRUE(plain_server);
+    const std::string conf = other.path + "/admin.conf";
+    std::ofstream(conf) << fmt::format("port = {}\ndata = {}\n", plain_server->port, other_data);
+    EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+}
+
 TEST(ServerTls, PublishShareAndJoinOverWss) {
     Wss wss;
     ASSERT_TRUE(wss.up());
