@@ -127,6 +127,15 @@ Json ask_until(ScriptRunner& runner, std::string_view command, const Json& param
     return got;
 }
 
+// A new file of that name published by `runner` as "Bo"; what `collab.peers` says once it is live.
+Json published_as_bo(ScriptRunner& runner, const OwnServer& server, const std::string& name) {
+    if (!runner.run("pref.userName", Json{{"name", "Bo"}}).is_object()) return Json{{"error", "pref.userName"}};
+    if (const Json made = runner.run("file.new", Json{{"name", name}}); made.contains("error")) return made;
+    if (const Json sent = runner.run("collab.publish", Json{{"server", server.publish_address()}, {"name", name}}); sent.contains("error"))
+        return sent;
+    return live_peers(runner);
+}
+
 // A second guest asking for a name the server gave another is told the one it was given: it writes
 // under that one, its own comments stay editable and reach the others, and the other's message is not
 // its to change (refused here, not answered ok and quietly undone by the server).
@@ -134,10 +143,7 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     OwnServer server;
     ASSERT_TRUE(server.start());
     ScriptRunner first;
-    ASSERT_TRUE(first.run("pref.userName", Json{{"name", "Bo"}}).is_object());
-    ASSERT_FALSE(first.run("file.new", Json{{"name", "Named"}}).contains("error"));
-    ASSERT_FALSE(first.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Named"}}).contains("error"));
-    const Json published = live_peers(first);
+    const Json published = published_as_bo(first, server, "Named");
     ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
     EXPECT_EQ(published.value("name", ""), "Bo");
     const Json bos = first.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the first Bo"}});
@@ -174,10 +180,7 @@ TEST(ServerRun, ANamelessGuestIsNamedAndItsCommentIsKept) {
     OwnServer server;
     ASSERT_TRUE(server.start());
     ScriptRunner first;
-    ASSERT_TRUE(first.run("pref.userName", Json{{"name", "Bo"}}).is_object());
-    ASSERT_FALSE(first.run("file.new", Json{{"name", "Nameless"}}).contains("error"));
-    ASSERT_FALSE(first.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Nameless"}}).contains("error"));
-    const Json published = live_peers(first);
+    const Json published = published_as_bo(first, server, "Nameless");
     ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
 
     ScriptRunner fresh;
