@@ -61,6 +61,9 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     EXPECT_EQ(info.operator_name, "Example Team");
     EXPECT_EQ(info.idle_secs, 2592000U);
     EXPECT_TRUE(c.trusted_proxies.empty());
+    EXPECT_EQ(c.max_unproven_per_address, kDefaultUnprovenPerAddress);
+    EXPECT_EQ(server_read_config("max_unproven_per_address = 0\n", c).error(),
+              "line 1: max_unproven_per_address must be a number from 1 to 1048576");
 
     ASSERT_TRUE(server_read_config("trusted_proxies = 127.0.0.1, ::1 ::ffff:10.0.0.2\n", c));
     EXPECT_EQ(c.trusted_proxies, (std::vector<IpAddress>{*parse_ip_address("127.0.0.1"), *parse_ip_address("::1"),

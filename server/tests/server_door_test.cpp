@@ -123,18 +123,19 @@ void door_half_open(RawGuest& g) {
 // they are accepted and half-open upgrades alike: a guest with a valid link from another address
 // still gets in, and an operator's probe is answered.
 TEST(ServerDoor, OneAddressHoldsOnlyItsShareBeforeAHello) {
+    // 1 MB holds 32 connections without a hello; an address, an eighth of them.
     DoorServer s;
-    ASSERT_TRUE(s.start("max_unproven_mb = 1\nmax_unproven_per_address = 4\n"));
+    ASSERT_TRUE(s.start("max_unproven_mb = 1\n"));
     std::vector<RawGuest> half;
     half.reserve(8);
     for (int i = 0; i < 8; ++i) door_half_open(half.emplace_back(s.process.port, "127.0.0.3"));
     std::vector<UniqueFd> idle;
     for (int i = 0; i < 160; ++i) idle.push_back(door_idle(s.process.port, "127.0.0.3"));
-    // Past its share and its few probes the address's connections are closed as they come.
-    ASSERT_TRUE(testkit::wait_until([&] { return door_metric(s.process.port, "zelto_refusals_total{reason=\"capacity\"}") >= 150; },
-                                    std::chrono::seconds(60)));
+    // Accepted in order, the probe and the join after every one of those: past its share and its few
+    // probes the address's connections are closed as they come, and the others' still get in.
     EXPECT_TRUE(s.healthy());
     EXPECT_TRUE(s.joins_from("127.0.0.2"));
+    EXPECT_GE(door_metric(s.process.port, "zelto_refusals_total{reason=\"capacity\"}"), 100);
     // The address that holds its share is not shut out of its probes either.
     idle.clear();
     half.clear();

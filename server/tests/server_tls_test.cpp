@@ -1,10 +1,14 @@
 // The server over wss://, with a certificate the test made and the app's link trusting its root.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "link_test_support.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "server_process.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
@@ -117,6 +121,33 @@ TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
     const std::string conf = other.path + "/admin.conf";
     std::ofstream(conf) << fmt::format("port = {}\ndata = {}\n", plain_server->port, other_data);
     EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+}
+
+// Connections that never send their ClientHello hold a place among those without a hello from the
+// moment they are accepted, and one address holds only its share: a publish from another gets in.
+TEST(ServerTls, SilentConnectionsFromOneAddressKeepNoOneElseOut) {
+    // 1 MB holds 32 connections without a hello; an address, an eighth of them.
+    Wss wss("max_unproven_mb = 1\n");
+    ASSERT_TRUE(wss.up());
+    std::vector<UniqueFd> silent;
+    for (int i = 0; i < 48; ++i) {
+        UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.3", &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(wss.server->port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        ASSERT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        silent.push_back(std::move(fd));
+    }
+    link_test::Polled events;
+    NetLink owner(events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(wss.publish(owner, 1, "Kept open", "Kept open"));
+    ASSERT_TRUE(events.until(owner, tls_settled(1)));
+    EXPECT_FALSE(tls_failure(events.seen, 1)) << *tls_failure(events.seen, 1);
 }
 
 TEST(ServerTls, PublishShareAndJoinOverWss) {
