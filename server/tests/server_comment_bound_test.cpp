@@ -43,6 +43,7 @@ TEST(ServerCommentBound, ACommentPastTheBoundIsRefusedToItsWriter) {
     ASSERT_TRUE(ann.link.join(1, link, "Ann"));
     ASSERT_TRUE(ann.settled(1));
     ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_TRUE(ann.until([&](const test::AppSeen&) { return ann.welcome(1) != nullptr; }));
     const std::uint64_t base = ann.welcome(1)->seq;
     const std::uint64_t ids = std::uint64_t{ann.welcome(1)->client_id} << 32;
     ann.link.send(1, ClientChanges{{comment_put(doc, ids + 1, "Ann")}, base, 1});
@@ -57,7 +58,7 @@ TEST(ServerCommentBound, ACommentPastTheBoundIsRefusedToItsWriter) {
     test::ServerTestApp bo;
     ASSERT_TRUE(bo.link.join(1, link, "Bo"));
     ASSERT_TRUE(bo.settled(1));
-    ASSERT_NE(bo.welcome(1), nullptr);
+    ASSERT_TRUE(bo.until([&](const test::AppSeen&) { return bo.welcome(1) != nullptr; }));
     const auto* snapshot = std::get_if<SnapshotCatchUp>(&bo.welcome(1)->catch_up);
     ASSERT_NE(snapshot, nullptr);
     std::size_t threads = 0;
