@@ -185,6 +185,8 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     Hello h = hello;
     h.token = hub_->token;
     h.name = hub_clean_name(h.name);
+    // Named as the app's hub names it: a comment it writes is under a name its person holds.
+    if (h.name.empty()) h.name = hub_guest_name(*hub_, h);
     const std::uint32_t before = hub_->next_client;
     Admission a = collab_hub_admit(*hub_, h, access, false);
     if (auto* newer = std::get_if<Superseded>(&a)) {

@@ -113,6 +113,11 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(1U << 20);
         if (!n) return std::unexpected(n.error());
         c.max_unproven_mb = *n;
+    } else if (key == "max_unproven_per_address") {
+        auto n = number(1U << 20);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return std::unexpected(std::string("max_unproven_per_address must be a number from 1 to 1048576"));
+        c.max_unproven_per_address = *n;
     } else if (key == "threads") {
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());

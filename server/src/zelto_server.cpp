@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
@@ -12,7 +13,9 @@
 
 #include "heap_hand_back.hpp"
 #include "net/server_conn.hpp"
+#include "net/server_descriptors.hpp"
 #include "net/server_http.hpp"
+#include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -32,7 +35,7 @@ SharedBytes srv_frame(const ServerMessage& m) {
 
 ServerImpl::Impl(ServerConfig c, std::unique_ptr<ServerStore> s, std::string k, ServerLog l)
     : config(std::move(c)), store(std::move(s)), key(std::move(k)), log(std::move(l)), committer(*store), acceptor(io),
-      sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM) {}
+      sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM), accept_timer(io) {}
 
 bool ServerImpl::resolve_allowed(const std::string& ip) {
     const auto now = std::chrono::steady_clock::now();
@@ -76,16 +79,28 @@ StoreTeller ServerImpl::teller(std::string context) {
 bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }
 
 void ServerImpl::accept() {
-    acceptor.async_accept(boost::asio::make_strand(io), [self = shared_from_this()](boost::system::error_code ec, boost::asio::ip::tcp::socket s) {
-        if (ec) {
-            if (!self->stopping && ec != boost::asio::error::operation_aborted) self->accept();
+    // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
+    // over in the other form lets its strand go twice.
+    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(boost::asio::make_strand(io));
+    acceptor.async_accept(*socket, [self = shared_from_this(), socket](boost::system::error_code ec) {
+        if (self->stopping || ec == boost::asio::error::operation_aborted) return;
+        if (accept_starved(ec)) {
+            // Out of descriptors or memory: a moment's wait, not a spin; the backlog holds who comes meanwhile.
+            // Said at the first and then once a minute of them.
+            if (self->metrics.accept_pauses++ % 600 == 0) self->say(fmt::format("new connections wait: {}", std::strerror(ec.value())));
+            self->accept_timer.expires_after(kAcceptPause);
+            self->accept_timer.async_wait([self](boost::system::error_code e) {
+                if (!e && !self->stopping) self->accept();
+            });
             return;
         }
-        // A session's frames are small and go out one after another: unbatched, none waits for the
-        // peer's delayed acknowledgement of the one before.
-        boost::system::error_code ignored;
-        s.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-        srv_http_start(self, std::move(s));
+        if (!ec) {
+            // A session's frames are small and go out one after another: unbatched, none waits for the
+            // peer's delayed acknowledgement of the one before.
+            boost::system::error_code ignored;
+            socket->set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+            srv_http_start(self, std::move(*socket));
+        }
         self->accept();
     });
 }
@@ -238,6 +253,10 @@ std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     if (!ec) a.bind(at, ec);
     if (!ec) a.listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec) return std::unexpected(fmt::format("can't listen on {}:{}: {}", impl_->config.bind, impl_->config.port, ec.message()));
+    const SrvDescriptors fds = srv_raise_descriptors();
+    impl_->max_connections = fds.connections;
+    impl_->descriptors = {fds.connections < kMaxConnections ? ServerLogLevel::warning : ServerLogLevel::info,
+                          srv_descriptors_line(fds)};
     return a.local_endpoint().port();
 }
 
@@ -245,6 +264,8 @@ void ZeltoServer::run() {
     impl_->signals.async_wait([weak = std::weak_ptr<Impl>(impl_), this](boost::system::error_code ec, int) {
         if (!ec && weak.lock()) stop();
     });
+    // Said once the listening line is out, which a supervisor reads first.
+    if (!impl_->descriptors.second.empty()) impl_->tell(impl_->descriptors.first, impl_->descriptors.second);
     impl_->accept();
     impl_->sweep();
     impl_->sample_rates();
@@ -275,6 +296,7 @@ void ZeltoServer::stop() {
     boost::asio::post(impl->io, [impl]() {
         boost::system::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->accept_timer.cancel();
         impl->sweep_timer.cancel();
         impl->rate_timer.cancel();
         if (impl->lease_timer) boost::asio::post(impl->lease_timer->get_executor(), [impl]() { impl->lease_timer->cancel(); });

@@ -1,10 +1,14 @@
 // The server over wss://, with a certificate the test made and the app's link trusting its root.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "link_test_support.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "server_process.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
@@ -84,6 +88,70 @@ struct Wss {
         return link.publish(session, o).has_value();
     }
 };
+
+// The operator's command line reads the server's own configuration for its address and data folder,
+// and a plain ws:// address that meets TLS is told to use wss://.
+TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
+    test::TempDir dir;
+    ::zelto::test::TestPki pki;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    const std::string cert_file = dir.path + "/cert.pem";
+    const std::string key_file = dir.path + "/key.pem";
+    std::ofstream(cert_file) << ::zelto::test::cert_pem(pki.loopback);
+    std::ofstream(key_file) << ::zelto::test::key_pem(pki.loopback);
+    ::chmod(key_file.c_str(), 0600);
+    auto server = test::start_configured(data, "", {"--tls-cert", cert_file, "--tls-key", key_file});
+    ASSERT_TRUE(server && server->secure);
+    const auto admin_says = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "admin");
+        auto run = test::ServerRun::spawn(args, {}, true);
+        std::string out;
+        if (!run) return out;
+        while (auto l = run->line()) out += *l + "\n";
+        return out;
+    };
+    const std::string plain = fmt::format("ws://127.0.0.1:{}/", server->port);
+    const std::string told = admin_says({"--server", plain, "--data", data, "files"});
+    EXPECT_NE(told.find(fmt::format("use wss://127.0.0.1:{}/", server->port)), std::string::npos) << told;
+
+    // A plain server's config: admin asks the port and data folder it names, where nothing else runs.
+    test::TempDir other;
+    const std::string other_data = other.path + "/data";
+    ASSERT_TRUE(test::server_key_of(other_data));
+    auto plain_server = test::start_configured(other_data, "");
+    ASSERT_TRUE(plain_server);
+    const std::string conf = other.path + "/admin.conf";
+    std::ofstream(conf) << fmt::format("port = {}\ndata = {}\n", plain_server->port, other_data);
+    EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+}
+
+// Connections that never send their ClientHello hold a place among those without a hello from the
+// moment they are accepted, and one address holds only its share: a publish from another gets in.
+TEST(ServerTls, SilentConnectionsFromOneAddressKeepNoOneElseOut) {
+    // 1 MB holds 32 connections without a hello; an address, an eighth of them.
+    Wss wss("max_unproven_mb = 1\n");
+    ASSERT_TRUE(wss.up());
+    std::vector<UniqueFd> silent;
+    for (int i = 0; i < 48; ++i) {
+        UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.3", &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(wss.server->port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        ASSERT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        silent.push_back(std::move(fd));
+    }
+    link_test::Polled events;
+    NetLink owner(events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(wss.publish(owner, 1, "Kept open", "Kept open"));
+    ASSERT_TRUE(events.until(owner, tls_settled(1)));
+    EXPECT_FALSE(tls_failure(events.seen, 1)) << *tls_failure(events.seen, 1);
+}
 
 TEST(ServerTls, PublishShareAndJoinOverWss) {
     Wss wss;

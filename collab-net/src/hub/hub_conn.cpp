@@ -149,7 +149,8 @@ void HubConn::start(const net::HttpRequest& req) {
     socket_->set_read_limit(limits.max_hello_bytes);
 
     net::WsAcceptSetup setup;
-    setup.message_max = 0;
+    // A frame whose head announces more than the limit is closed at once with 1009, not waited for.
+    setup.message_max = limits.max_hello_bytes;
     // The upgrade's answer has the linger too: the library's close waits as long as its handshake.
     setup.handshake_timeout = limits.close_linger;
     setup.idle_timeout = std::chrono::milliseconds(0);
@@ -252,6 +253,7 @@ void HubConn::on_opening(Read r) {
     handed_over_ = true;
     opening_ = opening;
     socket_->set_read_limit(opening->message_limit);
+    socket_->set_message_max(opening->message_limit);
     messages_ = RateBucket{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
     signals_ = RateBucket{limits.signal_rate, limits.signal_burst, limits.signal_burst, NetClock::now()};
     watch_silence();

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kSrvTextFrame = "text messages aren't wire messages";
 constexpr std::string_view kSrvStalled = "the connection fell too far behind";
+constexpr std::string_view kSrvTooManyMessages = "too many messages";
 
 // A close reason fits a control frame: at most 123 bytes, cut at a character boundary.
 std::string srv_close_reason(std::string_view text) {
@@ -144,6 +145,12 @@ void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
         return hello_taken();
     }
     if (kind_ == Kind::done) return;
+    // A wire ping costs what a control frame does, on every kind of connection: a flood of them is cut.
+    if (std::holds_alternative<Ping>(m) && !frames_.take(NetClock::now())) {
+        if (!flooded_) srv_->say(fmt::format("connection {} sends too many pings; disconnecting it", no_));
+        flooded_ = true;
+        return refuse_close(kSrvTooManyMessages, SrvCloseCode::policy_error, SrvRefusal::rate);
+    }
     // A member's messages are the session's to answer, each with its own sentence.
     if (conn_kind_ == ConnKind::live) return to_session(std::move(m));
     if (!wire_allowed_on(conn_kind_, m)) return refuse_close(srv_only_requests(conn_kind_), SrvCloseCode::policy_error);

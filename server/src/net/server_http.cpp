@@ -16,6 +16,7 @@
 #include "zelto/net/http_entry.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/collab/identity.hpp"
+#include "zelto/collab_net/hub/address_limits.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 
@@ -93,7 +94,7 @@ std::string srv_http_client_address(const ServerImpl& srv, const std::optional<b
 
 // A place for one more connection, counted; false when the server is full (said and counted).
 bool srv_http_admit(ServerImpl& srv) {
-    if (srv.metrics.connections.load() >= kMaxConnections) {
+    if (srv.metrics.connections.load() >= srv.max_connections) {
         srv.metrics.refuse(SrvRefusal::capacity);
         srv.say(std::string(kSrvTooManyConnections));
         return false;
@@ -102,15 +103,43 @@ bool srv_http_admit(ServerImpl& srv) {
     return true;
 }
 
-// The share of a new connection before its hello, or with the budget spent a probe's (`probe`); nothing
-// when both are spent (counted).
-std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
+// The connections one address may hold before its hello: its count, and no more than an eighth of the budget.
+std::uint64_t srv_unproven_per_address(const ServerImpl& srv) {
+    const std::uint64_t eighth = (srv.config.max_unproven_mb << 20) / 8 / (kMaxUpgradeBytes + kMaxHelloBytes);
+    return std::max<std::uint64_t>(1, std::min(srv.config.max_unproven_per_address, eighth));
+}
+
+// The address a peer's limits are counted under, canonical; nothing for a trusted proxy, whose clients are
+// counted by the address it forwards once their request is read.
+std::optional<IpAddress> srv_peer_address(const ServerImpl& srv, const boost::asio::ip::tcp::socket& socket) {
+    boost::system::error_code ec;
+    const auto from = socket.remote_endpoint(ec);
+    if (ec) return std::nullopt;
+    auto at = parse_ip_address(from.address().to_string());
+    if (!at) return std::nullopt;
+    const IpAddress seen = ip_canonical(*at);
+    if (std::ranges::find(srv.config.trusted_proxies, seen) != srv.config.trusted_proxies.end()) return std::nullopt;
+    return seen;
+}
+
+// The share of a new connection before its hello, or with its address's share or the budget spent a
+// probe's (`probe`); nothing when both are spent (counted). Nothing one address holds takes another's.
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, const std::optional<IpAddress>& ip, bool& probe) {
     probe = false;
-    if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes))
-        return share;
+    std::optional<ConnSlot> slot;
+    if (ip) slot = unproven_admit(srv.unproven_addresses, *ip, srv_unproven_per_address(srv));
+    if (slot || !ip)
+        if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes)) {
+            if (slot) share->hold(std::move(*slot));
+            return share;
+        }
     probe = true;
-    auto share = SrvUnproven::take(srv.probe_bytes, kMaxProbes * kMaxProbeBytes, kMaxProbeBytes);
-    if (!share) srv.metrics.refuse(SrvRefusal::capacity);
+    slot.reset();
+    if (ip) slot = unproven_admit(srv.probe_addresses, *ip, kMaxProbesPerAddress);
+    std::optional<SrvUnproven> share;
+    if (slot || !ip) share = SrvUnproven::take(srv.probe_bytes, kMaxProbes * kMaxProbeBytes, kMaxProbeBytes);
+    if (!share) return srv.metrics.refuse(SrvRefusal::capacity), std::nullopt;
+    if (slot) share->hold(std::move(*slot));
     return share;
 }
 
@@ -118,8 +147,8 @@ std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
 // and never upgraded.
 class SrvEntry final : public net::HttpEntry {
 public:
-    SrvEntry(std::shared_ptr<ServerImpl> srv, SrvUnproven unproven, bool probe)
-        : srv_(std::move(srv)), unproven_(std::move(unproven)), probe_(probe) {}
+    SrvEntry(std::shared_ptr<ServerImpl> srv, SrvUnproven unproven, bool probe, bool proxied)
+        : srv_(std::move(srv)), unproven_(std::move(unproven)), probe_(probe), proxied_(proxied) {}
 
     std::shared_ptr<net::HttpPage> page(const net::HttpRequest& req) override { return srv_http_page(*srv_, req); }
 
@@ -127,6 +156,13 @@ public:
                  const net::HttpRequest& req) override {
         if (probe_) return srv_->metrics.refuse(SrvRefusal::capacity);
         std::string ip = srv_http_client_address(*srv_, peer, req);
+        // A proxy's client takes its place among its own address's connections.
+        if (proxied_) {
+            const auto client = parse_ip_address(ip);
+            auto slot = client ? unproven_admit(srv_->unproven_addresses, *client, srv_unproven_per_address(*srv_)) : std::nullopt;
+            if (client && !slot) return srv_->metrics.refuse(SrvRefusal::capacity);
+            if (slot) unproven_.hold(std::move(*slot));
+        }
         if (!srv_http_admit(*srv_)) return;
         IdentityHere here = srv_http_identity_here(*srv_, *socket, peer);
         auto conn = std::make_shared<SrvConn>(srv_, std::move(socket), std::move(ip), std::move(unproven_));
@@ -142,20 +178,22 @@ private:
     std::shared_ptr<ServerImpl> srv_;
     SrvUnproven unproven_;
     bool probe_ = false;
+    bool proxied_ = false;
 };
 
 }  // namespace
 
 void srv_http_start(std::shared_ptr<ServerImpl> srv, boost::asio::ip::tcp::socket socket) {
     bool probe = false;
-    auto share = srv_http_unproven(*srv, probe);
+    const auto ip = srv_peer_address(*srv, socket);
+    auto share = srv_http_unproven(*srv, ip, probe);
     if (!share) return;
     net::HttpEntrySetup setup;
     setup.head_max = probe ? kMaxProbeBytes : kMaxUpgradeBytes;
     setup.timeout = kHelloTimeout;
     setup.pieces = net::WsPieces{kReadPieceBytes, kSmallPieceBytes};
     boost::asio::ssl::context* tls = srv->tls ? &*srv->tls : nullptr;
-    net::http_entry_start(std::make_unique<SrvEntry>(srv, std::move(*share), probe), std::move(socket), tls, setup);
+    net::http_entry_start(std::make_unique<SrvEntry>(srv, std::move(*share), probe, !ip), std::move(socket), tls, setup);
 }
 
 }  // namespace zelto::server

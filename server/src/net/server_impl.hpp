@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "published_docs.hpp"
+#include "zelto/collab_net/hub_routines.hpp"
 #include "server_metrics.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_error.hpp"
@@ -112,6 +113,15 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::atomic<std::uint64_t> unproven_bytes{0};
     // Bytes set aside for probes read while that budget is spent.
     std::atomic<std::uint64_t> probe_bytes{0};
+    // Each address's connections among those and among the probes.
+    std::shared_ptr<ConnTable> unproven_addresses = std::make_shared<ConnTable>();
+    std::shared_ptr<ConnTable> probe_addresses = std::make_shared<ConnTable>();
+    // The connections the descriptors allow, at most kMaxConnections (set at listening).
+    std::uint64_t max_connections = kMaxConnections;
+    // What listening made of the descriptor limit, logged when the server runs.
+    std::pair<ServerLogLevel, std::string> descriptors{ServerLogLevel::info, {}};
+    // The accept loop waits on it while the process is out of descriptors or memory.
+    boost::asio::steady_timer accept_timer;
     std::atomic<bool> stopping{false};
     // When the lease connection last answered (steady clock), and whether its last check failed.
     std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};

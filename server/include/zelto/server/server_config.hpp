@@ -42,6 +42,8 @@ struct ServerConfig {
     ServerLogLevel log_level = ServerLogLevel::info;
     // What connections that haven't said their hello may hold together, in megabytes.
     std::uint64_t max_unproven_mb = kDefaultUnprovenMb;
+    // What one address (an IPv4 address, an IPv6 /48) may hold of it: connections, and at most an eighth of its bytes.
+    std::uint64_t max_unproven_per_address = kDefaultUnprovenPerAddress;
     unsigned threads = 0;  // 0: one per core
     // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
     // from any other peer the header is ignored. None by default.

@@ -27,6 +27,11 @@ inline constexpr std::uint64_t kMaxMessageBytes = kServerNet.max_message_bytes;
 inline constexpr std::uint64_t kMaxUpgradeBytes = kServerNet.max_request_head_bytes;
 inline constexpr std::uint64_t kMaxHelloBytes = kServerNet.max_hello_bytes;
 inline constexpr std::uint64_t kDefaultUnprovenMb = kServerNet.read_budget_total >> 20;
+// One address holds at most this many of them, and at most an eighth of the budget's bytes, so no address
+// fills it for everyone else; more than the hub's few, as many people may come from behind one address.
+inline constexpr std::uint64_t kDefaultUnprovenPerAddress = 16;
+// Past its share an address may still send this many probes at once, beside everyone else's.
+inline constexpr std::uint64_t kMaxProbesPerAddress = 4;
 // With that budget spent, a few requests of a probe's size are still read, so an operator's probe of
 // /healthz or /metrics is answered.
 inline constexpr std::uint64_t kMaxProbeBytes = kServerNet.max_probe_bytes;

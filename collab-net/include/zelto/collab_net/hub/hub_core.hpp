@@ -34,6 +34,9 @@ std::string_view hub_palette_color(std::size_t i);
 std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers);
 // Trimmed, controls stripped, at most 64 characters; empty when nothing is left.
 std::string hub_clean_name(std::string_view name);
+// The name of a guest that asked for none: the "Guest N" its person was given before (a rejoin), else
+// the first one nobody holds.
+std::string hub_guest_name(const HubDoc& hub, const Hello& hello);
 // Non-finite cursors and empty or non-finite viewports removed, the selection cut to 10,000 ids.
 PeerPresence hub_clean_presence(PeerPresence p);
 // Edit access, or the refusal "this invite is for another file or an earlier session" / "wrong session
@@ -175,7 +178,6 @@ private:
     std::vector<Queued> outbox_;
     // The frames of the accepted batches among `items` (none for the rest), written to the journal.
     std::vector<SharedFrame> journal_batches(const std::vector<Queued>& items);
-    std::uint64_t guest_counter_ = 0;
     HubCounters counters_;
     std::shared_ptr<HostJournal> journal_;
     std::string journal_failure_;
