@@ -70,6 +70,8 @@ bool paste_is_own(const UiState& ui, const std::optional<std::string>& text) {
 PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, const std::optional<HostClipboardImage>& image) {
     const UiState& ui = wf.app;
     if (auto pasted = paste_image(wf, image)) return std::move(*pasted);
+    // SVG markup offered only as an image goes the way SVG text does.
+    if ((!text || trim(*text).empty()) && image && !image->svg.empty()) text = image->svg;
     // No text, or layers copied in a run whose marker was lost.
     if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return kEnginePaste;
     // A comment link, SVG markup or plain text.
