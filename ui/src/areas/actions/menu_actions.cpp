@@ -174,10 +174,9 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "file.close") {
         const DocTab* tab = wf.tab();
         if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
-            const std::string save = format_shortcut(engine_action_shortcut("file.save", words), words);
-            const std::string alt = format_shortcut(std::string_view("Alt"), words);
-            set_status(ui, ui_tr_fmt("Unsaved changes: save first ({save}), or close the tab with {alt}-click to discard",
-                                     {{"save", save}, {"alt", alt}}));
+            // Asked as closing the window asks: Save, Close without saving, or Cancel.
+            wf.win.dialogs.unsaved_prompt_open = true;
+            wf.win.dialogs.unsaved_prompt_tab = tab->id;
             return;
         }
         shell_run_command(wf, "file.close", Json::object());

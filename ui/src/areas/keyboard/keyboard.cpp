@@ -194,6 +194,22 @@ void popup_keys_pass(WindowFrame wf, UiContext& ctx) {
             return;
 }
 
+// A chord pressed while the main menu is open closes the menu and runs its action, as the menu's row
+// would: Ctrl+, opens the preferences from an open menu too.
+void main_menu_chord_pass(WindowFrame wf, UiContext& ctx) {
+    if (!wf.win.menus.main_menu_open) return;
+    const std::vector<UiEvent> events = ctx.current().events;
+    for (const UiEvent& e : events) {
+        if (e.kind != UiEventKind::key || !is_press(e) || e.repeat || !(command_held(e.mods) || e.mods.ctrl)) continue;
+        const AppAction* a =
+            engine_action_for_key(ui_shortcut_style() == ShortcutStyle::word, false, e.key, key_chord_mods(e));
+        if (!a) continue;
+        wf.win.menus.main_menu_open = false;
+        canvas_menu_action(wf, a->id);
+        return;
+    }
+}
+
 }  // namespace
 
 PressedMods key_chord_mods(const UiEvent& e) {
@@ -249,6 +265,7 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
     if (dialog_keys_held(ctx)) return;
     if (popup_holds_keys(wf, ctx)) {
         popup_keys_pass(wf, ctx);
+        main_menu_chord_pass(wf, ctx);
         return;
     }
     const UiId focused = ui_focused_widget(ctx);
