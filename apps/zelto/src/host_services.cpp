@@ -35,6 +35,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/render/svg_import.hpp"
 
 extern char** environ;
 
@@ -355,9 +356,15 @@ public:
     }
     std::optional<ClipboardImage> clipboard_image() override {
         if (!p_.run) return std::nullopt;
-        if (auto png = clipboard_bytes("image/png")) return clipboard_picture(*png);
+        // A clipboard tool that owns the selection may answer any type with what it holds: the bytes
+        // say what they are.
+        if (auto png = clipboard_bytes("image/png")) {
+            if (auto picture = clipboard_picture(*png)) return picture;
+            if (svg_is_svg_text(*png)) return ClipboardImage{0, 0, {}, std::move(*png)};
+        }
         // Other design tools and browsers offer vector art as SVG markup.
-        if (auto svg = clipboard_bytes("image/svg+xml"); svg && !svg->empty()) return ClipboardImage{0, 0, {}, std::move(*svg)};
+        if (auto svg = clipboard_bytes("image/svg+xml"); svg && svg_is_svg_text(*svg))
+            return ClipboardImage{0, 0, {}, std::move(*svg)};
         return std::nullopt;
     }
     void open_url(const std::string& url) override { open_url_then(url, {}); }

@@ -107,6 +107,8 @@ TEST(HostServices, ClipboardImageThroughTheDesktopTool) {
                           Case{{{"image/png", pam}}, 2, ""},
                           Case{{{"image/png", pam.substr(0, pam.size() - 1)}}, 0, ""},
                           Case{{{"image/svg+xml", svg}}, 0, svg},
+                          // A clipboard tool that answers every type with its one text.
+                          Case{{{"image/png", svg}, {"image/svg+xml", svg}}, 0, svg},
                           Case{{}, 0, ""}}) {
         FakePlatform fp;
         Platform p = fp.make();

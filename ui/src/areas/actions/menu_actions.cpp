@@ -15,6 +15,7 @@
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "actions/export.hpp"
+#include "actions/node_link.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -228,7 +229,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
             set_status(ui, std::string(ui_tr_text("Select a layer to copy a link to it")));
             return;
         }
-        to_clipboard(ui, fmt::format("zelto://node/{}", ids.front()));
+        to_clipboard(ui, node_link(ids.front()));
         set_status(ui, std::string(ui_tr_text("Link copied")));
         return;
     }

@@ -2,6 +2,8 @@
 // size claims, and SVG and text reach the importers, which check them.
 #include "actions/paste.hpp"
 
+#include "actions/node_link.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -78,6 +80,8 @@ PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, co
     const std::string_view trimmed = trim(*text);
     if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
         return {"comment.open", Json{{"link", std::string(trimmed)}}};
+    // A link to a layer selects it and brings it into view.
+    if (const auto node = node_link_parse(trimmed)) return {"select.set", Json{{"ids", Json::array({*node})}}};
     const auto [cx, cy] = view_middle(wf);
     Json args = Json::object();
     args["x"] = finite_or_null(cx);

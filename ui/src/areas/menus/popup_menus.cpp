@@ -265,10 +265,8 @@ void show_popup_menus(WindowFrame wf, UiContext& ctx) {
             close = close || !hovered;
         } else if (escape && !keys.main_open.empty()) {
             // Escape closes the open submenu first, then the menu.
-            (void)ui_consume_escape(ctx, ctx.current_window());
             keys.main_escaped = std::exchange(keys.main_open, std::string());
         } else if (escape) {
-            (void)ui_consume_escape(ctx, ctx.current_window());
             close = true;
         }
         if (close) {
