@@ -15,7 +15,8 @@ TEST_F(StyleCreateKeys, TheCanvasKeepsItsShortcutsAfterATextStyleIsCreated) {
     app().execute("select.set", Json{{"ids", {text}}});
     settle();
     ASSERT_TRUE(input_->focus("Zelto"));
-    app().call("ui.set", Json{{"stylePicker", "text"}});
+    // The Typography section's styles button, clicked.
+    press(widget_from(Role::PushButton, "Text styles", canvas_.x1));
     inspect_until([](const Json& i) { return i.value("stylePicker", Json()) == "text"; });
     press(widget(Role::PushButton, "Create style from the selected text"));
     inspect_until([](const Json& i) { return !i.value("stylePickerEdit", Json()).is_null(); });
