@@ -1,5 +1,7 @@
 #include "zelto/ui/actions/runner.hpp"
 
+#include "actions/refusal_text.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -157,7 +159,8 @@ void shell_cancel_pending(UiState& ui, std::string_view id) {
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error) {
     std::string text = cmd_error_fmt(error);
     ui.host->log_warning("zelto_ui", fmt::format("{}: {}", id, text));
-    set_status(ui, text);
+    // A person reads "\"Paste\" is not available right now: the clipboard is empty", not the command's id.
+    set_status(ui, error.kind == CmdError::Kind::Unavailable ? menu_refusal_text(id, error) : text);
     ui.last_error = std::move(text);
 }
 

@@ -232,6 +232,8 @@ CodePropValues dev_code_prop_defaults(const ComponentCodeModel& model) {
 Json dev_code_props_json(const ComponentCodeModel& model, const CodePropValues* values) {
     Json arr = Json::array();
     for (const PropCodeModel& p : model.props) {
+        // The component's declared properties; its texts that stand in for missing ones are the code's own.
+        if (!p.text_layer.empty()) continue;
         Json o = Json::object();
         o["name"] = p.name;
         o["param"] = p.param;
