@@ -19,6 +19,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
@@ -263,6 +264,7 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
     // close it.
     if (wf.win.menus.palette_query) return;
     if (dialog_keys_held(ctx)) return;
+    ui_popup_forget_unshown(ctx);
     if (popup_holds_keys(wf, ctx)) {
         popup_keys_pass(wf, ctx);
         main_menu_chord_pass(wf, ctx);

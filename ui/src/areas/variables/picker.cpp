@@ -305,10 +305,13 @@ void variable_picker(WindowFrame wf, UiContext& ctx, VarPickerProtoChosen proto_
         if (clicked_open || focused == 0 || focused == ui_a11y_focus_get(ctx))
             ui_focus_request(ctx, search_id);
     }
-    ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
+    const UiResult searched = ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
     ui_a11y_text_input(ctx, search_id, field, ui_tr_text("Search"), search);
-    // Return in the search takes the first match.
-    if (ui_has_focus_id(ctx, search_id) && ui_enter_pressed(ctx))
+    // Return in the search takes the first match. The field's own frame is asked: the window's Enter
+    // may have been taken on the way, and the edit lets go of the keyboard on it.
+    const bool entered = ui_toolkit_key_fresh(ctx.imgui(), ImGuiKey_Enter) ||
+                         ui_toolkit_key_fresh(ctx.imgui(), ImGuiKey_KeyPadEnter) || ui_enter_pressed(ctx);
+    if ((searched.has_focus || searched.lost_focus || ui_has_focus_id(ctx, search_id)) && entered)
         for (const Group& g : groups)
             if (!choice && !g.variables.empty()) choice = VarChoice{g.variables.front()->id, *g.library_key};
     ImGui::Dummy(ImVec2(1, 4));

@@ -50,6 +50,21 @@ std::string slot_content(const Document& doc, NodeId frame_id, CodeLanguage lang
     return fmt::format("{{\n{}{}}}", text, unit_indent(lang, d + 1));
 }
 
+// How a layer filling its auto layout parent stretches in Compose: fillMax… across the parent's
+// direction, a weight along it; empty for a layer that keeps its size.
+std::string compose_stretch(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    const Node* parent = n && n->parent ? doc_node(doc, *n->parent) : nullptr;
+    if (!parent || !parent->layout() || n->child_layout().absolute) return {};
+    const bool vertical = parent->layout()->mode == LayoutMode::vertical;
+    const Sizing along = vertical ? n->child_layout().sizing_v : n->child_layout().sizing_h;
+    const Sizing across = vertical ? n->child_layout().sizing_h : n->child_layout().sizing_v;
+    std::string m;
+    if (across == Sizing::fill) m += vertical ? ".fillMaxWidth()" : ".fillMaxHeight()";
+    if (along == Sizing::fill) m += ".weight(1f)";
+    return m.empty() ? m : "Modifier" + m;
+}
+
 struct Arg {
     std::string value;
     std::string name;
@@ -216,6 +231,10 @@ std::optional<std::string> dev_instance_usage(const Document& doc, NodeId id, Co
         if (!joined.empty()) joined += ", ";
         joined += lang == CodeLanguage::swiftui ? fmt::format("{}: {}", a.name, a.value) : fmt::format("{} = {}", a.name, a.value);
     }
+    // An instance that fills its auto layout parent passes the stretch on.
+    if (lang == CodeLanguage::compose)
+        if (const std::string stretch = compose_stretch(doc, id); !stretch.empty())
+            joined += fmt::format("{}modifier = {}", joined.empty() ? "" : ", ", stretch);
     return fmt::format("{}{}({})\n", i, model->type_name, joined);
 }
 
@@ -264,6 +283,7 @@ std::string dev_code_component_declaration(const Document& doc, const ComponentC
         out += fmt::format("enum class {}{} {{ {} }}\n\n", model.type_name, p.enum_name, cases);
     }
     out += fmt::format("@Composable\nfun {}(", model.type_name);
+    if (model.props.empty()) out += "modifier: Modifier = Modifier";
     if (!model.props.empty()) {
         out += "\n";
         for (const PropCodeModel& p : model.props) {
@@ -280,6 +300,7 @@ std::string dev_code_component_declaration(const Document& doc, const ComponentC
                                          : dev_code_prop_literal(doc, model, p, p.default_value, CodeLanguage::compose);
             out += fmt::format("    {}: {} = {},\n", p.param, type, dflt);
         }
+        out += "    modifier: Modifier = Modifier,\n";
     }
     out += ") {\n";
     compose_variant_body(doc, model, out, usage_budget);

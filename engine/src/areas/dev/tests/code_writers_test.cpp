@@ -201,7 +201,7 @@ TEST_F(CodeWriters, LeptosEnumsAndSwiftAndComposeDeclarations) {
     EXPECT_EQ(compose.substr(0, compose.find(") {\n") + 4),
               "enum class ButtonSize { Small, Large }\n\nenum class ButtonState { Default, Hover }\n\n"
               "@Composable\nfun Button(\n    size: ButtonSize = ButtonSize.Small,\n    state: ButtonState = ButtonState.Default,\n"
-              "    label: String = \"OK\",\n) {\n");
+              "    label: String = \"OK\",\n    modifier: Modifier = Modifier,\n) {\n");
     const std::string swift = code(small, CodeLanguage::swiftui);
     EXPECT_EQ(swift.substr(0, swift.find("        switch")),
               "struct Button: View {\n    enum Size: String, CaseIterable {\n        case small = \"Small\"\n"
@@ -210,7 +210,8 @@ TEST_F(CodeWriters, LeptosEnumsAndSwiftAndComposeDeclarations) {
               "    var size: Size = .small\n    var state: State = .`default`\n    var label: String = \"OK\"\n\n"
               "    var body: some View {\n");
     const NodeId lone = component("Lone");
-    EXPECT_EQ(code(lone, CodeLanguage::compose).substr(0, 24), "@Composable\nfun Lone() {");
+    EXPECT_TRUE(code(lone, CodeLanguage::compose).starts_with("@Composable\nfun Lone(modifier: Modifier = Modifier) {\n"))
+        << code(lone, CodeLanguage::compose);
     EXPECT_EQ(code(lone, CodeLanguage::swiftui).substr(0, 45), "struct Lone: View {\n    var body: some View {");
 }
 
@@ -253,11 +254,14 @@ TEST_F(CodeWriters, InstancesPassTheirOwnTextsAndWrappersKeepTheirOwnClass) {
         EXPECT_NE(react.find(want), std::string::npos) << want << "\n" << react;
     for (const auto& [lang, want] : {std::pair{CodeLanguage::leptos, "<Button label=\"Sign in\" />"},
                                      std::pair{CodeLanguage::swiftui, "Button(label: \"Sign in\")"},
-                                     std::pair{CodeLanguage::compose, "Button(label = \"Sign in\")"}}) {
+                                     std::pair{CodeLanguage::compose, "Button(label = \"Sign in\", modifier = Modifier.fillMaxWidth())"}}) {
         const std::string out = code(screen, lang);
         EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
         EXPECT_NE(out.find("\"Password\""), std::string::npos) << out;
     }
+    // Compose components take the caller's modifier first, so the stretched button fills the column.
+    EXPECT_NE(code(button, CodeLanguage::compose).find("modifier = modifier.size(100.dp, 40.dp)"), std::string::npos)
+        << code(button, CodeLanguage::compose);
     // The stretched button's wrapper has its own class; the component's class keeps its padding alone.
     EXPECT_NE(react.find("<div className=\"button-place\">"), std::string::npos) << react;
     EXPECT_EQ(react.find("<div className=\"button\">"), std::string::npos) << react;
