@@ -83,9 +83,9 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
          [](const WindowUi& w) { return !w.present.preview; }},
         {"comment.new", [](WindowUi& w) { w.comments->open_thread = 4; w.comments->draft = "x"; },
          [](const WindowUi& w) {
-             // A new comment starts empty: a draft closed unposted is gone.
+             // The text of a draft closed unposted is where the new one starts.
              return !w.comments->open_thread && w.comments->new_comment == std::pair{0.0, 0.0} &&
-                    w.comments->draft.empty();
+                    w.comments->draft == "x";
          }},
     };
     for (const Case& c : cases) {

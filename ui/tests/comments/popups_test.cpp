@@ -93,15 +93,14 @@ TEST_F(CommentDraft, OpenAndCloseKeepOrEmptyTheReply) {
     EXPECT_EQ(comments().reply_draft, "half");
     ui_comment_thread_open(comments(), b);
     EXPECT_TRUE(comments().reply_draft.empty());
-    // Opening a thread closes a draft being written and drops its text: kept, it would come back in
-    // front of whatever the next comment says.
+    // Opening a thread closes a draft being written and keeps its text for the next one.
     start_comment_draft(comments(), 1, 2);
     comments().draft = "text";
     ui_comment_thread_open(comments(), a);
     EXPECT_FALSE(comments().new_comment);
-    EXPECT_TRUE(comments().draft.empty());
+    EXPECT_EQ(comments().draft, "text");
     start_comment_draft(comments(), 3, 4);
-    EXPECT_TRUE(comments().draft.empty());
+    EXPECT_EQ(comments().draft, "text");
 }
 
 using CommentRead = CommentFixture;

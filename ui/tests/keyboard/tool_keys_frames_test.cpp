@@ -86,7 +86,6 @@ TEST_F(ToolKeys, CommentToolEnterStartsADraftAndEscapeLeavesTheTool) {
     EXPECT_EQ(tool(), tool_kind::Comment);
     escape_key();
     EXPECT_FALSE(cs.new_comment);
-    EXPECT_TRUE(cs.draft.empty()) << "the dropped draft would come back in front of the next comment";
     escape_key();
     EXPECT_EQ(tool(), tool_kind::Move);
 

@@ -12,9 +12,7 @@ void ui_comment_thread_open(CommentsUi& c, std::uint64_t id) {
     if (c.reply_thread != id) c.reply_draft.clear();
     c.reply_thread = id;
     c.open_thread = id;
-    // A new comment's draft goes with its box: left, it would come back in front of the next one's text.
     c.new_comment.reset();
-    c.draft.clear();
     c.edit.reset();
     c.mention = MentionState{};
     c.mentions_showing = false;
@@ -27,7 +25,6 @@ void ui_comment_thread_close(CommentsUi& c) {
     c.delete_asked.reset();
     c.reply_focused.reset();
     c.new_comment.reset();
-    c.draft.clear();
     c.edit.reset();
     c.mention = MentionState{};
     c.mentions_showing = false;
