@@ -521,7 +521,7 @@ std::optional<ClipboardImage> clipboard_image_checked(std::uint64_t width, std::
     if (width < 1 || height < 1 || width > 0xFFFFFFFFull || height > 0xFFFFFFFFull) return std::nullopt;
     if (width > 100'000'000ull / height) return std::nullopt;
     if (bytes.size() != width * height * 4) return std::nullopt;
-    return ClipboardImage{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(bytes)};
+    return ClipboardImage{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(bytes), {}};
 }
 
 bool url_allowed(std::string_view url) {

@@ -20,7 +20,7 @@ namespace {
 using test::KeysFixture;
 
 HostClipboardImage image_of(std::uint32_t w, std::uint32_t h, std::size_t bytes) {
-    return {w, h, std::vector<std::uint8_t>(bytes, 200)};
+    return {w, h, std::vector<std::uint8_t>(bytes, 200), {}};
 }
 
 TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {

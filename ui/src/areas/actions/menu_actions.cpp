@@ -126,7 +126,6 @@ std::optional<std::string> layers_svg_text(const Document& doc, const std::vecto
 
 void canvas_menu_action(WindowFrame wf, std::string_view id) {
     UiState& ui = wf.app;
-    const bool words = ui_shortcut_style() == ShortcutStyle::word;
     if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(wf, id);
     if (id == "edit.paste") return canvas_paste(wf, std::nullopt);
     if (id == "file.open") return shell_open_dialog(wf);
