@@ -397,7 +397,7 @@ TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsThePng) {
     ASSERT_TRUE(decoded.has_value()) << "the PNG does not decode";
     ASSERT_EQ(decoded->pixmap.width, 400u);
     ASSERT_EQ(decoded->pixmap.height, 200u);
-    for (const auto [x, y] : {std::pair{0u, 0u}, std::pair{200u, 100u}, std::pair{399u, 199u}}) {
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{200u, 100u}, std::pair{399u, 199u}}) {
         const std::uint8_t* px = decoded->pixmap.pixel(x, y);
         EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{0xFF, 0, 0, 0xFF})) << x << "," << y;
     }
