@@ -113,26 +113,38 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
         return removed;
     }
     for (const std::string& id : *idle) {
-        // Under the files' lock nobody here opens it meanwhile; under its lease no other process does.
-        std::lock_guard lock(files_mutex);
-        if (files.contains(id)) continue;
-        if (leases) {
-            auto held = leases->claim(id);
-            if (!held) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, held.error()));
-            if (!held || !*held) continue;
+        // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to
+        // go); under its lease no other process does. Nothing below waits with the lock held: the
+        // network threads take it, and the claim and the store may take seconds.
+        {
+            std::lock_guard lock(files_mutex);
+            if (files.contains(id) || opening.contains(id) || !sweeping.insert(id).second) continue;
         }
-        // Opened since the list was read, by this process or another: not idle any more.
-        auto f = store->file(id);
-        StoreResult<bool> gone = false;
-        if (!f)
-            gone = std::unexpected(f.error());
-        else if (*f && (*f)->opened + (*f)->idle_secs <= now)
-            gone = store->remove_file(id);
-        if (leases) leases->release(id);
-        if (!gone)
-            say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
-        else if (*gone)
-            removed.push_back(id);
+        bool held = true;
+        if (leases) {
+            auto claimed = leases->claim(id);
+            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error()));
+            held = claimed && *claimed;
+        }
+        if (held) {
+            // Opened since the list was read, by this process or another: not idle any more.
+            auto f = store->file(id);
+            StoreResult<bool> gone = false;
+            if (!f)
+                gone = std::unexpected(f.error());
+            else if (*f && (*f)->opened + (*f)->idle_secs <= now)
+                gone = store->remove_file(id);
+            if (leases) leases->release(id);
+            if (!gone)
+                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+            else if (*gone)
+                removed.push_back(id);
+        }
+        {
+            std::lock_guard lock(files_mutex);
+            sweeping.erase(id);
+        }
+        swept.notify_all();
     }
     return removed;
 }
@@ -141,8 +153,12 @@ void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
     // A second after the last file closed, when its guests' connections have ended too.
     if (hand_back_due.exchange(false)) {
-        std::lock_guard lock(files_mutex);
-        if (files.empty()) hand_back_memory();
+        bool none = false;
+        {
+            std::lock_guard lock(files_mutex);
+            none = files.empty();
+        }
+        if (none) hand_back_memory();
     }
     rate_timer.expires_after(std::chrono::seconds(1));
     rate_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -157,20 +173,21 @@ void ServerImpl::hand_back_memory() {
         std::condition_variable all;
         unsigned arrived = 0;
     };
-    store->release_memory();
-    // The store's threads too: a file opened reads its whole stored state there.
-    auto each = [](auto& executor, unsigned n) {
+    // The store's threads too: a file opened reads its whole stored state there. The store's own
+    // memory is given back there, as it waits for the store's lock.
+    auto each = [self = shared_from_this()](auto& executor, unsigned n, bool store_too) {
         auto gate = std::make_shared<Gate>();
         for (unsigned i = 0; i < n; ++i)
-            boost::asio::post(executor, [gate, n]() {
+            boost::asio::post(executor, [self, gate, n, store_too = store_too && i == 0]() {
+                if (store_too) self->store->release_memory();
                 heap_hand_back_thread();
                 std::unique_lock lock(gate->mutex);
                 if (++gate->arrived == n) gate->all.notify_all();
                 gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
             });
     };
-    each(io, threads);
-    each(store_pool, static_cast<unsigned>(kStoreReaders));
+    each(io, threads, false);
+    each(store_pool, static_cast<unsigned>(kStoreReaders), true);
 }
 
 std::string ServerImpl::metrics_text() {

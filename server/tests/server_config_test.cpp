@@ -68,6 +68,13 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     auto bad = server_read_config("trusted_proxies = 127.0.0.1, proxy.example\n", c);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "line 1: trusted_proxies: proxy.example isn't an IP address");
+    // The names clients dial the server by, which a member's identity proof must name.
+    EXPECT_TRUE(c.names.empty());
+    ASSERT_TRUE(server_read_config("names = files.example, files.example:8443 [::1]:7000\n", c));
+    EXPECT_EQ(c.names, (std::vector<std::string>{"files.example", "files.example:8443", "[::1]:7000"}));
+    auto not_a_host = server_read_config("names = files.example/live\n", c);
+    ASSERT_FALSE(not_a_host);
+    EXPECT_EQ(not_a_host.error(), "line 1: names: files.example/live isn't a host name");
 
     auto unknown = server_read_config("port = 1\nsecret_key = x\n", c);
     ASSERT_FALSE(unknown);

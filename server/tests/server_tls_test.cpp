@@ -9,6 +9,7 @@
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "tls_test_certs.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 
@@ -59,9 +60,11 @@ struct Wss {
     std::optional<std::string> server_key;
     std::optional<test::ServerProcess> server;
 
-    explicit Wss(std::string_view config = {}) {
+    // `named`: the certificate names the machine as "localhost" too.
+    explicit Wss(std::string_view config = {}, bool named = false) {
         const std::string cert = dir.path + "/cert.pem";
         const std::string key = dir.path + "/key.pem";
+        if (named) pki.loopback = ::zelto::test::make_cert({"leaf", {"localhost"}, {"127.0.0.1"}}, &pki.ca);
         std::ofstream(cert) << ::zelto::test::cert_pem(pki.loopback);
         std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
         ::chmod(key.c_str(), 0600);
@@ -111,6 +114,52 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
     ASSERT_TRUE(stranger.join(3, edit.link, "Eve"));
     ASSERT_TRUE(stranger_events.until(stranger, tls_settled(3)));
     EXPECT_TRUE(tls_failure(stranger_events.seen, 3));
+}
+
+// Over TLS a member's proof is bound to its connection: made over it, it holds whatever name the server
+// was dialled by (here one the server doesn't know), and the same install is the same person again on
+// a connection of its own.
+TEST(ServerTls, AProofMadeOverTheConnectionItselfHoldsAndTheKeyIsItsPersonOnTheNext) {
+    Wss wss({}, true);
+    ASSERT_TRUE(wss.up());
+    link_test::Polled owner_events;
+    NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(wss.publish(owner, 1, "Plan", "Plan"));
+    ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
+    const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
+    ASSERT_TRUE(shared && shared->outcome);
+    std::string link = shared->outcome->first.link;
+    const std::size_t at = link.find("127.0.0.1");
+    ASSERT_NE(at, std::string::npos) << link;
+    link.replace(at, std::string_view("127.0.0.1").size(), "localhost");
+
+    const auto key = std::make_shared<const IdentitySigner>(
+        *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 3)));
+    std::uint64_t session = 2;
+    for (const char* what : {"first", "after a quit"}) {
+        SCOPED_TRACE(what);
+        link_test::Polled guest_events;
+        NetLinkSeams seams = net_link_network_seams(wss.pki.config);
+        seams.identity = [key] { return key; };
+        NetLink guest(guest_events.waker(), seams);
+        ASSERT_TRUE(guest.join(session, link, "Bob"));
+        ASSERT_TRUE(guest_events.until(guest, tls_settled(session)));
+        ASSERT_FALSE(tls_failure(guest_events.seen, session)) << *tls_failure(guest_events.seen, session);
+        EXPECT_EQ(tls_first<net_event::Joined>(guest_events.seen, session)->info.identity_key,
+                  collab_identity_fingerprint(key->public_key));
+        // Said behind the proof: had it been refused, the connection would have ended before this.
+        guest.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(what)}}}, 0, 1});
+        EXPECT_TRUE(owner_events.until(owner, [&](const TlsSeen& seen) {
+            std::uint64_t changes = 0;
+            for (const auto& [id, e] : seen)
+                if (const auto* s = std::get_if<net_event::Server>(&e); s && id == 1)
+                    changes += std::holds_alternative<ServerChanges>(s->message) ? 1 : 0;
+            return changes == session - 1;
+        }));
+        EXPECT_FALSE(tls_failure(guest_events.seen, session));
+        guest.close_session(session);
+        ++session;
+    }
 }
 
 TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {

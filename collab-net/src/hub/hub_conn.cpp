@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -109,6 +110,7 @@ HubConn::HubConn(HubServer::State& state, HubConnStart start, std::unique_ptr<ne
 void HubConn::start(const net::HttpRequest& req) {
     const NetLimits& limits = state_.limits;
     const bool from_proxy = limits.trusted_proxy && ip_canonical(*limits.trusted_proxy) == peer_;
+    from_proxy_ = from_proxy;
     HttpHeaders headers;
     for (const auto& f : req) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     std::optional<IpAddress> forwarded;
@@ -241,6 +243,10 @@ void HubConn::on_opening(Read r) {
         return end_reading();
     }
     HubNewConnection nc{no_, outbox_, std::move(*r.message), client_, [fd = fd_] { ::shutdown(fd->get(), SHUT_RDWR); }};
+    // Behind the trusted proxy the connection's channel is the proxy's, not the member's.
+    if (from_proxy_) nc.channel.reset();
+    else if (const auto value = socket_->keying_material(kIdentityChannelLabel, kIdentityChannelSize))
+        nc.channel = collab_identity_channel_text(*value);
     if (!hub_hand_over(*state_.events, *state_.inbound, std::move(nc), r.bytes)) return end_reading();
     state_.loop->wake();
     handed_over_ = true;

@@ -213,7 +213,8 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
         }
     }
     forget_reader(c.conn_no);
-    conns_.insert_or_assign(c.conn_no, ConnRecord{Kind::member, std::move(c.outbox), client, c.ip, std::move(c.shutdown)});
+    conns_.insert_or_assign(c.conn_no, ConnRecord{Kind::member, std::move(c.outbox), client, c.ip, std::move(c.shutdown),
+                                                       std::move(c.channel)});
     append(std::move(admitted.messages));
 }
 
@@ -243,7 +244,7 @@ void HubCore::identify(std::uint64_t conn_no, const Identify& proof) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end() || it->second.kind != Kind::member) return;
     const std::uint32_t client = it->second.client;
-    auto told = collab_hub_identify(store_, client, proof, file_id_);
+    auto told = collab_hub_identify(store_, client, proof, file_id_, IdentityHere{own_hosts_, it->second.channel, ip_is_loopback(it->second.ip)});
     if (!told) {
         // Whoever sent it can't be told apart from someone posing as another: not a member.
         log(fmt::format("event=refused conn={} ip={} client={} reason=identity", conn_no, ip_address_text(it->second.ip),

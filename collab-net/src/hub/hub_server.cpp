@@ -210,6 +210,10 @@ std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore cor
             NetError{NetErrorKind::local, fmt::format("can't listen for the live session: {}", listening.error().first)});
     boost::system::error_code ec;
     state->port = a.local_endpoint(ec).port();
+    // Its links name the address it listens on; on the loopback address the machine's own name too.
+    std::vector<std::string> own{socket_address_text(options.bind, state->port)};
+    if (ip_is_loopback(options.bind)) own.push_back(fmt::format("localhost:{}", state->port));
+    core.set_own_hosts(std::move(own));
     State* raw = state.get();
     state->registry->log = [raw](std::string_view line) { raw->say(line); };
     try {

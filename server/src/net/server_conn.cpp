@@ -93,7 +93,10 @@ void SrvConn::read() {
 }
 
 void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
-    if (ec == boost::beast::websocket::error::message_too_big) srv_->metrics.refuse(SrvRefusal::size);
+    if (ec == boost::beast::websocket::error::message_too_big) {
+        srv_->metrics.refuse(SrvRefusal::size);
+        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} refused: a message over its size limit", no_, ip_));
+    }
     if (ec) return finish();
     srv_->metrics.bytes_in += bytes;
     if (!socket_->got_binary()) {

@@ -3,7 +3,10 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,7 +15,9 @@
 #include "server_unproven.hpp"
 #include "zelto/net/http_entry.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
+#include "zelto/collab_net/ip_address.hpp"
 
 namespace zelto::server {
 
@@ -45,6 +50,29 @@ std::shared_ptr<net::HttpPage> srv_http_page(ServerImpl& srv, const net::HttpReq
 }
 
 // The peer's address, or the one its X-Forwarded-For names when the peer is a trusted proxy.
+IdentityHere srv_http_identity_here(const ServerImpl& srv, net::WsSocket& socket,
+                                    const std::optional<boost::asio::ip::tcp::endpoint>& from) {
+    IdentityHere here;
+    // The address the connection came to is one this server is known by, whatever its configuration says.
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    if (::getsockname(socket.native_handle(), reinterpret_cast<sockaddr*>(&local), &size) == 0) {
+        boost::asio::ip::tcp::endpoint at;
+        std::memcpy(at.data(), &local, std::min<std::size_t>(size, at.capacity()));
+        at.resize(std::min<std::size_t>(size, at.capacity()));
+        if (const auto ip = parse_ip_address(at.address().to_string()))
+            here.hosts.push_back(socket_address_text(ip_canonical(*ip), at.port()));
+    }
+    // Behind a trusted proxy the channel is the proxy's: only the host a proof names is checked.
+    const auto& proxies = srv.config.trusted_proxies;
+    const auto seen = from ? parse_ip_address(from->address().to_string()) : std::nullopt;
+    if (seen && std::ranges::find(proxies, ip_canonical(*seen)) != proxies.end()) return here;
+    here.loopback = seen && ip_is_loopback(*seen);
+    const auto value = socket.keying_material(kIdentityChannelLabel, kIdentityChannelSize);
+    here.channel = value ? collab_identity_channel_text(*value) : std::string();
+    return here;
+}
+
 std::string srv_http_client_address(const ServerImpl& srv, const std::optional<boost::asio::ip::tcp::endpoint>& from,
                                     const net::HttpRequest& req) {
     if (!from) return {};
@@ -100,7 +128,9 @@ public:
         if (probe_) return srv_->metrics.refuse(SrvRefusal::capacity);
         std::string ip = srv_http_client_address(*srv_, peer, req);
         if (!srv_http_admit(*srv_)) return;
+        IdentityHere here = srv_http_identity_here(*srv_, *socket, peer);
         auto conn = std::make_shared<SrvConn>(srv_, std::move(socket), std::move(ip), std::move(unproven_));
+        conn->identity_here = std::move(here);
         {
             std::lock_guard lock(srv_->conns_mutex);
             srv_->conns[conn->no()] = conn;

@@ -46,6 +46,10 @@ struct ServerConfig {
     // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
     // from any other peer the header is ignored. None by default.
     std::vector<IpAddress> trusted_proxies;
+    // The names clients dial the server by ("host" for any port, or "host:port"): a member's identity
+    // proof names one of them, or the address the connection came to, or is made over that very TLS
+    // connection. Without names or TLS, members aren't asked to prove a key and are known by name.
+    std::vector<std::string> names;
 };
 
 struct ServerCommand {

@@ -48,6 +48,9 @@ struct HubNewConnection {
     IpAddress ip;
     // Cuts the connection; empty in tests without sockets.
     std::function<void()> shutdown;
+    // Its channel value for identity proofs (IdentityPlace): empty over plain TCP; none where its far end
+    // is a proxy the hub trusts, not the member.
+    std::optional<std::string> channel = std::string();
 };
 
 struct HubCounters {
@@ -74,6 +77,10 @@ public:
     void on_closed(std::uint64_t conn_no);
     void on_host_message(ClientMessage m, NetInstant now);
 
+    // The names this hub is known by ("host:port", as its links give it): an identity proof must name
+    // one of them. None set: every proof is refused.
+    void set_own_hosts(std::vector<std::string> hosts) { own_hosts_ = std::move(hosts); }
+
     // Every accepted batch goes into the journal before anyone hears of it.
     void set_journal(std::shared_ptr<HostJournal> journal) { journal_ = std::move(journal); }
 
@@ -98,6 +105,7 @@ private:
         std::uint32_t client = 0;
         IpAddress ip;
         std::function<void()> shutdown;
+        std::optional<std::string> channel;
         // Reading the broadcast log, from its welcome on.
         bool subscribed = false;
     };
@@ -135,6 +143,7 @@ private:
     HubDoc store_;
     std::string file_id_;
     std::string token_;
+    std::vector<std::string> own_hosts_;
     NetLimits limits_;
     InboxHandle host_inbox_;
     HubLog log_;
