@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Document doc;
     ComponentCodeModel model;
     model.type_name = "Button";
-    model.props.push_back(PropCodeModel{"Label", "label", "", {PropCodeKindTag::text, {}}, Json("x")});
-    model.props.push_back(PropCodeModel{"On", "on", "", {PropCodeKindTag::boolean, {}}, Json(true)});
+    model.props.push_back(PropCodeModel{"Label", "label", "", {PropCodeKindTag::text, {}}, Json("x"), ""});
+    model.props.push_back(PropCodeModel{"On", "on", "", {PropCodeKindTag::boolean, {}}, Json(true), ""});
     const CodePropValues values = dev_code_prop_defaults(model);
     if (auto parsed = dev_code_template_parse(text)) {
         for (const TemplateSegment& s : *parsed) {

@@ -146,7 +146,7 @@ TEST_P(StoreEngines, AGroupCommitKeepsEachFilesPartWholeOrNotAtAll) {
     EXPECT_EQ((*(*store)->file("f2"))->seq, 1U);
 
     // A fold in the part: the snapshot at its last batch replaces the log.
-    auto folded = (*store)->append_group({{"f1", {{4, 5, 3, {4}}, {5, 5, 4, {5}}}, 120, StoreBytes{7, 7}, 5, {}, {}, {}}});
+    auto folded = (*store)->append_group({{"f1", {{4, 5, 3, {4}}, {5, 5, 4, {5}}}, 120, StoreBytes{7, 7}, 5, {}, {}, {}, {}}});
     ASSERT_TRUE(folded.front());
     EXPECT_TRUE((*store)->batches_after("f1", 0)->empty());
     EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{7, 7}));
