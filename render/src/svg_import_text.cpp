@@ -391,16 +391,16 @@ void svg_parser_fonts(SvgParseOptions& options) {
         plain.small_caps = plain.underline = plain.line_through = false;
         TextData data;
         data.style = svg_text_style(plain, 1, *faces->installed);
-        const SharedFace face = face_of(data.style);
-        if (!face || !(face->units_per_em > 0)) return {};
+        const SharedFace span_face = face_of(data.style);
+        if (!span_face || !(span_face->units_per_em > 0)) return {};
         data.characters = utf8_encode(chars);
         const TextLayout layout = text_shape_paragraphs(data, std::nullopt, std::nullopt);
         if (layout.glyphs.size() != chars.size()) return {};
         std::vector<double> out(chars.size());
         for (std::size_t k = 0; k < chars.size(); ++k) {
             const PositionedGlyph& g = layout.glyphs[k];
-            if (g.face != face || g.rtl || g.cluster_start != k || g.glyph != face->glyph_for(chars[k])) return {};
-            out[k] = g.advance - text_face_glyph_advance(*face, g.glyph, nullptr) * span.font_size / face->units_per_em;
+            if (g.face != span_face || g.rtl || g.cluster_start != k || g.glyph != span_face->glyph_for(chars[k])) return {};
+            out[k] = g.advance - text_face_glyph_advance(*span_face, g.glyph, nullptr) * span.font_size / span_face->units_per_em;
             if (!std::isfinite(out[k])) return {};
         }
         return out;
