@@ -112,6 +112,7 @@ CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
     DocTab fresh = engine_tab_new(std::move(opened->document), path, *ctx.engine.context().services);
     fresh.version_list = std::move(opened->versions);
     fresh.branches = std::move(opened->branches);
+    fresh.disk = std::move(opened->disk);
     fresh.id = ctx.engine.new_tab_id();
     const std::uint64_t old = tab->id;
     // The unsaved design stays one undo step away, with the steps before it: a mistaken revert loses nothing.
