@@ -98,8 +98,10 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     if (!size) return std::unexpected(size.error());
     double scale = 1;
     if (!*size) {
-        const Json* given = cmd_arg_value_opt(args, "scale");
-        scale = std::clamp(given ? cmd_json_number(*given).value_or(1) : 1.0, kScaleMin, kScaleMax);
+        // A number, or a number's text ("2", "2px": scripts pass them); anything else is refused, not taken as 1.
+        auto given = cmd_arg_number_given(kExportCmd, args, "scale");
+        if (!given) return std::unexpected(given.error());
+        scale = std::clamp(given->value_or(1.0), kScaleMin, kScaleMax);
     } else {
         const bool vector = setting->format == ExportFormat::svg || setting->format == ExportFormat::pdf;
         // A failed depth check is reported by the export itself.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "engine_test_support.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/image_store.hpp"
@@ -81,7 +83,7 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
              {R"({"scale": 0})", wide, 3},       // 0.01
              {R"({"scale": 500})", tiny, 128},  // 64
              {R"({"scale": "2px"})", wide, 512},
-             {R"({"scale": "nonsense"})", wide, 256},
+             {R"({"scale": "2"})", wide, 512},
              {R"({"size": "512w"})", wide, 512},
              {R"({"size": "@50h"})", wide, 128},
              {R"({"size": 3})", wide, 768},
@@ -96,6 +98,42 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
         "invalid parameters for `file.export`: size: 2x, 512w or 512h (or {by: scale|width|height, value})";
     for (const char* bad : {R"("100x")", R"({"by": "height", "value": 20000})", R"(0)", R"("12q")", R"(true)"})
         EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"size", json_parse(bad)}})), size_help) << bad;
+    // A scale that is no number is refused, not drawn at 1.
+    for (const char* bad : {R"("nonsense")", R"(true)", R"([2])"})
+        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"scale", json_parse(bad)}})),
+                  "invalid parameters for `file.export`: `scale` must be a number")
+            << bad;
+}
+
+// An image over the pixel budget, or wider than a side may be, is refused before anything is drawn,
+// with its size and the budget in the sentence; one within it is drawn.
+TEST_F(FileExport, AnImageOverThePixelBudgetIsRefusedBeforeItIsDrawn) {
+    const NodeId page = rect(0, 0, 1000, 800);
+    const NodeId strip = rect(0, 900, 20000, 10);
+    struct Case {
+        NodeId id;
+        Json scale;
+        const char* refusal;  // none: drawn
+    };
+    for (const Case& c : std::vector<Case>{
+             {page, 12, "the image would be 12000 × 9600 pixels"},
+             {page, "12", "the image would be 12000 × 9600 pixels"},
+             {page, Json::object({{"by", "width"}, {"value", 9000}}), "the image would be 9000 × 7200 pixels"},
+             {strip, 1, "the image would be 20000 × 10 pixels"},
+             {page, 2, nullptr},
+         }) {
+        Json args = args_of({{"ids", ids({c.id})}, {"format", "png"}, {"path", scratch.at("big.png")}});
+        args[c.scale.is_object() ? "size" : "scale"] = c.scale;
+        if (!c.refusal) {
+            EXPECT_EQ(run("file.export", args)["format"], "png") << c.scale;
+            continue;
+        }
+        EXPECT_EQ(fail("file.export", args),
+                  fmt::format("{}, over the export limit of 64 million pixels (16384 on a side): export at a smaller "
+                              "scale or size",
+                              c.refusal))
+            << c.scale;
+    }
 }
 
 TEST_F(FileExport, ArgumentErrors) {
