@@ -68,11 +68,14 @@ std::optional<CmdError> over_pixel_budget(const Rect& region, double scale) {
     };
     const double w = side(region.x1 - region.x0), h = side(region.y1 - region.y0);
     if (!(w * h > kExportPixelBudget) && w <= kMaxPixmapSide && h <= kMaxPixmapSide) return std::nullopt;
+    // Whole pixels while they read as such; a side past a billion as its magnitude.
+    const auto shown = [](double v) {
+        return v < 1e9 ? fmt::format("{}", saturating_cast<std::int64_t>(v)) : fmt::format("{:.3g}", v);
+    };
     return CmdError::message(fmt::format(
         "the image would be {} × {} pixels, over the export limit of {} million pixels ({} on a side): "
         "export at a smaller scale or size",
-        saturating_cast<std::int64_t>(w), saturating_cast<std::int64_t>(h),
-        saturating_cast<std::int64_t>(kExportPixelBudget / 1e6), kMaxPixmapSide));
+        shown(w), shown(h), saturating_cast<std::int64_t>(kExportPixelBudget / 1e6), kMaxPixmapSide));
 }
 
 CmdError depth_error(const ExportTooDeep& deep) { return CmdError::message(render_export_error_text(deep)); }

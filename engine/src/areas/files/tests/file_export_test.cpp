@@ -143,7 +143,7 @@ TEST_F(FileExport, ArgumentErrors) {
         const char* want;
     };
     for (auto [args, want] : std::to_array<Case>({
-             {R"({"format": "gif"})", "invalid parameters for `file.export`: format: png|jpg|svg|pdf|webp"},
+             {R"({"format": "gif"})", "invalid parameters for `file.export`: format: png|jpg|svg|pdf|webp|fig"},
              {R"({"format": "pdf", "bleed": "3 parsecs"})",
               R"(invalid parameters for `file.export`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))"},
              {R"({"bleed": 145})",
@@ -164,6 +164,30 @@ TEST_F(FileExport, ArgumentErrors) {
     engine_drop_tabs(e);
     EXPECT_EQ(fail("file.export"), "no open document");
     EXPECT_EQ(fail("file.export", args_of({{"format", "FIG"}})), "no open document");
+}
+
+// A path or folder that is no text is refused: `true`, `-1`, `1e308` and `5e-324` wrote files of
+// those names in the working folder.
+TEST_F(FileExport, APathThatIsNoTextIsRefusedNotWrittenUnderItsJsonText) {
+    const NodeId r = rect(0, 0, 10, 10);
+    run("export.add", args_of({{"ids", ids({r})}}));
+    run("frame.create", args_of({{"x", 50}, {"width", 20}, {"height", 20}}));
+    struct Case {
+        const char* command;
+        const char* key;
+    };
+    for (const Case& c : std::to_array<Case>({{"file.export", "path"},
+                                              {"file.exportSvg", "path"},
+                                              {"file.exportFramesPdf", "path"},
+                                              {"variable.export", "path"},
+                                              {"file.exportLayers", "dir"}}))
+        for (const char* bad : {"true", "-1", "1e308", "5e-324"}) {
+            Json a = args_of({{"ids", ids({r})}});
+            a[c.key] = json_parse(bad);
+            const std::string shown = c.command == std::string_view("file.exportSvg") ? "file.export" : c.command;
+            EXPECT_EQ(outcome(c.command, a), fmt::format("invalid parameters for `{}`: `{}` must be a string", shown, c.key))
+                << c.command << " " << bad;
+        }
 }
 
 TEST_F(FileExport, FormatFromPathAndFigRouting) {
@@ -322,7 +346,8 @@ TEST_F(FileExport, AnAreaTooLargeForItsFormatIsRefusedByEveryFormat) {
         const char* error;
     };
     for (const Case& c : std::to_array<Case>({
-             {"png", "render failed (empty or too large)"},
+             {"png", "the image would be 1e+308 × 10 pixels, over the export limit of 64 million pixels (16384 on a "
+                     "side): export at a smaller scale or size"},
              {"pdf", "a 1e+308 × 10 page is too large for PDF"},
              {"svg", "a 1e+308 × 10 image is too large for SVG"},
          }))
