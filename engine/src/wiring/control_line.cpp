@@ -67,8 +67,11 @@ ControlDecoded control_decode_line(std::string_view line, const std::optional<st
         if (!got || !constant_time_equal(*got, *token))
             return {ControlLine::reply, control_reply_error(id, "unauthorized: missing or invalid control token"), {}};
     }
-    ControlCall call{std::move(id), string_member(m.method).value_or(""),
-                     m.params ? read_checked(*m.params) : Json::object()};
+    // A request without a text `method` is answered as such, not as the unknown method "".
+    std::optional<std::string> method = string_member(m.method);
+    if (!method || method->empty())
+        return {ControlLine::reply, control_reply_error(id, "the request has no `method` (a method name as text)"), {}};
+    ControlCall call{std::move(id), std::move(*method), m.params ? read_checked(*m.params) : Json::object()};
     return {ControlLine::call, std::nullopt, std::move(call)};
 }
 

@@ -29,7 +29,7 @@ Json control_engine_commands() {
         row["menu"] = nullptr;
         auto shortcut = engine_action_shortcut(c.id, true);
         row["shortcut"] = shortcut ? Json(std::string(*shortcut)) : Json(nullptr);
-        row["undoable"] = c.mutates;
+        row["undoable"] = c.mutates || c.policy.pushes_steps;
         out.push_back(std::move(row));
     }
     return out;

@@ -32,6 +32,22 @@ bool has_extension(std::string_view path) {
     return utf8_valid(name.substr(dot + 1));
 }
 
+// A write's error names the file saved, not the temporary file the writer used ("….tmp-zelto: why").
+std::string named_for(const std::string& path, const std::string& error) {
+    constexpr std::string_view kTemporary = ".tmp-zelto: ";
+    const std::size_t at = error.find(kTemporary);
+    if (at == std::string::npos) return error;
+    return fmt::format("{}: {}", path, std::string_view(error).substr(at + kTemporary.size()));
+}
+
+// The last component of a path to save to: a name that is empty or only spaces wrote a hidden
+// ".zelto" (or " .zelto").
+bool names_a_file(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.find_first_not_of(" \t") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::int64_t file_time_ns(std::filesystem::file_time_type t) {
@@ -53,7 +69,7 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     if (!target) return std::unexpected(CmdError::no_document());
     auto bytes = file_tab_bytes(*target);
     if (!bytes) return std::unexpected(bytes.error());
-    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(std::move(w.error())));
+    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(named_for(path, w.error())));
     target->file = path;
     target->recovered_at.reset();
     // What the file holds now is this document: a later save checks the file against it.
@@ -78,6 +94,7 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     if (!given) return std::unexpected(given.error());
     DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
+    if (*given && !names_a_file(**given)) return std::unexpected(CmdError::invalid_params("file.save", "`path` must name a file"));
     if (*given && *given != target->file) return file_save_to_path(ctx.engine, ctx.tab, **given);
     if (!target->file) {
         ask_for_path(ctx.engine);
@@ -118,6 +135,7 @@ CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
     }
+    if (!names_a_file(*path)) return std::unexpected(CmdError::invalid_params("file.saveAs", "`path` must name a file"));
     return file_save_to_path(ctx.engine, ctx.tab, file_with_default_extension(*path));
 }
 
