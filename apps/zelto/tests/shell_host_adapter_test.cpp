@@ -239,7 +239,7 @@ TEST(ShellHostAdapter, DarkWishFromTheDesktopSetting) {
 // type) answers as a failed read: the open it was for fails with what went wrong, the program and the
 // documents it has go on, and the failure is counted under its kind.
 TEST(ShellHostAdapter, AFileReadThatThrowsFailsItsOpenAndNotTheProgram) {
-    testkit::TempDir folder("zelto-beside-read");
+    test::TempDir folder("zelto-beside-read");
     const std::string path = (folder.path / "plan.zelto").string();
     Engine e;
     ASSERT_TRUE(e.execute("file.new", Json{{"name", "Plan"}}));
