@@ -10,21 +10,14 @@
 #include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tab_selection.hpp"
+#include "pointer_at.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 
 namespace {
 
 using namespace zelto;
 
-PointerEvent at(PointerKind kind, Point p) {
-    PointerEvent ev;
-    ev.kind = kind;
-    ev.x = p.x;
-    ev.y = p.y;
-    ev.screen_x = p.x;
-    ev.screen_y = p.y;
-    return ev;
-}
+PointerEvent at(PointerKind kind, Point p) { return bench::pointer_at(kind, p); }
 
 void BM_PressOnAFullSelection(benchmark::State& state) {
     Document doc = new_empty_document("Bench");
