@@ -420,5 +420,12 @@ TEST_F(FileFixture, AFileChangedOnDiskSinceItWasOpenedOrSavedIsNotOverwrittenUna
     }
 }
 
+// A save that fails names the file saved, not the temporary file the write went through.
+TEST_F(FileFixture, ASaveThatFailsNamesTheFileNotItsTemporaryFile) {
+    run("file.new", args_of({{"name", "Plan"}}));
+    const std::string missing = p("no such folder/plan.zelto");
+    EXPECT_EQ(fail("file.saveAs", args_of({{"path", missing}})), missing + ": No such file or directory");
+}
+
 }  // namespace
 }  // namespace zelto
