@@ -67,11 +67,8 @@ ControlDecoded control_decode_line(std::string_view line, const std::optional<st
         if (!got || !constant_time_equal(*got, *token))
             return {ControlLine::reply, control_reply_error(id, "unauthorized: missing or invalid control token"), {}};
     }
-    // A request without a text `method` is answered as such, not as the unknown method "".
-    std::optional<std::string> method = string_member(m.method);
-    if (!method || method->empty())
-        return {ControlLine::reply, control_reply_error(id, "the request has no `method` (a method name as text)"), {}};
-    ControlCall call{std::move(id), std::move(*method), m.params ? read_checked(*m.params) : Json::object()};
+    ControlCall call{std::move(id), string_member(m.method).value_or(""),
+                     m.params ? read_checked(*m.params) : Json::object()};
     return {ControlLine::call, std::nullopt, std::move(call)};
 }
 
@@ -81,6 +78,11 @@ std::string control_reply_ok(const Json& id, const Json& result) {
     r["ok"] = true;
     r["result"] = result;
     return json_write(r);
+}
+
+std::string control_unknown_method(std::string_view method) {
+    if (method.empty()) return "the request has no `method` (a method name as text)";
+    return fmt::format("unknown method `{}`", method);
 }
 
 std::string control_reply_ok_text(const Json& id, std::string_view result) {

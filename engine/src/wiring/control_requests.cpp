@@ -129,7 +129,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         if (method == "ui.pointer") e.trim_effects(0);
         return r;
     }
-    return std::unexpected(fmt::format("unknown method `{}`", method));
+    return std::unexpected(control_unknown_method(method));
 }
 
 namespace {
@@ -171,7 +171,7 @@ std::expected<Json, std::string> control_tab_method(Engine& e, TabId tab, std::s
     if (method == "document.inspect") return control_document_inspect(e, tab, params);
     if (method == "node.get") return control_node_get(e, tab, params);
     if (method == "ui.pointer") return control_pointer_inject(e, tab, params);
-    return std::unexpected(fmt::format("unknown method `{}`", method));
+    return std::unexpected(control_unknown_method(method));
 }
 
 std::expected<SharedText, std::string> control_tab_method_text(Engine& e, TabId tab, std::string_view method,

@@ -83,7 +83,7 @@ TEST_F(ControlFixture, BadInputAnswers) {
 
     std::string deep(127, '[');
     deep += std::string(127, ']');
-    EXPECT_EQ(answer(deep), R"({"error":"the request has no `method` (a method name as text)","id":null,"ok":false})");
+    EXPECT_EQ(answer(deep), R"~({"error":"the request has no `method` (a method name as text)","id":null,"ok":false})~");
     std::string deeper(128, '[');
     deeper += std::string(128, ']');
     EXPECT_NE(answer(deeper).find("bad JSON: recursion limit exceeded at line 1 column 128"), std::string::npos);

@@ -20,7 +20,6 @@ struct RefusedValues : test::PageFixture {};
 
 TEST_F(RefusedValues, ValuesOfTheWrongKindAreRefusedAndChangeNothing) {
     const NodeId r = rect(0, 0, 40, 20);
-    run("fill.add", args_of({{"ids", ids({r})}}));
     const NodeId f = run("frame.create", args_of({{"x", 100}, {"width", 50}, {"height", 50}}))["id"].get<NodeId>();
     run("page.add");
     struct Case {

@@ -140,9 +140,10 @@ TEST_F(FileFixture, SavingWithoutAPathAsksForOne) {
     EXPECT_EQ(fail("file.saveAs"), "command `file.saveAs` is not available right now: pass `path`");
     EXPECT_EQ(effect_names(), (std::vector<std::string>{"dialog.saveAs", "dialog.saveAs"}));
     EXPECT_EQ(e.effects()[0].args, Json::object());
-    // A save to a folder that does not exist names the temporary file and leaves nothing behind.
+    // A save to a folder that does not exist names the file (not the temporary file the write went
+    // through) and leaves nothing behind.
     const std::string missing = p("nowhere/plan.zelto");
-    EXPECT_EQ(fail("file.save", args_of({{"path", missing}})), missing + ".tmp-zelto: No such file or directory");
+    EXPECT_EQ(fail("file.save", args_of({{"path", missing}})), missing + ": No such file or directory");
     EXPECT_FALSE(tab().file);
     EXPECT_TRUE(e.prefs().recent_files.empty());
     // An explicit path on a saved file writes there and the tab follows it.
@@ -418,13 +419,6 @@ TEST_F(FileFixture, AFileChangedOnDiskSinceItWasOpenedOrSavedIsNotOverwrittenUna
         run("file.close", args_of({{"force", true}}));
         fs::remove(plan);
     }
-}
-
-// A save that fails names the file saved, not the temporary file the write went through.
-TEST_F(FileFixture, ASaveThatFailsNamesTheFileNotItsTemporaryFile) {
-    run("file.new", args_of({{"name", "Plan"}}));
-    const std::string missing = p("no such folder/plan.zelto");
-    EXPECT_EQ(fail("file.saveAs", args_of({{"path", missing}})), missing + ": No such file or directory");
 }
 
 }  // namespace
