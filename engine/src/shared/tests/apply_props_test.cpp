@@ -65,8 +65,8 @@ TEST_F(ApplyProps, GeneralKeys) {
         ASSERT_TRUE(apply(json_parse(c.props))) << c.props;
         EXPECT_FLOAT_EQ(n().opacity, c.opacity) << c.props;
     }
-    ASSERT_TRUE(apply(args_of({{"name", 42}})));
-    EXPECT_EQ(n().name, "42");
+    // A name is a text: a number was stored as its JSON text.
+    EXPECT_EQ(err(args_of({{"name", 42}})), "invalid parameters for `node.set`: `name` must be a string");
     EXPECT_EQ(err(args_of({{"visible", "true"}})), "invalid parameters for `node.set`: `visible` must be a boolean");
     ASSERT_TRUE(apply(args_of({{"maskType", "LUMINANCE"}})));
     EXPECT_EQ(n().mask_type, MaskType::luminance);
