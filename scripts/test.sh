@@ -6,23 +6,34 @@
 # (the network's and the server's among them) in a thread-sanitizer tree (scripts/tsan.sh, without the engine).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Each phase's end and the seconds since the start: where a slow run spent its time.
+started=$SECONDS
+phase() { echo "phase: $1 done at $(( SECONDS - started )) s"; }
 bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/check-ui-layers.sh"
 bash "$root/scripts/check-engine-layers.sh"
 python3 "$root/scripts/check-current-tab.py"
 python3 "$root/scripts/check-current-window.py"
 bash "$root/scripts/check-library-includes.sh"
+phase "checks"
 bash "$root/scripts/setup.sh"
+phase "setup"
 # CI builds warning-free: a new warning fails the run. The sanitizer build compiles every library's and test
 # program's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the
 # benchmarks to Release: they measure speed, which the sanitizers distort. It links every fuzz target with the
 # plain driver against the libraries it has, so they compile with clang and run their seeds under the sanitizers.
 # ZELTO_PCH=ON|OFF precompiles the headers each batched target's units share, or not (cmake/pch.cmake; .ci/run
 # turns it on); unset, the tree keeps what it has.
+# Its window tests start the optimised tree's programs (ZELTO_WINDOW_PROGRAMS, apps/zelto/CMakeLists.txt), built
+# below before the tests run; ZELTO_WINDOW_PROGRAMS=asan keeps this tree's own, under the sanitizers.
+release="$root/build/release"
+window_programs=$release
+[ "${ZELTO_WINDOW_PROGRAMS:-}" != asan ] || window_programs=
 ZELTO_WERROR=${ZELTO_WERROR:-ON} \
-  ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF -DZELTO_FUZZ_CHECK=ON${ZELTO_PCH:+ -DZELTO_PCH=$ZELTO_PCH}" \
+  ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF -DZELTO_FUZZ_CHECK=ON${ZELTO_PCH:+ -DZELTO_PCH=$ZELTO_PCH} -DZELTO_WINDOW_PROGRAMS=$window_programs" \
   bash "$root/scripts/build.sh" Asan
 echo "fuzz targets: all compiled"
+phase "sanitizer build"
 dir="$root/build/asan"
 # Two sources of one target that define the same file-scope name clash once a batch holds both.
 python3 "$root/scripts/unity-names.py" "$dir"
@@ -36,6 +47,7 @@ python3 "$root/scripts/check-compile-alone.py" "$dir" ${ZELTO_COMPILE_ALONE_ARGS
 # than the sanitizer tree's: its tree, only configured, says which, and each compiles alone (seconds).
 bash "$root/scripts/fuzz-build.sh" --configure
 python3 "$root/scripts/check-compile-alone.py" "$root/build/fuzz" --differing-from="$dir"
+phase "compile-alone checks"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -48,24 +60,31 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # one batch both define shows there. Only when that build went one file at a time does Release compile the
 # engine's and the interface's tests as well, for their batches. scripts/run.sh builds in this tree as configured
 # here, so after this it compiles only what changed.
-release="$root/build/release"
 export ZELTO_BENCH_DIR="$release/bench"
-targets=(zelto zelto-run zelto-server zelto_benchmarks zelto_format_large_tests)
+programs=(zelto zelto-run zelto-server zelto-gallery)
+targets=("${programs[@]}" zelto_benchmarks zelto_format_large_tests)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
+# The programs the window tests start, at full width: the window tests begin the test run.
+[ -z "$window_programs" ] || env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${programs[@]}"
+phase "optimised programs"
 # The tests leave about a quarter of the cores idle while windows draw and peers answer (measured on two cores):
-# a few compile jobs at the lowest priority start the Release build in that gap, and whatever they have not
-# finished when the tests end is built at full width. They run in a session of their own so that one signal ends
-# the build and every compiler it started. Both get the same settings: a tree configured otherwise (once without
-# ZELTO_WERROR) makes the second build compile every unit again.
+# a few compile jobs at the lowest priority build the rest of the Release tree in that gap, then the thread
+# sanitizer's tree, and whatever they have not finished when the tests end is built at full width. They run in a
+# session of their own so that one signal ends the build and every compiler it started. Both get the same
+# settings: a tree configured otherwise (once without ZELTO_WERROR) makes the second build compile every unit
+# again. The thread sanitizer's tree needs the runner built above; with the window tests on this tree's own
+# programs it is built after the tests.
 mkdir -p "$root/build"
 early_group="$root/build/release-early.pgid"
 early_log="$root/build/release-early.log"
 rm -f "$early_group"
 early_jobs=$(( $(nproc) / 4 ))
-[ "$early_jobs" -ge 1 ] || early_jobs=1
-setsid bash -c 'echo $$ >"$0"; exec nice -n 19 env "$@"' "$early_group" "${release_env[@]}" \
-  "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}" >"$early_log" 2>&1 &
+[ "$early_jobs" -ge 2 ] || early_jobs=2
+early_cmd=$(printf '%q ' env "${release_env[@]}" "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}")
+[ -z "$window_programs" ] || early_cmd+="&& $(printf '%q ' env "ZELTO_JOBS=$early_jobs" \
+  "ZELTO_TSAN_RUN=$release/engine/zelto-run" ZELTO_TSAN_BUILD_ONLY=1 bash "$root/scripts/tsan.sh")"
+setsid bash -c 'echo $$ >"$0"; exec nice -n 19 bash -c "$1"' "$early_group" "$early_cmd" >"$early_log" 2>&1 &
 early_pid=$!
 stop_early_build() {
   [ -n "$early_pid" ] || return 0
@@ -82,8 +101,10 @@ trap stop_early_build EXIT
 test_jobs=$(nproc)
 [ "$test_jobs" -ge 4 ] || test_jobs=$(( test_jobs * 2 ))
 ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure --timeout 600 -LE long
+phase "sanitizer tests"
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
+phase "optimised build"
 # The header limits hold over both trees together: the benchmarks' units are only in this one.
 python3 "$root/scripts/include-reach.py" "$dir" "$release"
 # The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
@@ -96,11 +117,14 @@ bash "$root/scripts/release-checks.sh"
 # The 100 MB native-file round trip: seconds here, twenty times that under the sanitizers, whose build runs
 # the same test on a tenth of it.
 "$release/format/zelto_format_large_tests" --gtest_brief=1
+phase "optimised checks"
 # The thread sanitizer: its own tree of the libraries below the engine, the server and their tests, which drive the
 # runner just built (about 15 core-minutes cold). The whole form, the app's tests too: scripts/tsan.sh alone.
 ZELTO_TSAN_RUN="$release/engine/zelto-run" bash "$root/scripts/tsan.sh"
+phase "thread sanitizer"
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
+phase "package"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 # The areas run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).
@@ -113,3 +137,4 @@ jobs=$(( mem_gib / 3 ))
 bash "$root/scripts/bench-area.sh" --list | awk '$0 == "server" { print; next } { rest = rest $0 "\n" } END { printf "%s", rest }' |
   xargs -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
 echo "benchmarks: all ran"
+phase "benchmarks"

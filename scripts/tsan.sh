@@ -56,6 +56,8 @@ targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_net_test
 [ -z "$gui" ] || targets+=(zelto_gui_tests)
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target "${targets[@]}"
 built=$(date +%s)
+# ZELTO_TSAN_BUILD_ONLY=1 builds the tree and stops: scripts/test.sh builds it in the gaps its other tests leave.
+[ -z "${ZELTO_TSAN_BUILD_ONLY:-}" ] || exit 0
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|Occlusion\.|Inbox\.ThreadsPush|Channel\.'
 # The network libraries' threads: the socket library's client and link, the hub's connections and loop, guests,
