@@ -74,7 +74,9 @@ TEST_F(ApplyProps, GeneralKeys) {
     ASSERT_TRUE(apply(json_parse(R"({"constraints": {"horizontal": "left right", "vertical": "SCALE"}})")));
     EXPECT_EQ(n().constraints.horizontal, HConstraint::leftRight);
     EXPECT_EQ(n().constraints.vertical, VConstraint::scale);
-    EXPECT_TRUE(apply(args_of({{"constraints", 3}})));
+    // Constraints that are no object were ignored with success.
+    EXPECT_EQ(err(args_of({{"constraints", 3}})), "invalid parameters for `node.set`: constraints: {horizontal?, vertical?}");
+    EXPECT_EQ(n().constraints.horizontal, HConstraint::leftRight);
     EXPECT_EQ(err(args_of({{"blend", 3}})), "invalid parameters for `node.set`: unknown blend mode");
     EXPECT_EQ(err(args_of({{"rotation", "left"}})), "invalid parameters for `node.set`: `rotation` must be degrees");
 }
