@@ -144,6 +144,8 @@ TEST_F(NodeCreate, ParentsIndexAndSelection) {
         EXPECT_EQ(err("node.create", args_of({{"type", "rect"}, {"parent", bad}})),
                   "invalid parameters for `node.create`: `parent` must be a layer id")
             << bad;
+    NodeId loose = create("node.create", args_of({{"type", "rect"}}));
+    EXPECT_EQ(node(loose).parent, tab().page);
 
     NodeId first = create("node.create", args_of({{"type", "rect"}, {"index", 0}, {"select", 0}}));
     EXPECT_EQ(node(tab().page).children.front(), first);
