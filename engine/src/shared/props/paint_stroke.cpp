@@ -133,6 +133,8 @@ CmdStatus prop_apply_dashes(const PropCall& call) {
     if (!v.is_array() && !v.is_null()) return std::unexpected(bad(c, "`dashes` must be a list of lengths"));
     if (v.is_array()) dashes.reserve(v.size());
     for (const Json& el : v.is_array() ? v : Json::array()) {
+        // A null entry is left out, as the design panel sends one for a length that is not finite.
+        if (el.is_null()) continue;
         auto d = el.is_boolean() ? std::nullopt : cmd_json_number(el);
         if (!d) return std::unexpected(bad(c, "`dashes` must be a list of lengths"));
         dashes.push_back(*d);
