@@ -1,7 +1,9 @@
 // The hub's main loop on a session of the host and guests, without sockets: each connection's
 // writer queue is emptied between rounds, outside the timing. Goals: 1,000 batches of 10 changes
 // handled and sent to 8 guests within twice the store's own handling of the same batches; one
-// message flushed to 64 connections within 1.5 times the same to one (one encoding for all).
+// message flushed to 64 connections within 1.5 times the same to one (one encoding for all); a join
+// under a name many joined and left under before costs the same after 20,000 of them as after 2,000
+// (within twice, per join).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -112,6 +114,38 @@ void BM_HubOutboxFlush(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HubOutboxFlush)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Joins that each leave again, all asking for the host's name: the hub names each one apart from the
+// host and from the authors of the file's comments. Per join, over `range(0)` of them on one hub.
+void BM_HubRejoinsOneName(benchmark::State& state) {
+    const auto joins = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document doc = bench::broadcast_document();
+        for (std::uint64_t i = 1; i <= 20; ++i) {
+            Comment c;
+            c.id = i;
+            c.message.author = i % 2 ? "Sam" : "Ann";
+            c.message.text = "note";
+            doc.comments.mut().push_back(c);
+        }
+        HubDoc store = collab_hub_new(std::move(doc), HubLimits{}, [] { return std::uint64_t{7}; });
+        Hello host = guest_hello(0);
+        host.token.clear();  // the store alone, which keeps no token: the hub core compares them
+        host.name = "Sam";
+        (void)collab_hub_admit(store, host, Access::edit);
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < joins; ++i) {
+            auto admitted = collab_hub_admit(store, host, Access::edit);
+            const std::uint32_t client = std::get<Admitted>(admitted).client_id;
+            benchmark::DoNotOptimize(admitted);
+            auto left = collab_hub_leave(store, client);
+            benchmark::DoNotOptimize(left);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * joins));
+}
+BENCHMARK(BM_HubRejoinsOneName)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -345,6 +345,48 @@ void BM_ServerAcceptsReceivedBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerAcceptsReceivedBatch)->Unit(benchmark::kMillisecond);
 
+// A guest renaming a layer again and again, as the server runs it (handled, group-committed by the
+// writer, folds of the log included), in a fresh file and in one of 30,000 layers: the log folds by
+// its bytes against the snapshot's, so a rename should cost about as much in both (goal: within 1.5x).
+// Each iteration is 1,000 renames; enough run for the large file's log to fold more than once.
+void BM_ServerRenamesByFileSize(benchmark::State& state) {
+    const auto layers = static_cast<NodeId>(state.range(0));
+    const Document doc = layers == 0 ? doc_new_document("Fresh") : bench::mixed_document(layers / bench::kDataDivisor);
+    ServerBenchStore s(0, doc);
+    FileSession session(*s.store, "f1", server_bench_clock);
+    if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
+    NodeId layer = 0;
+    for (const auto& [id, node] : session.hub()->doc.doc.nodes)
+        if (node->parent && node->children.empty()) layer = id;
+    StoreCommitter committer(*s.store);
+    std::atomic<std::uint64_t> back{0};
+    std::uint64_t id = 0;
+    std::uint64_t folds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+            std::vector<ChangeOp> change;
+            if (layer != 0)
+                change.push_back(ChangeSet{layer, NodeProp::name, Json(fmt::format("layer {}", id))});
+            else
+                change.push_back(ChangeSetDoc{DocKey::name, Json(fmt::format("file {}", id))});
+            one.emplace_back(1, ClientChanges{std::move(change), session.hub()->seq, ++id});
+            SessionStep step = session.handle(std::move(one));
+            if (!step.commit) return state.SkipWithError("the rename wasn't accepted");
+            if (step.commit->fold) ++folds;
+            committer.submit(std::move(*step.commit), step.generation, [&back](StoreResult<void>) { ++back; });
+        }
+        while (back.load() < id) std::this_thread::yield();
+    }
+    state.counters["folds"] = static_cast<double>(folds);
+    state.counters["snapshot_kb"] = static_cast<double>(s.store->snapshot("f1")->size()) / 1024;
+    state.counters["us_per_rename"] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                                      (static_cast<double>(state.iterations()) * 1000);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
+}
+BENCHMARK(BM_ServerRenamesByFileSize)->Arg(0)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(800))->UseRealTime();
+
 // 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
 // come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),
 // its 99th percentile, and the process's CPU over the run.
@@ -445,7 +487,7 @@ void BM_ServerGroupCommit100Files(benchmark::State& state) {
     for (auto _ : state) {
         ++seq;
         std::vector<StoreAppend> parts;
-        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}, {}, {}});
+        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}, {}, {}, {}});
         const auto results = s.store->append_group(parts);
         if (!results.front()) return state.SkipWithError(results.front().error().c_str());
     }
@@ -457,7 +499,9 @@ BENCHMARK(BM_ServerGroupCommit100Files)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // writer with whatever else waits, its welcome counted once its commit is back, and the guest then leaves
 // and another joins in its place. `joiners` are under way at once; one member stays throughout. The goal
 // with 32 joiners is at least 1,000 joins a second with the database synced to disk on every commit.
-// Arguments: joiners, engine (0 SQLite, 1 PostgreSQL), layers of the file (each welcome carries them all).
+// Arguments: joiners, engine (0 SQLite, 1 PostgreSQL), layers of the file (each welcome carries them all),
+// and whether every joiner asks for one name (each is then told apart from those present, not from
+// every name given before).
 void BM_ServerJoins(benchmark::State& state) {
     constexpr std::uint64_t kJoins = 2000;
     const auto joiners = static_cast<std::uint64_t>(state.range(0));
@@ -479,7 +523,9 @@ void BM_ServerJoins(benchmark::State& state) {
         while (done < kJoins) {
             while (flying < joiners && started < kJoins) {
                 ++conn;
-                SessionStep step = session.admit(conn, server_bench_hello(conn), Access::edit, "l");
+                Hello hello = server_bench_hello(conn);
+                if (state.range(3) != 0) hello.name = "Sam";
+                SessionStep step = session.admit(conn, hello, Access::edit, "l");
                 if (!step.commit) return state.SkipWithError("a join stored nothing");
                 committer.submit(std::move(*step.commit), step.generation, [&, conn](StoreResult<void> ok) {
                     std::lock_guard lock(mutex);
@@ -510,10 +556,11 @@ void BM_ServerJoins(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kJoins));
 }
 BENCHMARK(BM_ServerJoins)
-    ->Args({1, 0, 0})
-    ->Args({32, 0, 0})
-    ->Args({32, 1, 0})
-    ->Args({32, 0, static_cast<std::int64_t>(bench::kBroadcastLayers)})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Args({1, 0, 0, 0})
+    ->Args({32, 0, 0, 0})
+    ->Args({32, 0, 0, 1})
+    ->Args({32, 1, 0, 0})
+    ->Args({32, 0, static_cast<std::int64_t>(bench::kBroadcastLayers), 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A folder of its own with the file store and, on the same database, the team store.
 struct ServerBenchTeam {

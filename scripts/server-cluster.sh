@@ -69,7 +69,12 @@ cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   [ -f "$dir/haproxy.pid" ] && kill "$(cat "$dir/haproxy.pid")" 2>/dev/null || true
-  # A process still on the database keeps it, and the folder, as they are.
+  # A database this run found running stays so; a process still on the database keeps it, and the
+  # folder, as they are.
+  if [ "${pg_ours:-1}" = 0 ]; then
+    echo "server-cluster: stopped; the database it found running in $dir keeps running" >&2
+    exit 0
+  fi
   if [ -n "$pgport" ] && [ "$(others)" != 0 ]; then
     echo "server-cluster: other processes still use the database on port $pgport: it keeps running, and $dir stays" >&2
     exit 0
@@ -81,10 +86,21 @@ cleanup() {
 trap cleanup EXIT INT TERM
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
 
-[ -n "$pgport" ] || pgport=$(free_port)
-[ -d "$dir/pg" ] || "${as[@]}" "$pgbin/initdb" -D "$dir/pg" -A trust -U zelto --no-sync >/dev/null
-"${as[@]}" "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w \
-  -o "-p $pgport -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
+pg_ours=1
+if [ -d "$dir/pg" ] && "${as[@]}" "$pgbin/pg_ctl" -D "$dir/pg" status >/dev/null 2>&1; then
+  # The folder's database still runs (an earlier run left it to its other clients): used as it is, on
+  # its own port, and left running at the end.
+  running=$(sed -n 4p "$dir/pg/postmaster.pid")
+  [ -z "$pgport" ] || [ "$pgport" = "$running" ] || echo "server-cluster: the database in $dir runs on port $running: using that" >&2
+  pgport=$running
+  pg_ours=0
+  echo "server-cluster: the database in $dir is running already (port $pgport): using it" >&2
+else
+  [ -n "$pgport" ] || pgport=$(free_port)
+  [ -d "$dir/pg" ] || "${as[@]}" "$pgbin/initdb" -D "$dir/pg" -A trust -U zelto --no-sync >/dev/null
+  "${as[@]}" "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w \
+    -o "-p $pgport -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
+fi
 db="postgresql://zelto@127.0.0.1:$pgport/postgres"
 
 # One key for every process, from one data folder.
@@ -93,6 +109,7 @@ db="postgresql://zelto@127.0.0.1:$pgport/postgres"
 # The proxy on loopback is the one peer whose X-Forwarded-For names the client.
 printf 'trusted_proxies = 127.0.0.1\n' >"$dir/server.conf"
 servers=""
+metrics=""
 for i in $(seq 1 "$n"); do
   want=${ports[$((i - 1))]:-0}
   "$bin" --config "$dir/server.conf" --data "$dir/data" --port "$want" --db "$db" >"$dir/server-$i.out" 2>>"$dir/server-$i.log" &
@@ -101,6 +118,7 @@ for i in $(seq 1 "$n"); do
   line=$(head -1 "$dir/server-$i.out")
   port=${line##*:}; port=${port%/}
   servers+="  server s$i 127.0.0.1:$port check inter 500ms fall 2 rise 2"$'\n'
+  metrics+="backend metrics_s$i"$'\n'"  http-request set-path /metrics"$'\n'"  server s$i 127.0.0.1:$port"$'\n'
   echo "server-cluster: process $i on port $port (start it again by hand: $bin --config $dir/server.conf --data $dir/data --port $port --db $db)"
 done
 
@@ -133,6 +151,10 @@ frontend zelto
   # The client's address, as the proxy saw it: any header of that name from outside is dropped first.
   http-request del-header X-Forwarded-For
   option forwardfor
+  # Each process's own page by its name: /metrics/s1 is process 1's /metrics (/metrics alone answers
+  # for whichever process the proxy picks).
+  acl process_metrics path_reg ^/metrics/s[0-9]+$
+  use_backend metrics_%[path,field(3,/)] if process_metrics
   default_backend servers
 backend servers
   # A live session's request names its file (?file=): a new file goes where its id hashes, and a file
@@ -154,10 +176,11 @@ backend servers
   option httpchk GET /healthz
   http-check expect status 200
 $servers
+$metrics
 CFG
 "$haproxy" -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid"
 echo "server-cluster: wss://127.0.0.1:$front/ (certificate $dir/proxy.crt; the key is in $dir/data/server.key)"
-echo "server-cluster: the proxy's admin socket is $dir/haproxy.sock"
+echo "server-cluster: the proxy's admin socket is $dir/haproxy.sock; process i's /metrics is /metrics/si (e.g. /metrics/s1)"
 echo "server-cluster: Ctrl-C stops it"
 # Until stopped: neither a process nor the proxy ending stops the cluster.
 while :; do

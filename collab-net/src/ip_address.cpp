@@ -173,4 +173,9 @@ std::string ip_address_text(const IpAddress& ip) {
     return out;
 }
 
+std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
+    const std::string host = ip_address_text(ip);
+    return ip.v6 ? fmt::format("[{}]:{}", host, port) : fmt::format("{}:{}", host, port);
+}
+
 }  // namespace zelto

@@ -129,12 +129,16 @@ TEST(GuestWithAScriptedHost, ARestartingServerIsRejoinedFromTheResumePointAndAGo
     EXPECT_FALSE(failure_of(ev));
 }
 
+// A host that breaks the protocol ends the join in one failure; one that was reached and then went
+// silent or dropped the connection before any welcome is tried again, as a frozen process behind a
+// proxy would be, until the tries run out.
 TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
     struct Case {
         const char* name;
         std::function<void(HostConn&)> act;  // after the hello
         std::string want;
         bool handshake = true;
+        bool tried_again = false;
     };
     const std::vector<std::uint8_t> garbage = {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const std::string text = "hello";
@@ -159,9 +163,9 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
          [](HostConn& c) {
              while (c.send_raw(ws_frame(WsOpcode::ping, {}))) std::this_thread::yield();
          },
-         "Couldn't join the live session: timed out"},
+         "Couldn't join the live session: timed out", true, true},
         // Nothing after the handshake: the read waits out the socket's own timeout.
-        {"silent host", [](HostConn&) {}, "Couldn't join the live session: timed out"},
+        {"silent host", [](HostConn&) {}, "Couldn't join the live session: timed out", true, true},
         {"not a websocket server",
          [](HostConn& c) {
              const std::string_view no = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
@@ -176,7 +180,7 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
              while (!head.ends_with("\r\n\r\n") && ::recv(c.parts.socket.get(), &b, 1, 0) == 1) head += b;
              shutdown_socket(c.parts.socket.get());
          },
-         "Couldn't join the live session: end of stream", false},
+         "Couldn't join the live session: end of stream", false, true},
     };
     for (auto& k : cases) {
         Events events;
@@ -190,6 +194,9 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
         GuestConfig c = guest_config(host.address(), events);
         c.limits.session_read_timeout = std::chrono::milliseconds(300);
         c.limits.write_timeout = std::chrono::seconds(1);
+        c.backoff_base = std::chrono::milliseconds(1);
+        c.backoff_max = std::chrono::milliseconds(1);
+        c.max_attempts = 2;
         if (k.want.empty() && k.handshake)
             k.want = "The host refused: the host sent a message this version can't read (";
         if (k.want.empty() && !k.handshake)
@@ -203,7 +210,7 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
         ASSERT_TRUE(failure) << k.name;
         EXPECT_TRUE(failure->starts_with(k.want)) << k.name << ": " << *failure;
         EXPECT_EQ(status_count<status::Failed>(ev), 1U) << k.name;
-        EXPECT_EQ(status_count<status::Reconnecting>(ev), 0U) << k.name;
+        EXPECT_EQ(status_count<status::Reconnecting>(ev), k.tried_again ? 2U : 0U) << k.name;
     }
 }
 
@@ -463,7 +470,7 @@ TEST(GuestWithAScriptedHost, AnswersAWelcomeThatAsksWithItsKeysProofFirst) {
         EXPECT_FALSE(failure_of(events.all())) << *failure_of(events.all());
         EXPECT_EQ(count_of<net_event::Joined>(events.all()), 1U);
         ASSERT_GE(got.size(), 2U);
-        EXPECT_TRUE(collab_hello_has_feature(std::get<Hello>(got[0]).version, "identity"));
+        EXPECT_TRUE(collab_hello_has_feature(std::get<Hello>(got[0]).version, "identity-place"));
         const auto* proof = std::get_if<Identify>(&got[1]);
         std::string fingerprint;
         for (const auto& e : events.all())
@@ -471,8 +478,12 @@ TEST(GuestWithAScriptedHost, AnswersAWelcomeThatAsksWithItsKeysProofFirst) {
         if (nonce) {
             ASSERT_NE(proof, nullptr);
             EXPECT_EQ(collab_bytes_text(proof->public_key), key->public_key);
+            // Made for the host as dialled, over a plain connection.
+            const IdentityPlace place{host.address().host_port, ""};
+            EXPECT_EQ(proof->host, place.host);
+            EXPECT_EQ(proof->channel, place.channel);
             EXPECT_TRUE(collab_identity_verify(collab_bytes_text(proof->public_key), collab_bytes_text(proof->signature),
-                                               collab_identity_payload(*nonce, 7, 3, "f")));
+                                               collab_identity_payload(*nonce, 7, 3, "f", place)));
             EXPECT_EQ(fingerprint, collab_identity_fingerprint(key->public_key));
         } else {
             EXPECT_EQ(proof, nullptr);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "guest_test_support.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
@@ -359,4 +360,89 @@ TEST(GuestWithTheHub, AHostThatStopsEndsTheSessionWithoutAReconnect) {
     ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
     EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session");
     EXPECT_TRUE(reconnect_attempts(ev).empty());
+}
+
+// A guest of the hub runs a listener of its own and hands a victim a link to it: it says the victim's
+// hello to the hub on its own connection, passes the welcome back and then the victim's proof of its
+// key. The proof names the relay, so the hub refuses it and the relay's connection is nobody's person;
+// the same steps said by a member that dialled the hub itself hold.
+TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHolds) {
+    Events host_events;
+    auto hub = start_hub(host_events, std::string(32, 'k'));
+    const ServerAddress real = loopback(hub->port());
+    const auto key = std::make_shared<const IdentitySigner>(
+        *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 5)));
+    const auto read_server = [](net::WsClient& ws) -> std::optional<ServerMessage> {
+        auto m = ws.read(milliseconds(20'000));
+        if (!m) return std::nullopt;
+        auto d = wire_decode_server_msg(m->payload, std::uint64_t{1} << 26);
+        return d ? std::optional<ServerMessage>(std::move(*d)) : std::nullopt;
+    };
+    const auto say = [](net::WsClient& ws, const ClientMessage& m) {
+        return ws.write(*wire_encode_client_msg(m), milliseconds(20'000)).has_value();
+    };
+    // Everything the hub says on a connection after a proof, up to the pong of a ping said behind it.
+    const auto after_proof = [&](net::WsClient& ws, const Identify& proof) {
+        std::vector<ServerMessage> out;
+        if (!say(ws, proof) || !say(ws, Ping{})) return out;
+        while (auto m = read_server(ws)) {
+            if (std::holds_alternative<Pong>(*m)) break;
+            out.push_back(std::move(*m));
+        }
+        return out;
+    };
+    const auto refusal = [](const std::vector<ServerMessage>& ms) {
+        for (const auto& m : ms)
+            if (const auto* r = std::get_if<Refused>(&m)) return r->reason;
+        return std::string();
+    };
+    ServerAddress at = real;
+    at.path = "/?file=f";
+
+    std::vector<ServerMessage> relayed;
+    ScriptedHost relay([&](HostConn& victim, ScriptedHost& h) {
+        auto hello = victim.next();
+        if (!hello) return;
+        h.record(*hello);
+        auto ws = guest_connect(at, milliseconds(20'000), NetLimits::for_tests());
+        if (!ws || !say(*ws, *hello)) return;
+        auto welcome = read_server(*ws);
+        if (!welcome || !victim.send(*welcome)) return;
+        for (auto m = victim.next(); m; m = victim.next())
+            if (const auto* proof = std::get_if<Identify>(&*m)) {
+                relayed = after_proof(*ws, *proof);
+                break;
+            }
+        // Ended as a host ends its session: the victim doesn't come back.
+        victim.close(1001, "");
+        (void)victim.until_end();
+    });
+    Events events;
+    // The relay runs on the attacker's machine: the victim dials it by that machine's address (the test
+    // reaches it on loopback), and signs that address.
+    const ServerAddress relay_at = relay.address();
+    GuestConfig c = guest_config(ServerAddress{"203.0.113.9:7000", "/", false}, events);
+    c.connect = [relay_at](const ServerAddress& a, NetLimits::Duration t, const NetLimits& l) {
+        ServerAddress to = relay_at;
+        to.path = a.path;
+        return guest_connect_plain(to, t, l);
+    };
+    c.identity = key;
+    Guest::run(c);
+    relay.stop();
+    EXPECT_EQ(refusal(relayed), "this identity proof was made for another host");
+
+    // The proof a member makes for the hub it dialled itself, on the hub's own connection.
+    auto ws = guest_connect(at, milliseconds(20'000), NetLimits::for_tests());
+    ASSERT_TRUE(ws);
+    Hello hello = Guest::hello(c, SharedResume{});
+    ASSERT_TRUE(say(*ws, hello));
+    auto welcome = read_server(*ws);
+    ASSERT_TRUE(welcome && std::holds_alternative<Welcome>(*welcome));
+    const Welcome& w = std::get<Welcome>(*welcome);
+    ASSERT_TRUE(w.identity_nonce);
+    const IdentityPlace place{real.host_port, ""};
+    const Identify own = collab_identify(
+        key->public_key, *key->sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, "f", place)), place);
+    EXPECT_EQ(refusal(after_proof(*ws, own)), "");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -38,51 +40,82 @@ TEST(GuestSession, AfterEndTurnsReasonsIntoWhatTheUserSees) {
     GuestConfig c;
     std::vector<std::string> logs;
     c.log = [&](std::string_view target, std::string_view line) { logs.push_back(fmt::format("{} {}", target, line)); };
-    std::uint32_t attempts = 0;
+    GuestTries tries;
 
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, attempts)),
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, tries)),
               "Couldn't join the live session: no answer");
-    EXPECT_EQ(attempts, 0U);
+    EXPECT_EQ(tries.attempts, 0U);
     EXPECT_TRUE(c.inbox.drain().empty());  // no Reconnecting for a first connection
 
-    const GuestNext again = Guest::after_end(end_reason::Lost{"reset"}, c, true, attempts);
+    const GuestNext again = Guest::after_end(end_reason::Lost{"reset"}, c, true, tries);
     EXPECT_EQ(again.delay, milliseconds(500));
     EXPECT_FALSE(again.final_event);
-    EXPECT_EQ(attempts, 1U);
+    EXPECT_EQ(tries.attempts, 1U);
     const auto ev = c.inbox.drain();
     ASSERT_EQ(ev.size(), 1U);
-    EXPECT_EQ(std::get<status::Reconnecting>(std::get<net_event::Status>(ev[0]).status).attempt, 1U);
+    const auto& told = std::get<status::Reconnecting>(std::get<net_event::Status>(ev[0]).status);
+    EXPECT_EQ(told.attempt, 1U);
+    EXPECT_EQ(told.reason, "reset");
+    EXPECT_FALSE(told.asked);
     EXPECT_EQ(logs, (std::vector<std::string>{
                         "zelto_collab_net::join live session: connection lost (reset); reconnecting, attempt 1"}));
 
-    attempts = 12;
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"reset"}, c, true, attempts)),
+    tries = {12, 12};
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"reset"}, c, true, tries)),
               "Lost the connection to the host (reset)");
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Refused{"full"}, c, true, attempts)), "The host refused: full");
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::JoinFailed{"bad code"}, c, false, attempts)), "bad code");
-    const GuestNext ended = Guest::after_end(end_reason::Ended{"bye"}, c, true, attempts);
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Refused{"full"}, c, true, tries)), "The host refused: full");
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::JoinFailed{"bad code"}, c, false, tries)), "bad code");
+    const GuestNext ended = Guest::after_end(end_reason::Ended{"bye"}, c, true, tries);
     ASSERT_TRUE(ended.final_event);
     EXPECT_EQ(std::get<net_event::Ended>(*ended.final_event).reason, "bye");
-    const GuestNext left = Guest::after_end(end_reason::Left{}, c, true, attempts);
+    const GuestNext left = Guest::after_end(end_reason::Left{}, c, true, tries);
     EXPECT_FALSE(left.final_event);
     EXPECT_FALSE(left.delay);
+}
 
-    // Before any welcome, a host's "try again" (1011/1012/1013) is tried again by a plain join as by a
-    // rejoin (a server restarting, another process holding the file, a place still held by the
-    // connection it replaces); any other loss ends a join that was never welcomed.
+// Before any welcome, a host's "try again" (1011/1012/1013) is tried again by a plain join as by a
+// rejoin (a server restarting, another process holding the file, a place still held by the connection
+// it replaces), and so is a join that reached the host and was cut or timed out before its welcome;
+// a host that can't be reached at all ends a join that was never welcomed. While the host keeps
+// answering "try again" the session waits however long that lasts, backing off as ever; only the
+// losses it didn't ask for count toward the cap.
+TEST(GuestSession, AHostsTryAgainIsWaitedOutAndACutFirstJoinTriedAgain) {
+    GuestConfig c;
+    const end_reason::Lost unreachable{"no answer"};
+    const end_reason::Lost asked{"the server's database is unavailable: retrying", true};
+    const end_reason::Lost cut{"timed out", false, {}, true};
     for (const bool rejoin : {false, true}) {
         SCOPED_TRACE(rejoin ? "rejoin" : "first join");
         if (rejoin) c.resume = ResumePoint{7, 3, 2, std::string("1.s")};
-        attempts = 0;
-        EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, attempts)),
-                  "Couldn't join the live session: no answer");
+        GuestTries tries;
+        EXPECT_EQ(failed_text(Guest::after_end(unreachable, c, false, tries)), "Couldn't join the live session: no answer");
         (void)c.inbox.drain();
-        EXPECT_EQ(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts).delay, milliseconds(500));
-        EXPECT_EQ(attempts, 1U);
-        EXPECT_EQ(c.inbox.drain().size(), 1U);  // Reconnecting
-        attempts = 12;
-        EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts)),
-                  "Couldn't join the live session: held");
+        for (const end_reason::Lost& lost : {asked, cut}) {
+            SCOPED_TRACE(lost.text);
+            tries = {};
+            EXPECT_EQ(Guest::after_end(lost, c, false, tries).delay, milliseconds(500));
+            EXPECT_EQ(tries.attempts, 1U);
+            const auto ev = c.inbox.drain();
+            ASSERT_EQ(ev.size(), 1U);
+            EXPECT_EQ(std::get<status::Reconnecting>(std::get<net_event::Status>(ev[0]).status).asked, lost.again);
+        }
+        // A hundred "try again"s in a row, ten seconds apart at most: still waiting.
+        tries = {};
+        for (int i = 0; i < 100; ++i) {
+            const GuestNext next = Guest::after_end(asked, c, i % 2 == 0, tries);
+            ASSERT_FALSE(next.final_event) << i;
+            EXPECT_LE(*next.delay, milliseconds(10'000));
+        }
+        EXPECT_EQ(tries.attempts, 100U);
+        EXPECT_EQ(tries.unasked, 0U);
+        EXPECT_EQ(Guest::after_end(asked, c, false, tries).delay, milliseconds(10'000));
+        // Losses it didn't ask for end it after the cap, "try again"s between them or not.
+        for (std::uint32_t i = 0; i < c.max_attempts; ++i) {
+            ASSERT_FALSE(Guest::after_end(cut, c, false, tries).final_event) << i;
+            ASSERT_FALSE(Guest::after_end(asked, c, false, tries).final_event) << i;
+        }
+        EXPECT_EQ(failed_text(Guest::after_end(cut, c, false, tries)), "Couldn't join the live session: timed out");
+        (void)c.inbox.drain();
     }
 }
 
@@ -167,4 +200,33 @@ TEST(GuestSession, TheHelloCarriesTheResumePoint) {
     EXPECT_EQ(Guest::hello(c, some).member, (MemberProof{2, "m"}));
     SharedResume old_host(ResumePoint{.session = 9, .seq = 30, .client_id = 4});
     EXPECT_FALSE(Guest::hello(c, old_host).member);
+}
+
+// A first join whose upgrade reached the host and timed out (a proxy holding it on a frozen process)
+// is tried again; one that reaches nothing ends at once.
+TEST(GuestSession, AFirstJoinThatReachedTheHostAndTimedOutIsTriedAgain) {
+    for (const bool reached : {true, false}) {
+        SCOPED_TRACE(reached ? "reached" : "unreachable");
+        GuestConfig c;
+        c.file = "f";
+        c.token = std::string(16, 't');
+        c.backoff_base = milliseconds(1);
+        c.backoff_max = milliseconds(1);
+        c.max_attempts = 3;
+        int connects = 0;
+        c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<net::WsClient, NetError> {
+            ++connects;
+            return std::unexpected(NetError{NetErrorKind::connection, "timed out", {}, {}, reached});
+        };
+        Guest::run(c);
+        EXPECT_EQ(connects, reached ? 4 : 1);
+        const auto ev = c.inbox.drain();
+        ASSERT_FALSE(ev.empty());
+        std::size_t reconnecting = 0;
+        for (const auto& e : ev)
+            if (std::holds_alternative<status::Reconnecting>(std::get<net_event::Status>(e).status)) ++reconnecting;
+        EXPECT_EQ(reconnecting, reached ? 3U : 0U);
+        EXPECT_EQ(std::get<status::Failed>(std::get<net_event::Status>(ev.back()).status).reason,
+                  "Couldn't join the live session: timed out");
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/collab/identity.hpp"
+#include "zelto/collab/values.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
@@ -82,11 +83,18 @@ struct HubRig {
     std::vector<std::unique_ptr<FakeConn>> conns;
     NetInstant t0 = NetInstant{} + std::chrono::hours(1);
 
-    HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
+    // The name its members dial it by, as a hub server sets it.
+    static constexpr std::string_view kOwnHost = "127.0.0.1:7000";
+    HubRig() {
+        core.set_own_hosts({std::string(kOwnHost)});
+        EXPECT_TRUE(core.admit_host("Host"));
+        (void)host_inbox.drain();
+    }
     // A hub of a session taken up again, its host admitted once the journal is given.
     HubRig(HubDoc taken_up, std::shared_ptr<HostJournal> journal, const std::string& host_key = {})
         : core{std::move(taken_up), "f", "tok", NetLimits::for_tests(), host_inbox,
                [this](std::string_view l) { logs.emplace_back(l); }} {
+        core.set_own_hosts({std::string(kOwnHost)});
         core.set_journal(std::move(journal));
         EXPECT_TRUE(core.admit_host("Host", host_key));
         core.flush();
@@ -100,6 +108,7 @@ struct HubRig {
                    return d;
                }(),
                "f", "tok", NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }} {
+        core.set_own_hosts({std::string(kOwnHost)});
         EXPECT_TRUE(core.admit_host("Host"));
         (void)host_inbox.drain();
     }
@@ -382,11 +391,13 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
     HubRig rig(std::string(32, 'k'));
     const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 7));
     const auto proof = [&](const Welcome& w, std::uint32_t client) {
+        const IdentityPlace place{std::string(HubRig::kOwnHost), ""};
         return collab_identify(key.public_key,
-                               *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f")));
+                               *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f", place)),
+                               place);
     };
     Hello ann = guest_hello("Ann");
-    ann.version = "0.5.1 signals hosting secrets identity";
+    ann.version = "0.5.1 signals hosting secrets identity-place";
     FakeConn& first = rig.connect(ann);
     const Welcome w1 = rig.welcome_of(first);
     ASSERT_TRUE(w1.identity_nonce);
@@ -427,6 +438,43 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
     EXPECT_EQ(first.shutdowns, 0);
 }
 
+// A proof naming a loopback address holds on a connection from loopback whatever the port (a forwarder
+// on the machine, where the member, it and the hub all are), and from elsewhere only for the hub's own.
+TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyFromLoopback) {
+    HubRig rig(std::string(32, 'k'));
+    const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
+    Hello ann = guest_hello("Ann");
+    ann.version = "0.5.1 signals hosting secrets identity-place";
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* host;
+        bool holds;
+    };
+    for (const auto& [what, from, host, holds] : std::to_array<Case>({
+             {"a forwarder on the machine", "127.0.0.1", "127.0.0.1:9999", true},
+             {"the machine by name", "127.0.0.1", "LOCALHOST:9999", true},
+             {"the hub's own, from afar", "10.1.2.3", "127.0.0.1:7000", true},
+             {"a loopback name, from afar", "10.1.2.3", "127.0.0.1:9999", false},
+             {"another machine, from loopback", "127.0.0.1", "203.0.113.9:7000", false},
+         })) {
+        SCOPED_TRACE(what);
+        FakeConn& c = rig.connect(ann, from);
+        const Welcome w = rig.welcome_of(c);
+        ASSERT_TRUE(w.identity_nonce);
+        const IdentityPlace place{host, ""};
+        rig.core.on_message(c.no,
+                            collab_identify(key.public_key,
+                                            *key.sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, "f", place)),
+                                            place),
+                            rig.t0);
+        rig.core.flush();
+        const auto refusals = of_kind<Refused>(c.drain());
+        EXPECT_EQ(refusals.empty(), holds);
+        if (!holds && !refusals.empty()) EXPECT_EQ(refusals[0].reason, "this identity proof was made for another host");
+    }
+}
+
 // Two people of one name, each proving a key of its own, then the host killed: what its journal kept
 // taken up by a new hub, each key is its person again under the name it had, whichever comes back
 // first with a new id, and a third key of that name is told apart from both.
@@ -438,15 +486,17 @@ TEST(HubAdmission, TwoKeysOfOneNameAreTheirPersonsAgainOnceTheJournalIsTakenUp) 
     for (std::size_t i = 0; i < keys.size(); ++i)
         keys[i] = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, static_cast<std::uint8_t>(7 + i)));
     Hello ann = guest_hello("Ann");
-    ann.version = "0.5.1 signals hosting secrets identity";
+    ann.version = "0.5.1 signals hosting secrets identity-place";
     // Joins as Ann and proves key `k`: its id and the name it is given.
     const auto joined = [&](HubRig& rig, const IdentitySigner& k) {
         FakeConn& c = rig.connect(ann);
         const Welcome w = rig.welcome_of(c);
         EXPECT_TRUE(w.identity_nonce);
         rig.core.on_message(c.no,
-                            collab_identify(k.public_key, *k.sign(collab_identity_payload(w.identity_nonce.value_or(""),
-                                                                                          w.session, w.client_id, "f"))),
+                            collab_identify(k.public_key,
+                                            *k.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session,
+                                                                            w.client_id, "f", {std::string(HubRig::kOwnHost), ""})),
+                                            {std::string(HubRig::kOwnHost), ""}),
                             rig.t0);
         rig.core.flush();
         EXPECT_EQ(c.shutdowns, 0);
@@ -588,6 +638,18 @@ TEST(HubAdmission, ALeftMembersPlaceIsTakenBackOnlyFromItsAddress) {
     FakeConn& first = rig.connect(guest_hello("V"), "127.0.0.1");
     const std::uint32_t id = rig.client_of(first);
     ASSERT_NE(id, 0U);
+    Document after = rig.core.store().doc.doc;
+    Comment note;
+    note.id = 9;
+    note.page = after.pages.at(0);
+    note.message.author = "V";
+    note.message.text = "mine";
+    after.comments.mut().push_back(note);
+    rig.core.on_message(first.no, ClientChanges{{ChangePut{EntryComment{9}, *collab_entry_value(after, EntryComment{9})}},
+                                                rig.core.store().seq, 1},
+                        rig.t0);
+    rig.core.flush();
+    ASSERT_EQ(rig.core.store().doc.doc.comments->size(), 1U);
     rig.core.on_closed(first.no);
     rig.core.flush();
 

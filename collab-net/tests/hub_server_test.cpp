@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "raw_ws_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 using namespace zelto;
 using zelto::test::kRawMask;
@@ -140,9 +142,6 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
          "only binary messages are spoken here"},
         {"garbage", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{9, 9, 9}, true, kRawMask)); },
          "that message couldn't be read"},
-        {"70,000-byte opening",
-         [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>(70000, 1), true, kRawMask)); },
-         "message too large: this server takes at most 64 KiB at once here"},
     };
     for (const auto& c : cases) {
         RawGuest g(hub->port());
@@ -153,6 +152,27 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         EXPECT_EQ(raw_reason_of(got[0]), c.reason) << c.name;
         EXPECT_EQ(raw_reason_of(got[1]), "close 1008 " + c.reason) << c.name;
     }
+    // A frame whose head announces more than the hub takes is closed at once with 1009, whether its bytes
+    // follow or not: at the opening and once the opening is in, up to the largest length a head can say.
+    const auto head_of = [](std::uint64_t length) {
+        std::vector<std::uint8_t> head{0x82, 0x80 | 127};
+        for (int i = 7; i >= 0; --i) head.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        head.insert(head.end(), {1, 2, 3, 4, 9});
+        return head;
+    };
+    for (const bool opened : {false, true})
+        for (const std::uint64_t length : {std::uint64_t{70000}, std::uint64_t{1} << 40, (std::uint64_t{1} << 63) - 1}) {
+            RawGuest g(hub->port());
+            ASSERT_TRUE(g.upgrade());
+            if (opened) {
+                g.send_msg(raw_hello());
+                ASSERT_TRUE(g.next_message());
+            }
+            (void)socket_send_all(g.fd.get(), head_of(length));
+            const auto got = g.until_close();
+            ASSERT_FALSE(got.empty()) << length;
+            EXPECT_EQ(raw_reason_of(got.back()), "close 1009 ") << length << (opened ? " opened" : "");
+        }
     {
         // Unmasked frames break the protocol: the connection ends with the protocol's own code.
         RawGuest g(hub->port());
@@ -247,6 +267,57 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     ASSERT_TRUE(answer) << "closed before an answer";
     EXPECT_TRUE(std::holds_alternative<Welcome>(*answer)) << raw_reason_of(*answer) << " (variant " << answer->index() << ")";
     EXPECT_EQ(hub->stats().failures.load(), 0U);
+}
+
+// Out of descriptors, the hub's listener waits instead of spinning: little CPU while the connections it
+// can't take wait in the backlog, each pause counted, and a guest gets in once descriptors are back.
+TEST(HubServer, AListenerOutOfDescriptorsDoesNotSpin) {
+    auto hub = start_raw_hub();
+    // One guest first: the sanitizer build's checks learn the connection's types while they still have
+    // descriptors to look with.
+    {
+        RawGuest warm(hub->port());
+        ASSERT_TRUE(raw_joins(warm));
+    }
+    // The clients' sockets are made before the limit comes down; connecting them takes none.
+    std::vector<UniqueFd> waiting;
+    for (int i = 0; i < 8; ++i) waiting.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    int highest = 0;
+    for (int fd = 0; fd < 65536 && fd < static_cast<int>(was.rlim_cur); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) highest = fd;
+    rlimit low = was;
+    low.rlim_cur = static_cast<rlim_t>(highest) + 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    // The numbers below the highest that are free are taken too, so no accept finds one.
+    std::vector<UniqueFd> fillers;
+    for (;;) {
+        UniqueFd f(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+        if (!f.valid()) break;
+        fillers.push_back(std::move(f));
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(hub->port());
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    for (UniqueFd& fd : waiting) (void)::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const bool paused = testkit::wait_until([&] { return hub->stats().accept_pauses.load() > 0; }, std::chrono::seconds(60));
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    fillers.clear();
+    ::setrlimit(RLIMIT_NOFILE, &was);
+    ASSERT_TRUE(paused);
+    const auto secs = [](const rusage& r) {
+        return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
+    EXPECT_LT(secs(after) - secs(before), 0.6) << "seconds of CPU over 2 s";
+    waiting.clear();
+    RawGuest later(hub->port());
+    EXPECT_TRUE(raw_joins(later));
 }
 
 TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {

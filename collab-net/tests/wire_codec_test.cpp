@@ -93,7 +93,10 @@ TEST(WireCodec, WorkedClientPayloads) {
         {"library hello", LibraryHello{2, "f", "t", "v"}, {0x01, 0x07, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x76}},
         {"plugins hello", PluginsHello{2, "", "v"}, {0x01, 0x0A, 0x02, 0x00, 0x01, 0x76}},
         // The proof of a member's key: the last index of the client messages.
-        {"identify", collab_identify("k", "s"), {0x01, 0x0F, 0x01, 0x6B, 0x01, 0x73}},
+        {"identify", Identify{{'k'}, {'s'}}, {0x01, 0x0F, 0x01, 0x6B, 0x01, 0x73}},
+        // Then the place it was made for, host and channel, each written as present.
+        {"identify naming its place", collab_identify("k", "s", {"h", ""}),
+         {0x01, 0x0F, 0x01, 0x6B, 0x01, 0x73, 0x01, 0x01, 0x68, 0x01, 0x00}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,7 +100,7 @@ TEST(WireDebug, LogLinesHideSecrets) {
     const ClientMessage admin = AdminHello{2, "server-key-1", "0.5.1"};
     const ClientMessage publish = PublishHello{2, "0.5.1", "file1", "owner-token-9"};
     const ClientMessage report = Report{"see ws://h:1/?file=f&token=s3cr3t-token-value&x=1"};
-    const ClientMessage identify = collab_identify("s3cr3t-public-key", "s3cr3t-signature");
+    const ClientMessage identify = collab_identify("s3cr3t-public-key", "s3cr3t-signature", {"h:1", "s3cr3t-channel"});
     for (const std::string& line : {wire_log_text(hello), wire_log_text(resolved), wire_log_text(welcome), wire_log_text(admin),
                                     wire_log_text(publish), wire_log_text(report), wire_log_text(identify)}) {
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
@@ -108,7 +108,7 @@ TEST(WireDebug, LogLinesHideSecrets) {
         EXPECT_EQ(line.find("owner-token-9"), std::string::npos) << line;
     }
     EXPECT_EQ(wire_log_text(resolved), R"(Resolved { file: "file1", token: … })");
-    EXPECT_EQ(wire_log_text(identify), R"(Identify { public_key: …, signature: … })");
+    EXPECT_EQ(wire_log_text(identify), R"(Identify { public_key: …, signature: …, host: Some("h:1"), channel: Some(…) })");
     EXPECT_EQ(wire_redact_query("zelto://join?host=h:1&file=f&token=abc&key=k"), "zelto://join?host=h:1&file=f&token=…&key=…");
 }
 

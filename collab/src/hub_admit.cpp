@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -34,31 +35,52 @@ std::uint32_t client_of_counter(std::uint64_t next_id) {
     return next_id == 0 ? 0 : static_cast<std::uint32_t>((next_id - 1) >> 32);
 }
 
-// Whether `name` would pass for someone other than client `id`: a present member's, one this hub
-// gave another client, or an author's of the file's comments whom the hub did not name.
-// A message under a proved key is its key's, whatever the name: that name passes for nobody.
-bool hub_name_taken(const HubDoc& hub, std::string_view name, std::uint32_t id) {
-    const std::uint32_t person = collab_hub_person(hub, id);
-    if (const auto it = hub.names.find(name); it != hub.names.end()) return it->second != person;
-    for (const auto& [other, peer] : hub.joined)
-        if (other != id && peer.name == name && collab_hub_person(hub, other) != person) return true;
-    const auto names_it = [&](const Message& m) { return m.author == name && m.author_key.empty(); };
-    for (const Comment& c : *hub.doc.doc.comments) {
-        if (names_it(c.message)) return true;
-        for (const Message& m : c.replies)
-            if (names_it(m)) return true;
-    }
-    return false;
+// Calls `on` with every comment message of the file, those of threads deleted this session among them.
+template <class F>
+void each_message(const HubDoc& hub, F&& on) {
+    const auto of = [&](const Comment& c) {
+        on(c.message);
+        for (const Message& m : c.replies) on(m);
+    };
+    for (const Comment& c : *hub.doc.doc.comments) of(c);
+    for (const auto& [thread, c] : hub.removed_threads) of(c);
 }
 
-// `name`, or the first of "{name} (2)", "{name} (3)"... nobody else holds, each within `max_chars`.
+// The names that pass for someone other than client `id`'s person without being among the hub's given
+// names: a present member's, and an author's of the file's comments whom the hub did not name. A message
+// under a proved key is its key's, whatever the name: that name passes for nobody. Gathered once per
+// search, so a search costs what the present people and the comments cost.
+std::set<std::string_view, std::less<>> names_held_apart(const HubDoc& hub, std::uint32_t id) {
+    const std::uint32_t person = collab_hub_person(hub, id);
+    std::set<std::string_view, std::less<>> out;
+    for (const auto& [other, peer] : hub.joined)
+        if (other != id && collab_hub_person(hub, other) != person) out.insert(peer.name);
+    each_message(hub, [&](const Message& m) {
+        if (m.author_key.empty()) out.insert(m.author);
+    });
+    return out;
+}
+
+// Whether `name` would pass for someone other than client `id`: one this hub gave another person decides
+// by itself; else one of `apart`.
+bool hub_name_taken(const HubDoc& hub, const std::set<std::string_view, std::less<>>& apart, std::string_view name,
+                    std::uint32_t person) {
+    if (const auto it = hub.names.find(name); it != hub.names.end()) return it->second != person;
+    return apart.contains(name);
+}
+
+// `name`, or the first of "{name} (2)", "{name} (3)"... nobody else holds, each within `max_chars`. The
+// given names are those of present people and of comment authors (collab_hub_leave drops the rest), so
+// the suffixes tried are bounded by them too.
 std::string hub_distinct_name(const HubDoc& hub, const std::string& name, std::uint32_t id, std::size_t max_chars) {
-    if (!hub_name_taken(hub, name, id)) return name;
+    const std::uint32_t person = collab_hub_person(hub, id);
+    const auto apart = names_held_apart(hub, id);
+    if (!hub_name_taken(hub, apart, name, person)) return name;
     for (std::uint64_t n = 2;; ++n) {
         const std::string suffix = fmt::format(" ({})", n);
         const std::size_t room = max_chars > suffix.size() ? max_chars - suffix.size() : 0;
         std::string candidate = utf8_prefix(name, room) + suffix;
-        if (!hub_name_taken(hub, candidate, id)) return candidate;
+        if (!hub_name_taken(hub, apart, candidate, person)) return candidate;
     }
 }
 
@@ -262,7 +284,8 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     if (!hub.rejoin_key.empty() && collab_hello_has_feature(hello.version, "secrets"))
         welcome.secret = collab_hub_member_secret(hub, id, record.joins);
     // The nonce travels behind the secret only, and only to a client that reads it.
-    if (hub.checks_identity && welcome.secret && collab_hello_has_feature(hello.version, "identity")) {
+    // A client whose proof names no place (an earlier version) is asked none: it joins as one without a key.
+    if (hub.checks_identity && welcome.secret && collab_hello_has_feature(hello.version, kIdentityFeature)) {
         record.identity_nonce = collab_identity_new_nonce();
         if (!record.identity_nonce.empty()) welcome.identity_nonce = record.identity_nonce;
     }
@@ -316,8 +339,25 @@ std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_
     hub.signal_clients.erase(client_id);
     if (hub.spotlight == client_id) hub.spotlight.reset();
     std::vector<OutgoingMessage> out;
-    if (hub.joined.erase(client_id) > 0) out.push_back({Recipients::everyone_but, client_id, PeerLeft{client_id}});
+    if (hub.joined.erase(client_id) > 0) {
+        out.push_back({Recipients::everyone_but, client_id, PeerLeft{client_id}});
+        collab_hub_drop_unused_names(hub);
+    }
     return out;
+}
+
+void collab_hub_drop_unused_names(HubDoc& hub) {
+    // Kept: the names of present people and of those who wrote under a key (the name they come back
+    // to), and every name a message is written under without one.
+    std::set<std::uint32_t> kept;
+    for (const auto& [id, peer] : hub.joined) kept.insert(collab_hub_person(hub, id));
+    std::set<std::string_view, std::less<>> authors;
+    each_message(hub, [&](const Message& m) {
+        if (m.author_key.empty()) authors.insert(m.author);
+        else if (const auto it = hub.key_persons.find(m.author_key); it != hub.key_persons.end())
+            kept.insert(collab_hub_person(hub, it->second));
+    });
+    std::erase_if(hub.names, [&](const auto& kv) { return !kept.contains(kv.second) && !authors.contains(kv.first); });
 }
 
 }  // namespace zelto

@@ -13,16 +13,28 @@ Refused identity_refused(std::string text) { return Refused{std::move(text), Ref
 }  // namespace
 
 std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
-                                                                        const Identify& proof, std::string_view file) {
+                                                                        const Identify& proof, std::string_view file,
+                                                                        const IdentityHere& here) {
     const auto record = hub.clients.find(client);
     if (record == hub.clients.end() || !hub.joined.contains(client))
         return std::unexpected(identity_refused("no identity proof was asked of this connection"));
     // Used once: the same proof said again, or one copied from another connection, signs no nonce of this one.
     const std::string nonce = std::exchange(record->second.identity_nonce, {});
     if (nonce.empty()) return std::unexpected(identity_refused("no identity proof was asked of this connection"));
+    // A proof that names no place could have been made for any host that passed this one's nonce on. One
+    // made over this very TLS connection was made for this host, by whatever name it was dialled.
+    const bool this_channel = here.channel && !here.channel->empty() && proof.channel == here.channel;
+    const auto named_here = [&](std::string_view host) {
+        return collab_identity_host_is(here.hosts, host) || (here.loopback && collab_identity_host_loopback(host));
+    };
+    if (!proof.host || (!this_channel && !named_here(*proof.host)))
+        return std::unexpected(identity_refused("this identity proof was made for another host"));
+    const IdentityPlace place{*proof.host, proof.channel.value_or("")};
+    if (here.channel && *here.channel != place.channel)
+        return std::unexpected(identity_refused("this identity proof was made over another connection"));
     const std::string_view public_key = collab_bytes_text(proof.public_key);
     if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature),
-                                collab_identity_payload(nonce, hub.session, client, file)))
+                                collab_identity_payload(nonce, hub.session, client, file, place)))
         return std::unexpected(identity_refused("this identity proof doesn't hold"));
     return collab_hub_take_key(hub, client, collab_identity_fingerprint(public_key));
 }

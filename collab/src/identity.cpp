@@ -15,7 +15,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kIdentityLabel = "zelto live identity 1";
+constexpr std::string_view kIdentityLabel = "zelto live identity 2";
 
 struct PkeyFree {
     void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
@@ -47,14 +47,53 @@ std::string hex_of(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::string collab_identity_payload(std::string_view nonce, std::uint64_t session, std::uint32_t client,
-                                    std::string_view file) {
+                                    std::string_view file, const IdentityPlace& place) {
     std::string out(kIdentityLabel);
     out += '\n';
     put_part(out, nonce);
     put_part(out, fmt::format("{}", session));
     put_part(out, fmt::format("{}", client));
     put_part(out, file);
+    put_part(out, place.host);
+    put_part(out, place.channel);
     return out;
+}
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The host of "host:port", "[v6]:port" or a name alone.
+std::string_view host_part(std::string_view s) {
+    if (s.starts_with('[')) {
+        const std::size_t close = s.find(']');
+        return close == std::string_view::npos ? s : s.substr(0, close + 1);
+    }
+    const std::size_t colon = s.rfind(':');
+    return colon == std::string_view::npos ? s : s.substr(0, colon);
+}
+
+}  // namespace
+
+bool collab_identity_host_loopback(std::string_view host) {
+    const std::string name = lower(host_part(host));
+    return name == "localhost" || name == "[::1]" || name.starts_with("127.");
+}
+
+bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host) {
+    const std::string said = lower(host);
+    for (const std::string& name : own) {
+        const std::string mine = lower(name);
+        if (mine.empty()) continue;
+        if (mine == said) return true;
+        if (host_part(mine) == mine && host_part(said) == mine) return true;
+    }
+    return false;
 }
 
 bool collab_identity_verify(std::string_view public_key, std::string_view signature, std::string_view payload) {
@@ -66,8 +105,8 @@ bool collab_identity_verify(std::string_view public_key, std::string_view signat
     return EVP_DigestVerify(ctx.get(), bytes_of(signature), signature.size(), bytes_of(payload), payload.size()) == 1;
 }
 
-Identify collab_identify(std::string_view public_key, std::string_view signature) {
-    return Identify{{public_key.begin(), public_key.end()}, {signature.begin(), signature.end()}};
+Identify collab_identify(std::string_view public_key, std::string_view signature, const IdentityPlace& place) {
+    return Identify{{public_key.begin(), public_key.end()}, {signature.begin(), signature.end()}, place.host, place.channel};
 }
 
 std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes) {
@@ -77,6 +116,8 @@ std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes) {
 std::string collab_identity_fingerprint(std::string_view public_key) {
     return "ed25519:" + sha256_hex(std::span(bytes_of(public_key), public_key.size()));
 }
+
+std::string collab_identity_channel_text(std::span<const std::uint8_t> value) { return hex_of(value); }
 
 std::string collab_identity_new_nonce() {
     std::vector<std::uint8_t> raw(kIdentityNonceSize);

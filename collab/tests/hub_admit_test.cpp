@@ -344,6 +344,37 @@ TEST_F(HubAdmit, LeavingSwitchesTheSpotlightOffAndTheRecordStays) {
     EXPECT_TRUE(collab_hub_leave(hub, 2).empty());
 }
 
+// Names go with their person unless a comment is written under them: a name many joined and left
+// under leaves no trail of suffixes to search, and a name that authors a message stays its author's.
+TEST_F(HubAdmit, GivenNamesGoWithTheirPersonButForThoseThatAuthorComments) {
+    ASSERT_EQ(join(hub, hello("Sam")), 1U);
+    for (int i = 0; i < 50; ++i) {
+        const std::uint32_t id = join(hub, hello("Sam"));
+        ASSERT_NE(id, 0U);
+        EXPECT_EQ(hub.joined.at(id).name, "Sam (2)");
+        (void)collab_hub_leave(hub, id);
+    }
+    EXPECT_EQ(hub.names.size(), 1U);
+
+    // One who wrote under "Sam (2)" keeps that name, and its comment, after it left.
+    const std::uint32_t writer = join(hub, hello("Sam"));
+    ASSERT_EQ(hub.joined.at(writer).name, "Sam (2)");
+    Comment c;
+    c.id = 5;
+    c.page = page;
+    c.message.author = "Sam (2)";
+    c.message.text = "mine";
+    hub.doc.doc.comments.mut().push_back(c);
+    (void)collab_hub_leave(hub, writer);
+    EXPECT_EQ(hub.names.size(), 2U);
+    EXPECT_EQ(hub.names.at("Sam (2)"), writer);
+    const std::uint32_t next = join(hub, hello("Sam"));
+    EXPECT_EQ(hub.joined.at(next).name, "Sam (3)");
+    EXPECT_EQ(join(hub, test::rejoin_hello(writer, hub.seq), Access::edit, true), writer);
+    (void)collab_hub_rename(hub, writer, "Sam");
+    EXPECT_EQ(hub.joined.at(writer).name, "Sam (2)");
+}
+
 TEST_F(HubAdmit, TheSmallestUnjoinedRecordIsForgottenPastTheCap) {
     ASSERT_EQ(join(hub, hello("Host")), 1U);
     for (std::uint32_t id = 2; id <= kHubMaxClientRecords; ++id) hub.clients[id] = {};

@@ -122,14 +122,15 @@ TEST_F(HubAuthorship, NamesThatWouldPassForSomeoneElseAreMadeDistinct) {
     const std::uint32_t again = join(hub, hello(longest));
     ASSERT_NE(again, 0U);
     EXPECT_EQ(name_of(again), std::string(hub.limits.max_name_chars - 4, 'x') + " (2)");
-    // Gone and back: its own name is free for it again, and still no one else's.
+    // Gone with nothing written under it, its name passes for nobody: the next to ask has it, and it
+    // is told apart when it comes back.
     const std::uint32_t bo = ids.at("Bo");
     (void)collab_hub_leave(hub, bo);
-    EXPECT_EQ(name_of(join(hub, hello("Bo"))), "Bo (3)");
+    EXPECT_EQ(name_of(join(hub, hello("Bo"))), "Bo");
     Hello back = test::rejoin_hello(bo, hub.seq);
     back.name = "Bo";
     EXPECT_EQ(join(hub, back), bo);
-    EXPECT_EQ(name_of(bo), "Bo");
+    EXPECT_EQ(name_of(bo), "Bo (3)");
 }
 
 TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEarlierOnes) {
@@ -265,6 +266,9 @@ TEST_F(HubAuthorship, ASecondTabProvedByTheFirstsSecretIsTheSamePerson) {
 // Members who prove their install's key: the key, not the name, says whose messages are whose.
 struct HubIdentity : HubAuthorship {
     static constexpr std::string_view kFile = "f1";
+    // The hub's own name and the channel value of each test connection.
+    inline static const IdentityPlace kHere{"hub.example:7000", "c1"};
+    static IdentityHere here() { return IdentityHere{{"Hub.Example:7000", "10.0.0.5:7000"}, kHere.channel}; }
     HubIdentity() {
         hub.rejoin_key = "hub key";
         hub.checks_identity = true;
@@ -276,15 +280,17 @@ struct HubIdentity : HubAuthorship {
         std::uint32_t id = 0;
         std::optional<std::string> nonce;
     };
-    Welcomed welcomed(const std::string& name, const char* features = " secrets identity") {
+    Welcomed welcomed(const std::string& name, const char* features = " secrets identity-place") {
         Hello h = hello(name);
         h.version += features;
         const Admission a = collab_hub_admit(hub, h, Access::edit);
         const auto& admitted = std::get<Admitted>(a);
         return {admitted.client_id, std::get<Welcome>(admitted.messages.front().message).identity_nonce};
     }
-    static Identify proof(const IdentitySigner& key, std::string_view nonce, std::uint32_t client) {
-        return collab_identify(key.public_key, *key.sign(collab_identity_payload(nonce, test::kSession, client, kFile)));
+    static Identify proof(const IdentitySigner& key, std::string_view nonce, std::uint32_t client,
+                          const IdentityPlace& place = kHere) {
+        return collab_identify(key.public_key, *key.sign(collab_identity_payload(nonce, test::kSession, client, kFile, place)),
+                               place);
     }
     // A thread of one message under `author` and the sender's key.
     static std::function<void(std::vector<Comment>&)> keyed_thread(std::uint64_t id, std::string author, std::string key) {
@@ -301,7 +307,7 @@ struct HubIdentity : HubAuthorship {
     std::uint32_t identified(const std::string& name, const IdentitySigner& key) {
         const Welcomed w = welcomed(name);
         EXPECT_TRUE(w.nonce);
-        EXPECT_TRUE(collab_hub_identify(hub, w.id, proof(key, w.nonce.value_or(""), w.id), kFile).has_value());
+        EXPECT_TRUE(collab_hub_identify(hub, w.id, proof(key, w.nonce.value_or(""), w.id), kFile, here()).has_value());
         return w.id;
     }
 };
@@ -314,15 +320,16 @@ TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
     ASSERT_TRUE(first.nonce && second.nonce);
     EXPECT_NE(*first.nonce, *second.nonce);
     EXPECT_EQ(first.nonce->size(), 2 * kIdentityNonceSize);
-    // Asked only of a client that reads the nonce, and never by a hub that doesn't check (a server's).
+    // Asked only of a client whose proof names its place, and never by a hub that doesn't check.
     EXPECT_FALSE(welcomed("Old", " secrets").nonce);
+    EXPECT_FALSE(welcomed("Earlier", " secrets identity").nonce);
     hub.checks_identity = false;
     EXPECT_FALSE(welcomed("Elsewhere").nonce);
     hub.checks_identity = true;
 
     // Each case on a connection of its own: a refused proof ends its connection, and its nonce with it.
     const Identify firsts = proof(ann, *first.nonce, first.id);
-    ASSERT_TRUE(collab_hub_identify(hub, first.id, firsts, kFile).has_value());
+    ASSERT_TRUE(collab_hub_identify(hub, first.id, firsts, kFile, here()).has_value());
     struct Case {
         const char* what;
         std::function<Identify(const Welcomed&)> identify;
@@ -348,11 +355,31 @@ TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
              {"signed for another client id", [&](const Welcomed& w) { return proof(ann, *w.nonce, first.id); }, kFile,
               "this identity proof doesn't hold"},
              {"signed for another file", right, "f2", "this identity proof doesn't hold"},
+             // A host the member dialled passed this hub's nonce on and the proof back: made for that host.
+             {"relayed: made for another host", [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id, {"relay.example:7000", ""}); },
+              kFile, "this identity proof was made for another host"},
+             {"relayed: another host's port", [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id, {"10.0.0.5:7001", "c2"}); },
+              kFile, "this identity proof was made for another host"},
+             {"naming no place", [&](const Welcomed& w) { Identify p = proof(ann, *w.nonce, w.id); p.host.reset(); p.channel.reset(); return p; },
+              kFile, "this identity proof was made for another host"},
+             {"signed for another host, said to be for this one",
+              [&](const Welcomed& w) { Identify p = proof(ann, *w.nonce, w.id, {"relay.example:7000", "c1"}); p.host = kHere.host; return p; },
+              kFile, "this identity proof doesn't hold"},
+             // Relayed over TLS: the member's connection to the relay isn't this one.
+             {"made over another connection", [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id, {kHere.host, "c2"}); },
+              kFile, "this identity proof was made over another connection"},
+             {"made over a plain connection, come by a secure one", [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id, {kHere.host, ""}); },
+              kFile, "this identity proof was made over another connection"},
              {"the right proof", right, kFile, ""},
+             // No relay shares the TLS connection: dialled by a name the hub doesn't know, it is still this host.
+             {"over this very connection, dialled by another name",
+              [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id, {"alias.example:443", "c1"}); }, kFile, ""},
+             {"the right proof, its host in other letters", [&](const Welcomed& w) { return proof(ann, *w.nonce, w.id, {"HUB.example:7000", "c1"}); },
+              kFile, ""},
          })) {
         SCOPED_TRACE(what);
         const Welcomed w = welcomed("Ann");
-        const auto got = collab_hub_identify(hub, w.id, identify(w), file);
+        const auto got = collab_hub_identify(hub, w.id, identify(w), file, here());
         if (*refusal == '\0') {
             EXPECT_TRUE(got.has_value());
             EXPECT_EQ(hub.clients.at(w.id).key, collab_identity_fingerprint(ann.public_key));
@@ -365,12 +392,23 @@ TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
             EXPECT_EQ(collab_hub_person(hub, w.id), w.id);
         }
         // Said again, even the right proof is one nobody asked for.
-        const auto again = collab_hub_identify(hub, w.id, right(w), kFile);
+        const auto again = collab_hub_identify(hub, w.id, right(w), kFile, here());
         ASSERT_FALSE(again.has_value());
         EXPECT_EQ(again.error().reason, "no identity proof was asked of this connection");
     }
     // A proof over no nonce, from a connection whose own nonce is still waiting.
-    EXPECT_FALSE(collab_hub_identify(hub, second.id, proof(ann, "", second.id), kFile).has_value());
+    EXPECT_FALSE(collab_hub_identify(hub, second.id, proof(ann, "", second.id), kFile, here()).has_value());
+
+    // Behind a proxy the hub trusts, the channel is the member's own with the proxy: only the host is checked.
+    IdentityHere proxied = here();
+    proxied.channel.reset();
+    const Welcomed behind = welcomed("Ann");
+    EXPECT_TRUE(collab_hub_identify(hub, behind.id, proof(ann, *behind.nonce, behind.id, {kHere.host, "c9"}), kFile, proxied));
+    const Welcomed relayed = welcomed("Ann");
+    EXPECT_FALSE(collab_hub_identify(hub, relayed.id, proof(ann, *relayed.nonce, relayed.id, {"relay.example:7000", "c9"}), kFile, proxied));
+    // A hub that knows no name of its own takes no proof made over a plain connection.
+    const Welcomed nameless = welcomed("Ann");
+    EXPECT_FALSE(collab_hub_identify(hub, nameless.id, proof(ann, *nameless.nonce, nameless.id), kFile, IdentityHere{{}, ""}));
 }
 
 TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConnection) {
@@ -396,7 +434,7 @@ TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConne
     // again, under the name it had, told by a rename.
     const Welcomed tab = welcomed("Ann");
     EXPECT_EQ(name_of(tab.id), "Ann (4)");
-    const auto told = collab_hub_identify(hub, tab.id, proof(key1, *tab.nonce, tab.id), kFile);
+    const auto told = collab_hub_identify(hub, tab.id, proof(key1, *tab.nonce, tab.id), kFile, here());
     ASSERT_TRUE(told.has_value());
     EXPECT_EQ(collab_hub_person(hub, tab.id), collab_hub_person(hub, ann1));
     EXPECT_EQ(name_of(tab.id), "Ann (2)");
@@ -449,7 +487,7 @@ TEST_F(HubIdentity, AGuestChangesTheHostsEarlierMessagesNeitherBeforeNorAfterIts
     const Welcomed guest = welcomed("Ann");
     ASSERT_TRUE(guest.nonce);
     EXPECT_EQ(send(guest.id, edit), refused);
-    ASSERT_TRUE(collab_hub_identify(hub, guest.id, proof(guests_key, *guest.nonce, guest.id), kFile).has_value());
+    ASSERT_TRUE(collab_hub_identify(hub, guest.id, proof(guests_key, *guest.nonce, guest.id), kFile, here()).has_value());
     EXPECT_EQ(send(guest.id, edit), refused);
     // The host's key on another connection is the host again.
     const std::uint32_t second = identified("Ann", hosts_key);

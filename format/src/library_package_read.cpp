@@ -27,6 +27,32 @@ std::optional<std::vector<std::uint8_t>> read_library_image(const ZipArchive& ar
 
 }  // namespace
 
+std::optional<std::string> package_member_path_normal(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return std::nullopt;
+    std::vector<std::string_view> parts;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        const std::size_t end = std::min(name.find('/', at), name.size());
+        const std::string_view part = name.substr(at, end - at);
+        if (part == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (end == name.size()) break;
+        at = end + 1;
+    }
+    std::string out;
+    for (const std::string_view p : parts) {
+        if (!out.empty()) out += '/';
+        out += p;
+    }
+    // A folder's own entry keeps its slash.
+    if (name.back() == '/' && !out.empty()) out += '/';
+    return out;
+}
+
 std::expected<std::pair<Document, std::vector<std::string>>, FormatError> read_library_document(std::string_view text) {
     auto read = json_de_document_f(text);
     if (!read) return std::unexpected(read.error());
@@ -83,8 +109,11 @@ std::optional<std::string> library_package_unknown_member(const ZipArchive& arch
     static constexpr std::string_view kFiles[] = {"document.json", "thumbnail.png", "meta.json"};
     static constexpr std::string_view kFolders[] = {"images/", "versions/", "branches/", "library/"};
     for (const std::string& name : archive.member_names()) {
-        const bool known = std::ranges::find(kFiles, name) != std::end(kFiles) ||
-                           std::ranges::any_of(kFolders, [&](std::string_view f) { return name.starts_with(f); });
+        // Checked as the path it names: one that isn't already in its plain form ("images/../../x") is
+        // no member a saved file has.
+        const auto plain = package_member_path_normal(name);
+        const bool known = plain == name && (std::ranges::find(kFiles, name) != std::end(kFiles) ||
+                                             std::ranges::any_of(kFolders, [&](std::string_view f) { return name.starts_with(f); }));
         if (!known) return name;
     }
     return std::nullopt;

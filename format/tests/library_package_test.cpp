@@ -173,6 +173,32 @@ TEST(LibraryPackage, SavedWithTheFileAndSharedOnOpening) {
                                                          "the library has an invalid id"});
 }
 
+// A package member is checked by the path it names, not by its first folder alone.
+TEST(LibraryPackage, AMemberIsCheckedByThePathItNames) {
+    for (auto [name, normal] : std::to_array<std::pair<const char*, std::optional<std::string>>>(
+             {{"images/a", "images/a"},
+              {"images/../../x", std::nullopt},
+              {"images/../x", "x"},
+              {"images/./a", "images/a"},
+              {"images//a", "images/a"},
+              {"/images/a", std::nullopt},
+              {"images\\a", std::nullopt},
+              {"library/", "library/"}}))
+        EXPECT_EQ(package_member_path_normal(name), normal) << name;
+    const std::string doc = root_text(doc_new_document("D"));
+    struct Case {
+        const char* member;
+        std::optional<std::string> unknown;
+    };
+    for (const Case& k : {Case{"images/abc", std::nullopt}, Case{"images/../../x", "images/../../x"},
+                          Case{"images/../document.json", "images/../document.json"}, Case{"library/./a", "library/./a"}}) {
+        auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(
+            package_zip_of({{"document.json", doc}, {k.member, "x"}})));
+        ASSERT_TRUE(zip) << k.member;
+        EXPECT_EQ(library_package_unknown_member(*zip), k.unknown) << k.member;
+    }
+}
+
 TEST(LibraryPackage, Utf8TextsAndMemberNames) {
     for (auto [name, bad] : std::to_array<std::pair<const char*, bool>>(
              {{"../x", true}, {"/etc/passwd", true}, {"\\x", true}, {"a/../b", true}, {"library/a.json", false}}))

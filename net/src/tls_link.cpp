@@ -1,4 +1,5 @@
 #include "tls_link.hpp"
+#include "ws_socket_of.hpp"
 
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
@@ -22,6 +23,14 @@ void teardown(boost::beast::role_type role, TlsLink& link, boost::beast::error_c
     using boost::beast::websocket::teardown;
     teardown(role, link.next_layer(), ec);
     ec = {};
+}
+
+std::optional<std::vector<std::uint8_t>> tls_keying_material(ssl_st* ssl, std::string_view label, std::size_t size) {
+    std::vector<std::uint8_t> out(size);
+    const std::string name(label);
+    if (!ssl || SSL_export_keying_material(ssl, out.data(), out.size(), name.c_str(), name.size(), nullptr, 0, 0) != 1)
+        return std::nullopt;
+    return out;
 }
 
 }  // namespace zelto::net

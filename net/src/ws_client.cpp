@@ -136,4 +136,8 @@ void WsClient::close(std::chrono::milliseconds linger, std::uint16_t code) {
 
 int WsClient::native_handle() const { return s_->ws->native_handle(); }
 
+std::optional<std::vector<std::uint8_t>> WsClient::keying_material(std::string_view label, std::size_t size) {
+    return s_->ws->keying_material(label, size);
+}
+
 }  // namespace zelto::net

@@ -6,9 +6,16 @@
 // instantiates them all.
 #include <boost/beast/websocket/stream.hpp>
 
+#include <type_traits>
+
 #include "zelto/net/ws_socket.hpp"
 
+struct ssl_st;
+
 namespace zelto::net {
+
+// WsSocket::keying_material of a TLS connection (tls_link.cpp).
+std::optional<std::vector<std::uint8_t>> tls_keying_material(ssl_st* ssl, std::string_view label, std::size_t size);
 
 template <class Next>
 class WsSocketOf final : public WsSocket {
@@ -44,6 +51,10 @@ public:
     void cut() override {
         boost::beast::error_code ignored;
         boost::beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+    std::optional<std::vector<std::uint8_t>> keying_material(std::string_view label, std::size_t size) override {
+        if constexpr (std::is_same_v<Next, TcpStream>) return std::nullopt;
+        else return tls_keying_material(ws_.next_layer().next_layer().native_handle(), label, size);
     }
 
 private:

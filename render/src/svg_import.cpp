@@ -84,10 +84,12 @@ Node* mut(Document& doc, NodeId id) { return doc_node_mut_opt(doc, id); }
 
 // A mask layer into `parent` whose children are at `depth`, holding the mask's content; a mask masked by
 // another holds that one's layer first, so that it masks the content before the content masks anything.
-void add_mask_layer(SvgImportContext& ctx, const SvgMask& mk, NodeId parent, const Affine& m, std::size_t depth,
+// False when nothing of the mask shows (none of its content is visible, or its own mask shows nothing):
+// no layer is left, and what it masks shows nothing either.
+bool add_mask_layer(SvgImportContext& ctx, const SvgMask& mk, NodeId parent, const Affine& m, std::size_t depth,
                     std::size_t link) {
     const auto layer = svg_add_group(ctx, parent, "Mask", true);
-    if (!layer) return;
+    if (!layer) return true;
     if (Node* n = mut(ctx.document, *layer)) {
         n->is_mask = true;
         n->mask_type = mk.kind == SvgMaskKind::alpha ? MaskType::alpha : MaskType::luminance;
@@ -97,12 +99,23 @@ void add_mask_layer(SvgImportContext& ctx, const SvgMask& mk, NodeId parent, con
         ctx.warnings.insert(fmt::format("masks chained more than {} deep mask by the first {} only", kSvgMaxClipChain,
                                         kSvgMaxClipChain));
     } else if (mk.mask) {
-        add_mask_layer(ctx, *mk.mask, *layer, m, depth + 1, link + 1);
+        if (!add_mask_layer(ctx, *mk.mask, *layer, m, depth + 1, link + 1)) {
+            ctx.synthetic.erase(*layer);
+            (void)doc_remove_node(ctx.document, *layer);
+            return false;
+        }
         content = svg_add_group(ctx, *layer, "Mask group", true);
     }
     if (mk.content) svg_walk_group(ctx, *mk.content, content.value_or(*layer), m, depth + (content ? 1 : 0));
     if (content) svg_finish_group(ctx, *content);
+    // What the finish leaves: a group holding nothing but masks goes.
+    const Node* n = doc_node(ctx.document, *layer);
+    const bool shows = n && std::any_of(n->children.begin(), n->children.end(), [&](NodeId c) {
+        const Node* child = doc_node(ctx.document, c);
+        return child && !child->is_mask;
+    });
     svg_finish_group(ctx, *layer);
+    return shows;
 }
 
 void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, const Affine& t, std::size_t depth) {
@@ -170,7 +183,12 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
             current = *mask_group;
         }
     }
-    if (g.mask) add_mask_layer(ctx, *g.mask, current, m, depth + 2 + inner_groups.size(), 0);
+    if (g.mask && !add_mask_layer(ctx, *g.mask, current, m, depth + 2 + inner_groups.size(), 0)) {
+        ctx.synthetic.erase(*layer);
+        for (const NodeId inner : inner_groups) ctx.synthetic.erase(inner);
+        (void)doc_remove_node(ctx.document, *layer);
+        return;
+    }
     // Floods lie beneath the content, inside the masks and clips as it is.
     for (const Color& flood : look.floods) svg_import_flood(ctx, flood, look.region, current, m);
     // Effects go on a group of their own inside the masks, so that the masks clip them too.

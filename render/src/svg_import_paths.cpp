@@ -472,6 +472,7 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     std::optional<Node> record;
     bool vector_without_regions = false;
     bool is_line = false;
+    double line_along = 1, line_across = 1;  // how a line's transform stretches its length and its width
     if (match && match->kind != ShapeMatch::Kind::line && u.ok &&
         (match->kind == ShapeMatch::Kind::ellipse || match->radius <= 0 ||
          std::abs(u.sx - u.sy) <= 1e-6 * std::max(u.sx, u.sy))) {
@@ -493,6 +494,13 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
             const double a = std::atan2(q1.y - q0.y, q1.x - q0.x);
             record->transform = Affine{{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), q0.x, q0.y}};
             is_line = true;
+            // A transform that stretches or skews narrows or widens the stroke across the line by the
+            // area it keeps over the length it gives: the stroke's band maps to one of that width.
+            const double user_len = std::hypot(match->end.x - match->start.x, match->end.y - match->start.y);
+            if (user_len > 0) {
+                line_along = len / user_len;
+                line_across = std::abs(m.determinant()) / line_along;
+            }
         }
     }
     if (!record) {
@@ -534,9 +542,10 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
         std::vector<Paint> strokes;
         if (auto paint = svg_convert_paint(ctx, st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
         record->set_strokes(std::move(strokes));
-        double scale = st.non_scaling ? 1.0 : std::sqrt(std::abs(m.determinant()));
+        double scale = st.non_scaling ? 1.0 : is_line ? line_along : std::sqrt(std::abs(m.determinant()));
         if (!std::isfinite(scale)) scale = 1;
         StrokeProps props = svg_stroke_props(st, scale);
+        if (is_line && !st.non_scaling && std::isfinite(st.width * line_across)) props.weight = st.width * line_across;
         if (path.stroke_first && !record->fills().empty() && !is_line && !vector_without_regions) {
             props.align = StrokeAlignment::Outside;
             props.weight /= 2;

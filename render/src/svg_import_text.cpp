@@ -9,10 +9,12 @@
 #include <map>
 
 #include "svg_import_context.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/render/svg_export_format.hpp"
 #include "zelto/text/font_match.hpp"
+#include "zelto/text/glyph_cache.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/text/text_layout.hpp"
 #include "zelto/text/utf8.hpp"
@@ -369,12 +371,39 @@ void svg_parser_fonts(SvgParseOptions& options) {
         std::optional<std::unordered_set<std::string>> installed;
         std::map<std::pair<std::string, std::string>, SharedFace> by_name;
     };
-    options.span_face = [faces = std::make_shared<Faces>()](const SvgTextSpan& span) -> std::shared_ptr<const FontFace> {
-        if (!faces->installed) faces->installed = lowered_family_names();
-        const TextStyle style = svg_text_style(span, 1, *faces->installed);
+    const auto faces = std::make_shared<Faces>();
+    const auto face_of = [faces](const TextStyle& style) {
         auto [it, added] = faces->by_name.try_emplace({style.font_family, style.font_style});
         if (added) it->second = text_font_resolve(style.font_family, style.font_style);
         return it->second;
+    };
+    options.span_face = [faces, face_of](const SvgTextSpan& span) -> std::shared_ptr<const FontFace> {
+        if (!faces->installed) faces->installed = lowered_family_names();
+        return face_of(svg_text_style(span, 1, *faces->installed));
+    };
+    // A run shaped as a text layer would shape it, without letter spacing or small capitals; its
+    // glyphs' advances against the face's own give the kerning between the characters.
+    options.span_kerning = [faces, face_of](const SvgTextSpan& span, std::u32string_view chars) -> std::vector<double> {
+        if (chars.size() < 2) return {};
+        if (!faces->installed) faces->installed = lowered_family_names();
+        SvgTextSpan plain = span;
+        plain.letter_spacing = 0;
+        plain.small_caps = plain.underline = plain.line_through = false;
+        TextData data;
+        data.style = svg_text_style(plain, 1, *faces->installed);
+        const SharedFace face = face_of(data.style);
+        if (!face || !(face->units_per_em > 0)) return {};
+        data.characters = utf8_encode(chars);
+        const TextLayout layout = text_shape_paragraphs(data, std::nullopt, std::nullopt);
+        if (layout.glyphs.size() != chars.size()) return {};
+        std::vector<double> out(chars.size());
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            const PositionedGlyph& g = layout.glyphs[k];
+            if (g.face != face || g.rtl || g.cluster_start != k || g.glyph != face->glyph_for(chars[k])) return {};
+            out[k] = g.advance - text_face_glyph_advance(*face, g.glyph, nullptr) * span.font_size / face->units_per_em;
+            if (!std::isfinite(out[k])) return {};
+        }
+        return out;
     };
 }
 

@@ -2,6 +2,8 @@
 // symbolic link is followed, so neither "..", an absolute path nor a link can reach outside it.
 #include "svg_parse_links.hpp"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -78,12 +80,12 @@ std::expected<SvgLinkedFile, SvgLinkFault> svg_read_linked(std::string_view href
     return out;
 }
 
-std::string_view svg_link_warning(SvgLinkFault fault) {
+std::string svg_link_warning(SvgLinkFault fault, std::string_view what) {
     switch (fault) {
         case SvgLinkFault::not_linked: return {};
         case SvgLinkFault::outside:
-            return "a linked image outside the SVG's folder or on the network was not loaded";
-        case SvgLinkFault::missing: return "a linked image was missing or unreadable: it was left out";
+            return fmt::format("a linked {} outside the SVG's folder or on the network was not loaded", what);
+        case SvgLinkFault::missing: return fmt::format("a linked {} was missing or unreadable: it was left out", what);
     }
     return {};
 }

@@ -25,7 +25,7 @@ struct SvgLinkedFile {
 std::expected<SvgLinkedFile, SvgLinkFault> svg_read_linked(std::string_view href, const std::string& root,
                                                             const std::string& base, std::size_t limit);
 
-// The warning for a link that was not loaded, or empty when it needs none.
-std::string_view svg_link_warning(SvgLinkFault fault);
+// The warning for a link to `what` (an image, a style sheet) that was not loaded, or empty when it needs none.
+std::string svg_link_warning(SvgLinkFault fault, std::string_view what = "image");
 
 }  // namespace zelto

@@ -129,7 +129,8 @@ std::optional<std::pair<Point, double>> along(const Polyline& line, double at) {
 
 }  // namespace
 
-std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const FontFace* const> faces, bool vertical) {
+std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const FontFace* const> faces, bool vertical,
+                                       std::span<const double> kerning) {
     std::vector<BezPath> out(c.styles.size());
     if (faces.size() < c.styles.size()) return out;
     const std::size_t n = c.chars.size();
@@ -159,7 +160,8 @@ std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const 
             if (k == i) first_x = vertical ? py : px;
             const std::uint32_t glyph = face.glyph_for(c.chars[k]);
             const double s = st.font_size / upem_of(face);
-            const double adv = vertical ? st.font_size : text_face_glyph_advance(face, glyph, nullptr) * s;
+            const double adv = vertical ? st.font_size
+                                        : text_face_glyph_advance(face, glyph, nullptr) * s + (k < kerning.size() ? kerning[k] : 0.0);
             placed.push_back({k, px, py, adv});
             if (vertical) py += adv + st.letter_spacing;
             else px += adv + st.letter_spacing;

@@ -46,7 +46,8 @@ std::vector<SvgTextChunk> svg_text_chunks(const SvgTextContent& c);
 
 // The outlines of the characters of each style, in the text element's user space: each style in its
 // face (`faces` by style, none null), with its advances, the letter spacing, the positions, anchors,
-// rotations and text paths.
-std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const FontFace* const> faces, bool vertical);
+// rotations and text paths; `kerning` (by character, when given) is added to each advance.
+std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const FontFace* const> faces, bool vertical,
+                                       std::span<const double> kerning = {});
 
 }  // namespace zelto

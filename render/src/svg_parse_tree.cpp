@@ -19,6 +19,7 @@
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
@@ -73,8 +74,9 @@ std::optional<std::array<double, 4>> view_box(pugi::xml_node n) {
 }
 
 // The old `clip` property of a viewport: rect(top, right, bottom, left), commas optional, each a length
-// or auto (the viewport's own edge); top and bottom from the top edge, left and right from the left.
-// None for auto or a value that is not valid.
+// or auto (the viewport's own edge). Each is an offset inward from its own side, as the CSS edition the
+// format cites defines it (later CSS measures right and bottom from the left and top; the format's later
+// edition applies the property to no SVG element at all). None for auto or a value that is not valid.
 std::optional<Rect> viewport_clip_rect(std::string_view v, double w, double h, const SvgLengthContext& len) {
     const auto trim_space = [](std::string_view t) {
         while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
@@ -95,19 +97,16 @@ std::optional<Rect> viewport_clip_rect(std::string_view v, double w, double h, c
         if (!v.empty() && v.front() == ',') v.remove_prefix(1);
     }
     if (parts.size() != 4) return std::nullopt;
-    const std::array<double, 4> edges{0, w, h, 0};
     const std::array<SvgAxis, 4> axes{SvgAxis::y, SvgAxis::x, SvgAxis::y, SvgAxis::x};
-    std::array<double, 4> at{};
+    std::array<double, 4> in{};  // top, right, bottom, left
     for (std::size_t i = 0; i < 4; ++i) {
-        if (parts[i] == "auto") {
-            at[i] = edges[i];
-            continue;
-        }
+        if (parts[i] == "auto") continue;
         const auto l = svg_length(parts[i], len, axes[i]);
         if (!l) return std::nullopt;
-        at[i] = *l;
+        in[i] = *l;
     }
-    return Rect{at[3], at[0], std::max(at[3], at[1]), std::max(at[0], at[2])};
+    const double x1 = w - in[1], y1 = h - in[2];
+    return Rect{in[3], in[0], std::max(in[3], x1), std::max(in[0], y1)};
 }
 
 // The viewBox fitted into a w × h viewport by preserveAspectRatio.
@@ -359,7 +358,17 @@ class Builder {
 public:
     Builder(const SvgXml& xml, NestedBudget& budget, const SvgParseOptions& options)
         : xml_(xml), budget_(budget), options_(options) {
-        svg_style_sheet_read(xml.root, sheet_);
+        // Linked and imported sheets load as linked images do: from the SVG's folder and below, within the
+        // same allowance; one that isn't UTF-8 text is left out.
+        const SvgSheetLoader load = [this](std::string_view href) {
+            const auto file = linked_file(href, "style sheet");
+            if (!file || !budget_.charge(file->bytes.size())) return std::string();
+            std::string css(file->bytes.begin(), file->bytes.end());
+            return utf8_valid(css) ? css : std::string();
+        };
+        std::string linked;
+        for (const std::string& href : xml.style_links) linked += load(href) + '\n';
+        svg_style_sheet_read(xml.root, sheet_, linked, load);
     }
 
     std::expected<SvgTree, std::string> run() {
@@ -367,7 +376,7 @@ public:
         const pugi::xml_node root = xml_.root;
         Ctx ctx;
         ctx.values = svg_computed_values(svg_declared_values(sheet_, root), SvgValues{});
-        ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
+        ctx.len.font_size = font_size(ctx.values, ctx.len);
         ctx.len.root_font_size = ctx.len.font_size;
         const auto vb = view_box(root);
         // A side given as a length; a negative one is invalid and counts as not given.
@@ -401,6 +410,13 @@ public:
             budget_.warnings.insert("the SVG's root is not displayed: nothing of it is drawn");
             return tree;
         }
+        // Conditions on the root hold for the whole drawing, as on any other element.
+        if (!conditions_pass(root)) {
+            tree.width = static_cast<float>(*w);
+            tree.height = static_cast<float>(*h);
+            budget_.warnings.insert("the SVG's root asks for a language or extension this reader lacks: nothing of it is drawn");
+            return tree;
+        }
         if (!(*w > 0) || !(*h > 0)) {
             tree.width = static_cast<float>(*w);
             tree.height = static_cast<float>(*h);
@@ -411,6 +427,7 @@ public:
         tree.height = static_cast<float>(*h);
         ctx.len.root_w = *w;
         ctx.len.root_h = *h;
+        root_len_ = ctx.len;
         if (vb) {
             ctx.abs = view_box_transform(*vb, attr(root, "preserveAspectRatio"), *w, *h);
             ctx.len.view_w = (*vb)[2];
@@ -457,6 +474,7 @@ private:
     const SvgParseOptions& options_;
     std::unordered_map<std::string, std::shared_ptr<const SvgLinkedFile>> linked_;
     SvgStyleSheet sheet_;
+    SvgLengthContext root_len_;  // the root's font size and the drawing's size, for rem and vw lengths
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
     std::unordered_map<const void*, std::shared_ptr<const SvgClipPath>> user_space_clips_;
@@ -482,6 +500,23 @@ private:
         return own_values_.at(el.internal_object());
     }
 
+    // An element's overflow as the cascade leaves it: `inherit` takes the parent's computed value, and an
+    // element that declares none has the initial `visible`, or `hidden` where the user agent's sheet says
+    // so (viewports other than the root, markers, patterns and images).
+    std::string_view computed_overflow(pugi::xml_node el) const {
+        for (std::size_t depth = 0; el && el.type() == pugi::node_element && depth < kMaxDepth; el = el.parent(), ++depth) {
+            const std::string_view v = svg_value(svg_declared_values(sheet_, el), SvgProp::overflow);
+            if (v == "inherit") continue;
+            if (v == "initial" || v == "unset") return "visible";
+            if (!v.empty()) return v;
+            const std::string_view name = local(el);
+            const bool hidden = (name == "svg" && el != xml_.root) || name == "symbol" || name == "marker" ||
+                                name == "pattern" || name == "image" || name == "foreignObject";
+            return hidden ? "hidden" : "visible";
+        }
+        return "visible";
+    }
+
     // An element is open while its content is built; a second visit is a cycle.
     struct Open {
         Builder& b;
@@ -494,9 +529,10 @@ private:
         }
     };
 
-    static double font_size(const SvgValues& v, double parent) {
-        SvgLengthContext c;
-        c.font_size = parent;
+    // A font size in the parent's terms: em and percentages of its size, rem of the root's, vw and the
+    // like of the drawing's size.
+    static double font_size(const SvgValues& v, const SvgLengthContext& c) {
+        const double parent = c.font_size;
         const std::string_view s = svg_value(v, SvgProp::font_size);
         if (s.empty() || s == "inherit" || s == "unset") return parent;
         if (s == "initial") return kSvgDefaultFontSize;
@@ -509,9 +545,10 @@ private:
     double tree_font_size(pugi::xml_node el) {
         std::vector<pugi::xml_node> chain;
         for (pugi::xml_node n = el; n && n.type() == pugi::node_element && chain.size() < kMaxDepth; n = n.parent()) chain.push_back(n);
-        double size = kSvgDefaultFontSize;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) size = font_size(svg_declared_values(sheet_, *it), size);
-        return size;
+        SvgLengthContext len = root_len_;
+        len.font_size = kSvgDefaultFontSize;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) len.font_size = font_size(svg_declared_values(sheet_, *it), len);
+        return len.font_size;
     }
 
     // A child element's context: one level deeper, its computed values, and its font size from its own
@@ -520,7 +557,7 @@ private:
         Ctx ctx = parent;
         ctx.depth = parent.depth + 1;
         ctx.values = svg_computed_values(declared, parent.values);
-        ctx.len.font_size = font_size(declared, parent.len.font_size);
+        ctx.len.font_size = font_size(declared, parent.len);
         return ctx;
     }
 
@@ -584,6 +621,14 @@ private:
         Affine local_t = own_t;
         if (!transform.empty()) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
+        // Inside a clip path a child whose own clip path names nothing is in error and adds nothing.
+        if (parent.in_clip) {
+            const std::string_view own_clip = svg_value(ctx.values, SvgProp::clip_path);
+            if (const auto id = svg_url_id(own_clip); !id.empty()) {
+                const pugi::xml_node target = svg_local_ref(xml_, std::string("#") + id);
+                if (!target || local(target) != "clipPath") return;
+            }
+        }
 
         if (is_shape(name)) {
             painted_local_ = local_t;
@@ -1025,7 +1070,7 @@ private:
         // content, in its content's space.
         g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
         // The marker's viewport clips its content unless its overflow is visible.
-        const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
+        const std::string_view overflow = computed_overflow(el);
         if (overflow != "visible" && overflow != "auto")
             if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, mw, mh}, *inv);
         build_children(el, inner, *g);
@@ -1288,7 +1333,7 @@ private:
 
     // The file a link names, read once however often it is used; a link not loaded is named in the
     // warnings.
-    std::shared_ptr<const SvgLinkedFile> linked_file(std::string_view href) {
+    std::shared_ptr<const SvgLinkedFile> linked_file(std::string_view href, std::string_view what = "image") {
         const std::string& root = options_.folder;
         const std::string& from = options_.links_from.empty() ? root : options_.links_from;
         std::string key = from + '\n' + std::string(href);
@@ -1298,7 +1343,7 @@ private:
         if (auto read = svg_read_linked(href, root, from, std::min(left, kSvgMaxDecompressed))) {
             budget_.bytes_used += read->bytes.size();
             out = std::make_shared<const SvgLinkedFile>(std::move(*read));
-        } else if (const auto w = svg_link_warning(read.error()); !w.empty()) {
+        } else if (const auto w = svg_link_warning(read.error(), what); !w.empty()) {
             budget_.warnings.emplace(w);
         }
         linked_.emplace(std::move(key), out);
@@ -1353,8 +1398,11 @@ private:
             if (name == "circle") {
                 rx = ry = len("r", SvgAxis::other);
             } else {
+                // A negative radius is invalid, so auto: the other radius holds, as on a rect.
                 rx = len("rx", SvgAxis::x);
                 ry = len("ry", SvgAxis::y);
+                if (rx && *rx < 0) rx.reset();
+                if (ry && *ry < 0) ry.reset();
                 if (!rx) rx = ry;
                 if (!ry) ry = rx;
             }
@@ -1403,6 +1451,27 @@ private:
 
     // A text element: its characters and styles gathered, its outlines drawn in the parser's face, the
     // paints resolved against the outlines' box, then the chunks.
+    // The kerning after each character, as the text engine shapes runs of one font, path and no
+    // absolute position between their characters (spans of one font kern across); zeros where it can't tell.
+    std::vector<double> kerning(const SvgTextContent& c) const {
+        std::vector<double> out(c.chars.size(), 0.0);
+        if (!options_.span_kerning) return out;
+        const auto same_font = [&](std::size_t a, std::size_t b) {
+            const SvgTextSpan &x = c.styles.at(c.style[a]), &y = c.styles.at(c.style[b]);
+            return x.families == y.families && x.weight == y.weight && x.style == y.style && x.font_size == y.font_size &&
+                   x.small_caps == y.small_caps;
+        };
+        const auto placed = [&](std::size_t k) { return (k < c.x.size() && c.x[k]) || (k < c.y.size() && c.y[k]); };
+        for (std::size_t i = 0; i < c.chars.size();) {
+            std::size_t j = i + 1;
+            while (j < c.chars.size() && same_font(i, j) && c.path[j] == c.path[i] && !placed(j)) ++j;
+            const auto run = options_.span_kerning(c.styles.at(c.style[i]), std::u32string_view(c.chars).substr(i, j - i));
+            if (run.size() == j - i) std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(i));
+            i = j;
+        }
+        return out;
+    }
+
     void text(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
         SvgTextContent content;
         std::vector<Ctx> style_ctx;
@@ -1432,7 +1501,7 @@ private:
                 faces.push_back(own ? own.get() : options_.face.get());
                 if (own) held.push_back(std::move(own));
             }
-            outlines = svg_text_outlines(content, faces, vertical);
+            outlines = svg_text_outlines(content, faces, vertical, vertical ? std::vector<double>{} : kerning(content));
         }
         std::size_t outline_elements = 0;
         for (const BezPath& o : outlines) outline_elements += o.size();
@@ -1812,6 +1881,13 @@ private:
             if (has_attr(n, name)) return attr(n, name);
         return {};
     }
+    // An attribute only elements of the first one's kind have (a linear gradient's x1, a radial one's r):
+    // a gradient of the other kind in the chain passes on its units, transform, spread and stops only.
+    static std::string_view inherited_own_attr(const std::vector<pugi::xml_node>& chain, const char* name) {
+        for (const pugi::xml_node n : chain)
+            if (local(n) == local(chain.front()) && has_attr(n, name)) return attr(n, name);
+        return {};
+    }
 
     // The `color` an element computes in the document tree: inherited from its ancestors, black at the top.
     SvgColor tree_color(pugi::xml_node n) const {
@@ -1880,7 +1956,7 @@ private:
             t = Affine{{box.x1 - box.x0, 0, 0, box.y1 - box.y0, box.x0, box.y0}} * t;
         }
         const auto coord = [&](const char* name, double fallback, SvgAxis axis) {
-            const std::string_view v = inherited_attr(chain, name);
+            const std::string_view v = inherited_own_attr(chain, name);
             if (v.empty()) return fallback;
             if (bbox_units) return fraction(v).value_or(fallback);
             return svg_length(v, ctx.len, axis).value_or(fallback);

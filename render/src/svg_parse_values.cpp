@@ -282,6 +282,9 @@ std::optional<SvgColor> svg_color(std::string_view s) {
         if (a.size() == 4) alpha = std::clamp(a[3].second ? a[3].first / 100 : a[3].first, 0.0, 1.0);
         if (!std::isfinite(alpha)) alpha = 1;
         if (name == "rgb" || name == "rgba") {
+            // The comma form takes three numbers or three percentages, never a mix; the space form may mix.
+            const bool commas = l.find(',') != std::string::npos;
+            if (commas && (a[0].second != a[1].second || a[1].second != a[2].second)) return std::nullopt;
             const auto ch = [](std::pair<double, bool> v) { return channel(v.second ? v.first * 2.55 : v.first); };
             return SvgColor{{ch(a[0]), ch(a[1]), ch(a[2])}, alpha};
         }
@@ -325,6 +328,33 @@ std::size_t url_close(std::string_view s) {
     }
     while (i < s.size() && s[i] != ')') i = s[i] == '\\' ? svg_css_escape_end(s, i) : i + 1;
     return i < s.size() ? i : std::string_view::npos;
+}
+
+// Whether url( at the start of s, closed at `close`, is one CSS url: a quoted string alone, or text
+// without quotes, parentheses, white space inside or control characters; any other is a bad url.
+bool url_well_formed(std::string_view s, std::size_t close) {
+    std::size_t i = 4;
+    while (i < close && svg_space(s[i])) ++i;
+    if (i < close && (s[i] == '"' || s[i] == '\'')) {
+        const char quote = s[i++];
+        while (i < close && s[i] != quote) i = s[i] == '\\' ? svg_css_escape_end(s, i) : i + 1;
+        for (++i; i < close && svg_space(s[i]);) ++i;
+        return i == close;
+    }
+    while (i < close) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\\') {
+            i = svg_css_escape_end(s, i);
+            continue;
+        }
+        if (svg_space(s[i])) {
+            while (i < close && svg_space(s[i])) ++i;
+            return i == close;
+        }
+        if (c == '"' || c == '\'' || c == '(' || c < 0x20 || c == 0x7F) return false;
+        ++i;
+    }
+    return true;
 }
 
 }  // namespace
@@ -389,7 +419,7 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
     }
     if (starts_url(s)) {
         const auto close = url_close(s);
-        if (close == std::string_view::npos) return std::nullopt;
+        if (close == std::string_view::npos || !url_well_formed(s, close)) return std::nullopt;
         out.kind = SvgPaintValue::Kind::url;
         out.url_id = svg_url_id(s.substr(0, close + 1));
         const std::string_view rest = svg_trim(s.substr(close + 1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "svg_parse_entities.hpp"
+#include "svg_parse_values.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/render/svg_import.hpp"
 
@@ -108,6 +109,71 @@ pugi::xml_node svg_local_ref(const SvgXml& xml, std::string_view href) {
     return it == xml.ids.end() ? pugi::xml_node{} : it->second;
 }
 
+namespace {
+
+// A pseudo-attribute of a processing instruction's text (name="value" or name='value'); empty if absent.
+std::string_view pseudo_attribute(std::string_view text, std::string_view name) {
+    for (std::size_t i = 0; (i = text.find(name, i)) != std::string_view::npos; i += name.size()) {
+        if (i > 0 && !svg_space(text[i - 1])) continue;
+        std::size_t j = i + name.size();
+        while (j < text.size() && svg_space(text[j])) ++j;
+        if (j >= text.size() || text[j] != '=') continue;
+        ++j;
+        while (j < text.size() && svg_space(text[j])) ++j;
+        if (j >= text.size() || (text[j] != '"' && text[j] != '\'')) continue;
+        const auto end = text.find(text[j], j + 1);
+        if (end == std::string_view::npos) return {};
+        return text.substr(j + 1, end - j - 1);
+    }
+    return {};
+}
+
+// The hrefs of the CSS sheets the prolog's xml-stylesheet instructions link, in order. The prolog ends
+// at the first element; comments and the doctype (with its internal subset) are passed over.
+std::vector<std::string> prolog_style_links(std::string_view s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (svg_space(s[i])) {
+            ++i;
+        } else if (s.substr(i).starts_with("<?")) {
+            const auto end = s.find("?>", i + 2);
+            if (end == std::string_view::npos) break;
+            const std::string_view pi = s.substr(i + 2, end - i - 2);
+            if (pi.starts_with("xml-stylesheet") && pi.size() > 14 && svg_space(pi[14])) {
+                const std::string_view type = pseudo_attribute(pi, "type"), href = pseudo_attribute(pi, "href");
+                if ((type.empty() || type == "text/css") && pseudo_attribute(pi, "alternate") != "yes" && !href.empty())
+                    out.emplace_back(href);
+            }
+            i = end + 2;
+        } else if (s.substr(i).starts_with("<!--")) {
+            const auto end = s.find("-->", i + 4);
+            if (end == std::string_view::npos) break;
+            i = end + 3;
+        } else if (s.substr(i).starts_with("<!")) {
+            const auto subset = s.find('[', i), close = s.find('>', i);
+            if (close == std::string_view::npos) break;
+            i = close + 1;
+            if (subset != std::string_view::npos && subset < close) {
+                const auto end = s.find("]", subset);
+                if (end == std::string_view::npos) break;
+                const auto after = s.find('>', end);
+                if (after == std::string_view::npos) break;
+                i = after + 1;
+            }
+        } else {
+            if (s.substr(i).starts_with("\xEF\xBB\xBF")) {
+                i += 3;
+                continue;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::expected<std::unique_ptr<SvgXml>, std::string> svg_parse_xml(std::span<const std::uint8_t> bytes,
                                                                    std::size_t max_elements) {
     if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
@@ -127,6 +193,7 @@ std::expected<std::unique_ptr<SvgXml>, std::string> svg_parse_xml(std::span<cons
         return std::unexpected(fmt::format("XML error at {}: {}", line_and_column(source, static_cast<std::size_t>(parsed.offset)),
                                            parsed.description()));
     xml->root = xml->doc.document_element();
+    xml->style_links = prolog_style_links(source);
     if (!xml->root || svg_local_name(xml->root) != "svg")
         return std::unexpected(std::string("the document's root element is not svg"));
     // Ids on an explicit stack: documents nest up to the nesting check's limit, walked without recursion.

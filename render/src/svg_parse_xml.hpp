@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zelto {
 
@@ -21,6 +22,8 @@ struct SvgXml {
     pugi::xml_node root;  // the outermost svg element
     // Elements by their id; the first one wins, as in a document's lookup.
     std::unordered_map<std::string_view, pugi::xml_node> ids;
+    // The style sheets the prolog links (`<?xml-stylesheet href="…"?>` of type text/css, not alternate).
+    std::vector<std::string> style_links;
 };
 
 // The element name without a namespace prefix.

@@ -474,9 +474,62 @@ std::optional<SvgProp> svg_prop_by_name(std::string_view name) {
     return std::nullopt;
 }
 
-void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
+namespace {
+
+// Comments blanked in place, so that views into the text stay where they are.
+void blank_comments(std::string& text) {
+    for (std::size_t i = 0; (i = text.find("/*", i)) != std::string::npos;) {
+        const auto end = text.find("*/", i + 2);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 2;
+        std::fill(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(stop), ' ');
+        i = stop;
+    }
+}
+
+// The reference of an `@import` rule's text after the keyword: url(…), url("…") or a quoted string.
+std::string_view import_href(std::string_view rule) {
+    rule = trim(rule);
+    if (rule.size() > 4 && ascii_iequal(rule.substr(0, 4), "url(")) {
+        const auto close = rule.find(')');
+        if (close == std::string_view::npos) return {};
+        rule = trim(rule.substr(4, close - 4));
+    }
+    if (rule.size() >= 2 && (rule.front() == '"' || rule.front() == '\'')) {
+        const auto end = rule.find(rule.front(), 1);
+        return end == std::string_view::npos ? std::string_view{} : rule.substr(1, end - 1);
+    }
+    const auto stop = rule.find_first_of(" \t\n\r\f;");
+    return rule.substr(0, stop);
+}
+
+// The text of the sheets the top-level `@import` rules of `s` name, in order.
+std::string imported_sheets(std::string_view s, const SvgSheetLoader& load) {
+    std::string out;
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '{') ++depth;
+        else if (s[i] == '}' && depth > 0) --depth;
+        else if (depth == 0 && s[i] == '@' && i + 7 <= s.size() && ascii_iequal(s.substr(i + 1, 6), "import")) {
+            const auto end = std::min(s.find(';', i), s.size());
+            if (const std::string_view href = import_href(s.substr(i + 7, end - i - 7)); !href.empty()) {
+                out += load(href);
+                out += '\n';
+            }
+            i = end;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out, std::string_view linked, const SvgSheetLoader& load) {
     std::vector<pugi::xml_node> todo{root};
     std::string& text = out.text;
+    if (!linked.empty()) {
+        text += linked;
+        text += '\n';
+    }
     while (!todo.empty()) {
         const pugi::xml_node n = todo.back();
         todo.pop_back();
@@ -492,13 +545,12 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
         for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
             if (c.type() == pugi::node_element) todo.push_back(c);
     }
-    // Comments blanked in place, so that views into the text stay where they are.
-    for (std::size_t i = 0; (i = text.find("/*", i)) != std::string::npos;) {
-        const auto end = text.find("*/", i + 2);
-        const std::size_t stop = end == std::string::npos ? text.size() : end + 2;
-        std::fill(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(stop), ' ');
-        i = stop;
-    }
+    blank_comments(text);
+    if (load)
+        if (std::string imported = imported_sheets(text, load); !imported.empty()) {
+            text.insert(0, imported);
+            blank_comments(text);
+        }
     const std::string_view s = text;
     std::size_t i = 0;
     std::size_t order = 0, sibling_rules = 0;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,9 +72,13 @@ struct SvgStyleSheet {
     mutable std::unordered_map<const void*, std::uint32_t> positions, counts;
 };
 
-// The sheets of every `style` element whose type is absent or text/css. `@import` and other at-rules
-// are skipped: nothing is loaded from outside.
-void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out);
+// The sheets of every `style` element whose type is absent or text/css, after `linked` (the text of the
+// sheets the document links, which come first in its order). The sheets their `@import` rules name come
+// before them, as `load` reads them (one level: an imported sheet's own imports are not followed);
+// other at-rules are skipped.
+using SvgSheetLoader = std::function<std::string(std::string_view href)>;
+void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out, std::string_view linked = {},
+                          const SvgSheetLoader& load = {});
 
 // The values the element declares, by cascade order.
 SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el);

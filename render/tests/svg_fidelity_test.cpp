@@ -433,18 +433,24 @@ TEST(SvgFidelity, TheRootViewportFitsItsViewBoxAndSizesMissingSides) {
          {{50, 25, kGreen}, {50, 75, kNone}}, true, true},
         {"opacity on the root", whole(R"~(opacity="0.5")~", ""), {{50, 50, Rgba{0, 64, 0, 128}}}, true, true},
     });
-    // The old clip property cuts a viewport to rect(top, right, bottom, left), auto standing for an edge.
-    // The reader installed here ignores the property: only the renderer is read where it cuts.
+    // The old clip property cuts a viewport to rect(top, right, bottom, left), each an offset inward from
+    // its own side, auto standing for the edge itself. The reader installed here ignores the property:
+    // only the renderer is read where it cuts.
     const std::string nested_full = R"~(<svg x="0" y="0" width="100" height="100" clip="{}"><rect width="100" height="100" fill="green"/></svg>)~";
     expect_drawn({
-        {"clip on the root", whole(R"~(clip="rect(10px, 90px, 60px, 20px)")~", ""),
+        {"clip on the root", whole(R"~(clip="rect(10px, 10px, 40px, 20px)")~", ""),
          {{50, 30, kGreen}, {15, 30, kNone}, {95, 30, kNone}, {50, 5, kNone}, {50, 70, kNone}}, false, true},
+        // Right and bottom count from their own sides, not from the left and top.
+        {"clip's right and bottom from their sides", whole(R"~(clip="rect(0 30px 30px 0)")~", ""),
+         {{60, 60, kGreen}, {75, 50, kNone}, {50, 75, kNone}}, false, true},
+        {"clip offsets that meet cut everything", whole(R"~(clip="rect(0 60px 0 50px)")~", ""),
+         {{45, 50, kNone}, {55, 50, kNone}}, false, true},
         {"clip on the root with auto sides", whole(R"~(clip="rect(auto auto 50px auto)")~", ""),
          {{2, 2, kGreen}, {98, 45, kGreen}, {50, 55, kNone}}, false, true},
         {"clip is ignored when the root's overflow is visible", whole(R"~(clip="rect(10px, 90px, 60px, 20px)" overflow="visible")~", ""),
          {{5, 5, kGreen}, {95, 95, kGreen}}, true, true},
         {"an invalid clip cuts nothing", whole(R"~(clip="rect(10px, 90px, 60px)")~", ""), {{5, 5, kGreen}}, true, true},
-        {"clip on a nested viewport", fmt::format(fmt::runtime(nested_full), "rect(0 50px 100px 0)"),
+        {"clip on a nested viewport", fmt::format(fmt::runtime(nested_full), "rect(0 50px 0 0)"),
          {{25, 50, kGreen}, {75, 50, kNone}}, false},
     });
 }

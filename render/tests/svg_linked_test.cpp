@@ -178,5 +178,63 @@ TEST(SvgLinked, NestedSvgsCantReachOutAndPastedTextLoadsNothing) {
     EXPECT_EQ(repeated.doc.image_index.get().size(), 1u);
 }
 
+// Style sheets linked from the prolog or imported by a style element load as linked images do.
+TEST(SvgLinked, StyleSheetsLoadFromTheSvgsFolderAndBelowOnly) {
+    const LinkFolder folder;
+    write_file(folder.root / "green.css", "rect { fill: green }");
+    write_file(folder.root / "sub" / "blue.css", "/* later */ .b { fill: blue }");
+    write_file(folder.top / "outside.css", "rect { fill: green }");
+    const auto svg = [](std::string_view prolog, std::string_view style) {
+        return fmt::format(R"~({}<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><style>{}</style>)~"
+                           R"~(<rect width="50" height="50" fill="red"/><rect class="b" x="50" width="50" height="50" fill="red"/></svg>)~",
+                           prolog, style);
+    };
+    const std::string kSheetOutside = "a linked style sheet outside the SVG's folder or on the network was not loaded";
+    const std::string kSheetMissing = "a linked style sheet was missing or unreadable: it was left out";
+    struct SheetCase {
+        const char* what;
+        std::string text;
+        Rgba left, right;
+        std::string warning;
+        bool reader_follows = true;
+    };
+    const Rgba red{255, 0, 0, 255};
+    const std::vector<SheetCase> table = {
+        {"linked from the prolog", svg(R"~(<?xml-stylesheet type="text/css" href="green.css"?>)~", ""), kGreen, kGreen, {}},
+        {"after the declaration and a comment, in single quotes",
+         svg(R"~(<?xml version="1.0"?><!-- a sheet --><?xml-stylesheet href='sub/blue.css'?><?xml-stylesheet href="green.css"?>)~", ""),
+         kGreen, kBlue, {}, false},
+        {"the document's own rules come later", svg(R"~(<?xml-stylesheet href="green.css"?>)~", "rect { fill: blue }"), kBlue, kBlue, {}},
+        {"an alternate sheet is not used", svg(R"~(<?xml-stylesheet alternate="yes" href="green.css"?>)~", ""), red, red, {}, false},
+        {"another type is not used", svg(R"~(<?xml-stylesheet type="text/xsl" href="green.css"?>)~", ""), red, red, {}},
+        {"imported", svg("", "@import url(green.css); @import 'sub/blue.css';"), kGreen, kBlue, {}},
+        {"imported, then overridden", svg("", "@import \"green.css\"; .b { fill: green }"), kGreen, kGreen, {}},
+        {"outside the folder", svg(R"~(<?xml-stylesheet href="../outside.css"?>)~", ""), red, red, kSheetOutside},
+        {"imported from outside", svg("", "@import url(../outside.css);"), red, red, kSheetOutside},
+        {"missing", svg(R"~(<?xml-stylesheet href="gone.css"?>)~", ""), red, red, kSheetMissing},
+    };
+    for (const SheetCase& c : table) {
+        const auto imported = import_in(c.text, folder.root.string());
+        const std::vector<std::string> want = c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+        EXPECT_EQ(imported.warnings, want) << c.what;
+        const auto mine = draw_linked(imported);
+        ASSERT_TRUE(mine) << c.what;
+        EXPECT_TRUE(near(pixel(*mine, 25, 25), c.left)) << c.what;
+        EXPECT_TRUE(near(pixel(*mine, 75, 25), c.right)) << c.what;
+        if (!c.reader_follows) continue;
+        const fs::path file = folder.root / "in.svg";
+        write_file(file, c.text);
+        if (const auto theirs = reader_draws(file)) {
+            EXPECT_TRUE(near(pixel(*theirs, 25, 25), c.left)) << c.what << ": the reader draws otherwise";
+            EXPECT_TRUE(near(pixel(*theirs, 75, 25), c.right)) << c.what << ": the reader draws otherwise";
+        }
+    }
+    // Pasted text (no folder) loads no sheet.
+    const auto pasted = import_in(svg(R"~(<?xml-stylesheet href="green.css"?>)~", ""), "");
+    const auto drawn = draw_linked(pasted);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(near(pixel(*drawn, 25, 25), red));
+}
+
 }  // namespace
 }  // namespace zelto

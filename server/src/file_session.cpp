@@ -58,10 +58,12 @@ std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every) {
     return every < 2 ? 0 : std::hash<std::string_view>{}(file) % (every / 2);
 }
 
-FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every,
+FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t fold_floor,
                          std::uint64_t max_bytes)
-    : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)),
+    : store_(store), file_(std::move(file)), clock_(std::move(clock)), fold_floor_(std::max<std::uint64_t>(1, fold_floor)),
       max_bytes_(max_bytes) {}
+
+std::uint64_t FileSession::fold_threshold() const { return std::max(fold_floor_, snapshot_bytes_ / kFoldLogShare); }
 
 std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
                                                              bool have_published, std::uint64_t now) {
@@ -85,6 +87,9 @@ std::expected<StoredSession, std::string> session_read_stored(ServerStore& store
     auto names = store.names(file);
     if (!names) return std::unexpected(names.error());
     out.names = std::move(*names);
+    auto keys = store.member_keys(file);
+    if (!keys) return std::unexpected(keys.error());
+    out.keys = std::move(*keys);
     if (auto ok = store.set_opened(file, now); !ok) return std::unexpected(ok.error());
     return out;
 }
@@ -125,9 +130,13 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     // Client ids and their last batches carry over, so a returning guest resumes where it stood and
     // nobody is handed an id space that was used before.
     for (const auto& [client, last] : stored.clients) hub.clients[client].last_batch = last;
-    // Names given in earlier sessions stay their members': a returning member is named as before and
-    // its comments stay its own to change.
+    // Names given in earlier sessions stay their members' where comments are written under them: those
+    // stay their own to change. Nobody is present yet, so the rest pass for nobody.
     for (auto& [name, client] : stored.names) hub.names.emplace(std::move(name), client);
+    // A key proved before is its person again when proved anew, whatever client id it comes back with.
+    for (auto& [key, client] : stored.keys) hub.key_persons.insert_or_assign(std::move(key), client);
+    hub.checks_identity = identity_;
+    collab_hub_drop_unused_names(hub);
     hub.next_client = std::max(hub.next_client, info.next_client);
     hub.first_client = hub.next_client;
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
@@ -138,7 +147,12 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     // version its publish made, is welcomed without it.
     hub.answers_held = true;
     snapshot_seq_ = info.snapshot_seq;
-    fold_at_ = snapshot_seq_ + compact_every_ + session_fold_offset(file_, compact_every_);
+    std::uint64_t logged = 0;
+    for (const StoredBatch& b : stored.log) logged += b.body.size();
+    snapshot_bytes_ = info.bytes > logged ? info.bytes - logged : 0;
+    log_bytes_ = logged + stored.log.size() * kFoldBatchWeight;
+    const std::uint64_t threshold = fold_threshold();
+    fold_after_ = threshold + session_fold_offset(file_, threshold);
     bytes_ = info.bytes;
     bytes_measured_ = stored.log.empty();
     presence_.clear();
@@ -149,8 +163,8 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
 }
 
 SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                                const std::string& ip) {
-    SessionStep step = admit(conn, hello, access, link, ip);
+                                const std::string& ip, IdentityHere here) {
+    SessionStep step = admit(conn, hello, access, link, ip, NetClock::now(), std::move(here));
     if (step.commit)
         if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
     joins_settled();
@@ -163,7 +177,7 @@ void FileSession::joins_settled() {
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                               const std::string& ip, NetInstant now) {
+                               const std::string& ip, NetInstant now, IdentityHere here) {
     SessionStep step;
     step.generation = generation_;
     SessionOutput& out = step.out;
@@ -171,6 +185,8 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     Hello h = hello;
     h.token = hub_->token;
     h.name = hub_clean_name(h.name);
+    // Named as the app's hub names it: a comment it writes is under a name its person holds.
+    if (h.name.empty()) h.name = hub_guest_name(*hub_, h);
     const std::uint32_t before = hub_->next_client;
     Admission a = collab_hub_admit(*hub_, h, access, false);
     if (auto* newer = std::get_if<Superseded>(&a)) {
@@ -183,6 +199,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
+        out.refused.emplace_back(conn, refused->kind);
         return step;
     }
     auto& admitted = std::get<Admitted>(a);
@@ -195,10 +212,11 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     }
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
-    links_[conn] = Via{link, ip};
+    for (const std::string& name : identity_hosts_) here.hosts.push_back(name);
+    links_[conn] = Via{link, ip, std::move(here)};
     // Kept before the welcome goes out (the welcome waits for the commit); a failure closes the newcomer
     // with everyone else.
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     if (hub_->next_client != before) part.next_client = hub_->next_client;
     const auto peer = hub_->joined.find(admitted.client_id);
     if (peer != hub_->joined.end()) part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
@@ -246,7 +264,7 @@ SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, c
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -258,6 +276,10 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             else
                 step.reports.push_back(
                     SessionReport{conn, StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, std::move(report->reason)}});
+            continue;
+        }
+        if (const auto* proof = std::get_if<Identify>(&m)) {
+            identify(conn, client, *proof, part, step.out);
             continue;
         }
         if (auto* p = std::get_if<ClientPresence>(&m)) {
@@ -290,6 +312,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
                 }
                 auto frame = std::make_shared<const std::vector<std::uint8_t>>(*body);
                 bytes_ += body->size();
+                log_bytes_ += body->size() + kFoldBatchWeight;
                 bytes_measured_ = false;
                 part.batches.push_back(StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)});
                 route_frame(o.recipients, o.client_id, std::move(frame), step.out);
@@ -307,8 +330,28 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
     return step;
 }
 
+void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Identify& proof, StoreAppend& part,
+                           SessionOutput& to) {
+    auto told = collab_hub_identify(*hub_, client, proof, file_, links_[conn].here);
+    if (!told) {
+        // Whoever sent it can't be told apart from someone posing as another: not a member.
+        auto frame = wire_encode_server_msg(told.error());
+        if (frame) to.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
+        to.close.emplace_back(conn, told.error().reason);
+        // Out at once: what the connection says behind the proof is nobody's.
+        SessionOutput gone = leave(conn);
+        for (SessionSend& send : gone.sends) to.sends.push_back(std::move(send));
+        return;
+    }
+    route(std::move(*told), to);
+    const std::uint32_t person = collab_hub_person(*hub_, client);
+    part.keys.emplace_back(hub_->clients.at(client).key, person);
+    for (const auto& [name, of] : hub_->names)
+        if (of == person) part.names.emplace_back(name, person);
+}
+
 void FileSession::maybe_fold(StoreAppend& part) {
-    if (!hub_ || hub_->seq < fold_at_) return;
+    if (!hub_ || hub_->seq <= snapshot_seq_ || log_bytes_ < fold_after_) return;
     auto snap = session_encode_snapshot(hub_->doc);
     // A snapshot that can't be made leaves the log as it is, which still holds everything.
     if (!snap) return;
@@ -318,10 +361,12 @@ void FileSession::maybe_fold(StoreAppend& part) {
 void FileSession::fold_into(StoreAppend& part, StoreBytes snapshot) {
     bytes_ = snapshot.size();
     bytes_measured_ = true;
+    snapshot_bytes_ = snapshot.size();
+    log_bytes_ = 0;
+    fold_after_ = fold_threshold();
     part.fold = std::move(snapshot);
     part.fold_seq = hub_->seq;
     snapshot_seq_ = hub_->seq;
-    fold_at_ = snapshot_seq_ + compact_every_;
     auto& clients = part.fold_clients.emplace();
     for (const auto& [client, state] : hub_->clients)
         if (state.last_batch > 0) clients.emplace_back(client, state.last_batch);

@@ -117,8 +117,11 @@ public:
     // The names and next client id a part gives its members; the id never goes back.
     static std::vector<PgStatement> members_statements(const StoreAppend& p) {
         std::vector<PgStatement> out;
+        for (const auto& [key, client] : p.keys)
+            out.push_back(PgStatement{"INSERT INTO member_keys (file, fingerprint, client) VALUES ($1,$2,$3) ON CONFLICT (file, fingerprint) DO UPDATE SET client = excluded.client",
+                                      PgArgs().text(p.file).text(key).integer(client)});
         for (const auto& [name, client] : p.names)
-            out.push_back(PgStatement{"INSERT INTO names (file, name, client) VALUES ($1,$2,$3) ON CONFLICT (file, name) DO NOTHING",
+            out.push_back(PgStatement{"INSERT INTO names (file, name, client) VALUES ($1,$2,$3) ON CONFLICT (file, name) DO UPDATE SET client = excluded.client",
                                       PgArgs().text(p.file).text(name).integer(client)});
         if (p.next_client)
             out.push_back(PgStatement{"UPDATE files SET next_client = $1 WHERE id = $2 AND next_client < $1",
@@ -420,8 +423,15 @@ public:
     }
 
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
+        return text_client_rows("SELECT name, client FROM names WHERE file = $1 ORDER BY name", file);
+    }
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> member_keys(std::string_view file) override {
+        return text_client_rows("SELECT fingerprint, client FROM member_keys WHERE file = $1 ORDER BY fingerprint", file);
+    }
+    // The rows of a (text, client) query of one file.
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT name, client FROM names WHERE file = $1 ORDER BY name", PgArgs().text(file));
+        auto r = run(sql, PgArgs().text(file));
         if (!r) return std::unexpected(r.error());
         std::vector<std::pair<std::string, std::uint32_t>> out;
         for (int i = 0; i < PQntuples(r->get()); ++i)

@@ -11,6 +11,20 @@ namespace zelto::server {
 
 namespace {
 
+// The words of a list setting, apart by commas or spaces; "none" or nothing: none.
+std::vector<std::string_view> config_words(std::string_view value) {
+    std::vector<std::string_view> out;
+    std::string_view rest = value == "none" ? std::string_view() : value;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find_first_of(", \t"), rest.size());
+        const std::string_view word = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!word.empty()) out.push_back(word);
+    }
+    return out;
+}
+
+
 std::string_view config_trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -99,6 +113,11 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(1U << 20);
         if (!n) return std::unexpected(n.error());
         c.max_unproven_mb = *n;
+    } else if (key == "max_unproven_per_address") {
+        auto n = number(1U << 20);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return std::unexpected(std::string("max_unproven_per_address must be a number from 1 to 1048576"));
+        c.max_unproven_per_address = *n;
     } else if (key == "threads") {
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());
@@ -106,15 +125,18 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
     } else if (key == "trusted_proxies") {
         // Addresses apart by commas or spaces; "none" or nothing: no proxy is trusted.
         c.trusted_proxies.clear();
-        std::string_view rest = value == "none" ? std::string_view() : value;
-        while (!rest.empty()) {
-            const std::size_t end = std::min(rest.find_first_of(", \t"), rest.size());
-            const std::string_view word = rest.substr(0, end);
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-            if (word.empty()) continue;
+        for (const std::string_view word : config_words(value)) {
             auto ip = parse_ip_address(word);
             if (!ip) return std::unexpected(fmt::format("trusted_proxies: {} isn't an IP address", word));
             c.trusted_proxies.push_back(ip_canonical(*ip));
+        }
+    } else if (key == "names") {
+        // The names clients dial the server by, "host" (any port) or "host:port", as for trusted_proxies.
+        c.names.clear();
+        for (const std::string_view word : config_words(value)) {
+            if (!server_text_plain(word) || word.find_first_of("/?#@") != std::string_view::npos)
+                return std::unexpected(fmt::format("names: {} isn't a host name", word));
+            c.names.emplace_back(word);
         }
     } else {
         return std::unexpected(fmt::format("there is no setting {}", key));

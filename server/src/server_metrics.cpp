@@ -64,6 +64,9 @@ std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRa
     out += fmt::format("zelto_store_commit_seconds_bucket{{le=\"+Inf\"}} {}\nzelto_store_commit_seconds_sum {:.6f}\n"
                        "zelto_store_commit_seconds_count {}\n",
                        below, static_cast<double>(c.latency_sum_us) / 1e6, below);
+    out += fmt::format("# HELP zelto_accept_pauses_total Times new connections waited: the process was out of descriptors or memory.\n"
+                       "# TYPE zelto_accept_pauses_total counter\nzelto_accept_pauses_total {}\n",
+                       m.accept_pauses.load());
     return out;
 }
 

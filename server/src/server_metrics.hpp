@@ -24,6 +24,8 @@ struct SrvMetrics {
     std::atomic<std::uint64_t> bytes_in{0};
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(SrvRefusal::count)> refused{};
     std::atomic<std::uint64_t> store_failures{0};
+    // Times the accept loop waited, out of descriptors or memory.
+    std::atomic<std::uint64_t> accept_pauses{0};
     void refuse(SrvRefusal why) { ++refused[static_cast<std::size_t>(why)]; }
 };
 

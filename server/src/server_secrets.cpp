@@ -110,7 +110,8 @@ std::string secret_file_loose(std::string_view path) {
 std::expected<void, std::string> tls_key_check(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::unexpected(fmt::format("can't read the private key {}: {}", path, std::strerror(errno)));
-    if ((st.st_mode & 007) != 0) return std::unexpected(secret_file_loose(path));
+    // Held as the server's key is: readable or writable by the server's user alone.
+    if ((st.st_mode & 077) != 0) return std::unexpected(secret_file_loose(path));
     return {};
 }
 

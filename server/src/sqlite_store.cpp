@@ -117,9 +117,16 @@ public:
                 return ok;
             if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
         }
+        // A name given again is its latest person's: the hub gives a name anew only once nothing is
+        // written under it for the one before.
         for (const auto& [name, client] : p.names)
-            if (auto ok = cached("INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
+            if (auto ok = cached("INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO UPDATE SET client = excluded.client")
                               .text(p.file).text(name).integer(client).run();
+                !ok)
+                return ok;
+        for (const auto& [key, client] : p.keys)
+            if (auto ok = cached("INSERT INTO member_keys (file, fingerprint, client) VALUES (?,?,?) ON CONFLICT (file, fingerprint) DO UPDATE SET client = excluded.client")
+                              .text(p.file).text(key).integer(client).run();
                 !ok)
                 return ok;
         // Never back: a member number given stays given.
@@ -393,8 +400,15 @@ public:
     }
 
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
+        return text_client_rows("SELECT name, client FROM names WHERE file = ? ORDER BY name", file);
+    }
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> member_keys(std::string_view file) override {
+        return text_client_rows("SELECT fingerprint, client FROM member_keys WHERE file = ? ORDER BY fingerprint", file);
+    }
+    // The rows of a (text, client) query of one file.
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT name, client FROM names WHERE file = ? ORDER BY name");
+        SqliteStmt s(db_, sql);
         s.text(file);
         std::vector<std::pair<std::string, std::uint32_t>> out;
         for (;;) {

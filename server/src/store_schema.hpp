@@ -87,6 +87,11 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
     // Join codes kept by their digest, as tokens are, and aged from when they were made: the codes
     // kept in clear before are replaced by their digests by store_code_digests, made now.
     R"(ALTER TABLE codes ADD COLUMN created {int} NOT NULL DEFAULT 0;)",
+    // The key fingerprint each person of the file proved, with its client: the same install is the same
+    // member again after a quit, a restart or on another tab.
+    R"(CREATE TABLE member_keys (
+         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, fingerprint TEXT NOT NULL, client {int} NOT NULL,
+         PRIMARY KEY (file, fingerprint));)",
 };
 
 // The migration after whose SQL the stored codes become digests.

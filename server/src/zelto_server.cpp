@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
@@ -12,7 +13,9 @@
 
 #include "heap_hand_back.hpp"
 #include "net/server_conn.hpp"
+#include "net/server_descriptors.hpp"
 #include "net/server_http.hpp"
+#include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -32,7 +35,7 @@ SharedBytes srv_frame(const ServerMessage& m) {
 
 ServerImpl::Impl(ServerConfig c, std::unique_ptr<ServerStore> s, std::string k, ServerLog l)
     : config(std::move(c)), store(std::move(s)), key(std::move(k)), log(std::move(l)), committer(*store), acceptor(io),
-      sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM) {}
+      sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM), accept_timer(io) {}
 
 bool ServerImpl::resolve_allowed(const std::string& ip) {
     const auto now = std::chrono::steady_clock::now();
@@ -76,16 +79,28 @@ StoreTeller ServerImpl::teller(std::string context) {
 bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }
 
 void ServerImpl::accept() {
-    acceptor.async_accept(boost::asio::make_strand(io), [self = shared_from_this()](boost::system::error_code ec, boost::asio::ip::tcp::socket s) {
-        if (ec) {
-            if (!self->stopping && ec != boost::asio::error::operation_aborted) self->accept();
+    // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
+    // over in the other form lets its strand go twice.
+    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(boost::asio::make_strand(io));
+    acceptor.async_accept(*socket, [self = shared_from_this(), socket](boost::system::error_code ec) {
+        if (self->stopping || ec == boost::asio::error::operation_aborted) return;
+        if (accept_starved(ec)) {
+            // Out of descriptors or memory: a moment's wait, not a spin; the backlog holds who comes meanwhile.
+            // Said at the first and then once a minute of them.
+            if (self->metrics.accept_pauses++ % 600 == 0) self->say(fmt::format("new connections wait: {}", std::strerror(ec.value())));
+            self->accept_timer.expires_after(kAcceptPause);
+            self->accept_timer.async_wait([self](boost::system::error_code e) {
+                if (!e && !self->stopping) self->accept();
+            });
             return;
         }
-        // A session's frames are small and go out one after another: unbatched, none waits for the
-        // peer's delayed acknowledgement of the one before.
-        boost::system::error_code ignored;
-        s.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-        srv_http_start(self, std::move(s));
+        if (!ec) {
+            // A session's frames are small and go out one after another: unbatched, none waits for the
+            // peer's delayed acknowledgement of the one before.
+            boost::system::error_code ignored;
+            socket->set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+            srv_http_start(self, std::move(*socket));
+        }
         self->accept();
     });
 }
@@ -113,26 +128,38 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
         return removed;
     }
     for (const std::string& id : *idle) {
-        // Under the files' lock nobody here opens it meanwhile; under its lease no other process does.
-        std::lock_guard lock(files_mutex);
-        if (files.contains(id)) continue;
-        if (leases) {
-            auto held = leases->claim(id);
-            if (!held) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, held.error()));
-            if (!held || !*held) continue;
+        // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to
+        // go); under its lease no other process does. Nothing below waits with the lock held: the
+        // network threads take it, and the claim and the store may take seconds.
+        {
+            std::lock_guard lock(files_mutex);
+            if (files.contains(id) || opening.contains(id) || !sweeping.insert(id).second) continue;
         }
-        // Opened since the list was read, by this process or another: not idle any more.
-        auto f = store->file(id);
-        StoreResult<bool> gone = false;
-        if (!f)
-            gone = std::unexpected(f.error());
-        else if (*f && (*f)->opened + (*f)->idle_secs <= now)
-            gone = store->remove_file(id);
-        if (leases) leases->release(id);
-        if (!gone)
-            say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
-        else if (*gone)
-            removed.push_back(id);
+        bool held = true;
+        if (leases) {
+            auto claimed = leases->claim(id);
+            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error()));
+            held = claimed && *claimed;
+        }
+        if (held) {
+            // Opened since the list was read, by this process or another: not idle any more.
+            auto f = store->file(id);
+            StoreResult<bool> gone = false;
+            if (!f)
+                gone = std::unexpected(f.error());
+            else if (*f && (*f)->opened + (*f)->idle_secs <= now)
+                gone = store->remove_file(id);
+            if (leases) leases->release(id);
+            if (!gone)
+                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+            else if (*gone)
+                removed.push_back(id);
+        }
+        {
+            std::lock_guard lock(files_mutex);
+            sweeping.erase(id);
+        }
+        swept.notify_all();
     }
     return removed;
 }
@@ -141,8 +168,12 @@ void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
     // A second after the last file closed, when its guests' connections have ended too.
     if (hand_back_due.exchange(false)) {
-        std::lock_guard lock(files_mutex);
-        if (files.empty()) hand_back_memory();
+        bool none = false;
+        {
+            std::lock_guard lock(files_mutex);
+            none = files.empty();
+        }
+        if (none) hand_back_memory();
     }
     rate_timer.expires_after(std::chrono::seconds(1));
     rate_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -157,20 +188,21 @@ void ServerImpl::hand_back_memory() {
         std::condition_variable all;
         unsigned arrived = 0;
     };
-    store->release_memory();
-    // The store's threads too: a file opened reads its whole stored state there.
-    auto each = [](auto& executor, unsigned n) {
+    // The store's threads too: a file opened reads its whole stored state there. The store's own
+    // memory is given back there, as it waits for the store's lock.
+    auto each = [self = shared_from_this()](auto& executor, unsigned n, bool store_too) {
         auto gate = std::make_shared<Gate>();
         for (unsigned i = 0; i < n; ++i)
-            boost::asio::post(executor, [gate, n]() {
+            boost::asio::post(executor, [self, gate, n, store_too = store_too && i == 0]() {
+                if (store_too) self->store->release_memory();
                 heap_hand_back_thread();
                 std::unique_lock lock(gate->mutex);
                 if (++gate->arrived == n) gate->all.notify_all();
                 gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
             });
     };
-    each(io, threads);
-    each(store_pool, static_cast<unsigned>(kStoreReaders));
+    each(io, threads, false);
+    each(store_pool, static_cast<unsigned>(kStoreReaders), true);
 }
 
 std::string ServerImpl::metrics_text() {
@@ -221,6 +253,10 @@ std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     if (!ec) a.bind(at, ec);
     if (!ec) a.listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec) return std::unexpected(fmt::format("can't listen on {}:{}: {}", impl_->config.bind, impl_->config.port, ec.message()));
+    const SrvDescriptors fds = srv_raise_descriptors();
+    impl_->max_connections = fds.connections;
+    impl_->descriptors = {fds.connections < kMaxConnections ? ServerLogLevel::warning : ServerLogLevel::info,
+                          srv_descriptors_line(fds)};
     return a.local_endpoint().port();
 }
 
@@ -228,6 +264,8 @@ void ZeltoServer::run() {
     impl_->signals.async_wait([weak = std::weak_ptr<Impl>(impl_), this](boost::system::error_code ec, int) {
         if (!ec && weak.lock()) stop();
     });
+    // Said once the listening line is out, which a supervisor reads first.
+    if (!impl_->descriptors.second.empty()) impl_->tell(impl_->descriptors.first, impl_->descriptors.second);
     impl_->accept();
     impl_->sweep();
     impl_->sample_rates();
@@ -258,6 +296,7 @@ void ZeltoServer::stop() {
     boost::asio::post(impl->io, [impl]() {
         boost::system::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->accept_timer.cancel();
         impl->sweep_timer.cancel();
         impl->rate_timer.cancel();
         if (impl->lease_timer) boost::asio::post(impl->lease_timer->get_executor(), [impl]() { impl->lease_timer->cancel(); });

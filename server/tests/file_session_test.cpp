@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "flaky_store.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/comment.hpp"
@@ -239,72 +241,114 @@ TEST(FileSession, AJoinIsStoredByItsStepAndJoinsTogetherShareOneCommit) {
     FileSession again(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.hub()->next_client, after_cy);
-    EXPECT_EQ(again.hub()->names.at("Bob"), bob_id);
-    EXPECT_EQ(again.hub()->names.at("Bobby"), bob_id);
+    const auto kept = *rig.store->names("f1");
+    EXPECT_NE(std::ranges::find(kept, std::pair<std::string, std::uint32_t>{"Bob", bob_id}), kept.end());
+    EXPECT_NE(std::ranges::find(kept, std::pair<std::string, std::uint32_t>{"Bobby", bob_id}), kept.end());
+    // Nobody is in and nothing is written under them: opened again, they pass for nobody.
+    EXPECT_TRUE(again.hub()->names.empty());
 }
 
 TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     SessionRig rig;
     std::uint32_t ann = 0;
+    std::uint64_t folded = 0;
+    std::uint64_t last = 0;
     {
-        FileSession s(*rig.store, "f1", session_test_clock, 3);
+        FileSession s(*rig.store, "f1", session_test_clock, 1000);
         ASSERT_TRUE(s.load());
         auto joined = session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1);
         ann = std::get<Welcome>(joined.front()).client_id;
-        for (std::uint64_t i = 1; i <= 5; ++i) (void)s.message(1, session_rename("n" + std::to_string(i), i));
+        // Renamed until the log folds, then twice more.
+        while (folded == 0 && last < 100) {
+            ++last;
+            (void)s.message(1, session_rename("n" + std::to_string(last), last));
+            folded = (*rig.store->file("f1"))->snapshot_seq;
+        }
+        ASSERT_GT(folded, 1U);
+        for (int i = 0; i < 2; ++i) {
+            ++last;
+            (void)s.message(1, session_rename("n" + std::to_string(last), last));
+        }
     }
-    // Three batches went into the snapshot; the other two stayed in the log.
-    EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, 3U);
+    // The batches up to the fold went into the snapshot; the other two stayed in the log.
+    EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, folded);
     EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 2U);
 
-    FileSession again(*rig.store, "f1", session_test_clock, 3);
+    FileSession again(*rig.store, "f1", session_test_clock, 1000);
     ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.hub()->seq, 5U);
-    EXPECT_EQ(again.hub()->doc.doc.name, "n5");
+    EXPECT_EQ(again.hub()->seq, last);
+    EXPECT_EQ(again.hub()->doc.doc.name, "n" + std::to_string(last));
     EXPECT_EQ(again.hub()->session, 42U);
-    // Ann comes back from batch 4: she gets batch 5 alone, and her place.
-    auto back = session_sent(again.join(7, session_hello("Ann", HelloRejoin{42, 4, ann}), Access::edit, "l1"), 7);
+    // Ann comes back from the batch before the last: she gets the last alone, and her place.
+    auto back = session_sent(again.join(7, session_hello("Ann", HelloRejoin{42, last - 1, ann}), Access::edit, "l1"), 7);
     const auto& w = std::get<Welcome>(back.front());
     EXPECT_EQ(w.client_id, ann);
-    EXPECT_EQ(w.processed.last_batch, 5U);
+    EXPECT_EQ(w.processed.last_batch, last);
     ASSERT_TRUE(std::holds_alternative<DeltaCatchUp>(w.catch_up));
     EXPECT_EQ(std::get<DeltaCatchUp>(w.catch_up).batches.size(), 1U);
     // A newcomer gets an id space nobody had.
     auto bob = session_sent(again.join(8, session_hello("Bob"), Access::edit, "l1"), 8);
     EXPECT_GT(std::get<Welcome>(bob.front()).client_id, ann);
     // A resent batch that was stored already is not applied twice.
-    auto resent = again.message(7, session_rename("n5", 5));
+    auto resent = again.message(7, session_rename("n" + std::to_string(last), last));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(resent, 8)), 0U);
 }
 
-// Files opened together fold at seqs of their own, so the writer never stores every snapshot in one
-// round; after its first fold a file folds every `compact_every` batches.
-TEST(FileSession, FilesOpenedTogetherFoldAtSeqsOfTheirOwn) {
+// A file's log folds by its bytes: past the floor in a small file, past half its snapshot in a large
+// one, so an edit costs no more folding in a large file than in a small one. Files opened together
+// fold at points of their own, so the writer never stores every snapshot in one round.
+TEST(FileSession, TheLogFoldsByItsSizeAgainstTheSnapshotsFilesOpenedTogetherApart) {
     SessionRig rig;
-    constexpr std::uint64_t kEvery = 16;
-    std::set<std::uint64_t> first_folds;
-    for (int n = 0; n < 8; ++n) {
-        StoredFile f = **rig.store->file("f1");
-        f.id = "file-" + std::to_string(n);
-        ASSERT_TRUE(rig.store->create_file(f, *rig.store->snapshot("f1")));
-        FileSession s(*rig.store, f.id, session_test_clock, kEvery);
-        ASSERT_TRUE(s.load());
-        (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-        std::vector<std::uint64_t> folds;
-        for (std::uint64_t i = 1; i <= 3 * kEvery; ++i) {
-            (void)s.message(1, session_rename("n" + std::to_string(i), i));
-            if (const std::uint64_t at = (*rig.store->file(f.id))->snapshot_seq; folds.empty() ? at > 0 : at != folds.back())
-                folds.push_back(at);
+    constexpr std::uint64_t kFloor = 4096;
+    struct Case {
+        const char* what;
+        std::size_t name_bytes;  // the document's name, which makes its snapshot as large
+        int files;
+    };
+    for (const Case& k : {Case{"small files", 8, 8}, Case{"a large file", 32 * 1024, 1}}) {
+        SCOPED_TRACE(k.what);
+        std::set<std::uint64_t> first_folds;
+        for (int n = 0; n < k.files; ++n) {
+            StoredFile f = **rig.store->file("f1");
+            f.id = fmt::format("file-{}-{}", k.name_bytes, n);
+            auto snap = session_encode_snapshot(collab_doc_from_document(doc_new_document(std::string(k.name_bytes, 'x'))));
+            ASSERT_TRUE(snap);
+            f.bytes = snap->size();
+            ASSERT_TRUE(rig.store->create_file(f, *snap));
+            const std::uint64_t threshold = std::max<std::uint64_t>(kFloor, snap->size() / kFoldLogShare);
+            FileSession s(*rig.store, f.id, session_test_clock, kFloor);
+            ASSERT_TRUE(s.load());
+            (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+            // The log's size before each fold, and the batch that folded it.
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> folds;
+            std::uint64_t seq = 0;
+            std::uint64_t log = 0;
+            for (std::uint64_t i = 1; folds.size() < 2 && i <= 10'000; ++i) {
+                (void)s.message(1, session_rename("n" + std::to_string(i), i));
+                const std::uint64_t at = (*rig.store->file(f.id))->snapshot_seq;
+                if (at != seq) {
+                    folds.emplace_back(log, at);
+                    seq = at;
+                    log = 0;
+                    continue;
+                }
+                const auto added = rig.store->batches_after(f.id, i - 1);
+                ASSERT_TRUE(added && added->size() == 1);
+                log += added->front().body.size() + kFoldBatchWeight;
+            }
+            ASSERT_EQ(folds.size(), 2U);
+            const std::uint64_t first_at = threshold + session_fold_offset(f.id, threshold);
+            // The log stayed below the point until the batch that took it there.
+            EXPECT_LT(folds[0].first, first_at);
+            EXPECT_GT(folds[0].first + 200 + kFoldBatchWeight, first_at);
+            // After a fold the small document's snapshot is small: the floor holds.
+            const std::uint64_t then = std::max<std::uint64_t>(kFloor, rig.store->snapshot(f.id)->size() / kFoldLogShare);
+            EXPECT_LT(folds[1].first, then);
+            EXPECT_GT(folds[1].first + 200 + kFoldBatchWeight, then);
+            first_folds.insert(folds[0].second);
         }
-        SCOPED_TRACE(f.id);
-        ASSERT_GE(folds.size(), 2U);
-        EXPECT_GE(folds[0], kEvery);
-        EXPECT_LT(folds[0], kEvery + kEvery / 2);
-        EXPECT_EQ(folds[0], kEvery + session_fold_offset(f.id, kEvery));
-        EXPECT_EQ(folds[1], folds[0] + kEvery);
-        first_folds.insert(folds[0]);
+        if (k.files > 1) EXPECT_GT(first_folds.size(), 2U);
     }
-    EXPECT_GT(first_folds.size(), 2U);
 }
 
 // A guest that lost its connection joins again at once, and the server hears of the old one's end
@@ -497,7 +541,7 @@ TEST(FileSession, AFileGrowingPastItsLimitRefusesTheChangeThatWouldTakeItThere) 
 
 // Thread `id` on the file's first page with one message by `author`, as a batch.
 ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::string author, std::string text,
-                              std::uint64_t batch) {
+                              std::uint64_t batch, std::string key = {}) {
     Document after = s.hub()->doc.doc;
     auto& list = after.comments.mut();
     auto it = std::ranges::find(list, id, &Comment::id);
@@ -509,6 +553,7 @@ ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::strin
         it = std::prev(list.end());
     }
     it->message.author = std::move(author);
+    it->message.author_key = std::move(key);
     it->message.text = std::move(text);
     it->message.created = 10;
     return ClientChanges{{ChangePut{EntryComment{id}, *collab_entry_value(after, EntryComment{id})}}, s.hub()->seq, batch};
@@ -580,6 +625,91 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     // Ann herself edits it.
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Ann", "Edited", 2)), 3)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
+}
+
+// Two people of one name, each proving its install's key: after a quit (a connection with no secret to
+// show) and the server's restart, each is its person again and changes only its own comments. A proof
+// relayed to the server by another host names that host and is refused; a server that can't tell one
+// (no names of its own, no TLS) asks none.
+TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart) {
+    SessionRig rig;
+    const auto signer = [](std::uint8_t fill) {
+        return *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, fill));
+    };
+    const IdentitySigner ka = signer(1);
+    const IdentitySigner kb = signer(2);
+    const std::string fa = collab_identity_fingerprint(ka.public_key);
+    const std::string fb = collab_identity_fingerprint(kb.public_key);
+    const IdentityHere came_to{{"10.0.0.1:7000"}, std::string()};
+    Hello sam = session_hello("Sam");
+    sam.version = "0.5.1 signals secrets identity-place";
+    struct Proved {
+        std::uint32_t client = 0;
+        SessionOutput told;
+    };
+    // Joins as Sam on `conn` and proves `key` for `place`.
+    const auto proved = [&](FileSession& s, std::uint64_t conn, const IdentitySigner& key, const IdentityPlace& place) {
+        const auto sent = session_sent(s.join(conn, sam, Access::edit, "l1", "", came_to), conn);
+        EXPECT_FALSE(sent.empty());
+        const Welcome w = sent.empty() ? Welcome{} : std::get<Welcome>(sent.front());
+        EXPECT_TRUE(w.identity_nonce);
+        const std::string payload = collab_identity_payload(w.identity_nonce.value_or(""), w.session, w.client_id, "f1", place);
+        return Proved{w.client_id, s.message(conn, collab_identify(key.public_key, *key.sign(payload), place))};
+    };
+    const auto refused_with = [](const SessionOutput& out, std::uint64_t conn) {
+        for (const auto& [no, why] : out.close)
+            if (no == conn) return why;
+        return std::string();
+    };
+    const IdentityPlace by_name{"files.example:443", ""};
+    const IdentityPlace by_address{"10.0.0.1:7000", ""};
+    // The file opened by a server known by that name; A and B joined and proved on `conns`.
+    const auto opened = [&](FileSession& s, std::string name, std::array<std::uint64_t, 2> conns) {
+        s.use_rejoin_key("rejoin key");
+        s.check_identity({std::move(name)}, false);
+        EXPECT_TRUE(s.load());
+        std::pair<Proved, Proved> out{proved(s, conns[0], ka, by_name), proved(s, conns[1], kb, by_address)};
+        EXPECT_EQ(refused_with(out.first.told, conns[0]) + refused_with(out.second.told, conns[1]), "");
+        return out;
+    };
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    {
+        FileSession s(*rig.store, "f1", session_test_clock);
+        const auto [pa, pb] = opened(s, "FILES.example", {1, 2});
+        a = pa.client;
+        b = pb.client;
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Sam", "A's", 1, fa)), 1)), 1U);
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 10, "Sam", "B's", 1, fb)), 2)), 1U);
+        (void)s.leave(1);
+        (void)s.leave(2);
+    }
+    // Restarted, and both come back as newcomers: their keys make them who they were.
+    FileSession s(*rig.store, "f1", session_test_clock);
+    const auto [pa, pb] = opened(s, "files.example", {4, 3});
+    EXPECT_NE(pa.client, a);
+    EXPECT_EQ(collab_hub_person(*s.hub(), pa.client), a);
+    EXPECT_EQ(collab_hub_person(*s.hub(), pb.client), b);
+    EXPECT_NE(s.hub()->joined.at(pa.client).name, s.hub()->joined.at(pb.client).name);
+    const auto forged = session_sent(s.message(3, session_comment(s, 9, "Sam", "Not B's", 2, fb)), 3);
+    ASSERT_EQ(session_count<Reject>(forged), 1U);
+    EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Sam can"), std::string::npos);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(4, session_comment(s, 9, "Sam", "Still A's", 2, fa)), 4)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(3, session_comment(s, 10, "Sam", "Still B's", 3, fb)), 3)), 1U);
+
+    // A's proof made for a host that passed the server's nonce on: refused, and nobody's person.
+    const Proved relayed = proved(s, 5, ka, {"relay.example:7000", ""});
+    EXPECT_EQ(refused_with(relayed.told, 5), "this identity proof was made for another host");
+    EXPECT_EQ(session_count<Refused>(session_sent(relayed.told, 5)), 1U);
+    EXPECT_EQ(collab_hub_person(*s.hub(), relayed.client), relayed.client);
+
+    // A server that knows no name of its own and has no TLS asks no proof: members are known by name.
+    FileSession plain(*rig.store, "f1", session_test_clock);
+    plain.use_rejoin_key("rejoin key");
+    ASSERT_TRUE(plain.load());
+    const auto sent = session_sent(plain.join(6, sam, Access::edit, "l1", "", came_to), 6);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_FALSE(std::get<Welcome>(sent.front()).identity_nonce);
 }
 
 // A name taken during a session is kept with the file as one given at joining: after a restart its

@@ -88,6 +88,9 @@ public:
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view f) override {
         return inner_->names(f);
     }
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> member_keys(std::string_view f) override {
+        return inner_->member_keys(f);
+    }
     StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
     StoreResult<std::vector<StoredLink>> links(std::string_view f) override {
         read(f);

@@ -19,7 +19,8 @@
 namespace zelto::server::test {
 
 struct LeasedServer {
-    LeasedServer(std::unique_ptr<FileLeases> leases, unsigned threads) {
+    // `open`: anyone may publish, and what they publish is swept once idle.
+    LeasedServer(std::unique_ptr<FileLeases> leases, unsigned threads, bool open = false) {
         auto store = open_sqlite_store(dir.path + "/server.db");
         if (!store) {
             failure = store.error();
@@ -28,6 +29,7 @@ struct LeasedServer {
         ServerConfig c;
         c.port = 0;
         c.threads = threads;
+        c.open = open;
         srv.emplace(c, std::move(*store), key, ServerLog{});
         srv->attach_leases(std::move(leases));
         auto p = srv->listen();
@@ -47,11 +49,11 @@ struct LeasedServer {
         serving.join();
     }
     ServerAddress address() const { return ServerAddress{"127.0.0.1:" + std::to_string(port), "/", false}; }
-    // A new file, published with the server's key.
-    auto publish() const {
+    // A new file, published with the server's key (or by anyone, on an open server).
+    auto publish(bool keyed = true) const {
         ManageTarget t;
         t.server = address();
-        return manage_upload(t, key, "Poster", doc_new_document("Poster"));
+        return manage_upload(t, keyed ? std::optional<std::string>(key) : std::nullopt, "Poster", doc_new_document("Poster"));
     }
 
     const std::string key = "k3y-for-the-test";

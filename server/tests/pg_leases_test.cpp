@@ -11,6 +11,9 @@
 #include <boost/asio/io_context.hpp>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <future>
 #include <optional>
 #include <thread>
@@ -224,6 +227,71 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
     }
 }
 
+// The guest welcomed into a published file, over an upgrade that names it.
+template <class Uploaded>
+bool welcomed_into(zelto::test::RawGuest& g, const Uploaded& up) {
+    Hello hello = zelto::test::raw_hello(up.join_token);
+    hello.file = up.join_file;
+    if (!g.upgrade({}, "/?file=" + up.join_file)) return false;
+    g.send_msg(hello);
+    const auto welcomed = g.next_message();
+    return welcomed && std::holds_alternative<Welcome>(*welcomed);
+}
+
+// The real leases, telling when a claim has begun.
+struct ToldLeases final : FileLeases {
+    explicit ToldLeases(std::unique_ptr<FileLeases> l) : inner(std::move(l)) {}
+    std::expected<bool, std::string> claim(std::string_view file) override {
+        ++claims;
+        return inner->claim(file);
+    }
+    void release(std::string_view file) override { inner->release(file); }
+    void check(Checked done) override { inner->check(std::move(done)); }
+    void want(std::string_view file) override { inner->want(file); }
+    std::vector<std::string> wanted() override { return inner->wanted(); }
+    void serve_on(boost::asio::io_context& io) override { inner->serve_on(io); }
+    void stop_serving() override { inner->stop_serving(); }
+    std::unique_ptr<FileLeases> inner;
+    std::atomic<int> claims{0};
+};
+
+// The idle sweep's claim waits for the lease connection, whose answer needs a network thread: with
+// the only one asking for /metrics meanwhile, nothing the sweep holds may be what that page waits for.
+TEST_F(PgLeases, TheIdleSweepHoldsNoLockTheNetworkThreadsWaitFor) {
+    auto opened = open();
+    ASSERT_TRUE(opened);
+    auto told = std::make_unique<ToldLeases>(std::move(opened));
+    ToldLeases* leases = told.get();
+    test::LeasedServer s(std::move(told), 1, true);
+    ASSERT_EQ(s.failure, "");
+    // One file open (its lease names the lease session), one idle for the sweep.
+    auto in_use = s.publish(false);
+    auto idle = s.publish(false);
+    ASSERT_TRUE(in_use && idle);
+    zelto::test::RawGuest ann(s.port);
+    ASSERT_TRUE(welcomed_into(ann, *in_use));
+
+    PgSession admin(pg_->url());
+    std::optional<Frozen> frozen;
+    ASSERT_TRUE(freeze_holder(admin, frozen));
+    const int before = leases->claims.load();
+    const auto later = static_cast<std::uint64_t>(std::time(nullptr)) + 365ULL * 24 * 3600;
+    auto swept = std::async(std::launch::async, [&] { return s.srv->sweep_idle(later); });
+    ASSERT_TRUE(testkit::wait_until([&] { return leases->claims.load() > before; }, kBudget));
+    auto page = std::async(std::launch::async, [&] { return cluster_http_get(s.port, "/metrics", std::chrono::seconds(50)); });
+    // The page's request reaches the network thread while the claim waits; then the answer comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frozen->thaw();
+    if (swept.wait_for(kBudget) != std::future_status::ready) {
+        // The process is stuck for good and can't be stopped: nothing left to do but say so.
+        std::fprintf(stderr, "the idle sweep never returned: the server is deadlocked\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    EXPECT_EQ(swept.get(), std::vector<std::string>{idle->join_file});
+    EXPECT_NE(page.get().find("zelto_files_open"), std::string::npos) << "/metrics wasn't answered";
+}
+
 // With one network thread, a lease query the database never answers holds nobody: pages are served
 // throughout, the check fails at its deadline (the process then says it can't serve, and the open
 // file's guest is sent to join again), and once the database answers again the process serves again.
@@ -235,12 +303,7 @@ TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
     auto up = s.publish();
     ASSERT_TRUE(up) << up.error().text;
     zelto::test::RawGuest ann(s.port);
-    Hello hello = zelto::test::raw_hello(up->join_token);
-    hello.file = up->join_file;
-    ASSERT_TRUE(ann.upgrade({}, "/?file=" + up->join_file));
-    ann.send_msg(hello);
-    const auto welcomed = ann.next_message();
-    ASSERT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
+    ASSERT_TRUE(welcomed_into(ann, *up));
 
     PgSession admin(pg_->url());
     std::optional<Frozen> frozen;

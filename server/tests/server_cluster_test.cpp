@@ -478,6 +478,12 @@ TEST_F(ServerCluster, BehindTheProxyAFrozenHoldersFilesMoveAndItAcceptsNothingOn
     ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
     EXPECT_EQ(ann.welcome(1, 1)->session, ann.welcome(1)->session);
     EXPECT_EQ(ann.accepted(1).back().seq, 3U) << "the thawed process accepted a batch";
+    // She was told the process's hold on the file lapsed, not that the database is away.
+    std::vector<std::string> told;
+    for (const auto& [id, e] : ann.polled.seen)
+        if (const auto* st = std::get_if<net_event::Status>(&e))
+            if (const auto* r = std::get_if<status::Reconnecting>(&st->status)) told.push_back(r->reason);
+    EXPECT_EQ(told, std::vector<std::string>{std::string(kLeasesLapsed)});
     ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(procs[serving]->port, "zelto_files_open") == 0; },
                                     std::chrono::seconds(60)));
     ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "UP"; }, std::chrono::seconds(30)));

@@ -61,6 +61,9 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     EXPECT_EQ(info.operator_name, "Example Team");
     EXPECT_EQ(info.idle_secs, 2592000U);
     EXPECT_TRUE(c.trusted_proxies.empty());
+    EXPECT_EQ(c.max_unproven_per_address, kDefaultUnprovenPerAddress);
+    EXPECT_EQ(server_read_config("max_unproven_per_address = 0\n", c).error(),
+              "line 1: max_unproven_per_address must be a number from 1 to 1048576");
 
     ASSERT_TRUE(server_read_config("trusted_proxies = 127.0.0.1, ::1 ::ffff:10.0.0.2\n", c));
     EXPECT_EQ(c.trusted_proxies, (std::vector<IpAddress>{*parse_ip_address("127.0.0.1"), *parse_ip_address("::1"),
@@ -68,6 +71,13 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     auto bad = server_read_config("trusted_proxies = 127.0.0.1, proxy.example\n", c);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "line 1: trusted_proxies: proxy.example isn't an IP address");
+    // The names clients dial the server by, which a member's identity proof must name.
+    EXPECT_TRUE(c.names.empty());
+    ASSERT_TRUE(server_read_config("names = files.example, files.example:8443 [::1]:7000\n", c));
+    EXPECT_EQ(c.names, (std::vector<std::string>{"files.example", "files.example:8443", "[::1]:7000"}));
+    auto not_a_host = server_read_config("names = files.example/live\n", c);
+    ASSERT_FALSE(not_a_host);
+    EXPECT_EQ(not_a_host.error(), "line 1: names: files.example/live isn't a host name");
 
     auto unknown = server_read_config("port = 1\nsecret_key = x\n", c);
     ASSERT_FALSE(unknown);
@@ -104,10 +114,13 @@ TEST(ServerConfig, ALooseKeyOrAPasswordOnTheCommandLineIsRefusedWithItsSentence)
     std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
     const std::string loose = "may be read by others: make it readable by the server's user alone (chmod 600)";
 
-    // A TLS key everyone may read is refused as a loose server key is.
-    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
-    EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--tls-cert", cert, "--tls-key", key}),
-              "zelto-server: " + key + " " + loose);
+    // A TLS key its group or everyone may read or write is refused as a loose server key is.
+    for (const mode_t mode : {0644, 0640, 0660, 0620, 0604}) {
+        ASSERT_EQ(::chmod(key.c_str(), mode), 0);
+        EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--tls-cert", cert, "--tls-key", key}),
+                  "zelto-server: " + key + " " + loose)
+            << std::oct << mode;
+    }
     ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
     ASSERT_EQ(::chmod((data + "/server.key").c_str(), 0644), 0);
     EXPECT_EQ(config_refusal({"--data", data, "--port", "0"}), "zelto-server: " + data + "/server.key " + loose);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forwarded_exchange.hpp"
+#include "raw_ws_client.hpp"
 #include "server_engine_test.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/hub.hpp"
@@ -149,10 +150,18 @@ TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime)
     ASSERT_TRUE(brief);
     server_ = std::move(*brief);
     const answer::Published q = publish("Brief");
-    const std::string token = join_code_token(key_, join_code(q));
+    const std::string brief_code = join_code(q);
+    const std::string token = join_code_token(key_, brief_code);
     const auto made = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     std::this_thread::sleep_until(made + std::chrono::seconds(1));
     EXPECT_EQ(first_answer(LibraryHello{2, q.file.id, token, "0.5.1"}), "library failed: wrong link token for this file's library");
+    // The code admits nobody new, and says why; the token it gave while it joined stays a member's
+    // token for the live session, until its link is revoked.
+    EXPECT_EQ(first_answer(Resolve{2, "0.5.1", brief_code}), "refused: this join code has expired: ask for a new one");
+    const Hello member{std::nullopt, q.file.id, token, "Ben", "#00ff00", "0.5.1", 2};
+    EXPECT_EQ(first_answer(member, "/?file=" + q.file.id), "welcome");
+    ASSERT_EQ(keyed(manage::admin::Revoke{q.file.id, q.edit.link.id}), "done");
+    EXPECT_EQ(first_answer(member, "/?file=" + q.file.id), "refused: wrong session token");
 }
 
 TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {
@@ -183,6 +192,38 @@ TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {
     }
     EXPECT_EQ(found, wanted.size()) << log;
     for (const std::string& secret : {key_, p.edit.token, p.view.token, code}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+// A file at its cap turns the next guest away with the cap, and the operator sees it: a line and the
+// capacity counter, for each one turned away.
+TEST_P(ServerHardening, AFullFilesRefusalsAreLoggedAndCounted) {
+    server_.run->stop(SIGTERM);
+    auto logged = start_server(data_, "max_guests = 1\n", 0, 0, true);
+    ASSERT_TRUE(logged);
+    server_ = std::move(*logged);
+    const answer::Published p = publish();
+    zelto::test::RawGuest ann(server_.port);
+    ASSERT_TRUE(ann.upgrade({}, "/?file=" + p.file.id));
+    ann.send_msg(Hello{std::nullopt, p.file.id, p.edit.token, "Ann", "#00ff00", "0.5.1", 2});
+    const auto in = ann.next_message();
+    ASSERT_TRUE(in && std::holds_alternative<Welcome>(*in));
+    const std::string full = fmt::format(fmt::runtime(kSessionFull), 1);
+    for (const char* name : {"Bob", "Cat"})
+        EXPECT_EQ(first_answer(Hello{std::nullopt, p.file.id, p.edit.token, name, "#ff0000", "0.5.1", 2}, "/?file=" + p.file.id),
+                  "refused: " + full);
+    EXPECT_NE(test::http_get(server_.port, "/metrics").find("zelto_refusals_total{reason=\"capacity\"} 2\n"), std::string::npos)
+        << test::http_get(server_.port, "/metrics");
+    std::string log;
+    int lines = 0;
+    while (lines < 2) {
+        auto line = server_.run->line();
+        if (!line) break;
+        log += *line + "\n";
+        if (line->find(fmt::format("file {}: connection", p.file.id)) != std::string::npos &&
+            line->find("from 127.0.0.1 refused: " + full) != std::string::npos)
+            ++lines;
+    }
+    EXPECT_EQ(lines, 2) << log;
 }
 
 TEST_P(ServerHardening, TheDatabaseFilesAreTheServersUsersAlone) {

@@ -256,17 +256,18 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
     const std::string data = dir.path + "/data";
     auto key = test::server_key_of(data);
     ASSERT_TRUE(key);
-    // 1 MB holds 32 such connections, each counted at its most (16 KiB of upgrade, 16 of hello).
+    // 1 MB holds 32 such connections, each counted at its most (16 KiB of upgrade, 16 of hello), and an
+    // address at most an eighth of them: eight addresses fill it.
     auto server = test::start_configured(data, "max_unproven_mb = 1\n");
     ASSERT_TRUE(server);
+    std::vector<std::unique_ptr<zelto::test::RawGuest>> quiet;
+    for (int i = 0; i < 32; ++i) {
+        auto g = std::make_unique<zelto::test::RawGuest>(server->port, fmt::format("127.0.3.{}", 1 + i / 4).c_str());
+        ASSERT_TRUE(g->upgrade({}, "/")) << i;
+        quiet.push_back(std::move(g));
+    }
     ManageTarget t;
     t.server = ServerAddress{"127.0.0.1:" + std::to_string(server->port), "/", false};
-    std::vector<ManageConnection> quiet;
-    for (int i = 0; i < 32; ++i) {
-        auto c = manage_open(t);
-        ASSERT_TRUE(c) << i << ": " << c.error().text;
-        quiet.push_back(std::move(*c));
-    }
     EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
     // An operator's probe is still answered.
     const std::string health = test::http_get(server->port, "/healthz");
@@ -274,9 +275,9 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
     EXPECT_NE(health.find("ok"), std::string::npos) << health;
     // Their shares come back as they go, and the key's requests are answered again. The server gives a
     // share back before it closes the socket, so each one's end is seen once the server closes it.
-    for (ManageConnection& c : quiet) {
-        ::shutdown(c.ws.socket(), SHUT_WR);
-        while (c.ws.read_next()) {
+    for (auto& g : quiet) {
+        ::shutdown(g->fd.get(), SHUT_WR);
+        while (g->frame()) {
         }
     }
     quiet.clear();

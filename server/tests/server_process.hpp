@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -28,8 +29,9 @@ struct ServerRun {
     pid_t pid = -1;
     int out = -1;
 
+    // `nofile`: the child's descriptor limit, set in the child alone.
     static std::unique_ptr<ServerRun> spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_add = {},
-                                            bool errors = false) {
+                                            bool errors = false, const rlimit* nofile = nullptr) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
         posix_spawn_file_actions_t fa;
@@ -49,7 +51,21 @@ struct ServerRun {
         for (auto& e : env_s) envp.push_back(e.data());
         envp.push_back(nullptr);
         auto run = std::make_unique<ServerRun>();
-        const int rc = ::posix_spawn(&run->pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+        int rc = 0;
+        if (nofile == nullptr) {
+            rc = ::posix_spawn(&run->pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+        } else {
+            // Only calls that are safe between fork and exec in a process with threads.
+            run->pid = ::fork();
+            if (run->pid == 0) {
+                ::dup2(fds[1], 1);
+                if (errors) ::dup2(fds[1], 2);
+                if (::setrlimit(RLIMIT_NOFILE, nofile) != 0) ::_exit(126);
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            rc = run->pid < 0 ? errno : 0;
+        }
         posix_spawn_file_actions_destroy(&fa);
         ::close(fds[1]);
         if (rc != 0) {
@@ -95,7 +111,8 @@ struct ServerProcess {
     // `file_limit`: the largest file the server may write, in bytes (0: none), as on a disk that is full.
     // With `log`, its log comes after the listening line in `run->line()`.
     static std::optional<ServerProcess> start(const std::string& data, std::vector<std::string> extra = {},
-                                              std::uint16_t port = 0, std::uint64_t file_limit = 0, bool log = false) {
+                                              std::uint16_t port = 0, std::uint64_t file_limit = 0, bool log = false,
+                                              const rlimit* nofile = nullptr) {
         std::vector<std::string> args{"--data", data, "--port", std::to_string(port)};
         args.insert(args.end(), extra.begin(), extra.end());
         ServerProcess p;
@@ -107,7 +124,7 @@ struct ServerProcess {
             lower.rlim_cur = file_limit;
             ::setrlimit(RLIMIT_FSIZE, &lower);
         }
-        p.run = ServerRun::spawn(args, {}, log);
+        p.run = ServerRun::spawn(args, {}, log, nofile);
         if (file_limit != 0) ::setrlimit(RLIMIT_FSIZE, &was);
         if (!p.run) return std::nullopt;
         auto l = p.run->line();

@@ -127,6 +127,15 @@ Json ask_until(ScriptRunner& runner, std::string_view command, const Json& param
     return got;
 }
 
+// A new file of that name published by `runner` as "Bo"; what `collab.peers` says once it is live.
+Json published_as_bo(ScriptRunner& runner, const OwnServer& server, const std::string& name) {
+    if (!runner.run("pref.userName", Json{{"name", "Bo"}}).is_object()) return Json{{"error", "pref.userName"}};
+    if (const Json made = runner.run("file.new", Json{{"name", name}}); made.contains("error")) return made;
+    if (const Json sent = runner.run("collab.publish", Json{{"server", server.publish_address()}, {"name", name}}); sent.contains("error"))
+        return sent;
+    return live_peers(runner);
+}
+
 // A second guest asking for a name the server gave another is told the one it was given: it writes
 // under that one, its own comments stay editable and reach the others, and the other's message is not
 // its to change (refused here, not answered ok and quietly undone by the server).
@@ -134,10 +143,7 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     OwnServer server;
     ASSERT_TRUE(server.start());
     ScriptRunner first;
-    ASSERT_TRUE(first.run("pref.userName", Json{{"name", "Bo"}}).is_object());
-    ASSERT_FALSE(first.run("file.new", Json{{"name", "Named"}}).contains("error"));
-    ASSERT_FALSE(first.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Named"}}).contains("error"));
-    const Json published = live_peers(first);
+    const Json published = published_as_bo(first, server, "Named");
     ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
     EXPECT_EQ(published.value("name", ""), "Bo");
     const Json bos = first.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the first Bo"}});
@@ -166,6 +172,36 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     EXPECT_TRUE(lists("By the second, edited")(seen)) << seen.dump();
     EXPECT_TRUE(lists("By the first Bo")(seen)) << seen.dump();
     EXPECT_FALSE(lists("Taken")(seen)) << seen.dump();
+}
+
+// A guest that never set a name (a fresh install) is named as the app's hub names it: its comment is
+// kept by the server and reaches the others, not answered ok and then gone.
+TEST(ServerRun, ANamelessGuestIsNamedAndItsCommentIsKept) {
+    OwnServer server;
+    ASSERT_TRUE(server.start());
+    ScriptRunner first;
+    const Json published = published_as_bo(first, server, "Nameless");
+    ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
+
+    ScriptRunner fresh;
+    ASSERT_FALSE(fresh.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
+    const Json named = ask_until(fresh, "collab.peers", Json::object(), [](const Json& j) {
+        return j.value("status", "") == "failed" || (j.value("status", "") == "live" && !j.value("name", "").empty());
+    });
+    ASSERT_EQ(named.value("status", ""), "live") << named.dump();
+    EXPECT_EQ(named.value("name", ""), "Guest 1") << named.dump();
+
+    const Json added = fresh.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "From a fresh install"}});
+    ASSERT_TRUE(added.contains("id")) << added.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    EXPECT_TRUE(lists("From a fresh install")(ask_until(first, "comment.list", all, lists("From a fresh install"))));
+    // A third joining later is sent it from what the server keeps.
+    ScriptRunner later;
+    ASSERT_FALSE(later.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
+    ASSERT_EQ(live_peers(later).value("status", ""), "live");
+    EXPECT_TRUE(lists("From a fresh install")(ask_until(later, "comment.list", all, lists("From a fresh install"))));
+    EXPECT_TRUE(lists("From a fresh install")(fresh.run("comment.list", all)));
 }
 
 // The runner's input ends while it hosts a session a guest is in: the session ends for the guest as the

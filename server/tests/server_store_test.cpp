@@ -116,11 +116,11 @@ TEST_P(StoreEngines, AGroupCommitKeepsEachFilesPartWholeOrNotAtAll) {
         ASSERT_TRUE((*store)->create_file(store_test_file("f2"), StoreBytes{2}));
         ASSERT_TRUE((*store)->append_batch("f2", StoredBatch{1, 5, 1, {1}}, 100));
         const std::vector<StoreAppend> group{
-            {"f1", {{1, 5, 1, {1}}, {2, 6, 1, {2, 2}}, {3, 5, 2, {3}}}, 110, {}, 0, {}, {}, {}},
+            {"f1", {{1, 5, 1, {1}}, {2, 6, 1, {2, 2}}, {3, 5, 2, {3}}}, 110, {}, 0, {}, {}, {}, {}},
             // Seq 1 is taken: this part goes, the others stay.
-            {"f2", {{1, 5, 2, {9}}, {2, 5, 3, {9}}}, 111, {}, 0, {}, {}, {}},
-            {"nowhere", {{1, 5, 1, {9}}}, 112, {}, 0, {}, {}, {}},
-            {"f2", {}, 113, {}, 0, {}, {}, {}},
+            {"f2", {{1, 5, 2, {9}}, {2, 5, 3, {9}}}, 111, {}, 0, {}, {}, {}, {}},
+            {"nowhere", {{1, 5, 1, {9}}}, 112, {}, 0, {}, {}, {}, {}},
+            {"f2", {}, 113, {}, 0, {}, {}, {}, {}},
         };
         auto results = (*store)->append_group(group);
         ASSERT_EQ(results.size(), 4U);
@@ -162,7 +162,7 @@ TEST_P(StoreEngines, AGroupOfManyFilesWritesEachPartToItsOwnFile) {
     for (std::uint64_t i = 0; i < 5; ++i) {
         const std::string id = "g" + std::to_string(i);
         ASSERT_TRUE((*store)->create_file(store_test_file(id), StoreBytes{1}));
-        StoreAppend part{id, {}, 200 + i, {}, 0, {}, {}, {}};
+        StoreAppend part{id, {}, 200 + i, {}, 0, {}, {}, {}, {}};
         // One batch, or a run of them, from seq 1.
         for (std::uint64_t seq = 1; seq <= 1 + i % 2 * 2; ++seq)
             part.batches.push_back(StoredBatch{seq, static_cast<std::uint32_t>(10 + i), seq, StoreBytes(i + seq, static_cast<std::uint8_t>(i))});
@@ -200,7 +200,7 @@ TEST_P(StoreEngines, AGroupOfManyFilesWritesEachPartToItsOwnFile) {
         EXPECT_EQ((*f)->bytes, bytes);
     }
     // The next round follows on from each file's own seq.
-    const auto next = (*store)->append_group({{"g0", {{2, 10, 2, {5}}}, 300, {}, 0, {}, {}, {}}, {"g1", {{4, 11, 4, {6}}}, 301, {}, 0, {}, {}, {}}});
+    const auto next = (*store)->append_group({{"g0", {{2, 10, 2, {5}}}, 300, {}, 0, {}, {}, {}, {}}, {"g1", {{4, 11, 4, {6}}}, 301, {}, 0, {}, {}, {}, {}}});
     EXPECT_TRUE(next[0]);
     EXPECT_TRUE(next[1]);
     EXPECT_EQ((*(*store)->file("g1"))->seq, 4U);

@@ -452,14 +452,21 @@ TEST_P(ServerTeam, OperatorListsMakesAndRevokesAFilesLinksAndCodes) {
 
     const AdminRun made = admin({"link", file.id, "view", "Print shop"});
     ASSERT_EQ(made.status, 0) << made.out;
-    ASSERT_EQ(made.out.rfind("link\taccess\tlabel\ttoken (shown once)\n", 0), 0U) << made.out;
+    ASSERT_EQ(made.out.rfind("link\taccess\tlabel\ttoken (shown once)\tlink to open\n", 0), 0U) << made.out;
     const std::string row = made.out.substr(made.out.find('\n') + 1);
     const std::size_t tab = row.find('\t');
     const std::string link = row.substr(0, tab);
     const std::string_view middle = "\tview\tPrint shop\t";
     ASSERT_EQ(row.substr(tab, middle.size()), middle) << row;
-    const std::string token = row.substr(tab + middle.size(), row.size() - tab - middle.size() - 1);
+    const std::size_t token_at = tab + middle.size();
+    const std::size_t open_at = row.find('\t', token_at);
+    ASSERT_NE(open_at, std::string::npos) << row;
+    const std::string token = row.substr(token_at, open_at - token_at);
     ASSERT_FALSE(token.empty());
+    // The whole link a person opens, naming this server, the file and the token.
+    const auto opened = parse_invite_link(row.substr(open_at + 1, row.size() - open_at - 2));
+    ASSERT_TRUE(opened) << row;
+    EXPECT_EQ(*opened, (Invite{target().server, file.id, token, std::nullopt})) << row;
     const std::string by_link = invite_ws_link(Invite{target().server, file.id, token, std::nullopt});
     auto fetched = manage_library(target(), by_link, lib::Fetch{});
     ASSERT_TRUE(fetched && std::holds_alternative<lib::Empty>(*fetched)) << lib_failure(fetched);

@@ -54,11 +54,12 @@ inline std::string http_get(std::uint16_t port, std::string_view path) {
 // The server on `data` with `config_text` written beside it as its configuration, and `extra` arguments.
 inline std::optional<ServerProcess> start_configured(const std::string& data, std::string_view config_text,
                                                      std::vector<std::string> extra = {}, std::uint16_t port = 0,
-                                                     std::uint64_t file_limit = 0, bool log = false) {
+                                                     std::uint64_t file_limit = 0, bool log = false,
+                                                     const rlimit* nofile = nullptr) {
     const std::string config = data + ".conf";
     std::ofstream(config) << config_text;
     extra.insert(extra.begin(), {"--config", config});
-    return ServerProcess::start(data, std::move(extra), port, file_limit, log);
+    return ServerProcess::start(data, std::move(extra), port, file_limit, log, nofile);
 }
 
 }  // namespace zelto::server::test

@@ -1,14 +1,19 @@
 // The server over wss://, with a certificate the test made and the app's link trusting its root.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "link_test_support.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "server_process.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "tls_test_certs.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 
@@ -59,9 +64,11 @@ struct Wss {
     std::optional<std::string> server_key;
     std::optional<test::ServerProcess> server;
 
-    explicit Wss(std::string_view config = {}) {
+    // `named`: the certificate names the machine as "localhost" too.
+    explicit Wss(std::string_view config = {}, bool named = false) {
         const std::string cert = dir.path + "/cert.pem";
         const std::string key = dir.path + "/key.pem";
+        if (named) pki.loopback = ::zelto::test::make_cert({"leaf", {"localhost"}, {"127.0.0.1"}}, &pki.ca);
         std::ofstream(cert) << ::zelto::test::cert_pem(pki.loopback);
         std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
         ::chmod(key.c_str(), 0600);
@@ -81,6 +88,70 @@ struct Wss {
         return link.publish(session, o).has_value();
     }
 };
+
+// The operator's command line reads the server's own configuration for its address and data folder,
+// and a plain ws:// address that meets TLS is told to use wss://.
+TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
+    test::TempDir dir;
+    ::zelto::test::TestPki pki;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    const std::string cert_file = dir.path + "/cert.pem";
+    const std::string key_file = dir.path + "/key.pem";
+    std::ofstream(cert_file) << ::zelto::test::cert_pem(pki.loopback);
+    std::ofstream(key_file) << ::zelto::test::key_pem(pki.loopback);
+    ::chmod(key_file.c_str(), 0600);
+    auto server = test::start_configured(data, "", {"--tls-cert", cert_file, "--tls-key", key_file});
+    ASSERT_TRUE(server && server->secure);
+    const auto admin_says = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "admin");
+        auto run = test::ServerRun::spawn(args, {}, true);
+        std::string out;
+        if (!run) return out;
+        while (auto l = run->line()) out += *l + "\n";
+        return out;
+    };
+    const std::string plain = fmt::format("ws://127.0.0.1:{}/", server->port);
+    const std::string told = admin_says({"--server", plain, "--data", data, "files"});
+    EXPECT_NE(told.find(fmt::format("use wss://127.0.0.1:{}/", server->port)), std::string::npos) << told;
+
+    // A plain server's config: admin asks the port and data folder it names, where nothing else runs.
+    test::TempDir other;
+    const std::string other_data = other.path + "/data";
+    ASSERT_TRUE(test::server_key_of(other_data));
+    auto plain_server = test::start_configured(other_data, "");
+    ASSERT_TRUE(plain_server);
+    const std::string conf = other.path + "/admin.conf";
+    std::ofstream(conf) << fmt::format("port = {}\ndata = {}\n", plain_server->port, other_data);
+    EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+}
+
+// Connections that never send their ClientHello hold a place among those without a hello from the
+// moment they are accepted, and one address holds only its share: a publish from another gets in.
+TEST(ServerTls, SilentConnectionsFromOneAddressKeepNoOneElseOut) {
+    // 1 MB holds 32 connections without a hello; an address, an eighth of them.
+    Wss wss("max_unproven_mb = 1\n");
+    ASSERT_TRUE(wss.up());
+    std::vector<UniqueFd> silent;
+    for (int i = 0; i < 48; ++i) {
+        UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.3", &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(wss.server->port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        ASSERT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        silent.push_back(std::move(fd));
+    }
+    link_test::Polled events;
+    NetLink owner(events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(wss.publish(owner, 1, "Kept open", "Kept open"));
+    ASSERT_TRUE(events.until(owner, tls_settled(1)));
+    EXPECT_FALSE(tls_failure(events.seen, 1)) << *tls_failure(events.seen, 1);
+}
 
 TEST(ServerTls, PublishShareAndJoinOverWss) {
     Wss wss;
@@ -111,6 +182,52 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
     ASSERT_TRUE(stranger.join(3, edit.link, "Eve"));
     ASSERT_TRUE(stranger_events.until(stranger, tls_settled(3)));
     EXPECT_TRUE(tls_failure(stranger_events.seen, 3));
+}
+
+// Over TLS a member's proof is bound to its connection: made over it, it holds whatever name the server
+// was dialled by (here one the server doesn't know), and the same install is the same person again on
+// a connection of its own.
+TEST(ServerTls, AProofMadeOverTheConnectionItselfHoldsAndTheKeyIsItsPersonOnTheNext) {
+    Wss wss({}, true);
+    ASSERT_TRUE(wss.up());
+    link_test::Polled owner_events;
+    NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(wss.publish(owner, 1, "Plan", "Plan"));
+    ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
+    const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
+    ASSERT_TRUE(shared && shared->outcome);
+    std::string link = shared->outcome->first.link;
+    const std::size_t at = link.find("127.0.0.1");
+    ASSERT_NE(at, std::string::npos) << link;
+    link.replace(at, std::string_view("127.0.0.1").size(), "localhost");
+
+    const auto key = std::make_shared<const IdentitySigner>(
+        *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 3)));
+    std::uint64_t session = 2;
+    for (const char* what : {"first", "after a quit"}) {
+        SCOPED_TRACE(what);
+        link_test::Polled guest_events;
+        NetLinkSeams seams = net_link_network_seams(wss.pki.config);
+        seams.identity = [key] { return key; };
+        NetLink guest(guest_events.waker(), seams);
+        ASSERT_TRUE(guest.join(session, link, "Bob"));
+        ASSERT_TRUE(guest_events.until(guest, tls_settled(session)));
+        ASSERT_FALSE(tls_failure(guest_events.seen, session)) << *tls_failure(guest_events.seen, session);
+        EXPECT_EQ(tls_first<net_event::Joined>(guest_events.seen, session)->info.identity_key,
+                  collab_identity_fingerprint(key->public_key));
+        // Said behind the proof: had it been refused, the connection would have ended before this.
+        guest.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(what)}}}, 0, 1});
+        EXPECT_TRUE(owner_events.until(owner, [&](const TlsSeen& seen) {
+            std::uint64_t changes = 0;
+            for (const auto& [id, e] : seen)
+                if (const auto* s = std::get_if<net_event::Server>(&e); s && id == 1)
+                    changes += std::holds_alternative<ServerChanges>(s->message) ? 1 : 0;
+            return changes == session - 1;
+        }));
+        EXPECT_FALSE(tls_failure(guest_events.seen, session));
+        guest.close_session(session);
+        ++session;
+    }
 }
 
 TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {

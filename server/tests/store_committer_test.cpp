@@ -27,7 +27,7 @@ struct CommitterRig {
 };
 
 StoreAppend committer_part(std::string file, std::uint64_t seq) {
-    return StoreAppend{std::move(file), {StoredBatch{seq, 5, seq, {static_cast<std::uint8_t>(seq)}}}, 10, {}, 0, {}, {}, {}};
+    return StoreAppend{std::move(file), {StoredBatch{seq, 5, seq, {static_cast<std::uint8_t>(seq)}}}, 10, {}, 0, {}, {}, {}, {}};
 }
 
 // What came back for each submission, waited for.
@@ -66,7 +66,7 @@ TEST(StoreCommitter, WhatComesDuringACommitSharesTheNextInOrder) {
     // The writer is inside the first commit: these wait and go together, three files' worth.
     committer.submit(committer_part("f1", 2), 1, answers.done(1));
     committer.submit(committer_part("f2", 1), 2, answers.done(2));
-    committer.submit(StoreAppend{"f3", {}, 0, {}, 0, {}, {}, {}}, 3, answers.done(3));
+    committer.submit(StoreAppend{"f3", {}, 0, {}, 0, {}, {}, {}, {}}, 3, answers.done(3));
     committer.submit(committer_part("f1", 3), 1, answers.done(4));
     go.set_value();
     answers.wait(5);

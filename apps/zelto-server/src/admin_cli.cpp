@@ -2,11 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 
+#include "zelto/base/unique_fd.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -19,7 +25,7 @@ namespace zelto::server {
 namespace {
 
 constexpr std::string_view kAdminUsage =
-    "usage: zelto-server admin [--server ws://HOST:PORT/] [--data DIR] [--db URL] COMMAND\n"
+    "usage: zelto-server admin [--config FILE] [--server ws://HOST:PORT/] [--data DIR] [--db URL] COMMAND\n"
     "  files                 every file\n"
     "  list                  the files with when they were opened, expire, their address and reports\n"
     "  reports               the reports about files\n"
@@ -28,12 +34,13 @@ constexpr std::string_view kAdminUsage =
     "  unblock file:ID|ip:ADDRESS|ID    take a block back\n"
     "  remove ID             delete a file\n"
     "  links ID              a file's share links\n"
-    "  link ID edit|view [LABEL]        make a share link (its token printed once)\n"
+    "  link ID edit|view [LABEL]        make a share link (its token and the link to open printed once)\n"
     "  revoke ID LINK        revoke a share link and its join codes\n"
     "  code ID LINK          make a join code for a share link\n"
     "  key                   print the server's key\n"
     "  publisher LABEL       make a key that may publish plugins (on the database; printed once)\n"
-    "The key is read from ZELTO_SERVER_KEY when set, else from DIR/server.key.\n";
+    "The key is read from ZELTO_SERVER_KEY when set, else from DIR/server.key. --config reads the server's own\n"
+    "configuration for its address, data folder and database; the other options win over it.\n";
 
 int admin_fail(const std::string& text) {
     std::fprintf(stderr, "zelto-server admin: %s\n", text.c_str());
@@ -63,7 +70,46 @@ void admin_table(std::string_view header, const std::vector<std::string>& rows, 
     for (const std::string& r : rows) std::printf("%s\n", r.c_str());
 }
 
-int admin_print(const manage::ServerAnswer& a) {
+// Where a server of `config` is reached from this machine: its own address, or loopback when it listens
+// on every address.
+std::string admin_config_server(const ServerConfig& config) {
+    std::string host = config.bind;
+    if (host == "0.0.0.0") host = "127.0.0.1";
+    else if (host == "::") host = "::1";
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return fmt::format("{}://{}:{}/", config.tls_cert.empty() ? "ws" : "wss", host, config.port);
+}
+
+// Whether the server at `at` answers the opening of a TLS handshake as TLS does (a handshake record or an
+// alert), for a plain address that got no WebSocket answer.
+bool admin_meets_tls(const ServerAddress& at) {
+    const std::size_t colon = at.host_port.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = at.host_port.substr(0, colon);
+    if (host.size() > 1 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    const std::string port = at.host_port.substr(colon + 1);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) return false;
+    UniqueFd fd(::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const bool connected = fd.valid() && ::connect(fd.get(), found->ai_addr, found->ai_addrlen) == 0;
+    ::freeaddrinfo(found);
+    if (!connected) return false;
+    const timeval wait{3, 0};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    // A TLS 1.2 ClientHello with one cipher suite and no extensions: enough for a reply in TLS's own records.
+    std::uint8_t hello[50] = {0x16, 0x03, 0x01, 0x00, 0x2d, 0x01, 0x00, 0x00, 0x29, 0x03, 0x03};
+    const std::size_t tail = 11 + 32;
+    const std::uint8_t rest[] = {0x00, 0x00, 0x02, 0xc0, 0x2f, 0x01, 0x00};
+    std::copy(std::begin(rest), std::end(rest), hello + tail);
+    if (::send(fd.get(), hello, sizeof hello, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof hello)) return false;
+    std::uint8_t first[2] = {};
+    if (::recv(fd.get(), first, sizeof first, MSG_WAITALL) != 2) return false;
+    return (first[0] == 0x16 || first[0] == 0x15) && first[1] == 0x03;
+}
+
+int admin_print(const manage::ServerAnswer& a, const ServerAddress& server) {
     namespace answer = manage::answer;
     if (const auto* f = std::get_if<answer::Failed>(&a)) return admin_fail(f->reason);
     std::vector<std::string> rows;
@@ -96,8 +142,12 @@ int admin_print(const manage::ServerAnswer& a) {
     }
     if (const auto* l = std::get_if<answer::Link>(&a)) {
         const manage::LinkInfo& i = l->link.link;
-        admin_table("link\taccess\tlabel\ttoken (shown once)",
-                    {fmt::format("{}\t{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label), l->link.token)}, "");
+        // The link a person opens, whole, beside its token.
+        const std::string open = invite_app_link(Invite{server, i.file, l->link.token, std::nullopt});
+        admin_table("link\taccess\tlabel\ttoken (shown once)\tlink to open",
+                    {fmt::format("{}\t{}\t{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label), l->link.token,
+                                 open)},
+                    "");
     }
     if (const auto* c = std::get_if<answer::Code>(&a)) std::printf("%s\n", c->code.c_str());
     if (std::holds_alternative<answer::Done>(a)) std::printf("done\n");
@@ -110,22 +160,36 @@ int admin_main(const std::vector<std::string>& args) {
     std::string server = fmt::format("ws://127.0.0.1:{}/", kDefaultPort);
     std::string data(kDefaultDataDir);
     std::string db;
-    bool named = false;  // --data or --server given
+    bool named = false;  // --data, --server or --config given
     std::vector<std::string> rest;
+    std::optional<std::string> config_file;
+    std::optional<std::string> given_server, given_data, given_db;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool valued = a == "--server" || a == "--data" || a == "--db";
+        const bool valued = a == "--server" || a == "--data" || a == "--db" || a == "--config";
         if (valued && i + 1 >= args.size()) return admin_fail(fmt::format("{} needs a value", a));
-        named = named || a == "--server" || a == "--data";
-        if (a == "--server") server = args[++i];
-        else if (a == "--data") data = args[++i];
-        else if (a == "--db") db = args[++i];
+        named = named || a == "--server" || a == "--data" || a == "--config";
+        if (a == "--server") given_server = args[++i];
+        else if (a == "--data") given_data = args[++i];
+        else if (a == "--db") given_db = db = args[++i];
+        else if (a == "--config") config_file = args[++i];
         else if (a == "--help" || a == "-h") {
             std::fputs(std::string(kAdminUsage).c_str(), stdout);
             return 0;
         } else rest.push_back(a);
         if (a == "--db" && server_db_has_password(db)) return admin_fail(std::string(kDbPasswordRefused));
     }
+    if (config_file) {
+        // The server's own arguments parse it, so admin reads it as the server does.
+        auto read = server_parse_args({"--config", *config_file});
+        if (!read) return admin_fail(read.error());
+        server = admin_config_server(read->config);
+        data = read->config.data_dir;
+        db = read->config.db;
+    }
+    if (given_server) server = *given_server;
+    if (given_data) data = *given_data;
+    if (given_db) db = *given_db;
     if (rest.empty()) {
         std::fputs(std::string(kAdminUsage).c_str(), stderr);
         return 2;
@@ -184,9 +248,12 @@ int admin_main(const std::vector<std::string>& args) {
     ManageTarget target;
     target.server = parsed->server;
     auto answers = manage_with_key(target, *key, {std::move(request)});
+    if (!answers && !target.server.secure && admin_meets_tls(target.server))
+        return admin_fail(fmt::format("{}: it speaks TLS, so use wss://{}{}", answers.error().text, target.server.host_port,
+                                      target.server.path));
     if (!answers) return admin_fail(answers.error().text);
     if (answers->empty()) return admin_fail("the server gave no answer");
-    return admin_print(answers->front());
+    return admin_print(answers->front(), target.server);
 }
 
 }  // namespace zelto::server

@@ -2,10 +2,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <stop_token>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -40,8 +44,19 @@
 namespace zelto {
 namespace {
 
-// From the end of the windowing loop to the end of the process, at most.
+// From the moment the unsaved work is on disk to the end of the process, at most.
 constexpr std::chrono::milliseconds kQuitLimit{4000};
+
+// For the tests, a slow disk's stand-in: from ZELTO_SLOW_RECOVERY_WRITES, how many milliseconds longer
+// each recovery copy takes to write (a whole number up to a minute; none otherwise).
+std::optional<std::chrono::milliseconds> slow_recovery_writes(const char* value) {
+    if (!value) return std::nullopt;
+    const std::string_view text(value);
+    unsigned ms = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (ec != std::errc{} || end != text.data() + text.size() || ms == 0 || ms > 60'000) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
 
 std::filesystem::path own_executable() {
     std::error_code ec;
@@ -96,6 +111,14 @@ int app_main(const std::vector<std::string>& args) {
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);
     };
+    // Without a control port nothing tests the program, so the variable counts only with one.
+    if (port)
+        if (const auto slow = slow_recovery_writes(std::getenv("ZELTO_SLOW_RECOVERY_WRITES")))
+            engine.context().recovery_writer = [write = std::move(engine.context().recovery_writer), slow = *slow](
+                                                   const RecoveryCopy& copy) {
+                std::this_thread::sleep_for(slow);
+                return write(copy);
+            };
     std::optional<std::filesystem::path> cfg = config_dir();
     std::optional<std::filesystem::path> recovery_root;
     if (cfg) recovery_root = *cfg / "Recovery";

@@ -1,7 +1,7 @@
 #pragma once
-// Quitting has a bound: once the windowing loop has ended, the process is gone within the limit
-// whatever is still being taken down. Past it, the stage that was running is logged and the process
-// ends at once (status 1).
+// Quitting has a bound: once the unsaved work is on disk, the process is gone within the limit
+// whatever is still being taken down (a hung plugin, a network close). Past it, the stage that was
+// running is logged and the process ends at once (status 1).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

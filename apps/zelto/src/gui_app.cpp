@@ -263,19 +263,17 @@ std::vector<SyntheticEvent> GuiApp::take_synthetic_input(std::uint64_t window) {
 }
 
 void GuiApp::on_exit() {
-    leaving("saving the preferences");
+    // What the user would lose is written before the quit's time limit starts: a slow disk makes the
+    // quit slow, never the copies short. Only what comes after may be abandoned.
     bool keep_unsaved = false;
     if (UiBorrow ui(*this); ui) {
         if (auto dir = config_dir()) prefs_save(*dir, ui->engine.prefs());
         // A control client's quit asks no question, so the unsaved documents wait for the next start
         // as after an unexpected end: written now, and their folder left behind.
         keep_unsaved = close_.by_request && ui_has_unsaved(*ui);
-        if (keep_unsaved) {
-            leaving("writing the recovery copies of unsaved documents");
-            recovery_->write_now(ui->engine);
-        }
+        if (keep_unsaved) recovery_->write_now(ui->engine);
     }
-    leaving("finishing the recovery copies");
+    // The copies still being written by the periodic passes land whole before the folder is given up.
     recovery_->close(keep_unsaved);
 }
 

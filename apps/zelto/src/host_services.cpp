@@ -34,6 +34,9 @@
 #include "zelto/app/recovery.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/image_decode.hpp"
+#include "zelto/render/svg_import.hpp"
 
 extern char** environ;
 
@@ -126,11 +129,9 @@ std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, c
     return r;
 }
 
-// Runs argv with `input` on its standard input and its output on /dev/null, and waits for it to exit, not
-// for its output to end: a clipboard tool forks a server that keeps the selection, and with it whatever
-// output it inherited. Its exit status, none when it could not start.
-std::optional<int> feed_process(const std::vector<std::string>& argv, const std::string& input,
-                                const std::stop_token& stop) {
+// Starts argv with `input` on its standard input and its output on /dev/null; its pid, none when it could
+// not start. The input is written before this returns: a clipboard tool reads it all before serving it.
+std::optional<pid_t> start_fed(const std::vector<std::string>& argv, const std::string& input) {
     if (argv.empty()) return std::nullopt;
     int in_pipe[2];
     if (::pipe2(in_pipe, O_CLOEXEC) != 0) return std::nullopt;
@@ -147,14 +148,40 @@ std::optional<int> feed_process(const std::vector<std::string>& argv, const std:
         ::close(in_pipe[1]);
         return std::nullopt;
     }
-    int status = 0;
-    {
-        std::stop_callback end_child(stop, [pid] { ::kill(pid, SIGKILL); });
-        feed_child(in_pipe[1], input);
+    feed_child(in_pipe[1], input);
+    return pid;
+}
+
+// The clipboard tool serving this program's last copied image, run in the foreground so that it is ours
+// to end: a newer copy ends it, and so does the end of the program, rather than leaving it behind.
+class ClipboardServer {
+public:
+    ClipboardServer() = default;
+    ClipboardServer(const ClipboardServer&) = delete;
+    ClipboardServer& operator=(const ClipboardServer&) = delete;
+    ~ClipboardServer() { end(current_); }
+
+    bool serve(const std::vector<std::string>& argv, const std::string& input) {
+        std::lock_guard lock(m_);
+        const std::optional<pid_t> pid = start_fed(argv, input);
+        if (!pid) return false;
+        // The newer tool has taken the selection from the older one, which ends on its own; it is ended anyway.
+        end(current_);
+        current_ = *pid;
+        return true;
+    }
+
+private:
+    static void end(pid_t pid) {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+
+    std::mutex m_;
+    pid_t current_ = 0;  // under m_
+};
 
 // The programs started to run on their own (a browser, a file manager), each waited for by a
 // "zelto-reveal" thread so it leaves no zombie. The waits end with their owner: the threads stop
@@ -316,25 +343,34 @@ public:
         return p_.clipboard_get ? p_.clipboard_get() : std::nullopt;
     }
     void set_clipboard_image(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& rgba) override {
-        // Handed to the desktop's clipboard tool as raw RGBA in a PAM image, which it advertises as-is; the
-        // tool runs beside the frame loop.
-        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.feed) return;
-        std::string pam = fmt::format("P7\nWIDTH {}\nHEIGHT {}\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", w, h);
-        pam.append(reinterpret_cast<const char*>(rgba.data()), rgba.size());
-        jobs_.post([this, pam = std::move(pam)] {
-            std::optional<int> status = p_.feed({"wl-copy", "--type", "image/x-portable-arbitrarymap"}, pam);
-            if (!status) status = p_.feed({"xclip", "-selection", "clipboard", "-t", "image/x-portable-arbitrarymap", "-i"}, pam);
-            if (!status) log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");
-            else if (*status != 0) log_services()->warn("copy image: the clipboard tool failed with status {}", *status);
+        // Offered as PNG, which every program that takes images asks for; encoded and handed to the
+        // desktop's clipboard tool beside the frame loop.
+        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.serve) return;
+        jobs_.post([this, w, h, rgba] {
+            const auto pixmap = render_premultiply_rgba(rgba, w, h);
+            const auto png = pixmap ? render_encode_png(*pixmap) : std::unexpected(std::string("no picture"));
+            if (!png) {
+                log_services()->warn("copy image: couldn't encode the PNG: {}", png.error());
+                return;
+            }
+            const std::string bytes(png->begin(), png->end());
+            if (p_.serve({"wl-copy", "--foreground", "--type", "image/png"}, bytes)) return;
+            if (p_.serve({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}, bytes)) return;
+            log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");
         });
     }
     std::optional<ClipboardImage> clipboard_image() override {
         if (!p_.run) return std::nullopt;
-        auto r = p_.run({"wl-paste", "--type", "image/x-portable-arbitrarymap"}, nullptr);
-        if (!r || r->status != 0)
-            r = p_.run({"xclip", "-selection", "clipboard", "-t", "image/x-portable-arbitrarymap", "-o"}, nullptr);
-        if (!r || r->status != 0) return std::nullopt;
-        return parse_pam(r->out);
+        // A clipboard tool that owns the selection may answer any type with what it holds: the bytes
+        // say what they are.
+        if (auto png = clipboard_bytes("image/png")) {
+            if (auto picture = clipboard_picture(*png)) return picture;
+            if (svg_is_svg_text(*png)) return ClipboardImage{0, 0, {}, std::move(*png)};
+        }
+        // Other design tools and browsers offer vector art as SVG markup.
+        if (auto svg = clipboard_bytes("image/svg+xml"); svg && svg_is_svg_text(*svg))
+            return ClipboardImage{0, 0, {}, std::move(*svg)};
+        return std::nullopt;
     }
     void open_url(const std::string& url) override { open_url_then(url, {}); }
     void open_url_then(const std::string& url, std::function<void()> failed) override {
@@ -413,6 +449,23 @@ private:
         return std::nullopt;
     }
 
+    // What the clipboard holds as `type`, through the first desktop tool that has it; none when none does.
+    std::optional<std::string> clipboard_bytes(const std::string& type) {
+        auto r = p_.run({"wl-paste", "--type", type}, nullptr);
+        if (!r || r->status != 0) r = p_.run({"xclip", "-selection", "clipboard", "-t", type, "-o"}, nullptr);
+        if (!r || r->status != 0) return std::nullopt;
+        return std::move(r->out);
+    }
+    // A PNG (or the raw PAM an earlier copy offered) as straight RGBA.
+    static std::optional<ClipboardImage> clipboard_picture(const std::string& data) {
+        if (data.starts_with("P7\n")) return parse_pam(data);
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+        if (render_detect_image_format(bytes) == ImageFormat::unknown) return std::nullopt;
+        auto decoded = render_decode_image(bytes, ColorProfile::srgb);
+        if (!decoded) return std::nullopt;
+        return clipboard_image_checked(decoded->pixmap.width, decoded->pixmap.height,
+                                       render_pixmap_to_rgba(decoded->pixmap));
+    }
     static std::optional<ClipboardImage> parse_pam(const std::string& data) {
         std::uint64_t w = 0, h = 0;
         std::size_t pos = 0;
@@ -473,7 +526,7 @@ std::optional<ClipboardImage> clipboard_image_checked(std::uint64_t width, std::
     if (width < 1 || height < 1 || width > 0xFFFFFFFFull || height > 0xFFFFFFFFull) return std::nullopt;
     if (width > 100'000'000ull / height) return std::nullopt;
     if (bytes.size() != width * height * 4) return std::nullopt;
-    return ClipboardImage{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(bytes)};
+    return ClipboardImage{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(bytes), {}};
 }
 
 bool url_allowed(std::string_view url) {
@@ -491,9 +544,8 @@ Platform linux_platform(std::stop_token stop) {
     p.run = [stop](const std::vector<std::string>& argv, const std::string* input) {
         return run_process(argv, input, stop);
     };
-    p.feed = [stop](const std::vector<std::string>& argv, const std::string& input) {
-        return feed_process(argv, input, stop);
-    };
+    auto server = std::make_shared<ClipboardServer>();
+    p.serve = [server](const std::vector<std::string>& argv, const std::string& input) { return server->serve(argv, input); };
     auto waits = std::make_shared<ChildWaits>();
     p.spawn = [waits](const std::vector<std::string>& argv) { return spawn_process(argv, *waits); };
     p.spawn_watched = [waits](const std::vector<std::string>& argv, std::function<void(int)> on_exit) {

@@ -150,7 +150,7 @@ std::optional<shell::HostClipboardImage> HostShellAdapter::clipboard_image() {
     if (!services_) return std::nullopt;
     auto img = services_->clipboard_image();
     if (!img) return std::nullopt;
-    return shell::HostClipboardImage{img->width, img->height, std::move(img->rgba)};
+    return shell::HostClipboardImage{img->width, img->height, std::move(img->rgba), std::move(img->svg)};
 }
 
 std::optional<std::optional<shell::HostClipboardImage>> HostShellAdapter::start_clipboard_image() {

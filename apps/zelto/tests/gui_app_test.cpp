@@ -810,5 +810,29 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
 INSTANTIATE_TEST_SUITE_P(Moments, KilledAfterConfirming, ::testing::Values(0, 100, 500),
                          [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
 
+// A quit on a disk slower than the quit's own limit of 4 s: it waits for the copy of the unsaved work,
+// and the next start has the last edit made before the quit.
+TEST(Program, AQuitOnASlowDiskWaitsForTheCopyAndTheNextStartHasTheLastEdit) {
+    test::TempDir d;
+    const fs::path err = d.path / "slow-disk-stderr.txt";
+    {
+        Controlled app(d, {}, program_env(d, {"ZELTO_SLOW_RECOVERY_WRITES=6000"}), err);
+        Conn c(app.port());
+        ASSERT_TRUE(c.connected());
+        result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
+        result_of(c.ask(execute_line(
+            2, "node.create", Json{{"type", "rectangle"}, {"name", "Last edit"}, {"width", 50}, {"height", 20}})));
+        quit(c, app, 3);
+    }
+    EXPECT_EQ(count_in_file(err, "leaving without waiting longer"), 0u);
+    Controlled again(d, {}, program_env(d));
+    Conn c(again.port());
+    ASSERT_TRUE(c.connected());
+    int n = 0;
+    ASSERT_TRUE(switch_to_tab(c, n, "Sketch"));
+    EXPECT_EQ(layer_names(c, ++n), std::vector<std::string>{"Last edit"});
+    quit(c, again, ++n, true);
+}
+
 }  // namespace
 }  // namespace zelto

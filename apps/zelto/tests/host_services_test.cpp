@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <stop_token>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "zelto/testkit/wait_until.hpp"
 #include "zelto/app/recovery.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/pixmap.hpp"
 
 namespace zelto {
 namespace {
@@ -84,17 +87,82 @@ TEST(HostServices, ClipboardImageLimits) {
     EXPECT_TRUE(clipboard_image_checked(1, 1, std::vector<std::uint8_t>(4)));
 }
 
+// The clipboard as the desktop tool hands it over, by the type asked for: PNG first (what other programs
+// copy, and what this one offers), the raw PAM an earlier copy offered, then SVG markup.
 TEST(HostServices, ClipboardImageThroughTheDesktopTool) {
-    FakePlatform fp;
+    auto pixmap = Pixmap::create(2, 1);
+    ASSERT_TRUE(pixmap);
+    pixmap->data = {0xFF, 0, 0, 0xFF, 0, 0x40, 0, 0x80};
+    const auto png = render_encode_png(*pixmap);
+    ASSERT_TRUE(png);
     std::string pam = "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     pam += std::string(8, '\x7f');
-    fp.answers["xclip"] = {0, pam};
-    auto img = host(fp)->clipboard_image();
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
+    struct Case {
+        std::map<std::string, std::string> offers;  // type → bytes
+        std::uint32_t width;
+        std::string svg;
+    };
+    for (const Case& c : {Case{{{"image/png", std::string(png->begin(), png->end())}}, 2, ""},
+                          Case{{{"image/png", pam}}, 2, ""},
+                          Case{{{"image/png", pam.substr(0, pam.size() - 1)}}, 0, ""},
+                          Case{{{"image/svg+xml", svg}}, 0, svg},
+                          // A clipboard tool that answers every type with its one text.
+                          Case{{{"image/png", svg}, {"image/svg+xml", svg}}, 0, svg},
+                          Case{{}, 0, ""}}) {
+        FakePlatform fp;
+        Platform p = fp.make();
+        p.run = [&](const std::vector<std::string>& argv, const std::string*) -> std::optional<ProcessResult> {
+            if (argv[0] != "xclip") return std::nullopt;
+            const auto it = c.offers.find(argv.at(4));
+            if (it == c.offers.end()) return ProcessResult{1, ""};
+            return ProcessResult{0, it->second};
+        };
+        const auto img = make_host_services({}, std::move(p))->clipboard_image();
+        const std::string what = c.offers.empty() ? "nothing" : c.offers.begin()->first;
+        if (c.width == 0 && c.svg.empty()) {
+            EXPECT_FALSE(img) << what;
+            continue;
+        }
+        ASSERT_TRUE(img) << what;
+        EXPECT_EQ(img->width, c.width) << what;
+        EXPECT_EQ(img->rgba.size(), c.width * 4u) << what;
+        EXPECT_EQ(img->svg, c.svg) << what;
+    }
+    // The PNG's pixels come back straight: half-covered green stays full green.
+    FakePlatform fp;
+    Platform p = fp.make();
+    p.run = [&](const std::vector<std::string>&, const std::string*) -> std::optional<ProcessResult> {
+        return ProcessResult{0, std::string(png->begin(), png->end())};
+    };
+    const auto img = make_host_services({}, std::move(p))->clipboard_image();
     ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, 2u);
-    EXPECT_EQ(img->rgba.size(), 8u);
-    fp.answers["xclip"] = {0, pam.substr(0, pam.size() - 1)};
-    EXPECT_FALSE(host(fp)->clipboard_image());
+    EXPECT_EQ(img->rgba, (std::vector<std::uint8_t>{0xFF, 0, 0, 0xFF, 0, 0x80, 0, 0x80}));
+}
+
+// Copy as PNG hands the desktop's tool a PNG it keeps serving, in the foreground, so that it ends with
+// the program.
+TEST(HostServices, CopiedImageIsServedAsPng) {
+    FakePlatform fp;
+    Platform p = fp.make();
+    std::mutex m;
+    std::vector<std::vector<std::string>> served;
+    std::string bytes;
+    p.serve = [&](const std::vector<std::string>& argv, const std::string& input) {
+        std::lock_guard lock(m);
+        if (argv[0] != "xclip") return false;
+        served.push_back(argv);
+        bytes = input;
+        return true;
+    };
+    {
+        auto services = make_host_services({}, std::move(p));
+        services->set_clipboard_image(2, 1, {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF});
+    }  // the services end after their jobs
+    std::lock_guard lock(m);
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served[0], (std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}));
+    EXPECT_TRUE(bytes.starts_with("\x89PNG\r\n\x1a\n")) << bytes.substr(0, 8);
 }
 
 // Whoever opened the address hears when no program took it: xdg-open missing, or ending with a failing

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/manage/ws_client.hpp"
 
 namespace zelto {
@@ -11,6 +12,7 @@ std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server
     auto ws = ws_open(server, connect_timeout, limits, tls);
     if (ws) return std::move(*ws);
     WsOpenFailure& f = ws.error();
+    if (f.upgrading && f.error.kind == NetErrorKind::connection) f.error.reached = true;
     if (!f.upgrading || f.error.kind != NetErrorKind::answer) return std::unexpected(std::move(f.error));
     // The session tells what answered in its own sentence.
     if (f.answered.empty()) return std::unexpected(NetError{NetErrorKind::answer, "the upgrade answer has the wrong accept key"});
@@ -22,6 +24,11 @@ std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& 
     if (server.secure)
         return std::unexpected(NetError{NetErrorKind::local, fmt::format("can't open a secure connection to {}", server.host_port)});
     return guest_connect(server, connect_timeout, limits);
+}
+
+std::string guest_channel_value(net::WsClient& ws) {
+    const auto value = ws.keying_material(kIdentityChannelLabel, kIdentityChannelSize);
+    return value ? collab_identity_channel_text(*value) : std::string();
 }
 
 }  // namespace zelto

@@ -42,9 +42,12 @@ void forget(SessionView& view, std::uint32_t client_id) {
 // The proof a welcome asks for, signed by the install's key; none when it asks none or can't be signed.
 std::optional<Identify> identify_for(const Welcome& w, const GuestReaderContext& ctx) {
     if (!w.identity_nonce || !ctx.identity || !ctx.identity->sign) return std::nullopt;
-    auto signature = ctx.identity->sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, ctx.file));
+    // Signed for the host this guest dialled and this connection: a host passing the nonce on from another
+    // can't pass the proof back as made for it.
+    const IdentityPlace place{ctx.server.host_port, ctx.channel};
+    auto signature = ctx.identity->sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, ctx.file, place));
     if (!signature) return std::nullopt;
-    return collab_identify(ctx.identity->public_key, *signature);
+    return collab_identify(ctx.identity->public_key, *signature, place);
 }
 
 void on_welcome(Welcome w, const GuestReaderContext& ctx, SessionView& view) {

@@ -30,8 +30,8 @@ bool write_message(net::WsLink& link, const ClientMessage& m, const NetLimits& l
 class Connection {
 public:
     Connection(GuestConfig& c, std::shared_ptr<SharedResume> resume, std::uint64_t generation, bool& welcomed,
-               std::uint32_t& attempts, std::optional<PeerPresence>& pending)
-        : c_(c), resume_(std::move(resume)), generation_(generation), welcomed_(welcomed), attempts_(attempts),
+               GuestTries& tries, std::optional<PeerPresence>& pending)
+        : c_(c), resume_(std::move(resume)), generation_(generation), welcomed_(welcomed), tries_(tries),
           pending_(pending) {}
 
     EndReason run() {
@@ -42,7 +42,8 @@ public:
         auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
         if (!opened) {
             // A dropped connection says nothing about what answers there.
-            if (opened.error().kind != NetErrorKind::answer) return end_reason::Lost{std::move(opened.error().text)};
+            if (opened.error().kind != NetErrorKind::answer)
+                return end_reason::Lost{std::move(opened.error().text), false, {}, opened.error().reached};
             return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
                                                 server_display_text(c_.server), opened.error().text)};
         }
@@ -54,12 +55,15 @@ public:
         }
         GuestReaderContext ctx{c_.server, c_.file,   c_.token,    c_.name,    c_.limits, c_.commands,
                                c_.inbox,  resume_,   generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
+        if (c_.identity) ctx.channel = guest_channel_value(*opened);
         GuestReader::Reading reading = GuestReader::reading(ctx);
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
                                        std::move(reading.ended));
         if (!link) return end_reason::Lost{std::move(link.error())};
         EndReason end = session(*link);
         link->cut();
+        // Reached, this connection's loss is a cut whenever it came.
+        if (auto* lost = std::get_if<end_reason::Lost>(&end)) lost->cut = true;
         return end;
     }
 
@@ -121,7 +125,7 @@ private:
                         welcome_number = w->welcomes;
                         // Taken or not, the copy is no longer what the file is: later joins are rejoins.
                         c_.held.reset();
-                        attempts_ = 0;
+                        tries_ = {};
                         welcomed_ = true;
                         ready = true;
                         if (pending_) presence = throttle_offer(throttle, *std::exchange(pending_, std::nullopt), now);
@@ -150,7 +154,7 @@ private:
     std::shared_ptr<SharedResume> resume_;
     std::uint64_t generation_;
     bool& welcomed_;
-    std::uint32_t& attempts_;
+    GuestTries& tries_;
     std::optional<PeerPresence>& pending_;
 };
 
@@ -178,7 +182,9 @@ Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     // After a rejoin without its secret the proof would read as that secret (and such a host has no
     // secrets to check it by).
     if (!h.rejoin || h.rejoin->secret) h.member = config.member;
-    if (config.identity) h.version += " identity";
+    // Only a hub that checks the place a proof names is offered one: a proof for an earlier one's check
+    // could be passed on by any host to another.
+    if (config.identity) h.version += fmt::format(" {}", kIdentityFeature);
     if (!h.rejoin && config.held && config.held->doc) h.version += " " + collab_held_word(config.held->seq);
     return h;
 }
@@ -192,8 +198,7 @@ NetLimits::Duration Guest::backoff(const GuestConfig& config, std::uint32_t atte
     return NetLimits::Duration(std::min(scaled, max));
 }
 
-GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, bool welcomed,
-                           std::uint32_t& attempts) {
+GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, bool welcomed, GuestTries& tries) {
     // What the host said in its own program's words, behind the plain sentence shown.
     std::visit(
         [&](const auto& r) {
@@ -211,17 +216,21 @@ GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, b
             if constexpr (std::is_same_v<R, end_reason::Lost>) {
                 // A join the host asks to try again (a server restarting, its database back in a moment,
                 // another process holding the file, a rejoin's place held a moment longer by the
-                // connection it replaces) tries as a reconnect does, first join or not.
-                if (!welcomed && !r.again) return failed(fmt::format("Couldn't join the live session: {}", r.text));
-                attempts += 1;
-                if (attempts > config.max_attempts)
+                // connection it replaces) tries as a reconnect does, first join or not; so does one
+                // that reached the host and was cut or timed out before its welcome.
+                if (!welcomed && !r.again && !r.cut) return failed(fmt::format("Couldn't join the live session: {}", r.text));
+                tries.attempts += 1;
+                // Only the losses the host didn't ask for count: while it answers "try again" (its
+                // database away, however long) the session waits, its changes kept to send once in.
+                if (!r.again) tries.unasked += 1;
+                if (tries.unasked > config.max_attempts)
                     return failed(welcomed ? fmt::format("Lost the connection to the host ({})", r.text)
                                            : fmt::format("Couldn't join the live session: {}", r.text));
                 if (config.log)
-                    config.log("zelto_collab_net::join",
-                               fmt::format("live session: connection lost ({}); reconnecting, attempt {}", r.text, attempts));
-                config.inbox.push(net_event::Status{status::Reconnecting{attempts}});
-                return GuestNext{std::nullopt, backoff(config, attempts)};
+                    config.log("zelto_collab_net::join", fmt::format("live session: connection lost ({}); reconnecting, attempt {}",
+                                                                     r.text, tries.attempts));
+                config.inbox.push(net_event::Status{status::Reconnecting{tries.attempts, r.text, r.again}});
+                return GuestNext{std::nullopt, backoff(config, tries.attempts)};
             } else if constexpr (std::is_same_v<R, end_reason::Refused>) {
                 return failed(fmt::format("The host refused: {}", r.text));
             } else if constexpr (std::is_same_v<R, end_reason::Ended>) {
@@ -266,8 +275,8 @@ void Guest::join(GuestConfig config) {
                            : std::unexpected(NetError{NetErrorKind::local, "join codes can't be looked up here"});
         auto checked = check_resolved(config, std::move(answer));
         if (!checked) {
-            std::uint32_t attempts = 0;
-            if (auto next = after_end(checked.error(), config, false, attempts); next.final_event)
+            GuestTries tries;
+            if (auto next = after_end(checked.error(), config, false, tries); next.final_event)
                 config.inbox.push(std::move(*next.final_event));
             return;
         }
@@ -283,13 +292,13 @@ void Guest::run(GuestConfig& config) {
     auto resume = std::make_shared<SharedResume>(config.resume);
     config.inbox.push(net_event::Status{status::Connecting{}});
     bool welcomed = false;
-    std::uint32_t attempts = 0;
+    GuestTries tries;
     std::uint64_t generation = 0;
     std::optional<PeerPresence> pending;
     for (;;) {
         generation += 1;
-        const EndReason end = Connection(config, resume, generation, welcomed, attempts, pending).run();
-        GuestNext next = after_end(end, config, welcomed, attempts);
+        const EndReason end = Connection(config, resume, generation, welcomed, tries, pending).run();
+        GuestNext next = after_end(end, config, welcomed, tries);
         if (next.final_event) {
             config.inbox.push(std::move(*next.final_event));
             return;

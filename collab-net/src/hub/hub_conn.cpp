@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -109,6 +110,7 @@ HubConn::HubConn(HubServer::State& state, HubConnStart start, std::unique_ptr<ne
 void HubConn::start(const net::HttpRequest& req) {
     const NetLimits& limits = state_.limits;
     const bool from_proxy = limits.trusted_proxy && ip_canonical(*limits.trusted_proxy) == peer_;
+    from_proxy_ = from_proxy;
     HttpHeaders headers;
     for (const auto& f : req) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     std::optional<IpAddress> forwarded;
@@ -147,7 +149,8 @@ void HubConn::start(const net::HttpRequest& req) {
     socket_->set_read_limit(limits.max_hello_bytes);
 
     net::WsAcceptSetup setup;
-    setup.message_max = 0;
+    // A frame whose head announces more than the limit is closed at once with 1009, not waited for.
+    setup.message_max = limits.max_hello_bytes;
     // The upgrade's answer has the linger too: the library's close waits as long as its handshake.
     setup.handshake_timeout = limits.close_linger;
     setup.idle_timeout = std::chrono::milliseconds(0);
@@ -241,11 +244,16 @@ void HubConn::on_opening(Read r) {
         return end_reading();
     }
     HubNewConnection nc{no_, outbox_, std::move(*r.message), client_, [fd = fd_] { ::shutdown(fd->get(), SHUT_RDWR); }};
+    // Behind the trusted proxy the connection's channel is the proxy's, not the member's.
+    if (from_proxy_) nc.channel.reset();
+    else if (const auto value = socket_->keying_material(kIdentityChannelLabel, kIdentityChannelSize))
+        nc.channel = collab_identity_channel_text(*value);
     if (!hub_hand_over(*state_.events, *state_.inbound, std::move(nc), r.bytes)) return end_reading();
     state_.loop->wake();
     handed_over_ = true;
     opening_ = opening;
     socket_->set_read_limit(opening->message_limit);
+    socket_->set_message_max(opening->message_limit);
     messages_ = RateBucket{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
     signals_ = RateBucket{limits.signal_rate, limits.signal_burst, limits.signal_burst, NetClock::now()};
     watch_silence();

@@ -65,6 +65,7 @@ private:
     boost::asio::steady_timer write_timer_;
 
     IpAddress client_{};
+    bool from_proxy_ = false;
     std::optional<std::vector<ConnSlot>> guards_;
     AddressGroupCounters group_;
     std::unique_ptr<ReadTracker> tracker_;

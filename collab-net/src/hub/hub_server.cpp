@@ -13,6 +13,7 @@
 
 #include "hub_conn.hpp"
 #include "hub_state.hpp"
+#include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/net_error.hpp"
 
@@ -103,13 +104,25 @@ bool HubServer::State::evict_oldest_stranger_locked(const IpAddress* from) {
 }
 
 void HubServer::State::accept_next() {
-    acceptor.async_accept(boost::asio::make_strand(io), [this](boost::system::error_code ec, boost::asio::ip::tcp::socket s) {
+    // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
+    // over in the other form lets its strand go twice.
+    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(boost::asio::make_strand(io));
+    acceptor.async_accept(*socket, [this, socket](boost::system::error_code ec) {
         if (stopping.load() || !acceptor.is_open()) return;
+        if (accept_starved(ec)) {
+            // Out of descriptors or memory: a moment's wait, not a spin.
+            stats.accept_pauses.fetch_add(1);
+            accept_timer.expires_after(kAcceptPause);
+            accept_timer.async_wait([this](boost::system::error_code e) {
+                if (!e && !stopping.load() && acceptor.is_open()) accept_next();
+            });
+            return;
+        }
         if (ec) {
             stats.failures.fetch_add(1);
         } else {
             try {
-                on_accept(std::move(s));
+                on_accept(std::move(*socket));
             } catch (...) {
                 stats.failures.fetch_add(1);
             }
@@ -210,6 +223,10 @@ std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore cor
             NetError{NetErrorKind::local, fmt::format("can't listen for the live session: {}", listening.error().first)});
     boost::system::error_code ec;
     state->port = a.local_endpoint(ec).port();
+    // Its links name the address it listens on; on the loopback address the machine's own name too.
+    std::vector<std::string> own{socket_address_text(options.bind, state->port)};
+    if (ip_is_loopback(options.bind)) own.push_back(fmt::format("localhost:{}", state->port));
+    core.set_own_hosts(std::move(own));
     State* raw = state.get();
     state->registry->log = [raw](std::string_view line) { raw->say(line); };
     try {
@@ -268,6 +285,7 @@ void HubServer::stop() {
     boost::asio::post(s.accept_strand, [&s] {
         boost::system::error_code ignored;
         s.acceptor.close(ignored);
+        s.accept_timer.cancel();
     });
     const auto cut_all = [&s](bool strangers_only) {
         std::lock_guard lock(s.conns_mutex);

@@ -4,6 +4,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
 #include <atomic>
@@ -82,6 +83,8 @@ struct HubServer::State {
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
     boost::asio::strand<boost::asio::io_context::executor_type> accept_strand{io.get_executor()};
     boost::asio::ip::tcp::acceptor acceptor{accept_strand};
+    // The listener waits on it while the process is out of descriptors or memory.
+    boost::asio::steady_timer accept_timer{accept_strand};
     std::uint16_t port = 0;
     std::vector<std::thread> threads;
     // On a strand of `io`: declared after it, so it goes first.

@@ -30,11 +30,6 @@ HubLimits hosted_store_limits() {
     return l;
 }
 
-std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
-    const std::string host = ip_address_text(ip);
-    return ip.v6 ? fmt::format("[{}]:{}", host, port) : fmt::format("{}:{}", host, port);
-}
-
 // What someone running a host needs to see without asking for more: every refusal, every connection
 // shed or cut, every failure. Members coming and going are for the detailed log.
 bool hub_line_warns(std::string_view line) {

@@ -104,7 +104,7 @@ struct Printer {
                         // A key's proof is logged by its fingerprint only, where it is checked.
                         hide_next = redact && (names_of[i] == "token" || names_of[i] == "key" || names_of[i] == "owner" ||
                                                names_of[i] == "secret" || names_of[i] == "public_key" ||
-                                               names_of[i] == "signature");
+                                               names_of[i] == "signature" || names_of[i] == "channel");
                     }
                     one(f);
                     hide_next = false;

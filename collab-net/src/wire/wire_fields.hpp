@@ -153,7 +153,8 @@ ZELTO_WIRE_FIELDS(PluginsCall, x.request)
 ZELTO_WIRE_FIELDS(PublishHello, x.protocol, x.client, x.file, x.owner)
 ZELTO_WIRE_FIELDS(Report, x.reason)
 ZELTO_WIRE_FIELDS(Resolve, x.protocol, x.client, x.code)
-ZELTO_WIRE_FIELDS(Identify, x.public_key, x.signature)
+// The place follows only a proof that names one; the channel only after the host.
+ZELTO_WIRE_FIELDS(Identify, x.public_key, x.signature, trailing(x.host), trailing(x.channel))
 
 // Server messages.
 // The identity nonce follows the welcome only when its own trailing secret is there.

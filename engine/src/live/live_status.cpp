@@ -98,6 +98,7 @@ Json role_json(const LiveSession& s) {
 
 Json reason_json(const LiveStatus& st) {
     if (const auto* f = std::get_if<live_status::Failed>(&st)) return f->reason;
+    if (const auto* r = std::get_if<live_status::Reconnecting>(&st); r && !r->reason.empty()) return r->reason;
     return nullptr;
 }
 

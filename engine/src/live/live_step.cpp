@@ -223,7 +223,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     drop_connection_state(s);
                     // What came on the lost connection is still applied before what comes on the next.
                     if (!s.incoming.empty()) s.incoming.push_back(LiveIncoming{ServerMessage{}, true});
-                    s.status = live_status::Reconnecting{r->attempt};
+                    s.status = live_status::Reconnecting{r->attempt, r->reason};
                 } else if (std::holds_alternative<status::Live>(ev.status)) {
                     s.status = live_status::Live{};
                 } else {

@@ -62,7 +62,7 @@ def check_html(name, text):
 SWIFT_TOKEN = re.compile(r"`[A-Za-z_][A-Za-z0-9_]*`|[A-Za-z_][A-Za-z0-9_]*|\S")
 SWIFT_STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 # The words the generator itself writes as Swift's own syntax; any other keyword in the code is a name.
-SWIFT_SYNTAX = {"struct", "enum", "case", "var", "let", "if", "else", "nil", "true", "false"}
+SWIFT_SYNTAX = {"struct", "enum", "case", "var", "let", "if", "else", "nil", "true", "false", "switch", "default"}
 
 
 def check_swift(name, text):

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kSrvTextFrame = "text messages aren't wire messages";
 constexpr std::string_view kSrvStalled = "the connection fell too far behind";
+constexpr std::string_view kSrvTooManyMessages = "too many messages";
 
 // A close reason fits a control frame: at most 123 bytes, cut at a character boundary.
 std::string srv_close_reason(std::string_view text) {
@@ -93,7 +94,10 @@ void SrvConn::read() {
 }
 
 void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
-    if (ec == boost::beast::websocket::error::message_too_big) srv_->metrics.refuse(SrvRefusal::size);
+    if (ec == boost::beast::websocket::error::message_too_big) {
+        srv_->metrics.refuse(SrvRefusal::size);
+        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} refused: a message over its size limit", no_, ip_));
+    }
     if (ec) return finish();
     srv_->metrics.bytes_in += bytes;
     if (!socket_->got_binary()) {
@@ -141,6 +145,12 @@ void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
         return hello_taken();
     }
     if (kind_ == Kind::done) return;
+    // A wire ping costs what a control frame does, on every kind of connection: a flood of them is cut.
+    if (std::holds_alternative<Ping>(m) && !frames_.take(NetClock::now())) {
+        if (!flooded_) srv_->say(fmt::format("connection {} sends too many pings; disconnecting it", no_));
+        flooded_ = true;
+        return refuse_close(kSrvTooManyMessages, SrvCloseCode::policy_error, SrvRefusal::rate);
+    }
     // A member's messages are the session's to answer, each with its own sentence.
     if (conn_kind_ == ConnKind::live) return to_session(std::move(m));
     if (!wire_allowed_on(conn_kind_, m)) return refuse_close(srv_only_requests(conn_kind_), SrvCloseCode::policy_error);

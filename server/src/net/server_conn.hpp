@@ -35,6 +35,9 @@ public:
     SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<net::WsSocket> socket, std::string ip, SrvUnproven unproven);
 
     std::uint64_t no() const { return no_; }
+    // Where an identity proof on this connection must have been made for, set before `start`.
+    IdentityHere identity_here;
+    const std::string& ip() const { return ip_; }
     void start(const boost::beast::http::request<boost::beast::http::string_body>& req);
     // Any thread: the frame goes out after those before it.
     void send(SharedBytes frame);

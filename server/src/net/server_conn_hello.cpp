@@ -19,6 +19,7 @@ constexpr std::string_view kSrvNoLibraries = "this server keeps no team librarie
 constexpr std::string_view kSrvNoPlugins = "this server has no plugin directory yet";
 constexpr std::string_view kSrvBadCode = "no file has that join code (check it, or ask for a new one)";
 constexpr std::string_view kSrvWrongToken = "wrong session token";
+constexpr std::string_view kSrvExpiredCode = "this join code has expired: ask for a new one";
 
 // The ids and secrets a hello names hold no control characters.
 bool srv_hello_plain(const ClientMessage& m) {
@@ -132,8 +133,9 @@ SrvConn::SrvThen SrvConn::resolve_lookup(const Resolve& r) {
         srv_->say(fmt::format("connection {}: {}", no_, code.error()));
         return refuse(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
     }
-    if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
-        return refuse(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
+    if (!*code) return refuse(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
+    if (!store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
+        return refuse(kSrvExpiredCode, SrvCloseCode::policy_error, SrvRefusal::code);
     return [found = Resolved{(*code)->file, join_code_token(srv_->key, r.code)}](SrvConn& c) {
         c.kind_ = Kind::done;
         c.queue(srv_frame(found));
@@ -214,9 +216,10 @@ SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
     std::optional<StoredLink> by;
     for (const StoredLink& l : *links)
         if (secrets_equal(l.digest, digest)) by = l;
-    const std::uint64_t now = srv_now_secs();
+    // A code's token is handed out only while the code joins (resolve_lookup): whoever holds it came in
+    // by the code then, and stays a member after it expires. Revoking the code or its link ends that.
     for (const StoredCode& c : *codes)
-        if (secrets_equal(c.digest, digest) && store_code_live(c, now, srv_->config.code_secs))
+        if (secrets_equal(c.digest, digest))
             for (const StoredLink& l : *links)
                 if (l.id == c.link) by = l;
     if (!by) return refuse(std::string(kSrvWrongToken), SrvCloseCode::policy_error, SrvRefusal::token);
@@ -246,7 +249,7 @@ void SrvConn::joined(Hello h, SrvJoinFound found) {
     socket_->set_message_max(kMaxMessageBytes);
     read();
     boost::asio::post(file_->strand, [srv = srv_, f = file_, j = SrvJoining{shared_from_this(), std::move(h), found.access,
-                                                                        std::move(found.link), ip_}]() mutable {
+                                                                        std::move(found.link), ip_, identity_here}]() mutable {
         f->conns[j.conn->no()] = j.conn;
         srv->admit(f, std::move(j));
     });

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -14,25 +16,47 @@ namespace zelto::server {
 
 SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, const ServerConfig& config, std::string_view key)
     : strand(boost::asio::make_strand(io)),
-      session(store, std::move(id), srv_now_secs, kCompactEveryBatches, config.max_file_mb << 20),
+      session(store, std::move(id), srv_now_secs, kFoldLogFloorBytes, config.max_file_mb << 20),
       presence_timer(strand) {
     session.use_rejoin_key(session_rejoin_key(key, session.file()));
     session.limit_guests(config.max_guests);
+    session.check_identity(config.names, !config.tls_cert.empty());
     session.use_bounds(config.bounds);
 }
 
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
-    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
+    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(leases_lost_text())});
+    // A second hold of the lease is given back once the files' lock is let go (declared before it).
+    struct GiveBack {
+        FileLeases* leases = nullptr;
+        const std::string& id;
+        ~GiveBack() {
+            if (leases) leases->release(id);
+        }
+    } give_back{nullptr, id};
     std::unique_lock lock(files_mutex);
+    // The idle sweep may be removing it: whether it is still there is known once the sweep is through
+    // with it (on the store's threads, as this is).
+    swept.wait(lock, [&] { return !sweeping.contains(id); });
     auto it = files.find(id);
     if (it == files.end()) {
         if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
         if (leases) {
             // Not under the files' lock: the network threads take it, and a claim may wait on a slow
-            // lease query for seconds.
+            // lease query for seconds. Marked as opening meanwhile, so the sweep leaves it be.
+            ++opening[id];
             lock.unlock();
             auto held = leases->claim(id);
+            lock.lock();
+            // Unmarked once it is in the table (or not to be): the sweep sees one or the other.
+            struct Unmark {
+                std::map<std::string, unsigned>& opening;
+                const std::string& id;
+                ~Unmark() {
+                    if (--opening[id] == 0) opening.erase(id);
+                }
+            } unmark{opening, id};
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
                 return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
@@ -43,12 +67,11 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
                 if (joining) leases->want(id);
                 return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
             }
-            lock.lock();
             it = files.find(id);
             // Opened here meanwhile, with a claim of its own: the session holds the lease twice now.
-            if (it != files.end()) leases->release(id);
+            if (it != files.end()) give_back.leases = leases.get();
             if (it == files.end() && files.size() >= kMaxOpenFiles) {
-                leases->release(id);
+                give_back.leases = leases.get();
                 return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
             }
         }
@@ -65,6 +88,12 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
     }
     ++it->second->users;
     return it->second;
+}
+
+// Leases not trusted while no check has failed yet, or lost by a lapse: this process's own hold, not
+// the database.
+std::string_view ServerImpl::leases_lost_text() const {
+    return leases_lapsed || !leases_broken ? kLeasesLapsed : kDatabaseRetrying;
 }
 
 void ServerImpl::keep_published(const std::string& id, CollabDoc doc) {
@@ -95,14 +124,20 @@ std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
 }
 
 void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
-    std::lock_guard lock(files_mutex);
-    if (user && f->users > 0) --f->users;
-    if (f->users == 0 && f->pending == 0)
-        if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
-            files.erase(it);
-            if (leases) leases->release(f->session.file());
-            if (files.empty()) hand_back_due = true;
-        }
+    bool closed = false;
+    {
+        std::lock_guard lock(files_mutex);
+        if (user && f->users > 0) --f->users;
+        if (f->users == 0 && f->pending == 0)
+            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
+                files.erase(it);
+                closed = true;
+                if (files.empty()) hand_back_due = true;
+            }
+    }
+    // Out of the lock, as a release waits for its answer while the leases aren't served. A claim made
+    // meanwhile stacks on this session's hold: the two cancel out in either order.
+    if (closed && leases) leases->release(f->session.file());
 }
 
 std::shared_ptr<SrvOpenFile> ServerImpl::open_file(const std::string& id) {
@@ -132,8 +167,11 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
                 self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
                 // The database away for now: the guests come back, and the file is read once it is.
                 const bool away = !self->store->reachable();
-                if (away) self->metrics.refuse(SrvRefusal::store);
                 for (SrvJoining& w : waiting) {
+                    self->metrics.refuse(SrvRefusal::store);
+                    self->tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} {}: {}", f->session.file(), w.conn->no(),
+                                                                    w.ip, away ? "sent to join again" : "refused",
+                                                                    away ? kDatabaseRetrying : kFileUnopened));
                     if (away) {
                         w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
                         continue;
@@ -156,12 +194,40 @@ void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
                                            wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
                                            j.link, j.ip));
-    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip));
+    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here)));
     arm_presence(f);
 }
 
+namespace {
+
+// The counter of a session's refusal at joining.
+SrvRefusal srv_join_refusal(RefusalKind kind) {
+    switch (kind) {
+        case RefusalKind::full:
+        case RefusalKind::no_ids_left: return SrvRefusal::capacity;
+        case RefusalKind::wrong_token:
+        case RefusalKind::other_file:
+        case RefusalKind::identity: return SrvRefusal::token;
+        case RefusalKind::snapshot: return SrvRefusal::store;
+        case RefusalKind::other:
+        case RefusalKind::protocol:
+        case RefusalKind::long_name: break;
+    }
+    return SrvRefusal::protocol;
+}
+
+}  // namespace
+
 void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
     f->members = f->session.members();
+    for (const auto& [no, kind] : out.refused) {
+        metrics.refuse(srv_join_refusal(kind));
+        const auto closed = std::find_if(out.close.begin(), out.close.end(), [no = no](const auto& c) { return c.first == no; });
+        const auto it = f->conns.find(no);
+        const auto c = it == f->conns.end() ? nullptr : it->second.lock();
+        tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} refused: {}", f->session.file(), no, c ? c->ip() : "",
+                                                  closed == out.close.end() ? std::string_view{} : std::string_view(closed->second)));
+    }
     for (SessionSend& s : out.sends) {
         if (auto it = f->conns.find(s.conn); it != f->conns.end())
             if (auto c = it->second.lock()) c->send(std::move(s.frame));
@@ -200,14 +266,14 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
             f->leaseless = true;
         }
         tell(ServerLogLevel::warning, fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
-        return deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
+        return deliver(f, f->session.drop(std::string(leases_lost_text())));
     }
     if (!st.commit && f->pending == 0) {
         f->session.joins_settled();
         return deliver(f, std::move(st.out));
     }
     ++f->pending;
-    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}};
+    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}, {}};
     committer.submit(std::move(part), st.generation,
                      [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
                       generation = st.generation](StoreResult<void> stored) {
@@ -277,6 +343,9 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
     const bool was_broken = leases_broken.load();
     const bool lapsed = !was_broken && !leases_trusted();
     leases_broken = !ok;
+    if (lapsed) leases_lapsed = true;
+    if (!ok && !lapsed && !was_broken) leases_lapsed = false;
+    if (ok && !lapsed) leases_lapsed = false;
     if (ok) leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
     if (ok && !lapsed) hand_over(leases->wanted());
     if (!ok || lapsed) {
@@ -290,7 +359,9 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
                 open.push_back(id);
             }
         }
-        for (const std::string& id : open) close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
+        // The sentence says which: this process's own leases lapsed (the process was frozen: the
+        // database may have ended their session meanwhile, so the check fails too), or the database away.
+        for (const std::string& id : open) close_file(id, std::string(leases_lost_text()), SrvCloseCode::service_restart);
     }
     lease_watch();
 }

@@ -3,7 +3,10 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,7 +15,10 @@
 #include "server_unproven.hpp"
 #include "zelto/net/http_entry.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/collab/identity.hpp"
+#include "zelto/collab_net/hub/address_limits.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
+#include "zelto/collab_net/ip_address.hpp"
 
 namespace zelto::server {
 
@@ -45,6 +51,29 @@ std::shared_ptr<net::HttpPage> srv_http_page(ServerImpl& srv, const net::HttpReq
 }
 
 // The peer's address, or the one its X-Forwarded-For names when the peer is a trusted proxy.
+IdentityHere srv_http_identity_here(const ServerImpl& srv, net::WsSocket& socket,
+                                    const std::optional<boost::asio::ip::tcp::endpoint>& from) {
+    IdentityHere here;
+    // The address the connection came to is one this server is known by, whatever its configuration says.
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    if (::getsockname(socket.native_handle(), reinterpret_cast<sockaddr*>(&local), &size) == 0) {
+        boost::asio::ip::tcp::endpoint at;
+        std::memcpy(at.data(), &local, std::min<std::size_t>(size, at.capacity()));
+        at.resize(std::min<std::size_t>(size, at.capacity()));
+        if (const auto ip = parse_ip_address(at.address().to_string()))
+            here.hosts.push_back(socket_address_text(ip_canonical(*ip), at.port()));
+    }
+    // Behind a trusted proxy the channel is the proxy's: only the host a proof names is checked.
+    const auto& proxies = srv.config.trusted_proxies;
+    const auto seen = from ? parse_ip_address(from->address().to_string()) : std::nullopt;
+    if (seen && std::ranges::find(proxies, ip_canonical(*seen)) != proxies.end()) return here;
+    here.loopback = seen && ip_is_loopback(*seen);
+    const auto value = socket.keying_material(kIdentityChannelLabel, kIdentityChannelSize);
+    here.channel = value ? collab_identity_channel_text(*value) : std::string();
+    return here;
+}
+
 std::string srv_http_client_address(const ServerImpl& srv, const std::optional<boost::asio::ip::tcp::endpoint>& from,
                                     const net::HttpRequest& req) {
     if (!from) return {};
@@ -65,7 +94,7 @@ std::string srv_http_client_address(const ServerImpl& srv, const std::optional<b
 
 // A place for one more connection, counted; false when the server is full (said and counted).
 bool srv_http_admit(ServerImpl& srv) {
-    if (srv.metrics.connections.load() >= kMaxConnections) {
+    if (srv.metrics.connections.load() >= srv.max_connections) {
         srv.metrics.refuse(SrvRefusal::capacity);
         srv.say(std::string(kSrvTooManyConnections));
         return false;
@@ -74,15 +103,43 @@ bool srv_http_admit(ServerImpl& srv) {
     return true;
 }
 
-// The share of a new connection before its hello, or with the budget spent a probe's (`probe`); nothing
-// when both are spent (counted).
-std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
+// The connections one address may hold before its hello: its count, and no more than an eighth of the budget.
+std::uint64_t srv_unproven_per_address(const ServerImpl& srv) {
+    const std::uint64_t eighth = (srv.config.max_unproven_mb << 20) / 8 / (kMaxUpgradeBytes + kMaxHelloBytes);
+    return std::max<std::uint64_t>(1, std::min(srv.config.max_unproven_per_address, eighth));
+}
+
+// The address a peer's limits are counted under, canonical; nothing for a trusted proxy, whose clients are
+// counted by the address it forwards once their request is read.
+std::optional<IpAddress> srv_peer_address(const ServerImpl& srv, const boost::asio::ip::tcp::socket& socket) {
+    boost::system::error_code ec;
+    const auto from = socket.remote_endpoint(ec);
+    if (ec) return std::nullopt;
+    auto at = parse_ip_address(from.address().to_string());
+    if (!at) return std::nullopt;
+    const IpAddress seen = ip_canonical(*at);
+    if (std::ranges::find(srv.config.trusted_proxies, seen) != srv.config.trusted_proxies.end()) return std::nullopt;
+    return seen;
+}
+
+// The share of a new connection before its hello, or with its address's share or the budget spent a
+// probe's (`probe`); nothing when both are spent (counted). Nothing one address holds takes another's.
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, const std::optional<IpAddress>& ip, bool& probe) {
     probe = false;
-    if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes))
-        return share;
+    std::optional<ConnSlot> slot;
+    if (ip) slot = unproven_admit(srv.unproven_addresses, *ip, srv_unproven_per_address(srv));
+    if (slot || !ip)
+        if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes)) {
+            if (slot) share->hold(std::move(*slot));
+            return share;
+        }
     probe = true;
-    auto share = SrvUnproven::take(srv.probe_bytes, kMaxProbes * kMaxProbeBytes, kMaxProbeBytes);
-    if (!share) srv.metrics.refuse(SrvRefusal::capacity);
+    slot.reset();
+    if (ip) slot = unproven_admit(srv.probe_addresses, *ip, kMaxProbesPerAddress);
+    std::optional<SrvUnproven> share;
+    if (slot || !ip) share = SrvUnproven::take(srv.probe_bytes, kMaxProbes * kMaxProbeBytes, kMaxProbeBytes);
+    if (!share) return srv.metrics.refuse(SrvRefusal::capacity), std::nullopt;
+    if (slot) share->hold(std::move(*slot));
     return share;
 }
 
@@ -90,8 +147,8 @@ std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
 // and never upgraded.
 class SrvEntry final : public net::HttpEntry {
 public:
-    SrvEntry(std::shared_ptr<ServerImpl> srv, SrvUnproven unproven, bool probe)
-        : srv_(std::move(srv)), unproven_(std::move(unproven)), probe_(probe) {}
+    SrvEntry(std::shared_ptr<ServerImpl> srv, SrvUnproven unproven, bool probe, bool proxied)
+        : srv_(std::move(srv)), unproven_(std::move(unproven)), probe_(probe), proxied_(proxied) {}
 
     std::shared_ptr<net::HttpPage> page(const net::HttpRequest& req) override { return srv_http_page(*srv_, req); }
 
@@ -99,8 +156,17 @@ public:
                  const net::HttpRequest& req) override {
         if (probe_) return srv_->metrics.refuse(SrvRefusal::capacity);
         std::string ip = srv_http_client_address(*srv_, peer, req);
+        // A proxy's client takes its place among its own address's connections.
+        if (proxied_) {
+            const auto client = parse_ip_address(ip);
+            auto slot = client ? unproven_admit(srv_->unproven_addresses, *client, srv_unproven_per_address(*srv_)) : std::nullopt;
+            if (client && !slot) return srv_->metrics.refuse(SrvRefusal::capacity);
+            if (slot) unproven_.hold(std::move(*slot));
+        }
         if (!srv_http_admit(*srv_)) return;
+        IdentityHere here = srv_http_identity_here(*srv_, *socket, peer);
         auto conn = std::make_shared<SrvConn>(srv_, std::move(socket), std::move(ip), std::move(unproven_));
+        conn->identity_here = std::move(here);
         {
             std::lock_guard lock(srv_->conns_mutex);
             srv_->conns[conn->no()] = conn;
@@ -112,20 +178,22 @@ private:
     std::shared_ptr<ServerImpl> srv_;
     SrvUnproven unproven_;
     bool probe_ = false;
+    bool proxied_ = false;
 };
 
 }  // namespace
 
 void srv_http_start(std::shared_ptr<ServerImpl> srv, boost::asio::ip::tcp::socket socket) {
     bool probe = false;
-    auto share = srv_http_unproven(*srv, probe);
+    const auto ip = srv_peer_address(*srv, socket);
+    auto share = srv_http_unproven(*srv, ip, probe);
     if (!share) return;
     net::HttpEntrySetup setup;
     setup.head_max = probe ? kMaxProbeBytes : kMaxUpgradeBytes;
     setup.timeout = kHelloTimeout;
     setup.pieces = net::WsPieces{kReadPieceBytes, kSmallPieceBytes};
     boost::asio::ssl::context* tls = srv->tls ? &*srv->tls : nullptr;
-    net::http_entry_start(std::make_unique<SrvEntry>(srv, std::move(*share), probe), std::move(socket), tls, setup);
+    net::http_entry_start(std::make_unique<SrvEntry>(srv, std::move(*share), probe, !ip), std::move(socket), tls, setup);
 }
 
 }  // namespace zelto::server

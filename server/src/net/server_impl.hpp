@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <expected>
@@ -18,11 +19,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "published_docs.hpp"
+#include "zelto/collab_net/hub_routines.hpp"
 #include "server_metrics.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_error.hpp"
@@ -45,6 +48,7 @@ struct SrvJoining {
     Access access = Access::edit;
     std::string link;
     std::string ip;
+    IdentityHere here;
 };
 
 // One file while it is open: its session and the connections in it, all touched on its strand.
@@ -109,10 +113,23 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::atomic<std::uint64_t> unproven_bytes{0};
     // Bytes set aside for probes read while that budget is spent.
     std::atomic<std::uint64_t> probe_bytes{0};
+    // Each address's connections among those and among the probes.
+    std::shared_ptr<ConnTable> unproven_addresses = std::make_shared<ConnTable>();
+    std::shared_ptr<ConnTable> probe_addresses = std::make_shared<ConnTable>();
+    // The connections the descriptors allow, at most kMaxConnections (set at listening).
+    std::uint64_t max_connections = kMaxConnections;
+    // What listening made of the descriptor limit, logged when the server runs.
+    std::pair<ServerLogLevel, std::string> descriptors{ServerLogLevel::info, {}};
+    // The accept loop waits on it while the process is out of descriptors or memory.
+    boost::asio::steady_timer accept_timer;
     std::atomic<bool> stopping{false};
     // When the lease connection last answered (steady clock), and whether its last check failed.
     std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};
     std::atomic<bool> leases_broken{false};
+    // Whether they lapsed last (the process was frozen) rather than the database stopped answering.
+    std::atomic<bool> leases_lapsed{false};
+    // What a guest turned away for either is told.
+    std::string_view leases_lost_text() const;
     // A probe of the unreachable store waits on the store's thread.
     std::atomic<bool> probing{false};
     // Threads running the context, and whether the last open file closed since memory was last handed back.
@@ -121,6 +138,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
+    // Under the files' lock: files whose lease a join is claiming (how many joins), and files the idle
+    // sweep is removing; `swept` is told as the sweep is through with each.
+    std::map<std::string, unsigned> opening;
+    std::set<std::string> sweeping;
+    std::condition_variable swept;
 
     std::mutex conns_mutex;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;

@@ -119,7 +119,11 @@ TEST_F(KeysFixture, CloseAsksToSaveAModifiedTabAndClosesASavedOne) {
     add(RectangleKind{}, 0, 0, 10, 10);
     canvas_menu_action(main_window_frame(ui), "file.close");
     ASSERT_NE(ui.engine.active_tab(), nullptr);
-    EXPECT_EQ(status_of(ui), "Unsaved changes: save first (Ctrl+S), or close the tab with Alt-click to discard");
+    // The question Save / Close without saving / Cancel, about this tab.
+    EXPECT_TRUE(ui.main_window.dialogs.unsaved_prompt_open);
+    EXPECT_EQ(ui.main_window.dialogs.unsaved_prompt_tab, tab().id);
+    ui.main_window.dialogs.unsaved_prompt_open = false;
+    ui.main_window.dialogs.unsaved_prompt_tab.reset();
     tab().saved = tab().document;
     tab().unsaved_extra = false;
     canvas_menu_action(main_window_frame(ui), "file.close");

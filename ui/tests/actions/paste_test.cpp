@@ -20,7 +20,7 @@ namespace {
 using test::KeysFixture;
 
 HostClipboardImage image_of(std::uint32_t w, std::uint32_t h, std::size_t bytes) {
-    return {w, h, std::vector<std::uint8_t>(bytes, 200)};
+    return {w, h, std::vector<std::uint8_t>(bytes, 200), {}};
 }
 
 TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
@@ -53,6 +53,10 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
                    {"center", true}}},
              {"a capitalised tag is not SVG", "<SVG/>", std::nullopt, "text.create",
               Json{{"text", "<SVG/>"}, {"x", 0.0}, {"y", 0.0}}},
+             {"a link to a layer selects it", " zelto://node/225\n", std::nullopt, "select.set",
+              Json{{"ids", Json::array({225})}}},
+             {"a layer link with more after the id is text", "zelto://node/225x", std::nullopt, "text.create",
+              Json{{"text", "zelto://node/225x"}, {"x", 0.0}, {"y", 0.0}}},
              {"empty clipboard, empty event", "", "", "edit.paste", Json::object()},
              {"nothing at all", std::nullopt, std::nullopt, "edit.paste", Json::object()},
          }) {
@@ -61,6 +65,19 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
         EXPECT_EQ(got.id, c.want_id) << c.what;
         EXPECT_EQ(got.args, c.want_args) << c.what;
     }
+}
+
+// SVG markup another program offers only as an image (its own type) is imported as SVG text is.
+TEST_F(KeysFixture, SvgOfferedAsAnImageIsImported) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
+    tab().viewport.cx = 0;
+    tab().viewport.cy = 0;
+    host->text = std::nullopt;
+    host->image = HostClipboardImage{0, 0, {}, svg};
+    const PasteCommand got = canvas_paste_command(main_window_frame(ui), std::nullopt);
+    EXPECT_EQ(got.id, "file.import");
+    EXPECT_EQ(got.args.value("name", ""), "Pasted SVG.svg");
+    host->image.reset();
 }
 
 TEST_F(KeysFixture, OwnCopyAndALostMarkerPasteTheEngineLayers) {

@@ -116,6 +116,17 @@ TEST_F(ShellFixture, AHeldToastStaysUntilLetGo) {
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 300.0), 3.0);
 }
 
+// A notice of a page of text is cut to a few lines: it never covers the canvas.
+TEST_F(ShellFixture, AVeryLongToastIsCut) {
+    for (const std::size_t n : {std::size_t{10'000}, std::size_t{70'000}}) {
+        set_status(ui, std::string(n, 'a'));
+        ASSERT_TRUE(ui.status);
+        EXPECT_EQ(ui.status->text, std::string(399, 'a') + "…") << n;
+    }
+    set_status(ui, "short");
+    EXPECT_EQ(ui.status->text, "short");
+}
+
 // A controller that looks after a toast has gone, or after a slow frame, still reads what it said.
 TEST_F(ShellFixture, EveryToastSetIsLoggedAndOutlivesItsShowing) {
     set_status(ui, "first");

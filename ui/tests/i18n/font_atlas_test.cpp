@@ -221,6 +221,28 @@ TEST(FontAtlas, CjkCharactersHaveTheInterfaceFacesEm) {
         }
 }
 
+// Hebrew and Arabic come from script faces with a taller line span than the interface face: sized to
+// its em, an alef and a final nun stand about as tall as a Latin "l", not half of it.
+TEST(FontAtlas, RightToLeftLettersStandAsTallAsLatinOnes) {
+    ZELTO_REQUIRE_INSTALLED(system_fonts_present(), "the Noto and interface fonts are not installed");
+    for (float ppp : {1.0f, 2.0f}) {
+        SCOPED_TRACE(ppp);
+        UiContext ctx;
+        ImFontAtlas atlas;
+        ASSERT_TRUE(ui_fonts_build(ctx, atlas, ui_font_set(ui_interface_faces_system(), true, 0, "en", UiGlyphSet{}), ppp,
+                                   scanned_db()));
+        const ImFontGlyph* latin = glyph(ctx, "proportional", U'l');
+        ASSERT_NE(latin, nullptr);
+        const float tall = latin->Y1 - latin->Y0;
+        for (char32_t ch : {U'\u0627', U'\u05DF'}) {
+            const ImFontGlyph* g = glyph(ctx, "proportional", ch);
+            ASSERT_NE(g, nullptr) << "U+" << std::hex << static_cast<std::uint32_t>(ch);
+            EXPECT_GT(g->Y1 - g->Y0, 0.8f * tall) << "U+" << std::hex << static_cast<std::uint32_t>(ch) << " is "
+                                                  << g->Y1 - g->Y0 << " tall beside " << tall;
+        }
+    }
+}
+
 // Without CJK faces there is no spare region and nothing is queued.
 TEST(FontAtlas, NoSpareRegionWithoutScriptFaces) {
     FontDb db;

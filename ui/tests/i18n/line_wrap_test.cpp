@@ -1,5 +1,5 @@
-// Where wrapped interface text breaks: the toolkit's break, at least one whole character a line, and
-// never a closing mark or small kana at the start of a line.
+// Where wrapped interface text breaks: the toolkit's break, at least one whole character a line, never a
+// closing mark or small kana at the start of a line, and not inside an address that fits a line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +39,9 @@ TEST(LineWrap, BreaksAtSpacesKeepsWholeCharactersAndNeverStartsALineWithAClosing
     const Case cases[] = {
         {"latin at spaces", "Click anywhere to leave one.", 14, {"Click anywhere", "to leave one."}},
         {"fits whole", "Short", 10, {"Short"}},
+        {"an address breaks before it, not at its dots", "kept on publish.zelto.app while", 20,
+         {"kept on", "publish.zelto.app", "while"}},
+        {"a word longer than the line still breaks after its dots", "publish.zelto.app", 10, {"publish.", "zelto.app"}},
         {"a small kana moves down with the character before it", "あいうしょう", 4, {"あいう", "しょう"}},
         {"so does a full stop, and the mark before it", "あいう。。え", 4, {"あい", "う。。え"}},
         {"a line of only closing marks still takes one", "。。。", 1, {"。", "。", "。"}},

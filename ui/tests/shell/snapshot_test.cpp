@@ -231,6 +231,10 @@ TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"],
               (Json{{"deleteAsked", nullptr}, {"draft", {nullptr, 2.5}}, {"draftText", "half"}, {"editing", {4u, 2u}}, {"filter", "unread"},
                     {"mentions", Json::array()}, {"open", 4u}, {"search", "logo"}, {"sort", "page"}}));
+    // The box closed unposted: its text is kept for the next draft, and read as kept.
+    c.new_comment.reset();
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"]["draftText"], "half");
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["comments"]["draft"], nullptr);
 }
 
 TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {

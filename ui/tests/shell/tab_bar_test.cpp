@@ -72,12 +72,14 @@ struct Tabs : test::FrameFixture {
 TEST_F(Tabs, ClosingNamesTheTabByIdAndGuardsUnsavedChanges) {
     by_id(second)->unsaved_extra = true;
     ui.main_window.dialogs.find_replace = std::pair<std::string, std::string>{"a", "b"};
-    // A plain close of an unsaved tab: the toast, the find bar closed, the tab kept.
+    // A plain close of an unsaved tab: the question about that tab, the find bar closed, the tab kept.
     close(second);
     ASSERT_TRUE(by_id(second));
-    ASSERT_TRUE(ui.status);
-    EXPECT_EQ(ui.status->text, "Unsaved changes: save first, or close again with Alt to discard");
+    EXPECT_TRUE(ui.main_window.dialogs.unsaved_prompt_open);
+    EXPECT_EQ(ui.main_window.dialogs.unsaved_prompt_tab, second);
     EXPECT_FALSE(ui.main_window.dialogs.find_replace);
+    ui.main_window.dialogs.unsaved_prompt_open = false;
+    ui.main_window.dialogs.unsaved_prompt_tab.reset();
     // The first tab closes; the request still names the unsaved tab by its id, now at another index.
     close(first);
     ASSERT_FALSE(by_id(first));

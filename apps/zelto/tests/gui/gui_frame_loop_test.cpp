@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/required_install.hpp"
+#include "zelto/testkit/wait_until.hpp"
+#include "zelto/render/image_decode.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -346,14 +349,31 @@ protected:
     }
 };
 
-TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsTheImage) {
+// The clipboard tools serving this screen: their pids.
+std::vector<int> clipboard_servers(const std::string& display) {
+    std::vector<int> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string program;
+        if (!std::getline(comm, program) || program != "xclip") continue;
+        std::ifstream env_file(entry.path() / "environ", std::ios::binary);
+        const std::string env((std::istreambuf_iterator<char>(env_file)), std::istreambuf_iterator<char>());
+        if (env.find("DISPLAY=" + display + std::string(1, '\0')) == std::string::npos) continue;
+        out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsThePng) {
     if (!started()) return;
     ZELTO_REQUIRE_INSTALLED(std::system("command -v xclip >/dev/null 2>&1") == 0, "xclip is not installed");
     ZELTO_STEP(keyboard_to_canvas());
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     settle();
-    // xclip forks a server that keeps the selection and whatever output it was given: the copy does not
-    // wait for it, and the window goes on drawing and answering.
+    // The clipboard tool keeps serving the selection: the copy does not wait for it, and the window goes on
+    // drawing and answering.
     chord({"Control_L", "Shift_L"}, "c");
     const std::uint64_t before = app().frames_drawn();
     input_->move(origin_.first + 40, origin_.second + 200);
@@ -363,19 +383,34 @@ TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsTheImage) 
     EXPECT_TRUE(app().call("app.title").is_string());
     std::optional<std::string> image;
     inspect_until([&](const Json&) {
-        image = clipboard_of("image/x-portable-arbitrarymap");
-        return image && image->starts_with("P7\nWIDTH ");
+        image = clipboard_of("image/png");
+        return image && image->starts_with("\x89PNG\r\n\x1a\n");
     });
-    ASSERT_TRUE(image.has_value()) << "nothing on the clipboard";
+    ASSERT_TRUE(image.has_value()) << "no PNG on the clipboard";
+    ASSERT_TRUE(image->starts_with("\x89PNG\r\n\x1a\n")) << image->substr(0, 16);
+    const auto targets = clipboard_of("TARGETS");
+    ASSERT_TRUE(targets.has_value());
+    EXPECT_NE(targets->find("image/png"), std::string::npos) << *targets;
     // The red 200 × 100 rectangle at 2 pixels a unit, every pixel opaque red.
-    const std::string header = "P7\nWIDTH 400\nHEIGHT 200\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    ASSERT_TRUE(image->starts_with(header)) << image->substr(0, 80);
-    ASSERT_EQ(image->size(), header.size() + 400u * 200u * 4u);
-    for (const std::size_t pixel : {std::size_t{0}, std::size_t{100 * 400 + 200}, std::size_t{400 * 200 - 1}}) {
-        const std::size_t at = header.size() + pixel * 4;
-        EXPECT_EQ(image->substr(at, 4), std::string("\xFF\x00\x00\xFF", 4)) << "pixel " << pixel;
+    const auto decoded = render_decode_image(std::span(reinterpret_cast<const std::uint8_t*>(image->data()), image->size()),
+                                             ColorProfile::srgb);
+    ASSERT_TRUE(decoded.has_value()) << "the PNG does not decode";
+    ASSERT_EQ(decoded->pixmap.width, 400u);
+    ASSERT_EQ(decoded->pixmap.height, 200u);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{200u, 100u}, std::pair{399u, 199u}}) {
+        const std::uint8_t* px = decoded->pixmap.pixel(x, y);
+        EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{0xFF, 0, 0, 0xFF})) << x << "," << y;
     }
     (void)app().screenshot("frame_loop_copied_png");
+    // The tool serving the copy ends with the program.
+    ASSERT_FALSE(clipboard_servers(screen_->display()).empty()) << "no clipboard tool serves the copy";
+    EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(app().wait_exit(std::chrono::seconds(120)), 0) << app().stderr_tail();
+    std::vector<int> left;
+    EXPECT_TRUE(testkit::wait_until([&] {
+        left = clipboard_servers(screen_->display());
+        return left.empty();
+    }, std::chrono::seconds(60))) << "a clipboard tool is left after the program quit: pid " << left.front();
 }
 
 TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFile) {
@@ -664,9 +699,20 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     EXPECT_FALSE(missing.reply().value("ok", true)) << missing.reply().dump();
     settle();
     (void)app().screenshot("frame_loop_channel_read");
-    // The quit after the test writes the copies of unsaved documents within the program's own limit: one
-    // of 240,000 layers outlasts it on a loaded machine, so it goes unsaved.
-    EXPECT_TRUE(app().execute("file.close", Json{{"index", reply["result"]["index"]}, {"force", true}}).is_object());
+    // The quit writes the copies of the unsaved files, this one with its 200,000 layers among them, however
+    // long a loaded machine takes: the program's own limit starts once they are down. (A quit that keeps
+    // the newest edit on a slow disk is the app tests' to show: reading this copy back takes longer than
+    // the rest of the test.)
+    const int pid = app().pid();
+    EXPECT_EQ(app().call("app.quit"), (Json{{"ok", true}}));
+    EXPECT_EQ(app().wait_exit(std::chrono::seconds(240)), 0) << app().stderr_tail();
+    EXPECT_EQ(app().stderr_tail().find("leaving without waiting longer"), std::string::npos) << app().stderr_tail();
+    std::size_t copies = 0;
+    std::error_code ec;
+    for (fs::directory_iterator f(app().dir() / "appdata" / "Zelto" / "Recovery" / std::to_string(pid), ec);
+         !ec && f != fs::directory_iterator(); f.increment(ec))
+        copies += f->path().extension() == ".zelto";
+    EXPECT_EQ(copies, 2u) << "the fixture's file and the opened one";
 }
 
 TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {

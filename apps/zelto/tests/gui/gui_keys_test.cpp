@@ -102,24 +102,35 @@ TEST_F(Keys, CopyThenPasteAddsASecondRectangle) {
     EXPECT_EQ(layer_count(), 2u);
 }
 
+// Other programs put SVG on the clipboard as text, or as an image of its own type (design tools, browsers).
 TEST_F(Keys, SvgFromAnotherProgramIsImported) {
-    const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-                            "<rect width=\"5\" height=\"5\" fill=\"#f00\"/></svg>' | "
-                            "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -i";
-    ZELTO_REQUIRE_INSTALLED(std::system(cmd.c_str()) == 0, "xclip could not set the clipboard");
-    // xclip serves the clipboard from a child it leaves running, which may take the clipboard after the
-    // command has returned: the paste waits until another program reads the picture there.
-    ASSERT_TRUE(testkit::wait_until(
-        [&] {
-            const std::optional<std::string> text = clipboard_text();
-            return text && text->starts_with("<svg");
-        },
-        std::chrono::seconds(30)))
-        << "the clipboard never held the picture";
-    chord("Control_L", "v");
-    inspect_until([&](const Json&) { return layer_count() >= 2; });
-    const Json s = app().call("ui.inspect");
-    EXPECT_FALSE(s["lastError"].is_string()) << s["lastError"];
+    std::size_t layers = layer_count();
+    for (const std::string target : {"UTF8_STRING", "image/svg+xml"}) {
+        const std::string xclip = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -t " + target;
+        const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                                "<rect width=\"5\" height=\"5\" fill=\"#f00\"/></svg>' | " + xclip + " -i";
+        ZELTO_REQUIRE_INSTALLED(std::system(cmd.c_str()) == 0, "xclip could not set the clipboard");
+        // xclip serves the clipboard from a child it leaves running, which may take the clipboard after the
+        // command has returned: the paste waits until another program reads the picture there.
+        ASSERT_TRUE(testkit::wait_until(
+            [&] {
+                std::string text;
+                if (FILE* pipe = ::popen((xclip + " -o").c_str(), "r")) {
+                    char buf[4096];
+                    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+                    if (::pclose(pipe) != 0) return false;
+                }
+                return text.starts_with("<svg");
+            },
+            std::chrono::seconds(30)))
+            << "the clipboard never held the picture as " << target;
+        chord("Control_L", "v");
+        inspect_until([&](const Json&) { return layer_count() > layers; });
+        EXPECT_EQ(layer_count(), layers + 1) << target;
+        const Json s = app().call("ui.inspect");
+        EXPECT_FALSE(s["lastError"].is_string()) << target << ": " << s["lastError"];
+        layers = layer_count();
+    }
 }
 
 TEST_F(Keys, CopyAsSvgPutsWellFormedSvgOnTheClipboard) {

@@ -82,7 +82,9 @@ TEST_F(LanguageAtStart, AJapanesePreferenceShowsItsLabelsOnlyWithTheirGlyphs) {
         screen_->display(), R"({"prefs":{"eula_accepted":true,"language":"ja"}})", [&](const std::filesystem::path& home) {
             const std::filesystem::path own = home / "data" / "fonts";
             std::filesystem::create_directories(own);
-            for (int i = 0; i < 2000; ++i) std::filesystem::create_symlink(*collection, own / ("serif-" + std::to_string(i) + ".ttc"));
+            // Enough copies that the look lasts many frames (one thread reads them all: 2,000 took more than
+            // three minutes on two busy cores against the optimised program).
+            for (int i = 0; i < 400; ++i) std::filesystem::create_symlink(*collection, own / ("serif-" + std::to_string(i) + ".ttc"));
         });
     ASSERT_TRUE(app().ready()) << "the program did not report its control port";
 

@@ -165,14 +165,13 @@ TEST_F(LayersWindow, ALayerDroppedOnANewPageMovesThereWithAToast) {
     app().screenshot("layers_moved_to_page");
 }
 
-TEST_F(LayersWindow, ClosingAnUnsavedTabOnlyWarns) {
+TEST_F(LayersWindow, ClosingAnUnsavedTabAsksFirst) {
     // The document has unsaved changes (the fixture's layers): its close button, at the right end of
-    // its tab and shown while the pointer is over the tab, only warns.
+    // its tab and shown while the pointer is over the tab, asks before anything is lost.
     const Box tab = widget(Role::PageTab, app().call("window.list")[0]["active"].get<std::string>());
     pointer_to(tab.cx(), tab.cy());
-    const std::uint64_t toasts = app().toasts_set();
     click_at(tab.x1 - 16, tab.cy());
-    EXPECT_EQ(app().toast_after(toasts), "Unsaved changes: save first, or close again with Alt to discard");
+    EXPECT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "the close button asked nothing";
     const Json s = app().call("ui.inspect");
     EXPECT_EQ(s["status"]["documents"], 1u);
     app().screenshot("tabs_unsaved");

@@ -103,7 +103,7 @@ TEST_F(LayoutTab, ChildWidthMenuAndARelativeWidth) {
     const Json a = make("rectangle", 0, 0, 50, 40, f), b = make("rectangle", 0, 0, 80, 40, f);
     select(Json::array({a}));
     // The width dropdown of a child of a horizontal layout: Fixed and Fill, then the limit entries.
-    const std::vector<Box> fixed = widgets(Role::ComboBox, "Fixed");
+    const std::vector<Box> fixed = widgets(Role::ComboBox, "Width sizing");
     ASSERT_FALSE(fixed.empty());
     click(*std::ranges::min_element(fixed, {}, &Box::x0));
     EXPECT_FALSE(widgets(Role::MenuItem, "Fixed").empty());

@@ -22,5 +22,7 @@ IpAddress ip_canonical(const IpAddress& ip);
 bool ip_is_loopback(const IpAddress& ip);
 // "10.0.0.2", "::1".
 std::string ip_address_text(const IpAddress& ip);
+// "host:port" as a link writes it: a v6 address in brackets.
+std::string socket_address_text(const IpAddress& ip, std::uint16_t port);
 
 }  // namespace zelto

@@ -21,6 +21,9 @@ struct NetError {
     std::string text;
     std::string reason = {};  // a refusal's reason in the server's own words, for callers that show only it
     std::string details = {};  // the server's own report behind a plain reason, for the log only
+    // A `connection` failure after the server was reached (the connection made, then cut or timed out
+    // before it answered): something answers there.
+    bool reached = false;
     friend bool operator==(const NetError&, const NetError&) = default;
 };
 

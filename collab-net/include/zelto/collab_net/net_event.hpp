@@ -23,6 +23,10 @@ struct Connecting {};
 struct Live {};
 struct Reconnecting {
     std::uint32_t attempt = 0;
+    // Why: the host's own "try again" (its database away for now, say), waited out however long it
+    // lasts, or the loss.
+    std::string reason = {};
+    bool asked = false;  // the host asked to try again
 };
 struct Failed {
     std::string reason;

@@ -145,14 +145,33 @@ using RandomSource = std::function<std::uint64_t()>;
 // `member` proves (with a key) another member's secret is that member's person: the names and comments
 // of one are the other's, and the suffix never tells them apart.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
+// A member gone: its person's given names go with it once none of its tabs is left, unless comments
+// are written under them or under its key (collab_hub_drop_unused_names).
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
+// Drops the given names whose person is present on no tab and wrote no comment message under its key,
+// and under which no message is written without a key: they can pass for nobody, and keeping every
+// name ever given would make each new one's search cost them all.
+void collab_hub_drop_unused_names(HubDoc& hub);
 // A joined member's proof of its key over the nonce of its latest welcome (once; `file` is the file id
 // its hello named). A key another person proved makes the member that person, named again as it asked
 // to be (the "name" signal of a rename); an unknown key becomes its person's. A proof nobody asked
-// for, one already used, or a signature that doesn't hold is refused.
+// for, one already used, one made for another host or connection, or a signature that doesn't hold
+// is refused.
+// The proof must name the hub's place: a host among `here.hosts` and, where `here.channel` is set, that
+// value of the connection it came by (none set: the connection's far end isn't the member's, as behind
+// a proxy the hub trusts, and only the host is checked). A proof made over the very TLS connection it
+// came by (a channel value that isn't empty) needs no name of the host: no relay shares that channel.
+// A proof naming a loopback host (any port) holds on a connection from the loopback address: the member,
+// whatever passed its connection on and the hub are then all on one machine.
+struct IdentityHere {
+    std::vector<std::string> hosts;
+    std::optional<std::string> channel;
+    bool loopback = false;
+};
 [[nodiscard]] std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
                                                                                       const Identify& proof,
-                                                                                      std::string_view file);
+                                                                                      std::string_view file,
+                                                                                      const IdentityHere& here);
 // The key `fingerprint` is `client`'s, proved or (the host's own, which the hub holds in its process)
 // known without a proof: as after a proof that holds.
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_take_key(HubDoc& hub, std::uint32_t client,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,20 +20,42 @@ inline constexpr std::size_t kIdentitySignatureSize = 64;
 inline constexpr std::size_t kIdentitySeedSize = 32;
 inline constexpr std::size_t kIdentityNonceSize = 16;
 
-// What a member signs: a fixed label, then the nonce, session, client id and file, each length-prefixed
-// so that no two different tuples give the same bytes.
+// Where a proof was made for: the host as the member dialled it (the address or server name of its
+// link, "host:port" as written), and the connection's TLS exporter value (kIdentityChannelLabel, as
+// hex; empty over a plain connection). A proof relayed by another host names that host, and one made
+// over another connection carries that connection's value.
+struct IdentityPlace {
+    std::string host;
+    std::string channel;
+    friend bool operator==(const IdentityPlace&, const IdentityPlace&) = default;
+};
+inline constexpr std::string_view kIdentityChannelLabel = "EXPORTER-zelto-live-identity";
+inline constexpr std::size_t kIdentityChannelSize = 32;
+// The hello word of a client whose proofs name their place; only such a client is asked for one.
+inline constexpr std::string_view kIdentityFeature = "identity-place";
+
+// What a member signs: a fixed label, then the nonce, session, client id, file, host and channel, each
+// length-prefixed so that no two different tuples give the same bytes.
 [[nodiscard]] std::string collab_identity_payload(std::string_view nonce, std::uint64_t session, std::uint32_t client,
-                                                  std::string_view file);
+                                                  std::string_view file, const IdentityPlace& place);
+// Whether `host` (as a proof names it) is one of `own`, the names a hub is known by: letters compared
+// without case; a name of `own` without a port stands for every port.
+[[nodiscard]] bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host);
+// Whether `host` names the loopback address: "localhost", 127.x.x.x or [::1], with any port.
+[[nodiscard]] bool collab_identity_host_loopback(std::string_view host);
 // Whether `signature` is the key's over `payload`; false for a key or signature of the wrong size.
 [[nodiscard]] bool collab_identity_verify(std::string_view public_key, std::string_view signature,
                                           std::string_view payload);
 // The stored and logged form of a public key: "ed25519:" and the SHA-256 hex of its 32 bytes.
 [[nodiscard]] std::string collab_identity_fingerprint(std::string_view public_key);
+// A connection's channel value as a place carries it: hex.
+[[nodiscard]] std::string collab_identity_channel_text(std::span<const std::uint8_t> value);
 // A fresh nonce from the operating system's random source, as hex.
 [[nodiscard]] std::string collab_identity_new_nonce();
 
 // The proof as the wire carries it (bytes), from the key and signature, and a byte list seen as text.
-[[nodiscard]] Identify collab_identify(std::string_view public_key, std::string_view signature);
+[[nodiscard]] Identify collab_identify(std::string_view public_key, std::string_view signature,
+                                       const IdentityPlace& place);
 [[nodiscard]] std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes);
 
 // The signing step an install hands its network side: the public key, and a signature of any payload.

@@ -123,6 +123,9 @@ struct Resolve {
 struct Identify {
     std::vector<std::uint8_t> public_key;
     std::vector<std::uint8_t> signature;
+    // The place it was signed for (IdentityPlace): the host as dialled and the connection's channel value.
+    std::optional<std::string> host{};
+    std::optional<std::string> channel{};
     friend bool operator==(const Identify&, const Identify&) = default;
 };
 using ClientMessage = std::variant<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall,
@@ -171,7 +174,7 @@ struct Welcome {
     // What a rejoin of this member must show; only to a client whose hello speaks "secrets".
     std::optional<std::string> secret{};
     // What this connection's Identify must sign; only beside a secret, to a client whose hello speaks
-    // "identity", from a hub that checks who its members are.
+    // "identity-place", from a hub that checks who its members are.
     std::optional<std::string> identity_nonce{};
 };
 struct ServerChanges {

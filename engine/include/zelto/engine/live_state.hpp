@@ -44,6 +44,7 @@ struct Connecting {};
 struct Live {};
 struct Reconnecting {
     std::uint32_t attempt = 0;
+    std::string reason = {};  // the loss, or the host's own "try again" (waited out however long)
 };
 struct Failed {
     std::string reason;

@@ -67,6 +67,7 @@ struct GivenName : test::LiveFixture {
             config.identity = std::make_shared<const IdentitySigner>(
                 *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 2)));
         ctx.file = config.file;
+        ctx.server = ServerAddress{"127.0.0.1:9", "/", false};
         ctx.name = config.name;
         ctx.identity = config.identity;
         ctx.commands = std::make_shared<GuestChannel>();
@@ -104,7 +105,7 @@ struct GivenName : test::LiveFixture {
             out.clear();
             while (auto command = ctx.commands->try_receive())
                 if (const auto* w = std::get_if<guest_command::Welcomed>(&*command); w && w->identify) {
-                    auto told = collab_hub_identify(hub, client, *w->identify, kFile);
+                    auto told = collab_hub_identify(hub, client, *w->identify, kFile, IdentityHere{{"127.0.0.1:9"}, ""});
                     ASSERT_TRUE(told) << told.error().reason;
                     out.insert(out.end(), told->begin(), told->end());
                 }

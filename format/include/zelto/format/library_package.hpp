@@ -43,6 +43,9 @@ using LibraryPackageResult = std::expected<std::optional<LibraryPackage>, Format
 // The first member of a package (a saved file) that no saved file has, for a reader that keeps the
 // package as it came; nothing when every member is one the native file writes.
 std::optional<std::string> library_package_unknown_member(const ZipArchive& archive);
+// A member's path with ".", empty parts and ".." taken out; nothing when it starts at the root, holds a
+// backslash or climbs out of the archive.
+std::optional<std::string> package_member_path_normal(std::string_view name);
 [[nodiscard]] LibraryPackageResult read_library_package_file(const std::string& path);
 
 // The library document: the document reader's document and problems, its image index dropped.

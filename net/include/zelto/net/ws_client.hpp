@@ -9,8 +9,10 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/net/net_limits.hpp"
@@ -80,6 +82,8 @@ public:
     // then the socket is dropped. Once per connection.
     void close(std::chrono::milliseconds linger, std::uint16_t code = 0);
     int native_handle() const;
+    // As WsSocket::keying_material.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> keying_material(std::string_view label, std::size_t size);
 
 private:
     friend class WsLink;

@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +146,9 @@ public:
     virtual std::chrono::steady_clock::time_point last_sent() = 0;
     // The socket shut at once, without a close frame.
     virtual void cut() = 0;
+    // `size` bytes of the TLS session's exporter under `label` (no context), the same on both ends of
+    // one connection and on no other; none over plain TCP or before the handshake.
+    virtual std::optional<std::vector<std::uint8_t>> keying_material(std::string_view label, std::size_t size) = 0;
 };
 
 std::unique_ptr<WsSocket> ws_socket_plain(TcpStream stream, WsPieces pieces = {});

@@ -4,7 +4,10 @@
 // Open choices, fixed here:
 // - The default font size is 16 px, as in the SVG format's initial value of `font-size` (medium).
 // - A reference to an element that does not exist (`use`, paint servers, clip paths, masks, filters) acts
-//   as if the attribute were absent; a paint falls back to its given fallback colour, else to none.
+//   as if the attribute were absent; a paint falls back to its given fallback colour, else to none. Inside
+//   a clip path, a child whose own clip path names nothing is left out.
+// - Style sheets linked by `<?xml-stylesheet?>` or `@import` load as linked images do (from the SVG's folder
+//   and below); an imported sheet's own imports are not followed.
 // - A gradient with one stop paints that stop's colour.
 // - Markers are drawn as paths (each marker instance a group of its content, clipped to its viewport).
 // - Text outlines (for what the text model can't hold) are laid out in one face, the default face, with

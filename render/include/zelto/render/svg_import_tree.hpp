@@ -239,6 +239,9 @@ std::string svg_memory_message(std::size_t limit);
 struct SvgParseOptions {
     std::shared_ptr<const FontFace> face;
     std::function<std::shared_ptr<const FontFace>(const SvgTextSpan&)> span_face;
+    // What the text engine's shaping (kerning) adds to each character's own advance in a run of the span's
+    // characters, in px; empty where its glyphs don't pair one to one with the characters in that face.
+    std::function<std::vector<double>(const SvgTextSpan&, std::u32string_view)> span_kerning;
     // Bytes the parse may take in all (the text, the tree, and what its paths become as layers).
     std::size_t memory_limit = kSvgImportMemory;
     // The folder linked files load from, with its subfolders; empty: none load (pasted text).

@@ -35,6 +35,8 @@ struct SessionOutput {
     std::vector<std::pair<std::uint64_t, std::string>> close;
     // Connections to close as lost (1012, no refusal): their guest tries again.
     std::vector<std::pair<std::uint64_t, std::string>> again;
+    // Of `close`, the guests refused at joining and why: the server counts and logs each.
+    std::vector<std::pair<std::uint64_t, RefusalKind>> refused;
     // The store failed: every connection is closed (code 1011) and the state must be dropped, so
     // that nothing held in memory outlives what was stored.
     std::optional<std::string> broken;
@@ -79,27 +81,38 @@ struct StoredSession {
     std::vector<StoredBatch> log;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> clients;
     std::vector<std::pair<std::string, std::uint32_t>> names;
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
 };
 // The reads alone, and the file marked opened at `now`: the server runs them off its network threads.
 // `have_published`: the session was offered its publish's document (FileSession::offered_published).
 [[nodiscard]] std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
                                                                             bool have_published, std::uint64_t now);
 
-// How many batches past `every` a file's first fold after opening waits: files published or opened
+// How many log bytes past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
 std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every);
 
 class FileSession {
 public:
-    // The log is folded into a new snapshot every `compact_every` batches (the first a file's own share
-    // of half of that later, session_fold_offset); a batch that would take the
-    // file past `max_bytes` (its snapshot and log, as stored) is refused.
-    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500,
+    // The log is folded into a new snapshot once its bytes (each batch kFoldBatchWeight more) reach
+    // 1/kFoldLogShare of the snapshot's, or
+    // `fold_floor` for a small file (the first fold after opening a file's own share of half of that
+    // later, session_fold_offset): a fold encodes the whole document, so it comes as often per byte
+    // edited in a large file as in a small one. A batch that would take the file past `max_bytes` (its
+    // snapshot and log, as stored) is refused.
+    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t fold_floor = kFoldLogFloorBytes,
                 std::uint64_t max_bytes = kDefaultMaxFileMb << 20);
 
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
     // a place only with its secret. Without a key a rejoin takes only a departed member's place.
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
+    // Before `load`: members are asked to prove their install's key (see collab_hub_identify), a proof
+    // naming one of `hosts` or the address its connection came to, or made over that connection's own
+    // TLS when `secure`. Neither given: none is asked, as a server that can't tell a relayed proof.
+    void check_identity(std::vector<std::string> hosts, bool secure) {
+        identity_hosts_ = std::move(hosts);
+        identity_ = secure || !identity_hosts_.empty();
+    }
     // Before `load`: the people the session takes at most (kMaxGuestsPerFile unless set).
     void limit_guests(std::uint64_t n) { max_guests_ = n; }
     // The reports it keeps, of this file and in all.
@@ -115,13 +128,15 @@ public:
     [[nodiscard]] std::expected<void, std::string> load_from(StoredSession stored);
     bool loaded() const { return hub_.has_value(); }
 
-    // `ip`: the address the connection came from, kept with the reports it sends.
+    // `ip`: the address the connection came from, kept with the reports it sends. `here`: the address it
+    // came to and its channel value, which its identity proof must name (with those of check_identity).
     SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                       const std::string& ip = {});
+                       const std::string& ip = {}, IdentityHere here = {{}, std::string()});
     // The same without storing: the member's number and name go in `commit`, the welcome in `out` after it,
     // so that joins share the group commit as batches do.
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                      const std::string& ip = {}, NetInstant now = NetClock::now());
+                      const std::string& ip = {}, NetInstant now = NetClock::now(),
+                      IdentityHere here = {{}, std::string()});
     // No join waits for its commit any more: the snapshot their welcomes shared is let go, so an open
     // file holds no second copy of its document between bursts of joins.
     void joins_settled();
@@ -167,6 +182,10 @@ private:
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     void fold_into(StoreAppend& part, StoreBytes snapshot);
+    // A member's proof of its key: refused, its connection is closed; taken, its key's person and the
+    // names that are now that person's are kept with the file.
+    void identify(std::uint64_t conn, std::uint32_t client, const Identify& proof, StoreAppend& part, SessionOutput& to);
+    std::uint64_t fold_threshold() const;
     // The change is refused when it would take the file past its comments' bound.
     std::optional<OutgoingMessage> refuse_comments(std::uint32_t client, const ClientChanges& changes);
     // The change is refused when it would take the file past its limit.
@@ -177,13 +196,17 @@ private:
     std::optional<CollabDoc> published_;
     std::string file_;
     std::string rejoin_key_;
+    std::vector<std::string> identity_hosts_;
+    bool identity_ = false;
     SessionClock clock_;
     std::optional<HubDoc> hub_;
     // The shared snapshot's written form, while joins of its version come.
     std::optional<WireSnapshotForm> welcome_form_;
-    std::uint64_t compact_every_;
+    std::uint64_t fold_floor_;
     std::uint64_t snapshot_seq_ = 0;
-    std::uint64_t fold_at_ = 0;  // the seq that folds the log
+    std::uint64_t snapshot_bytes_ = 0;  // the stored snapshot's size
+    std::uint64_t log_bytes_ = 0;       // the log's since it, each batch weighed kFoldBatchWeight more
+    std::uint64_t fold_after_ = 0;      // the log's size that folds it
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
     std::uint64_t max_guests_ = kMaxGuestsPerFile;
@@ -197,6 +220,7 @@ private:
     struct Via {
         std::string link;
         std::string ip;
+        IdentityHere here;
     };
     std::map<std::uint64_t, Via> links_;  // connection, the link and address it came by
 };

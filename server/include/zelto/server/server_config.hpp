@@ -42,10 +42,16 @@ struct ServerConfig {
     ServerLogLevel log_level = ServerLogLevel::info;
     // What connections that haven't said their hello may hold together, in megabytes.
     std::uint64_t max_unproven_mb = kDefaultUnprovenMb;
+    // What one address (an IPv4 address, an IPv6 /48) may hold of it: connections, and at most an eighth of its bytes.
+    std::uint64_t max_unproven_per_address = kDefaultUnprovenPerAddress;
     unsigned threads = 0;  // 0: one per core
     // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
     // from any other peer the header is ignored. None by default.
     std::vector<IpAddress> trusted_proxies;
+    // The names clients dial the server by ("host" for any port, or "host:port"): a member's identity
+    // proof names one of them, or the address the connection came to, or is made over that very TLS
+    // connection. Without names or TLS, members aren't asked to prove a key and are known by name.
+    std::vector<std::string> names;
 };
 
 struct ServerCommand {

@@ -27,6 +27,11 @@ inline constexpr std::uint64_t kMaxMessageBytes = kServerNet.max_message_bytes;
 inline constexpr std::uint64_t kMaxUpgradeBytes = kServerNet.max_request_head_bytes;
 inline constexpr std::uint64_t kMaxHelloBytes = kServerNet.max_hello_bytes;
 inline constexpr std::uint64_t kDefaultUnprovenMb = kServerNet.read_budget_total >> 20;
+// One address holds at most this many of them, and at most an eighth of the budget's bytes, so no address
+// fills it for everyone else; more than the hub's few, as many people may come from behind one address.
+inline constexpr std::uint64_t kDefaultUnprovenPerAddress = 16;
+// Past its share an address may still send this many probes at once, beside everyone else's.
+inline constexpr std::uint64_t kMaxProbesPerAddress = 4;
 // With that budget spent, a few requests of a probe's size are still read, so an operator's probe of
 // /healthz or /metrics is answered.
 inline constexpr std::uint64_t kMaxProbeBytes = kServerNet.max_probe_bytes;
@@ -40,6 +45,8 @@ inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
 inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
 // The database can't be reached for now: the guest is closed to come back (1012), never refused.
 inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
+// This process's leases lapsed while the database answered (the process was frozen, say).
+inline constexpr std::string_view kLeasesLapsed = "this server process lost its hold on the file for a moment: retrying";
 // A request the store failed under, told to its sender (the database's own words go to the log): the
 // database out of reach, or failing while reachable.
 inline constexpr std::string_view kDatabaseUnreachable = "the server's database is not reachable: try again in a moment";
@@ -103,8 +110,12 @@ inline constexpr std::string_view kTooManyResolves = "too many join codes tried 
 inline constexpr std::uint64_t kMaxQueuedBytes = kServerNet.queued_budget_per_connection;
 // The first message must come within this after the handshake.
 inline constexpr auto kHelloTimeout = kServerNet.unproven_timeout;
-// The log is folded into the snapshot after this many batches.
-inline constexpr std::uint64_t kCompactEveryBatches = 500;
+// The log is folded into the snapshot once its bytes reach the snapshot's over this share, or the
+// floor in a small file; each batch weighs this much beside its bytes, as each is a row read and
+// applied when the file is opened.
+inline constexpr std::uint64_t kFoldLogShare = 1;
+inline constexpr std::uint64_t kFoldLogFloorBytes = 64 << 10;
+inline constexpr std::uint64_t kFoldBatchWeight = 64;
 inline constexpr std::chrono::seconds kSweepEvery{60};
 // Files just published kept in memory as their publish checked them, for the session their publisher
 // opens right after (the newest this many, each until the sweep after this long).

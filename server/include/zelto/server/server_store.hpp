@@ -64,11 +64,13 @@ struct StoreAppend {
     // first holder's), and the file's next client id when it grew.
     std::vector<std::pair<std::string, std::uint32_t>> names;
     std::optional<std::uint32_t> next_client;
+    // Keys members proved (their fingerprints), each with its person's client: the latest proof counts.
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
 };
 
 // Whether the part has anything for the store to write.
 inline bool store_part_writes(const StoreAppend& p) {
-    return !p.batches.empty() || p.fold || !p.names.empty() || p.next_client;
+    return !p.batches.empty() || p.fold || !p.names.empty() || p.next_client || !p.keys.empty();
 }
 
 struct StoredLink {
@@ -142,7 +144,7 @@ public:
     // kept. A failed commit fails them all. One result per part, in order.
     virtual std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) = 0;
     StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) {
-        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}, {}, {}}}).front());
+        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}, {}, {}, {}}}).front());
     }
     StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
         return append_batches(id, std::vector<StoredBatch>{b}, now);
@@ -155,6 +157,8 @@ public:
     // The names the file's sessions gave, each with its member's client id.
     virtual StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) = 0;
     virtual StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) = 0;
+    // The key fingerprints its members proved, each with its person's client id.
+    virtual StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> member_keys(std::string_view file) = 0;
     virtual StoreResult<void> add_link(const StoredLink& l) = 0;
     virtual StoreResult<std::vector<StoredLink>> links(std::string_view file) = 0;
     // Its join codes go with it; false when the file has no such link.
@@ -181,6 +185,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 7;
+inline constexpr std::size_t kStoreSchemaVersion = 8;
 
 }  // namespace zelto::server

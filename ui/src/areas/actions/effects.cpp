@@ -297,6 +297,8 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
         w.layers->tab = LeftTab::Assets;
         w.layers->collapsed = false;
         w.panels.libraries_open = true;
+        // The version history covers the left panel: open beneath it, the libraries would show nothing.
+        w.versions->version_history_open = false;
     } else if (name == "panel.versionHistory") {
         w.versions->version_history_open = true;
         w.layers->collapsed = false;

@@ -15,6 +15,8 @@
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "actions/export.hpp"
+#include "actions/node_link.hpp"
+#include "actions/refusal_text.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -101,45 +103,6 @@ void copy_as_css(WindowFrame wf) {
 bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document != tab.saved; }
 
 
-// A command chosen from a menu or the palette gets no arguments: when it needed some, the line says
-// so in words and by the command's label; the log keeps the engine's own text with the id.
-// The engine's reason without what speaks to a script ("nothing is selected (pass `ids`)" loses its
-// bracket); none when code words remain.
-std::optional<std::string> plain_reason(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t open = text.find(" (", i);
-        const std::size_t close = open == std::string_view::npos ? open : text.find(')', open);
-        if (close == std::string_view::npos) {
-            out += text.substr(i);
-            break;
-        }
-        const std::string_view inside = text.substr(open, close + 1 - open);
-        out += text.substr(i, open - i);
-        if (inside.find('`') == std::string_view::npos) out += inside;
-        i = close + 1;
-    }
-    if (out.empty() || out.find('`') != std::string::npos) return std::nullopt;
-    return out;
-}
-
-std::string menu_refusal_text(std::string_view id, const CmdError& error) {
-    const CommandSpec* row = engine_command_lookup(id);
-    const std::string label(ui_tr_cmd_label(false, id, row ? std::string_view(row->title) : id).view());
-    const std::optional<std::string> reason = plain_reason(error.text);
-    switch (error.kind) {
-        case CmdError::Kind::InvalidParams:
-            if (reason) return ui_tr_fmt("\"{label}\": {reason}", {{"label", label}, {"reason", *reason}});
-            return ui_tr_fmt("\"{label}\" needs details a menu can't give: run it from a script or a plugin",
-                             {{"label", label}});
-        case CmdError::Kind::Unavailable:
-            if (reason)
-                return ui_tr_fmt("\"{label}\" is not available right now: {reason}", {{"label", label}, {"reason", *reason}});
-            return ui_tr_fmt("\"{label}\" is not available right now", {{"label", label}});
-        default: return cmd_error_fmt(error);
-    }
-}
-
 void run_from_menu(WindowFrame wf, std::string_view id, const Json& args = Json::object()) {
     UiState& ui = wf.app;
     CmdResult result = shell_execute_parking(ui, wf.window, id, args);
@@ -163,7 +126,6 @@ std::optional<std::string> layers_svg_text(const Document& doc, const std::vecto
 
 void canvas_menu_action(WindowFrame wf, std::string_view id) {
     UiState& ui = wf.app;
-    const bool words = ui_shortcut_style() == ShortcutStyle::word;
     if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(wf, id);
     if (id == "edit.paste") return canvas_paste(wf, std::nullopt);
     if (id == "file.open") return shell_open_dialog(wf);
@@ -174,10 +136,9 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "file.close") {
         const DocTab* tab = wf.tab();
         if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
-            const std::string save = format_shortcut(engine_action_shortcut("file.save", words), words);
-            const std::string alt = format_shortcut(std::string_view("Alt"), words);
-            set_status(ui, ui_tr_fmt("Unsaved changes: save first ({save}), or close the tab with {alt}-click to discard",
-                                     {{"save", save}, {"alt", alt}}));
+            // Asked as closing the window asks: Save, Close without saving, or Cancel.
+            wf.win.dialogs.unsaved_prompt_open = true;
+            wf.win.dialogs.unsaved_prompt_tab = tab->id;
             return;
         }
         shell_run_command(wf, "file.close", Json::object());
@@ -229,7 +190,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
             set_status(ui, std::string(ui_tr_text("Select a layer to copy a link to it")));
             return;
         }
-        to_clipboard(ui, fmt::format("zelto://node/{}", ids.front()));
+        to_clipboard(ui, node_link(ids.front()));
         set_status(ui, std::string(ui_tr_text("Link copied")));
         return;
     }

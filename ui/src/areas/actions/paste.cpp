@@ -2,6 +2,8 @@
 // size claims, and SVG and text reach the importers, which check them.
 #include "actions/paste.hpp"
 
+#include "actions/node_link.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -70,12 +72,16 @@ bool paste_is_own(const UiState& ui, const std::optional<std::string>& text) {
 PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, const std::optional<HostClipboardImage>& image) {
     const UiState& ui = wf.app;
     if (auto pasted = paste_image(wf, image)) return std::move(*pasted);
+    // SVG markup offered only as an image goes the way SVG text does.
+    if ((!text || trim(*text).empty()) && image && !image->svg.empty()) text = image->svg;
     // No text, or layers copied in a run whose marker was lost.
     if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return kEnginePaste;
     // A comment link, SVG markup or plain text.
     const std::string_view trimmed = trim(*text);
     if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
         return {"comment.open", Json{{"link", std::string(trimmed)}}};
+    // A link to a layer selects it and brings it into view.
+    if (const auto node = node_link_parse(trimmed)) return {"select.set", Json{{"ids", Json::array({*node})}}};
     const auto [cx, cy] = view_middle(wf);
     Json args = Json::object();
     args["x"] = finite_or_null(cx);

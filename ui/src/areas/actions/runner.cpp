@@ -1,11 +1,14 @@
 #include "zelto/ui/actions/runner.hpp"
 
+#include "actions/refusal_text.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -16,7 +19,13 @@ namespace zelto::shell {
 
 void set_status(UiState& ui, std::string text) { set_status_line(ui, StatusLine{std::move(text), std::nullopt}); }
 
+// A notice longer than this is cut: a few lines at most, never a page over the canvas (or more text
+// than the toolkit draws in one piece).
+constexpr std::size_t kToastChars = 400;
+
 void set_status_line(UiState& ui, StatusLine line) {
+    if (utf8_valid(line.text) && utf8_count(line.text) > kToastChars) line.text = utf8_prefix(line.text, kToastChars - 1) + "…";
+    else if (!utf8_valid(line.text) && line.text.size() > kToastChars) line.text.resize(kToastChars);
     ToastLog& log = ui.toasts;
     ++log.count;
     if (log.recent.size() == ToastLog::kKept) log.recent.erase(log.recent.begin());
@@ -150,7 +159,8 @@ void shell_cancel_pending(UiState& ui, std::string_view id) {
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error) {
     std::string text = cmd_error_fmt(error);
     ui.host->log_warning("zelto_ui", fmt::format("{}: {}", id, text));
-    set_status(ui, text);
+    // A person reads "\"Paste\" is not available right now: the clipboard is empty", not the command's id.
+    set_status(ui, error.kind == CmdError::Kind::Unavailable ? menu_refusal_text(id, error) : text);
     ui.last_error = std::move(text);
 }
 

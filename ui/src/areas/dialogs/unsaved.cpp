@@ -16,6 +16,7 @@
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -74,13 +75,29 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
     if (!win.dialogs.unsaved_prompt_open) return;
     const std::uint64_t w = wf.window;
     const bool quitting = win.dialogs.unsaved_prompt_quits;
+    // Closing one tab asks about that tab alone; a tab gone meanwhile leaves nothing to ask.
+    const std::optional<std::uint64_t> one_tab = quitting ? std::nullopt : win.dialogs.unsaved_prompt_tab;
+    const DocTab* asked_tab = nullptr;
+    if (one_tab)
+        for (const DocTab& t : ui.engine.tabs())
+            if (t.id == *one_tab) asked_tab = &t;
     const std::optional<std::uint64_t> scope = quitting ? std::nullopt : std::optional(w);
-    const std::vector<std::string> names = unsaved_prompt_names(ui, scope);
-    const std::vector<HostedAtClose> hosted = window_hosted_sessions(ui, scope);
+    const bool tab_unsaved = asked_tab && !asked_tab->branch && shell_tab_unsaved(ui, *asked_tab);
+    const std::vector<std::string> names =
+        one_tab ? (tab_unsaved ? std::vector<std::string>{engine_tab_name(*asked_tab)} : std::vector<std::string>{})
+                : unsaved_prompt_names(ui, scope);
+    const std::vector<HostedAtClose> hosted = one_tab ? std::vector<HostedAtClose>{} : window_hosted_sessions(ui, scope);
     const auto close_now = [&] {
         win.dialogs.unsaved_prompt_open = false;
         win.dialogs.unsaved_prompt_quits = false;
         win.dialogs.unsaved_close_after_save = false;
+        win.dialogs.unsaved_prompt_tab.reset();
+        if (one_tab) {
+            const auto& tabs = ui.engine.tabs();
+            for (std::size_t i = 0; i < tabs.size(); ++i)
+                if (tabs[i].id == *one_tab) (void)shell_run_command(wf, "file.close", Json{{"index", i}, {"force", true}});
+            return;
+        }
         if (quitting) {
             shell_queue_quit(ui);
             return;
@@ -91,9 +108,11 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
     // Saved or closed meanwhile: the question is moot and the window stays, unless its Save did it
     // through a file dialog, when the close goes on.
     if (names.empty() && hosted.empty()) {
-        if (win.dialogs.unsaved_close_after_save) return close_now();
+        // A tab with nothing left to lose (saved meanwhile, or a joined file whose work is the host's) closes as asked.
+        if (win.dialogs.unsaved_close_after_save || (asked_tab && !asked_tab->branch)) return close_now();
         win.dialogs.unsaved_prompt_open = false;
         win.dialogs.unsaved_prompt_quits = false;
+        win.dialogs.unsaved_prompt_tab.reset();
         return;
     }
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -112,8 +131,9 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
         [&] {
             if (!names.empty()) {
                 const std::string question =
-                    quitting ? ui_tr_fmt("Unsaved changes in {names}. Quit and lose them?", {{"names", joined}})
-                             : ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}});
+                    quitting  ? ui_tr_fmt("Unsaved changes in {names}. Quit and lose them?", {{"names", joined}})
+                    : one_tab ? ui_tr_fmt("Unsaved changes in {names}. Close the tab and lose them?", {{"names", joined}})
+                              : ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}});
                 const UiResult shown = ui_wrapped_label(question, tokens.text)(ctx);
                 // A reader hears the question and what it would lose, not only the buttons.
                 ui_a11y_node(ctx, ui_id("unsaved_question"), shown.rect, A11yRole::Label, question);
@@ -141,12 +161,20 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
     if (save) {
         // Each unsaved document in turn, through the usual save (a document without a file asks where).
         std::vector<std::uint64_t> ids;
-        for (const DocTab& t : ui.engine.tabs())
-            if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
+        if (one_tab) ids.push_back(*one_tab);
+        else
+            for (const DocTab& t : ui.engine.tabs())
+                if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
         for (const std::uint64_t id : ids) shell_save_tab(wf, id);
         // Everything saved: the close goes on; a save given up keeps the question open. A save that asks
         // where keeps it open until its dialog answers.
-        discard = window_unsaved_names(ui, scope).empty();
+        const auto saved = [&] {
+            if (!one_tab) return window_unsaved_names(ui, scope).empty();
+            for (const DocTab& t : ui.engine.tabs())
+                if (t.id == *one_tab) return !shell_tab_unsaved(ui, t);
+            return true;
+        };
+        discard = saved();
         if (!discard && shell_file_choice_open(ui)) win.dialogs.unsaved_close_after_save = true;
     }
     if (discard) return close_now();
@@ -154,6 +182,7 @@ void shell_unsaved_prompt(WindowFrame wf, UiContext& ctx) {
     if (!win.dialogs.unsaved_prompt_open) {
         win.dialogs.unsaved_prompt_quits = false;
         win.dialogs.unsaved_close_after_save = false;
+        win.dialogs.unsaved_prompt_tab.reset();
     }
 }
 

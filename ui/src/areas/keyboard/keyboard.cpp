@@ -19,6 +19,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
@@ -194,6 +195,22 @@ void popup_keys_pass(WindowFrame wf, UiContext& ctx) {
             return;
 }
 
+// A chord pressed while the main menu is open closes the menu and runs its action, as the menu's row
+// would: Ctrl+, opens the preferences from an open menu too.
+void main_menu_chord_pass(WindowFrame wf, UiContext& ctx) {
+    if (!wf.win.menus.main_menu_open) return;
+    const std::vector<UiEvent> events = ctx.current().events;
+    for (const UiEvent& e : events) {
+        if (e.kind != UiEventKind::key || !is_press(e) || e.repeat || !(command_held(e.mods) || e.mods.ctrl)) continue;
+        const AppAction* a =
+            engine_action_for_key(ui_shortcut_style() == ShortcutStyle::word, false, e.key, key_chord_mods(e));
+        if (!a) continue;
+        wf.win.menus.main_menu_open = false;
+        canvas_menu_action(wf, a->id);
+        return;
+    }
+}
+
 }  // namespace
 
 PressedMods key_chord_mods(const UiEvent& e) {
@@ -247,8 +264,10 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
     // close it.
     if (wf.win.menus.palette_query) return;
     if (dialog_keys_held(ctx)) return;
+    ui_popup_forget_unshown(ctx);
     if (popup_holds_keys(wf, ctx)) {
         popup_keys_pass(wf, ctx);
+        main_menu_chord_pass(wf, ctx);
         return;
     }
     const UiId focused = ui_focused_widget(ctx);

@@ -9,6 +9,7 @@
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "a11y/role.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
@@ -141,6 +142,20 @@ void show_palette(WindowFrame wf, UiContext& ctx) {
     palette_highlight_set(ctx, highlight);
     std::optional<std::string> chosen;
     if (enter && highlight < shown) chosen = std::string(rows[highlight].action);
+    // A query that finds nothing says so, in place of a list with no rows (an empty child takes all the room).
+    if (shown == 0) {
+        if (!query->empty()) {
+            const std::string_view none = ui_tr_text("No matching actions");
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            ImGui::Dummy(ImVec2(500, 30));
+            ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 12, ImVec2(at.x + 10, at.y + 9),
+                                                ui_color_to_toolkit(tokens.text_secondary), none.data(),
+                                                none.data() + none.size());
+            ui_a11y_node(ctx, ui_id("palette_none"), UiRect{at.x, at.y, at.x + 500, at.y + 30}, A11yRole::Status, none);
+        }
+        ImGui::End();
+        return;
+    }
     ImGui::BeginChild("palette_results", ImVec2(500, std::min(360.0f, 30.0f * static_cast<float>(shown))));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i < shown; ++i) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/app_actions.hpp"
@@ -93,7 +95,12 @@ bool main_menu_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens) {
     for (std::string_view name : kTopMenus) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float w = ImGui::GetContentRegionAvail().x;
-        if (submenu_row(ctx, ui_tr_text(name), tokens)) wf.extra.keys.main_open = std::string(name);
+        KeysState& keys = wf.extra.keys;
+        if (!submenu_row(ctx, ui_tr_text(name), tokens)) {
+            if (keys.main_escaped == name) keys.main_escaped.clear();
+        } else if (keys.main_escaped != name) {
+            keys.main_open = std::string(name);
+        }
         if (wf.extra.keys.main_open != name) continue;
         menu_popup_begin(wf, ctx, ("menu/" + std::string(name)).c_str(), UiVec2{at.x + w + 12, at.y - 8}, tokens);
         if (show_menu_items(wf, ctx, name, tokens)) close = true;
@@ -252,12 +259,20 @@ void show_popup_menus(WindowFrame wf, UiContext& ctx) {
         const bool close_flag = main_menu_body(wf, ctx, tokens);
         menu_popup_end(ui, ctx);
         const bool hovered = hovered_window("main_menu");
-        bool close = false;
-        if (pressed && !over_any_popup())
-            close = close_flag || !hovered;
-        else
-            close = close_flag || (escape && !hovered);
-        if (close) w.menus.main_menu_open = false;
+        KeysState& keys = wf.extra.keys;
+        bool close = close_flag;
+        if (pressed && !over_any_popup()) {
+            close = close || !hovered;
+        } else if (escape && !keys.main_open.empty()) {
+            // Escape closes the open submenu first, then the menu.
+            keys.main_escaped = std::exchange(keys.main_open, std::string());
+        } else if (escape) {
+            close = true;
+        }
+        if (close) {
+            w.menus.main_menu_open = false;
+            keys.main_escaped.clear();
+        }
     }
     // The canvas context menu.
     if (w.menus.context_menu) {

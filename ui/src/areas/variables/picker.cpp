@@ -258,10 +258,16 @@ void variable_picker(WindowFrame wf, UiContext& ctx, VarPickerProtoChosen proto_
     const std::vector<VariablesView> views = vars_build_views(*doc, loaded);
     bool some_of_type = false;
     const std::vector<Group> groups = picker_groups(views, rule, some_of_type);
-    // Kept inside the window, as the toolkit keeps its menus.
+    float rows_height = 0;
+    for (const Group& g : groups) rows_height += 18 + 26 * static_cast<float>(g.variables.size());
+    // Kept inside the window, as the toolkit keeps its menus: one that would run past the bottom opens
+    // further up, by the height it had last frame or the one its rows will take.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float x = std::max(0.0f, std::min(request->x, display.x - 256));
-    ImGui::SetNextWindowPos(ImVec2(x, request->y + 4));
+    float height = 8 + 15 + 4 + 24 + 4 + std::min(280.0f, std::max(1.0f, rows_height)) + 8 + (groups.empty() ? 32 : 0);
+    height = std::max(height, ui_window_last_height("variable_picker_area"));
+    const float y = std::max(0.0f, std::min(request->y + 4, display.y - height - 8));
+    ImGui::SetNextWindowPos(ImVec2(x, y));
     ImGui::SetNextWindowSize(ImVec2(240 + 16, 0));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.menu_bg));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10);
@@ -299,11 +305,16 @@ void variable_picker(WindowFrame wf, UiContext& ctx, VarPickerProtoChosen proto_
         if (clicked_open || focused == 0 || focused == ui_a11y_focus_get(ctx))
             ui_focus_request(ctx, search_id);
     }
-    ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
+    const UiResult searched = ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
     ui_a11y_text_input(ctx, search_id, field, ui_tr_text("Search"), search);
+    // Return in the search takes the first match. The field's own frame is asked: the window's Enter
+    // may have been taken on the way, and the edit lets go of the keyboard on it.
+    const bool entered = ui_toolkit_key_fresh(ctx.imgui(), ImGuiKey_Enter) ||
+                         ui_toolkit_key_fresh(ctx.imgui(), ImGuiKey_KeyPadEnter) || ui_enter_pressed(ctx);
+    if ((searched.has_focus || searched.lost_focus || ui_has_focus_id(ctx, search_id)) && entered)
+        for (const Group& g : groups)
+            if (!choice && !g.variables.empty()) choice = VarChoice{g.variables.front()->id, *g.library_key};
     ImGui::Dummy(ImVec2(1, 4));
-    float rows_height = 0;
-    for (const Group& g : groups) rows_height += 18 + 26 * static_cast<float>(g.variables.size());
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::BeginChild("variable_picker_rows", ImVec2(240, std::min(280.0f, std::max(1.0f, rows_height))), false);
     // Rows out of the scrolled view take their fixed heights without being drawn.

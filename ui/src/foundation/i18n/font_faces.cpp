@@ -186,7 +186,10 @@ void ui_font_atlas_merge_fallbacks(ImFontAtlas& atlas, float size_px, const std:
         atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(bytes->data()), static_cast<int>(bytes->size()), size,
                                    &cfg, ranges);
     };
-    for (const UiNamedFace& f : rtl) merge(f.bytes, f.face_index, kScriptRanges.data(), f.name, size_px);
+    // Script faces with a taller line span than the interface face (Arabic's is) come out small at its size.
+    for (const UiNamedFace& f : rtl)
+        merge(f.bytes, f.face_index, kScriptRanges.data(), f.name,
+              ui_fallback_size_px(size_px, primary_line_per_em, f.bytes, f.face_index));
     if (glyphs.empty()) return;
     const std::vector<std::uint32_t>& ranges = keep.cjk_ranges.emplace_back(glyphs.ranges());
     for (const SharedFace& f : cjk)

@@ -24,6 +24,13 @@ std::size_t ui_wrap_line_end(const ImFont& font, float scale, std::string_view t
     }();
     if (cut < first) return first;
     while (cut < text.size() && continuation(text[cut])) ++cut;
+    // The toolkit breaks after punctuation even inside a word: an address such as "a.example.app" breaks
+    // at the space before it instead, when the line has one.
+    const auto punct = [](char c) { return c == '.' || c == ',' || c == ';' || c == '!' || c == '?'; };
+    if (cut > 1 && cut < text.size() && text[cut] != ' ' && punct(text[cut - 1]) && text[cut - 2] != ' ') {
+        const std::size_t space = text.rfind(' ', cut - 1);
+        if (space != std::string_view::npos && space >= first) cut = space;
+    }
     // Step back over the characters that may not start a line, as long as the line keeps one.
     std::size_t at = cut;
     while (at < text.size()) {

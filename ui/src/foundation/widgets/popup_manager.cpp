@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,7 @@ UiPopupOpened& opened_record(UiContext& ctx) {
 }
 
 bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener) {
+    below_shown(ctx) = UiPopupBelowShown{popup, ImGui::GetFrameCount()};
     UiVec2 pos = open_pos(ctx);
     const std::string name = ui_popup_window_name(popup);
     // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
@@ -182,7 +184,6 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
         if (ui_has_focus_id(ctx, w.id)) ui_focus_clear(ctx);
     }
     if (!open) return false;
-    shown = UiPopupBelowShown{popup, ImGui::GetFrameCount()};
     return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}), w.id);
 }
 
@@ -202,6 +203,33 @@ bool ui_context_popup(UiContext& ctx, const UiResult& row) {
     }
     if (!open) return false;
     return show(ctx, popup, kMinPopupWidth, row.id);
+}
+
+namespace {
+// An open popup not drawn since this frame: given two frames to show before it counts as gone.
+struct UiPopupUnshown {
+    std::string popup;
+    int since = 0;
+};
+}  // namespace
+
+void ui_popup_forget_unshown(UiContext& ctx) {
+    const std::optional<std::string> open = open_popup(ctx);
+    UiPopupUnshown& unshown = ctx.store().get_or_create<UiPopupUnshown>(ui_id("popup_unshown", ctx.current_window()));
+    const UiPopupBelowShown& shown = below_shown(ctx);
+    const int frame = ImGui::GetFrameCount();
+    if (!open || (shown.popup == *open && shown.frame >= frame - 1)) {
+        unshown = {};
+        return;
+    }
+    if (unshown.popup != *open) {
+        unshown = UiPopupUnshown{*open, frame};
+        return;
+    }
+    if (frame - unshown.since >= 2) {
+        ui_popup_close(ctx);
+        unshown = {};
+    }
 }
 
 void ui_popup_end(UiContext& ctx) {

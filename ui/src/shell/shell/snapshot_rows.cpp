@@ -89,7 +89,8 @@ Json comments_snapshot(const UiState& ui, const WindowUi& w, const DocTab* tab) 
     out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
     out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})
                                  : Json(nullptr);
-    out["draftText"] = c.new_comment ? Json(c.draft) : Json(nullptr);
+    // A draft closed unposted keeps its text for the next one: a controller reads it as the box shows it.
+    out["draftText"] = c.new_comment || !c.draft.empty() ? Json(c.draft) : Json(nullptr);
     out["filter"] = std::string(cmd_comment_filter_word(comment_filter_kind(c.filter)));
     out["sort"] = c.sort_by_page ? "page" : "date";
     out["search"] = c.search;

@@ -131,9 +131,13 @@ void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {
             return;
         }
         f.win.dialogs.find_replace.reset();
-        const std::string alt = format_shortcut(std::string_view("Alt"), ui_shortcut_style() == ShortcutStyle::word);
-        set_status(ui, ui_tr_fmt("Unsaved changes: save first, or close again with {key} to discard", {{"key", alt}}));
-        if (req.alt_held) (void)shell_run_command(f, "file.close", Json{{"index", *i}, {"force", true}});
+        // Alt-click still discards at once; a plain click asks Save / Close without saving / Cancel.
+        if (req.alt_held) {
+            (void)shell_run_command(f, "file.close", Json{{"index", *i}, {"force", true}});
+            return;
+        }
+        f.win.dialogs.unsaved_prompt_open = true;
+        f.win.dialogs.unsaved_prompt_tab = tab.id;
     }
 }
 

@@ -141,8 +141,8 @@ public:
     const std::string& last_title() const { return last_title_; }
     // Runs inside every frame before drawing; tests use it to fail on purpose.
     std::function<void(shell::UiState&)> frame_extra;
-    // Told what the program is taking down once the windowing loop has ended (the first call starts
-    // the quit's time limit).
+    // Told what the program is taking down once the windowing loop has ended and the unsaved work is
+    // on disk (the first call starts the quit's time limit).
     std::function<void(const char* stage)> on_leaving;
     void leaving(const char* stage) {
         if (on_leaving) on_leaving(stage);

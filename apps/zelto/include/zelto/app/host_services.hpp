@@ -25,6 +25,7 @@ struct ClipboardImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> rgba;
+    std::string svg;  // SVG markup offered as an image instead of pixels (no sides, no bytes)
 };
 
 // Gamepad bits, standard layout order.
@@ -102,9 +103,10 @@ struct PortalAnswer {
 struct Platform {
     // Runs argv[0] found on PATH; `input` goes to its standard input. None when it can't start.
     std::function<std::optional<ProcessResult>(const std::vector<std::string>& argv, const std::string* input)> run;
-    // Runs argv with `input` on its standard input and its output on /dev/null, waiting for it to exit (not
-    // for the end of its output); its exit status, none when it can't start.
-    std::function<std::optional<int>(const std::vector<std::string>& argv, const std::string& input)> feed;
+    // Starts argv with `input` on its standard input and its output on /dev/null, and leaves it running: a
+    // clipboard tool serving the selection. The one served before is ended, and the last one ends with the
+    // platform. False when it can't start.
+    std::function<bool(const std::vector<std::string>& argv, const std::string& input)> serve;
     // Starts argv without waiting (a "zelto-reveal" thread reaps it); false when it can't start.
     std::function<bool(const std::vector<std::string>& argv)> spawn;
     // The same, telling `on_exit` the program's exit status from the waiting thread once it ends.

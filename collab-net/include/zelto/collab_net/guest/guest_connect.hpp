@@ -21,5 +21,8 @@ namespace zelto {
 [[nodiscard]] std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& server,
                                                                          NetLimits::Duration connect_timeout,
                                                                          const NetLimits& limits);
+// The connection's channel value for an identity proof (IdentityPlace): its TLS exporter as hex, empty
+// over plain TCP.
+[[nodiscard]] std::string guest_channel_value(net::WsClient& ws);
 
 }  // namespace zelto

@@ -36,6 +36,8 @@ struct GuestReaderContext {
     std::shared_ptr<const IdentitySigner> identity{};
     // What a welcome saying this client holds the file is answered from (none: such a welcome has no document).
     std::shared_ptr<const CollabDoc> held{};
+    // The connection's channel value (IdentityPlace), as hex; empty over a plain connection.
+    std::string channel{};
 };
 
 struct GuestReader {

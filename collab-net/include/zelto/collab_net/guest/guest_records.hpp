@@ -90,6 +90,9 @@ struct Lost {
     // restarts, is busy, or another connection holds the place for now).
     bool again = false;
     std::string details = {};  // the host's own report behind a plain `text`, for the log only
+    // The host was reached and the connection cut or timed out before its welcome (a proxy holding
+    // the upgrade on a frozen process, say): a first join tries again as after a 1012.
+    bool cut = false;
 };
 struct Refused {
     std::string text;
@@ -170,8 +173,8 @@ struct GuestConfig {
     std::optional<ResumePoint> resume;
     // Another tab's place in the same file: every hello shows it, so the host counts both as one person.
     std::optional<MemberProof> member;
-    // The install's signing step: with it the hello speaks "identity", and a welcome that asks is
-    // answered with the key's proof. None: the member is known by its name alone.
+    // The install's signing step: with it the hello speaks "identity-place", and a welcome that asks is
+    // answered with the key's proof, made for the host as dialled and this connection. None: the member is known by its name alone.
     std::shared_ptr<const IdentitySigner> identity;
     // The file as its publisher just sent it, at the version its publish answer named: a hello
     // without a rejoin says it holds that version, and a welcome that agrees is answered from this

@@ -18,14 +18,20 @@ struct GuestNext {
     std::optional<NetLimits::Duration> delay;
 };
 
+// The tries since the last welcome: all of them (the back-off's), and those the host didn't ask for
+// (capped by max_attempts; a host that answers "try again" is waited out as long as it says so).
+struct GuestTries {
+    std::uint32_t attempts = 0;
+    std::uint32_t unasked = 0;
+};
+
 struct Guest {
     // The body of the session thread: a join code looked up first, then the run.
     static void join(GuestConfig config);
     static void run(GuestConfig& config);
     static Hello hello(const GuestConfig& config, const SharedResume& resume);
-    // Raises `attempts`, logs and pushes Reconnecting itself when it answers a delay.
-    static GuestNext after_end(const EndReason& reason, const GuestConfig& config, bool welcomed,
-                               std::uint32_t& attempts);
+    // Raises `tries`, logs and pushes Reconnecting itself when it answers a delay.
+    static GuestNext after_end(const EndReason& reason, const GuestConfig& config, bool welcomed, GuestTries& tries);
     // The pause before reconnect attempt `attempt` (from 1): doubling from the base, at most the max.
     static NetLimits::Duration backoff(const GuestConfig& config, std::uint32_t attempt);
     // The join code's answer checked, or why the join ends.

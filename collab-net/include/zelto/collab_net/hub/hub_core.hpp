@@ -34,6 +34,9 @@ std::string_view hub_palette_color(std::size_t i);
 std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers);
 // Trimmed, controls stripped, at most 64 characters; empty when nothing is left.
 std::string hub_clean_name(std::string_view name);
+// The name of a guest that asked for none: the "Guest N" its person was given before (a rejoin), else
+// the first one nobody holds.
+std::string hub_guest_name(const HubDoc& hub, const Hello& hello);
 // Non-finite cursors and empty or non-finite viewports removed, the selection cut to 10,000 ids.
 PeerPresence hub_clean_presence(PeerPresence p);
 // Edit access, or the refusal "this invite is for another file or an earlier session" / "wrong session
@@ -48,6 +51,9 @@ struct HubNewConnection {
     IpAddress ip;
     // Cuts the connection; empty in tests without sockets.
     std::function<void()> shutdown;
+    // Its channel value for identity proofs (IdentityPlace): empty over plain TCP; none where its far end
+    // is a proxy the hub trusts, not the member.
+    std::optional<std::string> channel = std::string();
 };
 
 struct HubCounters {
@@ -74,6 +80,10 @@ public:
     void on_closed(std::uint64_t conn_no);
     void on_host_message(ClientMessage m, NetInstant now);
 
+    // The names this hub is known by ("host:port", as its links give it): an identity proof must name
+    // one of them. None set: every proof is refused.
+    void set_own_hosts(std::vector<std::string> hosts) { own_hosts_ = std::move(hosts); }
+
     // Every accepted batch goes into the journal before anyone hears of it.
     void set_journal(std::shared_ptr<HostJournal> journal) { journal_ = std::move(journal); }
 
@@ -98,6 +108,7 @@ private:
         std::uint32_t client = 0;
         IpAddress ip;
         std::function<void()> shutdown;
+        std::optional<std::string> channel;
         // Reading the broadcast log, from its welcome on.
         bool subscribed = false;
     };
@@ -135,6 +146,7 @@ private:
     HubDoc store_;
     std::string file_id_;
     std::string token_;
+    std::vector<std::string> own_hosts_;
     NetLimits limits_;
     InboxHandle host_inbox_;
     HubLog log_;
@@ -166,7 +178,6 @@ private:
     std::vector<Queued> outbox_;
     // The frames of the accepted batches among `items` (none for the rest), written to the journal.
     std::vector<SharedFrame> journal_batches(const std::vector<Queued>& items);
-    std::uint64_t guest_counter_ = 0;
     HubCounters counters_;
     std::shared_ptr<HostJournal> journal_;
     std::string journal_failure_;

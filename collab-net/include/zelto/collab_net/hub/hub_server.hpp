@@ -42,6 +42,8 @@ struct HubServerStats {
     std::atomic<std::uint64_t> turned_away{0};
     std::atomic<std::uint64_t> failures{0};
     std::atomic<std::uint64_t> live{0};
+    // Times the listener waited, out of descriptors or memory.
+    std::atomic<std::uint64_t> accept_pauses{0};
 };
 
 class HubServer {

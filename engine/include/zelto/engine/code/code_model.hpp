@@ -26,6 +26,9 @@ struct PropCodeModel {
     std::string enum_name;  // variant only
     PropCodeKind kind;
     Json default_value;
+    // A text of the component that no property names: the name of the text layer it stands for, so
+    // that instances pass their own text.
+    std::string text_layer;
 };
 
 struct ComponentCodeModel {

@@ -56,8 +56,10 @@ std::string kotlin_gradient_brush(const CodeGradient& g, double w, double h) {
                        colors, positions);
 }
 
-std::string modifier(const Node& n, const std::string& shape, bool with_padding) {
-    std::string m = fmt::format("Modifier.size({}.dp, {}.dp)", dev_code_number(n.width), dev_code_number(n.height));
+// `start` is "modifier" at a component's root: the caller's modifier comes first, so a caller that
+// stretches the component wins over its own size.
+std::string modifier(const Node& n, const std::string& shape, bool with_padding, std::string_view start = "Modifier") {
+    std::string m = fmt::format("{}.size({}.dp, {}.dp)", start, dev_code_number(n.width), dev_code_number(n.height));
     for (const Effect& e : n.effects()) {
         const auto* d = std::get_if<DropShadow>(&e.kind);
         if (!e.visible || d == nullptr) continue;
@@ -100,20 +102,21 @@ void compose_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::
     }
     const double radius = dev_code_single_radius(n);
     const std::string shape = radius > 0 ? fmt::format("RoundedCornerShape({}.dp)", dev_code_number(radius)) : "RectangleShape";
+    const std::string_view start = is_root && ctx.model ? "modifier" : "Modifier";
     if (n.is<FrameKind>() || n.is<GroupKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
         n.is<InstanceKind>()) {
         const auto& layout = n.layout();
         std::string opening;
         if (!layout)
-            opening = fmt::format("Box(modifier = {}) {{", modifier(n, shape, false));
+            opening = fmt::format("Box(modifier = {}) {{", modifier(n, shape, false, start));
         else if (layout->mode == LayoutMode::vertical)
             opening = fmt::format("Column(\n{0}    modifier = {1},\n{0}    verticalArrangement = Arrangement.spacedBy({2}.dp),\n{0}) {{",
-                                  i, modifier(n, shape, true), dev_code_number(layout->gap));
+                                  i, modifier(n, shape, true, start), dev_code_number(layout->gap));
         else
             opening = fmt::format(
                 "Row(\n{0}    modifier = {1},\n{0}    horizontalArrangement = Arrangement.spacedBy({2}.dp),\n{0}    "
                 "verticalAlignment = Alignment.CenterVertically,\n{0}) {{",
-                i, modifier(n, shape, true), dev_code_number(layout->gap));
+                i, modifier(n, shape, true, start), dev_code_number(layout->gap));
         out += i + opening + "\n";
         unsigned m = level + 1;
         const PropCodeModel* slot = dev_code_bound_prop(ctx, n, "slot");
@@ -137,9 +140,9 @@ void compose_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::
         if (slot) out += i + "    }\n";
         out += i + "}\n";
     } else if (n.is<RectangleKind>()) {
-        out += fmt::format("{}Box(modifier = {})\n", i, modifier(n, shape, false));
+        out += fmt::format("{}Box(modifier = {})\n", i, modifier(n, shape, false, start));
     } else if (n.is<EllipseKind>()) {
-        out += fmt::format("{}Box(modifier = {})\n", i, modifier(n, "CircleShape", false));
+        out += fmt::format("{}Box(modifier = {})\n", i, modifier(n, "CircleShape", false, start));
     } else if (const auto* t = n.as<TextData>()) {
         const auto g = dev_code_first_gradient(n.fills(), n.width, n.height);
         const auto c = dev_paint_first_color(n.fills());

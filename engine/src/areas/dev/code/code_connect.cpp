@@ -256,8 +256,10 @@ std::string dev_code_connect_leptos_attrs(const std::vector<std::string>& params
 std::string dev_code_connect_default_template(const ComponentCodeModel& model, CodeLanguage lang,
                                               std::string_view name) {
     std::vector<std::string> params;
+    // A connected component is someone's own code: it takes the component's declared properties, not
+    // the texts that stand in for missing ones.
     for (const PropCodeModel& p : model.props)
-        if (p.kind.tag != PropCodeKindTag::slot) params.push_back(p.param);
+        if (p.kind.tag != PropCodeKindTag::slot && p.text_layer.empty()) params.push_back(p.param);
     if (lang == CodeLanguage::react) return fmt::format("<{}{} />", name, dev_code_connect_react_attrs(params));
     if (lang == CodeLanguage::leptos) return fmt::format("<{}{} />", name, dev_code_connect_leptos_attrs(params));
     std::string items;

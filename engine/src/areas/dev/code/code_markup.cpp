@@ -88,13 +88,16 @@ std::string text_content(CodeLanguage lang, std::string_view chars) {
 void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned d, const std::string& path) {
     const Document& doc = *w.ctx.doc;
     const bool is_root = n.id == w.ctx.root;
-    std::string cls;
     const bool reserved = std::exchange(w.has_reserved_root_class, false);
+    // A wrapper placing an instance gets a class of its own: the component's own class, which its
+    // declaration styles, would give the wrapper the component's padding and fill a second time.
+    const bool placed_usage = w.lang != CodeLanguage::html && n.is<InstanceKind>() && !is_root;
+    std::string cls;
     if (reserved && is_root) {
         cls = std::move(w.reserved_root_class);
         w.used_classes.add(cls);
     } else {
-        cls = dev_css_class_name(n.name, w.used_classes);
+        cls = dev_css_class_name(placed_usage ? n.name + " place" : n.name, w.used_classes);
     }
     const std::string_view attr = w.lang == CodeLanguage::react ? "className" : "class";
     const std::string i = indent(w.lang, d);
@@ -116,7 +119,7 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
         if (std::fabs(r) > 0.01)
             s += fmt::format("transform: rotate({}deg);\ntransform-origin: 0 0;\n", dev_code_number(-r));
     }
-    if (w.lang != CodeLanguage::html && n.is<InstanceKind>() && !is_root) {
+    if (placed_usage) {
         const unsigned d2 = s.empty() ? d : d + 1;
         std::optional<std::string> usage;
         if (auto p = bound_param(w, n, "mainComponent"))

@@ -42,6 +42,33 @@ struct ModelBuilder {
     }
 };
 
+// The texts of a layer's tree with no property bound to their text, outside nested instances (whose
+// texts are their own component's), in tree order; at most 32, none deeper than the writers go.
+void own_texts(const Document& doc, const Node& n, unsigned depth, std::vector<const Node*>& out) {
+    if (depth > kCodeDepthLimit || out.size() >= 32) return;
+    for (NodeId id : n.children) {
+        const Node* c = doc_node(doc, id);
+        if (c == nullptr || c->is<InstanceKind>()) continue;
+        if (c->is<TextData>()) {
+            if (!c->prop_refs().contains("characters") && out.size() < 32) out.push_back(c);
+            continue;
+        }
+        own_texts(doc, *c, depth + 1, out);
+    }
+}
+
+// The first text named `name` in an instance's tree, outside the instances nested in it.
+const Node* own_text_named(const Document& doc, const Node& n, const std::string& name, unsigned depth) {
+    if (depth > kCodeDepthLimit) return nullptr;
+    for (NodeId id : n.children) {
+        const Node* c = doc_node(doc, id);
+        if (c == nullptr || c->is<InstanceKind>()) continue;
+        if (c->is<TextData>() && c->name == name) return c;
+        if (const Node* t = own_text_named(doc, *c, name, depth + 1)) return t;
+    }
+    return nullptr;
+}
+
 // The component a component or an instance stands for, when it exists and is one.
 const Node* component_behind(const Document& doc, const Node& n) {
     NodeId c = 0;
@@ -149,6 +176,16 @@ std::optional<ComponentCodeModel> dev_codegen_component_model(const Document& do
         else
             b.add(name, {PropCodeKindTag::slot, {}}, Json(nullptr));
     }
+    // The component's own texts that no property names become text properties of their own.
+    std::vector<const Node*> texts;
+    own_texts(doc, *c, 0, texts);
+    for (const Node* t : texts) {
+        if (std::any_of(b.model.props.begin(), b.model.props.end(),
+                        [&](const PropCodeModel& p) { return p.text_layer == t->name || p.name == t->name; }))
+            continue;
+        b.add(t->name, {PropCodeKindTag::text, {}}, Json(t->as<TextData>()->characters));
+        b.model.props.back().text_layer = t->name;
+    }
     return std::move(b.model);
 }
 
@@ -175,6 +212,9 @@ std::optional<CodePropValues> dev_code_instance_prop_values(const Document& doc,
                 if (f != nullptr && f->overrides().contains("slot")) filled = true;
             }
             out.emplace_back(p.name, Json(filled));
+        } else if (!p.text_layer.empty()) {
+            const Node* t = own_text_named(doc, *n, p.text_layer, 0);
+            out.emplace_back(p.name, t ? Json(t->as<TextData>()->characters) : p.default_value);
         } else {
             auto it = ik->props.find(p.name);
             out.emplace_back(p.name, it != ik->props.end() ? it->second.json() : p.default_value);
@@ -192,6 +232,8 @@ CodePropValues dev_code_prop_defaults(const ComponentCodeModel& model) {
 Json dev_code_props_json(const ComponentCodeModel& model, const CodePropValues* values) {
     Json arr = Json::array();
     for (const PropCodeModel& p : model.props) {
+        // The component's declared properties; its texts that stand in for missing ones are the code's own.
+        if (!p.text_layer.empty()) continue;
         Json o = Json::object();
         o["name"] = p.name;
         o["param"] = p.param;
@@ -251,7 +293,13 @@ const PropCodeModel* dev_code_bound_prop(const CodeWriterCtx& ctx, const Node& n
     if (ctx.model == nullptr) return nullptr;
     const TextMap& refs = node.prop_refs();
     auto it = refs.find(std::string(field));
-    if (it == refs.end()) return nullptr;
+    if (it == refs.end()) {
+        // A text no property names stands for its own text property.
+        if (field != "characters" || !node.is<TextData>()) return nullptr;
+        for (const PropCodeModel& p : ctx.model->props)
+            if (!p.text_layer.empty() && p.text_layer == node.name) return &p;
+        return nullptr;
+    }
     for (const PropCodeModel& p : ctx.model->props)
         if (p.name == it->second) return &p;
     return nullptr;

@@ -2,6 +2,8 @@
 // the defaults, filled slots inline) and the declaration of a component in each language.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
@@ -48,6 +50,21 @@ std::string slot_content(const Document& doc, NodeId frame_id, CodeLanguage lang
     return fmt::format("{{\n{}{}}}", text, unit_indent(lang, d + 1));
 }
 
+// How a layer filling its auto layout parent stretches in Compose: fillMax… across the parent's
+// direction, a weight along it; empty for a layer that keeps its size.
+std::string compose_stretch(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    const Node* parent = n && n->parent ? doc_node(doc, *n->parent) : nullptr;
+    if (!parent || !parent->layout() || n->child_layout().absolute) return {};
+    const bool vertical = parent->layout()->mode == LayoutMode::vertical;
+    const Sizing along = vertical ? n->child_layout().sizing_v : n->child_layout().sizing_h;
+    const Sizing across = vertical ? n->child_layout().sizing_h : n->child_layout().sizing_v;
+    std::string m;
+    if (across == Sizing::fill) m += vertical ? ".fillMaxWidth()" : ".fillMaxHeight()";
+    if (along == Sizing::fill) m += ".weight(1f)";
+    return m.empty() ? m : "Modifier" + m;
+}
+
 struct Arg {
     std::string value;
     std::string name;
@@ -57,6 +74,111 @@ struct Arg {
 std::string jsx_attr(bool snake, const Arg& a) {
     const std::string name = snake ? dev_code_snake_ident(a.name) : a.name;
     return a.plain ? fmt::format(" {}={}", name, a.value) : fmt::format(" {}={{{}}}", name, a.value);
+}
+
+// Each variant of a set with the case of every variant property it has, in the model's order; empty
+// for a lone component. Variants whose values repeat an earlier one's, or lack one, are left out.
+struct VariantCase {
+    NodeId id = 0;
+    std::vector<std::string> cases;
+};
+std::vector<VariantCase> variant_cases(const Document& doc, const ComponentCodeModel& model, CaseMode mode) {
+    std::vector<VariantCase> out;
+    const Node* set = model.in_set ? doc_node(doc, model.set) : nullptr;
+    if (!set) return out;
+    std::vector<const PropCodeModel*> axes;
+    for (const PropCodeModel& p : model.props)
+        if (p.kind.tag == PropCodeKindTag::variant) axes.push_back(&p);
+    if (axes.empty()) return out;
+    for (NodeId c : set->children) {
+        const Node* v = doc_node(doc, c);
+        if (!v || !v->is<ComponentKind>()) continue;
+        const auto values = dev_code_variant_values(v->name);
+        VariantCase vc{c, {}};
+        for (const PropCodeModel* p : axes) {
+            std::string value;
+            for (const auto& [name, val] : values)
+                if (name == p->name) value = val;
+            const auto it = std::find(p->kind.options.begin(), p->kind.options.end(), value);
+            if (it == p->kind.options.end()) break;
+            const auto names = mode == CaseMode::swift ? dev_code_case_names(p->kind.options, mode)
+                                                       : dev_code_enum_cases(p->kind.options);
+            vc.cases.push_back(names.at(static_cast<std::size_t>(it - p->kind.options.begin())));
+        }
+        if (vc.cases.size() != axes.size()) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const VariantCase& o) { return o.cases == vc.cases; })) continue;
+        out.push_back(std::move(vc));
+    }
+    return out;
+}
+
+// The number of value combinations of the model's variant properties.
+std::size_t variant_combinations(const ComponentCodeModel& model) {
+    std::size_t n = 1;
+    for (const PropCodeModel& p : model.props)
+        if (p.kind.tag == PropCodeKindTag::variant) n *= std::max<std::size_t>(p.kind.options.size(), 1);
+    return n;
+}
+
+// A SwiftUI body that draws the variant its properties name: a switch over them, one case a variant.
+void swiftui_variant_body(const Document& doc, const ComponentCodeModel& model, std::string& out, unsigned* budget) {
+    const std::vector<VariantCase> cases = variant_cases(doc, model, CaseMode::swift);
+    if (cases.size() < 2) {
+        const CodeWriterCtx ctx{&doc, model.component, &model, 2};
+        dev_swiftui_node(ctx, model.component, 2, out, {}, budget);
+        return;
+    }
+    std::vector<std::string> params;
+    for (const PropCodeModel& p : model.props)
+        if (p.kind.tag == PropCodeKindTag::variant) params.push_back(p.param);
+    const auto joined = [](const std::vector<std::string>& v, std::string_view prefix) {
+        std::string s;
+        for (const std::string& e : v) s += (s.empty() ? "" : ", ") + std::string(prefix) + e;
+        return v.size() == 1 ? s : "(" + s + ")";
+    };
+    out += fmt::format("        switch {} {{\n", joined(params, ""));
+    for (const VariantCase& c : cases) {
+        out += fmt::format("        case {}:\n", joined(c.cases, "."));
+        const CodeWriterCtx ctx{&doc, c.id, &model, 3};
+        dev_swiftui_node(ctx, c.id, 3, out, {}, budget);
+    }
+    if (cases.size() < variant_combinations(model)) {
+        out += "        default:\n";
+        const CodeWriterCtx ctx{&doc, model.component, &model, 3};
+        dev_swiftui_node(ctx, model.component, 3, out, {}, budget);
+    }
+    out += "        }\n";
+}
+
+// The same for Compose: a `when` over the properties, one branch a variant.
+void compose_variant_body(const Document& doc, const ComponentCodeModel& model, std::string& out, unsigned* budget) {
+    const std::vector<VariantCase> cases = variant_cases(doc, model, CaseMode::pascal);
+    if (cases.size() < 2) {
+        const CodeWriterCtx ctx{&doc, model.component, &model, 1};
+        dev_compose_node(ctx, model.component, 1, out, budget);
+        return;
+    }
+    std::vector<const PropCodeModel*> axes;
+    for (const PropCodeModel& p : model.props)
+        if (p.kind.tag == PropCodeKindTag::variant) axes.push_back(&p);
+    out += "    when {\n";
+    for (const VariantCase& c : cases) {
+        std::string test;
+        for (std::size_t k = 0; k < axes.size(); ++k)
+            test += fmt::format("{}{} == {}{}.{}", k ? " && " : "", axes[k]->param, model.type_name, axes[k]->enum_name,
+                                c.cases[k]);
+        out += fmt::format("        {} -> {{\n", test);
+        const CodeWriterCtx ctx{&doc, c.id, &model, 3};
+        dev_compose_node(ctx, c.id, 3, out, budget);
+        out += "        }\n";
+    }
+    if (cases.size() < variant_combinations(model)) {
+        out += "        else -> {\n";
+        const CodeWriterCtx ctx{&doc, model.component, &model, 3};
+        dev_compose_node(ctx, model.component, 3, out, budget);
+        out += "        }\n";
+    }
+    out += "    }\n";
 }
 
 }  // namespace
@@ -109,6 +231,10 @@ std::optional<std::string> dev_instance_usage(const Document& doc, NodeId id, Co
         if (!joined.empty()) joined += ", ";
         joined += lang == CodeLanguage::swiftui ? fmt::format("{}: {}", a.name, a.value) : fmt::format("{} = {}", a.name, a.value);
     }
+    // An instance that fills its auto layout parent passes the stretch on.
+    if (lang == CodeLanguage::compose)
+        if (const std::string stretch = compose_stretch(doc, id); !stretch.empty())
+            joined += fmt::format("{}modifier = {}", joined.empty() ? "" : ", ", stretch);
     return fmt::format("{}{}({})\n", i, model->type_name, joined);
 }
 
@@ -143,8 +269,7 @@ std::string dev_code_component_declaration(const Document& doc, const ComponentC
         }
         if (!model.props.empty()) out += "\n";
         out += "    var body: some View {\n";
-        const CodeWriterCtx ctx{&doc, model.component, &model, 2};
-        dev_swiftui_node(ctx, model.component, 2, out, {}, usage_budget);
+        swiftui_variant_body(doc, model, out, usage_budget);
         out += "    }\n}\n";
         return out;
     }
@@ -158,6 +283,7 @@ std::string dev_code_component_declaration(const Document& doc, const ComponentC
         out += fmt::format("enum class {}{} {{ {} }}\n\n", model.type_name, p.enum_name, cases);
     }
     out += fmt::format("@Composable\nfun {}(", model.type_name);
+    if (model.props.empty()) out += "modifier: Modifier = Modifier";
     if (!model.props.empty()) {
         out += "\n";
         for (const PropCodeModel& p : model.props) {
@@ -174,10 +300,10 @@ std::string dev_code_component_declaration(const Document& doc, const ComponentC
                                          : dev_code_prop_literal(doc, model, p, p.default_value, CodeLanguage::compose);
             out += fmt::format("    {}: {} = {},\n", p.param, type, dflt);
         }
+        out += "    modifier: Modifier = Modifier,\n";
     }
     out += ") {\n";
-    const CodeWriterCtx ctx{&doc, model.component, &model, 1};
-    dev_compose_node(ctx, model.component, 1, out, usage_budget);
+    compose_variant_body(doc, model, out, usage_budget);
     out += "}\n";
     return out;
 }

@@ -196,22 +196,94 @@ TEST_F(CodeWriters, LeptosEnumsAndSwiftAndComposeDeclarations) {
                        "    #[prop(into, default = \"OK\".to_string())] label: String,\n) -> impl IntoView {\n"),
               std::string::npos)
         << lep;
-    EXPECT_EQ(code(small, CodeLanguage::compose),
+    // The declarations' heads; their bodies draw each variant (SwiftUIAndComposeDrawEachVariant).
+    const std::string compose = code(small, CodeLanguage::compose);
+    EXPECT_EQ(compose.substr(0, compose.find(") {\n") + 4),
               "enum class ButtonSize { Small, Large }\n\nenum class ButtonState { Default, Hover }\n\n"
               "@Composable\nfun Button(\n    size: ButtonSize = ButtonSize.Small,\n    state: ButtonState = ButtonState.Default,\n"
-              "    label: String = \"OK\",\n) {\n"
-              "    Box(modifier = Modifier.size(100.dp, 40.dp).background(Color(0xFFFF0000), RectangleShape)) {\n    }\n}\n");
-    EXPECT_EQ(code(small, CodeLanguage::swiftui),
+              "    label: String = \"OK\",\n    modifier: Modifier = Modifier,\n) {\n");
+    const std::string swift = code(small, CodeLanguage::swiftui);
+    EXPECT_EQ(swift.substr(0, swift.find("        switch")),
               "struct Button: View {\n    enum Size: String, CaseIterable {\n        case small = \"Small\"\n"
               "        case large = \"Large\"\n    }\n    enum State: String, CaseIterable {\n"
               "        case `default` = \"Default\"\n        case hover = \"Hover\"\n    }\n"
               "    var size: Size = .small\n    var state: State = .`default`\n    var label: String = \"OK\"\n\n"
-              "    var body: some View {\n        ZStack(alignment: .topLeading) {\n        }\n"
-              "            .frame(width: 100, height: 40, alignment: .topLeading)\n"
-              "            .background(Color(red: 1, green: 0, blue: 0, opacity: 1))\n    }\n}\n");
+              "    var body: some View {\n");
     const NodeId lone = component("Lone");
-    EXPECT_EQ(code(lone, CodeLanguage::compose).substr(0, 24), "@Composable\nfun Lone() {");
+    EXPECT_TRUE(code(lone, CodeLanguage::compose).starts_with("@Composable\nfun Lone(modifier: Modifier = Modifier) {\n"))
+        << code(lone, CodeLanguage::compose);
     EXPECT_EQ(code(lone, CodeLanguage::swiftui).substr(0, 45), "struct Lone: View {\n    var body: some View {");
+}
+
+// A sign-in screen of two "Input" instances and a "Button" instance whose texts are their own: each
+// component's text no property names becomes a text property, and the usages pass the instances' texts;
+// the wrapper placing an instance has a class of its own, not the component's.
+TEST_F(CodeWriters, InstancesPassTheirOwnTextsAndWrappersKeepTheirOwnClass) {
+    const NodeId input = component("Input");
+    text("Placeholder", "Text", input);
+    const NodeId button = component("Button");
+    AutoLayout al;
+    al.padding = {8, 16, 8, 16};
+    edit(button).set_layout(al);
+    fill(button, Color{0, 0, 1, 1});
+    text("Label", "Button", button);
+    const NodeId screen = frame("Sign in", 0, 200, 320, 400);
+    AutoLayout col;
+    col.mode = LayoutMode::vertical;
+    edit(screen).set_layout(col);
+    const auto placed = [&](NodeId main, const char* name, const char* label, const char* chars) {
+        const NodeId i = instance(main, name, screen);
+        const NodeId t = text(label, chars, i);
+        edit(t).source = node(main).children.front();
+        return i;
+    };
+    placed(input, "Input", "Placeholder", "Email");
+    placed(input, "Input", "Placeholder", "Password");
+    const NodeId sign_in = placed(button, "Button", "Label", "Sign in");
+    edit(sign_in).child_layout_mut().sizing_h = Sizing::fill;
+    // The declarations take the text as a property, its default the main's text.
+    const std::string react_button = code(button, CodeLanguage::react);
+    EXPECT_NE(react_button.find("  label = \"Button\",\n"), std::string::npos) << react_button;
+    EXPECT_NE(react_button.find("<p className=\"label\">{label}</p>"), std::string::npos) << react_button;
+    EXPECT_NE(code(button, CodeLanguage::swiftui).find("    var label: String = \"Button\"\n"), std::string::npos);
+    EXPECT_NE(code(button, CodeLanguage::swiftui).find("Text(label)"), std::string::npos);
+    EXPECT_NE(code(button, CodeLanguage::compose).find("text = label,"), std::string::npos);
+    // The screen passes each instance's own text.
+    const std::string react = code(screen, CodeLanguage::react);
+    for (const char* want : {"<Input placeholder=\"Email\" />", "<Input placeholder=\"Password\" />", "<Button label=\"Sign in\" />"})
+        EXPECT_NE(react.find(want), std::string::npos) << want << "\n" << react;
+    for (const auto& [lang, want] : {std::pair{CodeLanguage::leptos, "<Button label=\"Sign in\" />"},
+                                     std::pair{CodeLanguage::swiftui, "Button(label: \"Sign in\")"},
+                                     std::pair{CodeLanguage::compose, "Button(label = \"Sign in\", modifier = Modifier.fillMaxWidth())"}}) {
+        const std::string out = code(screen, lang);
+        EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+        EXPECT_NE(out.find("\"Password\""), std::string::npos) << out;
+    }
+    // Compose components take the caller's modifier first, so the stretched button fills the column.
+    EXPECT_NE(code(button, CodeLanguage::compose).find("modifier = modifier.size(100.dp, 40.dp)"), std::string::npos)
+        << code(button, CodeLanguage::compose);
+    // The stretched button's wrapper has its own class; the component's class keeps its padding alone.
+    EXPECT_NE(react.find("<div className=\"button-place\">"), std::string::npos) << react;
+    EXPECT_EQ(react.find("<div className=\"button\">"), std::string::npos) << react;
+}
+
+// SwiftUI and Compose draw the variant their properties name: a switch over them, each variant its own
+// tree, the default variant for combinations no variant has.
+TEST_F(CodeWriters, SwiftUIAndComposeDrawEachVariant) {
+    NodeId small = 0;
+    button_set(&small);
+    const std::string swift = code(small, CodeLanguage::swiftui);
+    EXPECT_NE(swift.find("        switch (size, state) {\n        case (.small, .`default`):\n"), std::string::npos) << swift;
+    EXPECT_NE(swift.find("        case (.large, .hover):\n"), std::string::npos) << swift;
+    EXPECT_NE(swift.find("        default:\n"), std::string::npos) << swift;
+    EXPECT_NE(swift.find("opacity: 1))\n        case (.large"), std::string::npos) << swift;
+    EXPECT_NE(swift.find("Color(red: 0, green: 0, blue: 1, opacity: 1)"), std::string::npos) << "the blue variant is missing\n" << swift;
+    const std::string compose = code(small, CodeLanguage::compose);
+    EXPECT_NE(compose.find("    when {\n        size == ButtonSize.Small && state == ButtonState.Default -> {\n"),
+              std::string::npos)
+        << compose;
+    EXPECT_NE(compose.find("        size == ButtonSize.Large && state == ButtonState.Hover -> {\n"), std::string::npos) << compose;
+    EXPECT_NE(compose.find("Color(0xFF0000FF)"), std::string::npos) << "the blue variant is missing\n" << compose;
 }
 
 TEST_F(CodeWriters, LeptosNamesDefaultsAndQuotedOptions) {
@@ -480,7 +552,7 @@ TEST_F(CodeWriters, ConnectedComponentsUseTheirTemplate) {
     instance(c, "Inner", page_frame);
     value(node(page_frame).children[0], "Label", Json("In"));
     const std::string file = code(page_frame, CodeLanguage::react);
-    EXPECT_NE(file.find("      <div className=\"inner\">\n        <Button.Primary label=\"In\" />\n      </div>\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("      <div className=\"inner-place\">\n        <Button.Primary label=\"In\" />\n      </div>\n"), std::string::npos) << file;
     // Templates: placeholders, conditionals and what stays as written.
     ComponentCodeModel m = *dev_codegen_component_model(doc(), c);
     CodeLink swift{"swiftui", "", "B", "{Label} {missing} {{label}} {a b"};

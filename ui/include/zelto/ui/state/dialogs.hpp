@@ -28,6 +28,7 @@ struct DialogsUi {
     bool unsaved_prompt_open = false;       // the window asks before its unsaved documents are dropped
     bool unsaved_prompt_quits = false;      // ... and the question is the quit's, for every window
     bool unsaved_close_after_save = false;  // its Save waits for a file dialog; the close goes on once all is saved
+    std::optional<std::uint64_t> unsaved_prompt_tab;  // ... about closing this one tab, not the window
     std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
     std::optional<BatchRename> batch_rename;
     // The find-and-replace bar's texts (find, replace); the bar shows while set.

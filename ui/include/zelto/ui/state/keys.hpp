@@ -15,6 +15,7 @@ struct NumberKeyState {
 struct KeysState {
     NumberKeyState number;
     std::string main_open;  // the main menu's open top-level menu; kept while the menu is closed
+    std::string main_escaped;  // the submenu Escape closed: its row, while still lit, doesn't open it again
 };
 
 }  // namespace zelto::shell

@@ -18,6 +18,7 @@ struct HostClipboardImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> rgba;
+    std::string svg;  // SVG markup offered as an image instead of pixels (no sides, no bytes)
 };
 
 // A file dialog to show: an open dialog (starting in `folder` when given), a save dialog proposing

@@ -53,6 +53,9 @@ bool ui_popup_below(UiContext& ctx, const UiResult& widget, float min_width = 0)
 bool ui_context_popup(UiContext& ctx, const UiResult& row);
 void ui_popup_end(UiContext& ctx);
 void ui_popup_close(UiContext& ctx);
+// Closes the open popup when nothing has drawn it for two frames (the box holding its widget closed):
+// left open, it would keep every key from the canvas.
+void ui_popup_forget_unshown(UiContext& ctx);
 // A popup shown this frame from the widget holding the keyboard: its layer and that widget. The
 // keyboard navigation takes it once a frame to move focus into the popup's rows.
 struct UiPopupOpened {

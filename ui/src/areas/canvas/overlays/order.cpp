@@ -11,6 +11,7 @@
 #include "zelto/engine/routines/bool_groups.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
+#include "canvas/overlays/layout_grids.hpp"
 #include "canvas/overlays/measure.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
@@ -287,6 +288,8 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
 
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
+    // Layout grids of the page's frames, under their titles.
+    canvas_layout_grids_draw(p, map, doc, *tab, canvas);
     // Layer decorations and frame titles; prototype connections.
     std::vector<LabelArea> areas = frame_titles(wf, p, tokens, cache ? &cache->titles : nullptr, held, still_held);
     if (proto) proto_canvas_draw(wf, p, *proto);

@@ -270,7 +270,7 @@ void publish_form(WindowFrame wf, UiContext& ctx, float width, const Document& d
     (void)alloc(width, 12);
     if (!link) {
         if (const auto& net = live_state_of(ui).link; net && net->is_available())
-            ui_asset_empty_note(ctx, ui_tr_text("To share this library with your team, publish the file to a server (Share ▸ "
+            ui_asset_empty_note(ctx, ui_tr_text("To share this library with your team, publish the file to a server (File ▸ "
                                                 "Publish to server…), then publish the library there."));
     } else {
         usage_block(wf, ctx, width, t);

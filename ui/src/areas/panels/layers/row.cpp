@@ -122,7 +122,9 @@ void one_row(WindowFrame wf, UiContext& ctx, const LayerBody& b, LayerRequests& 
         const bool expanded = wf.win.layers->expanded.contains(row.id);
         const UiRect tri = square_at(x0 + 6, cy, 14);
         UiResult tr = interact(ctx, child_id("tri", row.id), tri, Sense{true, false, true});
-        ui_hover_text_labelled(ctx, tr, expanded ? ui_tr_text("Collapse") : ui_tr_text("Expand"));
+        // Named with its layer: a reader's list of eighteen "Expand" buttons says nothing.
+        ui_hover_text_labelled(ctx, tr, expanded ? ui_tr_fmt("Collapse {name}", {{"name", std::string(name)}})
+                                                 : ui_tr_fmt("Expand {name}", {{"name", std::string(name)}}));
         icon(square_at(x0 + 6, cy, 12), expanded ? Icon::Chevron : Icon::ChevronRight, t.icon_secondary);
         if (tr.clicked) {
             if (ImGui::GetIO().KeyAlt)

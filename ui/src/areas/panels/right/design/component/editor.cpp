@@ -149,14 +149,25 @@ struct Editor {
                                     Json{{"id", target}, {"property", axis}, {"value", new_value_name(values)}});
     }
 
-    // A selected variant's values: picking one selects the variant that has it, when there is one.
+    // A selected variant's values: picking one selects the variant that has it, when there is one; else
+    // the selected variant takes the value, as renaming its layer does.
     void variant_value_menu(const std::string& axis, std::span<const std::string> values, const VariantProps& own) {
         for (const std::string& v : values) {
             ImGui::PushID(v.c_str());
             const auto mine = own.find(axis);
-            if (ui_menu_item_check(ctx, mine != own.end() && mine->second == v, v, {})) {
-                if (const std::optional<NodeId> to = sibling_with(own, axis, v))
+            const bool is_own = mine != own.end() && mine->second == v;
+            if (ui_menu_item_check(ctx, is_own, v, {})) {
+                if (const std::optional<NodeId> to = sibling_with(own, axis, v)) {
                     (void)shell_run_command(wf, "select.set", Json{{"ids", Json::array({*to})}});
+                } else if (!is_own && variant) {
+                    VariantProps renamed = own;
+                    renamed[axis] = v;
+                    std::vector<std::string> order;
+                    for (const VariantAxis& a : comp_variant_axes(doc, target)) order.push_back(a.property);
+                    (void)shell_run_command(wf, "object.rename",
+                                            Json{{"ids", Json::array({*variant})},
+                                                 {"name", comp_variant_name_from_pairs(renamed, order)}});
+                }
                 ui_popup_close(ctx);
             }
             ImGui::PopID();

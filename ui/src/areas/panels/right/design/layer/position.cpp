@@ -98,7 +98,7 @@ constexpr ConstraintRow kVRows[] = {{"Top", "top"}, {"Bottom", "bottom"}, {"Top 
 void constraint_dropdown(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view shown, float c,
                          std::span<const ConstraintRow> rows, std::string_view axis) {
     const UiResult dd =
-        ui_dropdown(ctx, ui_tr_text(shown), c, {}, ui_tr_text(axis == "horizontal" ? "Horizontal" : "Vertical"));
+        ui_dropdown(ctx, ui_tr_text(shown), c, {}, ui_tr_text(axis == "horizontal" ? "Horizontal constraint" : "Vertical constraint"));
     if (!ui_popup_below(ctx, dd, 48)) return;
     for (const ConstraintRow& r : rows) {
         if (!ui_menu_item(ctx, ui_tr_text(r.label), {})) continue;

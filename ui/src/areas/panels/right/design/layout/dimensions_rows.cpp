@@ -261,7 +261,9 @@ void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
             in.current_size = v.first ? (horizontal ? v.first->width : v.first->height) : 0;
             in.has_limits = v.has_limit[a];
             ImGui::PushID(static_cast<int>(a));
-            const UiResult dd = dropdown_with_menu(ctx, text, text, w, lead,
+            // Told apart by their axis to a screen reader: both may read "Hug".
+            const std::string_view label = ui_tr_text(horizontal ? "Width sizing" : "Height sizing");
+            const UiResult dd = dropdown_with_menu(ctx, text, label, w, lead,
                                                    [&] { layout_sizing_menu(wf, ctx, ids, in); });
             ImGui::PopID();
             if (v.has_limit[a]) limit_marks(ctx, dd.rect);

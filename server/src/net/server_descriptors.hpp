@@ -1,0 +1,19 @@
+#pragma once
+// At start the soft descriptor limit is raised to the hard one, and the connections taken are held to
+// what the descriptors allow.
+#include <cstdint>
+#include <string>
+
+namespace zelto::server {
+
+struct SrvDescriptors {
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+    std::uint64_t connections = 0;
+};
+
+SrvDescriptors srv_raise_descriptors();
+// The log line of what start-up got.
+std::string srv_descriptors_line(const SrvDescriptors& d);
+
+}  // namespace zelto::server
