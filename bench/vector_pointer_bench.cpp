@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "pointer_at.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 
@@ -42,15 +43,7 @@ Point vertex_on_page(const Editing& ed, std::uint64_t v) {
     return doc_node_world_transform(doc, ed.path).apply({x.x, x.y});
 }
 
-PointerEvent at(PointerKind kind, Point p) {
-    PointerEvent ev;
-    ev.kind = kind;
-    ev.x = p.x;
-    ev.y = p.y;
-    ev.screen_x = p.x;
-    ev.screen_y = p.y;
-    return ev;
-}
+PointerEvent at(PointerKind kind, Point p) { return bench::pointer_at(kind, p); }
 
 // A press on a point and its release without a move (the gesture is cancelled).
 void BM_PressOnAPoint(benchmark::State& state) {

@@ -2,7 +2,6 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <pthread.h>
 #include <sys/socket.h>
 
 #include <condition_variable>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "ws_client_state.hpp"
+#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto::net {
 
@@ -201,18 +201,24 @@ std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::str
     i.s->ws->on_peer_close([&i] { i.on_peer_close(); });
     boost::asio::post(i.s->io, [&i] { i.read_next(); });
     i.s->io.restart();
-    try {
-        i.thread = std::thread([&i] {
-            i.s->io.run();
-            std::lock_guard lock(i.ran_m);
-            i.ran_out = true;
-            i.ran_cv.notify_all();
+    auto thread = spawn_owned(name, [&i, name] {
+        // A handler that throws (what `take` made of a message) ends the connection, not the program.
+        (void)run_owned(name, [&i] { i.s->io.run(); }, [&i](const ThreadFailure& f) {
+            i.cut();
+            WsClientError failed;
+            failed.kind = WsClientError::Kind::local;
+            failed.text = "the connection's thread failed: " + f.what;
+            if (i.ended) i.ended(std::move(failed));
         });
-    } catch (const std::system_error& e) {
+        std::lock_guard lock(i.ran_m);
+        i.ran_out = true;
+        i.ran_cv.notify_all();
+    });
+    if (!thread) {
         i.work.reset();
-        return std::unexpected(std::string(e.what()));
+        return std::unexpected(std::move(thread.error()));
     }
-    pthread_setname_np(i.thread.native_handle(), name.substr(0, 15).c_str());
+    i.thread = std::move(*thread);
     return WsLink(std::move(impl));
 }
 

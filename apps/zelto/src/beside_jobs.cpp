@@ -3,12 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <system_error>
-
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
-#include "zelto/app/control.hpp"
+#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto {
 
@@ -26,19 +24,18 @@ void BesideJobs::post(std::function<void()> job) {
     if (stop_) return;
     jobs_.push_back(std::move(job));
     if (!thread_.joinable()) {
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error& e) {
+        auto thread = spawn_owned(name_, [this] { run(); });
+        if (!thread) {
             jobs_.clear();
-            log_services()->warn("{}: couldn't start a thread: {}", name_, e.what());
+            log_services()->warn("{}: couldn't start a thread: {}", name_, thread.error());
             return;
         }
+        thread_ = std::move(*thread);
     }
     cv_.notify_one();
 }
 
 void BesideJobs::run() {
-    set_current_thread_name(name_);
     // A child that exits before reading all it is given makes the write fail here rather than end the program.
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
@@ -51,7 +48,8 @@ void BesideJobs::run() {
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        job();
+        // A job that fails is logged and counted; the jobs after it still run.
+        (void)run_owned(name_, job);
         lock.lock();
     }
 }

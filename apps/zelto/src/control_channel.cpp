@@ -1,8 +1,7 @@
 // The control channel's ends inside the program: the slot that wakes the window, the one-shot reply
 // channel, and the queue the UI thread takes requests from.
-#include <pthread.h>
-
 #include "zelto/app/control.hpp"
+#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto {
 
@@ -87,9 +86,6 @@ bool looks_like_http_request(std::string_view line) {
     return line.substr(i + 1).starts_with("HTTP/");
 }
 
-void set_current_thread_name(std::string_view name) {
-    std::string n(name.substr(0, 15));
-    pthread_setname_np(pthread_self(), n.c_str());
-}
+void set_current_thread_name(std::string_view name) { thread_name_set(name); }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/engine/control_line.hpp"
 
 namespace zelto {
@@ -147,7 +148,8 @@ void serve(ControlShared& sh, ControlConnection& c) {
 }  // namespace
 
 void control_serve_connection(ControlShared& shared, ControlConnection& conn) {
-    serve(shared, conn);
+    // A failure while serving (logged and counted) still ends the connection as a peer leaving does.
+    (void)run_owned("zelto-control-conn", [&] { serve(shared, conn); });
     {
         std::lock_guard lock(shared.mutex);
         conn.done = true;

@@ -264,7 +264,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
         return Json{{"ok", true}};
     }
     if (method == "app.title") return Json(shell::main_window_title(ui));
-    return std::unexpected(fmt::format("unknown method `{}`", method));
+    return std::unexpected(control_unknown_method(method));
 }
 
 bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in_hand, PendingShots& shots,

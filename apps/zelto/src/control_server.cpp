@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "control_connection.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "logging.hpp"
 #include "zelto/app/control.hpp"
 
@@ -40,7 +41,6 @@ struct ControlServer::Impl {
     }
 
     void accept_loop() {
-        set_current_thread_name("zelto-control");
         std::chrono::milliseconds backoff{0};
         for (;;) {
             pollfd p[2] = {{listener, POLLIN, 0}, {shared.wake_fd, POLLIN, 0}};
@@ -94,16 +94,13 @@ struct ControlServer::Impl {
         conn->last_heard = std::chrono::steady_clock::now();
         ControlConnection& ref = *conn;
         std::lock_guard lock(shared.mutex);
-        try {
-            conn->thread = std::thread([this, &ref] {
-                set_current_thread_name("zelto-control-conn");
-                control_serve_connection(shared, ref);
-            });
-        } catch (const std::system_error& e) {
+        auto thread = spawn_owned("zelto-control-conn", [this, &ref] { control_serve_connection(shared, ref); });
+        if (!thread) {
             ::close(fd);
-            log_control()->error("control connection thread: {}", e.what());
+            log_control()->error("control connection thread: {}", thread.error());
             return;
         }
+        conn->thread = std::move(*thread);
         conns.push_back(std::move(conn));
     }
 
@@ -176,13 +173,13 @@ std::unique_ptr<ControlServer> ControlServer::start(std::uint16_t port, std::sha
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     impl->port = ntohs(addr.sin_port);
     std::fputs(fmt::format("Zelto control server listening on 127.0.0.1:{}\n", impl->port).c_str(), stderr);
-    try {
-        Impl* raw = impl.get();
-        impl->accept_thread = std::thread([raw] { raw->accept_loop(); });
-    } catch (const std::system_error& e) {
-        log_control()->error("control server thread: {}", e.what());
+    Impl* raw = impl.get();
+    auto thread = spawn_owned("zelto-control", [raw] { raw->accept_loop(); });
+    if (!thread) {
+        log_control()->error("control server thread: {}", thread.error());
         return nullptr;
     }
+    impl->accept_thread = std::move(*thread);
     return std::unique_ptr<ControlServer>(new ControlServer(std::move(impl)));
 }
 

@@ -26,6 +26,7 @@
 #include "beside_jobs.hpp"
 #include "game_controllers.hpp"
 #include "logging.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "portal_chooser.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/app/control.hpp"
@@ -72,7 +73,9 @@ void feed_child(int in_fd, const std::string& input) {
 std::string exchange_with_child(int in_fd, int out_fd, const std::string* input) {
     std::thread writer;
     if (input) {
-        writer = std::thread([in_fd, input] { feed_child(in_fd, *input); });
+        auto started = spawn_owned("zelto-child-in", [in_fd, input] { feed_child(in_fd, *input); });
+        if (started) writer = std::move(*started);
+        else ::close(in_fd);  // the child reads an empty input
     } else {
         ::close(in_fd);
     }
@@ -211,11 +214,14 @@ public:
             it = waits_.erase(it);
         }
         Wait& w = waits_.emplace_back();
-        try {
-            w.thread = std::thread([this, pid, &w, on_exit = std::move(on_exit)] { run(pid, w, on_exit); });
-        } catch (const std::system_error&) {
-            waits_.pop_back();  // nothing to release but the zombie, which the system takes when we exit
-        }
+        auto started = spawn_owned(
+            "zelto-reveal", [this, pid, &w, on_exit = std::move(on_exit)] { run(pid, w, on_exit); },
+            [this, &w](const ThreadFailure&) {
+                std::lock_guard failed(m_);
+                w.done = true;
+            });
+        if (started) w.thread = std::move(*started);
+        else waits_.pop_back();  // nothing to release but the zombie, which the system takes when we exit
     }
 
 private:
@@ -225,7 +231,6 @@ private:
     };
 
     void run(pid_t pid, Wait& w, const std::function<void(int)>& on_exit) {
-        set_current_thread_name("zelto-reveal");
         std::unique_lock lock(m_);
         while (!stop_) {
             lock.unlock();

@@ -12,6 +12,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/engine/live_resume.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -188,7 +189,9 @@ std::optional<FileReadAheadPtr> HostShellAdapter::start_file_read(std::function<
         }
         return read(stop);
     };
-    if (file_read_.start("zelto-open", work, wake, &error)) return std::nullopt;
+    // A read that fails past the engine's own guard still answers: a failed open, the program goes on.
+    const auto failed = [](const ThreadFailure& f) { return file_read_ahead_failed(f.what); };
+    if (file_read_.start("zelto-open", work, wake, &error, failed)) return std::nullopt;
     log_services()->warn("open: couldn't start the file's thread: {}", error);
     return read(std::stop_token());
 }

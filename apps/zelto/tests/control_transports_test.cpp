@@ -109,7 +109,7 @@ TEST(ControlTransports, SameLinesSameRepliesFromBoth) {
     EXPECT_EQ(run_out[1], R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");
     EXPECT_EQ(run_out[3], R"({"error":"bad JSON: trailing characters at line 1 column 9","id":null,"ok":false})");
     EXPECT_EQ(run_out[10], R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})");
-    EXPECT_EQ(run_out[11], R"({"error":"unknown method ``","id":6,"ok":false})");
+    EXPECT_EQ(run_out[11], R"~({"error":"the request has no `method` (a method name as text)","id":6,"ok":false})~");
 
     ::setenv("ZELTO_CONTROL_TOKEN", "s3cret", 1);
     run_out = through_zelto_run(tokens);

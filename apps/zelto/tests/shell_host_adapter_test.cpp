@@ -1,6 +1,12 @@
 // The program's services as the shell reaches them.
 #include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/base/internal_error.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/base/spawn_owned.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -227,6 +233,58 @@ TEST(ShellHostAdapter, DarkWishFromTheDesktopSetting) {
         EXPECT_EQ(asked, (std::vector<std::string>{"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"}));
     }
     EXPECT_EQ(read_dark_wish(Platform{}), std::nullopt);
+}
+
+// A read beside the loop that throws (a broken invariant, memory run out, a JSON value of the wrong
+// type) answers as a failed read: the open it was for fails with what went wrong, the program and the
+// documents it has go on, and the failure is counted under its kind.
+TEST(ShellHostAdapter, AFileReadThatThrowsFailsItsOpenAndNotTheProgram) {
+    test::TempDir folder("zelto-beside-read");
+    const std::string path = (folder.path / "plan.zelto").string();
+    Engine e;
+    ASSERT_TRUE(e.execute("file.new", Json{{"name", "Plan"}}));
+    ASSERT_TRUE(e.execute("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
+    struct Case {
+        const char* kind;
+        std::function<void()> fail;
+        const char* says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"internal error", [] { throw InternalError("a layer without its page"); }, "a layer without its page"},
+             {"out of memory", [] { throw std::bad_alloc(); }, "out of memory"},
+             {"exception", [] { (void)Json("text").get<double>(); }, "type must be number"},
+         }) {
+        const std::uint64_t before = owned_thread_failures(c.kind);
+        const std::size_t tabs = e.tabs().size();
+        HostShellAdapter host(nullptr);
+        ReadSeen seen;
+        host.set_repaint_waker([&seen] {
+            std::lock_guard lock(seen.m);
+            seen.answered = true;
+            seen.changed.notify_all();
+        });
+        const auto started = host.start_file_read([&c](std::stop_token) -> FileReadAheadPtr {
+            c.fail();
+            return nullptr;
+        });
+        ASSERT_FALSE(started) << c.kind << ": the read ran on the calling thread";
+        ASSERT_TRUE(seen.until([&] { return seen.answered; })) << c.kind << ": the failed read never answered";
+        std::optional<FileReadAheadPtr> read = host.take_file_read();
+        ASSERT_TRUE(read && *read) << c.kind;
+        CmdResult opened = [&] {
+            FileReadAheadScope scope(e, std::move(*read));
+            return e.execute("file.open", Json{{"path", path}});
+        }();
+        ASSERT_FALSE(opened) << c.kind << ": the file opened as if read";
+        EXPECT_EQ(opened.error().kind, CmdError::Kind::Internal) << c.kind;
+        EXPECT_NE(opened.error().text.find(c.says), std::string::npos) << c.kind << ": " << opened.error().text;
+        EXPECT_EQ(e.tabs().size(), tabs) << c.kind;
+        EXPECT_EQ(owned_thread_failures(c.kind), before + 1) << c.kind;
+        // The next open reads the file itself and opens it.
+        EXPECT_TRUE(e.execute("file.open", Json{{"path", path}})) << c.kind;
+        ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
+    }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <boost/asio/strand.hpp>
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
+
+#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto {
 
@@ -153,8 +155,13 @@ HubLoop::HubLoop(HubCore core, std::shared_ptr<std::atomic<std::uint64_t>> inbou
     if (own_) {
         run_->own_work.emplace(own_->get_executor());
         // Ends once the loop has finished: nothing of it is left waiting then.
-        thread_ = std::thread([io = own_.get()] { io->run(); });
-        pthread_setname_np(thread_.native_handle(), "live-hub");
+        // A handler that throws is logged and counted, and the loop goes on with the rest.
+        auto started = spawn_owned("live-hub", [io = own_.get()] {
+            while (!run_owned("live-hub", [io] { io->run(); })) {
+            }
+        });
+        if (!started) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), started.error());
+        thread_ = std::move(*started);
     }
     run_->wake();
 }

@@ -1,13 +1,16 @@
 #include "zelto/collab_net/link/guest_handle.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
+
+#include <system_error>
+
+#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto {
 
 OwnedThread owned_thread_start(std::function<void()> body, const char* name) {
     auto done = std::make_shared<ThreadDone>();
-    std::thread t([body = std::move(body), done] {
+    auto t = spawn_owned(name, [body = std::move(body), done] {
         // The flag must be set whatever ends the body, or the owner would wait for it in vain.
         struct SetOnExit {
             ThreadDone& d;
@@ -15,8 +18,9 @@ OwnedThread owned_thread_start(std::function<void()> body, const char* name) {
         } guard{*done};
         body();
     });
-    pthread_setname_np(t.native_handle(), name);
-    return OwnedThread{std::move(t), std::move(done)};
+    // No thread: the callers' refusal of a connection that can't start, as before.
+    if (!t) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), t.error());
+    return OwnedThread{std::move(*t), std::move(done)};
 }
 
 std::optional<OwnedThread> guest_session_handle_drop(GuestHandle handle) {

@@ -80,6 +80,11 @@ std::string control_reply_ok(const Json& id, const Json& result) {
     return json_write(r);
 }
 
+std::string control_unknown_method(std::string_view method) {
+    if (method.empty()) return "the request has no `method` (a method name as text)";
+    return fmt::format("unknown method `{}`", method);
+}
+
 std::string control_reply_ok_text(const Json& id, std::string_view result) {
     std::string out = R"({"id":)";
     json_write_to(out, id);

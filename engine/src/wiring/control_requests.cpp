@@ -29,7 +29,7 @@ Json control_engine_commands() {
         row["menu"] = nullptr;
         auto shortcut = engine_action_shortcut(c.id, true);
         row["shortcut"] = shortcut ? Json(std::string(*shortcut)) : Json(nullptr);
-        row["undoable"] = c.mutates;
+        row["undoable"] = c.mutates || c.policy.pushes_steps;
         out.push_back(std::move(row));
     }
     return out;
@@ -129,7 +129,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         if (method == "ui.pointer") e.trim_effects(0);
         return r;
     }
-    return std::unexpected(fmt::format("unknown method `{}`", method));
+    return std::unexpected(control_unknown_method(method));
 }
 
 namespace {
@@ -171,7 +171,7 @@ std::expected<Json, std::string> control_tab_method(Engine& e, TabId tab, std::s
     if (method == "document.inspect") return control_document_inspect(e, tab, params);
     if (method == "node.get") return control_node_get(e, tab, params);
     if (method == "ui.pointer") return control_pointer_inject(e, tab, params);
-    return std::unexpected(fmt::format("unknown method `{}`", method));
+    return std::unexpected(control_unknown_method(method));
 }
 
 std::expected<SharedText, std::string> control_tab_method_text(Engine& e, TabId tab, std::string_view method,

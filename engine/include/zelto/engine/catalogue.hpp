@@ -75,6 +75,9 @@ struct CommandPolicy {
     // Reads `author`, which lets a caller act as any user: a host running commands for a caller it
     // does not trust (a plugin) drops that argument.
     bool reads_author = false;
+    // Not an edit itself, but runs edits that push undo steps of their own (a batch, a placed shape):
+    // the catalogue lists it as undoable.
+    bool pushes_steps = false;
 };
 
 struct CommandSpec {

@@ -42,6 +42,8 @@ std::string control_reply_ok(const Json& id, const Json& result);
 // The same around a result already written as JSON text.
 std::string control_reply_ok_text(const Json& id, std::string_view result);
 std::string control_reply_error(const Json& id, std::string_view error);
+// The refusal of a method no dispatcher knows; a request without one says so, rather than naming "".
+std::string control_unknown_method(std::string_view method);
 
 // Equal texts, compared without an early exit.
 bool constant_time_equal(std::string_view a, std::string_view b);

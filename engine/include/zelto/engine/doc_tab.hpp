@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/base/disk_stamp.hpp"
 #include "zelto/base/optional_box.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
@@ -144,6 +145,9 @@ struct DocTab {
     // A recovered document's copy was written at this time (the copy file's modification time, in
     // nanoseconds since the epoch): a save to `file` asks first when that file changed after it.
     std::optional<std::int64_t> recovered_at;
+    // What `file` held when this document was opened from it or last saved to it: a save asks first
+    // when the file no longer does.
+    std::optional<DiskStamp> disk;
     std::optional<GestureSnapshot> gesture;
     std::uint64_t gesture_serials = 0;  // gestures opened with an owner so far
     std::optional<VersionPreview> version_preview;

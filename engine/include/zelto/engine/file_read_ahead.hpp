@@ -23,7 +23,12 @@ bool file_reads_ahead(const Engine& e, std::string_view command, const Json& arg
 // (the read is no longer wanted) it ends at the readers' next layer or record, failed with
 // kFileReadStopped; its result is for dropping.
 inline constexpr std::string_view kFileReadStopped = "the file's read was stopped";
+// A throw inside the read (a broken invariant, memory run out) fails the read as it would the command.
 FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args, std::stop_token stop = {});
+// The same without the guard: for a caller that runs it inside a guard of its own.
+FileReadAheadPtr file_read_ahead_unguarded(std::string_view command, const Json& args, std::stop_token stop = {});
+// A read that failed with `message` before it gave anything: the run it is handed to fails with it.
+FileReadAheadPtr file_read_ahead_failed(std::string message);
 
 // While it lives, the engine's next run of the read's command for the read's path takes the read in
 // place of reading the file; a read no run took is dropped with the scope.

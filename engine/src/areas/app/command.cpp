@@ -1,6 +1,8 @@
 // The command area: several commands run as one undo step.
 #include "command.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "zelto/engine/args.hpp"
@@ -11,6 +13,18 @@
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
+
+namespace {
+
+// The steps after such a command ran in the other document, and the batch left a step in each.
+bool opens_or_closes_a_document(std::string_view command) {
+    static constexpr std::string_view kTabCommands[] = {"file.new",     "file.open",      "file.openRecent",
+                                                        "file.recover", "file.close",     "file.duplicate",
+                                                        "file.revert",  "file.newFromTemplate"};
+    return std::ranges::find(kTabCommands, command) != std::end(kTabCommands);
+}
+
+}  // namespace
 
 CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     const std::string label = cmd_arg_str_opt(args, "label").value_or("Batch");
@@ -26,6 +40,11 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
         const Json* command = el.is_object() && !el.empty() ? cmd_arg_value_opt(el, "command") : nullptr;
         if (!command || !command->is_string())
             return std::unexpected(CmdError::invalid_params("command.batch", fmt::format("step {} has no `command`", i)));
+        if (opens_or_closes_a_document(command->get_ref<const std::string&>()))
+            return std::unexpected(CmdError::invalid_params(
+                "command.batch", fmt::format("step {}: `{}` opens or closes a document, which one undo step of one "
+                                             "document can't hold; run it on its own",
+                                             i, command->get_ref<const std::string&>())));
         const auto it = el.find("params");
         SharedJson params = it == el.end() ? SharedJson(Json::object())
                             : held         ? SharedJson::part_of(*held, *it)
@@ -53,7 +72,7 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
 // The command area's rows in catalogue order.
 std::span<const CommandSpec> command_rows() {
     static const CommandSpec kRows[] = {
-        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false, {}, 2680},
+        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false, {.pushes_steps = true}, 2680},
     };
     return kRows;
 }

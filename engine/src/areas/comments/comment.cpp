@@ -147,9 +147,11 @@ std::expected<CommentActor, CmdError> cmd_comment_writer(std::string_view cmd, c
 }
 
 std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args) {
-    auto text = cmd_arg_str(cmd, args, "text");
-    if (!text) return text;
-    const std::string_view t = unicode_trim(*text);
+    // Only a text: `true` was written as the comment "true".
+    auto given = cmd_arg_text_given(cmd, args, "text");
+    if (!given) return std::unexpected(given.error());
+    if (!*given) return std::unexpected(cmd_error(cmd, "`text` must be a string"));
+    const std::string_view t = unicode_trim(**given);
     if (t.empty()) return std::unexpected(cmd_error(cmd, "comment text is empty"));
     return std::string(t);
 }

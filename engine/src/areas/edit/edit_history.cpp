@@ -4,13 +4,26 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
+namespace {
+
+// As the keys do: a text being edited ends first, its typing its own step, so the undo takes that step
+// and not the one before it with it.
+CmdStatus end_text_edit(const CmdCtx& ctx) {
+    if (!ctx.tab->text_edit) return {};
+    return text_edit_end(ctx.engine, ctx.tab);
+}
+
+}  // namespace
+
 CmdResult cmd_edit_undo(const CmdCtx& ctx, const Json&) {
     if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    if (auto ended = end_text_edit(ctx); !ended) return std::unexpected(ended.error());
     auto r = engine_undo(ctx.engine, *ctx.tab);
     if (!r) return std::unexpected(r.error());
     Json out = Json::object();
@@ -20,6 +33,7 @@ CmdResult cmd_edit_undo(const CmdCtx& ctx, const Json&) {
 
 CmdResult cmd_edit_redo(const CmdCtx& ctx, const Json&) {
     if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    if (auto ended = end_text_edit(ctx); !ended) return std::unexpected(ended.error());
     auto r = engine_redo(ctx.engine, *ctx.tab);
     if (!r) return std::unexpected(r.error());
     Json out = Json::object();

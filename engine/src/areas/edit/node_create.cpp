@@ -67,7 +67,10 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     if (!tmpl) return std::unexpected(bad(fmt::format("unknown type `{}`", *type)));
     DocTab* tab = ctx.tab;
     const Document& cur = *tab->document;
-    const NodeId parent_id = cmd_parent_arg(args).value_or(tab->page);
+    // A `parent` that is no id ("Banana", -1) made the layer on the page, with success.
+    const std::optional<NodeId> given_parent = cmd_parent_arg(args);
+    if (!given_parent && cmd_arg_value_opt(args, "parent")) return std::unexpected(bad("`parent` must be a layer id"));
+    const NodeId parent_id = given_parent.value_or(tab->page);
     const Node* parent = doc_node(cur, parent_id);
     if (!parent) return std::unexpected(CmdError::no_such_node(parent_id));
     if (!can_contain_layers(parent->kind)) return std::unexpected(bad(fmt::format("{} can't contain layers", parent_id)));

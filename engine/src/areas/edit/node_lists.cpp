@@ -61,6 +61,17 @@ void clear_style_ref(Node& n, NodeList list) {
     }
 }
 
+// One entry of the list, as refusals name it.
+std::string_view list_entry_name(NodeList list) {
+    switch (list) {
+        case NodeList::fills: return "fill";
+        case NodeList::strokes: return "stroke";
+        case NodeList::effects: return "effect";
+        case NodeList::layout_grids: return "layout grid";
+    }
+    return "fill";
+}
+
 }  // namespace
 
 std::string_view node_list_word(NodeList list) {
@@ -122,6 +133,15 @@ CmdResult node_list_move_entry(DocTab* tab, const Json& args, std::string_view c
     auto ids = cmd_target_ids(cmd, tab, args);
     if (!ids) return std::unexpected(ids.error());
     if (!tab) return std::unexpected(CmdError::no_document());
+    // An index past every target's list moved nothing, with success.
+    std::size_t longest = 0;
+    for (NodeId id : *ids) {
+        const Node* cur = doc_node(*tab->document, id);
+        if (!cur) return std::unexpected(CmdError::no_such_node(id));
+        longest = std::max<std::size_t>(longest, list_len(*cur, list));
+    }
+    if (*from >= longest) return std::unexpected(cmd_index_past_end(cmd, "from", *from, longest, list_entry_name(list)));
+    if (*to >= longest) return std::unexpected(cmd_index_past_end(cmd, "to", *to, longest, list_entry_name(list)));
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
@@ -139,8 +159,7 @@ CmdResult node_list_remove_entry(DocTab* tab, const Json& args, std::string_view
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
     return edit_entry_of_targets(
-        tab, args, cmd, list == NodeList::effects ? "effect" : list == NodeList::layout_grids ? "layout grid"
-                        : list == NodeList::strokes ? "stroke" : "fill",
+        tab, args, cmd, list_entry_name(list),
         *index, [list](const Node& n) { return list_len(n, list); },
         [&](Node& n) {
             node_list_remove(n, list, *index);

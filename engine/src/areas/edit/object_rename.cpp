@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "shared/edit_targets.hpp"
@@ -53,13 +54,21 @@ CmdResult cmd_object_batch_rename(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(cmd, args);
     if (!targets) return std::unexpected(targets.error());
 
-    const std::string find = cmd_arg_str_opt(args, "find").value_or("");
+    // A list, an object or a boolean was read as no text (or "true") and renamed nothing, with success. A number
+    // stays its text ("replace": 2), as scripts pass them.
+    std::array<std::optional<std::string>, 3> texts;
+    for (std::size_t i = 0; const char* key : {"find", "replace", "name"}) {
+        const Json* v = cmd_arg_value_opt(args, key);
+        if (v && !v->is_string() && !v->is_number())
+            return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}` must be a string", key)));
+        texts[i++] = v ? cmd_arg_str_opt(args, key) : std::nullopt;
+    }
+    const std::string find = texts[0].value_or("");
     const bool regex = cmd_arg_bool_opt(args, "regex") == std::optional<bool>(true);
     std::uint64_t start = 1;
     if (auto s = cmd_arg_number_opt(args, "start"); s && std::isfinite(*s))
         start = saturating_round<std::uint64_t>(std::clamp(*s, 0.0, 1e12));
-    auto plan = batch_rename_plan(find, regex, cmd_arg_str_opt(args, "replace").value_or(""),
-                                  cmd_arg_str_opt(args, "name"), start);
+    auto plan = batch_rename_plan(find, regex, texts[1].value_or(""), texts[2], start);
     if (!plan) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::move(plan.error())));
 
     DocTab* tab = ctx.tab;

@@ -51,7 +51,12 @@ std::expected<std::size_t, CmdError> page_index_arg(std::string_view cmd, const 
     return saturating_cast<std::size_t>(std::max(*v, 0.0));
 }
 
-NodeId page_id_arg(const DocTab& tab, const Json& args) { return cmd_arg_node_id_opt(args, "id").value_or(tab.page); }
+// `id` when given (a page's id; `-1` or "Banana" acted on the current page), else the current page.
+std::expected<NodeId, CmdError> page_id_arg(std::string_view cmd, const DocTab& tab, const Json& args) {
+    if (!cmd_arg_value_opt(args, "id")) return tab.page;
+    if (auto id = cmd_arg_node_id_opt(args, "id")) return *id;
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), "`id` must be a page id"));
+}
 
 }  // namespace
 
@@ -106,7 +111,9 @@ CmdResult cmd_page_select(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_page_rename(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(cmd_error("page.rename", "`name` must be a string"));
-    const NodeId id = page_id_arg(*ctx.tab, args);
+    const auto id_given = page_id_arg("page.rename", *ctx.tab, args);
+    if (!id_given) return std::unexpected(id_given.error());
+    const NodeId id = *id_given;
     if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
     auto n = doc_node_mut(ctx.doc(), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -116,7 +123,9 @@ CmdResult cmd_page_rename(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_page_delete(const CmdCtx& ctx, const Json& args) {
-    const NodeId id = page_id_arg(*ctx.tab, args);
+    const auto id_given = page_id_arg("page.delete", *ctx.tab, args);
+    if (!id_given) return std::unexpected(id_given.error());
+    const NodeId id = *id_given;
     if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
     if (auto r = doc_remove_node(ctx.doc(), id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     if (auto ok = cmd_page_ensure_current(ctx, "page.delete"); !ok) return std::unexpected(ok.error());
@@ -124,7 +133,9 @@ CmdResult cmd_page_delete(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_page_duplicate(const CmdCtx& ctx, const Json& args) {
-    const NodeId source = page_id_arg(*ctx.tab, args);
+    const auto source_given = page_id_arg("page.duplicate", *ctx.tab, args);
+    if (!source_given) return std::unexpected(source_given.error());
+    const NodeId source = *source_given;
     const Node* src = doc_node(*ctx.tab->document, source);
     if (!src) return std::unexpected(CmdError::no_such_node(source));
     const std::string name = fmt::format("Copy of {}", src->name);
@@ -154,7 +165,9 @@ CmdResult cmd_page_duplicate(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_page_move(const CmdCtx& ctx, const Json& args) {
     auto index = page_index_arg("page.move", args);
     if (!index) return std::unexpected(index.error());
-    const NodeId id = page_id_arg(*ctx.tab, args);
+    const auto id_given = page_id_arg("page.move", *ctx.tab, args);
+    if (!id_given) return std::unexpected(id_given.error());
+    const NodeId id = *id_given;
     // Only an entry of the page list moves: anything else must never enter it.
     const auto& listed = ctx.tab->document->pages;
     if (std::find(listed.begin(), listed.end(), id) == listed.end())
@@ -170,7 +183,9 @@ CmdResult cmd_page_set_background(const CmdCtx& ctx, const Json& args) {
     const Json* value = cmd_arg_value_opt(args, "color");
     const std::optional<Color> color = value ? cmd_json_color(*value) : std::nullopt;
     if (!color) return std::unexpected(cmd_error("page.setBackground", "`color` required"));
-    const NodeId id = page_id_arg(*ctx.tab, args);
+    const auto id_given = page_id_arg("page.setBackground", *ctx.tab, args);
+    if (!id_given) return std::unexpected(id_given.error());
+    const NodeId id = *id_given;
     const Node* found = doc_node(*ctx.tab->document, id);
     if (!found) return std::unexpected(CmdError::no_such_node(id));
     // A layer has no page background: answering ok would say a colour was set that nobody sees.

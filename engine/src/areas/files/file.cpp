@@ -45,7 +45,7 @@ std::span<const CommandSpec> file_rows() {
          R"~({path? | index? (into the list), clear? (forget them all), remove? (a path: forget that one)}  opens a recent file; a file that no longer exists is dropped from the list. Returns the list, newest first: {files: [{path, name, exists}]} (opening returns what `file.open` does))~",
          cmd_file_open_recent, false, {.needs_document = false}, 8030},
         {"file.save", "Save",
-         R"~({path?, force? (a recovered document: overwrite its file even when it changed on disk after the recovery copy was made; else saving asks first)} (programmatic saves need a path the first time))~",
+         R"~({path?, force? (overwrite the file even when it changed on disk since it was opened or last saved, or, for a recovered document, since the recovery copy was made; else saving refuses and asks where)} (programmatic saves need a path the first time))~",
          cmd_file_save, false, {.leaves_version_preview = true}, 8040},
         {"file.saveAs", "Save as",
          R"~({path})~",

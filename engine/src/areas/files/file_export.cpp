@@ -78,7 +78,10 @@ void file_export_add_font_warnings(Json& out, const Document& doc, std::span<con
 }
 
 CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
-    const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    // A path is only ever a text: `true` or `-1` wrote a file of that name.
+    auto given = cmd_arg_text_given(kExportCmd, args, "path");
+    if (!given) return std::unexpected(given.error());
+    const std::optional<std::string> path = std::move(*given);
     if (is_fig_export(args, path)) return export_fig(ctx.tab, path);
     const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
@@ -98,8 +101,10 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     if (!size) return std::unexpected(size.error());
     double scale = 1;
     if (!*size) {
-        const Json* given = cmd_arg_value_opt(args, "scale");
-        scale = std::clamp(given ? cmd_json_number(*given).value_or(1) : 1.0, kScaleMin, kScaleMax);
+        // A number, or a number's text ("2", "2px": scripts pass them); anything else is refused, not taken as 1.
+        auto scale_given = cmd_arg_number_given(kExportCmd, args, "scale");
+        if (!scale_given) return std::unexpected(scale_given.error());
+        scale = std::clamp(scale_given->value_or(1.0), kScaleMin, kScaleMax);
     } else {
         const bool vector = setting->format == ExportFormat::svg || setting->format == ExportFormat::pdf;
         // A failed depth check is reported by the export itself.

@@ -20,6 +20,9 @@ namespace zelto {
 
 // Largest export scale.
 inline constexpr double kScaleMax = 64;
+// Largest image an export draws, in pixels: a larger one would hold the program for tens of seconds
+// and is refused before any drawing, with this figure in the sentence.
+inline constexpr double kExportPixelBudget = 64'000'000;
 
 class Engine;
 

@@ -116,7 +116,9 @@ std::expected<ExportSetting, CmdError> file_arg_export_setting(std::string_view 
     if (cmd_arg_value_opt(args, "format")) {
         auto text = cmd_arg_str_opt(args, "format");
         auto f = text ? doc_parse_export_format(*text) : std::nullopt;
-        if (!f) return std::unexpected(bad(cmd, "format: png|jpg|svg|pdf|webp"));
+        // The export command also writes the exchange file, which no export setting holds.
+        if (!f) return std::unexpected(bad(cmd, cmd == "file.export" ? "format: png|jpg|svg|pdf|webp|fig"
+                                                                    : "format: png|jpg|svg|pdf|webp"));
         out.format = *f;
     }
     auto print = file_arg_print_settings(cmd, args, out.print);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "file_export.hpp"
 #include "file_bytes.hpp"
 #include "zelto/document/color_profile_set.hpp"
@@ -11,7 +13,9 @@
 #include "core/cmd_messages.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/export_check.hpp"
+#include "zelto/base/saturate.hpp"
 #include "zelto/render/export_raster.hpp"
+#include "zelto/render/pixmap.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_export.hpp"
 
@@ -54,6 +58,24 @@ std::shared_ptr<const Document> srgb_view(const Document& doc) {
 bool is_frame_like(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     return n && (n->is<FrameKind>() || n->is<ComponentKind>() || n->is<ComponentSetKind>() || n->is<InstanceKind>());
+}
+
+// Refused before drawing: the image's size in pixels (as the renderer rounds it) and the budget.
+std::optional<CmdError> over_pixel_budget(const Rect& region, double scale) {
+    const auto side = [&](double units) {
+        const double c = std::ceil(units * scale - 1e-6);
+        return std::isnan(c) ? 1.0 : std::max(c, 1.0);
+    };
+    const double w = side(region.x1 - region.x0), h = side(region.y1 - region.y0);
+    if (!(w * h > kExportPixelBudget) && w <= kMaxPixmapSide && h <= kMaxPixmapSide) return std::nullopt;
+    // Whole pixels while they read as such; a side past a billion as its magnitude.
+    const auto shown = [](double v) {
+        return v < 1e9 ? fmt::format("{}", saturating_cast<std::int64_t>(v)) : fmt::format("{:.3g}", v);
+    };
+    return CmdError::message(fmt::format(
+        "the image would be {} × {} pixels, over the export limit of {} million pixels ({} on a side): "
+        "export at a smaller scale or size",
+        shown(w), shown(h), saturating_cast<std::int64_t>(kExportPixelBudget / 1e6), kMaxPixmapSide));
 }
 
 CmdError depth_error(const ExportTooDeep& deep) { return CmdError::message(render_export_error_text(deep)); }
@@ -127,6 +149,7 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Docum
         pages.push_back(list);
         return file_pdf_bytes(*view, pages, setting.print, own_pages ? std::nullopt : region);
     }
+    if (auto over = over_pixel_budget(*region, scale)) return std::unexpected(std::move(*over));
     std::string over_budget;
     auto pixmap = render_rasterize_nodes(doc, list, *region, scale, 0, &over_budget);
     if (!pixmap && !over_budget.empty()) return std::unexpected(CmdError::message(std::move(over_budget)));

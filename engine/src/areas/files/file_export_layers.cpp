@@ -89,7 +89,9 @@ CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
     if (jobs.empty())
         return std::unexpected(CmdError::unavailable(std::string(kLayers), "no export settings (add one with export.add)"));
 
-    const std::optional<std::string> dir = cmd_arg_str_opt(args, "dir");
+    auto dir_given = cmd_arg_text_given(kLayers, args, "dir");
+    if (!dir_given) return std::unexpected(dir_given.error());
+    const std::optional<std::string> dir = std::move(*dir_given);
     std::optional<PrintSettings> print;
     if (has_print_keys(args)) {
         auto read = file_arg_print_settings(kLayers, args, PrintSettings{});
@@ -164,7 +166,9 @@ CmdResult cmd_file_export_frames_pdf(const CmdCtx& ctx, const Json& args) {
     std::vector<NodeId> frames;
     for (const std::vector<NodeId>& on_page : pages) frames.insert(frames.end(), on_page.begin(), on_page.end());
     file_export_add_font_warnings(out, doc, frames);
-    const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    auto given = cmd_arg_text_given("file.exportFramesPdf", args, "path");
+    if (!given) return std::unexpected(given.error());
+    const std::optional<std::string> path = std::move(*given);
     if (!path) {
         out["format"] = "pdf";
         out["data"] = base64_encode(*bytes);

@@ -422,6 +422,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     if (!variables) return std::unexpected(variables.error());
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
     FileReadAheadPtr ahead = path ? file_read_ahead_take(ctx.engine, kImportCmd, *path) : nullptr;
+    if (ahead && ahead->failure) return std::unexpected(CmdError::internal(std::string(kImportCmd), *ahead->failure));
     std::expected<ImportFile, CmdError> file = ImportFile{{}, path.value_or(std::string()), path};
     if (!ahead) file = read_import_file(args);
     else if (ahead->bytes && *ahead->bytes) file->bytes = std::move(**ahead->bytes);

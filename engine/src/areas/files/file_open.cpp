@@ -78,7 +78,7 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
     ImagePaint image;
     image.image = stored->key;
     doc_node_mut_opt(doc, *id)->set_fills({Paint{image}});
-    return OpenedFile{std::move(doc), {}, {}, {}, false};
+    return OpenedFile{std::move(doc), {}, {}, {}, false, {}};
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
             return std::unexpected(cmd_error_svg_import(
                 fmt::format("{}: {}", utf8_valid(shown) ? shown : std::string_view("the file"), svg.error())));
         }
-        return OpenedFile{std::move(svg->document), std::move(svg->warnings), {}, {}, false};
+        return OpenedFile{std::move(svg->document), std::move(svg->warnings), {}, {}, false, {}};
     }
     if (std::find(std::begin(kRasterExtensions), std::end(kRasterExtensions), ext) != std::end(kRasterExtensions))
         return open_raster(std::move(bytes), stem);
@@ -176,7 +176,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         if (!fig) return std::unexpected(CmdError::message(std::move(fig.error())));
         file_open_lay_out_frames(fig->document, stop);
         if (stop.stop_requested()) return stopped();
-        return OpenedFile{std::move(fig->document), std::move(fig->warnings), {}, {}, true};
+        return OpenedFile{std::move(fig->document), std::move(fig->warnings), {}, {}, true, {}};
     }
     auto rest = import_rest_file(bytes, variables, lookup);
     if (stop.stop_requested()) return stopped();
@@ -184,7 +184,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     if (*rest) {
         file_open_lay_out_frames((*rest)->document, stop);
         if (stop.stop_requested()) return stopped();
-        return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true};
+        return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true, {}};
     }
     auto native = file_open_native(std::move(bytes), stop);
     if (stop.stop_requested()) return stopped();
@@ -192,19 +192,24 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     // A file saved before its document was named shows its file's name.
     if (native->document.name.empty() || native->document.name == kUntitledName) native->document.name = stem;
     return OpenedFile{std::move(native->document), std::move(native->warnings), std::move(native->versions),
-                      std::move(native->branches), false};
+                      std::move(native->branches), false, {}};
 }
 
 std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, const std::optional<Json>& variables,
                                                    std::stop_token stop) {
+    const std::optional<std::int64_t> time = disk_stamp_time(path);
     auto bytes = file_read(path);
     if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
     if (stop.stop_requested()) return stopped();
+    std::optional<DiskStamp> stamp;
+    if (time) stamp = disk_stamp_make(*bytes, *time);
     std::optional<Json> vars = variables ? variables : file_sidecar_variables(path);
     ImageLookup lookup = [folder = file_images_folder_of(path)](const std::string& key) {
         return file_image_lookup_in_folder(folder, key);
     };
-    return file_open_bytes(std::move(*bytes), path, vars, lookup, stop);
+    auto opened = file_open_bytes(std::move(*bytes), path, vars, lookup, stop);
+    if (opened) opened->disk = std::move(stamp);
+    return opened;
 }
 
 std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::string& path) {
@@ -236,6 +241,7 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
         return out;
     }
     FileReadAheadPtr ahead = file_read_ahead_take(ctx.engine, "file.open", *path);
+    if (ahead && ahead->failure) return std::unexpected(CmdError::internal("file.open", *ahead->failure));
     auto opened = ahead && ahead->opened ? std::move(*ahead->opened) : file_open_read(*path, *variables);
     if (!opened) return std::unexpected(opened.error());
     engine_recent_add(ctx.engine, *path);
@@ -259,6 +265,7 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), *ctx.engine.context().services);
     tab.version_list = std::move(opened->versions);
     tab.branches = std::move(opened->branches);
+    if (tab.file) tab.disk = std::move(opened->disk);
     Json out = file_index_result(file_tab_add_active(ctx.engine, std::move(tab)));
     out[key] = std::move(list);
     return out;

@@ -27,6 +27,7 @@ struct OpenedFile {
     std::vector<VersionEntry> versions;
     std::vector<BranchRecord> branches;
     bool imported = false;  // REST API file JSON or an exchange file
+    std::optional<DiskStamp> disk;  // what the file held when read from a path
 };
 
 // The bytes of an image by its key, or nothing.

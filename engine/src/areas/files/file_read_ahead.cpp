@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/execute.hpp"
 
 namespace zelto {
 
@@ -34,7 +35,24 @@ bool file_reads_ahead(const Engine& e, std::string_view command, const Json& arg
     return command == "file.import" || !file_open_tab_index(e, *cmd_arg_str_opt(args, "path"));
 }
 
+FileReadAheadPtr file_read_ahead_failed(std::string message) {
+    auto read = std::make_shared<FileReadAhead>();
+    read->failure = std::move(message);
+    return read;
+}
+
 FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args, std::stop_token stop) {
+    // Read beside the loop, in the guard a command runs in: what would end the program fails the read.
+    FileReadAheadPtr read;
+    CmdResult guarded = engine_command_guard(command, [&]() -> CmdResult {
+        read = file_read_ahead_unguarded(command, args, stop);
+        return Json();
+    });
+    if (!guarded) return file_read_ahead_failed(std::move(guarded.error().text));
+    return read;
+}
+
+FileReadAheadPtr file_read_ahead_unguarded(std::string_view command, const Json& args, std::stop_token stop) {
     if (!reads_a_path(command, args)) return nullptr;
     if (command == "file.import") return file_import_read_ahead(args, stop);
     // A recent file opens with no variables of its own.
@@ -52,8 +70,8 @@ FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args, std
 
 FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const std::string& path) {
     FileReadCache* slot = slot_of(e);
-    if (!slot) return nullptr;
-    if (!slot->read || slot->read->command != command || slot->read->path != path) return nullptr;
+    if (!slot || !slot->read) return nullptr;
+    if (!slot->read->failure && (slot->read->command != command || slot->read->path != path)) return nullptr;
     return std::exchange(slot->read, nullptr);
 }
 

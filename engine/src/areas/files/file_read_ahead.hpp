@@ -23,13 +23,17 @@ struct FileReadAhead {
     std::optional<std::expected<SvgRead, CmdError>> svg;
     // Any other import: the file's bytes.
     std::optional<std::expected<std::vector<std::uint8_t>, CmdError>> bytes;
+    // The read itself failed (a broken invariant, memory run out): the run fails with this, whatever
+    // its path, and reads nothing of its own.
+    std::optional<std::string> failure;
 };
 
 struct FileReadCache {
     FileReadAheadPtr read;
 };
 
-// The read in hand for `command` on `path`, taken (a command it runs reads for itself); none else.
+// The read in hand for `command` on `path`, or a failed read in hand for any, taken (a command it runs
+// reads for itself); none else.
 FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const std::string& path);
 
 // What `file.open` reads: the file opened by its kind, a main that shows itself cut from its loop. Once

@@ -8,6 +8,7 @@
 #include "file.hpp"
 #include "file_bytes.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/disk_stamp.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
@@ -31,6 +32,22 @@ bool has_extension(std::string_view path) {
     return utf8_valid(name.substr(dot + 1));
 }
 
+// A write's error names the file saved, not the temporary file the writer used ("….tmp-zelto: why").
+std::string named_for(const std::string& path, const std::string& error) {
+    constexpr std::string_view kTemporary = ".tmp-zelto: ";
+    const std::size_t at = error.find(kTemporary);
+    if (at == std::string::npos) return error;
+    return fmt::format("{}: {}", path, std::string_view(error).substr(at + kTemporary.size()));
+}
+
+// The last component of a path to save to: a name that is empty or only spaces wrote a hidden
+// ".zelto" (or " .zelto").
+bool names_a_file(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.find_first_not_of(" \t") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::int64_t file_time_ns(std::filesystem::file_time_type t) {
@@ -52,9 +69,12 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     if (!target) return std::unexpected(CmdError::no_document());
     auto bytes = file_tab_bytes(*target);
     if (!bytes) return std::unexpected(bytes.error());
-    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(std::move(w.error())));
+    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(named_for(path, w.error())));
     target->file = path;
     target->recovered_at.reset();
+    // What the file holds now is this document: a later save checks the file against it.
+    target->disk.reset();
+    if (const std::optional<std::int64_t> time = disk_stamp_time(path)) target->disk = disk_stamp_make(*bytes, *time);
     engine_tab_mark_saved(*target);
     ++target->revision;
     // The branches were written with their main file.
@@ -72,17 +92,28 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     // A path is only ever a text: `true` wrote the document to a file named "true".
     auto given = cmd_arg_text_given("file.save", args, "path");
     if (!given) return std::unexpected(given.error());
-    if (*given) return file_save_to_path(ctx.engine, ctx.tab, **given);
     DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
+    if (*given && !names_a_file(**given)) return std::unexpected(CmdError::invalid_params("file.save", "`path` must name a file"));
+    if (*given && *given != target->file) return file_save_to_path(ctx.engine, ctx.tab, **given);
     if (!target->file) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.save", "the file has no path yet: pass `path`"));
     }
     const std::string path = *target->file;
+    const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
+    // Another program (or another window) saved the file since this document was opened from it or
+    // saved to it: writing now would throw that away unseen.
+    if (target->disk && !force && disk_stamp_changed(path, *target->disk)) {
+        ask_for_path(ctx.engine);
+        return std::unexpected(CmdError::unavailable(
+            "file.save", fmt::format("{} changed on disk since it was opened or last saved here: save this document "
+                                     "under another path (Save as), or pass force: true to overwrite the change",
+                                     path)));
+    }
     // A recovered document saves over its file only as the copy found it: a file changed since the
     // copy was written (saved from elsewhere, restored) is not overwritten without a look.
-    if (target->recovered_at && !cmd_arg_bool_opt(args, "force").value_or(false)) {
+    if (target->recovered_at && !given->has_value() && !force) {
         std::error_code ec;
         const auto on_disk = std::filesystem::last_write_time(path, ec);
         if (!ec && file_time_ns(on_disk) > *target->recovered_at) {
@@ -104,6 +135,7 @@ CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
     }
+    if (!names_a_file(*path)) return std::unexpected(CmdError::invalid_params("file.saveAs", "`path` must name a file"));
     return file_save_to_path(ctx.engine, ctx.tab, file_with_default_extension(*path));
 }
 

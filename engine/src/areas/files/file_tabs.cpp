@@ -24,6 +24,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -92,6 +93,8 @@ CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_file_rename(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(CmdError::invalid_params("file.rename", "`name` must be a string"));
+    // A document named nothing shows as nothing in its tab and its file's name.
+    if (unicode_trim(*name).empty()) return std::unexpected(CmdError::invalid_params("file.rename", "`name` must not be empty"));
     ctx.doc().name = std::move(*name);
     return cmd_ok();
 }
@@ -112,6 +115,7 @@ CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
     DocTab fresh = engine_tab_new(std::move(opened->document), path, *ctx.engine.context().services);
     fresh.version_list = std::move(opened->versions);
     fresh.branches = std::move(opened->branches);
+    fresh.disk = std::move(opened->disk);
     fresh.id = ctx.engine.new_tab_id();
     const std::uint64_t old = tab->id;
     // The unsaved design stays one undo step away, with the steps before it: a mistaken revert loses nothing.

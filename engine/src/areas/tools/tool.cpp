@@ -101,7 +101,7 @@ std::span<const CommandSpec> tool_rows() {
         {"tool.place", "Place with the tool",
          "{tool? (a shape or frame tool; default the current one), x?, y? (its centre, page coords; default the "
          "middle of the view)} — what a click with the tool makes, selected (Enter with the tool chosen)",
-         cmd_tool_place, false, {.needs_document = false}, 10710},
+         cmd_tool_place, false, {.needs_document = false, .pushes_steps = true}, 10710},
         {"tool.pencilBrush", "Pencil brush",
          "{preset? (taper|ink|ribbon|bristle|dots|stars|confetti|leaves | null: plain), spacing?, sizeJitter?, "
          "rotationJitter?, scatter?, seed?} (the brush new Pencil strokes get; omit `preset` to read it)",

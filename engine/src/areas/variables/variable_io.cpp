@@ -48,11 +48,14 @@ CmdResult cmd_variable_export(const CmdCtx& ctx, const Json& args) {
     const std::string text = format == "json" ? var_json_text_pretty(rest_variables_json_write(store, chosen))
                                               : var_css_text(store, chosen);
     Json out = Json::object();
-    if (auto path = cmd_arg_str_opt(args, "path")) {
+    auto path = cmd_arg_text_given(cmd, args, "path");
+    if (!path) return std::unexpected(path.error());
+    if (*path) {
+        const std::string& to = **path;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        if (auto w = file_write_atomic(*path, std::span(bytes, text.size())); !w)
+        if (auto w = file_write_atomic(to, std::span(bytes, text.size())); !w)
             return std::unexpected(CmdError::message(std::move(w.error())));
-        out["path"] = *path;
+        out["path"] = to;
         return out;
     }
     out["text"] = text;

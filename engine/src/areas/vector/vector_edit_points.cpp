@@ -337,10 +337,23 @@ CmdResult cmd_vec_transform(const CmdCtx& ctx, const Json& args) {
     if (m.size() != 6) return std::unexpected(cmd_error("vector.edit.transform", "`matrix` must be [a, b, c, d, e, f]"));
     DocTab* tab = ctx.tab;
     std::vector<std::uint64_t> vertices;
-    if (const Json* listed = cmd_arg_value_opt(args, "vertices"); listed && listed->is_array())
-        vertices = cmd_json_index_list(*listed);
-    else if (const VectorNetwork* net = vec_network_of(*tab->document, s->node))
+    const VectorNetwork* net = vec_network_of(*tab->document, s->node);
+    if (const Json* listed = cmd_arg_value_opt(args, "vertices")) {
+        // Each listed index names a point of the layer: `[-1]` moved nothing, with success.
+        const std::size_t count = net ? net->vertices.size() : 0;
+        const auto refused = [&] {
+            return std::unexpected(cmd_error_owned(
+                "vector.edit.transform", fmt::format("`vertices` must list indexes of the layer's points (below {})", count)));
+        };
+        if (!listed->is_array()) return refused();
+        for (const Json& el : *listed) {
+            const auto i = el.is_number() ? vec_json_index(el) : std::nullopt;
+            if (!i || *i >= count) return refused();
+            vertices.push_back(*i);
+        }
+    } else if (net) {
         vertices = vec_points_of_selection(*net, s->selected_vertices, s->selected_segments);
+    }
     const Affine page{{m[0], m[1], m[2], m[3], m[4], m[5]}};
     if (auto done = vec_transform_points(doc_mut(*tab), s->node, vertices, page); !done)
         return std::unexpected(done.error());
@@ -351,13 +364,16 @@ CmdResult cmd_vec_resize(const CmdCtx& ctx, const Json& args) {
     auto sb = selected_box(ctx.tab, "vector.edit.resize");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
-    auto size = [&](std::string_view key, double current) {
-        const auto v = cmd_arg_number_opt(args, key);
-        if (!v) return current;
-        return std::min(std::max(*v, 0.0), 1e7);
+    // A size that is no number left the points as they were, with success.
+    auto width = cmd_arg_number_given("vector.edit.resize", args, "width");
+    if (!width) return std::unexpected(width.error());
+    auto height = cmd_arg_number_given("vector.edit.resize", args, "height");
+    if (!height) return std::unexpected(height.error());
+    const auto size = [](const std::optional<double>& v, double current) {
+        return v ? std::min(std::max(*v, 0.0), 1e7) : current;
     };
     const double w = box.width, h = box.height;
-    const double w2 = size("width", w), h2 = size("height", h);
+    const double w2 = size(*width, w), h2 = size(*height, h);
     const bool center = cmd_arg_bool_opt(args, "center").value_or(false);
     double ox = center ? (w - w2) / 2 : 0, oy = center ? (h - h2) / 2 : 0;
     double sx = 1, sy = 1;

@@ -81,8 +81,11 @@ CmdResult cmd_vec_erase(const CmdCtx& ctx, const Json& args) {
     const Affine w = doc_node_world_transform(*tab->document, s->node);
     const double scale = std::max(std::sqrt(std::abs(w.a() * w.d() - w.b() * w.c())), 1e-9);
     const double radius = std::clamp(cmd_arg_number_opt(args, "radius").value_or(8), 0.01, 100000.0) / scale;
-    std::vector<Point> points;
-    if (const Json* listed = cmd_arg_value_opt(args, "points")) points = cmd_json_point_list(*listed);
+    // Points that are no list erased nothing, with success; none given is a stroke of no points.
+    const Json* listed = cmd_arg_value_opt(args, "points");
+    if (listed && !listed->is_array())
+        return std::unexpected(cmd_error("vector.edit.erase", "`points` must be a list of [x, y] page points"));
+    std::vector<Point> points = listed ? cmd_json_point_list(*listed) : std::vector<Point>();
     if (points.size() > kErasePointsMax) points.resize(kErasePointsMax);
 
     Document& doc = doc_mut(*tab);

@@ -119,9 +119,15 @@ CmdResult cmd_vec_delete_heal(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_vec_delete(const CmdCtx& ctx, const Json& args) {
     auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
+    // Arguments that are no object, or lists that are no lists, deleted the selected points instead.
+    if (!args.is_object() && !args.is_null())
+        return std::unexpected(cmd_error("vector.edit.delete", "the parameters must be an object {vertices?, segments?}"));
     const Json* vertices = cmd_arg_value_opt(args, "vertices");
     const Json* segments = cmd_arg_value_opt(args, "segments");
-    const bool given = (vertices && vertices->is_array()) || (segments && segments->is_array());
+    for (const auto& [v, key] : {std::pair{vertices, "vertices"}, std::pair{segments, "segments"}})
+        if (v && !v->is_array())
+            return std::unexpected(cmd_error_owned("vector.edit.delete", fmt::format("`{}` must be a list of indexes", key)));
+    const bool given = vertices || segments;
     std::vector<DeleteRequest> requests;
     if (given) {
         // Listed indexes must name points and segments of the layer, and name one at least: skipping

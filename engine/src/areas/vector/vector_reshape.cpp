@@ -7,6 +7,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/simplify.hpp"
+#include "zelto/curves/polyline.hpp"
+#include "zelto/curves/stroke_expand.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/vector_network_ops.hpp"
@@ -29,14 +31,23 @@ bool offset_applies(const Node& n) {
     return true;
 }
 
-StrokeProps band_style(double offset) {
-    StrokeProps s;
-    s.weight = 2 * std::abs(offset);
-    s.align = StrokeAlignment::Center;
+// The band's round joins are drawn in chords within a tolerance. At the stroke's fixed tolerance
+// their number grew with the square root of the distance (an offset of 10,000 gave a rectangle
+// about a thousand points a corner, and every later step paid for each); a tolerance that grows
+// with the distance keeps the chords per turn fixed, and at that distance it is still well under
+// what the shape shows.
+constexpr double kOffsetRelativeTolerance = 2.5e-5;
+
+double band_tolerance(double offset) { return std::max(kStrokeTolerance, std::abs(offset) * kOffsetRelativeTolerance); }
+
+StrokeParams band_style(double offset) {
+    StrokeParams s;
+    s.width = 2 * std::abs(offset);
     s.join = LineJoin::Round;
-    s.cap_start = CapStyle::None;
-    s.cap_end = CapStyle::None;
+    s.start_cap = LineCap::Butt;
+    s.end_cap = LineCap::Butt;
     s.miter_limit = 4;
+    s.tolerance = band_tolerance(offset);
     return s;
 }
 
@@ -73,7 +84,7 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
     if (!offset) return std::unexpected(offset.error());
     auto targets = ctx.target_ids("vector.offset", args);
     if (!targets) return std::unexpected(targets.error());
-    const StrokeProps band = band_style(*offset);
+    const StrokeParams band = band_style(*offset);
     std::size_t offset_layers = 0;
     for (NodeId id : *targets) {
         DocTab* tab = ctx.tab;
@@ -86,7 +97,9 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         auto geometry = render_node_path(doc, src, 0);
         if (!geometry) continue;
         ++offset_layers;
-        const BezPath paths[] = {geometry->path, path_stroke_to_outline(geometry->path, band.weight, band)};
+        // Coordinates past what the outline takes give none, and the boolean below refuses.
+        const BezPath paths[] = {geometry->path,
+                                 geom_path_is_valid(geometry->path) ? stroke_expand(geometry->path, band) : BezPath()};
         auto result = path_boolean_fold(paths, *offset >= 0 ? PathOp::Union : PathOp::Difference);
         // The boolean's limits (coordinates past 1e9, more pieces than it takes) refuse, never pass.
         if (!result)
@@ -96,7 +109,7 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         // The band's outline follows each piece of the source with several: refitted as closely as
         // the band was drawn, the outline has about as many pieces as its shape needs, and offsetting
         // again does not double them.
-        const BezPath outline = simplify_path(*result, SimplifyOptions{kStrokeTolerance, 0.01});
+        const BezPath outline = simplify_path(*result, SimplifyOptions{band.tolerance, 0.01});
         const FittedPath fit = cmd_vector_from_path(outline.empty() ? *result : outline, WindingRule::evenOdd);
         auto m = doc_node_mut(doc, id);
         if (!m) return std::unexpected(cmd_error_from_doc(m.error()));

@@ -9,7 +9,6 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/codec/json_write.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -44,8 +43,11 @@ bool is_group_like(const Node& n) {
     return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
+// A number, or a number's text ("12", "12px": scripts pass sizes so, and keep doing); a boolean is no number.
+std::optional<double> number_not_bool(const Json& v) { return v.is_boolean() ? std::nullopt : cmd_json_number(v); }
+
 [[nodiscard]] CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {
-    auto num = cmd_json_number(v);
+    auto num = number_not_bool(v);
     if (!num) return std::unexpected(cmd_error_not_number(c.cmd, key));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
@@ -69,7 +71,7 @@ bool is_group_like(const Node& n) {
 }
 
 [[nodiscard]] CmdStatus apply_size(Ctx c, std::string_view key, const Json& v) {
-    auto num = cmd_json_number(v);
+    auto num = number_not_bool(v);
     if (!num) return std::unexpected(cmd_error_not_number(c.cmd, key));
     const double val = std::max(*num, 0.0);
     const Node* cur = doc_node(c.doc, c.id);
@@ -101,7 +103,7 @@ bool is_group_like(const Node& n) {
 }
 
 [[nodiscard]] CmdStatus apply_rotation(Ctx c, const Json& v) {
-    auto num = cmd_json_number(v);
+    auto num = number_not_bool(v);
     if (!num) return std::unexpected(bad(c, "`rotation` must be degrees"));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
@@ -138,7 +140,8 @@ std::optional<E> enum_of(std::string_view word, std::initializer_list<std::pair<
 }
 
 [[nodiscard]] CmdStatus apply_constraints(Ctx c, const Json& v) {
-    if (!v.is_object()) return {};
+    if (v.is_null()) return {};
+    if (!v.is_object()) return std::unexpected(bad(c, "constraints: {horizontal?, vertical?}"));
     if (auto it = v.find("horizontal"); it != v.end()) {
         auto w = prop_enum_word(*it);
         auto e = w ? enum_of<HConstraint>(*w, {{"left", HConstraint::left},
@@ -178,10 +181,9 @@ CmdStatus prop_apply_constraints(const PropCall& c) { return apply_constraints(g
 CmdStatus prop_apply_name(const PropCall& call) {
     const Ctx c = general_ctx_of(call);
     const Json& v = call.value;
-    std::string text;
-    if (v.is_string()) text = v.get<std::string>();
-    else if (v.is_number()) text = json_write(v);
-    else return std::unexpected(bad(c, "`name` must be a string"));
+    // Only a text: a number was written as its JSON text ("0").
+    if (!v.is_string()) return std::unexpected(bad(c, "`name` must be a string"));
+    std::string text = v.get<std::string>();
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     (*n)->name = std::move(text);
@@ -227,11 +229,10 @@ CmdStatus prop_apply_constrain_proportions(const PropCall& call) {
     (*n)->constrain_proportions = call.value.is_boolean() && call.value.get<bool>();
     return {};
 }
-CmdStatus prop_apply_is_mask(const PropCall& call) {
-    auto n = node_of(general_ctx_of(call));
-    if (!n) return std::unexpected(n.error());
-    (*n)->is_mask = call.value.is_boolean() && call.value.get<bool>();
-    return {};
+CmdStatus prop_apply_is_mask(const PropCall& c) {
+    // Null clears it, as it always did; any other value but a boolean was taken as off with success.
+    return apply_bool_strict(general_ctx_of(c), c.value.is_null() ? Json(false) : c.value,
+                             [](Node& n, bool b) { n.is_mask = b; }, "isMask");
 }
 
 CmdStatus prop_apply_mask_type(const PropCall& call) {

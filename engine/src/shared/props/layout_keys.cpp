@@ -184,6 +184,9 @@ template <std::size_t First, std::size_t Second>
 // Switches where anything but JSON true means off.
 template <bool AutoLayout::*Field>
 [[nodiscard]] CmdStatus body_switch(const PropCall& c, Node& n) {
+    // Anything but a boolean was taken as off, with success.
+    if (!c.value.is_boolean() && !c.value.is_null())
+        return std::unexpected(CmdError::invalid_params(std::string(c.cmd), fmt::format("`{}` must be a boolean", c.key)));
     node_ensure_layout(n).*Field = c.value.is_boolean() && c.value.get<bool>();
     return {};
 }

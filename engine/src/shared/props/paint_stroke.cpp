@@ -127,13 +127,19 @@ CmdStatus prop_apply_miter_angle(const PropCall& call) {
 
 CmdStatus prop_apply_dashes(const PropCall& call) {
     const Json& v = call.value;
+    const KeyCtx c = ctx_of(call);
+    // Anything but a list of numbers cleared the dashes with success.
     std::vector<double> dashes;
-    if (v.is_array()) {
-        dashes.reserve(v.size());
-        for (const Json& el : v)
-            if (auto d = cmd_json_number(el)) dashes.push_back(*d);
+    if (!v.is_array() && !v.is_null()) return std::unexpected(bad(c, "`dashes` must be a list of lengths"));
+    if (v.is_array()) dashes.reserve(v.size());
+    for (const Json& el : v.is_array() ? v : Json::array()) {
+        // A null entry is left out, as the design panel sends one for a length that is not finite.
+        if (el.is_null()) continue;
+        auto d = el.is_boolean() ? std::nullopt : cmd_json_number(el);
+        if (!d) return std::unexpected(bad(c, "`dashes` must be a list of lengths"));
+        dashes.push_back(*d);
     }
-    return edit_stroke(ctx_of(call), [&](StrokeProps& s) { s.dashes = std::move(dashes); });
+    return edit_stroke(c, [&](StrokeProps& s) { s.dashes = std::move(dashes); });
 }
 
 CmdStatus prop_apply_width_profile(const PropCall& call) {

@@ -65,8 +65,8 @@ TEST_F(ApplyProps, GeneralKeys) {
         ASSERT_TRUE(apply(json_parse(c.props))) << c.props;
         EXPECT_FLOAT_EQ(n().opacity, c.opacity) << c.props;
     }
-    ASSERT_TRUE(apply(args_of({{"name", 42}})));
-    EXPECT_EQ(n().name, "42");
+    // A name is a text: a number was stored as its JSON text.
+    EXPECT_EQ(err(args_of({{"name", 42}})), "invalid parameters for `node.set`: `name` must be a string");
     EXPECT_EQ(err(args_of({{"visible", "true"}})), "invalid parameters for `node.set`: `visible` must be a boolean");
     ASSERT_TRUE(apply(args_of({{"maskType", "LUMINANCE"}})));
     EXPECT_EQ(n().mask_type, MaskType::luminance);
@@ -74,7 +74,9 @@ TEST_F(ApplyProps, GeneralKeys) {
     ASSERT_TRUE(apply(json_parse(R"({"constraints": {"horizontal": "left right", "vertical": "SCALE"}})")));
     EXPECT_EQ(n().constraints.horizontal, HConstraint::leftRight);
     EXPECT_EQ(n().constraints.vertical, VConstraint::scale);
-    EXPECT_TRUE(apply(args_of({{"constraints", 3}})));
+    // Constraints that are no object were ignored with success.
+    EXPECT_EQ(err(args_of({{"constraints", 3}})), "invalid parameters for `node.set`: constraints: {horizontal?, vertical?}");
+    EXPECT_EQ(n().constraints.horizontal, HConstraint::leftRight);
     EXPECT_EQ(err(args_of({{"blend", 3}})), "invalid parameters for `node.set`: unknown blend mode");
     EXPECT_EQ(err(args_of({{"rotation", "left"}})), "invalid parameters for `node.set`: `rotation` must be degrees");
 }

@@ -91,14 +91,18 @@ TEST_F(LayoutProps, Padding) {
 
 TEST_F(LayoutProps, AlignmentsAndSwitches) {
     ASSERT_TRUE(apply(frame, R"({"primaryAxisAlignItems": "SPACE_BETWEEN", "crossAlign": "Baseline",
-                                 "counterAxisAlignContent": "space between", "wrap": true, "strokesIncluded": "yes",
-                                 "reverseZ": 1})"));
+                                 "counterAxisAlignContent": "space between", "wrap": true, "strokesIncluded": null,
+                                 "reverseZ": false})"));
     EXPECT_EQ(al(frame).main_align, MainAlign::spaceBetween);
     EXPECT_EQ(al(frame).cross_align, CrossAlign::baseline);
     EXPECT_EQ(al(frame).content_align, ContentAlign::spaceBetween);
     EXPECT_TRUE(al(frame).wrap);
-    EXPECT_FALSE(al(frame).strokes_included);  // only the JSON value true turns a switch on
+    EXPECT_FALSE(al(frame).strokes_included);  // null turns a switch off
     EXPECT_FALSE(al(frame).reverse_z);
+    // Anything else but a boolean was taken as off, with success: it is refused.
+    for (const char* bad : {R"({"strokesIncluded": "yes"})", R"({"reverseZ": 1})", R"({"wrap": "Banana"})"})
+        EXPECT_EQ(err(frame, bad).ends_with("must be a boolean"), true) << bad << ": " << err(frame, bad);
+    EXPECT_TRUE(al(frame).wrap);
     EXPECT_EQ(err(frame, R"({"mainAlign": "stretch"})"),
               std::string(kBad) + "mainAlign: min|center|max|spaceBetween|spaceAround|spaceEvenly");
     EXPECT_EQ(err(frame, R"({"counterAxisAlignItems": 2})"), std::string(kBad) + "crossAlign: min|center|max|baseline");

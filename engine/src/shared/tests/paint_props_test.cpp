@@ -88,11 +88,11 @@ TEST_F(PaintProps, NonFiniteNumbersAreRefusedWithTheKeysMessage) {
                                               {"strokeSides", "nan", "strokeSides: [t,r,b,l]"}})) {
         EXPECT_EQ(err(args_of({{c.key, c.value}})), std::string(kInvalid) + c.msg) << c.key;
     }
-    // Keys that never fail fall back to their defaults instead of storing the value.
-    ASSERT_TRUE(apply(args_of({{"miterLimit", inf}, {"cornerSmoothing", inf}, {"dashes", Json::array({inf, 3})}})));
+    // The miter limit falls back to its default instead of storing the value; smoothing and dashes refuse it.
+    ASSERT_TRUE(apply(args_of({{"miterLimit", inf}})));
     EXPECT_EQ(stroke().miter_limit, 4);
-    EXPECT_EQ(n().corners().smoothing, 0);
-    EXPECT_EQ(stroke().dashes, std::vector<double>{3});
+    EXPECT_EQ(err(args_of({{"cornerSmoothing", inf}})), std::string(kInvalid) + "`cornerSmoothing` must be a number from 0 to 1");
+    EXPECT_EQ(err(args_of({{"dashes", Json::array({inf, 3})}})), std::string(kInvalid) + "`dashes` must be a list of lengths");
 }
 
 TEST_F(PaintProps, EnumerationWords) {
@@ -129,9 +129,14 @@ TEST_F(PaintProps, MiterAndDashes) {
         EXPECT_NEAR(stroke().miter_limit, c.limit, 1e-9) << c.props.dump();
     }
     EXPECT_EQ(err(args_of({{"miterAngle", "sharp"}})), std::string(kInvalid) + "`miterAngle` must be degrees");
-    ASSERT_TRUE(apply(json_parse(R"({"dashes": [4, "x", "2px", null]})")));
+    // Lengths as numbers or a number's text, a null left out (the design panel sends one for a length that is
+    // not finite); anything else (which was dropped, or cleared them all) is refused.
+    ASSERT_TRUE(apply(json_parse(R"({"dashes": [4, "2px", null]})")));
     EXPECT_EQ(stroke().dashes, (std::vector<double>{4, 2}));
-    ASSERT_TRUE(apply(args_of({{"dashes", "4"}})));
+    for (const char* bad : {R"({"dashes": [4, "x"]})", R"({"dashes": [4, true]})", R"({"dashes": "4"})"})
+        EXPECT_EQ(err(json_parse(bad)), std::string(kInvalid) + "`dashes` must be a list of lengths") << bad;
+    EXPECT_EQ(stroke().dashes, (std::vector<double>{4, 2}));
+    ASSERT_TRUE(apply(json_parse(R"({"dashes": null})")));
     EXPECT_TRUE(stroke().dashes.empty());
 }
 
@@ -192,11 +197,14 @@ TEST_F(PaintProps, Corners) {
         Json value;
         double want;
     };
-    for (const auto& c : std::to_array<Case>({{0.6, 0.6}, {"60%", 0.6}, {"1%", 0.01}, {5, 1}, {-1, 0}, {"smooth", 0}, {nullptr, 0}})) {
+    for (const auto& c : std::to_array<Case>({{0.6, 0.6}, {"60%", 0.6}, {"1%", 0.01}, {5, 1}, {-1, 0}, {nullptr, 0}})) {
         ASSERT_TRUE(apply(args_of({{"cornerSmoothing", 0.3}})));
         ASSERT_TRUE(apply(args_of({{"cornerSmoothing", c.value}}))) << c.value.dump();
         EXPECT_NEAR(n().corners().smoothing, c.want, 1e-12) << c.value.dump();
     }
+    // A word was taken as 0 with success.
+    EXPECT_EQ(err(args_of({{"cornerSmoothing", "smooth"}})), std::string(kInvalid) + "`cornerSmoothing` must be a number from 0 to 1");
+    EXPECT_NEAR(n().corners().smoothing, 0, 1e-12);
 }
 
 TEST_F(PaintProps, CornerRadiusOnAVectorSetsVertexRadiiAndRefitsTheBox) {

@@ -29,10 +29,13 @@ struct ControlFixture : ::testing::Test {
 
 TEST_F(ControlFixture, RepliesKeepIdsAndSortKeys) {
     EXPECT_EQ(answer(R"({"id":7,"method":"nope"})"), R"({"error":"unknown method `nope`","id":7,"ok":false})");
-    EXPECT_EQ(answer(R"({})"), R"({"error":"unknown method ``","id":null,"ok":false})");
+    // A request without a method says so, rather than naming an unknown method "".
+    constexpr std::string_view kNoMethod = "the request has no `method` (a method name as text)";
+    for (const auto& [line, id] : std::to_array<std::pair<const char*, const char*>>(
+             {{R"({})", "null"}, {R"([1,2])", "null"}, {R"({"id":3,"method":7})", "3"}, {R"({"id":3,"method":""})", "3"}}))
+        EXPECT_EQ(answer(line), fmt::format(R"({{"error":"{}","id":{},"ok":false}})", kNoMethod, id)) << line;
     EXPECT_EQ(answer(R"({"id":{"a":[1,2.5]},"method":"engine.execute","params":{}})"),
               R"({"error":"`command` required","id":{"a":[1,2.5]},"ok":false})");
-    EXPECT_EQ(answer(R"([1,2])"), R"({"error":"unknown method ``","id":null,"ok":false})");
     EXPECT_EQ(answer(R"({"id":"x","method":"engine.execute","params":{"command":"no.such"}})"),
               R"({"error":"unknown command `no.such`","id":"x","ok":false})");
     // CR before LF is whitespace.
@@ -80,7 +83,7 @@ TEST_F(ControlFixture, BadInputAnswers) {
 
     std::string deep(127, '[');
     deep += std::string(127, ']');
-    EXPECT_EQ(answer(deep), R"({"error":"unknown method ``","id":null,"ok":false})");
+    EXPECT_EQ(answer(deep), R"~({"error":"the request has no `method` (a method name as text)","id":null,"ok":false})~");
     std::string deeper(128, '[');
     deeper += std::string(128, ']');
     EXPECT_NE(answer(deeper).find("bad JSON: recursion limit exceeded at line 1 column 128"), std::string::npos);
@@ -114,6 +117,14 @@ TEST(ControlCommands, ListsTheCatalogue) {
     EXPECT_EQ(json_write(*move),
               R"~({"id":"fill.move","label":"Move fill","menu":null,"params":"{ids?, from, to} (indices in the fill )~"
               R"~(list, bottom first)","shortcut":null,"undoable":true})~");
+    // Commands that are no edit themselves but push steps of their own are listed as undoable; a view
+    // command is not.
+    for (const auto& [id, undoable] : std::to_array<std::pair<const char*, bool>>(
+             {{"command.batch", true}, {"tool.place", true}, {"view.zoomIn", false}})) {
+        const auto row = std::ranges::find_if(list, [&](const Json& r) { return r["id"] == id; });
+        ASSERT_NE(row, list.end()) << id;
+        EXPECT_EQ((*row)["undoable"], undoable) << id;
+    }
 }
 
 // The tab methods read and act on the tab named, whichever is current; a tab no open tab has is

@@ -6,11 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 
-#include "zelto/app/control.hpp"
+#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto {
 
@@ -22,29 +21,37 @@ public:
     BesideAnswer& operator=(const BesideAnswer&) = delete;
     ~BesideAnswer() { join(); }
 
-    // Starts `work` on a thread named `name`; `waker` runs once the answer is there. False when no thread
-    // could start (the reason in `error`). The question before has been answered by now: its thread only
-    // has to return.
-    bool start(std::string name, std::function<T()> work, std::function<void()> waker, std::string* error = nullptr) {
+    // Starts `work` on a thread named `name`; `waker` runs once the answer is there. A work that fails
+    // (a broken invariant, memory run out, any exception) answers `failed`'s value for the failure, or an
+    // empty answer without it; the failure is logged and counted, never the program's end. False when no
+    // thread could start (the reason in `error`). The question before has been answered by now: its
+    // thread only has to return.
+    bool start(std::string name, std::function<T()> work, std::function<void()> waker, std::string* error = nullptr,
+               std::function<T(const ThreadFailure&)> failed = {}) {
         join();
         {
             std::lock_guard lock(m_);
             answer_.reset();
         }
-        try {
-            thread_ = std::thread([this, name = std::move(name), work = std::move(work), waker = std::move(waker)] {
-                set_current_thread_name(name);
-                T got = work();
-                {
-                    std::lock_guard lock(m_);
-                    answer_ = std::move(got);
-                }
+        const auto answer = [this](T got) {
+            std::lock_guard lock(m_);
+            answer_ = std::move(got);
+        };
+        auto thread = spawn_owned(
+            std::move(name),
+            [work = std::move(work), answer, waker] {
+                answer(work());
+                if (waker) waker();
+            },
+            [answer, failed = std::move(failed), waker](const ThreadFailure& f) {
+                answer(failed ? failed(f) : T{});
                 if (waker) waker();
             });
-        } catch (const std::system_error& e) {
-            if (error) *error = e.what();
+        if (!thread) {
+            if (error) *error = thread.error();
             return false;
         }
+        thread_ = std::move(*thread);
         return true;
     }
     // The answer once it has come, else none.

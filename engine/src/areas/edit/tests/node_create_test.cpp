@@ -139,7 +139,12 @@ TEST_F(NodeCreate, ParentsIndexAndSelection) {
     EXPECT_EQ(err("node.create", args_of({{"type", "rect"}, {"parent", rect}})),
               fmt::format("invalid parameters for `node.create`: {} can't contain layers", rect));
     EXPECT_EQ(err("node.create", args_of({{"type", "rect"}, {"parent", 999999}})), "no such node 999999");
-    NodeId loose = create("node.create", args_of({{"type", "rect"}, {"parent", "nonsense"}}));
+    // A parent that is no id was taken as the page.
+    for (const Json& bad : {Json("nonsense"), Json(-1), Json(true)})
+        EXPECT_EQ(err("node.create", args_of({{"type", "rect"}, {"parent", bad}})),
+                  "invalid parameters for `node.create`: `parent` must be a layer id")
+            << bad;
+    NodeId loose = create("node.create", args_of({{"type", "rect"}}));
     EXPECT_EQ(node(loose).parent, tab().page);
 
     NodeId first = create("node.create", args_of({{"type", "rect"}, {"index", 0}, {"select", 0}}));

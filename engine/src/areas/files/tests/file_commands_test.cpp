@@ -12,6 +12,7 @@
 #include "areas/files/file.hpp"
 #include "areas/files/file_bytes.hpp"
 #include "file_test_support.hpp"
+#include "zelto/base/file_io.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
@@ -139,9 +140,10 @@ TEST_F(FileFixture, SavingWithoutAPathAsksForOne) {
     EXPECT_EQ(fail("file.saveAs"), "command `file.saveAs` is not available right now: pass `path`");
     EXPECT_EQ(effect_names(), (std::vector<std::string>{"dialog.saveAs", "dialog.saveAs"}));
     EXPECT_EQ(e.effects()[0].args, Json::object());
-    // A save to a folder that does not exist names the temporary file and leaves nothing behind.
+    // A save to a folder that does not exist names the file (not the temporary file the write went
+    // through) and leaves nothing behind.
     const std::string missing = p("nowhere/plan.zelto");
-    EXPECT_EQ(fail("file.save", args_of({{"path", missing}})), missing + ".tmp-zelto: No such file or directory");
+    EXPECT_EQ(fail("file.save", args_of({{"path", missing}})), missing + ": No such file or directory");
     EXPECT_FALSE(tab().file);
     EXPECT_TRUE(e.prefs().recent_files.empty());
     // An explicit path on a saved file writes there and the tab follows it.
@@ -343,6 +345,79 @@ TEST_F(FileFixture, ARecoveredFileChangedOnDiskSinceItsCopyIsNotOverwrittenWitho
         EXPECT_FALSE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
         EXPECT_NE(fs::last_write_time(p("plan.zelto")), c.file_time) << c.what << ": saved";
         run("file.close");
+    }
+}
+
+// A file written by another since this document was opened from it or saved to it is not overwritten
+// by a plain save: the refusal names the file and the interface asks where. Bytes that are the same
+// (a file touched, or saved back unchanged), a file gone, another path, force, and a revert that reads
+// the new file all save.
+TEST_F(FileFixture, AFileChangedOnDiskSinceItWasOpenedOrSavedIsNotOverwrittenUnasked) {
+    namespace fs = std::filesystem;
+    const std::string plan = p("plan.zelto");
+    const std::string refusal = fmt::format(
+        "command `file.save` is not available right now: {} changed on disk since it was opened or last saved "
+        "here: save this document under another path (Save as), or pass force: true to overwrite the change",
+        plan);
+    // Another engine's save of the same file with its rectangle renamed: the same size, other bytes.
+    int renames = 0;
+    const auto saved_elsewhere = [&] {
+        const std::string name = fmt::format("renamed elsewhere {}", ++renames);
+        Engine other;
+        ASSERT_TRUE(other.execute("file.open", args_of({{"path", plan}})));
+        const NodeId id = doc_node(*other.active_tab()->document, other.active_tab()->page)->children.at(0);
+        ASSERT_TRUE(other.execute("node.set", args_of({{"id", id}, {"name", name}})));
+        ASSERT_TRUE(other.execute("file.save", Json::object()));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        Json save;
+        bool refused;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"unchanged", [] {}, Json::object(), false},
+             {"touched only", [&] { fs::last_write_time(plan, fs::last_write_time(plan) + std::chrono::hours(1)); },
+              Json::object(), false},
+             {"removed", [&] { fs::remove(plan); }, Json::object(), false},
+             {"saved by another", [&] { saved_elsewhere(); }, Json::object(), true},
+             {"saved by another, its own path given", [&] { saved_elsewhere(); },
+              args_of({{"path", plan}}), true},
+             {"saved by another, then force", [&] { saved_elsewhere(); }, args_of({{"force", true}}), false},
+             {"saved by another, another path", [&] { saved_elsewhere(); },
+              args_of({{"path", p("mine.zelto")}}), false},
+         }) {
+        run("file.new", args_of({{"name", "Plan"}}));
+        make_rect();
+        run("file.saveAs", args_of({{"path", plan}}));
+        for (const bool reopened : {false, true}) {
+            if (reopened) {
+                run("file.close", args_of({{"force", true}}));
+                run("file.open", args_of({{"path", plan}}));
+            }
+            make_rect();
+            c.meanwhile();
+            e.trim_effects(0);
+            const auto before = fs::exists(plan) ? file_read(plan) : std::unexpected(std::string());
+            if (c.refused) {
+                EXPECT_EQ(fail("file.save", c.save), refusal) << c.what << (reopened ? ", reopened" : "");
+                EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.saveAs"}) << c.what;
+                EXPECT_EQ(file_read(plan), before) << c.what << ": the other's save stays";
+                EXPECT_TRUE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
+                // Reverted, the document is what the file holds now, and saves again.
+                run("file.revert");
+                make_rect();
+                run("file.save");
+            } else {
+                run("file.save", c.save);
+                EXPECT_FALSE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
+            }
+            // Saved here, the next save needs no look.
+            make_rect();
+            run("file.save");
+        }
+        run("file.close", args_of({{"force", true}}));
+        fs::remove(plan);
     }
 }
 

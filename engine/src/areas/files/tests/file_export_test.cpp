@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "engine_test_support.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/image_store.hpp"
@@ -81,7 +83,7 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
              {R"({"scale": 0})", wide, 3},       // 0.01
              {R"({"scale": 500})", tiny, 128},  // 64
              {R"({"scale": "2px"})", wide, 512},
-             {R"({"scale": "nonsense"})", wide, 256},
+             {R"({"scale": "2"})", wide, 512},
              {R"({"size": "512w"})", wide, 512},
              {R"({"size": "@50h"})", wide, 128},
              {R"({"size": 3})", wide, 768},
@@ -96,6 +98,42 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
         "invalid parameters for `file.export`: size: 2x, 512w or 512h (or {by: scale|width|height, value})";
     for (const char* bad : {R"("100x")", R"({"by": "height", "value": 20000})", R"(0)", R"("12q")", R"(true)"})
         EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"size", json_parse(bad)}})), size_help) << bad;
+    // A scale that is no number is refused, not drawn at 1.
+    for (const char* bad : {R"("nonsense")", R"(true)", R"([2])"})
+        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({wide})}, {"scale", json_parse(bad)}})),
+                  "invalid parameters for `file.export`: `scale` must be a number")
+            << bad;
+}
+
+// An image over the pixel budget, or wider than a side may be, is refused before anything is drawn,
+// with its size and the budget in the sentence; one within it is drawn.
+TEST_F(FileExport, AnImageOverThePixelBudgetIsRefusedBeforeItIsDrawn) {
+    const NodeId page = rect(0, 0, 1000, 800);
+    const NodeId strip = rect(0, 900, 20000, 10);
+    struct Case {
+        NodeId id;
+        Json scale;
+        const char* refusal;  // none: drawn
+    };
+    for (const Case& c : std::vector<Case>{
+             {page, 12, "the image would be 12000 × 9600 pixels"},
+             {page, "12", "the image would be 12000 × 9600 pixels"},
+             {page, Json::object({{"by", "width"}, {"value", 9000}}), "the image would be 9000 × 7200 pixels"},
+             {strip, 1, "the image would be 20000 × 10 pixels"},
+             {page, 2, nullptr},
+         }) {
+        Json args = args_of({{"ids", ids({c.id})}, {"format", "png"}, {"path", scratch.at("big.png")}});
+        args[c.scale.is_object() ? "size" : "scale"] = c.scale;
+        if (!c.refusal) {
+            EXPECT_EQ(run("file.export", args)["format"], "png") << c.scale;
+            continue;
+        }
+        EXPECT_EQ(fail("file.export", args),
+                  fmt::format("{}, over the export limit of 64 million pixels (16384 on a side): export at a smaller "
+                              "scale or size",
+                              c.refusal))
+            << c.scale;
+    }
 }
 
 TEST_F(FileExport, ArgumentErrors) {
@@ -105,7 +143,7 @@ TEST_F(FileExport, ArgumentErrors) {
         const char* want;
     };
     for (auto [args, want] : std::to_array<Case>({
-             {R"({"format": "gif"})", "invalid parameters for `file.export`: format: png|jpg|svg|pdf|webp"},
+             {R"({"format": "gif"})", "invalid parameters for `file.export`: format: png|jpg|svg|pdf|webp|fig"},
              {R"({"format": "pdf", "bleed": "3 parsecs"})",
               R"(invalid parameters for `file.export`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))"},
              {R"({"bleed": 145})",
@@ -126,6 +164,30 @@ TEST_F(FileExport, ArgumentErrors) {
     engine_drop_tabs(e);
     EXPECT_EQ(fail("file.export"), "no open document");
     EXPECT_EQ(fail("file.export", args_of({{"format", "FIG"}})), "no open document");
+}
+
+// A path or folder that is no text is refused: `true`, `-1`, `1e308` and `5e-324` wrote files of
+// those names in the working folder.
+TEST_F(FileExport, APathThatIsNoTextIsRefusedNotWrittenUnderItsJsonText) {
+    const NodeId r = rect(0, 0, 10, 10);
+    run("export.add", args_of({{"ids", ids({r})}}));
+    run("frame.create", args_of({{"x", 50}, {"width", 20}, {"height", 20}}));
+    struct Case {
+        const char* command;
+        const char* key;
+    };
+    for (const Case& c : std::to_array<Case>({{"file.export", "path"},
+                                              {"file.exportSvg", "path"},
+                                              {"file.exportFramesPdf", "path"},
+                                              {"variable.export", "path"},
+                                              {"file.exportLayers", "dir"}}))
+        for (const char* bad : {"true", "-1", "1e308", "5e-324"}) {
+            Json a = args_of({{"ids", ids({r})}});
+            a[c.key] = json_parse(bad);
+            const std::string shown = c.command == std::string_view("file.exportSvg") ? "file.export" : c.command;
+            EXPECT_EQ(outcome(c.command, a), fmt::format("invalid parameters for `{}`: `{}` must be a string", shown, c.key))
+                << c.command << " " << bad;
+        }
 }
 
 TEST_F(FileExport, FormatFromPathAndFigRouting) {
@@ -284,7 +346,8 @@ TEST_F(FileExport, AnAreaTooLargeForItsFormatIsRefusedByEveryFormat) {
         const char* error;
     };
     for (const Case& c : std::to_array<Case>({
-             {"png", "render failed (empty or too large)"},
+             {"png", "the image would be 1e+308 × 10 pixels, over the export limit of 64 million pixels (16384 on a "
+                     "side): export at a smaller scale or size"},
              {"pdf", "a 1e+308 × 10 page is too large for PDF"},
              {"svg", "a 1e+308 × 10 image is too large for SVG"},
          }))

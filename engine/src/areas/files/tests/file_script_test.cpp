@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "file_test_support.hpp"
+#include "live/tests/live_runner.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/sanitizers.hpp"
@@ -313,6 +314,47 @@ TEST(FileScript, RestFilesOpenWithImagesAndVariablesAndImportFromBase64) {
     EXPECT_EQ(names(result(5), "name"), (std::vector<std::string>{"Button"})) << lines[5];
     EXPECT_EQ(result(6)["pages"].size(), 1u) << lines[6];
     EXPECT_EQ(names(result(7), "name"), (std::vector<std::string>{"Home", "Second", "Extra"})) << lines[7];
+}
+
+
+// Two runners open the same file and rename its layer; the second saves first. The first one's plain
+// save is refused with the file's name, and the file keeps the second one's change until it is told
+// to overwrite it.
+TEST(FileScript, ASaveDoesNotOverwriteWhatAnotherProcessSavedSinceTheOpen) {
+    test::ScratchFolder folder;
+    const std::string path = folder.path("changed.zelto");
+    Engine maker;
+    (void)maker.execute("file.new", Json{{"name", "Changed"}});
+    const NodeId id = (*maker.execute("node.create", Json{{"type", "rectangle"}, {"width", 40}, {"height", 40}}))["id"]
+                          .get<NodeId>();
+    ASSERT_TRUE(maker.execute("file.saveAs", Json{{"path", path}}));
+    const auto name_on_disk = [&] {
+        Engine reader;
+        if (!reader.execute("file.open", Json{{"path", path}})) return std::string("(unreadable)");
+        return (*reader.execute("node.get", Json{{"id", id}}))["name"].get<std::string>();
+    };
+    test::Runner a, b;
+    for (test::Runner* r : {&a, &b}) ASSERT_TRUE(r->run("file.open", Json{{"path", path}}).contains("index"));
+    EXPECT_EQ(a.run("node.set", Json{{"id", id}, {"name", "from-A"}}), cmd_ok_value());
+    EXPECT_EQ(b.run("node.set", Json{{"id", id}, {"name", "from-B"}}), cmd_ok_value());
+    EXPECT_EQ(b.run("file.save")["path"], path);
+    const Json refused = a.run("file.save");
+    EXPECT_EQ(refused.value("ok", true), false) << refused;
+    EXPECT_EQ(refused["error"],
+              fmt::format("command `file.save` is not available right now: {} changed on disk since it was opened or "
+                          "last saved here: save this document under another path (Save as), or pass force: true to "
+                          "overwrite the change",
+                          path))
+        << refused;
+    EXPECT_EQ(name_on_disk(), "from-B");
+    EXPECT_FALSE(a.run("file.save", Json{{"path", path}}).contains("path")) << "its own path, given, is no way round";
+    EXPECT_EQ(name_on_disk(), "from-B");
+    // Told to, it overwrites; then B's document is the one behind the file, and B is asked in turn.
+    EXPECT_EQ(a.run("file.save", Json{{"force", true}})["path"], path);
+    EXPECT_EQ(name_on_disk(), "from-A");
+    EXPECT_FALSE(b.run("file.save").contains("path"));
+    EXPECT_EQ(name_on_disk(), "from-A");
+    EXPECT_EQ(b.run("file.saveAs", Json{{"path", folder.path("mine.zelto")}})["path"], folder.path("mine.zelto"));
 }
 
 #if !defined(ZELTO_ASAN) && !defined(ZELTO_TSAN)

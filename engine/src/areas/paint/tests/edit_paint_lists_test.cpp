@@ -215,8 +215,11 @@ TEST_F(PaintLists, MoveReordersEntriesAndBindings) {
     ASSERT_TRUE(cmd_fill_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", 2}})));
     EXPECT_EQ(node(r).bound(), (std::map<std::string, std::string>{{"fills/2/color", "VariableID:7"}}));
 
+    // Past the end of the list: refused, as a success would say something moved.
     auto before = tab().document;
-    ASSERT_TRUE(cmd_fill_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", 3}})));
+    auto past = cmd_fill_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", 3}}));
+    ASSERT_FALSE(past);
+    EXPECT_EQ(cmd_error_fmt(past.error()), "invalid parameters for `fill.move`: `to` is past the end: no fill 3 (the layer has 3)");
     EXPECT_EQ(tab().document, before);
     auto bad = cmd_effect_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", "x"}}));
     ASSERT_FALSE(bad);

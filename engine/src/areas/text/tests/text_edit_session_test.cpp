@@ -64,6 +64,32 @@ TEST_F(TextEdit, TypingIsOneUndoStepThatRestoresTheText) {
     EXPECT_EQ(tab().undo.size(), depth);
 }
 
+// Undo or redo asked while a text is edited does what the keys do: the edit ends as its own step and
+// that step is what goes; the step before it (a rectangle) stays, and with none before the typing
+// still has its step to undo.
+TEST_F(TextEdit, UndoWhileEditingEndsTheEditAndUndoesOnlyTheTyping) {
+    for (const bool step_before : {true, false}) {
+        const NodeId t = text("abc");
+        tab().undo.clear();
+        const NodeId r = step_before ? rect(0, 0, 10, 10) : 0;
+        const std::size_t depth = tab().undo.size();
+        begin(t, 3);
+        type("xyz");
+        EXPECT_EQ(run("edit.undo"), (Json{{"undone", true}})) << step_before;
+        EXPECT_FALSE(tab().text_edit) << step_before;
+        EXPECT_EQ(chars(t), "abc") << step_before;
+        EXPECT_EQ(tab().undo.size(), depth) << step_before;
+        if (step_before) EXPECT_NE(doc_node(doc(), r), nullptr) << "the rectangle went with the typing";
+        EXPECT_EQ(run("edit.redo"), (Json{{"redone", true}})) << step_before;
+        EXPECT_EQ(chars(t), "abcxyz") << step_before;
+        // Redo while editing ends the edit too; with nothing typed it leaves no step of its own.
+        begin(t, 1);
+        EXPECT_EQ(run("edit.redo"), (Json{{"redone", false}})) << step_before;
+        EXPECT_FALSE(tab().text_edit) << step_before;
+        EXPECT_EQ(tab().undo.size(), depth + 1) << step_before;
+    }
+}
+
 TEST_F(TextEdit, EndingRemovesAnEmptyLayer) {
     struct Case {
         const char* chars;

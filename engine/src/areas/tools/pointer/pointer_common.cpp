@@ -1,5 +1,6 @@
 #include "pointer_common.hpp"
 
+#include <unordered_set>
 #include <utility>
 
 #include "zelto/document/tree_query.hpp"
@@ -91,11 +92,15 @@ std::optional<LayerStart> layer_start(const Document& doc, NodeId id) {
 }
 
 std::vector<NodeId> top_level_of(const Document& doc, const std::vector<NodeId>& selection) {
+    // Looked up in a set: a scan of the selection for each ancestor of each layer took seconds on a
+    // press over 100,000 selected layers.
+    const std::unordered_set<NodeId> selected(selection.begin(), selection.end());
     std::vector<NodeId> out;
+    out.reserve(selection.size());
     for (NodeId id : selection) {
         bool inside = false;
         for (NodeId a : doc_ancestor_ids(doc, id))
-            if (a != id && std::ranges::find(selection, a) != selection.end()) {
+            if (a != id && selected.contains(a)) {
                 inside = true;
                 break;
             }

@@ -3,6 +3,8 @@
 // selected points.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "engine_test_support.hpp"
@@ -81,6 +83,35 @@ TEST(VecEditRows, TheAreaContributesItsRowsInCatalogueOrder) {
         EXPECT_EQ(rows[i]->id, want[i].id) << i;
         EXPECT_EQ(rows[i]->title, want[i].title) << want[i].id;
         EXPECT_EQ(rows[i]->mutates, want[i].mutates) << want[i].id;
+    }
+}
+
+// Values that are no values of their kind are refused and the points stay: `params: 5` deleted the
+// selected points, `[-1]`, "Banana" and a size that is no number answered ok and did nothing.
+TEST_F(VecEdit, ArgumentsOfTheWrongKindAreRefusedAndThePointsStay) {
+    const NodeId id = vector(five());
+    run("vector.edit.begin", args_of({{"ids", ids({id})}}));
+    run("vector.edit.select", args_of({{"vertices", Json::array({1, 2})}}));
+    struct Case {
+        const char* command;
+        Json args;
+        const char* refusal;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"vector.edit.delete", 5, "the parameters must be an object {vertices?, segments?}"},
+             {"vector.edit.delete", args_of({{"vertices", "Banana"}}), "`vertices` must be a list of indexes"},
+             {"vector.edit.transform", args_of({{"matrix", Json::array({1, 0, 0, 1, 5, 5})}, {"vertices", Json::array({-1})}}),
+              "`vertices` must list indexes of the layer's points (below 5)"},
+             {"vector.edit.transform", args_of({{"matrix", Json::array({1, 0, 0, 1, 5, 5})}, {"vertices", Json::array({7})}}),
+              "`vertices` must list indexes of the layer's points (below 5)"},
+             {"vector.edit.erase", args_of({{"points", "Banana"}}), "`points` must be a list of [x, y] page points"},
+             {"vector.edit.resize", args_of({{"width", "Banana"}}), "`width` must be a number"},
+         }) {
+        const DocPtr before = tab().document;
+        EXPECT_EQ(outcome(c.command, c.args), fmt::format("invalid parameters for `{}`: {}", c.command, c.refusal))
+            << c.command << " " << c.args;
+        EXPECT_EQ(tab().document, before) << c.command << " " << c.args;
+        EXPECT_EQ(net(id).vertices.size(), 5u) << c.command;
     }
 }
 

@@ -382,6 +382,23 @@ TEST_F(VectorOps, OffsetAgainAndAgainKeepsThePointsItsShapeNeedsAndRefusesWhatIt
     EXPECT_EQ(tab().document, before);
 }
 
+// A rectangle offset far out is a rounded rectangle: its outline keeps the same few points at any
+// distance (it grew with the distance, to 15,000 points at a million, and each later step paid for
+// them), and its box is the distance all round.
+TEST_F(VectorOps, OffsetFarOutKeepsThePointsOfItsShapeWhateverTheDistance) {
+    std::size_t at_two_thousand = 0;
+    for (const double distance : {2000.0, 10'000.0, 100'000.0, 999'999.0}) {
+        const NodeId r = rect(0, 0, 40, 40);
+        run("vector.offset", args_of({{"ids", ids({r})}, {"offset", distance}}));
+        const std::size_t points = net(r).vertices.size();
+        if (distance == 2000.0) at_two_thousand = points;
+        EXPECT_LE(points, at_two_thousand + 8) << distance;
+        EXPECT_LT(points, 600u) << distance;
+        EXPECT_NEAR(node(r).width, 40 + 2 * distance, distance * 1e-4) << distance;
+        EXPECT_NEAR(node(r).transform.e(), -distance, distance * 1e-4) << distance;
+    }
+}
+
 TEST_F(VectorOps, RasterizeReplacesLayersByImagesOnTheirVisualBox) {
     const NodeId r = rect(10, 20, 100, 50);
     const NodeId made = run("object.rasterize", targets({r}))["ids"][0].get<NodeId>();
