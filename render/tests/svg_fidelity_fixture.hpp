@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_export.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace zelto::svg_fidelity {
 
@@ -170,6 +172,12 @@ inline std::string png_url(std::uint32_t w, std::uint32_t h) {
     const auto bytes = render_encode_png(*pix);
     EXPECT_TRUE(bytes);
     return "data:image/png;base64," + base64_encode(*bytes);
+}
+
+// The text cases draw in DejaVu: its folder is read once a process.
+inline void scan_fonts() {
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
 }
 
 }  // namespace zelto::svg_fidelity

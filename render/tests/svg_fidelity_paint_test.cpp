@@ -1,10 +1,8 @@
 // Paint fallbacks, patterns at their edges, the outer svg element's size, encoding and namespaces, and
 // conditional processing, drawn as SVG draws them (see svg_fidelity_fixture.hpp).
-#include <mutex>
 
 #include "svg_fidelity_fixture.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/text/font_db.hpp"
 
 namespace zelto {
 namespace {
@@ -12,11 +10,6 @@ namespace {
 using namespace svg_fidelity;
 
 const std::string kGradient = R"~(<linearGradient id="g"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/></linearGradient>)~";
-
-void scan_fonts() {
-    static std::once_flag fonts;
-    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
-}
 
 TEST(SvgFidelityPaint, FallbacksForMissingServersAndBoxesWithoutArea) {
     const Rgba half_green{0, 64, 0, 128};

@@ -1,20 +1,13 @@
 // Values read as the format reads them where a slip draws a different picture: gradients inheriting from
 // the other kind, radii that are errors, colours of mixed forms, overflow that inherits (see
 // svg_fidelity_fixture.hpp).
-#include <mutex>
 
 #include "svg_fidelity_fixture.hpp"
-#include "zelto/text/font_db.hpp"
 
 namespace zelto {
 namespace {
 
 using namespace svg_fidelity;
-
-void scan_fonts() {
-    static std::once_flag fonts;
-    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
-}
 
 const std::string kStops = R"~(<stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/>)~";
 

@@ -42,7 +42,7 @@ std::string named_for(const std::string& path, const std::string& error) {
 
 // The last component of a path to save to: a name that is empty or only spaces wrote a hidden
 // ".zelto" (or " .zelto").
-bool names_a_file(std::string_view path) {
+bool path_names_a_file(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     return name.find_first_not_of(" \t") != std::string_view::npos;
@@ -94,7 +94,7 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     if (!given) return std::unexpected(given.error());
     DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
-    if (*given && !names_a_file(**given)) return std::unexpected(CmdError::invalid_params("file.save", "`path` must name a file"));
+    if (*given && !path_names_a_file(**given)) return std::unexpected(CmdError::invalid_params("file.save", "`path` must name a file"));
     if (*given && *given != target->file) return file_save_to_path(ctx.engine, ctx.tab, **given);
     if (!target->file) {
         ask_for_path(ctx.engine);
@@ -135,7 +135,7 @@ CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
     }
-    if (!names_a_file(*path)) return std::unexpected(CmdError::invalid_params("file.saveAs", "`path` must name a file"));
+    if (!path_names_a_file(*path)) return std::unexpected(CmdError::invalid_params("file.saveAs", "`path` must name a file"));
     return file_save_to_path(ctx.engine, ctx.tab, file_with_default_extension(*path));
 }
 

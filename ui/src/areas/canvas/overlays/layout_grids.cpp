@@ -15,9 +15,9 @@ namespace zelto::shell {
 
 namespace {
 
-std::uint8_t channel(float unit) { return saturating_round<std::uint8_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f); }
+std::uint8_t grid_channel(float unit) { return saturating_round<std::uint8_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f); }
 
-UiColor grid_colour(const Color& c) { return ui_premultiply(channel(c.r), channel(c.g), channel(c.b), channel(c.a)); }
+UiColor grid_colour(const Color& c) { return ui_premultiply(grid_channel(c.r), grid_channel(c.g), grid_channel(c.b), grid_channel(c.a)); }
 
 // Upright: no turn beyond a millionth of a degree, whatever the scale.
 bool upright(const Affine& w) {
