@@ -45,7 +45,8 @@ TEST_F(ControlDriven, UiSetOpensTheMainMenuAndAKeyFromUiInputClosesIt) {
     const Pixmap open = shot("control_main_menu");
     ASSERT_GT(open.width, 0u);
     EXPECT_TRUE(color_near(open, fill_x, edit.cy(), kMenuFill, 4)) << "no main menu drawn";
-    send(Json::array({Json{{"key", "Escape"}}}));
+    // The menu opens with its File submenu: the first Escape closes the submenu, the second the menu.
+    send(Json::array({Json{{"key", "Escape"}}, Json{{"key", "Escape"}}}));
     inspect_until([](const Json& j) { return j["mainMenu"] == false; });
     EXPECT_TRUE(unpublished(Role::MenuItem, "Edit"));
     const Pixmap closed = shot("control_main_menu_closed");

@@ -222,9 +222,10 @@ TEST_F(TeamServerWindow, TheHomeScreensMainMenuOpensPreferences) {
     EXPECT_EQ(inspect_until([](const Json& j) { return j["mainMenu"] == true; })["mainMenu"], true)
         << "a greyed row ran and closed the menu";
     (void)app().screenshot("team_home_main_menu");
-    // Escape closes the main menu away from it.
+    // Escape closes the main menu away from it: first the Edit submenu the pointer opened, then the menu.
     pointer_to(button.cx() + 600, button.cy() + 400);
     tap("Escape");
+    if (app().call("ui.inspect")["mainMenu"] == true) tap("Escape");
     ASSERT_EQ(inspect_until([](const Json& j) { return j["mainMenu"] == false; })["mainMenu"], false);
     choose_in_main_menu({"Preferences", "Preferences\u2026"});
     const Box dialog = widget(Role::Dialog, "Preferences");
