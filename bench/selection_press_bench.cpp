@@ -17,7 +17,6 @@ namespace {
 
 using namespace zelto;
 
-PointerEvent at(PointerKind kind, Point p) { return bench::pointer_at(kind, p); }
 
 void BM_PressOnAFullSelection(benchmark::State& state) {
     Document doc = new_empty_document("Bench");
@@ -31,13 +30,13 @@ void BM_PressOnAFullSelection(benchmark::State& state) {
     const TabId tab = opened.id;
     const Point inside{2005, 1005};  // the middle of a layer in the middle of the page
     for (auto _ : state) {
-        auto r = tool_pointer(*e, tab, at(PointerKind::Press, inside));
+        auto r = tool_pointer(*e, tab, bench::pointer_at(PointerKind::Press, inside));
         if (!r) {
             state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             break;
         }
         state.PauseTiming();
-        (void)tool_pointer(*e, tab, at(PointerKind::Release, inside));
+        (void)tool_pointer(*e, tab, bench::pointer_at(PointerKind::Release, inside));
         engine_set_selection(e->tabs().front(), all);
         state.ResumeTiming();
     }
