@@ -66,7 +66,7 @@ TEST(RateBucket, BurstThenRate) {
         double rate;
         double burst;
     };
-    const NetLimits defaults;
+    const net::NetLimits defaults;
     for (const Case& c : {Case{"messages", defaults.message_rate, defaults.message_burst},
                           Case{"signals", kHubSignalRate, kHubSignalBurst}}) {
         SCOPED_TRACE(c.name);
@@ -93,7 +93,7 @@ TEST(RateBucket, BurstThenRate) {
 // Signals past their burst are dropped one by one: the sender stays connected and its other
 // messages are answered, and the others get only what was let through.
 TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     // Room for every relayed signal, so the receiving guest is never cut for falling behind.
     limits.outbox_capacity = 512;
     auto hub = start_raw_hub(limits);
@@ -210,7 +210,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
 }
 
 TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections_per_address = 2;
     limits.handshake_read_timeout = std::chrono::seconds(1);
     auto hub = start_raw_hub(limits);
@@ -321,7 +321,7 @@ TEST(HubServer, AListenerOutOfDescriptorsDoesNotSpin) {
 }
 
 TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections = 3;
     auto hub = start_raw_hub(limits);
     std::vector<std::unique_ptr<RawGuest>> held;
@@ -339,7 +339,7 @@ TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
 }
 
 TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
-    NetLimits l = raw_hub_limits();
+    net::NetLimits l = raw_hub_limits();
     l.session_read_timeout = std::chrono::seconds(11);
     l.request_read_timeout = std::chrono::seconds(22);
     PluginsHello keyed;
@@ -371,7 +371,7 @@ TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
 }
 
 TEST(HubServer, RequestsKeepOutOfTheReserveAndPluginBrowsingIsRefused) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections = 6;
     limits.request_reserve = 4;
     auto hub = start_raw_hub(limits);
@@ -407,7 +407,7 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndPluginBrowsingIsRefused) {
 
 TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
     std::vector<std::string> logs;
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections = 64;
     limits.max_connections_per_address = 2;
     limits.trusted_proxy = *parse_ip_address("127.0.0.1");
@@ -524,7 +524,7 @@ TEST(HubProcesses, Child) {
 
 TEST(HubProcesses, AGuestKilledMidFrameRejoinsAndEveryoneHoldsTheSameOrder) {
     // Queues as long as a real hub's: the three guests' bursts land in one cycle.
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.outbox_capacity = 1024;
     auto hub = start_raw_hub(limits);
     const std::string port = std::to_string(hub->port());
@@ -599,7 +599,7 @@ TEST(HubServer, OpeningsNeverHandedOverGiveTheirBytesBack) {
 }
 
 TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthersServed) {
-    const NetLimits limits = raw_hub_limits();
+    const net::NetLimits limits = raw_hub_limits();
     auto hub = start_raw_hub(limits);
     RawGuest watcher(hub->port(), "127.0.0.7");
     ASSERT_TRUE(raw_joins(watcher));
@@ -705,7 +705,7 @@ ClientChanges rename(std::string name, std::uint64_t id) {
 }  // namespace
 
 TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.outbox_capacity = 1024;
     // Room for the rounds' connections that still linger after their guests went.
     limits.max_connections = 64;
