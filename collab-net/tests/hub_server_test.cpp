@@ -22,6 +22,7 @@
 
 #include "raw_ws_client.hpp"
 #include "test_child.hpp"
+#include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 #include "raw_socket.hpp"
 #include "raw_frames.hpp"
@@ -303,18 +304,27 @@ TEST(HubServer, AListenerOutOfDescriptorsDoesNotSpin) {
     ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     for (UniqueFd& fd : waiting) (void)::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to);
     const bool paused = testkit::wait_until([&] { return hub->stats().accept_pauses.load() > 0; }, std::chrono::seconds(60));
+    // Ten more pauses, each a timer's wait: a listener that spun would count them at once. A timer
+    // never ends early, so a loaded machine only makes the span longer.
+    constexpr std::uint64_t kMore = 10;
+    const std::uint64_t first = hub->stats().accept_pauses.load();
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto began = std::chrono::steady_clock::now();
+    const bool paused_more =
+        testkit::wait_until([&] { return hub->stats().accept_pauses.load() >= first + kMore; }, std::chrono::seconds(60));
+    const auto span = std::chrono::steady_clock::now() - began;
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     fillers.clear();
     ::setrlimit(RLIMIT_NOFILE, &was);
     ASSERT_TRUE(paused);
+    ASSERT_TRUE(paused_more);
+    EXPECT_GE(span, (kMore - 1) * kAcceptPause);
     const auto secs = [](const rusage& r) {
         return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     };
-    EXPECT_LT(secs(after) - secs(before), 0.6) << "seconds of CPU over 2 s";
+    EXPECT_LT(secs(after) - secs(before), 0.6) << "seconds of CPU over " << kMore << " pauses";
     waiting.clear();
     RawGuest later(hub->port());
     EXPECT_TRUE(raw_joins(later));
