@@ -1,1 +1,3 @@
 zelto_add_benchmark(server ${CMAKE_CURRENT_LIST_DIR}/server_bench.cpp IN net_areas DEPS zelto_server zelto_collab_net)
+# Sessions driven as the server drives them, with the server tests' helper.
+target_include_directories(${ZELTO_BENCH_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/server/tests)

@@ -21,6 +21,7 @@
 #include "data_scale.hpp"
 #include "heap_count.hpp"
 #include "mixed_layers.hpp"
+#include "session_driver.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/manage/manage_client.hpp"
@@ -56,6 +57,7 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
             f.bytes = snapshot.size();
             (void)store->create_file(f, snapshot);
         }
+        SessionDriver drive(*store);
         for (auto _ : state) {
             const long long before = bench::g_live_bytes.load();
             {
@@ -68,7 +70,7 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
                 if (auto ok = session.load(); !ok) return state.SkipWithError(ok.error().c_str());
                 Hello h;
                 h.name = "Guest";
-                (void)session.join(1, h, Access::edit, "l");
+                (void)drive.join(session, 1, h, Access::edit, "l");
                 open_bytes = static_cast<double>(bench::g_live_bytes.load() - closed);
                 (void)session.leave(1);
             }

@@ -162,15 +162,6 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     return {};
 }
 
-SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                                const std::string& ip, IdentityHere here) {
-    SessionStep step = admit(conn, hello, access, link, ip, NetClock::now(), std::move(here));
-    if (step.commit)
-        if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
-    joins_settled();
-    return std::move(step.out);
-}
-
 void FileSession::joins_settled() {
     if (hub_) hub_->snapshot.reset();
     welcome_form_.reset();
@@ -231,20 +222,6 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         for (const std::uint32_t q : quiet_.quiet())
             route_one({Recipients::client, admitted.client_id, ServerSignal{q, PeerSignal{"quiet", "on"}}}, out);
     return step;
-}
-
-SessionOutput FileSession::message(std::uint64_t conn, ClientMessage m) {
-    std::vector<std::pair<std::uint64_t, ClientMessage>> one;
-    one.emplace_back(conn, std::move(m));
-    return messages(std::move(one));
-}
-
-SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms) {
-    SessionStep step = handle(std::move(ms));
-    if (step.commit)
-        if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
-    for (const SessionReport& r : step.reports) step.out.sends.push_back(session_keep_report(store_, bounds_, r));
-    return std::move(step.out);
 }
 
 SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r, const StoreTeller& told) {
