@@ -2,6 +2,8 @@
 #include "zelto/codec/comment_codec.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <initializer_list>
 #include <cstring>
 #include <fmt/format.h>
 
@@ -27,15 +29,25 @@ std::string cmd_comment_link(std::uint64_t id) { return fmt::format("zelto://com
 
 namespace {
 
-// An object filled in byte order of its keys: each key goes in at the end, so the map never searches
-// for its place, and the values are moved in.
+// An object's keys in byte order with null values. A copy of it is the whole tree at once, no key
+// compared and no node rebalanced; the values then go in one by one, in the same order.
+Json comment_shape(std::initializer_list<std::string_view> keys) {
+    Json o = Json::object();
+    auto& map = o.get_ref<Json::object_t&>();
+    for (std::string_view k : keys) map.emplace_hint(map.end(), k, nullptr);
+    return o;
+}
+
 class CommentKeysInOrder {
 public:
-    explicit CommentKeysInOrder(Json& o) : map_(o.get_ref<Json::object_t&>()) {}
-    void put(std::string_view key, Json value) { map_.emplace_hint(map_.end(), key, std::move(value)); }
+    CommentKeysInOrder(Json& o, const Json& shape) : at_((o = shape).get_ref<Json::object_t&>().begin()) {}
+    void put([[maybe_unused]] std::string_view key, Json value) {
+        assert(at_->first == key);
+        (at_++)->second = std::move(value);
+    }
 
 private:
-    Json::object_t& map_;
+    Json::object_t::iterator at_;
 };
 
 Json comment_reactions_json(const Message& m) {
@@ -43,8 +55,9 @@ Json comment_reactions_json(const Message& m) {
     auto& list = reactions.get_ref<Json::array_t&>();
     list.reserve(m.reactions.size());
     for (const auto& r : m.reactions) {
-        Json o = Json::object();
-        CommentKeysInOrder put(o);
+        static const Json shape = comment_shape({"emoji", "users"});
+        Json o;
+        CommentKeysInOrder put(o, shape);
         put.put("emoji", r.emoji);
         put.put("users", Json(r.users));
         list.push_back(std::move(o));
@@ -55,8 +68,9 @@ Json comment_reactions_json(const Message& m) {
 }  // namespace
 
 Json cmd_comment_message_json(const Message& m) {
-    Json o = Json::object();
-    CommentKeysInOrder put(o);
+    static const Json shape = comment_shape({"author", "created", "edited", "reactions", "text"});
+    Json o;
+    CommentKeysInOrder put(o, shape);
     put.put("author", m.author);
     put.put("created", json_u64(m.created));
     put.put("edited", json_u64(m.edited));
@@ -76,8 +90,10 @@ Json cmd_comment_thread_json(const Document& doc, const Comment& thread, std::st
     auto& reply_list = replies.get_ref<Json::array_t&>();
     reply_list.reserve(thread.replies.size());
     for (const auto& r : thread.replies) reply_list.push_back(cmd_comment_message_json(r));
-    Json o = Json::object();
-    CommentKeysInOrder put(o);
+    static const Json shape = comment_shape({"anchor", "author", "created", "edited", "frame", "frameName", "id", "link", "page",
+                                             "pageName", "reactions", "replies", "resolved", "text", "unread", "x", "y"});
+    Json o;
+    CommentKeysInOrder put(o, shape);
     put.put("anchor", id_or_null(thread.anchor));
     put.put("author", m.author);
     put.put("created", json_u64(m.created));
