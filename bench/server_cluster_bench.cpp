@@ -775,8 +775,8 @@ constexpr LoadOption kLoadOptions[] = {
          o.proxy = v == "on";
          return true;
      }},
-    {"--threads", "N", "each process's thread pool (default 1)",
-     [](LoadOptions& o, std::string_view v) { return load_count(o.threads, v); }},
+    {"--threads", "N", "each process's thread pool; 0: the server's own default, a thread a core it may run on (default 1)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.threads, v, 0U); }},
 };
 
 void load_usage(std::FILE* to) {

@@ -15,6 +15,7 @@
 
 #include "pg_exec.hpp"
 #include "plugin_listing.hpp"
+#include "store_readers.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -56,11 +57,13 @@ StoredCode pg_code_row(const PGresult* r, int i) {
 
 class PgStore final : public ServerStore {
 public:
-    PgStore(PGconn* c, std::string url) : conn_(c), url_(std::move(url)) {}
-    ~PgStore() override {
-        for (PGconn* r : readers_) PQfinish(r);
-        PQfinish(conn_);
-    }
+    PgStore(PGconn* c, std::string url)
+        : conn_(c), readers_([this, url = std::move(url)]() -> PGconn* {
+              if (!up_) return nullptr;
+              auto made = pg_connect(url);
+              return made ? *made : nullptr;
+          }, PQfinish) {}
+    ~PgStore() override { PQfinish(conn_); }
 
     std::string failure() const { return pg_failure(conn_); }
 
@@ -73,40 +76,11 @@ public:
         return r;
     }
 
-    // Reads get connections of their own (up to kStoreReaders), opened on first need: a large file's read
-    // holds up neither the commits nor another file's lookups. `body` runs on one of them, or on the
-    // writer's connection under its lock when none can be had.
+    // Reads get connections of their own, opened while the database answers. `body` runs on one of them,
+    // or on the writer's connection under its lock when none can be had.
     template <class F>
     auto read(F body) {
-        PGconn* c = take_reader();
-        if (c == nullptr) {
-            std::lock_guard lock(mutex_);
-            return body(conn_);
-        }
-        auto out = body(c);
-        std::lock_guard lock(readers_mutex_);
-        idle_readers_.push_back(c);
-        return out;
-    }
-    PGconn* take_reader() {
-        {
-            std::lock_guard lock(readers_mutex_);
-            if (!idle_readers_.empty()) {
-                PGconn* c = idle_readers_.back();
-                idle_readers_.pop_back();
-                return c;
-            }
-            if (readers_.size() >= kStoreReaders || !up_) return nullptr;
-        }
-        auto c = pg_connect(url_);
-        if (!c) return nullptr;
-        std::lock_guard lock(readers_mutex_);
-        if (readers_.size() >= kStoreReaders) {
-            PQfinish(*c);
-            return nullptr;
-        }
-        readers_.push_back(*c);
-        return *c;
+        return readers_.read(conn_, mutex_, std::move(body));
     }
     bool reachable() const override { return up_.load(); }
     void probe() override {
@@ -577,12 +551,9 @@ public:
 private:
     std::mutex mutex_;
     PGconn* conn_;
-    std::string url_;
-    std::mutex readers_mutex_;
-    std::vector<PGconn*> readers_;
-    std::vector<PGconn*> idle_readers_;
     // The connection's state after its last use, read without its lock by the health check.
     std::atomic<bool> up_{true};
+    StoreReaders<PGconn> readers_;
 };
 
 }  // namespace

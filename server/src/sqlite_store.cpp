@@ -14,10 +14,12 @@
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "plugin_listing.hpp"
 #include "sqlite_stmt.hpp"
+#include "store_readers.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
 #include "zelto/base/unique_fd.hpp"
@@ -68,7 +70,7 @@ public:
         if (checkpointer_.joinable()) checkpointer_.join();
         if (checkpoint_db_ != nullptr) sqlite3_close_v2(checkpoint_db_);
         statements_.clear();
-        for (sqlite3* r : readers_) sqlite3_close_v2(r);
+        readers_.reset();
         sqlite3_close_v2(db_);
     }
 
@@ -89,49 +91,28 @@ public:
         });
     }
 
-    // Reads get connections of their own (up to kStoreReaders), opened on first need: in write-ahead
-    // mode a large file's read neither waits for commits nor holds up another file's lookups.
-    void read_beside(const std::string& path) { path_ = path; }
+    // Reads get read-only connections of their own: in write-ahead mode they never wait for commits.
+    void read_beside(const std::string& path) {
+        readers_.emplace(
+            [path]() -> sqlite3* {
+                sqlite3* db = nullptr;
+                if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+                    sqlite3_close_v2(db);
+                    return nullptr;
+                }
+                sqlite3_busy_timeout(db, 5000);
+                return db;
+            },
+            [](sqlite3* db) { sqlite3_close_v2(db); });
+    }
 
-    // `body` on a read connection, or on the writer's under its lock when none can be had.
     template <class F>
     auto read(F body) {
-        sqlite3* db = take_reader();
-        if (db == nullptr) {
+        if (!readers_) {
             std::lock_guard lock(mutex_);
             return body(db_);
         }
-        auto out = body(db);
-        {
-            std::lock_guard lock(readers_mutex_);
-            idle_readers_.push_back(db);
-        }
-        return out;
-    }
-
-    sqlite3* take_reader() {
-        {
-            std::lock_guard lock(readers_mutex_);
-            if (!idle_readers_.empty()) {
-                sqlite3* db = idle_readers_.back();
-                idle_readers_.pop_back();
-                return db;
-            }
-            if (path_.empty() || readers_.size() >= kStoreReaders) return nullptr;
-        }
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            return nullptr;
-        }
-        sqlite3_busy_timeout(db, 5000);
-        std::lock_guard lock(readers_mutex_);
-        if (readers_.size() >= kStoreReaders) {
-            sqlite3_close_v2(db);
-            return nullptr;
-        }
-        readers_.push_back(db);
-        return db;
+        return readers_->read(db_, mutex_, std::move(body));
     }
 
     StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
@@ -595,10 +576,7 @@ public:
 private:
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<SqliteStmt>> statements_;
-    std::string path_;
-    std::mutex readers_mutex_;
-    std::vector<sqlite3*> readers_;
-    std::vector<sqlite3*> idle_readers_;
+    std::optional<StoreReaders<sqlite3>> readers_;
     sqlite3* checkpoint_db_ = nullptr;
     std::mutex checkpoint_mutex_;
     std::condition_variable checkpoint_wake_;
