@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -580,6 +581,31 @@ TEST_F(TeamServerWindow, UndoGoesOnTakingBackTheStepsMadeBeforePublishing) {
     EXPECT_TRUE(other_sees([&] { return gone(other); })) << "the other side still has the rectangle";
     settle();
     (void)app().screenshot("team_undo_after_publishing");
+}
+
+// Through the control channel, a comment added on a server is answered once the server has it: the one it keeps
+// with its id, the one past its bound with the server's reason, and never kept on this side either.
+TEST_F(TeamServerWindow, ACommentIsAnsweredOnTheServersWord) {
+    if (!started()) return;
+    test::TempDir data{"zelto-team-server"};
+    const std::string config = data.path.string() + ".conf";
+    std::ofstream(config) << "max_comments_per_file = 1\n";
+    auto server = server::test::ServerProcess::start(data.path.string(), {"--config", config});
+    ASSERT_TRUE(server) << "the server did not start";
+    const std::string key = server::test::server_key_of(data.path.string()).value_or("");
+    ASSERT_FALSE(key.empty());
+    (void)app().execute("file.new");
+    (void)app().execute("collab.publish", Json{{"server", server->url("?key=" + key)}, {"name", "Bounded"}});
+    ASSERT_EQ(inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    const Json kept = app().execute("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Kept"}});
+    ASSERT_TRUE(kept.is_object() && kept.contains("id")) << kept.dump();
+    const Json refused =
+        app().reply("engine.execute", Json{{"command", "comment.add"}, {"params", {{"x", 50}, {"y", 5}, {"text", "One too many"}}}});
+    ASSERT_TRUE(refused.contains("error")) << refused.dump();
+    EXPECT_NE(refused.dump().find("the most this server keeps for one file"), std::string::npos) << refused.dump();
+    const Json listed = app().execute("comment.list", Json{{"page", "all"}, {"filter", "all"}});
+    EXPECT_NE(listed.dump().find("Kept"), std::string::npos) << listed.dump();
+    EXPECT_EQ(listed.dump().find("One too many"), std::string::npos) << listed.dump();
 }
 
 // A plugin made here goes to the team's directory from its row by hand, the publisher key typed once,
