@@ -2,6 +2,7 @@
 // open from the home screen with Ctrl+, and from its main menu, the Plugins window closes on Escape,
 // the server address fields name the server's own port, and a join code typed on a fresh install is
 // asked at the server typed with it. A tab joined by such a code comes back into the file after a crash.
+// A publisher back after a crash sees who is in its file and manages its links with the key given again.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -373,6 +374,72 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsLiveAgainAfterTheProgramIsKil
     EXPECT_EQ(app().execute("collab.peers")["published"].value("file", ""), file) << "the same file on the server";
     EXPECT_TRUE(has_layer(app(), "Kept")) << app().call("document.inspect", Json{{"depth", 1}}).dump();
     (void)app().screenshot("team_publisher_back_after_kill");
+}
+
+// The publisher of a file put up with the server's key is killed while someone is in it: started again,
+// its Share popup says others are in rather than that the file is open only to its owner, and asks for
+// the key again (it keeps none); given by hand, the file's links are listed, and one made and revoked
+// there. The key reaches no file of the program's.
+TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWithTheKeyGivenAgain) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    ASSERT_NO_FATAL_FAILURE(publish_new_on_kept_config(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string edit = app().execute("collab.peers")["published"].value("edit", "");
+    ASSERT_FALSE(edit.empty());
+    GuiProgram& gus = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)gus.execute("collab.join", Json{{"link", edit}});
+    ASSERT_EQ(gus.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    ASSERT_TRUE(online_note_written()) << "no note beside the copy";
+    ASSERT_NO_FATAL_FAILURE(kill_and_start_again());
+    const Json back = app().inspect_until(
+        [](const Json& j) { return j["live"]["status"] == "live" && j["live"]["peers"] == 1; }, std::chrono::seconds(60));
+    ASSERT_EQ(back["live"]["peers"], 1) << app().execute("collab.peers").dump();
+
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    const Box key = widget(Role::Entry, "Server key");
+    EXPECT_TRUE(widgets(Role::PushButton, "Start sharing").empty()) << "a start that the server would refuse is offered";
+    settle();
+    (void)app().screenshot("team_publisher_back_share");
+    click_at(key.cx(), key.cy());
+    type_text(server.key);
+    const Box show = widget(Role::PushButton, "Show links");
+    click_at(show.cx(), show.cy());
+    const Json listed = inspect_until([](const Json& j) { return j["live"]["shareLinks"].is_array(); });
+    ASSERT_TRUE(listed["live"]["shareLinks"].is_array()) << "the links were never listed";
+    const std::size_t before = listed["live"]["shareLinks"].size();
+    EXPECT_GE(before, 2u) << "the edit and view links it went up with: " << listed["live"].dump();
+
+    const Box label = widget(Role::Entry, "Label");
+    click_at(label.cx(), label.cy());
+    type_text("Late");
+    const Box make = widget(Role::PushButton, "Make link");
+    click_at(make.cx(), make.cy());
+    const auto late_first = [&](const Json& j) {
+        const Json& rows = j["live"]["shareLinks"];
+        return rows.is_array() && rows.size() == before + 1 && rows[0]["label"] == "Late";
+    };
+    const Json made = inspect_until(late_first);
+    ASSERT_TRUE(late_first(made)) << made["live"].dump();
+    settle();
+    (void)app().screenshot("team_publisher_back_links");
+    const Box revoke = widget(Role::PushButton, "Revoke");  // the newest row's
+    click_at(revoke.cx(), revoke.cy());
+    const Json after = inspect_until([&](const Json& j) {
+        const Json& rows = j["live"]["shareLinks"];
+        return rows.is_array() && rows.size() == before;
+    });
+    ASSERT_EQ(after["live"]["shareLinks"].size(), before) << after["live"].dump();
+    for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Late");
+    // The program writes its copies meanwhile: a file gone between the listing and the read is skipped.
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator f(appdata_.path, ec); !ec && f != std::filesystem::recursive_directory_iterator();
+         f.increment(ec))
+        if (f->is_regular_file(ec)) {
+            EXPECT_EQ(test::read(f->path()).find(server.key), std::string::npos) << "the key is stored in " << f->path();
+        }
 }
 
 // Joined by the server's join code and killed as a crash would: started again, the tab is back in the
