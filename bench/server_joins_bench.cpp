@@ -59,8 +59,8 @@ public:
     }
     bool ok() const { return ok_; }
 
-    bool upgrade(std::uint16_t port) {
-        const std::string req = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+    bool upgrade(std::uint16_t port, const std::string& file) {
+        const std::string req = "GET /?file=" + file + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                 "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
         if (!write_all(reinterpret_cast<const std::uint8_t*>(req.data()), req.size())) return false;
@@ -167,7 +167,7 @@ void join_bench_loop(std::uint16_t port, std::uint32_t from, const Hello& hello,
     while (JoinClock::now() < end) {
         JoinSocket c(port, from);
         bool welcomed = false;
-        if (c.ok() && c.upgrade(port) && c.send(hello)) {
+        if (c.ok() && c.upgrade(port, hello.file) && c.send(hello)) {
             while (auto m = c.next(20000)) {
                 if (std::holds_alternative<Welcome>(*m)) {
                     welcomed = true;
@@ -231,7 +231,7 @@ void BM_ServerJoinsOverSockets(benchmark::State& state) {
         const Hello hello = join_bench_hello(up->join_file, up->join_token);
         JoinSocket member(*port, INADDR_LOOPBACK);
         std::atomic<bool> stop{false};
-        bool in = member.ok() && member.upgrade(*port) && member.send(hello);
+        bool in = member.ok() && member.upgrade(*port, hello.file) && member.send(hello);
         while (in) {
             auto m = member.next(20000);
             if (!m || std::holds_alternative<Refused>(*m)) in = false;

@@ -185,6 +185,29 @@ protected:
         program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
         ASSERT_TRUE(program_->ready()) << "the program did not start again";
     }
+    // A link labelled `label` made by hand in the open Share popup that lists `before` links: the popup's
+    // state once the list shows it first (as it stands when it never does).
+    Json make_link_by_hand(const std::string& label, std::size_t before) {
+        const Box field = widget(Role::Entry, "Label");
+        click_at(field.cx(), field.cy());
+        type_text(label);
+        const Box make = widget(Role::PushButton, "Make link");
+        click_at(make.cx(), make.cy());
+        return inspect_until([&](const Json& j) { return newest_link_is(j, label, before + 1); });
+    }
+    static bool newest_link_is(const Json& j, const std::string& label, std::size_t rows) {
+        const Json& list = j["live"]["shareLinks"];
+        return j["live"]["linkMade"] == true && list.is_array() && list.size() == rows && list[0]["label"] == label;
+    }
+    // The newest row's Revoke pressed by hand: the popup's state once the list is back to `before` rows.
+    Json revoke_newest_by_hand(std::size_t before) {
+        const Box revoke = widget(Role::PushButton, "Revoke");
+        click_at(revoke.cx(), revoke.cy());
+        return inspect_until([&](const Json& j) {
+            const Json& rows = j["live"]["shareLinks"];
+            return rows.is_array() && rows.size() == before;
+        });
+    }
     static bool has_layer(GuiProgram& p, const std::string& name) {
         const Json doc = p.call("document.inspect", Json{{"depth", 1}});
         for (const Json& c : doc["pages"][0]["children"])
@@ -412,25 +435,11 @@ TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWi
     const std::size_t before = listed["live"]["shareLinks"].size();
     EXPECT_GE(before, 2u) << "the edit and view links it went up with: " << listed["live"].dump();
 
-    const Box label = widget(Role::Entry, "Label");
-    click_at(label.cx(), label.cy());
-    type_text("Late");
-    const Box make = widget(Role::PushButton, "Make link");
-    click_at(make.cx(), make.cy());
-    const auto late_first = [&](const Json& j) {
-        const Json& rows = j["live"]["shareLinks"];
-        return rows.is_array() && rows.size() == before + 1 && rows[0]["label"] == "Late";
-    };
-    const Json made = inspect_until(late_first);
-    ASSERT_TRUE(late_first(made)) << made["live"].dump();
+    const Json made = make_link_by_hand("Late", before);
+    ASSERT_TRUE(newest_link_is(made, "Late", before + 1)) << made["live"].dump();
     settle();
     (void)app().screenshot("team_publisher_back_links");
-    const Box revoke = widget(Role::PushButton, "Revoke");  // the newest row's
-    click_at(revoke.cx(), revoke.cy());
-    const Json after = inspect_until([&](const Json& j) {
-        const Json& rows = j["live"]["shareLinks"];
-        return rows.is_array() && rows.size() == before;
-    });
+    const Json after = revoke_newest_by_hand(before);
     ASSERT_EQ(after["live"]["shareLinks"].size(), before) << after["live"].dump();
     for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Late");
     // The program writes its copies meanwhile: a file gone between the listing and the read is skipped.
@@ -536,17 +545,8 @@ TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
     const std::size_t before = listed["live"]["shareLinks"].size();
 
     // A view link labelled "Client": view is the role a new link starts with.
-    const Box label = widget(Role::Entry, "Label");
-    click_at(label.cx(), label.cy());
-    type_text("Client");
-    const Box make = widget(Role::PushButton, "Make link");
-    click_at(make.cx(), make.cy());
-    const auto client_first = [&](const Json& j) {
-        const Json& rows = j["live"]["shareLinks"];
-        return j["live"]["linkMade"] == true && rows.is_array() && rows.size() == before + 1 && rows[0]["label"] == "Client";
-    };
-    const Json made = inspect_until(client_first);
-    ASSERT_TRUE(client_first(made)) << made["live"].dump();
+    const Json made = make_link_by_hand("Client", before);
+    ASSERT_TRUE(newest_link_is(made, "Client", before + 1)) << made["live"].dump();
     EXPECT_EQ(made["live"]["shareLinks"][0]["access"], "view");
     // Its join code, then the link itself on the clipboard from the row shown once.
     const Box code = widget(Role::PushButton, "Join code");
@@ -576,14 +576,8 @@ TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
     (void)viewer.execute("collab.leave");
 
     // Revoked by hand (the newest row's Revoke), the link is gone from the list and refused.
-    const Box revoke = widget(Role::PushButton, "Revoke");
-    click_at(revoke.cx(), revoke.cy());
-    const auto gone = [&](const Json& j) {
-        const Json& rows = j["live"]["shareLinks"];
-        return rows.is_array() && rows.size() == before;
-    };
-    const Json after = inspect_until(gone);
-    ASSERT_TRUE(gone(after)) << after["live"].dump();
+    const Json after = revoke_newest_by_hand(before);
+    ASSERT_EQ(after["live"]["shareLinks"].size(), before) << after["live"].dump();
     for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Client");
     const std::size_t sessions = viewer.execute("collab.peers")["sessions"].size();
     (void)viewer.execute("collab.join", Json{{"link", *link}});

@@ -60,7 +60,7 @@ void relist(ShareLinksUi& s) {
 }
 
 // A request on the file's links: with the server's key typed here when the program holds no owner token.
-Json manage_args(const ShareLinksUi& s, const zelto::PublishedFile& published, Json args) {
+Json share_manage_args(const ShareLinksUi& s, const zelto::PublishedFile& published, Json args) {
     if (s.key_given) args["server"] = share_server_with_key(published.server, s.server_key);
     return args;
 }
@@ -120,7 +120,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     const bool waiting = live_command_waiting(ui, kManage);
     if (!s.rows && !s.asked && !waiting) {
         s.asked = true;
-        shell_run_command_then(wf, kManage, manage_args(s, published, Json{{"file", file}, {"action", "links"}}), [file](WindowFrame asked, const Json& answer) {
+        shell_run_command_then(wf, kManage, share_manage_args(s, published, Json{{"file", file}, {"action", "links"}}), [file](WindowFrame asked, const Json& answer) {
             ShareLinksUi& now = asked.win.live.share_links;
             if (now.file == file) now.rows = rows_of(answer, now.made_id);
         });
@@ -142,7 +142,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
                     live_copy_to_clipboard(ui, shown, ui_tr_text("Join code copied"));
             } else if (ui_text_button(ctx, ui_tr_text("Join code"), false, !waiting).clicked && !waiting) {
                 const std::string id = row.id;
-                shell_run_command_then(wf, kManage, manage_args(s, published, Json{{"file", file}, {"action", "code"}, {"link", id}}),
+                shell_run_command_then(wf, kManage, share_manage_args(s, published, Json{{"file", file}, {"action", "code"}, {"link", id}}),
                                        [file, id](WindowFrame asked, const Json& answer) {
                                            ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file != file || !now.rows || !answer.contains("code")) return;
@@ -152,7 +152,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
             }
             ImGui::SameLine();
             if (ui_text_button(ctx, ui_tr_text("Revoke"), false, !waiting).clicked && !waiting)
-                shell_run_command_then(wf, kManage, manage_args(s, published, Json{{"file", file}, {"action", "revoke"}, {"link", row.id}}),
+                shell_run_command_then(wf, kManage, share_manage_args(s, published, Json{{"file", file}, {"action", "revoke"}, {"link", row.id}}),
                                        [file](WindowFrame asked, const Json&) {
                                            ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file == file) relist(now);
@@ -166,7 +166,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     (void)ui_text_box(ctx, ui_id("share_link_label"), s.label, 180, ui_tr_text("Label"));
     ImGui::SameLine();
     if (ui_text_button(ctx, ui_tr_text("Make link"), true, !waiting).clicked && !waiting) {
-        const Json args = manage_args(s, published, Json{{"file", file}, {"action", "createLink"}, {"access", s.access == 0 ? "edit" : "view"},
+        const Json args = share_manage_args(s, published, Json{{"file", file}, {"action", "createLink"}, {"access", s.access == 0 ? "edit" : "view"},
                                                          {"label", std::string(live_outside_text(s.label, 64))}});
         shell_run_command_then(wf, kManage, args, [file](WindowFrame asked, const Json& answer) {
             ShareLinksUi& now = asked.win.live.share_links;
