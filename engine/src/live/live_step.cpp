@@ -403,6 +403,7 @@ bool live_background_step(Engine& e) {
     auto events = e.live_state().link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);
+        live_record_carried_edits(e);
         return expired;
     }
     for (auto& [id, event] : events) {
@@ -425,6 +426,7 @@ bool live_background_step(Engine& e) {
     }
     if (live_has_recoveries(e)) live_recover_pending(e);
     live_send_name_changes(e);
+    live_record_carried_edits(e);
     return true;
 }
 

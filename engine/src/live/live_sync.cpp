@@ -203,9 +203,16 @@ void live_sync_now(Engine& e) {
         const auto it = e.live_state().sessions.find(id);
         if (it == e.live_state().sessions.end()) continue;
         if (it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
-        else if (it->second.carried && it->second.origin_tab) live_send_local_changes(e, *it->second.origin_tab, std::nullopt);
         live_send_presence(e, id);
     }
+    live_record_carried_edits(e);
+}
+
+void live_record_carried_edits(Engine& e) {
+    std::vector<std::uint64_t> tabs;
+    for (const auto& [id, s] : e.live_state().sessions)
+        if (s.carried && !s.tab && s.origin_tab) tabs.push_back(*s.origin_tab);
+    for (std::uint64_t tab : tabs) live_send_local_changes(e, tab, std::nullopt);
 }
 
 void live_install_hooks(Engine& e) {

@@ -604,6 +604,8 @@ TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsI
 }
 
 TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
+    const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+    ASSERT_TRUE(mine);
     GuiProgram host(screen_->display());
     ASSERT_TRUE(host.ready());
     const std::filesystem::path board = host.dir() / "Board.zelto";
@@ -649,7 +651,9 @@ TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
     EXPECT_FALSE(widgets(Role::StatusBar, banner(1)).empty()) << "the banner doesn't say what stays and what to do";
     // The same link would only be refused again: no button offers it.
     EXPECT_TRUE(widgets(Role::PushButton, "Join again").empty()) << "a rejoin that can't work is offered";
-    // Two rectangles drawn by hand meanwhile count with the edit that stayed.
+    // Two rectangles drawn by hand meanwhile count with the edit that stayed. The keys go to this window,
+    // not to the host's that came up over it.
+    ASSERT_TRUE(input_->raise(*mine) && input_->focus(*mine));
     for (const double x : {canvas.x0 + 120, canvas.x0 + 220}) {
         tap("r");
         inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });

@@ -399,8 +399,8 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsLiveAgainAfterTheProgramIsKil
     (void)app().screenshot("team_publisher_back_after_kill");
 }
 
-// The publisher of a file put up with the server's key is killed while someone is in it: started again,
-// its Share popup says others are in rather than that the file is open only to its owner, and asks for
+// The publisher of a file put up with the server's key is killed: started again, with someone in the file
+// by its link, its Share popup says others are in rather than that it is open only to its owner, and asks for
 // the key again (it keeps none); given by hand, the file's links are listed, and one made and revoked
 // there. The key reaches no file of the program's.
 TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWithTheKeyGivenAgain) {
@@ -411,13 +411,19 @@ TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWi
     if (IsSkipped()) return;
     const std::string edit = app().execute("collab.peers")["published"].value("edit", "");
     ASSERT_FALSE(edit.empty());
+    // An edit: the tab's copy and its note go to the disk.
+    const Json made = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Kept"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    ASSERT_TRUE(online_note_written()) << "no note beside the copy";
+    ASSERT_NO_FATAL_FAILURE(kill_and_start_again());
+    ASSERT_EQ(app().inspect_until([](const Json& j) { return j["live"]["status"] == "live"; }, std::chrono::seconds(60))["live"]["status"],
+              "live")
+        << app().execute("collab.peers").dump();
+    // Gus comes in by the file's edit link (his program started after this one, whose widgets the reader reads).
     GuiProgram& gus = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
     (void)gus.execute("collab.join", Json{{"link", edit}});
     ASSERT_EQ(gus.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
-    ASSERT_TRUE(online_note_written()) << "no note beside the copy";
-    ASSERT_NO_FATAL_FAILURE(kill_and_start_again());
-    const Json back = app().inspect_until(
-        [](const Json& j) { return j["live"]["status"] == "live" && j["live"]["peers"] == 1; }, std::chrono::seconds(60));
+    const Json back = app().inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
     ASSERT_EQ(back["live"]["peers"], 1) << app().execute("collab.peers").dump();
 
     const Box share = widget(Role::PushButton, "Share");
@@ -435,8 +441,8 @@ TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWi
     const std::size_t before = listed["live"]["shareLinks"].size();
     EXPECT_GE(before, 2u) << "the edit and view links it went up with: " << listed["live"].dump();
 
-    const Json made = make_link_by_hand("Late", before);
-    ASSERT_TRUE(newest_link_is(made, "Late", before + 1)) << made["live"].dump();
+    const Json late = make_link_by_hand("Late", before);
+    ASSERT_TRUE(newest_link_is(late, "Late", before + 1)) << late["live"].dump();
     settle();
     (void)app().screenshot("team_publisher_back_links");
     const Json after = revoke_newest_by_hand(before);

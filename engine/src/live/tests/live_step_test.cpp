@@ -621,9 +621,10 @@ TEST_F(StepFixture, EditsAfterAnEndWithUnconfirmedChangesJoinThemAndTheNextJoinS
     ASSERT_TRUE(carried);
     ASSERT_EQ(live_unconfirmed_changes(*carried), 1u);
     EXPECT_TRUE(session(id).rejoin_refused) << "an ended session offered to be joined by its link again";
+    // The program's network step, with nothing from the network, takes each edit as it comes.
     for (const char* name : {"Second", "Third", "Fourth"}) {
         ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", name}}));
-        live_sync_now(e);
+        (void)step();
     }
     EXPECT_EQ(live_unconfirmed_changes(*carried), 4u) << "the count stayed at what the end left";
     live_sync_now(e);
@@ -658,7 +659,7 @@ TEST_P(FailureFixture, AFailureKeepsTheUnconfirmedChangesAndSaysWhetherTheSameLi
     ASSERT_TRUE(s.carried);
     EXPECT_EQ(live_unconfirmed_changes(*s.carried), 1u);
     EXPECT_EQ(s.rejoin_refused, GetParam().for_good);
-    EXPECT_NE(e.notice().find(GetParam().told), std::string::npos) << e.notice();
+    EXPECT_NE(e.notice().value_or("").find(GetParam().told), std::string::npos) << e.notice().value_or("");
 }
 
 INSTANTIATE_TEST_SUITE_P(
