@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/collab/apply.hpp"
+#include "zelto/document/node.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto::server {
@@ -33,8 +34,12 @@ std::expected<CollabDoc, std::string> saved_publish_read(std::span<const std::ui
     Document& doc = file->document;
     // What a publish of changes refuses, in its words: no page, or a layer past the rules.
     if (doc.pages.empty()) return std::unexpected(std::string("a snapshot needs a page"));
-    for (auto [id, ref] : doc.nodes)
+    for (auto [id, ref] : doc.nodes) {
+        // A layer under one that holds none is refused where its change would have placed it.
+        if (!ref->children.empty() && !doc_kind_is_container(ref->kind))
+            return std::unexpected(DocError::cant_contain_children(id).message());
         if (auto ok = collab_check_layer(*ref); !ok) return std::unexpected(collab_error_text(ok.error()));
+    }
     return collab_doc_from_document(std::move(doc));
 }
 

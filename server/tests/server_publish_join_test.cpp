@@ -61,6 +61,9 @@ protected:
         return published ? published->file.edit : std::string();
     }
 
+    // Whichever form the file went in, the publisher's copy is the file and edits go both ways.
+    static void holds_the_file(AppLink& owner, const std::string& edit);
+
     // The welcome comes to the test behind the joined event.
     static void welcomed(AppLink& app, std::uint64_t session) {
         EXPECT_TRUE(app.until([&](const Seen&) { return app.welcome(session) != nullptr || app.failure(session); }));
@@ -86,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ServerPublishJoin, ::testing::Values("sqlite")
 // The store's form of a replica's copy of the file: every change that builds it, as the server keeps it.
 StoreBytes snapshot_of(const ClientReplica& r) { return session_encode_snapshot(r.server).value_or(StoreBytes{}); }
 
-// Whichever form the file went in, the publisher's copy is the file and edits go both ways.
-void publish_join_holds_the_file(AppLink& owner, const std::string& edit) {
+void ServerPublishJoin::holds_the_file(AppLink& owner, const std::string& edit) {
     ASSERT_FALSE(edit.empty());
     const Welcome* mine = owner.welcome(1);
     ASSERT_NE(mine, nullptr);
@@ -131,7 +133,7 @@ void publish_join_holds_the_file(AppLink& owner, const std::string& edit) {
 TEST_P(ServerPublishJoin, APublisherIsWelcomedWithoutItsFileAndHoldsWhatAJoinerIsSent) {
     AppLink owner;
     const std::string edit = publish(owner);
-    publish_join_holds_the_file(owner, edit);
+    holds_the_file(owner, edit);
 }
 
 // Sent as a save writes it, the server reads the file into the copy the publisher holds, and keeps the
@@ -139,14 +141,14 @@ TEST_P(ServerPublishJoin, APublisherIsWelcomedWithoutItsFileAndHoldsWhatAJoinerI
 TEST_P(ServerPublishJoin, AFileSentAsItIsSavedIsTheCopyThePublisherHolds) {
     AppLink owner(publish_join_saved);
     const std::string edit = publish(owner);
-    publish_join_holds_the_file(owner, edit);
+    holds_the_file(owner, edit);
     auto invite = parse_invite_link(edit);
     ASSERT_TRUE(invite);
-    // The row as the server wrote it: the saved form, not changes it fell back to.
+    // The row's first part as the server wrote it: the saved form, not changes it fell back to.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((data_ + "/zelto-server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* q = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT snapshot FROM files WHERE id = ?", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT body FROM snapshot_parts WHERE file = ? ORDER BY part LIMIT 1", -1, &q, nullptr), SQLITE_OK);
     sqlite3_bind_text(q, 1, invite->file.c_str(), -1, SQLITE_TRANSIENT);
     ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
     const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(q, 0));
