@@ -56,7 +56,7 @@ TEST(ManageUpload, AnswersToTheUpload) {
         for (const UploadCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (secure ? " wss" : " ws"));
             FakeServer server({c.script}, secure ? &pki.loopback : nullptr);
-            const ManageTarget t{server.address(), NetLimits{}, std::chrono::seconds(5), &pki.config};
+            const ManageTarget t{server.address(), net::NetLimits{}, std::chrono::seconds(5), &pki.config};
             auto up = manage_upload(t, c.key, "Poster", doc);
             if (!c.failure.empty()) {
                 ASSERT_FALSE(up);
@@ -142,7 +142,7 @@ TEST(ManageUpload, TheSavedFormFirstAndTheChangesOnlyToAServerThatCantReadIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeServer server(c.scripts);
-        const ManageTarget t{server.address(), NetLimits{}, std::chrono::seconds(5), nullptr};
+        const ManageTarget t{server.address(), net::NetLimits{}, std::chrono::seconds(5), nullptr};
         auto up = manage_upload(t, c.key, "Poster", doc, c.saved);
         if (c.failure.empty()) {
             ASSERT_TRUE(up) << up.error().text;

@@ -11,7 +11,7 @@
 namespace zelto::server {
 
 // The network limits of a server connection; the names below read it.
-inline constexpr NetLimits kServerNet = NetLimits::server_profile();
+inline constexpr net::NetLimits kServerNet = net::NetLimits::server_profile();
 
 // The largest file taken by default, in megabytes; the configuration may lower or raise it.
 inline constexpr std::uint64_t kDefaultMaxFileMb = 64;
