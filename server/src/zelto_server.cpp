@@ -1,5 +1,7 @@
 #include "zelto/server/zelto_server.hpp"
 
+#include <sched.h>
+
 #include <boost/asio/post.hpp>
 
 #include <fmt/format.h>
@@ -21,6 +23,13 @@
 #include "zelto/server/server_secrets.hpp"
 
 namespace zelto::server {
+
+namespace {
+
+// Memory is handed back 1, 3 and 5 seconds after the last file closed.
+constexpr unsigned kHandBackLastTick = 5;
+
+}  // namespace
 
 std::uint64_t srv_now_secs() {
     return static_cast<std::uint64_t>(
@@ -110,7 +119,7 @@ void ServerImpl::sweep() {
     sweep_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
         // The sweep reads and writes the store: on the store's threads, the next one set once it is done.
-        boost::asio::post(self->store_pool, [self]() {
+        self->lanes.post("sweep", [self]() {
             (void)self->sweep_idle(srv_now_secs());
             self->drop_published(std::nullopt);
             boost::asio::post(self->io, [self]() {
@@ -166,14 +175,18 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
 
 void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
-    // A second after the last file closed, when its guests' connections have ended too.
-    if (hand_back_due.exchange(false)) {
+    // A second after the last file closed, when its guests' connections have ended too, and twice more:
+    // what the last connections and the file's threads let go after the first is handed back too.
+    if (hand_back_due.exchange(false)) hand_back_tick = 1;
+    if (hand_back_tick != 0) {
         bool none = false;
         {
             std::lock_guard lock(files_mutex);
             none = files.empty();
         }
-        if (none) hand_back_memory();
+        if (none && (hand_back_tick == 1 || hand_back_tick == kHandBackLastTick / 2 + 1 || hand_back_tick == kHandBackLastTick))
+            hand_back_memory();
+        hand_back_tick = none && hand_back_tick < kHandBackLastTick ? hand_back_tick + 1 : 0;
     }
     rate_timer.expires_after(std::chrono::seconds(1));
     rate_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -194,13 +207,19 @@ void ServerImpl::hand_back_memory() {
         auto gate = std::make_shared<Gate>();
         for (unsigned i = 0; i < n; ++i)
             boost::asio::post(executor, [self, gate, n, store_too = store_too && i == 0]() {
-                if (store_too) self->store->release_memory();
+                if (store_too) {
+                    self->store->release_memory();
+                    heap_hand_back_workers();
+                }
                 heap_hand_back_thread();
                 std::unique_lock lock(gate->mutex);
                 if (++gate->arrived == n) gate->all.notify_all();
                 gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
             });
     };
+    // The task pool's threads from a store thread, not holding up the network's; the loops of their own
+    // (the writer, the checkpointer) at their next turn.
+    heap_hand_back_ask();
     each(io, threads, false);
     each(store_pool, static_cast<unsigned>(kStoreReaders), true);
 }
@@ -230,6 +249,7 @@ void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
 }
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
+std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     boost::system::error_code ec;
@@ -276,7 +296,15 @@ void ZeltoServer::run() {
         impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
-    unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
+    // By default a thread for each core the process may run on, not each of the machine's: more threads
+    // than cores spend them waking each other for every delivery.
+    unsigned n = impl_->config.threads;
+    if (n == 0) {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int allowed = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+        n = std::max(1U, allowed > 0 ? static_cast<unsigned>(allowed) : std::thread::hardware_concurrency());
+    }
     impl_->threads = n;
     heap_hand_back_soon();
     std::vector<std::thread> pool;
