@@ -27,6 +27,16 @@ TEST_F(ControlDispatch, MethodsAndTheirArgumentErrors) {
     EXPECT_EQ(ok("window.focus", Json{{"id", 0}}), (Json{{"focused", 0}}));
 }
 
+TEST_F(ControlDispatch, AMenuItemAnswersForItselfAlone) {
+    // An id that names nothing fails; the next item that runs is ok, with no error of the one before.
+    const Json unknown = ok("ui.menu.invoke", Json{{"id", "no.such.item"}});
+    EXPECT_EQ(unknown["ok"], false) << unknown.dump();
+    EXPECT_NE(unknown.value("lastError", std::string()).find("no.such.item"), std::string::npos) << unknown.dump();
+    const Json fine = ok("ui.menu.invoke", Json{{"id", "view.zoomIn"}});
+    EXPECT_EQ(fine["ok"], true) << fine.dump();
+    EXPECT_TRUE(fine["lastError"].is_null()) << fine.dump();
+}
+
 TEST_F(ControlDispatch, CommandsNameTheirMenuAndShortcut) {
     const Json list = ok("engine.commands");
     std::set<std::string> ids;

@@ -36,6 +36,15 @@ void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messa
 
 DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
 
+// The session's undo and redo names as its replica holds them, newest last: what the history reads.
+void note_history(LiveSession& s) {
+    if (!s.replica) return;
+    s.undo_labels.clear();
+    s.redo_labels.clear();
+    for (const HistoryStep& h : s.replica->undo_steps) s.undo_labels.push_back(h.label);
+    for (const HistoryStep& h : s.replica->redo_steps) s.redo_labels.push_back(h.label);
+}
+
 PostEditFn reconcile_with(const Engine& e) {
     const EngineContext* context = &e.context();
     return [context](Document& doc, const Document& before, const std::set<NodeId>& changed) {
@@ -98,6 +107,7 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
         return;
     }
     s->synced_document = tab->document;
+    note_history(*s);
     send_all(e, s->id, std::move(*out));
 }
 
@@ -136,6 +146,7 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
     DocPtr doc = replica_document(*s.replica);
     take_replica_notes(e, *s.replica);
     s.synced_document = doc;
+    note_history(s);
     send_all(e, id, std::move(answers));
     live_tab_set_document(e, tab_id, std::move(doc));
 }
@@ -154,6 +165,7 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
         return false;
     }
     const bool done = undo ? s->replica->redo_steps.size() > redo_before : s->replica->undo_steps.size() > undo_before;
+    note_history(*s);
     DocPtr doc = replica_document(*s->replica);
     if (done) s->synced_document = doc;
     send_all(e, s->id, std::move(*out));

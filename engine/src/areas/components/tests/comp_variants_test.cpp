@@ -158,6 +158,24 @@ TEST_F(CompVariants, AddVariantNamesTheCopyAndPlacesItUnderTheOthers) {
             "invalid parameters for `component.addVariant`: select a component set or variant");
 }
 
+TEST_F(CompVariants, AddVariantFillsTheMissingCombinationAndNewValuesCopyTheDefault) {
+    const auto v = make_set({"State=Default, Size=M", "State=Hover, Size=M", "State=Default, Size=S"});
+    edit(v[0]).width = 77;  // the default variant (top left), told apart by its width
+    edit(v[2]).width = 55;
+    // Hover at S is missing: that is the new variant, not a State=Variant4.
+    const NodeId made = run("component.addVariant", args_of({{"id", set}}))["id"].get<NodeId>();
+    EXPECT_EQ(node(made).name, "State=Hover, Size=S");
+    // A new Size value starts from the default variant, whichever variant was made last.
+    const NodeId big = run("component.addVariant", args_of({{"id", set}, {"property", "Size"}, {"value", "L"}}))["id"]
+                           .get<NodeId>();
+    EXPECT_EQ(node(big).name, "State=Default, Size=L");
+    EXPECT_EQ(node(big).width, 77);
+    // Now Hover at L is missing, and then every combination is there: a numbered value again.
+    EXPECT_EQ(node(run("component.addVariant", args_of({{"id", set}}))["id"].get<NodeId>()).name, "State=Hover, Size=L");
+    EXPECT_EQ(node(run("component.addVariant", args_of({{"id", set}}))["id"].get<NodeId>()).name,
+              "State=Variant7, Size=M");
+}
+
 TEST_F(CompVariants, AddVariantOnPlainNamesAndOrderOfAxes) {
     // Plain names give one empty combination: Property 1=Variant2, the plain words dropped.
     make_set({"Primary", "Secondary", "Ghost"});
@@ -250,6 +268,17 @@ TEST_F(CompVariants, SetPropertiesValuesOfAxesAndQuotesInTheList) {
     a["properties"] = json_parse(R"({"Tone": "x"})");
     EXPECT_EQ(fail("instance.setProperties", a),
               R"(invalid parameters for `instance.setProperties`: `Tone` must be one of ["say \"hi\"", "a\\b"])");
+}
+
+TEST_F(CompVariants, APickedValueWinsOverTheOtherAxesWhenNoVariantHasTheWholeCombination) {
+    // No Hover at S: Size > S goes to the S variant that is there, not back to the current one for its State.
+    const auto v = make_set({"State=Default, Size=M", "State=Default, Size=S", "State=Hover, Size=M"});
+    const NodeId inst = instance(v[2], 400, 300);
+    run("instance.setProperties", with_ids({inst}, R"({"properties": {"Size": "S"}})"));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, v[1]);
+    // Two values at once: the variant with both, whatever the order of the set.
+    run("instance.setProperties", with_ids({inst}, R"({"properties": {"State": "Hover", "Size": "M"}})"));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, v[2]);
 }
 
 TEST_F(CompVariants, AnInstanceNeverSwitchesToALayerThatIsNoComponent) {
