@@ -69,14 +69,16 @@ TEST_F(ControlDispatch, DocumentInspectAndRender) {
     EXPECT_EQ(error_of("node.get", Json{{"id", 1}}), "no open document");
 }
 
-TEST_F(ControlDispatch, WindowListFocusedIsTheDefaultTarget) {
+TEST_F(ControlDispatch, WindowListTellsTheFocusedWindowAndTheDefaultTargetApart) {
     const Json list = ok("window.list");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], (Json{{"id", 0}, {"main", true}, {"title", "Page – Zelto"}, {"files", {"Page"}},
-                             {"active", "Page"}, {"focused", true}}));
-    // The shell's own idea of the focused window does not move the control channel's target.
+                             {"active", "Page"}, {"focused", true}, {"target", true}}));
+    // The keyboard in another window: the main window is no longer the focused one, and it stays the
+    // control channel's target.
     ui->focused_window = 3;
-    EXPECT_EQ(ok("window.list")[0]["focused"], true);
+    EXPECT_EQ(ok("window.list")[0]["focused"], false);
+    EXPECT_EQ(ok("window.list")[0]["target"], true);
     const Json inspected = ok("ui.inspect");
     EXPECT_EQ(inspected["window"], 0);
     EXPECT_EQ(inspected["windows"], ok("window.list"));

@@ -184,7 +184,7 @@ CmdStatus text_edit_end(Engine& e, DocTab* on) {
     const TextEditState state = *ses->state;
     tab->text_edit.reset();
     bool removed = false;
-    if (const Node* n = doc_node(*tab->document, state.node))
+    if (const Node* n = doc_node(*tab->document, state.node)) {
         if (const TextData* t = n->as<TextData>(); t && unicode_trim(t->characters).empty()) {
             const DocPtr before = tab->document;
             Document& doc = doc_mut(*tab);
@@ -203,6 +203,7 @@ CmdStatus text_edit_end(Engine& e, DocTab* on) {
                 engine_doc_reconcile(doc, *before, e.context());
             }
         }
+    }
     const CmdStatus ended = engine_gesture_end(e, GestureToken{tab->id, state.gesture_serial, state.gesture_opened});
     if (!ended) return ended;
     if (removed && state.created && !tab->undo.empty() && tab->undo.back().document &&
