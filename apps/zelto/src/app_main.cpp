@@ -214,7 +214,8 @@ int app_main(const std::vector<std::string>& args) {
         },
         [new_file = loaded || cl.join_link](shell::UiState& now) {
             if (new_file) (void)now.engine.execute("file.new", Json::object());
-        });
+        },
+        cl.select);
     if (reopened > 0) {
         // Start-up messages come before the first frame chooses the language: said in it, while the labels
         // wait for the frames to show it once its fonts are there.

@@ -85,6 +85,31 @@ TEST(CommandLine, InviteLinksAndVersion) {
     EXPECT_FALSE(has_version_switch({"-v", "--Version", "--version=1"}));
 }
 
+TEST(CommandLine, LayerLinksOpenTheirFileAtTheLayer) {
+    struct Case {
+        const char* arg;
+        Docs documents;
+        std::optional<LayerToSelect> select;
+        std::optional<std::string> join;
+    };
+    const Case cases[] = {
+        {"zelto://node/225?file=/home/ann/Sign%20in.zelto", {"/home/ann/Sign in.zelto"},
+         LayerToSelect{"/home/ann/Sign in.zelto", 225}, std::nullopt},
+        // A document never saved: no file to open, and no live session to join either.
+        {"zelto://node/225", {}, std::nullopt, std::nullopt},
+        // No absolute path, or a broken escape: not a layer link, so it stays the join's to refuse.
+        {"zelto://node/7?file=rel.zelto", {}, std::nullopt, "zelto://node/7?file=rel.zelto"},
+        {"zelto://node/7?file=/a%2", {}, std::nullopt, "zelto://node/7?file=/a%2"},
+        {"zelto://node/x?file=/a", {}, std::nullopt, "zelto://node/x?file=/a"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse_command_line({c.arg});
+        EXPECT_EQ(cl.documents, c.documents) << c.arg;
+        EXPECT_EQ(cl.select, c.select) << c.arg;
+        EXPECT_EQ(cl.join_link, c.join) << c.arg;
+    }
+}
+
 TEST(CommandLine, PortRule) {
     struct Case {
         const char* text;
