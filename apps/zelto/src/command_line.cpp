@@ -1,4 +1,5 @@
 #include "zelto/app/command_line.hpp"
+#include "logging.hpp"
 
 #include <charconv>
 #include <memory>
@@ -110,6 +111,18 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
                                           ended(now, result ? nullptr : &failure);
                                       });
     }
+}
+
+void open_last_or_new(shell::UiState& ui) {
+    const auto new_file = [](shell::UiState& now) { (void)now.engine.execute("file.new", Json::object()); };
+    const std::vector<std::string>& recent = ui.engine.prefs().recent_files;
+    if (recent.empty()) return new_file(ui);
+    // Read beside the loop as any open is: a file gone since, or on a share that went away, gives way to
+    // a new document once its read has failed.
+    open_command_line_files(
+        ui, {recent.front()},
+        [](shell::UiState&, const std::string& failure) { log_main()->info("the last file did not open: {}", failure); },
+        new_file);
 }
 
 bool is_invite_link(std::string_view arg) {

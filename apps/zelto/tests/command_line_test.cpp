@@ -170,6 +170,23 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommandReadBesideTheLoop) {
     ui = new_app_ui_state(Engine{}, nullptr);
     open({});
     EXPECT_EQ(none_open, 2);
+
+    // A start of a program used before, nothing named: the last file, a new one when it is gone.
+    ui = new_app_ui_state(Engine{}, nullptr);
+    ui->engine.prefs().recent_files = {good};
+    open_last_or_new(*ui);
+    ASSERT_TRUE(frames());
+    ASSERT_EQ(ui->engine.tabs().size(), 1u);
+    EXPECT_EQ(ui->engine.tabs()[0].document->name, "plan");
+    ui = new_app_ui_state(Engine{}, nullptr);
+    ui->engine.prefs().recent_files = {missing, good};
+    open_last_or_new(*ui);
+    ASSERT_TRUE(frames());
+    ASSERT_EQ(ui->engine.tabs().size(), 1u) << "a last file that is gone left no document";
+    EXPECT_FALSE(ui->engine.tabs()[0].file) << "not a new document";
+    ui = new_app_ui_state(Engine{}, nullptr);
+    open_last_or_new(*ui);
+    EXPECT_EQ(ui->engine.tabs().size(), 1u) << "no recent file: a new document at once";
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
                              std::function<void(shell::UiState&)> none_open,
                              std::optional<LayerToSelect> select = std::nullopt);
 
+// A start that opened no file while the program has been used before: the file opened last (the first
+// recent file) when it still opens, else a new document.
+void open_last_or_new(shell::UiState& ui);
+
 // zelto://join?... and ws:// live-session links are join links, not documents; a link to a layer of a
 // saved file (zelto://node/…?file=…) opens that file at the layer.
 bool is_invite_link(std::string_view arg);
