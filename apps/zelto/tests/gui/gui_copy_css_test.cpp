@@ -86,7 +86,7 @@ TEST_F(CopyCss, ALinkToALayerOfASavedFileOpensItThere) {
         std::chrono::seconds(120));
     EXPECT_TRUE(selected) << doc.dump().substr(0, 400);
     EXPECT_EQ(doc["name"], "Linked card") << "the link's file was not opened";
-    EXPECT_EQ(newest_toast(other.call("ui.inspect")).find("invite"), std::string::npos);
+    EXPECT_EQ(newest_toast(other.call("ui.inspect")).dump().find("invite"), std::string::npos);
     (void)other.screenshot("copy_link_opened");
 }
 

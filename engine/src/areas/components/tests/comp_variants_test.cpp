@@ -229,13 +229,15 @@ TEST_F(CompVariants, SetPropertiesSwitchesVariantsAndStoresValues) {
     // A value of a property only the old variant has stays; every property of the new one has a value.
     EXPECT_EQ(k->props.at("Label"), Json("Go"));
     EXPECT_TRUE(k->props.contains("Icon"));
-    // With the variants the other way round the instance stays where it is.
+    // With the variants the other way round the picked value still wins: the instance does not stay
+    // where it is for the value it keeps.
     edit(v[0]).transform = Affine::translate(20, 80);
     edit(v[1]).transform = Affine::translate(20, 20);
     doc_node_mut_opt(doc_mut(tab()), set)->children = {v[1], v[0]};
+    const NodeId turned = instance(v[0], 400, 700);
+    run("instance.setProperties", with_ids({turned}, R"({"properties": {"State": "Hover"}})"));
+    EXPECT_EQ(node(turned).as<InstanceKind>()->component, v[1]);
     const NodeId other = instance(v[0], 400, 500);
-    run("instance.setProperties", with_ids({other}, R"({"properties": {"State": "Hover"}})"));
-    EXPECT_EQ(node(other).as<InstanceKind>()->component, v[0]);
 
     struct Case {
         const char* properties;
