@@ -1,5 +1,4 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "host/toolkit_state.hpp"
 #include "host/toolkit_windows.hpp"
+#include "host/window_fit.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 
@@ -44,9 +44,7 @@ bool dark_frame(const char* name, float above, bool inputs, const std::function<
         ImFont* font = ImGui::GetFont();
         if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
         body(screen);
-        const ImGuiWindow* w = ImGui::GetCurrentWindow();
-        const ImVec2 drawn(w->DC.CursorMaxPos.x - w->DC.CursorStartPos.x, w->DC.CursorMaxPos.y - w->DC.CursorStartPos.y);
-        resizing = std::abs(drawn.x - w->ContentSize.x) >= 1 || std::abs(drawn.y - w->ContentSize.y) >= 1;
+        resizing = !ui_window_size_fits();
         // Over the panels and dialogs drawn before it this frame.
         ui_window_to_front();
     }
