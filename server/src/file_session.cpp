@@ -11,6 +11,8 @@
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/server/saved_publish.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/store_committer.hpp"
 
@@ -107,6 +109,11 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     std::expected<CollabDoc, std::string> doc = std::unexpected(std::string("the stored file can't be read"));
     if (published) {
         doc = std::move(*published);
+    } else if (stored.snapshot && stored_is_saved(*stored.snapshot)) {
+        // Read whole once at its publish: here only what the reader itself holds back.
+        auto read = saved_publish_read(stored_saved_bytes(*stored.snapshot), kOpenReadBudget);
+        if (!read) return std::unexpected(fmt::format("the stored file can't be read: {}", read.error()));
+        doc = std::move(*read);
     } else if (stored.snapshot) {
         auto changes = session_decode_snapshot(*stored.snapshot);
         if (!changes) return std::unexpected(changes.error());
