@@ -205,7 +205,8 @@ int app_main(const std::vector<std::string>& args) {
     ui->system_fonts_coming = !text_system_fonts_off();  // the scan started above
     // What start-up had to say so far. The files named are read beside the window, which draws meanwhile;
     // a repaired file's notice shows as any open's does, and the first failure is the status. With stored
-    // state or a link to join, a start that opened none has a new file.
+    // state a start that opened none reopens the last file (a new one when it is gone); with a link to
+    // join, it has a new file.
     if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
     // For the window tests: the files named here wait before their reads begin, as `holdFileReads` holds
     // them, until the control channel lets them go; a loaded machine could read one before the first look.
@@ -218,9 +219,12 @@ int app_main(const std::vector<std::string>& args) {
             log_main()->error("{}", failure);
             if (!std::exchange(*said_failure, true)) shell::set_status(now, failure);
         },
-        [new_file = loaded || cl.join_link](shell::UiState& now) {
-            if (new_file) (void)now.engine.execute("file.new", Json::object());
-        });
+        // Used before and nothing named: the file of the last session, as the user left it.
+        [last = loaded && !cl.join_link, new_file = loaded || cl.join_link](shell::UiState& now) {
+            if (last) open_last_or_new(now);
+            else if (new_file) (void)now.engine.execute("file.new", Json::object());
+        },
+        cl.select);
     if (reopened > 0) {
         // Start-up messages come before the first frame chooses the language: said in it, while the labels
         // wait for the frames to show it once its fonts are there.

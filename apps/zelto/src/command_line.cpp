@@ -1,4 +1,5 @@
 #include "zelto/app/command_line.hpp"
+#include "logging.hpp"
 
 #include <charconv>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
@@ -77,7 +80,7 @@ std::optional<std::string> file_url_to_path(std::string_view arg) {
 
 void open_command_line_files(shell::UiState& ui, const std::vector<std::string>& documents,
                              std::function<void(shell::UiState&, const std::string&)> failed,
-                             std::function<void(shell::UiState&)> none_open) {
+                             std::function<void(shell::UiState&)> none_open, std::optional<LayerToSelect> select) {
     // Every open but the last only says why it failed; the last one's end also tells whether none opened.
     auto left = std::make_shared<std::size_t>(documents.size());
     const auto ended = [left, failed, none_open](shell::UiState& now, const std::string* failure) {
@@ -94,13 +97,32 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
             ended(ui, &path.error());
             continue;
         }
+        std::optional<std::uint64_t> layer;
+        if (select && select->document == doc) layer = select->layer;
         shell::shell_run_file_command(shell::main_window_frame(ui), "file.open", Json{{"path", *path}},
-                                      [ended](shell::UiState& now, const CmdResult& result) {
+                                      [ended, layer](shell::UiState& now, const CmdResult& result) {
                                           shell::shell_apply_effects(shell::main_window_frame(now));
+                                          if (result && layer) {
+                                              const shell::WindowFrame wf = shell::main_window_frame(now);
+                                              if (shell::shell_run_command(wf, "select.set", Json{{"ids", Json::array({*layer})}}))
+                                                  (void)shell::shell_run_command(wf, "view.zoomSelection", Json::object());
+                                          }
                                           const std::string failure = result ? std::string() : cmd_error_fmt(result.error());
                                           ended(now, result ? nullptr : &failure);
                                       });
     }
+}
+
+void open_last_or_new(shell::UiState& ui) {
+    const auto new_file = [](shell::UiState& now) { (void)now.engine.execute("file.new", Json::object()); };
+    const std::vector<std::string>& recent = ui.engine.prefs().recent_files;
+    if (recent.empty()) return new_file(ui);
+    // Read beside the loop as any open is: a file gone since, or on a share that went away, gives way to
+    // a new document once its read has failed.
+    open_command_line_files(
+        ui, {recent.front()},
+        [](shell::UiState&, const std::string& failure) { log_main()->info("the last file did not open: {}", failure); },
+        new_file);
 }
 
 bool is_invite_link(std::string_view arg) {
@@ -122,6 +144,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         if (auto path = file_url_to_path(a)) {
             cl.documents.push_back(std::move(*path));
+            continue;
+        }
+        if (auto link = shell::layer_link_target(a)) {
+            // Without a file the link names a layer of a document never saved: there is nothing to open.
+            if (!link->file.empty()) {
+                cl.documents.push_back(link->file);
+                cl.select = LayerToSelect{link->file, link->node};
+            }
             continue;
         }
         if (is_invite_link(a)) {

@@ -180,9 +180,12 @@ std::expected<Json, std::string> menu_invoke(shell::WindowFrame f, const Json& p
     shell::UiState& ui = f.app;
     const Json* id = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
     if (!id || !id->is_string()) return std::unexpected("`id` required");
+    // The answer is this item's own: an error from an earlier one is no longer news, and an id that
+    // names nothing is refused as the menu would refuse it.
+    ui.last_error.reset();
     shell::canvas_menu_action(f, id->get<std::string>());
     Json out = Json::object();
-    out["ok"] = true;
+    out["ok"] = !ui.last_error.has_value();
     out["lastError"] = ui.last_error ? Json(*ui.last_error) : Json(nullptr);
     return out;
 }

@@ -1,5 +1,5 @@
-// window.list: the shell's window entries, with "focused" telling the window that requests without
-// "window" address (only window.focus changes it).
+// window.list: the shell's window entries ("focused": the one with the keyboard), with "target"
+// telling the window that requests without "window" address (only window.focus changes it).
 #include "control_methods.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/ui/panels/right/prototype/panel.hpp"
@@ -11,7 +11,9 @@ namespace zelto {
 Json control_window_list(ControlScope scope) {
     Json list = shell::shell_window_list(scope.ui);
     const std::uint64_t target = scope.default_target ? *scope.default_target : 0;
-    for (Json& entry : list) entry["focused"] = entry["id"] == target;
+    // "focused" is the window that has the keyboard, as the shell follows it; the window the
+    // channel's requests go to unless they name one is "target".
+    for (Json& entry : list) entry["target"] = entry["id"] == target;
     return list;
 }
 

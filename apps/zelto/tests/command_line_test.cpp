@@ -85,6 +85,31 @@ TEST(CommandLine, InviteLinksAndVersion) {
     EXPECT_FALSE(has_version_switch({"-v", "--Version", "--version=1"}));
 }
 
+TEST(CommandLine, LayerLinksOpenTheirFileAtTheLayer) {
+    struct Case {
+        const char* arg;
+        Docs documents;
+        std::optional<LayerToSelect> select;
+        std::optional<std::string> join;
+    };
+    const Case cases[] = {
+        {"zelto://node/225?file=/home/ann/Sign%20in.zelto", {"/home/ann/Sign in.zelto"},
+         LayerToSelect{"/home/ann/Sign in.zelto", 225}, std::nullopt},
+        // A document never saved: no file to open, and no live session to join either.
+        {"zelto://node/225", {}, std::nullopt, std::nullopt},
+        // No absolute path, or a broken escape: not a layer link, so it stays the join's to refuse.
+        {"zelto://node/7?file=rel.zelto", {}, std::nullopt, "zelto://node/7?file=rel.zelto"},
+        {"zelto://node/7?file=/a%2", {}, std::nullopt, "zelto://node/7?file=/a%2"},
+        {"zelto://node/x?file=/a", {}, std::nullopt, "zelto://node/x?file=/a"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse_command_line({c.arg});
+        EXPECT_EQ(cl.documents, c.documents) << c.arg;
+        EXPECT_EQ(cl.select, c.select) << c.arg;
+        EXPECT_EQ(cl.join_link, c.join) << c.arg;
+    }
+}
+
 TEST(CommandLine, PortRule) {
     struct Case {
         const char* text;
@@ -145,6 +170,23 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommandReadBesideTheLoop) {
     ui = new_app_ui_state(Engine{}, nullptr);
     open({});
     EXPECT_EQ(none_open, 2);
+
+    // A start of a program used before, nothing named: the last file, a new one when it is gone.
+    ui = new_app_ui_state(Engine{}, nullptr);
+    ui->engine.prefs().recent_files = {good};
+    open_last_or_new(*ui);
+    ASSERT_TRUE(frames());
+    ASSERT_EQ(ui->engine.tabs().size(), 1u);
+    EXPECT_EQ(ui->engine.tabs()[0].document->name, "plan");
+    ui = new_app_ui_state(Engine{}, nullptr);
+    ui->engine.prefs().recent_files = {missing, good};
+    open_last_or_new(*ui);
+    ASSERT_TRUE(frames());
+    ASSERT_EQ(ui->engine.tabs().size(), 1u) << "a last file that is gone left no document";
+    EXPECT_FALSE(ui->engine.tabs()[0].file) << "not a new document";
+    ui = new_app_ui_state(Engine{}, nullptr);
+    open_last_or_new(*ui);
+    EXPECT_EQ(ui->engine.tabs().size(), 1u) << "no recent file: a new document at once";
 }
 
 }  // namespace

@@ -27,6 +27,16 @@ TEST_F(ControlDispatch, MethodsAndTheirArgumentErrors) {
     EXPECT_EQ(ok("window.focus", Json{{"id", 0}}), (Json{{"focused", 0}}));
 }
 
+TEST_F(ControlDispatch, AMenuItemAnswersForItselfAlone) {
+    // An id that names nothing fails; the next item that runs is ok, with no error of the one before.
+    const Json unknown = ok("ui.menu.invoke", Json{{"id", "no.such.item"}});
+    EXPECT_EQ(unknown["ok"], false) << unknown.dump();
+    EXPECT_NE(unknown.value("lastError", std::string()).find("no.such.item"), std::string::npos) << unknown.dump();
+    const Json fine = ok("ui.menu.invoke", Json{{"id", "view.zoomIn"}});
+    EXPECT_EQ(fine["ok"], true) << fine.dump();
+    EXPECT_TRUE(fine["lastError"].is_null()) << fine.dump();
+}
+
 TEST_F(ControlDispatch, CommandsNameTheirMenuAndShortcut) {
     const Json list = ok("engine.commands");
     std::set<std::string> ids;
@@ -59,14 +69,16 @@ TEST_F(ControlDispatch, DocumentInspectAndRender) {
     EXPECT_EQ(error_of("node.get", Json{{"id", 1}}), "no open document");
 }
 
-TEST_F(ControlDispatch, WindowListFocusedIsTheDefaultTarget) {
+TEST_F(ControlDispatch, WindowListTellsTheFocusedWindowAndTheDefaultTargetApart) {
     const Json list = ok("window.list");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], (Json{{"id", 0}, {"main", true}, {"title", "Page – Zelto"}, {"files", {"Page"}},
-                             {"active", "Page"}, {"focused", true}}));
-    // The shell's own idea of the focused window does not move the control channel's target.
+                             {"active", "Page"}, {"focused", true}, {"target", true}}));
+    // The keyboard in another window: the main window is no longer the focused one, and it stays the
+    // control channel's target.
     ui->focused_window = 3;
-    EXPECT_EQ(ok("window.list")[0]["focused"], true);
+    EXPECT_EQ(ok("window.list")[0]["focused"], false);
+    EXPECT_EQ(ok("window.list")[0]["target"], true);
     const Json inspected = ok("ui.inspect");
     EXPECT_EQ(inspected["window"], 0);
     EXPECT_EQ(inspected["windows"], ok("window.list"));

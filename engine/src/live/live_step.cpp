@@ -127,6 +127,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     after.synced_document = std::move(synced);
     after.replica = std::move(replica);
     after.incoming.clear();
+    live_note_history(after);
 }
 
 // The hub keeps a member's earlier names its own for the session (up to its cap), so we do too.

@@ -57,6 +57,18 @@ void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messa
 
 DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
 
+}  // namespace
+
+void live_note_history(LiveSession& s) {
+    if (!s.replica) return;
+    s.undo_labels.clear();
+    s.redo_labels.clear();
+    for (const HistoryStep& h : s.replica->undo_steps) s.undo_labels.push_back(h.label);
+    for (const HistoryStep& h : s.replica->redo_steps) s.redo_labels.push_back(h.label);
+}
+
+namespace {
+
 PostEditFn reconcile_with(const Engine& e) {
     const EngineContext* context = &e.context();
     return [context](Document& doc, const Document& before, const std::set<NodeId>& changed) {
@@ -124,6 +136,7 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
         return;
     }
     s->synced_document = tab->document;
+    live_note_history(*s);
     send_all(e, s->id, std::move(*out));
 }
 
@@ -164,6 +177,7 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
     live_settle_held(e, id);
     take_replica_notes(e, *s.replica);
     s.synced_document = doc;
+    live_note_history(s);
     send_all(e, id, std::move(answers));
     live_tab_set_document(e, tab_id, std::move(doc));
 }
@@ -182,6 +196,7 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
         return false;
     }
     const bool done = undo ? s->replica->redo_steps.size() > redo_before : s->replica->undo_steps.size() > undo_before;
+    live_note_history(*s);
     DocPtr doc = replica_document(*s->replica);
     if (done) s->synced_document = doc;
     send_all(e, s->id, std::move(*out));
@@ -206,6 +221,9 @@ void live_sync_now(Engine& e) {
         const auto it = e.live_state().sessions.find(id);
         if (it == e.live_state().sessions.end()) continue;
         if (it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
+        // Whatever moved the replica's steps in this pass (a carried replica taken up, a rebase).
+        if (const auto now = e.live_state().sessions.find(id); now != e.live_state().sessions.end())
+            live_note_history(now->second);
         live_send_presence(e, id);
     }
     live_record_carried_edits(e);

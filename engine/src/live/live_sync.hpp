@@ -10,6 +10,7 @@ namespace zelto {
 
 class Engine;
 struct EngineContext;
+struct LiveSession;
 
 // Nothing is exchanged for a tab in the middle of a gesture or showing an old version.
 bool live_tab_busy(const DocTab& tab);
@@ -20,5 +21,9 @@ void live_record_carried_edits(Engine& e);
 // Remote changes get the post-edit pass local ones get.
 void live_reconcile_changed(Document& doc, const Document& before, const std::set<NodeId>& changed,
                             const EngineContext& context);
+
+// The session's undo and redo names from its replica, for the history the tab reports; called after
+// anything that changes the replica's steps.
+void live_note_history(LiveSession& s);
 
 }  // namespace zelto

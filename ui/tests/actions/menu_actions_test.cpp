@@ -78,6 +78,15 @@ TEST_F(KeysFixture, CopyAsTextAndLinkWriteWhatTheyShould) {
     EXPECT_EQ(status_of(ui), "Copied as text");
     canvas_menu_action(main_window_frame(ui), "edit.copyLink");
     EXPECT_EQ(host->texts_set.back(), "zelto://node/" + std::to_string(tb));
+    // A saved file's link names the file too, its path escaped, so the program can open it there.
+    tab().file = "/tmp/a b/Sign in.zelto";
+    canvas_menu_action(main_window_frame(ui), "edit.copyLink");
+    EXPECT_EQ(host->texts_set.back(), "zelto://node/" + std::to_string(tb) + "?file=/tmp/a%20b/Sign%20in.zelto");
+    const auto target = layer_link_target(host->texts_set.back());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->node, tb);
+    EXPECT_EQ(target->file, "/tmp/a b/Sign in.zelto");
+    tab().file.reset();
 
     // Nothing selected: no link to a layer that isn't there.
     engine_set_selection(ui.engine, {});

@@ -34,6 +34,7 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
     };
     tab().viewport.cx = 0;
     tab().viewport.cy = 0;
+    tab().file = "/tmp/here.zelto";
     for (const auto& c : std::vector<Case>{
              {"foreign text, untrimmed", "  hello ", std::nullopt, "text.create",
               Json{{"text", "  hello "}, {"x", 0.0}, {"y", 0.0}}},
@@ -57,6 +58,10 @@ TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
               Json{{"ids", Json::array({225})}}},
              {"a layer link with more after the id is text", "zelto://node/225x", std::nullopt, "text.create",
               Json{{"text", "zelto://node/225x"}, {"x", 0.0}, {"y", 0.0}}},
+             {"a link into this very file selects", "zelto://node/225?file=/tmp/here.zelto", std::nullopt, "select.set",
+              Json{{"ids", Json::array({225})}}},
+             {"a link into another file opens it", "zelto://node/9?file=/tmp/other%20one.zelto", std::nullopt,
+              "file.open", Json{{"path", "/tmp/other one.zelto"}}},
              {"empty clipboard, empty event", "", "", "edit.paste", Json::object()},
              {"nothing at all", std::nullopt, std::nullopt, "edit.paste", Json::object()},
          }) {

@@ -27,9 +27,15 @@ CmdResult queue_then_succeed(Engine& e, const Json&) {
     return Json{{"done", true}};
 }
 
+// Refused with the reason it is given, as a script's wrong arguments are.
+CmdResult refuse_with_reason(Engine&, const Json& args) {
+    return std::unexpected(cmd_error_owned("test.args", args.value("reason", std::string())));
+}
+
 struct RunnerFixture : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
+        ui.engine.add_local_command({"test.args", "Args", "{reason}", refuse_with_reason, false});
         ui.engine.add_local_command({"test.fail", "Fail", "{}", queue_then_fail, false});
         ui.engine.add_local_command({"test.succeed", "Succeed", "{}", queue_then_succeed, false});
     }
@@ -45,6 +51,23 @@ TEST_F(RunnerFixture, UnknownCommandIsLoggedShownAndKept) {
     EXPECT_EQ(ui.status->text, text);
     EXPECT_FALSE(ui.status->shown_since);
     EXPECT_EQ(ui.last_error, text);
+}
+
+TEST_F(RunnerFixture, RefusedArgumentsReadAsSentencesAndTheLastErrorKeepsTheEngineText) {
+    struct Case {
+        const char* reason;
+        const char* shown;
+    };
+    for (const Case& c : {
+             Case{"only Ann can edit (acting as You; pass `author` to act as someone else)", "\"test.args\": only Ann can edit"},
+             Case{"manifest: missing field `label`", "\"test.args\" didn't work: manifest: missing field \"label\""},
+             Case{"the name is taken (choose another)", "\"test.args\": the name is taken (choose another)"},
+         }) {
+        EXPECT_FALSE(shell_run_command(main_window_frame(ui), "test.args", Json{{"reason", c.reason}}));
+        ASSERT_TRUE(ui.status);
+        EXPECT_EQ(ui.status->text, c.shown) << c.reason;
+        EXPECT_EQ(ui.last_error, std::string("invalid parameters for `test.args`: ") + c.reason);
+    }
 }
 
 TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastError) {

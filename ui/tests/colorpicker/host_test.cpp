@@ -249,8 +249,10 @@ TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
     ui_color_commit(main_window_frame(ui));
     EXPECT_FALSE(std::get<PluginControl>(*ui.main_window.pickers.color_popup).pending);
     ASSERT_TRUE(ui.status) << "handed over";
-    EXPECT_NE(ui.status->text.find("plugin.event"), std::string::npos)
-        << "through the panel event, absent until plugins come: " << ui.status->text;
+    // The toast says it in words; the last error keeps the engine's text, which names the command.
+    ASSERT_TRUE(ui.last_error);
+    EXPECT_NE(ui.last_error->find("plugin.event"), std::string::npos)
+        << "through the panel event, absent until plugins come: " << *ui.last_error;
     EXPECT_EQ(depth(), before);
     EXPECT_TRUE(recent().empty());
 }

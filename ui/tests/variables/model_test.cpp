@@ -127,6 +127,10 @@ TEST(VariablesModel, FreeNamesCountFromTwoAndOnlyTheirOwnCollection) {
     EXPECT_EQ(unique_name("Number", view, "C"), "Number");
     EXPECT_EQ(unique_mode_name("Mode", s.doc.variables->collections[0]), "Mode 3");  // case matters
     EXPECT_EQ(vars_collection_name(s.doc.variables->collections), "Collection 2");
+    // A new mode counts on from "Mode 1", the first mode's name, and fills a gap.
+    EXPECT_EQ(vars_new_mode_name(s.doc.variables->collections[0]), "Mode 1");
+    EXPECT_EQ(vars_new_mode_name(Collection{"E", "E", {{"a", "Mode 1"}}, {}}), "Mode 2");
+    EXPECT_EQ(vars_new_mode_name(Collection{"F", "F", {{"a", "Mode 1"}, {"b", "Mode 3"}, {"c", "Mode 2"}}, {}}), "Mode 4");
     // Every candidate taken: the base itself.
     EXPECT_EQ(vars_free_name("X", [](std::string_view) { return true; }), "X");
     int asked = 0;

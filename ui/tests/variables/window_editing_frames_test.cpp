@@ -80,7 +80,7 @@ TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
     EXPECT_EQ(engine_command_log(ui.engine).size(), n) << "a refused rename changes nothing";
     ASSERT_TRUE(ui.last_error.has_value()) << "the blank name was not sent";
     EXPECT_NE(ui.last_error->find("empty"), std::string::npos) << *ui.last_error;
-    EXPECT_EQ(vars().collections[0].modes[1].name, "Mode");
+    EXPECT_EQ(vars().collections[0].modes[1].name, "Mode 2");
     EXPECT_FALSE(ui.main_window.pickers.variables->rename.has_value()) << "a refused name does not reopen the field";
 }
 
@@ -91,7 +91,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     frame();
     press("Add mode");
     ASSERT_EQ(vars().collections[0].modes.size(), 2u);
-    EXPECT_EQ(vars().collections[0].modes[1].name, "Mode");
+    EXPECT_EQ(vars().collections[0].modes[1].name, "Mode 2") << "numbered on from the first mode's \"Mode 1\"";
     type_enter("Dark");
     EXPECT_EQ(vars().collections[0].modes[1].name, "Dark");
     // "+ Create variable" → Color makes "Color" and opens its rename.

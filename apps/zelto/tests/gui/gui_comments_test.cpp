@@ -1,6 +1,7 @@
 // Comments in a real window: the comment tool's click opens the draft box, typing and Enter post it
 // and its pin is drawn where the click was; a comment the engine refuses keeps what was typed; a
-// comment placed on a frame follows the frame when the frame is dragged.
+// comment placed on a frame follows the frame when the frame is dragged; a kept draft is replaced by
+// what is typed next.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -78,6 +79,37 @@ TEST_F(Comments, ToolClickOpensDraftPostingDrawsPinRefusalKeepsText) {
     ASSERT_TRUE(refused);
     const auto [fx, fy] = page_to_screen(v, 100, 300);
     EXPECT_TRUE(color_near(*refused, fx + 4, fy - 4, 0x0D99FF));  // the draft pin is still there
+}
+
+// A draft closed by Escape is kept and comes back in the next box selected whole: what is typed there
+// replaces it, and an arrow keeps it and writes on at its end.
+TEST_F(Comments, AKeptDraftComesBackSelectedSoANewCommentReplacesIt) {
+    app().execute("tool.comment");
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const View v = view();
+    draft_at(v, 100, 220);
+    type({"o", "l", "d"});
+    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "old"; });
+    tap("Escape");
+    Json s = inspect_until([](const Json& j) { return j["comments"]["draft"].is_null(); });
+    EXPECT_EQ(comments(s)["draftText"], "old") << "the closed box lost what was written";
+    app().execute("tool.comment");
+    draft_at(v, 300, 260);
+    settle();
+    (void)app().screenshot("comments-kept-draft");
+    type({"n", "e", "w"});
+    s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "new"; });
+    EXPECT_EQ(comments(s)["draftText"], "new") << "the new comment ran on from the kept draft";
+    // Kept again, then taken up with an arrow: the text stays and the letters go after it.
+    tap("Escape");
+    inspect_until([](const Json& j) { return j["comments"]["draft"].is_null(); });
+    app().execute("tool.comment");
+    draft_at(v, 100, 300);
+    settle();
+    tap("End");
+    type({"s"});
+    s = inspect_until([](const Json& j) { return j["comments"]["draftText"] == "news"; });
+    EXPECT_EQ(comments(s)["draftText"], "news");
 }
 
 TEST_F(Comments, ACommentOnAFrameFollowsTheFrameWhenItIsDragged) {

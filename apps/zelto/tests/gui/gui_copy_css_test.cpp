@@ -1,8 +1,11 @@
 // Copy as CSS chosen in the main menu by real pointer input lands the first selected layer's CSS on the
-// desktop's clipboard, where another program reads it.
+// desktop's clipboard, where another program reads it; a link to a layer of a saved file opens it there.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gui_main_menu.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -51,6 +54,40 @@ TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {
     EXPECT_EQ(*text, want);
     const Json s = inspect_until([](const Json& j) { return newest_toast(j) == "Link copied"; });
     EXPECT_EQ(newest_toast(s), "Link copied") << "the link was copied without a word";
+}
+
+// The link to a layer of a saved file names the file: given to the program, it opens the file with the
+// layer selected, where a link without one was refused as no live session's invite.
+TEST_F(CopyCss, ALinkToALayerOfASavedFileOpensItThere) {
+    if (!started()) return;
+    const std::filesystem::path file = app().dir() / "Linked card.zelto";
+    app().execute("file.saveAs", Json{{"path", file.string()}});
+    inspect_until([](const Json& s) { return s["tabs"][0]["name"] == "Linked card"; });
+    app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
+    choose_in_main_menu({"Edit", "Copy as", "Copy link to selection"});
+    const std::string head = "zelto://node/" + fixture_["ellipse"].dump() + "?file=";
+    std::optional<std::string> link;
+    inspect_until([&](const Json&) {
+        link = clipboard_text();
+        return link && link->starts_with(head);
+    });
+    ZELTO_REQUIRE_INSTALLED(link, "xclip could not read the clipboard");
+    ASSERT_TRUE(link->starts_with(head)) << *link;
+    EXPECT_NE(link->find("/Linked%20card.zelto"), std::string::npos) << *link;
+    // Another program given the link, as a desktop hands a clicked link to it.
+    GuiProgram other(screen_->display(), std::vector<std::string>{*link});
+    ASSERT_TRUE(other.ready()) << "the second program did not report its control port";
+    Json doc;
+    const bool selected = other.frames_until(
+        [&] {
+            doc = other.call("document.inspect");
+            return doc["selection"] == Json::array({fixture_["ellipse"]});
+        },
+        std::chrono::seconds(120));
+    EXPECT_TRUE(selected) << doc.dump().substr(0, 400);
+    EXPECT_EQ(doc["name"], "Linked card") << "the link's file was not opened";
+    EXPECT_EQ(newest_toast(other.call("ui.inspect")).dump().find("invite"), std::string::npos);
+    (void)other.screenshot("copy_link_opened");
 }
 
 // With nothing selected there is nothing to link to: it says so, and the clipboard keeps its text.

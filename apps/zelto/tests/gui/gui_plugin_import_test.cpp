@@ -41,7 +41,11 @@ TEST_F(PluginImport, TheImportsOutcomeIsShown) {
     if (!started()) return;
     const std::vector<std::string> refused = import_said("{\"id\": ");
     (void)app().screenshot("plugin_import_refused");
-    EXPECT_FALSE(refused.empty()) << "a manifest that can't be read was refused without a word";
+    ASSERT_FALSE(refused.empty()) << "a manifest that can't be read was refused without a word";
+    // Said by the command's name, without the words a script gets.
+    EXPECT_NE(refused.back().find("\"Import plugin"), std::string::npos) << refused.back();
+    EXPECT_EQ(refused.back().find("invalid parameters"), std::string::npos) << refused.back();
+    EXPECT_EQ(refused.back().find('`'), std::string::npos) << refused.back();
     const std::vector<std::string> imported = import_said(
         R"({"id": "stamp", "name": "Stamp", "version": "1", "main": "main.wasm", "permissions": {"access": "read"},)"
         R"( "commands": [{"id": "make", "label": "Make"}]})");

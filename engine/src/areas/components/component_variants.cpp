@@ -1,6 +1,8 @@
 // A new variant of a set: a copy of a variant named by the changed property value, placed under the
 // others.
+#include <optional>
 #include <set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -32,6 +34,31 @@ std::optional<NodeId> last_variant(const Document& doc, const Node& set) {
     return std::nullopt;
 }
 
+// The first value combination of the set's axes, in their order, that no variant has.
+std::optional<VariantProps> first_missing_combination(const Document& doc, NodeId set,
+                                                      const std::set<VariantProps>& existing) {
+    const std::vector<VariantAxis> axes = comp_variant_axes(doc, set);
+    if (axes.empty()) return std::nullopt;
+    std::size_t total = 1;
+    for (const VariantAxis& a : axes) {
+        if (a.values.empty()) return std::nullopt;
+        total *= a.values.size();
+        // Past this many, the sets are not worth walking: a plain new value is made instead.
+        if (total > 4096) return std::nullopt;
+    }
+    std::vector<std::size_t> at(axes.size(), 0);
+    for (std::size_t k = 0; k < total; ++k) {
+        VariantProps pairs;
+        for (std::size_t i = 0; i < axes.size(); ++i) pairs.insert_or_assign(axes[i].property, axes[i].values[at[i]]);
+        if (!existing.contains(pairs)) return pairs;
+        for (std::size_t i = axes.size(); i-- > 0;) {
+            if (++at[i] < axes[i].values.size()) break;
+            at[i] = 0;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
@@ -44,7 +71,9 @@ CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
     NodeId set = 0, variant = 0;
     if (tn->is<ComponentSetKind>()) {
         set = t;
-        const auto v = last_variant(doc, *tn);
+        // The set's own default is what a new value starts from, whatever variant was drawn last.
+        auto v = comp_set_default_variant(doc, t);
+        if (!v) v = last_variant(doc, *tn);
         if (!v) return std::unexpected(cmd_error(kAddVariant, "the component set is empty"));
         variant = *v;
     } else if (tn->is<ComponentKind>()) {
@@ -80,6 +109,10 @@ CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(cmd_error(kAddVariant, "`value` must be non-empty without ',' or '='"));
         pairs.insert_or_assign(p, v);
         if (existing.contains(pairs)) return std::unexpected(cmd_error(kAddVariant, "that variant already exists"));
+    } else if (const auto missing = first_missing_combination(doc, set, existing)) {
+        // A combination the axes allow and no variant has yet: the copy of the variant closest to it.
+        pairs = *missing;
+        if (const auto closest = comp_find_variant_in(comp_set_variant_names(doc, set), pairs)) variant = *closest;
     } else {
         const std::string key = order.empty() ? std::string("Property 1") : order.front();
         std::size_t n = existing.size() + 1;

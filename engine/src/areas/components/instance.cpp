@@ -105,7 +105,8 @@ CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
     auto p = into_container(doc, target.container, {*x - m->width / 2, *y - m->height / 2});
     if (!p) return std::unexpected(not_invertible(kPlace, target.container));
     const NodeId container = target.container;
-    return made(ctx, instantiate(ctx, *main, container, p->x, p->y, target.index), container);
+    // Whole pixels: a drop point or a view's centre would leave the instance at fractions.
+    return made(ctx, instantiate(ctx, *main, container, std::round(p->x), std::round(p->y), target.index), container);
 }
 
 std::span<const CommandSpec> instance_rows() {

@@ -1,6 +1,7 @@
 // Instance properties, swaps and exposed nested instances by command: values set on instances
 // (variant values switch variants), another main for instances, the instance under a page point
 // swapped, and the exposed copies below an instance.
+#include <algorithm>
 #include <map>
 
 #include <fmt/format.h>
@@ -79,7 +80,19 @@ CmdStatus set_properties(Document& doc, NodeId id, const Json& properties, std::
         current.insert_or_assign(name, std::move(text));
     }
     NodeId next = main;
-    if (names && current != before) next = comp_find_variant_in(names->variants, current).value_or(main);
+    if (names && current != before) {
+        // The values asked for come first: of the variants that have them all, the one closest in the rest.
+        // A closest match over every axis alike could keep the current variant for its other values.
+        CompVariantNames having;
+        for (const auto& [vid, pairs] : names->variants)
+            if (std::ranges::all_of(current, [&](const auto& kv) {
+                    if (before.contains(kv.first) && before.at(kv.first) == kv.second) return true;
+                    const auto it = pairs.find(kv.first);
+                    return it != pairs.end() && it->second == kv.second;
+                }))
+                having.emplace_back(vid, pairs);
+        next = comp_find_variant_in(having, current).value_or(main);
+    }
     const Node* nm = doc_node(doc, next);
     const ComponentKind* defs = nm ? nm->as<ComponentKind>() : nullptr;
     std::vector<std::pair<std::string, Json>> values;

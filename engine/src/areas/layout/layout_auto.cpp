@@ -46,6 +46,26 @@ void sort_by_start(std::vector<ChildBox>& boxes, bool vertical) {
     });
 }
 
+// True when, in order along the axis, no child begins before the one before it ends (half a pixel
+// of overlap allowed for rounding).
+bool stand_apart(std::vector<ChildBox> boxes, bool vertical) {
+    sort_by_start(boxes, vertical);
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+        if (main_start(boxes[i].box, vertical) < main_end(boxes[i - 1].box, vertical) - 0.5) return false;
+    return true;
+}
+
+// How far the children's centres lie apart along the axis.
+double centre_spread(const std::vector<ChildBox>& boxes, bool vertical) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const ChildBox& b : boxes) {
+        const double c = (main_start(b.box, vertical) + main_end(b.box, vertical)) / 2;
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+    }
+    return hi - lo;
+}
+
 double whole_non_negative(double v) { return std::round(std::max(v, 0.0)); }
 
 // The layout the children's places suggest: direction by their spread, gap by the mean space
@@ -60,7 +80,14 @@ AutoLayout infer_layout(const Node& frame, std::vector<ChildBox> boxes) {
         u.x1 = std::max(u.x1, b.box.x1);
         u.y1 = std::max(u.y1, b.box.y1);
     }
-    const bool vertical = u.y1 - u.y0 > u.x1 - u.x0;
+    // Children in a row or a column stand apart along it; wide children stacked in a column make a box
+    // wider than tall, so the box's shape alone would take them for a row.
+    bool vertical = u.y1 - u.y0 > u.x1 - u.x0;
+    if (boxes.size() > 1) {
+        const bool apart_h = stand_apart(boxes, false), apart_v = stand_apart(boxes, true);
+        if (apart_v != apart_h) vertical = apart_v;
+        else vertical = centre_spread(boxes, true) > centre_spread(boxes, false);
+    }
     al.mode = vertical ? LayoutMode::vertical : LayoutMode::horizontal;
     if (boxes.size() > 1) {
         sort_by_start(boxes, vertical);

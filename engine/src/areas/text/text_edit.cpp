@@ -119,6 +119,20 @@ using namespace text_edit_detail;
 
 namespace {
 
+constexpr std::string_view kNewTextName = "Text";
+
+// A text layer's name from its characters: the first line that holds any, trimmed and cut.
+std::string text_layer_name_of(std::string_view chars) {
+    std::size_t start = 0;
+    while (start <= chars.size()) {
+        const std::size_t end = std::min(chars.find('\n', start), chars.size());
+        const std::string_view line = unicode_trim(chars.substr(start, end - start));
+        if (!line.empty()) return utf8_prefix(line, 64);
+        start = end + 1;
+    }
+    return {};
+}
+
 // The character count of the edited layer, 0 when it is missing or not text.
 std::uint64_t layer_count(const Document& doc, NodeId layer) {
     const Node* n = doc_node(doc, layer);
@@ -170,7 +184,7 @@ CmdStatus text_edit_end(Engine& e, DocTab* on) {
     const TextEditState state = *ses->state;
     tab->text_edit.reset();
     bool removed = false;
-    if (const Node* n = doc_node(*tab->document, state.node))
+    if (const Node* n = doc_node(*tab->document, state.node)) {
         if (const TextData* t = n->as<TextData>(); t && unicode_trim(t->characters).empty()) {
             const DocPtr before = tab->document;
             Document& doc = doc_mut(*tab);
@@ -180,7 +194,16 @@ CmdStatus text_edit_end(Engine& e, DocTab* on) {
             }
             tab->selection.clear();
             engine_tab_sanitize(*tab);
+        } else if (t && state.created && n->name == kNewTextName) {
+            // A text typed in place is named by what it says, as the layer list reads best.
+            if (const std::string name = text_layer_name_of(t->characters); !name.empty()) {
+                const DocPtr before = tab->document;
+                Document& doc = doc_mut(*tab);
+                doc_node_mut_opt(doc, state.node)->name = name;
+                engine_doc_reconcile(doc, *before, e.context());
+            }
         }
+    }
     const CmdStatus ended = engine_gesture_end(e, GestureToken{tab->id, state.gesture_serial, state.gesture_opened});
     if (!ended) return ended;
     if (removed && state.created && !tab->undo.empty() && tab->undo.back().document &&

@@ -27,6 +27,7 @@
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -124,9 +125,13 @@ TEST_P(PublisherHistory, StepsBeforeTheWelcomeStayUndoable) {
     ASSERT_TRUE(session(1).replica);
     ASSERT_EQ(session(1).replica->undo_steps.size(), 2u) << "the steps before publishing were dropped";
     EXPECT_EQ(session(1).replica->undo_steps.back().label, "Rename");
+    // The history the tab reports is the session's: what Ctrl+Z will take back, newest first.
+    EXPECT_EQ(engine_undo_labels(e, tab.id, 8), (std::vector<std::string>{"Rename", "Add rectangle"}));
     link->sent.clear();
     ASSERT_TRUE(e.execute("edit.undo", Json::object()));
     const DocTab& now = e.tabs()[engine_current_index(e)];
+    EXPECT_EQ(engine_undo_labels(e, now.id, 8), (std::vector<std::string>{"Add rectangle"}));
+    EXPECT_EQ(engine_undo_depths(e, now.id), (std::pair<std::size_t, std::size_t>{1, 1}));
     ASSERT_NE(doc_node(*now.document, file.rect), nullptr);
     EXPECT_NE(doc_node(*now.document, file.rect)->name, "Box") << "the rename wasn't taken back";
     EXPECT_EQ(now.document->name, "Shared") << "undo took back the name it was published under";

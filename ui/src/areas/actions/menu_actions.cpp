@@ -190,7 +190,9 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
             set_status(ui, std::string(ui_tr_text("Select a layer to copy a link to it")));
             return;
         }
-        to_clipboard(ui, node_link(ids.front()));
+        // With the saved file's path, the link opens the file at the layer from outside the program.
+        const DocTab* tab = wf.tab();
+        to_clipboard(ui, node_link(ids.front(), tab && tab->file ? absolute_file_path(*tab->file) : std::string()));
         set_status(ui, std::string(ui_tr_text("Link copied")));
         return;
     }
@@ -218,6 +220,12 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
     if (id == "edit.copyAsText") return copy_as_text(wf);
     if (id == "edit.copyAsCss") return copy_as_css(wf);
     run_from_menu(wf, id);
+}
+
+std::optional<LayerLinkTarget> layer_link_target(std::string_view text) {
+    const auto link = node_link_read(text);
+    if (!link) return std::nullopt;
+    return LayerLinkTarget{link->id, link->file};
 }
 
 }  // namespace zelto::shell

@@ -81,7 +81,13 @@ PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, co
     if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
         return {"comment.open", Json{{"link", std::string(trimmed)}}};
     // A link to a layer selects it and brings it into view.
-    if (const auto node = node_link_parse(trimmed)) return {"select.set", Json{{"ids", Json::array({*node})}}};
+    if (const auto link = node_link_read(trimmed)) {
+        // A link into another saved file opens that file: the id would name some other layer here.
+        const DocTab* tab = wf.tab();
+        if (!link->file.empty() && !(tab && tab->file && same_file_path(*tab->file, link->file)))
+            return {"file.open", Json{{"path", link->file}}};
+        return {"select.set", Json{{"ids", Json::array({link->id})}}};
+    }
     const auto [cx, cy] = view_middle(wf);
     Json args = Json::object();
     args["x"] = finite_or_null(cx);

@@ -1,5 +1,6 @@
 #include "actions/refusal_text.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "zelto/engine/catalogue.hpp"
@@ -49,6 +50,19 @@ std::string menu_refusal_text(std::string_view id, const CmdError& error) {
             return ui_tr_fmt("\"{label}\" is not available right now", {{"label", label}});
         default: return cmd_error_fmt(error);
     }
+}
+
+std::string error_text_for_people(std::string_view id, const CmdError& error) {
+    if (error.kind == CmdError::Kind::Unavailable) return menu_refusal_text(id, error);
+    if (error.kind != CmdError::Kind::InvalidParams) return cmd_error_fmt(error);
+    const CommandSpec* row = engine_command_lookup(id);
+    const std::string label(ui_tr_cmd_label(false, id, row ? std::string_view(row->title) : id).view());
+    if (const std::optional<std::string> reason = plain_reason(error.text))
+        return ui_tr_fmt("\"{label}\": {reason}", {{"label", label}, {"reason", *reason}});
+    // Code words are quoted as a person quotes them, and the command goes by its label.
+    std::string quoted = error.text;
+    std::ranges::replace(quoted, '`', '"');
+    return ui_tr_fmt("\"{label}\" didn't work: {reason}", {{"label", label}, {"reason", quoted}});
 }
 
 }  // namespace zelto::shell

@@ -160,7 +160,7 @@ void shell_report_error(UiState& ui, std::string_view id, const CmdError& error)
     std::string text = cmd_error_fmt(error);
     ui.host->log_warning("zelto_ui", fmt::format("{}: {}", id, text));
     // A person reads "\"Paste\" is not available right now: the clipboard is empty", not the command's id.
-    set_status(ui, error.kind == CmdError::Kind::Unavailable ? menu_refusal_text(id, error) : text);
+    set_status(ui, error_text_for_people(id, error));
     ui.last_error = std::move(text);
 }
 

@@ -23,8 +23,9 @@ std::vector<std::string> comment_mention_candidates(std::span<const std::string>
                                                     std::string_view user);
 
 // When the field takes the keyboard: `automatic` when first shown while the keyboard is nowhere or on
-// the canvas, `now` this frame whatever has it, `never` only by a click.
-enum class CommentEditorFocus : std::uint8_t { automatic, now, never };
+// the canvas, `now` this frame whatever has it, `never` only by a click; `now_selected` as `now`, with
+// the text it holds selected, so what is typed replaces it.
+enum class CommentEditorFocus : std::uint8_t { automatic, now, never, now_selected };
 
 // Draws the editor for this frame; true when the user submitted a text that is not blank once
 // trimmed. The caller sends and empties the text; the editor never does.

@@ -71,10 +71,15 @@ void draft_box(WindowFrame wf, UiContext& ctx, UiRect canvas) {
         const bool focus = cs.draft_focus;
         cs.draft_focus = false;
         std::string text = cs.draft;
+        // A draft kept from a box closed unposted comes back whole and selected: a new comment typed
+        // replaces it instead of running on from its end, and a click or an arrow keeps it.
+        const CommentEditorFocus mode = !focus        ? CommentEditorFocus::automatic
+                                        : text.empty() ? CommentEditorFocus::now
+                                                       : CommentEditorFocus::now_selected;
         const std::vector<std::string> people = comment_mention_people(wf, *wf.tab()->document);
         const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
                                                   people, comment_user_name(ui, wf.tab()), cs,
-                                                  focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
+                                                  mode);
         cs.draft = std::move(text);
         if (posted) comment_draft_post(wf);
     }

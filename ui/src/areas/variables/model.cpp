@@ -113,6 +113,14 @@ std::string unique_mode_name(std::string_view base, const Collection& collection
     });
 }
 
+std::string vars_new_mode_name(const Collection& collection) {
+    // Numbered as the first mode is ("Mode 1"), never a bare "Mode" beside it.
+    for (std::size_t n = 1;; ++n) {
+        std::string name = fmt::format("Mode {}", n);
+        if (std::ranges::none_of(collection.modes, [&](const Mode& m) { return m.name == name; })) return name;
+    }
+}
+
 std::string vars_collection_name(const std::vector<Collection>& collections) {
     return vars_free_name("Collection", [&](std::string_view name) {
         return std::ranges::any_of(collections, [&](const Collection& c) { return c.name == name; });

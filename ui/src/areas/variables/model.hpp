@@ -48,6 +48,8 @@ std::string vars_free_name(std::string_view base, Taken taken) {
 }
 std::string unique_name(std::string_view base, const VariablesView& view, std::string_view collection);
 std::string unique_mode_name(std::string_view base, const Collection& collection);
+// A new mode's name: the first "Mode N" the collection does not have.
+std::string vars_new_mode_name(const Collection& collection);
 std::string vars_collection_name(const std::vector<Collection>& collections);
 
 // The part of a name before its last "/" (empty without one).

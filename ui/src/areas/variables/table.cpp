@@ -93,7 +93,7 @@ void header_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const Collectio
         const float bx = x0 + kNameColumn + kModeColumn * static_cast<float>(c.modes.size()) + 14;
         if (ui_icon_button_at(ctx, ui_id("vars_add_mode", c.id), square_at(bx, cy, 24), Icon::Plus,
                               ui_tr_text("Add mode"))) {
-            const std::string name = unique_mode_name("Mode", c);
+            const std::string name = vars_new_mode_name(c);
             const auto res = shell_run_command(wf, "variable.addMode", Json{{"collection", c.id}, {"name", name}});
             if (res && res->is_object() && res->contains("id") && (*res)["id"].is_string())
                 variables_start_rename(ctx, st, rename_target::Mode{c.id, (*res)["id"].get<std::string>()});

@@ -14,6 +14,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "host/toolkit_state.hpp"
 #include "host/toolkit_windows.hpp"
+#include "host/window_fit.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 
@@ -24,7 +25,11 @@ namespace {
 // The dark rounded frame toasts are drawn in, its bottom centre `above` points over the middle of the
 // screen's bottom edge, over what was drawn before it; `body` draws its content at size 12. Only one
 // that takes `inputs` takes the pointer: the others let it through to what lies under them.
-void dark_frame(const char* name, float above, bool inputs, const std::function<void(const ImVec2&)>& body) {
+// True when the frame's content came out another size than the window had: an auto-sized window takes
+// the new size in its next frame, which must come soon, or a toast that arrives while nobody touches the
+// program stays drawn at the last one's size, cut, until it goes.
+bool dark_frame(const char* name, float above, bool inputs, const std::function<void(const ImVec2&)>& body) {
+    bool resizing = false;
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y - above), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(ui_rgb(0x1E1E1E)));
@@ -39,12 +44,14 @@ void dark_frame(const char* name, float above, bool inputs, const std::function<
         ImFont* font = ImGui::GetFont();
         if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
         body(screen);
+        resizing = !ui_window_size_fits();
         // Over the panels and dialogs drawn before it this frame.
         ui_window_to_front();
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(1);
+    return resizing;
 }
 
 }  // namespace
@@ -54,7 +61,7 @@ std::optional<double> show_status_toast(WindowFrame f, double now, UiContext* ct
     auto left = status_toast_tick(ui, now);
     if (!left) return std::nullopt;
     const bool details = ctx && ui.status->details;
-    dark_frame("toast", 96.0f, details, [&](const ImVec2& screen) {
+    const bool resizing = dark_frame("toast", 96.0f, details, [&](const ImVec2& screen) {
         toast_text(ui.status->text, UiRect{0, 0, screen.x, screen.y});
         if (details) {
             ImGui::SameLine(0, 12);
@@ -66,7 +73,7 @@ std::optional<double> show_status_toast(WindowFrame f, double now, UiContext* ct
         }
     });
     if (!std::isfinite(*left)) return std::nullopt;
-    return left;
+    return resizing ? 0.0 : *left;
 }
 
 void show_file_reading(WindowFrame f, UiContext& ctx) {

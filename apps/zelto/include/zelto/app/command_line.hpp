@@ -16,8 +16,16 @@ struct UiState;
 inline constexpr const char* kVersionNumber = "0.5.1";
 inline constexpr const char* kVersionLine = "Zelto 0.5.1\n";  // "Zelto " + kVersionNumber
 
+// A layer to select once its document has opened: from a link to a layer of a saved file.
+struct LayerToSelect {
+    std::string document;
+    std::uint64_t layer = 0;
+    friend bool operator==(const LayerToSelect&, const LayerToSelect&) = default;
+};
+
 struct CommandLine {
     std::vector<std::string> documents;
+    std::optional<LayerToSelect> select;
     std::optional<std::string> join_link;
     std::optional<std::uint16_t> control_port;
 };
@@ -38,12 +46,19 @@ std::optional<std::string> file_url_to_path(std::string_view arg);
 // (zelto/ui/actions/file_read.hpp) and installed at the start of a later frame of the main window. A path
 // that is not valid UTF-8 is refused with "path is not valid UTF-8" as it stands, never turned into
 // another path. `failed` gets each failure's text; once every document has opened or failed with no tab
-// open (at once when none is named), `none_open` runs.
+// open (at once when none is named), `none_open` runs. The layer `select` names is selected and shown
+// once its document has opened.
 void open_command_line_files(shell::UiState& ui, const std::vector<std::string>& documents,
                              std::function<void(shell::UiState&, const std::string&)> failed,
-                             std::function<void(shell::UiState&)> none_open);
+                             std::function<void(shell::UiState&)> none_open,
+                             std::optional<LayerToSelect> select = std::nullopt);
 
-// zelto://join?... and ws:// live-session links are join links, not documents.
+// A start that opened no file while the program has been used before: the file opened last (the first
+// recent file) when it still opens, else a new document.
+void open_last_or_new(shell::UiState& ui);
+
+// zelto://join?... and ws:// live-session links are join links, not documents; a link to a layer of a
+// saved file (zelto://node/…?file=…) opens that file at the layer.
 bool is_invite_link(std::string_view arg);
 
 }  // namespace zelto

@@ -117,6 +117,10 @@ TEST_F(CompCommands, PlaceCentresInTheFrameUnderThePoint) {
     const NodeId inst = r["id"].get<NodeId>();
     EXPECT_EQ(node(inst).transform.m[4], 500 - 50 - 400);
     EXPECT_EQ(node(inst).transform.m[5], 100 - 25);
+    // A point between pixels (a drop or a view's centre at some zoom) places on whole ones.
+    r = place(card, 538.67, 113.4);
+    EXPECT_EQ(node(r["id"].get<NodeId>()).transform.m[4], 89);
+    EXPECT_EQ(node(r["id"].get<NodeId>()).transform.m[5], 88);
     // Between the two flowing rectangles.
     r = place(card, 51, 420);
     EXPECT_EQ(r["parent"], row);

@@ -158,6 +158,24 @@ TEST_F(CompVariants, AddVariantNamesTheCopyAndPlacesItUnderTheOthers) {
             "invalid parameters for `component.addVariant`: select a component set or variant");
 }
 
+TEST_F(CompVariants, AddVariantFillsTheMissingCombinationAndNewValuesCopyTheDefault) {
+    const auto v = make_set({"State=Default, Size=M", "State=Hover, Size=M", "State=Default, Size=S"});
+    edit(v[0]).width = 77;  // the default variant (top left), told apart by its width
+    edit(v[2]).width = 55;
+    // Hover at S is missing: that is the new variant, not a State=Variant4.
+    const NodeId made = run("component.addVariant", args_of({{"id", set}}))["id"].get<NodeId>();
+    EXPECT_EQ(node(made).name, "State=Hover, Size=S");
+    // A new Size value starts from the default variant, whichever variant was made last.
+    const NodeId big = run("component.addVariant", args_of({{"id", set}, {"property", "Size"}, {"value", "L"}}))["id"]
+                           .get<NodeId>();
+    EXPECT_EQ(node(big).name, "State=Default, Size=L");
+    EXPECT_EQ(node(big).width, 77);
+    // Now Hover at L is missing, and then every combination is there: a numbered value again.
+    EXPECT_EQ(node(run("component.addVariant", args_of({{"id", set}}))["id"].get<NodeId>()).name, "State=Hover, Size=L");
+    EXPECT_EQ(node(run("component.addVariant", args_of({{"id", set}}))["id"].get<NodeId>()).name,
+              "State=Variant7, Size=M");
+}
+
 TEST_F(CompVariants, AddVariantOnPlainNamesAndOrderOfAxes) {
     // Plain names give one empty combination: Property 1=Variant2, the plain words dropped.
     make_set({"Primary", "Secondary", "Ghost"});
@@ -211,13 +229,15 @@ TEST_F(CompVariants, SetPropertiesSwitchesVariantsAndStoresValues) {
     // A value of a property only the old variant has stays; every property of the new one has a value.
     EXPECT_EQ(k->props.at("Label"), Json("Go"));
     EXPECT_TRUE(k->props.contains("Icon"));
-    // With the variants the other way round the instance stays where it is.
+    // With the variants the other way round the picked value still wins: the instance does not stay
+    // where it is for the value it keeps.
     edit(v[0]).transform = Affine::translate(20, 80);
     edit(v[1]).transform = Affine::translate(20, 20);
     doc_node_mut_opt(doc_mut(tab()), set)->children = {v[1], v[0]};
+    const NodeId turned = instance(v[0], 400, 700);
+    run("instance.setProperties", with_ids({turned}, R"({"properties": {"State": "Hover"}})"));
+    EXPECT_EQ(node(turned).as<InstanceKind>()->component, v[1]);
     const NodeId other = instance(v[0], 400, 500);
-    run("instance.setProperties", with_ids({other}, R"({"properties": {"State": "Hover"}})"));
-    EXPECT_EQ(node(other).as<InstanceKind>()->component, v[0]);
 
     struct Case {
         const char* properties;
@@ -250,6 +270,17 @@ TEST_F(CompVariants, SetPropertiesValuesOfAxesAndQuotesInTheList) {
     a["properties"] = json_parse(R"({"Tone": "x"})");
     EXPECT_EQ(fail("instance.setProperties", a),
               R"(invalid parameters for `instance.setProperties`: `Tone` must be one of ["say \"hi\"", "a\\b"])");
+}
+
+TEST_F(CompVariants, APickedValueWinsOverTheOtherAxesWhenNoVariantHasTheWholeCombination) {
+    // No Hover at S: Size > S goes to the S variant that is there, not back to the current one for its State.
+    const auto v = make_set({"State=Default, Size=M", "State=Default, Size=S", "State=Hover, Size=M"});
+    const NodeId inst = instance(v[2], 400, 300);
+    run("instance.setProperties", with_ids({inst}, R"({"properties": {"Size": "S"}})"));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, v[1]);
+    // Two values at once: the variant with both, whatever the order of the set.
+    run("instance.setProperties", with_ids({inst}, R"({"properties": {"State": "Hover", "Size": "M"}})"));
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, v[2]);
 }
 
 TEST_F(CompVariants, AnInstanceNeverSwitchesToALayerThatIsNoComponent) {

@@ -126,8 +126,19 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
             mods.push_back(fmt::format(".padding(EdgeInsets(top: {}, leading: {}, bottom: {}, trailing: {}))",
                                        dev_code_number(layout->padding[0]), dev_code_number(layout->padding[3]),
                                        dev_code_number(layout->padding[2]), dev_code_number(layout->padding[1])));
-        mods.push_back(fmt::format(".frame(width: {}, height: {}, alignment: .topLeading)", dev_code_number(n.width),
-                                   dev_code_number(n.height)));
+        if (is_root && ctx.model) {
+            // A component's own size holds unless its caller stretches it: a fixed frame could not be
+            // widened from outside.
+            const std::string w = dev_code_number(n.width), h = dev_code_number(n.height);
+            mods.push_back(fmt::format(
+                ".frame(minWidth: stretch.contains(.horizontal) ? 0 : {0}, maxWidth: stretch.contains(.horizontal) ? "
+                ".infinity : {0}, minHeight: stretch.contains(.vertical) ? 0 : {1}, maxHeight: stretch.contains(.vertical) "
+                "? .infinity : {1}, alignment: .topLeading)",
+                w, h));
+        } else {
+            mods.push_back(fmt::format(".frame(width: {}, height: {}, alignment: .topLeading)", dev_code_number(n.width),
+                                       dev_code_number(n.height)));
+        }
         if (fill) mods.push_back(fmt::format(".background({})", *fill));
         if (radius > 0) mods.push_back(fmt::format(".clipShape(RoundedRectangle(cornerRadius: {}))", dev_code_number(radius)));
     } else if (n.is<RectangleKind>() || n.is<EllipseKind>()) {

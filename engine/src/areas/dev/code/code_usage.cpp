@@ -50,19 +50,40 @@ std::string slot_content(const Document& doc, NodeId frame_id, CodeLanguage lang
     return fmt::format("{{\n{}{}}}", text, unit_indent(lang, d + 1));
 }
 
-// How a layer filling its auto layout parent stretches in Compose: fillMax… across the parent's
-// direction, a weight along it; empty for a layer that keeps its size.
-std::string compose_stretch(const Document& doc, NodeId id) {
+// The directions a layer fills its auto layout parent in; none outside one or placed absolutely.
+struct FillAxes {
+    bool horizontal = false;
+    bool vertical = false;
+    bool parent_vertical = false;
+};
+
+FillAxes fill_axes(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     const Node* parent = n && n->parent ? doc_node(doc, *n->parent) : nullptr;
     if (!parent || !parent->layout() || n->child_layout().absolute) return {};
-    const bool vertical = parent->layout()->mode == LayoutMode::vertical;
-    const Sizing along = vertical ? n->child_layout().sizing_v : n->child_layout().sizing_h;
-    const Sizing across = vertical ? n->child_layout().sizing_h : n->child_layout().sizing_v;
+    return {n->child_layout().sizing_h == Sizing::fill, n->child_layout().sizing_v == Sizing::fill,
+            parent->layout()->mode == LayoutMode::vertical};
+}
+
+// How a layer filling its auto layout parent stretches in Compose: fillMax… across the parent's
+// direction, a weight along it; empty for a layer that keeps its size.
+std::string compose_stretch(const Document& doc, NodeId id) {
+    const FillAxes f = fill_axes(doc, id);
+    const bool along = f.parent_vertical ? f.vertical : f.horizontal;
+    const bool across = f.parent_vertical ? f.horizontal : f.vertical;
     std::string m;
-    if (across == Sizing::fill) m += vertical ? ".fillMaxWidth()" : ".fillMaxHeight()";
-    if (along == Sizing::fill) m += ".weight(1f)";
+    if (across) m += f.parent_vertical ? ".fillMaxWidth()" : ".fillMaxHeight()";
+    if (along) m += ".weight(1f)";
     return m.empty() ? m : "Modifier" + m;
+}
+
+// The same in SwiftUI: the axes the component's `stretch` takes; empty for a layer that keeps its size.
+std::string swiftui_stretch(const Document& doc, NodeId id) {
+    const FillAxes f = fill_axes(doc, id);
+    if (f.horizontal && f.vertical) return "[.horizontal, .vertical]";
+    if (f.horizontal) return ".horizontal";
+    if (f.vertical) return ".vertical";
+    return {};
 }
 
 struct Arg {
@@ -235,6 +256,9 @@ std::optional<std::string> dev_instance_usage(const Document& doc, NodeId id, Co
     if (lang == CodeLanguage::compose)
         if (const std::string stretch = compose_stretch(doc, id); !stretch.empty())
             joined += fmt::format("{}modifier = {}", joined.empty() ? "" : ", ", stretch);
+    if (lang == CodeLanguage::swiftui)
+        if (const std::string stretch = swiftui_stretch(doc, id); !stretch.empty())
+            joined += fmt::format("{}stretch: {}", joined.empty() ? "" : ", ", stretch);
     return fmt::format("{}{}({})\n", i, model->type_name, joined);
 }
 
@@ -267,7 +291,8 @@ std::string dev_code_component_declaration(const Document& doc, const ComponentC
                        : dev_code_prop_literal(doc, model, p, p.default_value, CodeLanguage::swiftui);
             out += fmt::format("    var {}: {} = {}\n", p.param, type, dflt);
         }
-        if (!model.props.empty()) out += "\n";
+        // The directions a caller stretches the component in, as an auto layout's filling child.
+        out += "    var stretch: Axis.Set = []\n\n";
         out += "    var body: some View {\n";
         swiftui_variant_body(doc, model, out, usage_budget);
         out += "    }\n}\n";

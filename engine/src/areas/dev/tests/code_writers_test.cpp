@@ -207,12 +207,14 @@ TEST_F(CodeWriters, LeptosEnumsAndSwiftAndComposeDeclarations) {
               "struct Button: View {\n    enum Size: String, CaseIterable {\n        case small = \"Small\"\n"
               "        case large = \"Large\"\n    }\n    enum State: String, CaseIterable {\n"
               "        case `default` = \"Default\"\n        case hover = \"Hover\"\n    }\n"
-              "    var size: Size = .small\n    var state: State = .`default`\n    var label: String = \"OK\"\n\n"
-              "    var body: some View {\n");
+              "    var size: Size = .small\n    var state: State = .`default`\n    var label: String = \"OK\"\n"
+              "    var stretch: Axis.Set = []\n\n    var body: some View {\n");
     const NodeId lone = component("Lone");
     EXPECT_TRUE(code(lone, CodeLanguage::compose).starts_with("@Composable\nfun Lone(modifier: Modifier = Modifier) {\n"))
         << code(lone, CodeLanguage::compose);
-    EXPECT_EQ(code(lone, CodeLanguage::swiftui).substr(0, 45), "struct Lone: View {\n    var body: some View {");
+    EXPECT_TRUE(code(lone, CodeLanguage::swiftui)
+                    .starts_with("struct Lone: View {\n    var stretch: Axis.Set = []\n\n    var body: some View {"))
+        << code(lone, CodeLanguage::swiftui);
 }
 
 // A sign-in screen of two "Input" instances and a "Button" instance whose texts are their own: each
@@ -253,7 +255,7 @@ TEST_F(CodeWriters, InstancesPassTheirOwnTextsAndWrappersKeepTheirOwnClass) {
     for (const char* want : {"<Input placeholder=\"Email\" />", "<Input placeholder=\"Password\" />", "<Button label=\"Sign in\" />"})
         EXPECT_NE(react.find(want), std::string::npos) << want << "\n" << react;
     for (const auto& [lang, want] : {std::pair{CodeLanguage::leptos, "<Button label=\"Sign in\" />"},
-                                     std::pair{CodeLanguage::swiftui, "Button(label: \"Sign in\")"},
+                                     std::pair{CodeLanguage::swiftui, "Button(label: \"Sign in\", stretch: .horizontal)"},
                                      std::pair{CodeLanguage::compose, "Button(label = \"Sign in\", modifier = Modifier.fillMaxWidth())"}}) {
         const std::string out = code(screen, lang);
         EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
@@ -262,6 +264,17 @@ TEST_F(CodeWriters, InstancesPassTheirOwnTextsAndWrappersKeepTheirOwnClass) {
     // Compose components take the caller's modifier first, so the stretched button fills the column.
     EXPECT_NE(code(button, CodeLanguage::compose).find("modifier = modifier.size(100.dp, 40.dp)"), std::string::npos)
         << code(button, CodeLanguage::compose);
+    // SwiftUI components keep their size unless the caller stretches them; the inputs keep theirs.
+    EXPECT_NE(code(button, CodeLanguage::swiftui)
+                  .find(".frame(minWidth: stretch.contains(.horizontal) ? 0 : 100, maxWidth: stretch.contains(.horizontal) "
+                        "? .infinity : 100, minHeight: stretch.contains(.vertical) ? 0 : 40, maxHeight: "
+                        "stretch.contains(.vertical) ? .infinity : 40, alignment: .topLeading)"),
+              std::string::npos)
+        << code(button, CodeLanguage::swiftui);
+    EXPECT_EQ(code(button, CodeLanguage::swiftui).find(".frame(width: 100"), std::string::npos)
+        << code(button, CodeLanguage::swiftui);
+    EXPECT_NE(code(screen, CodeLanguage::swiftui).find("Input(placeholder: \"Email\")\n"), std::string::npos)
+        << code(screen, CodeLanguage::swiftui);
     // The stretched button's wrapper has its own class; the component's class keeps its padding alone.
     EXPECT_NE(react.find("<div className=\"button-place\">"), std::string::npos) << react;
     EXPECT_EQ(react.find("<div className=\"button\">"), std::string::npos) << react;

@@ -57,6 +57,9 @@ TEST_F(AutoLayoutFixture, InfersDirectionGapAndPaddingFromPlaces) {
         {"mean 12.5 rounds up", {{0, 0, 10, 5}, {20, 0, 10, 5}, {45, 0, 10, 5}}, LayoutMode::horizontal, 13, {0, 45, 15, 0}},
         {"mean 12.4 rounds down", {{0, 0, 10, 5}, {22.4, 0, 10, 5}}, LayoutMode::horizontal, 12, {0, 68, 15, 0}},
         {"a column", {{5, 0, 10, 10}, {5, 15, 10, 10}, {5, 30, 10, 10}}, LayoutMode::vertical, 5, {0, 85, 0, 5}},
+        {"wide ones stacked make a column", {{0, 0, 80, 6}, {0, 8, 80, 6}, {0, 16, 80, 6}}, LayoutMode::vertical, 2,
+         {0, 20, 0, 0}},
+        {"tall ones side by side make a row", {{0, 0, 6, 20}, {8, 0, 6, 20}}, LayoutMode::horizontal, 2, {0, 86, 0, 0}},
         {"left of and above the origin", {{-10, -5, 20, 10}}, LayoutMode::horizontal, 10, {0, 90, 15, 0}},
     };
     for (const Case& c : cases) {

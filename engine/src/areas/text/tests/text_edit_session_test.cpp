@@ -132,6 +132,41 @@ TEST_F(TextEdit, ALayerMadeForTheEditLeavesNoStepWhenLeftEmpty) {
     EXPECT_EQ(tab().undo.size(), depth + 1);
 }
 
+TEST_F(TextEdit, ATextTypedInPlaceIsNamedByItsFirstLine) {
+    auto click = [&](double x) {
+        tool_select(e, tool_kind::Text);
+        PointerEvent ev;
+        ev.x = x;
+        ev.y = 50;
+        ev.kind = PointerKind::Press;
+        ASSERT_TRUE(tool_pointer(e, ev));
+        ev.kind = PointerKind::Release;
+        ASSERT_TRUE(tool_pointer(e, ev));
+    };
+    struct Case {
+        const char* typed;
+        std::string name;
+    };
+    const std::string long_line(100, 'w');
+    for (const Case& c : {Case{"  Sign in ", "Sign in"}, Case{"\n \nEmail\nPassword", "Email"},
+                          Case{long_line.c_str(), std::string(64, 'w')}, Case{"Größe", "Größe"}}) {
+        click(50);
+        ASSERT_TRUE(tab().text_edit);
+        const NodeId made = tab().text_edit->node;
+        type(c.typed);
+        run("text.edit.end");
+        ASSERT_TRUE(doc_node(doc(), made)) << c.typed;
+        EXPECT_EQ(node(made).name, c.name) << c.typed;
+        run("edit.delete", args_of({{"ids", Json::array({made})}}));
+    }
+    // A layer that was there keeps its name however its text changes.
+    const NodeId kept = text("hello");
+    begin(kept);
+    type("Other words");
+    run("text.edit.end");
+    EXPECT_EQ(node(kept).name, "T");
+}
+
 TEST_F(TextEdit, WordSelection) {
     const NodeId t = text("hello, world");
     begin(t, 0);

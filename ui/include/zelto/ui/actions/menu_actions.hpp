@@ -14,6 +14,14 @@ namespace zelto::shell {
 
 void canvas_menu_action(WindowFrame wf, std::string_view id);
 
+// The layer a link from Copy link to selection names, and its saved file (empty when the link has none);
+// none for other text.
+struct LayerLinkTarget {
+    std::uint64_t node = 0;
+    std::string file;
+};
+std::optional<LayerLinkTarget> layer_link_target(std::string_view text);
+
 // The marker a copy puts on the clipboard when it has no SVG text: "zelto://clipboard/" and the count.
 std::string clipboard_copy_marker(std::size_t selected);
 

@@ -108,7 +108,7 @@ TEST_F(ProtoRules, LiteralsBecomeTheJsonTheCommandsRead) {
     for (const auto& c : cases) EXPECT_EQ(proto_literal_to_json(c.value), c.want) << c.want.dump();
 }
 
-TEST_F(ProtoRules, DefaultActionsTakeTheFirstOtherFrameAndKeepADestinationStillOnThePage) {
+TEST_F(ProtoRules, DefaultActionsTakeTheNextFrameAndKeepADestinationStillOnThePage) {
     const NodeId a = make(FrameKind{}, 0, 0, 0, "A"), inner = make(RectangleKind{}, 0, 0, a);
     const Action* none = nullptr;
     // The only frame contains the layer: it navigates there.
@@ -128,6 +128,11 @@ TEST_F(ProtoRules, DefaultActionsTakeTheFirstOtherFrameAndKeepADestinationStillO
     EXPECT_EQ(proto_default_action("Scroll to", doc(), page, inner, none), (Action{ActionScrollTo{second, {0, 0}}}));
     const NodeId loose = make(RectangleKind{}, 900, 900);
     EXPECT_EQ(proto_default_action("Scroll to", doc(), page, loose, none), std::nullopt);
+    // With more screens, the one after the layer's own in reading order; from the last, the first.
+    const NodeId c = make(FrameKind{}, 600, 0, 0, "C"), in_b = make(RectangleKind{}, 0, 0, b);
+    EXPECT_EQ(proto_default_action("Navigate to", doc(), page, in_b, none), (Action{ActionNavigate{c, false}}));
+    EXPECT_EQ(proto_default_action("Navigate to", doc(), page, make(RectangleKind{}, 0, 0, c), none),
+              (Action{ActionNavigate{a, false}}));
     // Without variables or collections the variable kinds give none.
     EXPECT_EQ(proto_default_action("Set variable", doc(), page, inner, none), std::nullopt);
     EXPECT_EQ(proto_default_action("Set variable mode", doc(), page, inner, none), std::nullopt);

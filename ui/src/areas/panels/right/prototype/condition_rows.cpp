@@ -132,11 +132,18 @@ void condition_builder_row(WindowFrame wf, UiContext& ctx, const Document& doc, 
         ui_popup_end(ctx);
     }
 
-    ImGui::SameLine(0, 8);
+    // A colour's swatch and six digits don't fit a narrow panel's third: the value goes under the
+    // variable with the row's width, instead of showing "FFC".
+    const auto* lit = std::get_if<VariableValue>(&clause.right);
+    const float colour_need = 24 + widget::text_width("DDDDDD", 11) + 16 + 28;
+    const bool own_line = lit && std::holds_alternative<Color>(*lit) && side < colour_need;
+    const float rside = own_line ? width : side;
+    if (own_line) ImGui::Dummy(ImVec2(1, 2));
+    else ImGui::SameLine(0, 8);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    if (const auto* lit = std::get_if<VariableValue>(&clause.right)) {
+    if (lit) {
         if (auto next = proto_literal_editor(ctx, ui_id("proto_cond_rhs", ref.layer, key), clause_literal(*lit),
-                                             std::max(side - 28, 24.0f))) {
+                                             std::max(rside - 28, 24.0f))) {
             ProtoClause changed = clause;
             changed.right = std::visit(
                 [](const auto& x) -> VariableValue {
@@ -146,7 +153,7 @@ void condition_builder_row(WindowFrame wf, UiContext& ctx, const Document& doc, 
                 *next);
             send_clause(wf, ref, block, changed);
         }
-        if (clause_apply_variable_button(ctx, ui_id("proto_cond_rhs_bind", ref.layer, key), {at.x + side - 24, at.y}))
+        if (clause_apply_variable_button(ctx, ui_id("proto_cond_rhs_bind", ref.layer, key), {at.x + rside - 24, at.y}))
             proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, type,
                                        {at.x, at.y + 24});
     } else if (const auto* other = std::get_if<ProtoClauseVariable>(&clause.right)) {

@@ -77,13 +77,11 @@ std::optional<Action> proto_default_action(std::string_view label, const Documen
     if (keeps_dest)
         if (auto d = destination_of(*current); d && std::find(frames.begin(), frames.end(), *d) != frames.end()) x = d;
     if (!x && !frames.empty()) {
+        // The screen after the layer's own in reading order, as a flow goes on; from the last one, the
+        // first other. The first frame of the page is often no screen of the flow at all.
         x = frames.front();
-        if (top)
-            for (NodeId f : frames)
-                if (f != *top) {
-                    x = f;
-                    break;
-                }
+        const auto own = top ? std::find(frames.begin(), frames.end(), *top) : frames.end();
+        if (own != frames.end() && frames.size() > 1) x = std::next(own) != frames.end() ? *std::next(own) : frames.front();
     }
     if (label == "Navigate to") {
         if (!x) return std::nullopt;
