@@ -399,7 +399,7 @@ void live_follow_apply(Engine& e, std::uint64_t id) {
 bool live_background_step(Engine& e) {
     if (!e.live_state().link) return false;
     // Runs parked on a server that never answers end here, events or not.
-    const bool expired = live_deferred_expire(e);
+    const bool expired = live_deferred_expire(e) | live_settle_held(e);
     auto events = e.live_state().link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);
@@ -424,6 +424,7 @@ bool live_background_step(Engine& e) {
         live_follow_apply(e, id);
     }
     if (live_has_recoveries(e)) live_recover_pending(e);
+    live_settle_held(e);
     live_send_name_changes(e);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/net_link.hpp"
 
 namespace zelto {
@@ -134,6 +135,8 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
         for (ClientMessage& c : *out) answers.push_back(std::move(c));
     }
     DocPtr doc = replica_document(*s.replica);
+    // Before the notes are taken: a refusal among them answers the comment it refused.
+    live_settle_held(e, id);
     take_replica_notes(e, *s.replica);
     s.synced_document = doc;
     send_all(e, id, std::move(answers));
