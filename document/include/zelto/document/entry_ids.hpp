@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 
