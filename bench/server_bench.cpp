@@ -30,6 +30,7 @@
 #include "data_scale.hpp"
 #include "broadcast_workload.hpp"
 #include "mixed_layers.hpp"
+#include "session_driver.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/management.hpp"
 #include "zelto/server/zelto_server.hpp"
@@ -63,11 +64,14 @@ std::unique_ptr<ServerStore> server_bench_open(const std::string& dir, std::int6
 struct ServerBenchStore {
     std::string dir;
     std::unique_ptr<ServerStore> store;
+    // Steps taken as the server takes them, over `store`.
+    std::optional<SessionDriver> drive;
     explicit ServerBenchStore(std::int64_t engine = 0, const Document& doc = bench::broadcast_document()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
         store = server_bench_open(dir, engine);
         if (!store) return;
+        drive.emplace(*store);
         StoredFile f;
         f.id = "f1";
         f.name = "Bench";
@@ -77,6 +81,7 @@ struct ServerBenchStore {
         (void)store->create_file(f, snapshot);
     }
     ~ServerBenchStore() {
+        drive.reset();
         if (store) (void)store->remove_file("f1");
         store.reset();
         std::error_code ec;
@@ -94,9 +99,9 @@ Hello server_bench_hello(std::uint64_t g) {
 }
 
 // The stored file open with `guests` members, or a reason to skip the row.
-std::optional<std::string> server_bench_open_session(FileSession& session, std::uint64_t guests) {
+std::optional<std::string> server_bench_open_session(SessionDriver& drive, FileSession& session, std::uint64_t guests) {
     if (auto ok = session.load(); !ok) return ok.error();
-    for (std::uint64_t g = 1; g <= guests; ++g) (void)session.join(g, server_bench_hello(g), Access::edit, "l");
+    for (std::uint64_t g = 1; g <= guests; ++g) (void)drive.join(session, g, server_bench_hello(g), Access::edit, "l");
     return std::nullopt;
 }
 
@@ -107,9 +112,9 @@ void BM_ServerBroadcast(benchmark::State& state) {
     ServerBenchStore s(state.range(1));
     if (!s.store) return state.SkipWithError("no PostgreSQL: set ZELTO_BENCH_POSTGRES to a postgresql:// URL");
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
-    if (auto why = server_bench_open_session(session, static_cast<std::uint64_t>(state.range(0))))
+    if (auto why = server_bench_open_session(*s.drive, session, static_cast<std::uint64_t>(state.range(0))))
         return state.SkipWithError(why->c_str());
-    StoreCommitter committer(*s.store);
+    StoreCommitter& committer = s.drive->committer();
     std::uint64_t id = 0;
     std::atomic<std::uint64_t> sent{0};
     std::atomic<std::uint64_t> back{0};
@@ -147,12 +152,12 @@ void BM_ServerBroadcastEachCommitted(benchmark::State& state) {
     const auto batches = bench::broadcast_batches();
     ServerBenchStore s;
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
-    if (auto why = server_bench_open_session(session, static_cast<std::uint64_t>(state.range(0))))
+    if (auto why = server_bench_open_session(*s.drive, session, static_cast<std::uint64_t>(state.range(0))))
         return state.SkipWithError(why->c_str());
     std::uint64_t id = 0;
     std::uint64_t sent = 0;
     for (auto _ : state)
-        for (const auto& b : batches) sent += session.message(1, ClientChanges{b, session.hub()->seq, ++id}).sends.size();
+        for (const auto& b : batches) sent += s.drive->message(session, 1, ClientChanges{b, session.hub()->seq, ++id}).sends.size();
     benchmark::DoNotOptimize(sent);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBroadcastBatches));
 }
@@ -164,9 +169,9 @@ void BM_ServerOpenStoredFile(benchmark::State& state) {
     ServerBenchStore s;
     {
         FileSession writer(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
-        (void)server_bench_open_session(writer, 1);
+        (void)server_bench_open_session(*s.drive, writer, 1);
         std::uint64_t id = 0;
-        for (const auto& b : batches) (void)writer.message(1, ClientChanges{b, writer.hub()->seq, ++id});
+        for (const auto& b : batches) (void)s.drive->message(writer, 1, ClientChanges{b, writer.hub()->seq, ++id});
     }
     for (auto _ : state) {
         FileSession reader(*s.store, "f1", server_bench_clock);
@@ -276,11 +281,11 @@ BENCHMARK(BM_HubWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(bench::o
 void BM_ServerWelcome100k(benchmark::State& state) {
     ServerBenchStore s(0, server_bench_big_document());
     FileSession session(*s.store, "f1", server_bench_clock);
-    if (auto why = server_bench_open_session(session, 0)) return state.SkipWithError(why->c_str());
+    if (auto why = server_bench_open_session(*s.drive, session, 0)) return state.SkipWithError(why->c_str());
     std::uint64_t g = 0;
     for (auto _ : state) {
         ++g;
-        benchmark::DoNotOptimize(session.join(g, server_bench_hello(g), Access::edit, "l"));
+        benchmark::DoNotOptimize(s.drive->join(session, g, server_bench_hello(g), Access::edit, "l"));
         (void)session.leave(g);
     }
 }
@@ -290,7 +295,7 @@ void BM_ServerFirstJoin100k(benchmark::State& state) {
     ServerBenchStore s(0, server_bench_big_document());
     for (auto _ : state) {
         FileSession session(*s.store, "f1", server_bench_clock);
-        if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
+        if (auto why = server_bench_open_session(*s.drive, session, 1)) return state.SkipWithError(why->c_str());
     }
 }
 BENCHMARK(BM_ServerFirstJoin100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
@@ -307,7 +312,7 @@ void BM_ServerFirstJoinAfterPublish100k(benchmark::State& state) {
         auto session = std::make_unique<FileSession>(*s.store, "f1", server_bench_clock);
         session->offer_published(std::move(*checked));
         state.ResumeTiming();
-        if (auto why = server_bench_open_session(*session, 1)) return state.SkipWithError(why->c_str());
+        if (auto why = server_bench_open_session(*s.drive, *session, 1)) return state.SkipWithError(why->c_str());
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();
@@ -321,7 +326,7 @@ BENCHMARK(BM_ServerFirstJoinAfterPublish100k)->Unit(benchmark::kMillisecond)->It
 void BM_ServerAcceptsReceivedBatch(benchmark::State& state) {
     ServerBenchStore s(0, server_bench_big_document());
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40, std::uint64_t{1} << 40);
-    if (auto why = server_bench_open_session(session, 2)) return state.SkipWithError(why->c_str());
+    if (auto why = server_bench_open_session(*s.drive, session, 2)) return state.SkipWithError(why->c_str());
     std::vector<ChangeOp> changes;
     for (const auto& [id, node] : server_bench_big_document().nodes) {
         if (!node->children.empty() || !node->parent) continue;
@@ -354,11 +359,11 @@ void BM_ServerRenamesByFileSize(benchmark::State& state) {
     const Document doc = layers == 0 ? doc_new_document("Fresh") : bench::mixed_document(layers / bench::kDataDivisor);
     ServerBenchStore s(0, doc);
     FileSession session(*s.store, "f1", server_bench_clock);
-    if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
+    if (auto why = server_bench_open_session(*s.drive, session, 1)) return state.SkipWithError(why->c_str());
     NodeId layer = 0;
     for (const auto& [id, node] : session.hub()->doc.doc.nodes)
         if (node->parent && node->children.empty()) layer = id;
-    StoreCommitter committer(*s.store);
+    StoreCommitter& committer = s.drive->committer();
     std::atomic<std::uint64_t> back{0};
     std::uint64_t id = 0;
     std::uint64_t folds = 0;
@@ -399,6 +404,7 @@ void BM_Server100Files10Guests(benchmark::State& state) {
     auto store = std::move(*open_sqlite_store(dir + "/server.db"));
     const auto snapshot = *session_encode_snapshot(collab_doc_from_document(bench::broadcast_document()));
     std::vector<std::unique_ptr<FileSession>> sessions;
+    SessionDriver opening(*store);
     for (std::size_t i = 0; i < kFiles; ++i) {
         StoredFile f;
         f.id = "f" + std::to_string(i);
@@ -407,7 +413,7 @@ void BM_Server100Files10Guests(benchmark::State& state) {
         f.bytes = snapshot.size();
         (void)store->create_file(f, snapshot);
         sessions.push_back(std::make_unique<FileSession>(*store, f.id, server_bench_clock));
-        if (auto why = server_bench_open_session(*sessions.back(), kGuests)) return state.SkipWithError(why->c_str());
+        if (auto why = server_bench_open_session(opening, *sessions.back(), kGuests)) return state.SkipWithError(why->c_str());
     }
     const auto batches = bench::broadcast_batches();
     std::mutex mutex;
@@ -508,8 +514,8 @@ void BM_ServerJoins(benchmark::State& state) {
     ServerBenchStore s(state.range(1), state.range(2) == 0 ? doc_new_document("Bench") : bench::broadcast_document());
     if (!s.store) return state.SkipWithError("no PostgreSQL: set ZELTO_BENCH_POSTGRES to a postgresql:// URL");
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
-    if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
-    StoreCommitter committer(*s.store);
+    if (auto why = server_bench_open_session(*s.drive, session, 1)) return state.SkipWithError(why->c_str());
+    StoreCommitter& committer = s.drive->committer();
     std::mutex mutex;
     std::condition_variable back;
     std::vector<std::uint64_t> welcomed;

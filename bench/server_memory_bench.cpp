@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "data_scale.hpp"
 #include "heap_count.hpp"
 #include "mixed_layers.hpp"
+#include "session_driver.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/manage/manage_client.hpp"
@@ -56,6 +58,7 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
             f.bytes = snapshot.size();
             (void)store->create_file(f, snapshot);
         }
+        SessionDriver drive(*store);
         for (auto _ : state) {
             const long long before = bench::g_live_bytes.load();
             {
@@ -68,7 +71,7 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
                 if (auto ok = session.load(); !ok) return state.SkipWithError(ok.error().c_str());
                 Hello h;
                 h.name = "Guest";
-                (void)session.join(1, h, Access::edit, "l");
+                (void)drive.join(session, 1, h, Access::edit, "l");
                 open_bytes = static_cast<double>(bench::g_live_bytes.load() - closed);
                 (void)session.leave(1);
             }
@@ -91,6 +94,19 @@ double memory_bench_rss(pid_t pid) {
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The program's resident size once it stopped changing (a join's reads and its welcome's buffers let
+// go): read every quarter second until two reads lie within a quarter megabyte, for ten seconds at most.
+double memory_bench_settled_rss(pid_t pid) {
+    double last = memory_bench_rss(pid);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const double now = memory_bench_rss(pid);
+        if (std::abs(now - last) < 0.25e6) return now;
+        last = now;
+    }
+    return last;
 }
 
 // A guest that joined and read its welcome, then holds its connection.
@@ -170,11 +186,10 @@ void BM_ServerProcessMemory(benchmark::State& state) {
             auto guest = memory_bench_guest(server, up->join_file, up->join_token, g);
             if (!guest) return state.SkipWithError("a guest couldn't join");
             guests.push_back(std::move(*guest));
-            if (g == 0) one = memory_bench_rss(pid);
+            // Both ends read alike: the first join's open of the file settled, then the four others'.
+            if (g == 0) one = memory_bench_settled_rss(pid);
         }
-        // The welcomes written out and their buffers let go.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        per_guest = (memory_bench_rss(pid) - one) / 4;
+        per_guest = (memory_bench_settled_rss(pid) - one) / 4;
         for (ManageClient& g : guests) g.close(std::chrono::seconds(2));
         guests.clear();
         const auto left = std::chrono::steady_clock::now();

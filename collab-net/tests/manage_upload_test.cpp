@@ -7,6 +7,7 @@
 #include "fake_server.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/collab_net/net_error.hpp"
 
 namespace zelto {
 namespace {
@@ -89,6 +90,84 @@ TEST(ManageUpload, AnswersToTheUpload) {
             EXPECT_EQ(publish->name, "Poster");
             EXPECT_FALSE(publish->changes.empty());  // the document's page at least
         }
+    }
+}
+
+// The saved form first; only a refusal of a request the server couldn't read (an older server's
+// codec, an older hub) sends the changes on a new connection. Every other answer stands as it came.
+TEST(ManageUpload, TheSavedFormFirstAndTheChangesOnlyToAServerThatCantReadIt) {
+    const Document doc = doc_new_document("Poster");
+    const std::vector<std::uint8_t> saved_bytes{'P', 'K', 3, 4};
+    const SavedFormWriter writes = [&](const Document&) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        return saved_bytes;
+    };
+    const SavedFormWriter cant = [](const Document&) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        return std::unexpected(std::string("no room"));
+    };
+    const auto ready = [] { return send_msg(admin_answer(answer::Ready{})); };
+    const auto published = [] {
+        return send_msg(admin_answer(answer::Published{test::test_file_info(), link_with("et"), link_with("vt")}));
+    };
+    manage::HostInfo terms;
+    struct Case {
+        const char* what;
+        std::optional<std::string> key;
+        SavedFormWriter saved;
+        std::vector<test::FakeScript> scripts;
+        std::vector<std::string> sent;  // the requests in order: "saved" or "changes"
+        std::string failure;            // a part of the error's text; empty: published
+    };
+    const std::vector<Case> cases = {
+        {"a server that reads it", "k", writes, {{expect_msg(), ready(), expect_msg(), published()}}, {"saved"}, ""},
+        {"an older server's codec", "k", writes,
+         {{expect_msg(), ready(), expect_msg(), send_msg(Refused{"can't decode: the message was refused"})},
+          {expect_msg(), ready(), expect_msg(), published()}},
+         {"saved", "changes"}, ""},
+        {"an older one, for a new owner", std::nullopt, writes,
+         {{expect_msg(), send_msg(Hosting{terms}), expect_msg(), send_msg(Refused{"can't decode: the message was refused"})},
+          {expect_msg(), send_msg(Hosting{terms}), expect_msg(),
+           send_msg(admin_answer(answer::Hosted{test::test_file_info(), link_with("et"), link_with("vt"), "own", 99}))}},
+         {"saved", "changes"}, ""},
+        {"an older hub", "k", writes,
+         {{expect_msg(), ready(), expect_msg(), send_msg(Refused{std::string(kUnreadableRefusal)})},
+          {expect_msg(), ready(), expect_msg(), published()}},
+         {"saved", "changes"}, ""},
+        {"the file refused", "k", writes,
+         {{expect_msg(), ready(), expect_msg(), send_msg(admin_answer(answer::Failed{"the file can't be read: no page"}))}},
+         {"saved"}, "no page"},
+        {"another refusal", "k", writes,
+         {{expect_msg(), ready(), expect_msg(), send_msg(Refused{"too many messages"})}}, {"saved"}, "too many messages"},
+        {"bytes that can't be made", "k", cant, {{expect_msg(), ready(), expect_msg(), published()}}, {"changes"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer server(c.scripts);
+        const ManageTarget t{server.address(), net::NetLimits{}, std::chrono::seconds(5), nullptr};
+        auto up = manage_upload(t, c.key, "Poster", doc, c.saved);
+        if (c.failure.empty()) {
+            ASSERT_TRUE(up) << up.error().text;
+            EXPECT_EQ(up->join_token, "et");
+            ASSERT_NE(up->sent, nullptr);
+        } else {
+            ASSERT_FALSE(up);
+            EXPECT_NE(up.error().text.find(c.failure), std::string::npos) << up.error().text;
+        }
+        server.join();
+        std::vector<std::string> sent;
+        for (const ClientMessage& m : server.received()) {
+            const auto* call = std::get_if<AdminCall>(&m);
+            if (call == nullptr) continue;
+            if (const auto* s = std::get_if<manage::admin::PublishSaved>(&call->request)) {
+                EXPECT_EQ(s->name, "Poster");
+                EXPECT_EQ(s->bytes, saved_bytes);
+                sent.emplace_back("saved");
+            } else if (const auto* p = std::get_if<manage::admin::Publish>(&call->request)) {
+                EXPECT_EQ(p->name, "Poster");
+                EXPECT_FALSE(p->changes.empty());
+                sent.emplace_back("changes");
+            }
+        }
+        EXPECT_EQ(sent, c.sent);
     }
 }
 

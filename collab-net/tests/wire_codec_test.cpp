@@ -78,6 +78,9 @@ TEST(WireCodec, WorkedClientPayloads) {
         {"links", AdminCall{manage::admin::Links{"f"}}, {0x01, 0x06, 0x02, 0x01, 0x66}},
         {"create link", AdminCall{manage::admin::CreateLink{"f", Access::view, ""}},
          {0x01, 0x06, 0x03, 0x01, 0x66, 0x01, 0x00}},
+        // The saved file's form of a publish: the next index after the owner's check, its name, then its bytes.
+        {"publish saved", AdminCall{manage::admin::PublishSaved{"F", {0x50, 0x4B}}},
+         {0x01, 0x06, 0x0E, 0x01, 0x46, 0x02, 0x50, 0x4B}},
         {"library fetch", LibraryCall{manage::library::Fetch{}}, {0x01, 0x08, 0x00, 0x00, 0x00}},
         {"plugin fetch", PluginsCall{manage::plugins::Fetch{"p", std::nullopt}}, {0x01, 0x0B, 0x01, 0x01, 0x70, 0x00}},
         {"unpublish every version", PluginsCall{manage::plugins::Unpublish{"p", std::nullopt}},
@@ -327,6 +330,7 @@ TEST(WireCodec, EveryMessageRoundTrips) {
                                     PresenceViewport{1, 0, 0, 100, 50}, EditingText{4, 2, std::pair<std::uint64_t, std::uint64_t>{1, 2}}}},
         AdminCall{manage::admin::Publish{"F", {ChangeDelete{3}}}},
         AdminCall{manage::admin::CheckFiles{{{"f", "o"}, {"g", "p"}}}},
+        AdminCall{manage::admin::PublishSaved{"F", {0, 255, 7}}},
         AdminCall{manage::admin::Operator10{"x"}},
         AdminCall{manage::admin::JoinCode{"f", "l"}},
         LibraryCall{manage::library::Fetch{3, manage::LibraryUsage{"F", {{1, 2}, {3, 4}}}}},

@@ -57,7 +57,8 @@ TEST(WireSeeds, EachMessageSeedDecodesOnItsSideAndEncodesToItsOwnBytes) {
     };
     const Case cases[] = {
         {"admin_hello", Side::client}, {"batch_set", Side::client}, {"hello", Side::client},
-        {"presence", Side::client},    {"resolve", Side::client},   {"peer_left", Side::server},
+        {"presence", Side::client},    {"resolve", Side::client},   {"publish_saved", Side::client},
+        {"peer_left", Side::server},
         {"pong", Side::server},        {"refused", Side::server},   {"reported", Side::server},
         {"welcome", Side::server},
     };

@@ -589,24 +589,25 @@ private:
 
     Status check() const {
         if (doc_.pages.empty()) return std::unexpected(message("a file needs at least one page"));
-        for (NodeId id : out_.changed) {
-            const Node* n = doc_node(doc_, id);
-            if (!n) continue;
-            if (!n->children.empty() && !doc_kind_is_container(n->kind))
-                return std::unexpected(message(fmt::format("{} can't contain layers", id)));
-            const auto size_ok = [](double v) { return v >= 0 && v <= kLargest; };
-            if (!size_ok(n->width) || !size_ok(n->height))
-                return std::unexpected(message(fmt::format("{} has an invalid size", id)));
-            if (std::ranges::any_of(n->transform.m, [](double v) { return !std::isfinite(v) || std::abs(v) > kLargest; }))
-                return std::unexpected(message(fmt::format("{} has an invalid transform", id)));
-            if (!(n->opacity >= 0 && n->opacity <= 1))
-                return std::unexpected(message(fmt::format("{} has an invalid opacity", id)));
-        }
+        for (NodeId id : out_.changed)
+            if (const Node* n = doc_node(doc_, id))
+                if (auto ok = collab_check_layer(*n); !ok) return ok;
         return {};
     }
 };
 
 }  // namespace
+
+std::expected<void, CollabError> collab_check_layer(const Node& n) {
+    if (!n.children.empty() && !doc_kind_is_container(n.kind))
+        return std::unexpected(message(fmt::format("{} can't contain layers", n.id)));
+    const auto size_ok = [](double v) { return v >= 0 && v <= kLargest; };
+    if (!size_ok(n.width) || !size_ok(n.height)) return std::unexpected(message(fmt::format("{} has an invalid size", n.id)));
+    if (std::ranges::any_of(n.transform.m, [](double v) { return !std::isfinite(v) || std::abs(v) > kLargest; }))
+        return std::unexpected(message(fmt::format("{} has an invalid transform", n.id)));
+    if (!(n.opacity >= 0 && n.opacity <= 1)) return std::unexpected(message(fmt::format("{} has an invalid opacity", n.id)));
+    return {};
+}
 
 std::expected<ApplyOutcome, CollabError> collab_apply_changes(CollabDoc& store, const std::vector<ChangeOp>& batch,
                                                               bool lenient, CreateRecords* records) {

@@ -245,7 +245,13 @@ int main(int argc, char** argv) {
     // What a hosted session's hub refuses, sheds and cuts goes to standard error, as the program logs it.
     const auto hub_info = [](std::string_view target, std::string_view line) { spdlog::info("{}: {}", target, line); };
     const auto hub_warn = [](std::string_view target, std::string_view line) { spdlog::warn("{}: {}", target, line); };
-    NetLinkSeams seams = net_link_network_seams(std::nullopt, hub_info, hub_warn);
+    // A publish uploads the file as a save writes it.
+    const SavedFormWriter saved = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        auto bytes = file_save_native(d, std::nullopt, {}, {});
+        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+        return std::move(*bytes);
+    };
+    NetLinkSeams seams = net_link_network_seams(std::nullopt, hub_info, hub_warn, saved);
     // Its user's key in the user-only file beside the token key: the same person to a host in every run.
     seams.identity = identity_signer_from_key_file();
     engine.live_state().link = std::make_shared<NetLink>([] {}, std::move(seams));

@@ -103,7 +103,8 @@ std::unexpected<FormatError> stopped() { return std::unexpected(FormatError::pla
 
 }  // namespace
 
-std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes, std::stop_token stop) {
+std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes, std::stop_token stop,
+                                                      std::uint64_t read_budget) {
     // A bare document: its image index has nothing to point at, so it is dropped.
     const auto first = std::find_if_not(bytes.begin(), bytes.end(), ascii_blank);
     if (first != bytes.end() && *first == '{') {
@@ -123,7 +124,7 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     const std::vector<std::string> names = archive->member_names();
     if (std::count(names.begin(), names.end(), "document.json") > 1)
         return std::unexpected(FormatError::invalid("document.json stands more than once in the archive"));
-    ReadBudget budget{kOpenReadBudget};
+    ReadBudget budget{std::min(read_budget, kOpenReadBudget)};
     auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentMemberCap, &budget);
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
     // Where nothing but images stands beside the document, the archive is read out first and

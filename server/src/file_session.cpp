@@ -11,6 +11,8 @@
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/server/saved_publish.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/store_committer.hpp"
 
@@ -107,6 +109,11 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     std::expected<CollabDoc, std::string> doc = std::unexpected(std::string("the stored file can't be read"));
     if (published) {
         doc = std::move(*published);
+    } else if (stored.snapshot && stored_is_saved(*stored.snapshot)) {
+        // Read whole once at its publish: here only what the reader itself holds back.
+        auto read = saved_publish_read(stored_saved_bytes(*stored.snapshot), kOpenReadBudget);
+        if (!read) return std::unexpected(fmt::format("the stored file can't be read: {}", read.error()));
+        doc = std::move(*read);
     } else if (stored.snapshot) {
         auto changes = session_decode_snapshot(*stored.snapshot);
         if (!changes) return std::unexpected(changes.error());
@@ -160,15 +167,6 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     hub_ = std::move(hub);
     generation_ = committer_next_generation();
     return {};
-}
-
-SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                                const std::string& ip, IdentityHere here) {
-    SessionStep step = admit(conn, hello, access, link, ip, NetClock::now(), std::move(here));
-    if (step.commit)
-        if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
-    joins_settled();
-    return std::move(step.out);
 }
 
 void FileSession::joins_settled() {
@@ -231,20 +229,6 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         for (const std::uint32_t q : quiet_.quiet())
             route_one({Recipients::client, admitted.client_id, ServerSignal{q, PeerSignal{"quiet", "on"}}}, out);
     return step;
-}
-
-SessionOutput FileSession::message(std::uint64_t conn, ClientMessage m) {
-    std::vector<std::pair<std::uint64_t, ClientMessage>> one;
-    one.emplace_back(conn, std::move(m));
-    return messages(std::move(one));
-}
-
-SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms) {
-    SessionStep step = handle(std::move(ms));
-    if (step.commit)
-        if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
-    for (const SessionReport& r : step.reports) step.out.sends.push_back(session_keep_report(store_, bounds_, r));
-    return std::move(step.out);
 }
 
 SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r, const StoreTeller& told) {

@@ -2,6 +2,15 @@
 
 #include <dlfcn.h>
 #include <malloc.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #if __has_include(<mimalloc.h>)
 #include <mimalloc.h>
@@ -17,6 +26,15 @@
 #endif
 
 namespace zelto::server {
+
+namespace {
+
+std::atomic<std::uint64_t> g_hand_back_asked{0};
+
+// How long a pool thread waits for the others, so that each takes one turn: busy ones are left out.
+constexpr auto kWorkersWait = std::chrono::milliseconds(200);
+
+}  // namespace
 
 // Looked up rather than linked: which allocator a build links is the program's choice.
 void heap_hand_back_soon() {
@@ -39,6 +57,34 @@ void heap_hand_back_thread() {
 #ifndef ZELTO_SANITIZED_HEAP
     (void)::malloc_trim(0);
 #endif
+}
+
+void heap_hand_back_workers() {
+    const int n = tbb::this_task_arena::max_concurrency();
+    if (n <= 1) return heap_hand_back_thread();
+    std::mutex mutex;
+    std::condition_variable all;
+    int arrived = 0;
+    const auto until = std::chrono::steady_clock::now() + kWorkersWait;
+    // One turn a task, each held until all arrived: the pool hands the next turn to another thread.
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, n, 1),
+        [&](const tbb::blocked_range<int>&) {
+            heap_hand_back_thread();
+            std::unique_lock lock(mutex);
+            if (++arrived == n) all.notify_all();
+            all.wait_until(lock, until, [&] { return arrived >= n; });
+        },
+        tbb::simple_partitioner());
+}
+
+void heap_hand_back_ask() { g_hand_back_asked.fetch_add(1, std::memory_order_relaxed); }
+
+void heap_hand_back_if_asked(std::uint64_t& seen) {
+    const std::uint64_t now = g_hand_back_asked.load(std::memory_order_relaxed);
+    if (now == seen) return;
+    seen = now;
+    heap_hand_back_thread();
 }
 
 }  // namespace zelto::server

@@ -1,5 +1,7 @@
 #pragma once
 // Memory the allocator keeps, handed back to the system.
+#include <cstdint>
+
 namespace zelto::server {
 
 // Once at start: freed memory goes back to the system at once rather than after a delay, which an idle
@@ -8,5 +10,13 @@ void heap_hand_back_soon();
 // What the allocator keeps for the calling thread: its own collection when it has one, else the C
 // library's trim. Cheap when there is nothing to hand back.
 void heap_hand_back_thread();
+// The task pool's threads, each once. They read a file's layers side by side (a publish, a session's
+// open), and what they allocated is freed later on other threads into memory only they can hand back.
+// Waits a moment at most for threads that are busy elsewhere.
+void heap_hand_back_workers();
+// Asks each thread that runs a loop of its own (the writer, the checkpointer) to hand back at its next turn.
+void heap_hand_back_ask();
+// In such a loop: hands back when asked since `seen`, which it keeps.
+void heap_hand_back_if_asked(std::uint64_t& seen);
 
 }  // namespace zelto::server

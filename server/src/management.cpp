@@ -9,6 +9,7 @@
 #include "zelto/document/comment.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/operator_service.hpp"
+#include "zelto/server/saved_publish.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -23,6 +24,9 @@ constexpr std::size_t kManageLinkIdBytes = 9;
 constexpr std::size_t kManageTokenBytes = 24;
 constexpr std::size_t kManageOwnerBytes = 32;
 constexpr int kManageCodeTries = 8;
+// A saved file packs its document: its read may take twice what the limit lets a publish of changes send,
+// about what the same file sent as changes decodes to.
+constexpr std::uint64_t kSavedReadPerByteSent = 2;
 
 manage::ServerAnswer manage_failed(std::string_view why) { return answer::Failed{std::string(why)}; }
 
@@ -82,16 +86,16 @@ std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const Mana
     return std::move(**f);
 }
 
-manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, manage::admin::Publish& p,
-                                    std::span<const std::uint8_t> payload) {
-    const std::uint64_t payload_bytes = payload.size();
+// What either form of a publish is refused before its file is read.
+std::optional<manage::ServerAnswer> manage_publish_refused(ManageContext& ctx, const ManageIdentity& who,
+                                                           const std::string& name, std::uint64_t payload_bytes) {
     if (!who.admin && !ctx.config.open) return manage_failed(kNeedsKey);
     const std::uint64_t limit = ctx.config.max_file_mb << 20;
     if (payload_bytes > limit)
         return manage_failed(fmt::format(fmt::runtime(kFileTooLarge), (payload_bytes + (1 << 20) - 1) >> 20,
                                          ctx.config.max_file_mb));
-    if (p.name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
-    if (!server_text_plain(p.name)) return manage_failed(kControlCharacters);
+    if (name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
+    if (!server_text_plain(name)) return manage_failed(kControlCharacters);
     {
         auto kept = ctx.store.counts("");
         if (!kept) return manage_failed(store_told(ctx.told, kept.error()));
@@ -103,28 +107,29 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
         if (!kept) return manage_failed(store_told(ctx.told, kept.error()));
         if (*kept >= kMaxFilesPerOwner) return manage_failed(fmt::format(fmt::runtime(kTooManyOwned), kMaxFilesPerOwner));
     }
-    auto doc = collab_doc_from_snapshot(p.changes);
-    if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
-    // The request is kept as it came, written from the connection's buffer: a snapshot is the publish
-    // request that makes the file (its name aside), and these changes were just found to build one.
-    const std::span<const std::uint8_t> snapshot = payload;
-    const std::set<std::string> authors = manage_comment_authors(doc->doc);
+    return std::nullopt;
+}
+
+// The new file of a publish's checked document, stored as `row`.
+manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& who, std::string name, CollabDoc doc,
+                                          std::span<const std::uint8_t> row) {
+    const std::set<std::string> authors = manage_comment_authors(doc.doc);
     auto id = random_token(kManageFileIdBytes);
     if (!id) return manage_failed(id.error());
     const std::uint64_t now = ctx.clock();
     StoredFile f;
     f.id = *id;
-    f.name = std::move(p.name);
+    f.name = std::move(name);
     f.created = f.updated = f.opened = now;
-    f.bytes = snapshot.size();
+    f.bytes = row.size();
     f.session = collab_hub_new_session_id();
     f.ip = who.ip;
     // The comments the file comes with are its publisher's, whose app joins it right after: they are
     // kept under the place the file's first session gives its first member, so they stay its to change.
     if (!authors.empty()) {
-        HubDoc hub = collab_hub_new(std::move(*doc), {}, [] { return 0; });
+        HubDoc hub = collab_hub_new(std::move(doc), {}, [] { return 0; });
         f.next_client = hub.next_client;
-        *doc = std::move(hub.doc);
+        doc = std::move(hub.doc);
     }
     std::optional<std::string> owner;
     if (!who.admin) {
@@ -140,13 +145,35 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (!view) return manage_failed(view.error());
     const std::array<StoredLink, 2> links{edit->first, view->first};
     const std::vector<std::string> names(authors.begin(), authors.end());
-    if (auto ok = ctx.store.create_file(f, snapshot, links, names); !ok) return manage_failed(store_told(ctx.told, ok.error()));
-    if (ctx.on_published) ctx.on_published(f.id, std::move(*doc));
+    if (auto ok = ctx.store.create_file(f, row, links, names); !ok) return manage_failed(store_told(ctx.told, ok.error()));
+    if (ctx.on_published) ctx.on_published(f.id, std::move(doc));
     if (!owner) return answer::Published{manage_info(f), std::move(edit->second), std::move(view->second)};
     // Later requests on this connection are the new owner's.
     who.file = f.id;
     who.owner_ok = true;
     return answer::Hosted{manage_info(f), std::move(edit->second), std::move(view->second), std::move(*owner), manage_expires(f)};
+}
+
+manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, manage::admin::Publish& p,
+                                    std::span<const std::uint8_t> payload) {
+    if (auto no = manage_publish_refused(ctx, who, p.name, payload.size())) return std::move(*no);
+    auto doc = collab_doc_from_snapshot(p.changes);
+    if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
+    // The request is kept as it came, written from the connection's buffer: a snapshot is the publish
+    // request that makes the file (its name aside), and these changes were just found to build one.
+    return manage_publish_store(ctx, who, std::move(p.name), std::move(*doc), payload);
+}
+
+// The saved file's bytes, read as the app would open them; stored as they came behind their marker.
+manage::ServerAnswer manage_publish_saved(ManageContext& ctx, ManageIdentity& who, manage::admin::PublishSaved& p,
+                                          std::span<const std::uint8_t> payload) {
+    if (auto no = manage_publish_refused(ctx, who, p.name, payload.size())) return std::move(*no);
+    const std::uint64_t budget = (ctx.config.max_file_mb << 20) * kSavedReadPerByteSent;
+    auto doc = saved_publish_read(p.bytes, budget);
+    if (!doc) return manage_failed(fmt::format("the file can't be read: {}", doc.error()));
+    const StoreBytes row = stored_saved_row(p.bytes);
+    std::vector<std::uint8_t>().swap(p.bytes);
+    return manage_publish_store(ctx, who, std::move(p.name), std::move(*doc), row);
 }
 
 manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& who, const manage::admin::JoinCode& r) {
@@ -211,6 +238,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
                                    std::span<const std::uint8_t> payload) {
     namespace admin = manage::admin;
     if (auto* p = std::get_if<admin::Publish>(&request)) return manage_publish(ctx, who, *p, payload);
+    if (auto* p = std::get_if<admin::PublishSaved>(&request)) return manage_publish_saved(ctx, who, *p, payload);
     if (const auto* r = std::get_if<admin::Links>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         auto links = ctx.store.links(r->file);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "heap_hand_back.hpp"
 #include "plugin_listing.hpp"
 #include "sqlite_stmt.hpp"
 #include "store_readers.hpp"
@@ -86,8 +87,11 @@ public:
         if (!exec("PRAGMA wal_autocheckpoint=0")) return;
         checkpointer_ = std::thread([this] {
             std::unique_lock lock(checkpoint_mutex_);
-            while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; }))
+            std::uint64_t handed_back = 0;
+            while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
                 (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                heap_hand_back_if_asked(handed_back);
+            }
         });
     }
 

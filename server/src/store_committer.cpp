@@ -4,10 +4,13 @@
 #include <chrono>
 #include <map>
 
+#include "heap_hand_back.hpp"
+
 namespace zelto::server {
 
 namespace {
 
+constexpr auto kCommitterIdleTurn = std::chrono::seconds(1);
 constexpr std::string_view kCommitterStopped = "the server is stopping";
 constexpr std::string_view kCommitterEarlierFailed = "an earlier change of this file couldn't be stored";
 
@@ -52,11 +55,17 @@ CommitterStats StoreCommitter::stats() const {
 }
 
 void StoreCommitter::run() {
+    std::uint64_t handed_back = 0;
     for (;;) {
         std::vector<Waiting> round;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            // Idle, it hands its memory back when the server asks (everyone left).
+            while (!wake_.wait_for(lock, kCommitterIdleTurn, [&] { return stopping_ || !waiting_.empty(); })) {
+                lock.unlock();
+                heap_hand_back_if_asked(handed_back);
+                lock.lock();
+            }
             if (waiting_.empty()) return;
             round.swap(waiting_);
         }

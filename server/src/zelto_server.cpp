@@ -24,6 +24,13 @@
 
 namespace zelto::server {
 
+namespace {
+
+// Memory is handed back 1, 3 and 5 seconds after the last file closed.
+constexpr unsigned kHandBackLastTick = 5;
+
+}  // namespace
+
 std::uint64_t srv_now_secs() {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
@@ -168,14 +175,18 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
 
 void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
-    // A second after the last file closed, when its guests' connections have ended too.
-    if (hand_back_due.exchange(false)) {
+    // A second after the last file closed, when its guests' connections have ended too, and twice more:
+    // what the last connections and the file's threads let go after the first is handed back too.
+    if (hand_back_due.exchange(false)) hand_back_tick = 1;
+    if (hand_back_tick != 0) {
         bool none = false;
         {
             std::lock_guard lock(files_mutex);
             none = files.empty();
         }
-        if (none) hand_back_memory();
+        if (none && (hand_back_tick == 1 || hand_back_tick == kHandBackLastTick / 2 + 1 || hand_back_tick == kHandBackLastTick))
+            hand_back_memory();
+        hand_back_tick = none && hand_back_tick < kHandBackLastTick ? hand_back_tick + 1 : 0;
     }
     rate_timer.expires_after(std::chrono::seconds(1));
     rate_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -196,13 +207,19 @@ void ServerImpl::hand_back_memory() {
         auto gate = std::make_shared<Gate>();
         for (unsigned i = 0; i < n; ++i)
             boost::asio::post(executor, [self, gate, n, store_too = store_too && i == 0]() {
-                if (store_too) self->store->release_memory();
+                if (store_too) {
+                    self->store->release_memory();
+                    heap_hand_back_workers();
+                }
                 heap_hand_back_thread();
                 std::unique_lock lock(gate->mutex);
                 if (++gate->arrived == n) gate->all.notify_all();
                 gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
             });
     };
+    // The task pool's threads from a store thread, not holding up the network's; the loops of their own
+    // (the writer, the checkpointer) at their next turn.
+    heap_hand_back_ask();
     each(io, threads, false);
     each(store_pool, static_cast<unsigned>(kStoreReaders), true);
 }

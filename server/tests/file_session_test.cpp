@@ -8,6 +8,7 @@
 
 #include "flaky_store.hpp"
 #include "server_test_dir.hpp"
+#include "session_driver.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab/values.hpp"
@@ -21,13 +22,12 @@
 namespace zelto::server {
 namespace {
 
+// A store holding one file, and the server's way of taking a session's steps over it.
 struct SessionRig {
     test::TempDir dir;
-    std::unique_ptr<FlakyStore> store;
+    std::unique_ptr<FlakyStore> store = open_store(dir.path + "/server.db");
+    SessionDriver drive{*store};
     SessionRig() {
-        auto s = open_sqlite_store(dir.path + "/server.db");
-        EXPECT_TRUE(s);
-        store = std::make_unique<FlakyStore>(std::move(*s));
         StoredFile f;
         f.id = "f1";
         f.name = "Poster";
@@ -36,6 +36,13 @@ struct SessionRig {
         EXPECT_TRUE(snap);
         f.bytes = snap->size();
         EXPECT_TRUE(store->create_file(f, *snap));
+    }
+
+private:
+    static std::unique_ptr<FlakyStore> open_store(const std::string& path) {
+        auto s = open_sqlite_store(path);
+        if (!s) ADD_FAILURE() << "the store did not open";
+        return std::make_unique<FlakyStore>(s ? std::move(*s) : nullptr);
     }
 };
 
@@ -49,6 +56,7 @@ struct PublishRig {
     const ServerConfig config;
     const std::string key = "k";
     ManageContext ctx;
+    SessionDriver drive{*store};
     explicit PublishRig(std::function<void(const std::string&, CollabDoc)> on_published = {})
         : store(open_store(dir.path + "/server.db")),
           ctx{*store, config, key, session_test_clock, {}, {}, nullptr, {}, std::move(on_published), {}} {}
@@ -90,13 +98,13 @@ TEST(FileSession, NothingIsAcceptedThatWasNotStored) {
     SessionRig rig;
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
-    ASSERT_EQ(session_count<Welcome>(session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1)), 1U);
-    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
-    auto ok = s.message(1, session_rename("one", 1));
+    ASSERT_EQ(session_count<Welcome>(session_sent(rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1"), 1)), 1U);
+    (void)rig.drive.join(s, 2, session_hello("Bob"), Access::edit, "l1");
+    auto ok = rig.drive.message(s, 1, session_rename("one", 1));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(ok, 2)), 1U);
 
     rig.store->fail_appends = true;
-    auto out = s.message(1, session_rename("two", 2));
+    auto out = rig.drive.message(s, 1, session_rename("two", 2));
     ASSERT_TRUE(out.broken);
     EXPECT_NE(out.broken->find("disk is full"), std::string::npos);
     EXPECT_EQ(session_count<ServerChanges>(session_sent(out, 1)) + session_count<ServerChanges>(session_sent(out, 2)), 0U);
@@ -117,15 +125,15 @@ TEST(FileSession, AFullSessionSaysHowManyItTakes) {
     s.limit_guests(2);
     ASSERT_TRUE(s.load());
     for (std::uint64_t conn : {1, 2})
-        ASSERT_EQ(session_count<Welcome>(session_sent(s.join(conn, session_hello("G"), Access::edit, "l1"), conn)), 1U);
-    const SessionOutput third = s.join(3, session_hello("Cat"), Access::edit, "l1");
+        ASSERT_EQ(session_count<Welcome>(session_sent(rig.drive.join(s, conn, session_hello("G"), Access::edit, "l1"), conn)), 1U);
+    const SessionOutput third = rig.drive.join(s, 3, session_hello("Cat"), Access::edit, "l1");
     const auto sent = session_sent(third, 3);
     ASSERT_EQ(session_count<Refused>(sent), 1U);
     EXPECT_EQ(std::get<Refused>(sent.front()).reason, "this file's live session is full: it takes at most 2 people");
     ASSERT_EQ(third.close.size(), 1U);
     // Someone leaves: the place is free again.
     (void)s.leave(1);
-    EXPECT_EQ(session_count<Welcome>(session_sent(s.join(4, session_hello("Cat"), Access::edit, "l1"), 4)), 1U);
+    EXPECT_EQ(session_count<Welcome>(session_sent(rig.drive.join(s, 4, session_hello("Cat"), Access::edit, "l1"), 4)), 1U);
 }
 
 // Joins waiting on their commits share one snapshot of the document; once none waits, the session
@@ -153,7 +161,7 @@ TEST(FileSession, JoinsOfOneVersionShareASnapshotLetGoOnceTheyAreSettled) {
     EXPECT_EQ(s.hub()->snapshot, nullptr);
     EXPECT_EQ(shared.use_count(), 1);
     // A join stored at once is settled with it.
-    EXPECT_EQ(session_count<Welcome>(session_sent(s.join(4, session_hello("H"), Access::edit, "l1"), 4)), 1U);
+    EXPECT_EQ(session_count<Welcome>(session_sent(rig.drive.join(s, 4, session_hello("H"), Access::edit, "l1"), 4)), 1U);
     EXPECT_EQ(s.hub()->snapshot, nullptr);
 }
 
@@ -163,8 +171,8 @@ TEST(FileSession, ADroppedSessionSendsEveryoneToJoinAgain) {
     SessionRig rig;
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
-    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
+    (void)rig.drive.join(s, 2, session_hello("Bob"), Access::edit, "l1");
     const std::uint64_t generation = s.generation();
     const SessionOutput out = s.drop("come back");
     EXPECT_TRUE(out.sends.empty());
@@ -179,15 +187,15 @@ TEST(FileSession, BatchesThatCameTogetherAreStoredInOneCommit) {
     SessionRig rig;
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
-    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
+    (void)rig.drive.join(s, 2, session_hello("Bob"), Access::edit, "l1");
     std::vector<std::pair<std::uint64_t, ClientMessage>> together;
     together.emplace_back(1, session_rename("a", 1));
     together.emplace_back(2, session_rename("b", 1));
     together.emplace_back(1, Ping{});
     together.emplace_back(1, session_rename("c", 2));
     const int before = rig.store->appends;
-    auto out = s.messages(std::move(together));
+    auto out = rig.drive.messages(s, std::move(together));
     EXPECT_EQ(rig.store->appends, before + 1);
     EXPECT_EQ(session_count<ServerChanges>(session_sent(out, 2)), 3U);
     EXPECT_EQ(session_count<Pong>(session_sent(out, 1)), 1U);
@@ -256,18 +264,18 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     {
         FileSession s(*rig.store, "f1", session_test_clock, 1000);
         ASSERT_TRUE(s.load());
-        auto joined = session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1);
+        auto joined = session_sent(rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1"), 1);
         ann = std::get<Welcome>(joined.front()).client_id;
         // Renamed until the log folds, then twice more.
         while (folded == 0 && last < 100) {
             ++last;
-            (void)s.message(1, session_rename("n" + std::to_string(last), last));
+            (void)rig.drive.message(s, 1, session_rename("n" + std::to_string(last), last));
             folded = (*rig.store->file("f1"))->snapshot_seq;
         }
         ASSERT_GT(folded, 1U);
         for (int i = 0; i < 2; ++i) {
             ++last;
-            (void)s.message(1, session_rename("n" + std::to_string(last), last));
+            (void)rig.drive.message(s, 1, session_rename("n" + std::to_string(last), last));
         }
     }
     // The batches up to the fold went into the snapshot; the other two stayed in the log.
@@ -280,17 +288,17 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     EXPECT_EQ(again.hub()->doc.doc.name, "n" + std::to_string(last));
     EXPECT_EQ(again.hub()->session, 42U);
     // Ann comes back from the batch before the last: she gets the last alone, and her place.
-    auto back = session_sent(again.join(7, session_hello("Ann", HelloRejoin{42, last - 1, ann}), Access::edit, "l1"), 7);
+    auto back = session_sent(rig.drive.join(again, 7, session_hello("Ann", HelloRejoin{42, last - 1, ann}), Access::edit, "l1"), 7);
     const auto& w = std::get<Welcome>(back.front());
     EXPECT_EQ(w.client_id, ann);
     EXPECT_EQ(w.processed.last_batch, last);
     ASSERT_TRUE(std::holds_alternative<DeltaCatchUp>(w.catch_up));
     EXPECT_EQ(std::get<DeltaCatchUp>(w.catch_up).batches.size(), 1U);
     // A newcomer gets an id space nobody had.
-    auto bob = session_sent(again.join(8, session_hello("Bob"), Access::edit, "l1"), 8);
+    auto bob = session_sent(rig.drive.join(again, 8, session_hello("Bob"), Access::edit, "l1"), 8);
     EXPECT_GT(std::get<Welcome>(bob.front()).client_id, ann);
     // A resent batch that was stored already is not applied twice.
-    auto resent = again.message(7, session_rename("n" + std::to_string(last), last));
+    auto resent = rig.drive.message(again, 7, session_rename("n" + std::to_string(last), last));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(resent, 8)), 0U);
 }
 
@@ -318,13 +326,13 @@ TEST(FileSession, TheLogFoldsByItsSizeAgainstTheSnapshotsFilesOpenedTogetherApar
             const std::uint64_t threshold = std::max<std::uint64_t>(kFloor, snap->size() / kFoldLogShare);
             FileSession s(*rig.store, f.id, session_test_clock, kFloor);
             ASSERT_TRUE(s.load());
-            (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+            (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
             // The log's size before each fold, and the batch that folded it.
             std::vector<std::pair<std::uint64_t, std::uint64_t>> folds;
             std::uint64_t seq = 0;
             std::uint64_t log = 0;
             for (std::uint64_t i = 1; folds.size() < 2 && i <= 10'000; ++i) {
-                (void)s.message(1, session_rename("n" + std::to_string(i), i));
+                (void)rig.drive.message(s, 1, session_rename("n" + std::to_string(i), i));
                 const std::uint64_t at = (*rig.store->file(f.id))->snapshot_seq;
                 if (at != seq) {
                     folds.emplace_back(log, at);
@@ -358,14 +366,14 @@ TEST(FileSession, AMemberBackBeforeItsOldConnectionEndedKeepsItsPlace) {
     FileSession s(*rig.store, "f1", session_test_clock);
     s.use_rejoin_key("k");
     ASSERT_TRUE(s.load());
-    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
     Hello bob = session_hello("Bob");
     bob.version = "1 secrets";
-    auto first = session_sent(s.join(2, bob, Access::edit, "l1"), 2);
+    auto first = session_sent(rig.drive.join(s, 2, bob, Access::edit, "l1"), 2);
     const auto& w = std::get<Welcome>(first.front());
     ASSERT_TRUE(w.secret);
     bob.rejoin = HelloRejoin{w.session, w.seq, w.client_id, w.secret};
-    auto again = s.join(3, bob, Access::edit, "l1");
+    auto again = rig.drive.join(s, 3, bob, Access::edit, "l1");
     auto back = session_sent(again, 3);
     ASSERT_FALSE(back.empty());
     ASSERT_EQ(std::get<Welcome>(back.front()).client_id, w.client_id);
@@ -374,12 +382,12 @@ TEST(FileSession, AMemberBackBeforeItsOldConnectionEndedKeepsItsPlace) {
 
     auto left = s.leave(2);
     EXPECT_TRUE(left.sends.empty()) << "the others were told Bob left";
-    auto edit = s.message(3, session_rename("b1", 1));
+    auto edit = rig.drive.message(s, 3, session_rename("b1", 1));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(edit, 3)), 1U);
     EXPECT_EQ(session_count<ServerChanges>(session_sent(edit, 1)), 1U);
     EXPECT_EQ(s.hub()->seq, 1U);
     // The old connection's late messages take nothing: it was closed.
-    EXPECT_TRUE(s.message(2, session_rename("stale", 2)).sends.empty());
+    EXPECT_TRUE(rig.drive.message(s, 2, session_rename("stale", 2)).sends.empty());
     EXPECT_EQ(s.members(), 2U);
 }
 
@@ -402,24 +410,24 @@ TEST(FileSession, ALateHelloFromAReplacedConnectionLeavesTheNewerOneItsPlace) {
         h.rejoin = HelloRejoin{w.session, w.seq, w.client_id, w.secret};
         return h;
     };
-    const auto w1 = welcome_on(s.join(1, bob, Access::edit, "l1"), 1);
+    const auto w1 = welcome_on(rig.drive.join(s, 1, bob, Access::edit, "l1"), 1);
     ASSERT_TRUE(w1 && w1->secret);
-    const auto w2 = welcome_on(s.join(2, from(*w1), Access::edit, "l1"), 2);
+    const auto w2 = welcome_on(rig.drive.join(s, 2, from(*w1), Access::edit, "l1"), 2);
     ASSERT_TRUE(w2 && w2->secret);
 
-    auto late = s.join(3, from(*w1), Access::edit, "l1");
+    auto late = rig.drive.join(s, 3, from(*w1), Access::edit, "l1");
     EXPECT_TRUE(late.sends.empty());
     EXPECT_TRUE(late.close.empty()) << "the place was taken from the newer connection";
     ASSERT_EQ(late.again.size(), 1U);
     EXPECT_EQ(late.again[0], (std::pair<std::uint64_t, std::string>{3, std::string(kHubSupersededText)}));
-    auto edit = s.message(2, session_rename("b1", 1));
+    auto edit = rig.drive.message(s, 2, session_rename("b1", 1));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(edit, 2)), 1U);
-    EXPECT_TRUE(s.message(3, session_rename("late", 2)).sends.empty());
+    EXPECT_TRUE(rig.drive.message(s, 3, session_rename("late", 2)).sends.empty());
     EXPECT_TRUE(s.leave(3).sends.empty());
     EXPECT_EQ(s.members(), 1U);
 
     (void)s.leave(2);
-    const auto w3 = welcome_on(s.join(4, from(*w1), Access::edit, "l1"), 4);
+    const auto w3 = welcome_on(rig.drive.join(s, 4, from(*w1), Access::edit, "l1"), 4);
     ASSERT_TRUE(w3);
     EXPECT_EQ(w3->client_id, w1->client_id);
 }
@@ -435,8 +443,8 @@ TEST(FileSession, PresenceGoesOutAtMostOncePerIntervalTheNewestHeld) {
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
     const NetInstant joined = NetClock::now();
-    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
+    (void)rig.drive.join(s, 2, session_hello("Bob"), Access::edit, "l1");
     const NetInstant t0 = NetClock::now();
     auto presence = [&](NodeId id, std::chrono::milliseconds at) {
         std::vector<std::pair<std::uint64_t, ClientMessage>> one;
@@ -522,12 +530,12 @@ TEST(FileSession, AFileGrowingPastItsLimitRefusesTheChangeThatWouldTakeItThere) 
     const std::uint64_t base = (*rig.store->file("f1"))->bytes;
     FileSession s(*rig.store, "f1", session_test_clock, 500, base + 200);
     ASSERT_TRUE(s.load());
-    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
+    (void)rig.drive.join(s, 2, session_hello("Bob"), Access::edit, "l1");
     const std::string long_name(150, 'x');
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_rename(long_name, 1)), 2)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_rename(long_name, 1)), 2)), 1U);
     // The log and the snapshot would be past the limit even folded: refused with a sentence, nobody else told.
-    auto refused = s.message(1, session_rename(std::string(150, 'y'), 2));
+    auto refused = rig.drive.message(s, 1, session_rename(std::string(150, 'y'), 2));
     EXPECT_TRUE(session_sent(refused, 2).empty());
     auto to_ann = session_sent(refused, 1);
     ASSERT_EQ(session_count<Reject>(to_ann), 1U);
@@ -535,7 +543,7 @@ TEST(FileSession, AFileGrowingPastItsLimitRefusesTheChangeThatWouldTakeItThere) 
     EXPECT_EQ(s.hub()->doc.doc.name, long_name);
     // Measuring it folded the log; a small change still fits.
     EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, 1U);
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_rename("short", 3)), 2)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_rename("short", 3)), 2)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.name, "short");
 }
 
@@ -569,12 +577,12 @@ TEST(FileSession, CommentsPastTheFilesBoundAreRefusedByTheirLimit) {
     bounds.comments_per_file = 2;
     s.use_bounds(bounds);
     ASSERT_TRUE(s.load());
-    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
-    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
-    auto reached_bob = [&](ClientChanges c) { return session_count<ServerChanges>(session_sent(s.message(1, std::move(c)), 2)) == 1; };
+    (void)rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1");
+    (void)rig.drive.join(s, 2, session_hello("Bob"), Access::edit, "l1");
+    auto reached_bob = [&](ClientChanges c) { return session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, std::move(c)), 2)) == 1; };
     EXPECT_TRUE(reached_bob(session_comment(s, 1, "Ann", "one", 1)));
     EXPECT_TRUE(reached_bob(session_comment(s, 2, "Ann", "two", 2)));
-    const SessionOutput third = s.message(1, session_comment(s, 3, "Ann", "three", 3));
+    const SessionOutput third = rig.drive.message(s, 1, session_comment(s, 3, "Ann", "three", 3));
     EXPECT_TRUE(session_sent(third, 2).empty());
     const auto to_ann = session_sent(third, 1);
     ASSERT_EQ(session_count<Reject>(to_ann), 1U);
@@ -602,28 +610,28 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     {
         FileSession s(*rig.store, "f1", session_test_clock);
         ASSERT_TRUE(s.load());
-        auto joined = session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1);
+        auto joined = session_sent(rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1"), 1);
         ann = std::get<Welcome>(joined.front()).client_id;
-        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Ann", "First", 1)), 1)), 1U);
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_comment(s, 9, "Ann", "First", 1)), 1)), 1U);
         (void)s.leave(1);
     }
     // The file opened again by the server, as after a restart or an idle spell.
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
-    auto back = session_sent(s.join(2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1"), 2);
+    auto back = session_sent(rig.drive.join(s, 2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1"), 2);
     ASSERT_EQ(std::get<Welcome>(back.front()).client_id, ann);
     EXPECT_EQ(s.hub()->joined.at(ann).name, "Ann");
     EXPECT_EQ(session_told_name(back), "Ann");
     // Someone else calling themself Ann is told apart, and told so, and can't rewrite her message.
-    auto other = session_sent(s.join(3, session_hello("Ann"), Access::edit, "l1"), 3);
+    auto other = session_sent(rig.drive.join(s, 3, session_hello("Ann"), Access::edit, "l1"), 3);
     const std::uint32_t bob = std::get<Welcome>(other.front()).client_id;
     EXPECT_EQ(s.hub()->joined.at(bob).name, "Ann (2)");
     EXPECT_EQ(session_told_name(other), "Ann (2)");
-    auto forged = session_sent(s.message(3, session_comment(s, 9, "Ann", "Not hers", 1)), 3);
+    auto forged = session_sent(rig.drive.message(s, 3, session_comment(s, 9, "Ann", "Not hers", 1)), 3);
     ASSERT_EQ(session_count<Reject>(forged), 1U);
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Ann can"), std::string::npos);
     // Ann herself edits it.
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Ann", "Edited", 2)), 3)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 2, session_comment(s, 9, "Ann", "Edited", 2)), 3)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
 }
 
@@ -649,12 +657,12 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     };
     // Joins as Sam on `conn` and proves `key` for `place`.
     const auto proved = [&](FileSession& s, std::uint64_t conn, const IdentitySigner& key, const IdentityPlace& place) {
-        const auto sent = session_sent(s.join(conn, sam, Access::edit, "l1", "", came_to), conn);
+        const auto sent = session_sent(rig.drive.join(s, conn, sam, Access::edit, "l1", "", came_to), conn);
         EXPECT_FALSE(sent.empty());
         const Welcome w = sent.empty() ? Welcome{} : std::get<Welcome>(sent.front());
         EXPECT_TRUE(w.identity_nonce);
         const std::string payload = collab_identity_payload(w.identity_nonce.value_or(""), w.session, w.client_id, "f1", place);
-        return Proved{w.client_id, s.message(conn, collab_identify(key.public_key, *key.sign(payload), place))};
+        return Proved{w.client_id, rig.drive.message(s, conn, collab_identify(key.public_key, *key.sign(payload), place))};
     };
     const auto refused_with = [](const SessionOutput& out, std::uint64_t conn) {
         for (const auto& [no, why] : out.close)
@@ -679,8 +687,8 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
         const auto [pa, pb] = opened(s, "FILES.example", {1, 2});
         a = pa.client;
         b = pb.client;
-        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Sam", "A's", 1, fa)), 1)), 1U);
-        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 10, "Sam", "B's", 1, fb)), 2)), 1U);
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_comment(s, 9, "Sam", "A's", 1, fa)), 1)), 1U);
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 2, session_comment(s, 10, "Sam", "B's", 1, fb)), 2)), 1U);
         (void)s.leave(1);
         (void)s.leave(2);
     }
@@ -691,11 +699,11 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     EXPECT_EQ(collab_hub_person(*s.hub(), pa.client), a);
     EXPECT_EQ(collab_hub_person(*s.hub(), pb.client), b);
     EXPECT_NE(s.hub()->joined.at(pa.client).name, s.hub()->joined.at(pb.client).name);
-    const auto forged = session_sent(s.message(3, session_comment(s, 9, "Sam", "Not B's", 2, fb)), 3);
+    const auto forged = session_sent(rig.drive.message(s, 3, session_comment(s, 9, "Sam", "Not B's", 2, fb)), 3);
     ASSERT_EQ(session_count<Reject>(forged), 1U);
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Sam can"), std::string::npos);
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(4, session_comment(s, 9, "Sam", "Still A's", 2, fa)), 4)), 1U);
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(3, session_comment(s, 10, "Sam", "Still B's", 3, fb)), 3)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 4, session_comment(s, 9, "Sam", "Still A's", 2, fa)), 4)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 3, session_comment(s, 10, "Sam", "Still B's", 3, fb)), 3)), 1U);
 
     // A's proof made for a host that passed the server's nonce on: refused, and nobody's person.
     const Proved relayed = proved(s, 5, ka, {"relay.example:7000", ""});
@@ -707,7 +715,7 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     FileSession plain(*rig.store, "f1", session_test_clock);
     plain.use_rejoin_key("rejoin key");
     ASSERT_TRUE(plain.load());
-    const auto sent = session_sent(plain.join(6, sam, Access::edit, "l1", "", came_to), 6);
+    const auto sent = session_sent(rig.drive.join(plain, 6, sam, Access::edit, "l1", "", came_to), 6);
     ASSERT_FALSE(sent.empty());
     EXPECT_FALSE(std::get<Welcome>(sent.front()).identity_nonce);
 }
@@ -720,20 +728,20 @@ TEST(FileSession, ANameTakenDuringASessionStaysItsMembersInTheNext) {
     {
         FileSession s(*rig.store, "f1", session_test_clock);
         ASSERT_TRUE(s.load());
-        ann = std::get<Welcome>(session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1).front()).client_id;
-        (void)s.message(1, ClientSignal{PeerSignal{"name", "Bea"}});
+        ann = std::get<Welcome>(session_sent(rig.drive.join(s, 1, session_hello("Ann"), Access::edit, "l1"), 1).front()).client_id;
+        (void)rig.drive.message(s, 1, ClientSignal{PeerSignal{"name", "Bea"}});
         ASSERT_EQ(s.hub()->joined.at(ann).name, "Bea");
-        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Bea", "First", 1)), 1)), 1U);
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_comment(s, 9, "Bea", "First", 1)), 1)), 1U);
         (void)s.leave(1);
     }
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
-    (void)s.join(2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1");
-    const auto other = session_sent(s.join(3, session_hello("Bea"), Access::edit, "l1"), 3);
+    (void)rig.drive.join(s, 2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1");
+    const auto other = session_sent(rig.drive.join(s, 3, session_hello("Bea"), Access::edit, "l1"), 3);
     EXPECT_EQ(s.hub()->joined.at(std::get<Welcome>(other.front()).client_id).name, "Bea (2)");
     EXPECT_EQ(session_told_name(other), "Bea (2)");
-    EXPECT_EQ(session_count<Reject>(session_sent(s.message(3, session_comment(s, 9, "Bea", "Not hers", 1)), 3)), 1U);
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Bea", "Edited", 2)), 2)), 1U);
+    EXPECT_EQ(session_count<Reject>(session_sent(rig.drive.message(s, 3, session_comment(s, 9, "Bea", "Not hers", 1)), 3)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 2, session_comment(s, 9, "Bea", "Edited", 2)), 2)), 1U);
 }
 
 // `doc` with a comment of Pia's on its first page, published with the server's key: the answer and
@@ -768,16 +776,16 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
 
     FileSession s(*rig.store, published->file.id, session_test_clock);
     ASSERT_TRUE(s.load());
-    auto joined = session_sent(s.join(1, session_hello("Pia"), Access::edit, "l1"), 1);
+    auto joined = session_sent(rig.drive.join(s, 1, session_hello("Pia"), Access::edit, "l1"), 1);
     const std::uint32_t pia = std::get<Welcome>(joined.front()).client_id;
     EXPECT_EQ(s.hub()->joined.at(pia).name, "Pia");
     // Someone else calling themself Pia is told apart and can't rewrite her message; she can.
-    auto other = session_sent(s.join(2, session_hello("Pia"), Access::edit, "l1"), 2);
+    auto other = session_sent(rig.drive.join(s, 2, session_hello("Pia"), Access::edit, "l1"), 2);
     EXPECT_EQ(s.hub()->joined.at(std::get<Welcome>(other.front()).client_id).name, "Pia (2)");
-    auto forged = session_sent(s.message(2, session_comment(s, 9, "Pia", "Not hers", 1)), 2);
+    auto forged = session_sent(rig.drive.message(s, 2, session_comment(s, 9, "Pia", "Not hers", 1)), 2);
     ASSERT_EQ(session_count<Reject>(forged), 1U);
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Pia can"), std::string::npos);
-    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Pia", "Edited", 1)), 2)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_comment(s, 9, "Pia", "Edited", 1)), 2)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
 }
 
@@ -812,8 +820,8 @@ TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublishe
     EXPECT_EQ(*session_encode_snapshot(took.hub()->doc), *session_encode_snapshot(read.hub()->doc));
     EXPECT_EQ(took.hub()->doc.doc.next_id, read.hub()->doc.doc.next_id);
     EXPECT_EQ(took.hub()->next_client, read.hub()->next_client);
-    const auto welcome = [](FileSession& s) {
-        auto sent = session_sent(s.join(1, session_hello("Pia"), Access::edit, "l1"), 1);
+    const auto welcome = [&rig](FileSession& s) {
+        auto sent = session_sent(rig.drive.join(s, 1, session_hello("Pia"), Access::edit, "l1"), 1);
         return std::get<Welcome>(sent.front());
     };
     const Welcome a = welcome(took);
@@ -822,7 +830,7 @@ TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublishe
     EXPECT_EQ(*wire_encode_server_msg(a), *wire_encode_server_msg(b));
 
     // Once a batch is stored the snapshot alone is no longer the file: what was handed on is let go.
-    ASSERT_EQ(session_count<ServerChanges>(session_sent(read.message(1, session_rename("Renamed", 1)), 1)), 1U);
+    ASSERT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(read, 1, session_rename("Renamed", 1)), 1)), 1U);
     FileSession later(*rig.store, published->file.id, session_test_clock);
     later.offer_published(kept);
     ASSERT_TRUE(later.load());
@@ -937,7 +945,7 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
         if (!published) continue;
         FileSession s(*rig.store, published->file.id, session_test_clock);
         ASSERT_TRUE(s.load());
-        const SessionOutput out = s.join(1, session_hello("Pia"), Access::edit, "l1");
+        const SessionOutput out = rig.drive.join(s, 1, session_hello("Pia"), Access::edit, "l1");
         ASSERT_FALSE(out.sends.empty());
         auto welcome = wire_decode_server_msg(*out.sends.front().frame, out.sends.front().frame->size());
         ASSERT_TRUE(welcome) << collab_error_text(welcome.error());

@@ -17,6 +17,10 @@ struct AppLink {
     link_test::Polled polled;
     NetLink link{polled.waker(), net_link_network_seams()};
 
+    AppLink() = default;
+    // One that publishes files in the form `saved` writes them, as the programs do.
+    explicit AppLink(SavedFormWriter saved) : link{polled.waker(), net_link_network_seams({}, {}, {}, std::move(saved))} {}
+
     bool until(const std::function<bool(const Seen&)>& pred) { return polled.until(link, pred); }
 
     template <class E>

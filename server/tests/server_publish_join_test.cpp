@@ -1,6 +1,7 @@
 // A publisher's first join of the file it just sent: the real server welcomes it without the document,
 // and its copy is what anyone joining gets; every other hello gets what it got before.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "raw_ws_client.hpp"
 #include "server_engine_test.hpp"
@@ -8,7 +9,10 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/format/format_error.hpp"
+#include "zelto/format/native_file.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/saved_publish.hpp"
 
 namespace zelto::server {
 namespace {
@@ -35,6 +39,13 @@ std::shared_ptr<const Document> publish_join_doc() {
     return std::make_shared<const Document>(std::move(d));
 }
 
+// The file as the programs save it, for a publish in that form.
+std::expected<std::vector<std::uint8_t>, std::string> publish_join_saved(const Document& d) {
+    auto bytes = file_save_native(d, std::nullopt, {}, {});
+    if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+    return std::move(*bytes);
+}
+
 class ServerPublishJoin : public test::ServerEngineTest {
 protected:
     // Publishes without sharing; the owner's link joins as session 1. The file's edit link.
@@ -49,6 +60,9 @@ protected:
         const auto* published = owner.first<net_event::Published>(1);
         return published ? published->file.edit : std::string();
     }
+
+    // Whichever form the file went in, the publisher's copy is the file and edits go both ways.
+    static void holds_the_file(AppLink& owner, const std::string& edit);
 
     // The welcome comes to the test behind the joined event.
     static void welcomed(AppLink& app, std::uint64_t session) {
@@ -75,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ServerPublishJoin, ::testing::Values("sqlite")
 // The store's form of a replica's copy of the file: every change that builds it, as the server keeps it.
 StoreBytes snapshot_of(const ClientReplica& r) { return session_encode_snapshot(r.server).value_or(StoreBytes{}); }
 
-TEST_P(ServerPublishJoin, APublisherIsWelcomedWithoutItsFileAndHoldsWhatAJoinerIsSent) {
-    AppLink owner;
-    const std::string edit = publish(owner);
+void ServerPublishJoin::holds_the_file(AppLink& owner, const std::string& edit) {
     ASSERT_FALSE(edit.empty());
     const Welcome* mine = owner.welcome(1);
     ASSERT_NE(mine, nullptr);
@@ -116,6 +128,34 @@ TEST_P(ServerPublishJoin, APublisherIsWelcomedWithoutItsFileAndHoldsWhatAJoinerI
     ann.rename_doc(2, "by Ann", 1);
     ASSERT_TRUE(owner.until([&](const Seen&) { return owner.names(1).size() == 2; }));
     EXPECT_EQ(owner.names(1).back(), "by Ann");
+}
+
+TEST_P(ServerPublishJoin, APublisherIsWelcomedWithoutItsFileAndHoldsWhatAJoinerIsSent) {
+    AppLink owner;
+    const std::string edit = publish(owner);
+    holds_the_file(owner, edit);
+}
+
+// Sent as a save writes it, the server reads the file into the copy the publisher holds, and keeps the
+// saved bytes as its row.
+TEST_P(ServerPublishJoin, AFileSentAsItIsSavedIsTheCopyThePublisherHolds) {
+    AppLink owner(publish_join_saved);
+    const std::string edit = publish(owner);
+    holds_the_file(owner, edit);
+    auto invite = parse_invite_link(edit);
+    ASSERT_TRUE(invite);
+    // The row's first part as the server wrote it: the saved form, not changes it fell back to.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data_ + "/zelto-server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT body FROM snapshot_parts WHERE file = ? ORDER BY part LIMIT 1", -1, &q, nullptr), SQLITE_OK);
+    sqlite3_bind_text(q, 1, invite->file.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(q, 0));
+    const StoreBytes row(blob, blob + sqlite3_column_bytes(q, 0));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    EXPECT_TRUE(stored_is_saved(row));
 }
 
 // Only a new member's claim of the version the file is at skips the document: an older app's hello, a

@@ -396,5 +396,36 @@ TEST_F(ServerSockets, ADatabaseFailureIsToldInAPlainSentenceAndLoggedInFull) {
     EXPECT_NE(metrics.find("zelto_store_failures_total 4\n"), std::string::npos) << metrics;
 }
 
+// A change is heard of only once it is stored: one the store refused reaches nobody, not even the
+// guests who were sent everything before it, and all are sent to join again.
+TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
+    const Published pub = publish("Poster");
+    ASSERT_FALSE(pub.link.empty());
+    test::AppLink ann;
+    test::AppLink bob;
+    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
+    ASSERT_TRUE(bob.settled(1));
+    ann.rename_doc(1, "stored", 1);
+    ASSERT_TRUE(bob.until([&](const test::Seen&) { return bob.names(1).size() == 1; }));
+
+    // A connection's frames come in order: whatever was sent of the refused change came before the close.
+    const auto sent_away = [](const test::AppLink& a) {
+        return std::ranges::any_of(a.polled.seen, [](const auto& seen) {
+            const auto* s = std::get_if<net_event::Status>(&seen.second);
+            return seen.first == 1 && s && std::holds_alternative<status::Reconnecting>(s->status);
+        });
+    };
+    store_->fail_appends = true;
+    ann.rename_doc(1, "not stored", 2);
+    ASSERT_TRUE(bob.until([&](const test::Seen&) { return sent_away(bob); }));
+    ASSERT_TRUE(ann.until([&](const test::Seen&) { return sent_away(ann); }));
+    EXPECT_EQ(bob.names(1), std::vector<std::string>{"stored"});
+    EXPECT_EQ(ann.names(1), std::vector<std::string>{"stored"});
+    EXPECT_TRUE(testkit::wait_until([&] { return logged("database or disk is full"); }, std::chrono::seconds(60)));
+    store_->fail_appends = false;
+}
+
 }  // namespace
 }  // namespace zelto::server

@@ -101,7 +101,13 @@ int app_main(const std::vector<std::string>& args) {
     const NetLogWarn net_warn = [](std::string_view target, std::string_view line) {
         named_logger(std::string(target))->warn("{}", line);
     };
-    NetLinkSeams seams = net_link_network_seams(std::nullopt, net_log, net_warn);
+    // A publish uploads the file as a save writes it.
+    const SavedFormWriter saved = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        auto bytes = file_save_native(d, std::nullopt, {}, {});
+        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+        return std::move(*bytes);
+    };
+    NetLinkSeams seams = net_link_network_seams(std::nullopt, net_log, net_warn, saved);
     seams.identity = app_identity_signer();
     engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.

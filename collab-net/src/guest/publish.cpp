@@ -13,7 +13,7 @@ std::expected<std::pair<GuestConfig, UploadResult>, NetError> Publish::upload_an
     const PublishRequest& request, GuestConfig config, const TlsConfig* tls) {
     if (!request.document) return std::unexpected(NetError{NetErrorKind::local, "there is no document to upload"});
     const ManageTarget t{request.server, config.limits, config.connect_timeout, tls};
-    auto up = manage_upload(t, request.key, request.name, *request.document);
+    auto up = manage_upload(t, request.key, request.name, *request.document, request.saved);
     if (!up) return std::unexpected(std::move(up.error()));
     config.server = up->join_server;
     config.file = up->join_file;

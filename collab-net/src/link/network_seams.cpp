@@ -21,7 +21,8 @@ Outcome logged(Outcome got, const NetLogWarn& log) {
 
 }  // namespace
 
-NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log, NetLogWarn warn) {
+NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log, NetLogWarn warn,
+                                    SavedFormWriter saved) {
     // Shared by every thread the link starts, and kept alive by each of them.
     auto own = tls ? std::make_shared<const TlsConfig>(std::move(*tls)) : std::shared_ptr<const TlsConfig>();
     const auto target = [own](const ServerAddress& server, const net::NetLimits& limits, net::NetLimits::Duration timeout) {
@@ -38,10 +39,10 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
                                      net::NetLimits::Duration timeout) {
         return logged(manage_library(target(ServerAddress{}, limits, timeout), link, r), warn);
     };
-    s.manage.upload = [target, warn](const ServerAddress& server, const std::string& key, const std::string& name,
-                               const Document& doc, const net::NetLimits& limits,
-                               net::NetLimits::Duration timeout) -> std::expected<PublishedFile, NetError> {
-        auto up = logged(manage_upload(target(server, limits, timeout), key, name, doc), warn);
+    s.manage.upload = [target, warn, saved](const ServerAddress& server, const std::string& key, const std::string& name,
+                                      const Document& doc, const net::NetLimits& limits,
+                                      net::NetLimits::Duration timeout) -> std::expected<PublishedFile, NetError> {
+        auto up = logged(manage_upload(target(server, limits, timeout), key, name, doc, saved), warn);
         if (!up) return std::unexpected(std::move(up.error()));
         return std::move(up->file);
     };
@@ -65,10 +66,11 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
                                    net::NetLimits::Duration timeout) {
         return logged(manage_with_key(target(server, limits, timeout), key, requests), warn);
     };
-    s.publish = [own](GuestConfig config, ServerAddress server, std::string name, std::optional<std::string> key,
-                      std::shared_ptr<const Document> doc, bool share) {
-        Publish::run(std::move(config), PublishRequest{std::move(server), std::move(name), std::move(key), std::move(doc)},
-                     share, own.get());
+    s.publish = [own, saved](GuestConfig config, ServerAddress server, std::string name, std::optional<std::string> key,
+                             std::shared_ptr<const Document> doc, bool share) {
+        Publish::run(std::move(config),
+                     PublishRequest{std::move(server), std::move(name), std::move(key), std::move(doc), saved}, share,
+                     own.get());
     };
     s.connect = [own](const ServerAddress& server, net::NetLimits::Duration timeout, const net::NetLimits& limits) {
         return guest_connect(server, timeout, limits, own.get());

@@ -9,6 +9,8 @@ namespace zelto {
 
 namespace {
 
+constexpr std::string_view kUploadUnreadPrefix = "can't decode";
+
 UploadResult upload_result(const ServerAddress& server, const manage::FileInfo& info, const manage::NewLink& edit,
                            const manage::NewLink& view) {
     UploadResult r;
@@ -25,26 +27,40 @@ UploadResult upload_result(const ServerAddress& server, const manage::FileInfo& 
 
 }  // namespace
 
+bool manage_request_unread(const NetError& e) {
+    if (e.kind == NetErrorKind::too_old) return true;
+    // This program's server refuses what it can't decode in the codec's words, and closes.
+    return e.kind == NetErrorKind::refused && e.reason.starts_with(kUploadUnreadPrefix);
+}
+
 std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const std::optional<std::string>& key,
-                                                       const std::string& name, const Document& document) {
+                                                       const std::string& name, const Document& document,
+                                                       const SavedFormWriter& saved) {
     auto store = std::make_shared<const CollabDoc>(collab_doc_from_document(document));
-    auto changes = collab_snapshot_changes(*store);
-    if (!changes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(changes.error())});
-    std::vector<manage::AdminRequest> upload;
-    upload.emplace_back(manage::admin::Publish{name, std::move(*changes)});
-    std::vector<manage::ServerAnswer> answers;
     std::optional<manage::HostInfo> host;
-    if (key) {
-        auto got = manage_with_key(t, *key, std::move(upload));
-        if (!got) return std::unexpected(got.error());
-        answers = std::move(*got);
-    } else {
+    const auto send = [&](manage::AdminRequest request) -> std::expected<std::vector<manage::ServerAnswer>, NetError> {
+        std::vector<manage::AdminRequest> upload;
+        upload.push_back(std::move(request));
+        if (key) return manage_with_key(t, *key, std::move(upload));
         // No key: the server keeps the file for a new owner, if it keeps files for anyone.
         auto got = manage_host(t, "", "", std::move(upload));
         if (!got) return std::unexpected(got.error());
         host = std::move(got->info);
-        answers = std::move(got->answers);
+        return std::move(got->answers);
+    };
+    std::optional<std::expected<std::vector<manage::ServerAnswer>, NetError>> got;
+    if (saved)
+        if (auto bytes = saved(document)) {
+            got = send(manage::admin::PublishSaved{name, std::move(*bytes)});
+            if (!*got && manage_request_unread(got->error())) got.reset();
+        }
+    if (!got) {
+        auto changes = collab_snapshot_changes(*store);
+        if (!changes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(changes.error())});
+        got = send(manage::admin::Publish{name, std::move(*changes)});
     }
+    if (!*got) return std::unexpected(std::move(got->error()));
+    std::vector<manage::ServerAnswer> answers = std::move(**got);
     if (answers.empty()) return std::unexpected(NetError{NetErrorKind::answer, "the server didn't say where the file is"});
     const manage::ServerAnswer& first = answers.front();
     if (const auto* hosted = std::get_if<manage::answer::Hosted>(&first)) {

@@ -97,6 +97,7 @@ ZELTO_WIRE_FIELDS(manage::admin::Operator10, x.value)
 ZELTO_WIRE_UNIT(manage::admin::Operator11)
 ZELTO_WIRE_FIELDS(manage::admin::JoinCode, x.file, x.link)
 ZELTO_WIRE_FIELDS(manage::admin::CheckFiles, x.files)
+ZELTO_WIRE_FIELDS(manage::admin::PublishSaved, x.name, x.bytes)
 
 ZELTO_WIRE_UNIT(manage::answer::Ready)
 ZELTO_WIRE_FIELDS(manage::answer::Published, x.file, x.edit, x.view)

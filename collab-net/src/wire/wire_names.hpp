@@ -92,6 +92,7 @@ ZELTO_WIRE_WRAPS(manage::admin::Operator10, "Operator10");
 ZELTO_WIRE_NAME(manage::admin::Operator11, "Operator11");
 ZELTO_WIRE_NAME(manage::admin::JoinCode, "JoinCode");
 ZELTO_WIRE_NAME(manage::admin::CheckFiles, "CheckFiles");
+ZELTO_WIRE_NAME(manage::admin::PublishSaved, "PublishSaved");
 
 ZELTO_WIRE_NAME(manage::answer::Ready, "Ready");
 ZELTO_WIRE_NAME(manage::answer::Published, "Published");

@@ -142,6 +142,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Threads running the context, and whether the last open file closed since memory was last handed back.
     unsigned threads = 1;
     std::atomic<bool> hand_back_due{false};
+    // Seconds since the last file closed while memory is still being handed back (the rate timer's own).
+    unsigned hand_back_tick = 0;
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;

@@ -32,6 +32,10 @@ using CreateRecords = std::map<NodeId, NodeRef>;
                                                                            bool lenient,
                                                                            CreateRecords* records = nullptr);
 
+// The rules a strict batch checks on every layer it touched (what it holds, its size, transform and
+// opacity), refused with the same text: a file read whole some other way is held to them too.
+[[nodiscard]] std::expected<void, CollabError> collab_check_layer(const Node& n);
+
 struct CollabApplied {
     CollabDoc store;
     ApplyOutcome outcome;

@@ -132,10 +132,17 @@ struct JoinCode {
 struct CheckFiles {
     std::vector<std::pair<std::string, std::string>> files;  // file id, owner token
 };
+// A publish carrying the file as the app saves it: a ninth of the changes' bytes for a large file.
+// An older server can't read it and refuses it; the app then sends `Publish`.
+struct PublishSaved {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
 }  // namespace admin
 using AdminRequest = std::variant<admin::Publish, admin::Operator1, admin::Links, admin::CreateLink, admin::Revoke,
                                   admin::Remove, admin::Rename, admin::Operator7, admin::Operator8, admin::Operator9,
-                                  admin::Operator10, admin::Operator11, admin::JoinCode, admin::CheckFiles>;
+                                  admin::Operator10, admin::Operator11, admin::JoinCode, admin::CheckFiles,
+                                  admin::PublishSaved>;
 
 namespace answer {
 struct Ready {};

@@ -33,9 +33,11 @@ inline constexpr std::uint64_t kOpenReadBudget = std::uint64_t{2} << 30;
 
 // A `.zelto` archive, or a bare document JSON text (ASCII blanks, then `{`). Only the document
 // itself must read; every other part that fails is left out with a warning. Once `stop` is asked the
-// read ends before its next member or part and fails with kNativeReadStopped.
+// read ends before its next member or part and fails with kNativeReadStopped. A reader of files sent
+// by others may read less than kOpenReadBudget out of an archive (`read_budget`).
 inline constexpr std::string_view kNativeReadStopped = "the file's read was stopped";
 [[nodiscard]] std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes,
-                                                                      std::stop_token stop = {});
+                                                                      std::stop_token stop = {},
+                                                                      std::uint64_t read_budget = kOpenReadBudget);
 
 }  // namespace zelto

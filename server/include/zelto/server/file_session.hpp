@@ -128,22 +128,17 @@ public:
     [[nodiscard]] std::expected<void, std::string> load_from(StoredSession stored);
     bool loaded() const { return hub_.has_value(); }
 
-    // `ip`: the address the connection came from, kept with the reports it sends. `here`: the address it
-    // came to and its channel value, which its identity proof must name (with those of check_identity).
-    SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                       const std::string& ip = {}, IdentityHere here = {{}, std::string()});
-    // The same without storing: the member's number and name go in `commit`, the welcome in `out` after it,
-    // so that joins share the group commit as batches do.
+    // A guest joining by `link`: the member's number and name go in `commit`, the welcome in `out` after
+    // it, so that joins share the group commit as batches do. `ip`: the address the connection came from,
+    // kept with the reports it sends. `here`: the address it came to and its channel value, which its
+    // identity proof must name (with those of check_identity).
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
                       const std::string& ip = {}, NetInstant now = NetClock::now(),
                       IdentityHere here = {{}, std::string()});
     // No join waits for its commit any more: the snapshot their welcomes shared is let go, so an open
     // file holds no second copy of its document between bursts of joins.
     void joins_settled();
-    SessionOutput message(std::uint64_t conn, ClientMessage m);
-    // Messages handled in order, the batches among them stored in one commit before any is sent.
-    SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
-    // The same without storing: the caller stores `commit` (with other files' in one group commit) and
+    // Messages handled in order: the caller stores `commit` (with other files' in one group commit) and
     // sends `out` after it, in the order of the steps. Later steps build on this one's state at once.
     SessionStep handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now = NetClock::now());
     // Each member's presence goes out at most once per kPresenceThrottleInterval, the newest held in

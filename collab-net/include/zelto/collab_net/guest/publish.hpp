@@ -20,6 +20,8 @@ struct PublishRequest {
     std::string name;
     std::optional<std::string> key;
     std::shared_ptr<const Document> document;
+    // Empty: the document goes as changes.
+    SavedFormWriter saved = {};
 };
 
 struct Publish {

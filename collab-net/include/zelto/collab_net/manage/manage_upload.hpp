@@ -3,9 +3,11 @@
 // sent with the server's key or for a new owner, and where the file now is.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_connection.hpp"
@@ -27,8 +29,17 @@ struct UploadResult {
     std::uint64_t seq = 0;
 };
 
+// The document's bytes as the app saves it, or why they can't be made.
+using SavedFormWriter = std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)>;
+
+// With `saved`, the file goes in its saved form, and as changes to a server too old to read that (or
+// when the bytes can't be made).
 [[nodiscard]] std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t,
                                                                      const std::optional<std::string>& key,
-                                                                     const std::string& name, const Document& document);
+                                                                     const std::string& name, const Document& document,
+                                                                     const SavedFormWriter& saved = {});
+
+// A refusal of a request the server couldn't read (an older server, a hub): one it would take in an older form.
+[[nodiscard]] bool manage_request_unread(const NetError& e);
 
 }  // namespace zelto

@@ -71,6 +71,7 @@ ZELTO_WIRE_INDEX(manage::admin::Operator10, 10);
 ZELTO_WIRE_INDEX(manage::admin::Operator11, 11);
 ZELTO_WIRE_INDEX(manage::admin::JoinCode, 12);
 ZELTO_WIRE_INDEX(manage::admin::CheckFiles, 13);
+ZELTO_WIRE_INDEX(manage::admin::PublishSaved, 14);
 
 // Their answers.
 ZELTO_WIRE_INDEX(manage::answer::Ready, 0);
@@ -131,7 +132,7 @@ constexpr bool wire_indices_complete() {
 static_assert(wire_indices_complete<ClientMessage>() && std::variant_size_v<ClientMessage> == 16);
 static_assert(wire_indices_complete<ServerMessage>() && std::variant_size_v<ServerMessage> == 15);
 static_assert(wire_indices_complete<CatchUp>());
-static_assert(wire_indices_complete<manage::AdminRequest>() && std::variant_size_v<manage::AdminRequest> == 14);
+static_assert(wire_indices_complete<manage::AdminRequest>() && std::variant_size_v<manage::AdminRequest> == 15);
 static_assert(wire_indices_complete<manage::ServerAnswer>() && std::variant_size_v<manage::ServerAnswer> == 13);
 static_assert(wire_indices_complete<manage::LibraryRequest>() && std::variant_size_v<manage::LibraryRequest> == 3);
 static_assert(wire_indices_complete<manage::LibraryAnswer>() && std::variant_size_v<manage::LibraryAnswer> == 7);
