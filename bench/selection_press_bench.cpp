@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tab_selection.hpp"
@@ -25,7 +25,7 @@ void BM_PressOnAFullSelection(benchmark::State& state) {
     for (int i = 0; i < 100'000; ++i)
         all.push_back(*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", (i % 400) * 20, (i / 400) * 20, 10, 10));
     EnginePtr e = engine_make_with_document(std::move(doc));
-    DocTab& opened = e->tabs().front();
+    DocTab& opened = *engine_current_tab(*e);
     engine_set_selection(opened, all);
     const TabId tab = opened.id;
     const Point inside{2005, 1005};  // the middle of a layer in the middle of the page
@@ -37,7 +37,7 @@ void BM_PressOnAFullSelection(benchmark::State& state) {
         }
         state.PauseTiming();
         (void)tool_pointer(*e, tab, bench::pointer_at(PointerKind::Release, inside));
-        engine_set_selection(e->tabs().front(), all);
+        engine_set_selection(*engine_current_tab(*e), all);
         state.ResumeTiming();
     }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs one area's benchmarks (an area is one zelto_add_benchmark in bench/*.cmake). Most areas share a program with
-# the others on their libraries: that program runs, filtered to the benchmarks the area's source defines. An area
+# Runs one area's benchmarks (an area is one row of the table in bench/CMakeLists.txt). Most areas share a program
+# with the others on their libraries: that program runs, filtered to the benchmarks the area's source defines. An area
 # with a program of its own runs it whole. Further arguments go to the program; --print prints the command instead.
 # --check checks that each benchmark a shared program lists is one area's, and one area's only; --list lists the areas.
 # Usage: bench-area.sh <area> [--print] [benchmark arguments...] | --check | --list
@@ -9,19 +9,24 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${ZELTO_BENCH_DIR:-$root/build/release/bench}
 
+# The table's rows, one a line: area, program ("-": its own) and libraries.
+rows() {
+  sed -n 's/^ *"\([a-z_0-9]* .*\)"$/\1/p' "$root/bench/CMakeLists.txt"
+}
+
 # area_command <area>: the program and its filter, one word a line.
 area_command() {
-  local area=$1 line source names
-  line=$(grep -h "^zelto_add_benchmark($area " "$root"/bench/*.cmake || true)
-  if [ -z "$line" ]; then
-    echo "no benchmark area $area (bench/*.cmake)" >&2
+  local area=$1 program source names
+  program=$(rows | awk -v a="$area" '$1 == a { print $2 }')
+  if [ -z "$program" ]; then
+    echo "no benchmark area $area (bench/CMakeLists.txt)" >&2
     return 64
   fi
-  if ! [[ $line =~ \ IN\ ([a-z_0-9]+)\  ]]; then
+  if [ "$program" = - ]; then
     echo "$dir/bench_$area"
     return 0
   fi
-  source=$(sed -n "s|^zelto_add_benchmark($area \${CMAKE_CURRENT_LIST_DIR}/\([^ ]*\) .*|\1|p" <<<"$line")
+  source=${area}_bench.cpp
   # Its benchmarks are its BENCHMARK lines' functions and the names they are given (an argument, a capture or a
   # template's parameters follow the function's name).
   names=$( (grep -o '^BENCHMARK[A-Z_]*([A-Za-z_][A-Za-z0-9_]*' "$root/bench/$source" | sed 's/.*(//'
@@ -31,20 +36,20 @@ area_command() {
     echo "bench/$source registers no benchmark by a BENCHMARK line" >&2
     return 1
   fi
-  printf '%s\n' "$dir/bench_${BASH_REMATCH[1]}" "--benchmark_filter=^($names)([/<]|\$)"
+  printf '%s\n' "$dir/bench_$program" "--benchmark_filter=^($names)([/<]|\$)"
 }
 
 if [ "${1:-}" = --list ]; then
-  sed -n 's/^zelto_add_benchmark(\([a-z_0-9]*\) .*/\1/p' "$root"/bench/*.cmake | sort
+  rows | awk '{ print $1 }' | sort
   exit 0
 fi
 
 if [ "${1:-}" = --check ]; then
-  for group in $(sed -n 's/^zelto_add_benchmark([a-z_0-9]* .* IN \([a-z_0-9]*\) .*/\1/p' "$root"/bench/*.cmake | sort -u); do
+  for group in $(rows | awk '$2 != "-" { print $2 }' | sort -u); do
     program=$dir/bench_$group
     listed=$("$program" --benchmark_list_tests)
     claimed=""
-    for area in $(sed -n "s/^zelto_add_benchmark(\([a-z_0-9]*\) .* IN $group .*/\1/p" "$root"/bench/*.cmake); do
+    for area in $(rows | awk -v g="$group" '$2 == g { print $1 }'); do
       filter=$(area_command "$area" | sed -n 's/^--benchmark_filter=//p')
       [ -n "$filter" ] || { echo "$area: no filter" >&2; exit 1; }
       claimed+=$(grep -E "$filter" <<<"$listed" || true)$'\n'

@@ -6,43 +6,47 @@ configured build folders: each unit's include folders, then every quoted or angl
 files, resolved as the compiler does. Lines inside #if count as taken, so a figure can only be too high. Given
 several folders, the units are those of all of them, a source built in more than one counted once: the sanitizer
 tree has the fuzz targets, the Release tree the benchmarks, and the limits hold over every source.
-Usage: include-reach.py [build folder...] (default: build/asan) [--objects] [--who=HEADER]
+Usage: include-reach.py [build folder...] (default: build/asan) [--objects] [--who=HEADER] [--history]
 With --objects it also counts the compiled objects (a batch is one, in each folder) that an edit of each header
 rebuilds.
 With --who=HEADER (below the checkout) it lists the files that include the header themselves, by how many
 units reach it through each and how many through that file alone: the edges worth cutting first.
-Run by scripts/test.sh on the sanitizer tree once it is configured, and on both trees after the Release build."""
+A limit that rose in its last change in git history needs a line "LIMIT-RAISED: <header> <why>" in the message of the
+commit that raised it (or of one merged with it): without one the run fails. Changes made before the script held
+this rule, a history too shallow to hold the change, or no git at all pass; a raise not yet committed is named as
+one that will need the line.
+With --history it checks only that, without build folders.
+Run by scripts/test.sh on the sanitizer tree once it is configured, and on both trees after the Release build;
+its test is scripts/test-include-reach.sh."""
 import json
 import os
 import re
 import shlex
+import subprocess
 import sys
 
 # Header (below the checkout) and the most units that may reach it, over the sanitizer tree and the Release tree with
-# the benchmarks together. The catalogue, the engine, the tools' state and the accessibility nodes hold their goals
-# (400, 350, 100 and 20; the catalogue stands well below its goal and keeps where it stands; the engine header six
-# past its goal, through new tests of windows and live sessions, the file reads beside the frame loop, the
-# table of every command given a missing id and each routine's service taken from its own engine, which run
-# engine commands from the interface and from their own tests); the engine header comes
-# down as units stop compiling the engine's record (a benchmark that only runs commands makes its engine with
-# engine_make.hpp and runs them through engine_execute.hpp);
-# splitting a test file into parts raises the count by the new parts without compiling more (each part is a
-# unit of its own). The interface's headers stand a few units above where they are: its points, events and
-# style have headers of their own (`host/geometry.hpp`, `host/event.hpp`, `host/style.hpp`), and a header that
-# only passes the context on names it through `host/context_fwd.hpp`; a source that reads only the drawn
-# window's block takes it through `state/window_frame.hpp` and `state/window_ui.hpp`, and one that reads only
-# the engine through `state/ui_engine.hpp`, not the whole state. Raised by three (engine) and one (catalogue) for the
-# save, refusal and thread tests and the selection-press benchmark of one change, to be brought down again.
+# the benchmarks together. A limit is not raised: a unit that needs less than a heavy header takes a narrower one,
+# and a header that only passes a type on names it through its forward header (`json_fwd.hpp`, `document_fwd.hpp`,
+# `engine_fwd.hpp`, `host/context_fwd.hpp`, `state/state_fwd.hpp`); a file that makes an engine and runs commands on it
+# takes `engine_make.hpp` and `engine_execute.hpp`, not the engine's record; the interface's points, events and
+# style have headers of their own (`host/geometry.hpp`, `host/event.hpp`, `host/style.hpp`); a source that reads
+# only the drawn window's block takes `state/window_frame.hpp` and `state/window_ui.hpp`, one that reads only the
+# engine `state/ui_engine.hpp`. A limit comes down with its count; the engine, the tools' state and the
+# accessibility nodes hold their goals (350, 100 and 20). A raise that can't be helped says why in its commit
+# (LIMIT-RAISED, above).
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
-    "engine/include/zelto/engine/catalogue.hpp": 229,
-    "engine/include/zelto/engine/engine.hpp": 359,
+    "engine/include/zelto/engine/catalogue.hpp": 228,
+    "engine/include/zelto/engine/engine.hpp": 350,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/src/foundation/a11y/node.hpp": 20,
     "ui/include/zelto/ui/state/state.hpp": 178,
     "ui/include/zelto/ui/host/context.hpp": 262,
     "ui/include/zelto/ui/state/window_ui.hpp": 263,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
+    "base/include/zelto/base/json.hpp": 1440,
+    "document/include/zelto/document/document.hpp": 1529,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
@@ -141,12 +145,91 @@ def who(graph, entries, root, header, top=40):
         print(f"  {n:5} ({alone.get(f, 0)}) {os.path.relpath(f, root)}")
     return 0
 
+RAISED = re.compile(r"^LIMIT-RAISED:[ \t]+(\S+)[ \t]+\S", re.M)
+LIMIT_LINE = re.compile(r'^\s*"([^"]+)":\s*(\d+),', re.M)
+SCRIPT = "scripts/include-reach.py"
+
+
+def git(root, *args):
+    try:
+        done = subprocess.run(["git", "-C", root, *args], capture_output=True, text=True, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    return done.stdout if done.returncode == 0 else None
+
+
+def limits_of(text):
+    body = text[text.find("LIMITS = {"):]
+    body = body[:body.find("}") + 1]
+    return {h: int(n) for h, n in LIMIT_LINE.findall(body)}
+
+
+def limits_at(root, rev, cache):
+    # The limits of the script at `rev`, and whether it held this rule then; none where the history ends.
+    if rev not in cache:
+        text = git(root, "show", f"{rev}:{SCRIPT}")
+        cache[rev] = None if text is None else (limits_of(text), "LIMIT-RAISED" in text)
+    return cache[rev]
+
+
+def raise_reasons(root, commit, parents):
+    # The commit's own message, and for a merge those of the commits it brought in that changed the script.
+    text = git(root, "log", "-1", "--format=%B", commit) or ""
+    if len(parents) > 1:
+        text += git(root, "log", "--format=%B", f"{parents[0]}..{commit}", "--", SCRIPT) or ""
+    return {m for m in RAISED.findall(text)}
+
+
+def check_history(root, limits):
+    """The problems with the limits' last changes: a rise without its LIMIT-RAISED line."""
+    if git(root, "rev-parse", "--verify", "-q", "HEAD") is None:
+        print("include reach: no git history here: raised limits are not checked")
+        return []
+    cache = {}
+    problems = []
+    committed = (limits_at(root, "HEAD", cache) or ({}, False))[0]
+    for h, n in limits.items():
+        if h in committed and n > committed[h]:
+            print(f"include reach: the limit of {h} rises from {committed[h]} to {n}, not yet committed: "
+                  f"its commit needs a line 'LIMIT-RAISED: {h} <why>'")
+    # Newest first along the first parents: a merge stands for what it brought in.
+    log = git(root, "log", "--first-parent", "--format=%H %P", "HEAD", "--", SCRIPT) or ""
+    open_headers = {h for h in committed}
+    for line in log.splitlines():
+        if not open_headers:
+            break
+        commit, *parents = line.split()
+        now = limits_at(root, commit, cache)
+        before = limits_at(root, parents[0], cache) if parents else ({}, True)
+        # The history ends here (a shallow clone), or the rule is younger: what lies before is not judged.
+        if now is None or before is None or not now[1]:
+            break
+        now, before = now[0], before[0]
+        reasons = None
+        for h in sorted(open_headers):
+            if now.get(h) == before.get(h):
+                continue
+            open_headers.discard(h)
+            if h not in before or h not in now or now[h] < before[h]:
+                continue
+            if reasons is None:
+                reasons = raise_reasons(root, commit, parents)
+            if h not in reasons:
+                problems.append(f"the limit of {h} rose from {before[h]} to {now[h]} in {commit[:12]} without a "
+                                f"line 'LIMIT-RAISED: {h} <why>' in its message")
+    return problems
+
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     objects = "--objects" in sys.argv[1:]
     asked = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--who=")]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    problems = check_history(root, LIMITS)
+    for p in problems:
+        print(f"include reach: {p}")
+    if "--history" in sys.argv[1:]:
+        return 1 if problems else 0
     entries = []
     for build in args or [os.path.join(root, "build", "asan")]:
         db = os.path.join(os.path.abspath(build), "compile_commands.json")
@@ -190,8 +273,7 @@ def main():
         bad = bad or units[h] > limit
     if bad:
         print("include reach: a header reaches more units than its limit in scripts/include-reach.py")
-        return 1
-    return 0
+    return 1 if bad or problems else 0
 
 
 if __name__ == "__main__":

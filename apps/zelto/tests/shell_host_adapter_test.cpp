@@ -3,8 +3,10 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/spawn_owned.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/file_read_ahead.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
@@ -241,10 +243,10 @@ TEST(ShellHostAdapter, DarkWishFromTheDesktopSetting) {
 TEST(ShellHostAdapter, AFileReadThatThrowsFailsItsOpenAndNotTheProgram) {
     test::TempDir folder("zelto-beside-read");
     const std::string path = (folder.path / "plan.zelto").string();
-    Engine e;
-    ASSERT_TRUE(e.execute("file.new", Json{{"name", "Plan"}}));
-    ASSERT_TRUE(e.execute("file.saveAs", Json{{"path", path}}));
-    ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
+    EnginePtr e = engine_make();
+    ASSERT_TRUE(engine_execute(*e, "file.new", Json{{"name", "Plan"}}));
+    ASSERT_TRUE(engine_execute(*e, "file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(engine_execute(*e, "file.close", Json{{"force", true}}));
     struct Case {
         const char* kind;
         std::function<void()> fail;
@@ -256,7 +258,7 @@ TEST(ShellHostAdapter, AFileReadThatThrowsFailsItsOpenAndNotTheProgram) {
              {"exception", [] { (void)Json("text").get<double>(); }, "type must be number"},
          }) {
         const std::uint64_t before = owned_thread_failures(c.kind);
-        const std::size_t tabs = e.tabs().size();
+        const std::size_t tabs = engine_tab_count(*e);
         HostShellAdapter host(nullptr);
         ReadSeen seen;
         host.set_repaint_waker([&seen] {
@@ -273,17 +275,17 @@ TEST(ShellHostAdapter, AFileReadThatThrowsFailsItsOpenAndNotTheProgram) {
         std::optional<FileReadAheadPtr> read = host.take_file_read();
         ASSERT_TRUE(read && *read) << c.kind;
         CmdResult opened = [&] {
-            FileReadAheadScope scope(e, std::move(*read));
-            return e.execute("file.open", Json{{"path", path}});
+            FileReadAheadScope scope(*e, std::move(*read));
+            return engine_execute(*e, "file.open", Json{{"path", path}});
         }();
         ASSERT_FALSE(opened) << c.kind << ": the file opened as if read";
         EXPECT_EQ(opened.error().kind, CmdError::Kind::Internal) << c.kind;
         EXPECT_NE(opened.error().text.find(c.says), std::string::npos) << c.kind << ": " << opened.error().text;
-        EXPECT_EQ(e.tabs().size(), tabs) << c.kind;
+        EXPECT_EQ(engine_tab_count(*e), tabs) << c.kind;
         EXPECT_EQ(owned_thread_failures(c.kind), before + 1) << c.kind;
         // The next open reads the file itself and opens it.
-        EXPECT_TRUE(e.execute("file.open", Json{{"path", path}})) << c.kind;
-        ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
+        EXPECT_TRUE(engine_execute(*e, "file.open", Json{{"path", path}})) << c.kind;
+        ASSERT_TRUE(engine_execute(*e, "file.close", Json{{"force", true}}));
     }
 }
 

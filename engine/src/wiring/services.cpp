@@ -17,7 +17,7 @@
 
 namespace zelto {
 
-// Modules add their functions here as they join the build.
+// Each module's functions; an entry left null is a step the engine skips.
 const EngineServices& engine_area_services() {
     static const EngineServices kServices = [] {
         EngineServices s;

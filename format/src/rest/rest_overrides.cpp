@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "zelto/base/json.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/layer_clipboard.hpp"

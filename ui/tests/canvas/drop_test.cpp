@@ -5,7 +5,6 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
-#include "zelto/engine/engine.hpp"
 #include "canvas/drop.hpp"
 #include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"

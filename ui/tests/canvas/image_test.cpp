@@ -8,7 +8,6 @@
 
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "canvas/image.hpp"

@@ -1,5 +1,4 @@
 #include "zelto/engine/command_log.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/comments/popups.hpp"
 
 #include <gtest/gtest.h>

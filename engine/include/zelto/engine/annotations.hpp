@@ -11,7 +11,6 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {
@@ -89,7 +88,9 @@ Json cmd_annotation_list_entry(const Document& doc, NodeId layer, std::uint64_t 
 // The annotated layers of one page, parents first, at most 2000 of them within 200,000 visited nodes.
 std::vector<NodeId> cmd_annotation_layers_of_page(const Document& doc, NodeId page);
 
-// The annotation area's rows: the four annotation commands, then the four category commands.
+// The annotation area's rows: the four annotation commands, then the four category commands (their record
+// is in catalogue.hpp).
+struct CommandSpec;
 std::span<const CommandSpec> annotation_rows();
 
 }  // namespace zelto

@@ -22,6 +22,8 @@ std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab);
 
 // Where the tab with that id stands in the engine's list; none when no open tab has it.
 std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab);
+// How many tabs are open.
+std::size_t engine_tab_count(const Engine& e);
 bool engine_has_current_tab(const Engine& e);
 // The current tab's id; none while no tab is current.
 std::optional<TabId> engine_current_tab_id(const Engine& e);

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine core calls in modules above or beside it (libraries, components, styles and
-// variables, comments, the value codec). Each module puts its function into the build's table in
-// engine/src/services.cpp when it joins the build; a null entry is a step that this build skips.
+// variables, comments, the value codec). Each module's functions are set in the build's table,
+// `engine_area_services` in engine/src/wiring/services.cpp; a null entry is a step the engine skips.
 // Every engine holds its own copy (Engine::context), which its owner may change for it alone.
 #include <expected>
 #include <map>

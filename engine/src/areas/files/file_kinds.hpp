@@ -43,9 +43,6 @@ struct SvgRead {
                                                                     const std::string& path, const std::string& name,
                                                                     std::stop_token stop = {});
 
-// Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".
-bool file_sniff_fig(std::span<const std::uint8_t> bytes);
-
 // REST API file JSON: none when the bytes are not its own, so native reading goes on.
 [[nodiscard]] ImportResult import_rest_file(std::span<const std::uint8_t> bytes, const std::optional<Json>& variables,
                                             const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>& lookup);

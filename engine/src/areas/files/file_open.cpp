@@ -170,7 +170,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     }
     if (std::find(std::begin(kRasterExtensions), std::end(kRasterExtensions), ext) != std::end(kRasterExtensions))
         return open_raster(std::move(bytes), stem);
-    if (file_sniff_fig(bytes)) {
+    if (is_fig_file(bytes)) {
         auto fig = import_fig_file(bytes, stem);
         if (stop.stop_requested()) return stopped();
         if (!fig) return std::unexpected(CmdError::message(std::move(fig.error())));

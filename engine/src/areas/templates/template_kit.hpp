@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "zelto/base/json.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"

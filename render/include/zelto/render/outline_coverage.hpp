@@ -10,10 +10,12 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {
+
+struct Paint;
 
 // One path of a node's outline in the node's local coordinates.
 struct OutlinePath {

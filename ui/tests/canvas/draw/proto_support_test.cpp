@@ -9,7 +9,6 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/engine/engine.hpp"
 #include "canvas/draw/proto_support.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 

@@ -14,7 +14,7 @@
 #include "zelto/collab/management.hpp"
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/net_event.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
 
 namespace zelto {
 

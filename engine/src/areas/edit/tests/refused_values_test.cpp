@@ -9,6 +9,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {
@@ -69,7 +70,7 @@ TEST_F(RefusedValues, ValuesOfTheWrongKindAreRefusedAndChangeNothing) {
 // A batch with a step that opens or closes a document is refused before any step runs: the steps after
 // it went on in the other document, and the batch left an undo step in each.
 TEST_F(RefusedValues, ABatchWithAStepThatOpensADocumentIsRefusedWhole) {
-    const std::size_t tabs = e.tabs().size();
+    const std::size_t tabs = engine_tab_count(e);
     for (const char* step : {"file.open", "file.new", "file.close"}) {
         const DocPtr before = tab().document;
         const Json batch = args_of({{"commands", Json::array({Json{{"command", "node.create"}, {"params", {{"type", "rectangle"}}}},
@@ -79,7 +80,7 @@ TEST_F(RefusedValues, ABatchWithAStepThatOpensADocumentIsRefusedWhole) {
                               "one undo step of one document can't hold; run it on its own",
                               step));
         EXPECT_EQ(tab().document, before) << step;
-        EXPECT_EQ(e.tabs().size(), tabs) << step;
+        EXPECT_EQ(engine_tab_count(e), tabs) << step;
     }
 }
 

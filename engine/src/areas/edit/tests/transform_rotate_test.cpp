@@ -8,7 +8,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "areas/edit/structure.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "areas/edit/transform_ops.hpp"
 

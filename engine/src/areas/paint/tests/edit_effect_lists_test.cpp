@@ -7,7 +7,6 @@
 #include "edit_lists_fixture.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/engine/engine.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {

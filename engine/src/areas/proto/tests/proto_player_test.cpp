@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "routine_layers.hpp"
-#include "zelto/base/json.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/proto/player.hpp"

@@ -6,7 +6,6 @@
 
 #include "engine_test_support.hpp"
 #include "shared/distance/measure.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

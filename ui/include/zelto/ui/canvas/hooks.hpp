@@ -75,7 +75,7 @@ struct CanvasHooks {
     std::function<void(std::string_view)> log_warning;
 };
 
-// The program's hooks: the built services, and the empty hooks and stand-ins for the rest.
+// The program's hooks: every one set to the interface's own function but the log, left to the host's.
 const CanvasHooks& canvas_hooks_default();
 
 // The cursor the active tool asks for, as the tool state records it.

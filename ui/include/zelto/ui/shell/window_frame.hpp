@@ -18,9 +18,9 @@ std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
 bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
 
 // Draws secondary window `id`: `layout` run with the window's frame (its own block and extra state; the
-// theme and the main layout when empty) while its commands run on its document, documents opened
-// meanwhile joined to it, then the main window's commands and document in force again. The borrow of the
-// state is the caller's.
+// theme and the main layout when empty), whose commands run on its document; documents opened meanwhile
+// join it. The engine's current tab moves only by a command that moves it: the main window keeps the
+// document it shows. The borrow of the state is the caller's.
 void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void(WindowFrame)>& layout = {});
 
 }  // namespace zelto::shell

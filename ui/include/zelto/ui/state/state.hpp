@@ -87,7 +87,7 @@ struct PendingPaste {
     std::optional<std::string> text;
 };
 
-// The interface state: the engine, the main window's block, the window being drawn and the shared fields.
+// The interface state: the engine, the main window's block and the fields every window shares.
 struct UiState : UiEngineHold {
     // Construction, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.

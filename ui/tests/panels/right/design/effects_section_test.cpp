@@ -7,7 +7,6 @@
 
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/codec/effect_codec.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"

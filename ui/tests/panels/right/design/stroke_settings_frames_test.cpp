@@ -8,7 +8,6 @@
 
 #include "panels/right/design/stroke_settings_fixture.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/panels/right/design/stroke_style.hpp"
 #include "a11y/node.hpp"

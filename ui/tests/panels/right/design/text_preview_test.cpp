@@ -6,7 +6,6 @@
 #include "zelto/base/json.hpp"
 #include "panels/right/design/typography/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 

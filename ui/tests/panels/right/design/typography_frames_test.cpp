@@ -10,7 +10,6 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/command_log.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"

@@ -1,1 +1,0 @@
-zelto_add_benchmark(component_commands ${CMAKE_CURRENT_LIST_DIR}/component_commands_bench.cpp IN engine_areas DEPS zelto_engine)
