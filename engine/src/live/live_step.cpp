@@ -400,7 +400,10 @@ void live_follow_apply(Engine& e, std::uint64_t id) {
 bool live_background_step(Engine& e) {
     if (!e.live_state().link) return false;
     // Runs parked on a server that never answers end here, events or not.
-    const bool expired = live_deferred_expire(e) | live_settle_held(e);
+    // Both run, whichever has something to end.
+    const bool parked_expired = live_deferred_expire(e);
+    const bool held_settled = live_settle_held(e);
+    const bool expired = parked_expired || held_settled;
     auto events = e.live_state().link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);

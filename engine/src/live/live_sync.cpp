@@ -38,7 +38,7 @@ LiveSession* session_carrying(Engine& e, std::uint64_t tab) {
     return nullptr;
 }
 
-void record_into_carried(Engine& e, LiveSession& s, const DocTab& tab, const std::optional<std::string>& label) {
+void record_into_carried(LiveSession& s, const DocTab& tab, const std::optional<std::string>& label) {
     if (!tab.document || (s.synced_document && s.synced_document == tab.document)) return;
     auto out = replica_record_edit(*s.carried, *tab.document, label);
     if (!out) {
@@ -117,7 +117,7 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
     LiveSession* s = session_shown_in(e, tab_id);
     if (!s) {
         if (LiveSession* ended = session_carrying(e, tab_id); ended && !live_tab_busy(*tab) && ended->hold == 0)
-            record_into_carried(e, *ended, *tab, label);
+            record_into_carried(*ended, *tab, label);
         return;
     }
     if (live_tab_busy(*tab) || s->hold > 0) return;
