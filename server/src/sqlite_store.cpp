@@ -20,6 +20,7 @@
 #include "sqlite_stmt.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/base/unique_fd.hpp"
 #include "zelto/server/server_store.hpp"
 
@@ -80,11 +81,14 @@ public:
         }
         sqlite3_busy_timeout(checkpoint_db_, 1000);
         if (!exec("PRAGMA wal_autocheckpoint=0")) return;
-        checkpointer_ = std::thread([this] {
+        // No thread: the log is checkpointed as it grows, by SQLite's own rule, on the writer's commits.
+        auto started = spawn_owned("store-checkpoint", [this] {
             std::unique_lock lock(checkpoint_mutex_);
             while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; }))
                 (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         });
+        if (started) checkpointer_ = std::move(*started);
+        else (void)exec("PRAGMA wal_autocheckpoint=1000");
     }
 
     StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
