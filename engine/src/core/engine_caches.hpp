@@ -26,6 +26,7 @@ struct ReplyTextCache;
 struct BatchPageMemoCache;
 struct BatchComponentMemoCache;
 struct FileReadCache;
+struct FileExportBesideCache;
 class HitIndexCache;
 class MarqueeBoxCache;
 
@@ -66,6 +67,7 @@ struct EngineCaches {
     CacheSlot<BatchPageMemoCache> batch_page;
     CacheSlot<BatchComponentMemoCache> batch_component;
     CacheSlot<FileReadCache> file_reads;  // a file read ahead for the next open or import
+    CacheSlot<FileExportBesideCache> file_exports;  // an export's work taken to run beside
     CacheSlot<HitIndexCache> hit_index;   // bounds indexes of the pages this engine hit-tests
     CacheSlot<MarqueeBoxCache> marquee_boxes;  // the boxes a marquee drag reads on every move
 };

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/export_beside.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/fig/fig_read.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -312,6 +314,52 @@ TEST_F(FileExport, WhatIsDrawn) {
     EXPECT_GT(jpeg.pixel(5, 5)[0], 250);
     EXPECT_GT(jpeg.pixel(5, 5)[1], 250);
     EXPECT_GT(jpeg.pixel(5, 5)[2], 250) << "transparent becomes white in a JPEG";
+}
+
+// Taken to run beside: the engine's run checks the arguments and takes the document as it stands but
+// draws nothing; the work, drawn later on another thread, gives what the run would have given, from
+// that snapshot. Outside the scope the command draws at once, as before.
+TEST_F(FileExport, AnExportTakenToRunBesideDrawsTheDocumentAsItWasWhenAsked) {
+    const NodeId red = painted(0, 0, 10, 10, Color{1, 0, 0, 1});
+    const auto red_at = [](const Pixmap& p) { return p.pixel(5, 5)[0] > 200 && p.pixel(5, 5)[2] < 50; };
+    const std::string path = scratch.at("beside.png");
+    const std::string fig = scratch.at("beside.fig");
+    FileExportWorkPtr png_work, fig_work;
+    {
+        FileExportBesideScope beside(e);
+        EXPECT_EQ(run("file.export", args_of({{"path", path}, {"scale", 2}})), Json({{"beside", true}}));
+        png_work = beside.take();
+        EXPECT_FALSE(beside.take()) << "taken once";
+        (void)run("file.exportSvg", args_of({{"ids", ids({red})}}));
+        EXPECT_TRUE(beside.take()) << "the SVG form too";
+        EXPECT_EQ(run("file.export", args_of({{"path", fig}})), Json({{"beside", true}}));
+        fig_work = beside.take();
+        // Refused before anything is taken: the refusal is the run's answer, and no work is left.
+        (void)fail("file.export", args_of({{"scale", "Banana"}}));
+        EXPECT_FALSE(beside.take());
+    }
+    ASSERT_TRUE(png_work);
+    ASSERT_TRUE(fig_work);
+    EXPECT_FALSE(fs::exists(path)) << "nothing is drawn on the engine's thread";
+    EXPECT_FALSE(fs::exists(fig));
+    // The document changes before the drawing: the export shows it as it was asked for.
+    edit(red).set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
+    CmdResult drawn, packed;
+    std::thread([&] {
+        drawn = file_export_work_run(*png_work);
+        packed = file_export_work_run(*fig_work);
+    }).join();
+    ASSERT_TRUE(drawn) << cmd_error_fmt(drawn.error());
+    EXPECT_EQ(drawn->at("format"), "png");
+    EXPECT_EQ(drawn->at("path"), path);
+    const Pixmap then = decode(read_file(path));
+    EXPECT_EQ(then.width, 20u);
+    EXPECT_TRUE(red_at(then));
+    ASSERT_TRUE(packed) << cmd_error_fmt(packed.error());
+    EXPECT_EQ(packed->at("format"), "fig");
+    EXPECT_EQ(packed->at("bytes").get<std::size_t>(), read_file(fig).size());
+
+    EXPECT_FALSE(red_at(exported(args_of({{"scale", 2}})))) << "no scope: drawn now, as the document is";
 }
 
 TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
