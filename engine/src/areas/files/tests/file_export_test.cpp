@@ -404,6 +404,39 @@ TEST_F(FileExport, AnAreaTooLargeForItsFormatIsRefusedByEveryFormat) {
     EXPECT_TRUE(run("file.import", args_of({{"data", svg.at("data")}, {"name", "near.svg"}})).is_object());
 }
 
+// A layer far out, alone or with its group: the SVG is the one the same layers give at the origin (at
+// x = 1e308 the layer's width was lost beside its place, and the file opened empty), and it reads back
+// as a layer of the layer's size.
+TEST_F(FileExport, AFarOutLayerExportsToTheSvgItGivesAtTheOrigin) {
+    const auto svg_text = [&](NodeId id) {
+        const Json r = run("file.export", args_of({{"ids", ids({id})}, {"format", "svg"}}));
+        const auto bytes = image_base64_decode(r.at("data").get<std::string>());
+        return std::string(bytes->begin(), bytes->end());
+    };
+    const NodeId alone = painted(0, 0, 100, 50, Color{1, 0, 0, 1});
+    const NodeId group = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "Group", 0, 0, 60, 40);
+    const NodeId inner = painted(10, 5, 30, 20, Color{0, 0, 1, 1}, group);
+    const std::string at_origin = svg_text(alone);
+    const std::string inner_at_origin = svg_text(inner);
+    ASSERT_TRUE(at_origin.starts_with("<svg width=\"100\" height=\"50\" ")) << at_origin;
+    for (const auto& [x, y] : std::to_array<std::pair<double, double>>(
+             {{1e308, 0}, {-1e308, 0}, {0, 1e308}, {1e12, -1e15}, {-1.7e308, 1.7e308}})) {
+        edit(alone).transform.m[4] = x;
+        edit(alone).transform.m[5] = y;
+        edit(group).transform.m[4] = x;
+        edit(group).transform.m[5] = y;
+        EXPECT_EQ(svg_text(alone), at_origin) << x << ", " << y;
+        EXPECT_EQ(svg_text(inner), inner_at_origin) << x << ", " << y;
+    }
+    const std::size_t tabs_before = e.tabs().size();
+    const Json r = run("file.export", args_of({{"ids", ids({alone})}, {"format", "svg"}}));
+    (void)run("file.import", args_of({{"data", r.at("data")}, {"name", "far.svg"}}));
+    ASSERT_EQ(e.tabs().size(), tabs_before) << "an SVG is imported into the document";
+    const Json added = run("node.get", args_of({{"id", doc_node(*tab().document, tab().page)->children.back()}}));
+    EXPECT_EQ(added.at("width"), 100) << added.dump();
+    EXPECT_EQ(added.at("height"), 50);
+}
+
 TEST_F(FileExport, ExportLayersJobsAndSkipped) {
     const NodeId a = rect(0, 0, 10, 10);
     const NodeId b = rect(20, 0, 10, 10);
