@@ -788,6 +788,8 @@ TEST_F(FrameLoop, AnExportThroughTheControlChannelDrawsBesideTheLoopWhileTheWind
     app().await_frames(3);
     EXPECT_TRUE(app().call("app.title").is_string());
     app().execute("fill.set", Json{{"ids", {rect["id"]}}, {"color", "#0000FF"}});
+    settle();
+    (void)app().screenshot("frame_loop_export_held");
     EXPECT_FALSE(exporting.answered()) << "the export was answered before it was drawn";
     EXPECT_FALSE(fs::exists(out));
     ASSERT_TRUE(app().call("ui.set", Json{{"holdExports", false}}).is_object());
