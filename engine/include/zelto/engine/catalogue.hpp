@@ -89,8 +89,8 @@ struct CommandSpec {
     CommandHandler handler = nullptr;
     bool mutates = false;  // an edit: becomes the repeatable command and an undo step
     CommandPolicy policy = {};
-    // The row's place in the catalogue: the thousands name its gathering group (the groups are listed
-    // in engine_command_sources' order), the rest the place in it, in tens so a row fits between two.
+    // The row's place in the catalogue: the thousands name its gathering group (the groups stand in
+    // kCatalogueOrder's order), the rest the place in it, in tens so a row fits between two.
     std::uint32_t rank = 0;
 
     // A successful run becomes the command that `edit.repeat` runs again.
@@ -98,16 +98,6 @@ struct CommandSpec {
     // Runs the handler, refusing a command that needs a document when the context has no tab.
     CmdResult run(const CmdCtx& ctx, const Json& args) const;
 };
-
-// One contributor of rows, in gathering order: a command module's list function or a group of
-// the catalogue's own rows.
-struct CommandSource {
-    std::string_view name;
-    std::vector<CommandSpec> (*list)();
-};
-
-// The sources in gathering order.
-std::span<const CommandSource> engine_command_sources();
 
 // Exact, case-sensitive lookup; builds the registry on the first call of the process.
 const CommandSpec* engine_command_lookup(std::string_view id);

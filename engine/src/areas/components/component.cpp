@@ -11,7 +11,6 @@
 #include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "core/command_modules.hpp"
 #include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "areas/components/comp_open_cycles.hpp"
@@ -32,11 +31,8 @@ constexpr std::string_view kDetach = "component.detach";
 
 // The frame that `object.frameSelection` wraps the layers in.
 std::expected<NodeId, CmdError> wrap_in_frame(const CmdCtx& ctx, const std::vector<NodeId>& ids) {
-    const CommandSpec* wrap = nullptr;
-    static const std::vector<CommandSpec> structure = cmd_structure_list();
-    for (const CommandSpec& row : structure)
-        if (row.id == "object.frameSelection" && row.handler) wrap = &row;
-    if (!wrap) return std::unexpected(CmdError::message("frame selection unavailable"));
+    const CommandSpec* wrap = engine_command_lookup("object.frameSelection");
+    if (!wrap || !wrap->handler) return std::unexpected(CmdError::message("frame selection unavailable"));
     Json args = Json::object();
     args["ids"] = Json::array();
     for (NodeId id : ids) args["ids"].push_back(comp_id_json(id));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,42 +41,65 @@ bool is_command_id(std::string_view id) {
     return words >= 2;
 }
 
-TEST(Catalogue, EveryModuleRowIsWellFormed) {
+// What a new row needs besides its own line in its area's file, named in a failure so that one run says it all.
+constexpr const char* kNewRowNeeds =
+    "a new command needs: its row and handler in its area's file (engine/src/areas/<folder>/); for a new id word, "
+    "the area's include and entry in engine/src/wiring/catalogue_lists.cpp; for a handler written in an area above "
+    "the row's, an entry in that file's kRaisedHandlers; its place in engine/tests/data/catalogue_order.txt (the "
+    "order test writes the new order to paste); a label in every ui/lang/*.lang file; and its menu row, if it has one "
+    "(docs/architecture.md, \"Adding a command\")";
+
+TEST(Catalogue, EveryRowIsWellFormed) {
     std::set<std::string_view> seen;
-    for (const CommandSource& src : engine_command_sources()) {
-        auto rows = src.list();
-        EXPECT_FALSE(rows.empty()) << src.name;
-        for (const CommandSpec& r : rows) {
-            EXPECT_TRUE(is_command_id(r.id)) << src.name << ": " << r.id;
-            EXPECT_FALSE(r.title.empty()) << r.id;
-            EXPECT_FALSE(r.args_help.empty()) << r.id;
-            EXPECT_TRUE(r.handler) << r.id << " has no handler";
-            EXPECT_TRUE(seen.insert(r.id).second) << "duplicate " << r.id;
-        }
+    for (const CommandArea& area : engine_command_areas()) EXPECT_FALSE(area.rows().empty()) << area.word;
+    for (const CommandSpec& r : engine_commands()) {
+        EXPECT_TRUE(is_command_id(r.id)) << r.id;
+        EXPECT_FALSE(r.title.empty()) << r.id;
+        EXPECT_FALSE(r.args_help.empty()) << r.id;
+        EXPECT_TRUE(r.handler) << r.id << " has no handler; " << kNewRowNeeds;
+        EXPECT_TRUE(seen.insert(r.id).second) << "duplicate " << r.id;
     }
 }
 
-// The catalogue's order is what clients list and what the palette shows: the rows' ranks must keep
-// it exactly as it was written down.
+// The catalogue's order is what clients list and what the palette shows: a change to it is seen and meant. On a
+// difference the test writes the catalogue's order beside it, to compare and, when meant, copy over the file.
 TEST(Catalogue, RowsKeepTheWrittenOrder) {
-    std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/tests/data/catalogue_order.txt");
+    const std::filesystem::path file = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/tests/data/catalogue_order.txt";
+    std::ifstream in(file);
     ASSERT_TRUE(in) << "the order file is missing";
     std::vector<std::string> want;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) want.push_back(line);
-    auto all = engine_commands();
-    ASSERT_EQ(all.size(), want.size());
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, want[i]) << i;
+    std::vector<std::string> have;
+    for (const CommandSpec& r : engine_commands()) have.emplace_back(r.id);
+    if (have == want) return;
+    const std::filesystem::path written = std::filesystem::current_path() / "catalogue_order.txt";
+    {
+        std::ofstream out(written, std::ios::trunc);
+        for (const std::string& id : have) out << id << '\n';
+    }
+    const std::set<std::string> had(want.begin(), want.end()), now(have.begin(), have.end());
+    std::string added, gone;
+    for (const std::string& id : have)
+        if (!had.contains(id)) added += " " + id;
+    for (const std::string& id : want)
+        if (!now.contains(id)) gone += " " + id;
+    std::size_t first = 0;
+    while (first < have.size() && first < want.size() && have[first] == want[first]) ++first;
+    ADD_FAILURE() << "the catalogue's order differs from " << file.string() << " from row " << first
+                  << (added.empty() ? "" : "; new:" + added) << (gone.empty() ? "" : "; gone:" + gone)
+                  << ". The catalogue's order is in " << written.string() << ": compare it (diff " << file.string()
+                  << " " << written.string() << ") and, if the change is meant, copy it over the file. " << kNewRowNeeds;
 }
 
-// Each row says its place once: ranks are unique, and each names a gathering group.
+// Each row says its place once: ranks are unique, and each names a gathering group of the catalogue's order.
 TEST(Catalogue, EveryRowHasItsOwnRankInAGroup) {
     std::set<std::uint32_t> ranks;
-    const std::size_t groups = engine_command_sources().size();
     for (const CommandSpec& r : engine_commands()) {
         EXPECT_TRUE(ranks.insert(r.rank).second) << r.id << " shares its rank " << r.rank;
-        EXPECT_GE(r.rank / 1000, 1u) << r.id;
-        EXPECT_LE(r.rank / 1000, groups) << r.id;
+        EXPECT_NE(std::ranges::find(kCatalogueOrder, static_cast<CatalogueGroup>(r.rank / 1000)),
+                  std::end(kCatalogueOrder))
+            << r.id << ": rank " << r.rank << " names no group of kCatalogueOrder (core/command_modules.hpp)";
     }
 }
 
@@ -177,17 +202,8 @@ TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
     ASSERT_NE(presets, nullptr);
     EXPECT_FALSE(presets->mutates);
 
-    // The listing follows the sources in order, each contiguous.
-    std::vector<std::string_view> want;
-    for (const CommandSource& src : engine_command_sources())
-        for (const CommandSpec& r : src.list()) want.push_back(r.id);
-    auto all = engine_commands();
-    ASSERT_EQ(all.size(), want.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(all[i].id, want[i]);
-        EXPECT_EQ(engine_command_lookup(all[i].id), &all[i]);
-    }
-    EXPECT_EQ(all.back().id, "file.newFromTemplate");
+    // Every row is found as itself.
+    for (const CommandSpec& row : engine_commands()) EXPECT_EQ(engine_command_lookup(row.id), &row) << row.id;
 }
 
 // Each area's file holds exactly the rows of its id word, and each of them reaches the catalogue
@@ -201,7 +217,7 @@ TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
             ++area_rows;
             EXPECT_EQ(row.id.substr(0, row.id.find('.')), area.word) << row.id;
             const CommandSpec* listed = engine_command_lookup(row.id);
-            ASSERT_NE(listed, nullptr) << row.id << " is in no list function";
+            ASSERT_NE(listed, nullptr) << row.id << " is not in the catalogue";
             EXPECT_EQ(listed->handler, row.handler) << row.id;
             EXPECT_EQ(listed->title, row.title) << row.id;
             EXPECT_EQ(listed->args_help, row.args_help) << row.id;
@@ -213,55 +229,77 @@ TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
     EXPECT_EQ(engine_commands().size(), area_rows);
 }
 
-// The area folder of each id word (engine/src/areas/<folder>/): the one place that says where a word's rows are
-// written. Most words name their own folder's subject; `bool.*` rows sit with the other object edits.
-const std::map<std::string_view, std::string_view>& word_folders() {
-    static const std::map<std::string_view, std::string_view> kFolders = {
-        {"align", "edit"},         {"annotation", "dev"},     {"app", "app"},
-        {"arrange", "edit"},       {"bool", "edit"},          {"branch", "versions"},
-        {"codeConnect", "dev"},    {"collab", "versions"},    {"command", "app"},
-        {"comment", "comments"},   {"component", "components"}, {"dev", "dev"},
-        {"devResource", "dev"},    {"distribute", "edit"},    {"doc", "app"},
-        {"edit", "edit"},          {"effect", "paint"},       {"export", "files"},
-        {"file", "files"},         {"fill", "paint"},         {"frame", "edit"},
-        {"grid", "layout"},        {"guide", "view"},         {"help", "app"},
-        {"image", "files"},        {"inspect", "dev"},        {"instance", "components"},
-        {"layers", "edit"},        {"layout", "layout"},      {"libraries", "components"}, {"library", "library"},
-        {"measure", "view"},       {"node", "edit"},          {"object", "edit"},
-        {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},        {"plugins", "dev"},
-        {"pref", "app"},           {"proto", "proto"},        {"section", "edit"},
-        {"select", "edit"},        {"shape", "edit"},         {"shapeBuilder", "tools"},
-        {"stroke", "paint"},       {"style", "styles"},       {"template", "templates"},
-        {"text", "text"},          {"tool", "tools"},         {"transform", "edit"},
-        {"variable", "variables"}, {"vector", "vector"},      {"version", "versions"},
-        {"view", "view"},          {"widget", "dev"},         {"window", "app"},
-    };
-    return kFolders;
-}
-
-// Every row is written in a source of the area folder its word names.
-TEST(Catalogue, EveryRowIsWrittenInTheFileOfItsWord) {
-    std::map<std::string, std::vector<std::string>> folders;  // folder, the texts of its sources
-    const std::filesystem::path dir = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/src/areas";
+// The texts of the sources below a folder of the checkout, by path; tests left out.
+std::map<std::filesystem::path, std::string> source_texts(const std::filesystem::path& dir, std::string_view ext) {
+    std::map<std::filesystem::path, std::string> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.path().extension() != ".cpp") continue;
+        if (entry.path().extension() != ext || entry.path().parent_path().filename() == "tests") continue;
         std::ifstream in(entry.path());
         std::ostringstream text;
         text << in.rdbuf();
-        const std::string folder = entry.path().lexically_relative(dir).begin()->string();
-        folders[folder].push_back(text.str());
+        texts[entry.path()] = text.str();
     }
-    ASSERT_FALSE(folders.empty());
+    return texts;
+}
+
+// Every row is written in a source of one area folder (engine/src/areas/<folder>/), and all the rows of a word in
+// the same one: the folder is where a word's rows are found, and a test can't know it for a word that has none yet.
+TEST(Catalogue, EveryRowIsWrittenInTheFolderOfItsWord) {
+    const std::filesystem::path dir = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/src/areas";
+    const auto texts = source_texts(dir, ".cpp");
+    ASSERT_FALSE(texts.empty());
+    std::map<std::string, std::set<std::string>> word_folders;
+    const std::regex next_row(R"(\{"[a-z][A-Za-z0-9]*\.[A-Za-z0-9.]+",)");
     for (const CommandSpec& row : engine_commands()) {
-        const std::string_view word = row.id.substr(0, row.id.find('.'));
-        auto named = word_folders().find(word);
-        ASSERT_NE(named, word_folders().end()) << row.id << ": its word names no area folder";
-        const std::string written = "{\"" + std::string(row.id) + "\",";
-        bool found = false;
-        for (const std::string& text : folders[std::string(named->second)])
-            if (text.find(written) != std::string::npos) found = true;
-        EXPECT_TRUE(found) << row.id << " is not written in areas/" << named->second << "/";
+        // A row is written as its id and, closing it, its rank; a source that runs the command names the id alone.
+        const std::string id = "{\"" + std::string(row.id) + "\",";
+        const std::regex rank("[\\s,]" + std::to_string(row.rank) + "\\s*\\}");
+        std::set<std::string> folders;
+        for (const auto& [path, text] : texts)
+            for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, at + 1)) {
+                const std::string rest = text.substr(at + 2, 8000);
+                std::smatch next;
+                const bool more = std::regex_search(rest, next, next_row);
+                if (std::regex_search(more ? rest.substr(0, static_cast<std::size_t>(next.position(0))) : rest, rank))
+                    folders.insert(path.lexically_relative(dir).begin()->string());
+            }
+        EXPECT_EQ(folders.size(), 1u) << row.id << " is written in " << folders.size() << " area folders";
+        word_folders[std::string(row.id.substr(0, row.id.find('.')))].insert(folders.begin(), folders.end());
     }
+    for (const auto& [word, folders] : word_folders)
+        EXPECT_EQ(folders.size(), 1u) << "the rows of " << word << ".* are written in " << folders.size() << " folders";
+}
+
+// Every rows function an area declares reaches the catalogue: listed in the wiring's list of areas, or called by
+// another area's rows function. An area written but not listed would leave its commands out without a word.
+TEST(Catalogue, EveryAreasRowsFunctionIsListed) {
+    const std::filesystem::path root(ZELTO_SOURCE_DIR);
+    auto headers = source_texts(root / "engine/src/areas", ".hpp");
+    // The rows of areas whose own headers would bring too much with them are declared in one core header.
+    for (auto& [path, text] : source_texts(root / "engine/src/core", ".hpp"))
+        if (path.filename() == "area_rows.hpp") headers[path] = std::move(text);
+    const auto sources = source_texts(root / "engine/src/areas", ".cpp");
+    std::ifstream in(root / "engine/src/wiring/catalogue_lists.cpp");
+    std::ostringstream wiring;
+    wiring << in.rdbuf();
+    const std::regex declared(R"(std::span<const CommandSpec> (\w+_rows)\(\);)");
+    std::size_t seen = 0;
+    for (const auto& [path, text] : headers) {
+        for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it) {
+            ++seen;
+            const std::string name = (*it)[1];
+            const std::regex listed("\\b" + name + "\\b");
+            bool reached = std::regex_search(wiring.str(), listed);
+            for (const auto& [source, code] : sources)
+                if (code.find("CommandSpec> " + name + "() {") == std::string::npos &&
+                    code.find(name + "()") != std::string::npos)
+                    reached = true;
+            EXPECT_TRUE(reached) << path.lexically_relative(root).string() << " declares " << name
+                                 << "() but engine/src/wiring/catalogue_lists.cpp lists no area with it; "
+                                 << kNewRowNeeds;
+        }
+    }
+    EXPECT_GT(seen, 40u);
 }
 
 }  // namespace

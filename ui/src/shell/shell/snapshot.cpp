@@ -255,9 +255,12 @@ const SnapshotKey kSnapshotKeys[] = {
     {"repaintCauses", [](const SnapshotWindow& s) { return repaint_causes_json(s.ui.repaint_causes); }},
     {"canvas",
      [](const SnapshotWindow& s) {
-         // "rendering": the canvas doesn't yet show the last image it asked the worker for.
+         // "rendering": the canvas doesn't yet show the last image it asked the worker for. A presentation hides
+         // the canvas, which then collects nothing until it is back: nothing is on its way to the screen.
+         const bool shown = !s.win.present.presentation;
          return Json{{"rect", rect_json(s.win.canvas.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)},
-                     {"rendering", s.win.canvas.render_worker && render_worker_busy(*s.win.canvas.render_worker)}};
+                     {"rendering",
+                      shown && s.win.canvas.render_worker && render_worker_busy(*s.win.canvas.render_worker)}};
      }},
     {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui, s.window); }},
     {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},

@@ -37,7 +37,7 @@ TEST(FileRows, ThirtyTwoRowsInOrderWithTheirFlagsAndPolicies) {
         "file.versionHistory", "version.list", "version.restore", "version.rename", "version.delete",
         "version.preview", "version.autosave", "version.exitPreview", "version.duplicate", "doc.switch",
         "doc.nextTab", "doc.previousTab", "doc.list", "doc.home"};
-    const auto rows = file_commands();
+    const auto rows = catalogue_group_rows(CatalogueGroup::file);
     ASSERT_EQ(rows.size(), ids.size());
     std::set<std::string_view> mutating, leaving;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -21,7 +21,7 @@ struct TextCommands : test::TextFixture {
 };
 
 TEST(TextCatalogue, FiftyOneRowsInOrder) {
-    const std::vector<CommandSpec> rows = text_commands();
+    const std::vector<CommandSpec> rows = catalogue_group_rows(CatalogueGroup::text);
     ASSERT_EQ(rows.size(), 51u);
     EXPECT_EQ(rows.front().id, "text.onPath");
     EXPECT_EQ(rows[3].id, "text.bold");

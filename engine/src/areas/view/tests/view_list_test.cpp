@@ -106,7 +106,7 @@ TEST(ViewList, RowsInCatalogueOrder) {
         {"tool.shapeBuilder", "Shape builder"},
         {"edit.pickColor", "Pick color"},
     }};
-    const auto rows = view_commands();
+    const auto rows = catalogue_group_rows(CatalogueGroup::view);
     ASSERT_EQ(rows.size(), want.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].id, want[i].first) << i;
