@@ -122,7 +122,7 @@ TEST_F(HomeFrames, ShortcutsLeaveTheDocumentBehindTheHomeScreenAlone) {
          std::to_array<std::pair<const char*, UiMods>>({{"D", cmd}, {"R", cmd_shift}, {"V", cmd_alt}})) {
         frame(std::nullopt, false, {zelto::test::key(key, mods)});
         frame();
-        EXPECT_EQ(tab().document, before) << key;
+        EXPECT_TRUE(tab().document == before) << key << ": the document behind the home screen changed";
         EXPECT_EQ(engine_command_log(ui.engine).size(), logged) << key;
     }
     EXPECT_TRUE(ui.main_window.home_view.home);
