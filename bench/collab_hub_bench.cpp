@@ -41,7 +41,7 @@ struct Session {
     NetInstant now = NetInstant{} + std::chrono::hours(1);
 
     explicit Session(std::size_t guests) {
-        NetLimits limits;
+        net::NetLimits limits;
         limits.outbox_capacity = kBroadcastBatches * 4;
         core = std::make_unique<HubCore>(fresh_store(), "f", "t", limits, host_inbox);
         (void)core->admit_host("Host");

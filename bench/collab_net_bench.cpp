@@ -24,7 +24,7 @@
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/inbox.hpp"
-#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/manage/manage_client.hpp"
 #include "zelto/net/http_entry.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -262,7 +262,7 @@ private:
 void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
     test::TestPki pki;
     AckServer server(secure ? &pki.loopback : nullptr, bytes);
-    NetLimits limits;
+    net::NetLimits limits;
     auto client = ws_open(ServerAddress{server.host_port(), "/", secure}, std::chrono::seconds(5), limits, &pki.config);
     if (!client) {
         state.SkipWithError(client.error().error.text.c_str());

@@ -80,7 +80,7 @@ GuestReaderContext reader_context(const InboxHandle& inbox) {
     ctx.server = ServerAddress{"127.0.0.1:47900", "/", false};
     ctx.file = "f";
     ctx.token = "t";
-    ctx.limits = NetLimits{};
+    ctx.limits = net::NetLimits{};
     ctx.commands = std::make_shared<GuestChannel>(1);  // the welcome's note to the writer is dropped here
     ctx.inbox = inbox;
     ctx.resume = std::make_shared<SharedResume>(ResumePoint{.session = 1, .seq = 0, .client_id = 1});

@@ -10,6 +10,7 @@
 // converted back to Json.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -149,7 +150,7 @@ void BM_NativeOpen(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_NativeOpen)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeOpen)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // File bytes to document: the read, the mapping and the REST import.
 void BM_FigImport(benchmark::State& state) {
@@ -160,8 +161,43 @@ void BM_FigImport(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_FigImport)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FigImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FigImport)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FigImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+
+double fig_wall_ms(const auto& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The import beside the native open of the same document as the user waits, one after the other in
+// each round: `ratio` is the import's wall time over the open's (goal: at most 3).
+void BM_FigImportBesideNativeOpen(benchmark::State& state) {
+    const Document& doc = document(layers_of(state));
+    const auto fig = export_fig_file(doc, std::nullopt).value().bytes;
+    const auto native = file_save_native(doc, std::nullopt, {}, {});
+    if (!native) return state.SkipWithError(native.error().text.c_str());
+    double fig_ms = 0, native_ms = 0;
+    for (auto _ : state) {
+        native_ms += fig_wall_ms([&] {
+            auto r = file_open_native(*native);
+            if (!r) state.SkipWithError(r.error().text.c_str());
+            benchmark::DoNotOptimize(r);
+        });
+        fig_ms += fig_wall_ms([&] {
+            auto r = import_fig_file(fig, "Bench");
+            if (!r) state.SkipWithError(r.error().c_str());
+            benchmark::DoNotOptimize(r);
+        });
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["fig_ms"] = fig_ms / rounds;
+    state.counters["native_ms"] = native_ms / rounds;
+    state.counters["ratio"] = native_ms > 0 ? fig_ms / native_ms : 0;
+}
+BENCHMARK(BM_FigImportBesideNativeOpen)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FigImportBesideNativeOpen)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
+    ->Iterations(bench::once_or(3));
 
 void BM_FigExport(benchmark::State& state) {
     const Document& doc = document(layers_of(state));
@@ -185,6 +221,7 @@ void BM_FigDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigDecode)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigDecode)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FigMap(benchmark::State& state) {
     const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
@@ -196,6 +233,7 @@ void BM_FigMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigMap)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigMap)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The REST import of the mapped tree alone, freeing the tree included: the import's share beside
 // the read and the mapping. Each round imports a fresh copy, made while the clock is stopped.
@@ -219,6 +257,7 @@ void BM_FigRestImport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigRestImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 KiwiValue guid_of(std::uint64_t local) {
     return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});

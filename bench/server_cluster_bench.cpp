@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <openssl/ssl.h>
@@ -95,7 +96,30 @@ struct LoadOptions {
     bool tls_in_server = false;     // or to the processes, which end it, with no proxy between
     bool proxy = true;              // false: the guests connect to their file's process
     unsigned threads = 1;           // each process's thread pool
+    // The ports the database, the proxy and the processes take, in that order, from those free in the
+    // range; none: each takes a free port of the system's choosing.
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> ports;
 };
+
+// The next port of the range from `next` on that nothing holds on loopback, moving `next` past it; 0 when
+// there is no range (the caller's own choosing), or none left (the caller then fails).
+std::uint16_t load_next_port(const LoadOptions& o, std::uint32_t& next) {
+    if (!o.ports) return 0;
+    for (; next <= o.ports->second; ++next) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(next));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // As the listeners bind: a port whose last connections linger in TIME_WAIT is free to them.
+        const int on = 1;
+        if (fd >= 0) (void)::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (fd >= 0) ::close(fd);
+        if (free) return static_cast<std::uint16_t>(next++);
+    }
+    return 0;
+}
 
 // What every guest adds to, and what the run reads.
 struct LoadShared {
@@ -474,6 +498,13 @@ double load_percentile(std::vector<double> v, double p) {
 // One process count from a fresh database: the figures printed as they come.
 int load_run(const LoadOptions& o, int processes) {
     const std::vector<int> mine = load_own_cores();
+    std::uint32_t next_port = o.ports ? o.ports->first : 0;
+    // A port of the range, or why the run can't go on.
+    const auto take_port = [&](std::uint16_t& into) {
+        into = load_next_port(o, next_port);
+        if (into == 0 && o.ports) std::printf("no free port left in %u-%u\n", o.ports->first, o.ports->second);
+        return into != 0 || !o.ports;
+    };
     std::unique_ptr<test::PgCluster> pg;
     if (o.sqlite) {
         if (processes != 1) {
@@ -481,8 +512,10 @@ int load_run(const LoadOptions& o, int processes) {
             return 1;
         }
     } else {
+        std::uint16_t db_port = 0;
+        if (!take_port(db_port)) return 1;
         if (!o.db_cores.empty()) load_pin(o.db_cores);
-        pg = test::PgCluster::start();
+        pg = test::PgCluster::start(db_port);
         load_pin(mine);
         if (!pg) {
             std::puts("no PostgreSQL on this machine");
@@ -507,8 +540,12 @@ int load_run(const LoadOptions& o, int processes) {
         load_pin(mine);
         return p;
     };
+    std::uint16_t proxy_port = 0;
+    if (o.proxy && !o.tls_in_server && !take_port(proxy_port)) return 1;
     for (int i = 0; i < processes; ++i) {
-        procs.push_back(start(i, 0));
+        std::uint16_t port = 0;
+        if (!take_port(port)) return 1;
+        procs.push_back(start(i, port));
         if (!procs.back()) return 1;
         ports.push_back(procs.back()->port);
     }
@@ -532,7 +569,7 @@ int load_run(const LoadOptions& o, int processes) {
     }
     std::unique_ptr<ClusterProxy> proxy;
     if (o.proxy && !o.tls_in_server) {
-        proxy = ClusterProxy::start(dir.path, ports, pem);
+        proxy = ClusterProxy::start(dir.path, ports, pem, "10m", proxy_port);
         if (!proxy) {
             std::puts("no haproxy on this machine");
             return 1;
@@ -775,8 +812,18 @@ constexpr LoadOption kLoadOptions[] = {
          o.proxy = v == "on";
          return true;
      }},
-    {"--threads", "N", "each process's thread pool (default 1)",
-     [](LoadOptions& o, std::string_view v) { return load_count(o.threads, v); }},
+    {"--threads", "N", "each process's thread pool; 0: the server's own default, a thread a core it may run on (default 1)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.threads, v, 0U); }},
+    {"--ports", "FROM-TO", "the loopback ports the database, the proxy and the processes take, the free ones of the range in turn (default: any free ones)",
+     [](LoadOptions& o, std::string_view v) {
+         const auto dash = v.find('-');
+         if (dash == std::string_view::npos) return false;
+         const auto from = load_number<std::uint16_t>(v.substr(0, dash));
+         const auto to = load_number<std::uint16_t>(v.substr(dash + 1));
+         if (!from || !to || *from == 0 || *to < *from) return false;
+         o.ports = std::pair{*from, *to};
+         return true;
+     }},
 };
 
 void load_usage(std::FILE* to) {

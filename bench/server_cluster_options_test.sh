@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; for f in "$work/out" "$work/err"; do [ -s "$f" ] && se
 
 "$prog" --help > "$work/out" 2> "$work/err" || fail "--help exited with $?"
 for opt in --processes --files --guests --seconds --window --rate --kills --server-cores --db-cores --store --tls \
-  --proxy --threads --help; do
+  --proxy --threads --ports --help; do
   grep -qE -- "^  $opt( |\$)" "$work/out" || fail "--help does not list $opt"
 done
 grep -q '^Usage: bench_server_cluster' "$work/out" || fail "--help printed no usage line"
@@ -32,5 +32,7 @@ done <<'CASES'
 --seconds -1|--seconds takes S, not "-1".
 --processes 1,,3|--processes takes N,N,..., not "1,,3".
 --tls maybe|--tls takes off|on|server, not "maybe".
+--ports 9000-8000|--ports takes FROM-TO, not "9000-8000".
+--ports 9000|--ports takes FROM-TO, not "9000".
 CASES
 echo "bench_server_cluster options test: ok"

@@ -23,7 +23,7 @@
 #include "mixed_layers.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
-#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/manage/manage_client.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/file_session.hpp"
@@ -94,11 +94,11 @@ double memory_bench_rss(pid_t pid) {
 }
 
 // A guest that joined and read its welcome, then holds its connection.
-std::optional<WsClient> memory_bench_guest(const ServerAddress& server, const std::string& file, const std::string& token,
+std::optional<ManageClient> memory_bench_guest(const ServerAddress& server, const std::string& file, const std::string& token,
                                            int n) {
-    NetLimits limits;
+    net::NetLimits limits;
     limits.server_message_max = std::uint64_t{1} << 30;
-    auto ws = WsClient::open(server, std::chrono::seconds(10), limits);
+    auto ws = ManageClient::open(server, std::chrono::seconds(10), limits);
     if (!ws) return std::nullopt;
     Hello h;
     h.file = file;
@@ -165,7 +165,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         target.server = server;
         auto up = manage_upload(target, *key, "Big", bench::mixed_document(kMemoryLayers));
         if (!up) return state.SkipWithError(up.error().text.c_str());
-        std::vector<WsClient> guests;
+        std::vector<ManageClient> guests;
         for (int g = 0; g < 5; ++g) {
             auto guest = memory_bench_guest(server, up->join_file, up->join_token, g);
             if (!guest) return state.SkipWithError("a guest couldn't join");
@@ -175,7 +175,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         // The welcomes written out and their buffers let go.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         per_guest = (memory_bench_rss(pid) - one) / 4;
-        for (WsClient& g : guests) g.close(std::chrono::seconds(2));
+        for (ManageClient& g : guests) g.close(std::chrono::seconds(2));
         guests.clear();
         const auto left = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - left < std::chrono::seconds(70)) {

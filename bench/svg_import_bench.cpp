@@ -1,5 +1,5 @@
-// SVG import costs: a generated 10 MB file of 100,000 paths in nested groups with solid and gradient
-// paints imported into a document (goal: at most 0.3 × the time an independent reader, spawned in the
+// SVG import costs: a generated 10 MB file of 73,000 paths in nested groups with solid and gradient
+// paints imported into a document, every layer of it (under the import's layer cap) (goal: at most 0.3 × the time an independent reader, spawned in the
 // same run, takes to parse and render it at 1×; peak heap at most 400 MB); and the limits, which must
 // cost nothing: a gzip bomb stopped at 64 MiB of output (goal 0.5 s), the nesting scan of 64 MiB of text
 // (goal 150 ms), and 1,000 shapes sharing one vector pattern, whose tile is rendered once; and 100 MB of
@@ -28,6 +28,11 @@ namespace {
 
 using namespace zelto;
 
+// 100 groups of 10 groups of 73 paths: 10.03 MB and 74,100 layers, all of which the import keeps.
+constexpr int kBigSvgPathsPerGroup = 73;
+constexpr std::uint64_t kBigSvgLayers = 100 + 100 * 10 + 100 * 10 * kBigSvgPathsPerGroup;
+static_assert(kBigSvgLayers < kSvgMaxLayers, "the timed import must keep every layer the reference draws");
+
 std::string big_svg() {
     std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="2000" height="2000"><defs>)"
                     R"(<linearGradient id="g"><stop offset="0" stop-color="#fff"/><stop offset="1" stop-color="#036"/></linearGradient></defs>)";
@@ -36,7 +41,7 @@ std::string big_svg() {
         s += fmt::format("<g id='a{}' transform='translate({} 0)'>", a, a * 20);
         for (int b = 0; b < 10; ++b) {
             s += fmt::format("<g opacity='0.9' transform='translate(0 {})'>", b * 200);
-            for (int c = 0; c < 100; ++c, ++n)
+            for (int c = 0; c < kBigSvgPathsPerGroup; ++c, ++n)
                 s += fmt::format("<path d='M{} {} c 3.25 -1.5 6.5 1.5 9.75 0 s 2.5 6 0 9 l -9.75 0.5 q -2 -4.5 0 -9.5 z' "
                                  "fill='{}' stroke='#123456' stroke-width='0.5'/>",
                                  c % 10 * 2, c / 10 * 20, n % 3 ? "#3a7" : "url(#g)");
@@ -66,8 +71,10 @@ void BM_SvgImport10MB(benchmark::State& state) {
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     double seconds = 0;
     long long peak = 0, kept = 0;
+    std::size_t layers = 0;
     for (auto _ : state) {
         Document doc = doc_new_document("bench");
+        const std::size_t before = doc.nodes.size();
         const long long base = bench::restart_heap_peak();
         const auto start = std::chrono::steady_clock::now();
         auto r = svg_import(doc, bytes, doc.pages.front(), 0, 0, "big");
@@ -75,9 +82,13 @@ void BM_SvgImport10MB(benchmark::State& state) {
         peak = bench::g_peak_bytes.load() - base;
         kept = bench::g_live_bytes.load() - base;  // the document alone: the parse trees are gone
         if (!r) state.SkipWithError(r.error().c_str());
+        else if (!r->warnings.empty()) state.SkipWithError(("a part was left out: " + r->warnings.front()).c_str());
+        layers = doc.nodes.size() - before - 1;  // less the frame holding them
         benchmark::DoNotOptimize(doc);
     }
+    if (layers != kBigSvgLayers) state.SkipWithError(fmt::format("{} layers imported of {}", layers, kBigSvgLayers).c_str());
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["layers"] = static_cast<double>(layers);
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["kept_MB"] = static_cast<double>(kept) / 1e6;
     if (const auto reference = reference_seconds(text)) {

@@ -2,6 +2,8 @@
 #include "zelto/codec/comment_codec.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <initializer_list>
 #include <cstring>
 #include <fmt/format.h>
 
@@ -25,42 +27,90 @@ Json id_or_null(std::optional<NodeId> id) { return id ? json_u64(*id) : Json(nul
 
 std::string cmd_comment_link(std::uint64_t id) { return fmt::format("zelto://comment/{}", id); }
 
-Json cmd_comment_message_json(const Message& m) {
-    Json reactions = Json::array();
-    for (const auto& r : m.reactions) {
-        Json o = Json::object();
-        codec_put(o, "emoji", r.emoji);
-        codec_put(o, "users", Json(r.users));
-        reactions.push_back(std::move(o));
-    }
+namespace {
+
+// An object's keys in byte order with null values. A copy of it is the whole tree at once, no key
+// compared and no node rebalanced; the values then go in one by one, in the same order.
+Json comment_shape(std::initializer_list<std::string_view> keys) {
     Json o = Json::object();
-    codec_put(o, "author", m.author);
-    codec_put(o, "text", m.text);
-    codec_put(o, "created", json_u64(m.created));
-    codec_put(o, "edited", json_u64(m.edited));
-    codec_put(o, "reactions", std::move(reactions));
+    auto& map = o.get_ref<Json::object_t&>();
+    for (std::string_view k : keys) map.emplace_hint(map.end(), k, nullptr);
     return o;
 }
 
+class CommentKeysInOrder {
+public:
+    CommentKeysInOrder(Json& o, const Json& shape) : at_((o = shape).get_ref<Json::object_t&>().begin()) {}
+    void put([[maybe_unused]] std::string_view key, Json value) {
+        assert(at_->first == key);
+        (at_++)->second = std::move(value);
+    }
+
+private:
+    Json::object_t::iterator at_;
+};
+
+Json comment_reactions_json(const Message& m) {
+    Json reactions = Json::array();
+    auto& list = reactions.get_ref<Json::array_t&>();
+    list.reserve(m.reactions.size());
+    for (const auto& r : m.reactions) {
+        static const Json shape = comment_shape({"emoji", "users"});
+        Json o;
+        CommentKeysInOrder put(o, shape);
+        put.put("emoji", r.emoji);
+        put.put("users", Json(r.users));
+        list.push_back(std::move(o));
+    }
+    return reactions;
+}
+
+}  // namespace
+
+Json cmd_comment_message_json(const Message& m) {
+    static const Json shape = comment_shape({"author", "created", "edited", "reactions", "text"});
+    Json o;
+    CommentKeysInOrder put(o, shape);
+    put.put("author", m.author);
+    put.put("created", json_u64(m.created));
+    put.put("edited", json_u64(m.edited));
+    put.put("reactions", comment_reactions_json(m));
+    put.put("text", m.text);
+    return o;
+}
+
+// The keys in byte order, the message's among the thread's, as the text writer below puts them.
 Json cmd_comment_thread_json(const Document& doc, const Comment& thread, std::string_view user,
                              std::optional<NodeId> frame) {
-    Json o = cmd_comment_message_json(thread.message);
-    Point pin = doc_comment_world_pos(thread, doc);
-    bool unread = thread.read_by && std::find(thread.read_by->begin(), thread.read_by->end(), user) == thread.read_by->end();
+    const Message& m = thread.message;
+    const Point pin = doc_comment_world_pos(thread, doc);
+    const bool unread =
+        thread.read_by && std::find(thread.read_by->begin(), thread.read_by->end(), user) == thread.read_by->end();
     Json replies = Json::array();
-    for (const auto& r : thread.replies) replies.push_back(cmd_comment_message_json(r));
-    codec_put(o, "id", json_u64(thread.id));
-    codec_put(o, "page", json_u64(thread.page));
-    codec_put(o, "pageName", name_of(doc, thread.page));
-    codec_put(o, "x", json_f64(pin.x));
-    codec_put(o, "y", json_f64(pin.y));
-    codec_put(o, "anchor", id_or_null(thread.anchor));
-    codec_put(o, "frame", id_or_null(frame));
-    codec_put(o, "frameName", name_of(doc, frame));
-    codec_put(o, "resolved", thread.resolved);
-    codec_put(o, "unread", unread);
-    codec_put(o, "link", cmd_comment_link(thread.id));
-    codec_put(o, "replies", std::move(replies));
+    auto& reply_list = replies.get_ref<Json::array_t&>();
+    reply_list.reserve(thread.replies.size());
+    for (const auto& r : thread.replies) reply_list.push_back(cmd_comment_message_json(r));
+    static const Json shape = comment_shape({"anchor", "author", "created", "edited", "frame", "frameName", "id", "link", "page",
+                                             "pageName", "reactions", "replies", "resolved", "text", "unread", "x", "y"});
+    Json o;
+    CommentKeysInOrder put(o, shape);
+    put.put("anchor", id_or_null(thread.anchor));
+    put.put("author", m.author);
+    put.put("created", json_u64(m.created));
+    put.put("edited", json_u64(m.edited));
+    put.put("frame", id_or_null(frame));
+    put.put("frameName", name_of(doc, frame));
+    put.put("id", json_u64(thread.id));
+    put.put("link", cmd_comment_link(thread.id));
+    put.put("page", json_u64(thread.page));
+    put.put("pageName", name_of(doc, thread.page));
+    put.put("reactions", comment_reactions_json(m));
+    put.put("replies", std::move(replies));
+    put.put("resolved", thread.resolved);
+    put.put("text", m.text);
+    put.put("unread", unread);
+    put.put("x", json_f64(pin.x));
+    put.put("y", json_f64(pin.y));
     return o;
 }
 

@@ -26,8 +26,8 @@ using namespace zelto;
 
 namespace {
 
-NetLimits fuzz_limits() {
-    NetLimits l;
+net::NetLimits fuzz_limits() {
+    net::NetLimits l;
     // Short enough that a connection waiting for more ends soon; long enough for a loaded machine.
     l.handshake_read_timeout = std::chrono::seconds(1);
     l.session_read_timeout = std::chrono::seconds(2);
@@ -39,7 +39,7 @@ NetLimits fuzz_limits() {
 // One hub for the whole run, its file "f" and token "t" (as the wire seeds' hello has them).
 HubServer& hub() {
     static std::unique_ptr<HubServer> running = [] {
-        const NetLimits limits = fuzz_limits();
+        const net::NetLimits limits = fuzz_limits();
         HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "t",
                      limits, InboxHandle{});
         if (!core.admit_host("Host")) std::abort();

@@ -26,7 +26,7 @@ struct Budgets {
     ByteCounter hub_queued = outbox_counter();
 
     ConnOutbox make(const ByteCounter& group_queued, std::size_t capacity = 8) const {
-        NetLimits l;
+        net::NetLimits l;
         l.outbox_capacity = capacity;
         l.queued_budget_per_connection = conn;
         l.queued_budget_per_address = group;

@@ -354,7 +354,7 @@ TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
     c.file.clear();
     c.token.clear();
     c.code = "ABCDEFGHJ";
-    c.resolve = [](const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration) {
+    c.resolve = [](const ServerAddress&, std::string_view, const net::NetLimits&, net::NetLimits::Duration) {
         return std::expected<ResolvedCode, NetError>(ResolvedCode{"file-7", std::string(16, 'k')});
     };
     Guest::join(c);

@@ -24,7 +24,7 @@ namespace {
 // The real hub on a loopback port the system chose, its host's events in `host_events`.
 // With `rejoin_key`, as an app hosting a file has: members rejoin with their welcomes' secrets.
 std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}) {
-    NetLimits limits = NetLimits::for_tests();
+    net::NetLimits limits = net::NetLimits::for_tests();
     limits.max_hello_bytes = 64 * 1024;
     limits.handshake_read_timeout = std::chrono::seconds(5);
     limits.session_read_timeout = std::chrono::seconds(20);
@@ -130,7 +130,7 @@ TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {
     std::mutex m;
     std::vector<UniqueFd> live;  // a handle on each connection that reached the hub, to cut it
     int calls = 0;
-    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         std::lock_guard lock(m);
         ++calls;
         if (calls != 1 && calls != 4) return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
@@ -226,7 +226,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
     Events old_events;
     VirtualTime old_clock;  // its reconnect pauses pass at once
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    old_c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         int call = 0;
         {
             std::lock_guard lock(m);
@@ -302,7 +302,7 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     Events old_events;
     VirtualTime old_clock;
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    old_c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         auto parts = guest_connect_plain(s, t, l);
         std::lock_guard lock(m);
         if (parts && !first) first = *fd_duplicate(parts->native_handle());
@@ -322,7 +322,7 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     GuestConfig c = guest_config(loopback(hub->port()), events, &clock);
     c.resume = ResumePoint{w1.session, w1.seq, w1.client_id, w1.secret};
     std::atomic<int> calls = 0;
-    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) {
+    c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
         if (++calls == 2) {
             held.open();
             (void)release.wait();
@@ -404,7 +404,7 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
         auto hello = victim.next();
         if (!hello) return;
         h.record(*hello);
-        auto ws = guest_connect(at, milliseconds(20'000), NetLimits::for_tests());
+        auto ws = guest_connect(at, milliseconds(20'000), net::NetLimits::for_tests());
         if (!ws || !say(*ws, *hello)) return;
         auto welcome = read_server(*ws);
         if (!welcome || !victim.send(*welcome)) return;
@@ -422,7 +422,7 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
     // reaches it on loopback), and signs that address.
     const ServerAddress relay_at = relay.address();
     GuestConfig c = guest_config(ServerAddress{"203.0.113.9:7000", "/", false}, events);
-    c.connect = [relay_at](const ServerAddress& a, NetLimits::Duration t, const NetLimits& l) {
+    c.connect = [relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
         ServerAddress to = relay_at;
         to.path = a.path;
         return guest_connect_plain(to, t, l);
@@ -433,7 +433,7 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
     EXPECT_EQ(refusal(relayed), "this identity proof was made for another host");
 
     // The proof a member makes for the hub it dialled itself, on the hub's own connection.
-    auto ws = guest_connect(at, milliseconds(20'000), NetLimits::for_tests());
+    auto ws = guest_connect(at, milliseconds(20'000), net::NetLimits::for_tests());
     ASSERT_TRUE(ws);
     Hello hello = Guest::hello(c, SharedResume{});
     ASSERT_TRUE(say(*ws, hello));

@@ -162,11 +162,11 @@ TEST(GuestSession, AFailedLookupPushesConnectingThenTheFailureAndNeverConnects) 
     GuestConfig c;
     c.code = "ABCDEFGHJ";
     bool connected = false;
-    c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<net::WsClient, NetError> {
+    c.connect = [&](const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&) -> std::expected<net::WsClient, NetError> {
         connected = true;
         return std::unexpected(NetError{NetErrorKind::connection, "no"});
     };
-    c.resolve = [](const ServerAddress&, std::string_view code, const NetLimits&, NetLimits::Duration) {
+    c.resolve = [](const ServerAddress&, std::string_view code, const net::NetLimits&, net::NetLimits::Duration) {
         EXPECT_EQ(code, "ABCDEFGHJ");
         return std::expected<ResolvedCode, NetError>(ResolvedCode{"f", "short"});
     };
@@ -214,7 +214,7 @@ TEST(GuestSession, AFirstJoinThatReachedTheHostAndTimedOutIsTriedAgain) {
         c.backoff_max = milliseconds(1);
         c.max_attempts = 3;
         int connects = 0;
-        c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<net::WsClient, NetError> {
+        c.connect = [&](const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&) -> std::expected<net::WsClient, NetError> {
             ++connects;
             return std::unexpected(NetError{NetErrorKind::connection, "timed out", {}, {}, reached});
         };

@@ -38,7 +38,7 @@ struct Lines {
     }
 };
 
-std::unique_ptr<HubServer> start_logged_hub(NetLimits limits, const std::shared_ptr<Lines>& lines) {
+std::unique_ptr<HubServer> start_logged_hub(net::NetLimits limits, const std::shared_ptr<Lines>& lines) {
     const HubLog log = [lines](std::string_view l) {
         std::lock_guard lock(lines->m);
         lines->lines.emplace_back(l);
@@ -56,8 +56,8 @@ std::unique_ptr<HubServer> start_logged_hub(NetLimits limits, const std::shared_
     return std::move(*hub);
 }
 
-NetLimits stranger_limits() {
-    NetLimits l = test::raw_hub_limits();
+net::NetLimits stranger_limits() {
+    net::NetLimits l = test::raw_hub_limits();
     l.max_connections = 8;
     l.max_unproven = 3;
     l.max_unproven_per_address = 2;
@@ -95,7 +95,7 @@ TEST(HubAttack, IdleStrangersNeverLockMembersOut) {
 // each newcomer from there cuts the address's oldest stranger, so the join showing the token gets in.
 TEST(HubAttack, IdleSocketsFromTheGuestsOwnAddressNeverKeepItsJoinOut) {
     auto lines = std::make_shared<Lines>();
-    NetLimits limits = stranger_limits();
+    net::NetLimits limits = stranger_limits();
     limits.max_connections = 96;
     limits.max_unproven = 16;
     limits.max_unproven_per_address = 4;
@@ -118,7 +118,7 @@ TEST(HubAttack, IdleSocketsFromTheGuestsOwnAddressNeverKeepItsJoinOut) {
 // the members.
 TEST(HubAttack, PluginAndLibraryHellosAreRefusedAndHoldNoSlot) {
     auto lines = std::make_shared<Lines>();
-    NetLimits limits = test::raw_hub_limits();
+    net::NetLimits limits = test::raw_hub_limits();
     limits.max_connections = 4;
     auto hub = start_logged_hub(limits, lines);
     LibraryHello library;

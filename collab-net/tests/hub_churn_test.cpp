@@ -110,7 +110,7 @@ const std::vector<ChurnLeave>& churn_leaves() {
 // small, so that a slot, an address's place or a byte it keeps for a guest gone shows as a later guest
 // refused; and when it is over the hub is as it was before the first guest came.
 TEST(HubAttack, ChurnOfJoinsLeavesNothingBehind) {
-    NetLimits limits = test::raw_hub_limits();
+    net::NetLimits limits = test::raw_hub_limits();
     limits.max_connections = 8;
     limits.max_connections_per_address = 2;
     auto hub = test::start_raw_hub(limits);

@@ -79,7 +79,7 @@ struct HubRig {
     InboxHandle host_inbox;
     std::vector<std::string> logs;
     HubCore core{collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; }), "f", "tok",
-                 NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }};
+                 net::NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }};
     std::vector<std::unique_ptr<FakeConn>> conns;
     NetInstant t0 = NetInstant{} + std::chrono::hours(1);
 
@@ -92,7 +92,7 @@ struct HubRig {
     }
     // A hub of a session taken up again, its host admitted once the journal is given.
     HubRig(HubDoc taken_up, std::shared_ptr<HostJournal> journal, const std::string& host_key = {})
-        : core{std::move(taken_up), "f", "tok", NetLimits::for_tests(), host_inbox,
+        : core{std::move(taken_up), "f", "tok", net::NetLimits::for_tests(), host_inbox,
                [this](std::string_view l) { logs.emplace_back(l); }} {
         core.set_own_hosts({std::string(kOwnHost)});
         core.set_journal(std::move(journal));
@@ -107,7 +107,7 @@ struct HubRig {
                    d.rejoin_key = std::move(rejoin_key);
                    return d;
                }(),
-               "f", "tok", NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }} {
+               "f", "tok", net::NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }} {
         core.set_own_hosts({std::string(kOwnHost)});
         EXPECT_TRUE(core.admit_host("Host"));
         (void)host_inbox.drain();
@@ -213,7 +213,7 @@ TEST(HubAdmission, TheHostsNameIsCleanedAndAnEmptyOneIsHost) {
         ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
         InboxHandle inbox;
         HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; }), "f", "tok",
-                     NetLimits::for_tests(), inbox);
+                     net::NetLimits::for_tests(), inbox);
         const auto host = core.admit_host(c.in);
         ASSERT_TRUE(host);
         EXPECT_EQ(core.store().joined.at(*host).name, c.out);
@@ -794,7 +794,7 @@ TEST(HubLoop, RunsOnItsOwnThreadAndTellsEveryoneWhenStopped) {
     ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
     InboxHandle inbox;
     HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; }), "f", "tok",
-                 NetLimits::for_tests(), inbox);
+                 net::NetLimits::for_tests(), inbox);
     ASSERT_TRUE(core.admit_host("Host"));
     auto inbound = std::make_shared<std::atomic<std::uint64_t>>(100);
     FakeConn a(1, "127.0.0.1", 64, hub_queued);

@@ -48,7 +48,7 @@ std::vector<std::string> split(std::string_view line) {
 void run_hub(std::size_t total) {
     Events host;
     HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "tok",
-                 NetLimits{}, host.inbox());
+                 net::NetLimits{}, host.inbox());
     if (!core.admit_host("Host")) return test::child_say("no host");
     HubServer::Options o;
     o.bind = *parse_ip_address("127.0.0.1");

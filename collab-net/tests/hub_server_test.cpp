@@ -22,6 +22,7 @@
 
 #include "raw_ws_client.hpp"
 #include "test_child.hpp"
+#include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 #include "raw_socket.hpp"
 #include "raw_frames.hpp"
@@ -66,7 +67,7 @@ TEST(RateBucket, BurstThenRate) {
         double rate;
         double burst;
     };
-    const NetLimits defaults;
+    const net::NetLimits defaults;
     for (const Case& c : {Case{"messages", defaults.message_rate, defaults.message_burst},
                           Case{"signals", kHubSignalRate, kHubSignalBurst}}) {
         SCOPED_TRACE(c.name);
@@ -93,7 +94,7 @@ TEST(RateBucket, BurstThenRate) {
 // Signals past their burst are dropped one by one: the sender stays connected and its other
 // messages are answered, and the others get only what was let through.
 TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     // Room for every relayed signal, so the receiving guest is never cut for falling behind.
     limits.outbox_capacity = 512;
     auto hub = start_raw_hub(limits);
@@ -210,7 +211,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
 }
 
 TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections_per_address = 2;
     limits.handshake_read_timeout = std::chrono::seconds(1);
     auto hub = start_raw_hub(limits);
@@ -303,25 +304,34 @@ TEST(HubServer, AListenerOutOfDescriptorsDoesNotSpin) {
     ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     for (UniqueFd& fd : waiting) (void)::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to);
     const bool paused = testkit::wait_until([&] { return hub->stats().accept_pauses.load() > 0; }, std::chrono::seconds(60));
+    // Ten more pauses, each a timer's wait: a listener that spun would count them at once. A timer
+    // never ends early, so a loaded machine only makes the span longer.
+    constexpr std::uint64_t kMore = 10;
+    const std::uint64_t first = hub->stats().accept_pauses.load();
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto began = std::chrono::steady_clock::now();
+    const bool paused_more =
+        testkit::wait_until([&] { return hub->stats().accept_pauses.load() >= first + kMore; }, std::chrono::seconds(60));
+    const auto span = std::chrono::steady_clock::now() - began;
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     fillers.clear();
     ::setrlimit(RLIMIT_NOFILE, &was);
     ASSERT_TRUE(paused);
+    ASSERT_TRUE(paused_more);
+    EXPECT_GE(span, (kMore - 1) * kAcceptPause);
     const auto secs = [](const rusage& r) {
         return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     };
-    EXPECT_LT(secs(after) - secs(before), 0.6) << "seconds of CPU over 2 s";
+    EXPECT_LT(secs(after) - secs(before), 0.6) << "seconds of CPU over " << kMore << " pauses";
     waiting.clear();
     RawGuest later(hub->port());
     EXPECT_TRUE(raw_joins(later));
 }
 
 TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections = 3;
     auto hub = start_raw_hub(limits);
     std::vector<std::unique_ptr<RawGuest>> held;
@@ -339,7 +349,7 @@ TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
 }
 
 TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
-    NetLimits l = raw_hub_limits();
+    net::NetLimits l = raw_hub_limits();
     l.session_read_timeout = std::chrono::seconds(11);
     l.request_read_timeout = std::chrono::seconds(22);
     PluginsHello keyed;
@@ -371,7 +381,7 @@ TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
 }
 
 TEST(HubServer, RequestsKeepOutOfTheReserveAndPluginBrowsingIsRefused) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections = 6;
     limits.request_reserve = 4;
     auto hub = start_raw_hub(limits);
@@ -407,7 +417,7 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndPluginBrowsingIsRefused) {
 
 TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
     std::vector<std::string> logs;
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.max_connections = 64;
     limits.max_connections_per_address = 2;
     limits.trusted_proxy = *parse_ip_address("127.0.0.1");
@@ -524,7 +534,7 @@ TEST(HubProcesses, Child) {
 
 TEST(HubProcesses, AGuestKilledMidFrameRejoinsAndEveryoneHoldsTheSameOrder) {
     // Queues as long as a real hub's: the three guests' bursts land in one cycle.
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.outbox_capacity = 1024;
     auto hub = start_raw_hub(limits);
     const std::string port = std::to_string(hub->port());
@@ -599,7 +609,7 @@ TEST(HubServer, OpeningsNeverHandedOverGiveTheirBytesBack) {
 }
 
 TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthersServed) {
-    const NetLimits limits = raw_hub_limits();
+    const net::NetLimits limits = raw_hub_limits();
     auto hub = start_raw_hub(limits);
     RawGuest watcher(hub->port(), "127.0.0.7");
     ASSERT_TRUE(raw_joins(watcher));
@@ -705,7 +715,7 @@ ClientChanges rename(std::string name, std::uint64_t id) {
 }  // namespace
 
 TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
-    NetLimits limits = raw_hub_limits();
+    net::NetLimits limits = raw_hub_limits();
     limits.outbox_capacity = 1024;
     // Room for the rounds' connections that still linger after their guests went.
     limits.max_connections = 64;

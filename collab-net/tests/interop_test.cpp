@@ -130,7 +130,7 @@ TEST(Interop, OurClientTalksToAnIndependentServer) {
     const auto port_line = peer.line();
     ASSERT_TRUE(port_line);
     auto opened = guest_connect_plain(ServerAddress{"127.0.0.1:" + *port_line, "/from-client?file=f", false},
-                                      std::chrono::seconds(5), NetLimits{});
+                                      std::chrono::seconds(5), net::NetLimits{});
     ASSERT_TRUE(opened) << opened.error().text;
     std::mutex m;
     std::condition_variable cv;
@@ -150,7 +150,7 @@ TEST(Interop, OurClientTalksToAnIndependentServer) {
         });
     ASSERT_TRUE(link) << link.error();
     const auto sent = bytes_of("hello there");
-    ASSERT_TRUE(link->write(sent, std::chrono::seconds(30)));
+    ASSERT_TRUE(link->send(sent, std::chrono::seconds(30)));
     {
         // The server pings, then closes: the pong goes back masked and the close is read whole.
         std::unique_lock lock(m);

@@ -22,15 +22,15 @@ struct Calls {
 
 ManageOps fake_ops(Calls& calls) {
     ManageOps ops;
-    ops.plugins = [&calls](const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits& l,
-                           NetLimits::Duration t) -> std::expected<manage::PluginAnswer, NetError> {
+    ops.plugins = [&calls](const ServerAddress&, const std::string& key, const manage::PluginRequest&, const net::NetLimits& l,
+                           net::NetLimits::Duration t) -> std::expected<manage::PluginAnswer, NetError> {
         EXPECT_EQ(t, l.connect_timeout);
         std::lock_guard lock(calls.mutex);
         calls.keys.push_back(key);
         return manage::PluginAnswer{manage::plugins::Ready{}};
     };
     ops.upload = [&calls](const ServerAddress&, const std::string& key, const std::string& name, const Document&,
-                          const NetLimits&, NetLimits::Duration) -> std::expected<PublishedFile, NetError> {
+                          const net::NetLimits&, net::NetLimits::Duration) -> std::expected<PublishedFile, NetError> {
         std::lock_guard lock(calls.mutex);
         calls.keys.push_back(key);
         PublishedFile f;
@@ -38,15 +38,15 @@ ManageOps fake_ops(Calls& calls) {
         return f;
     };
     ops.share_links = [&calls](const ServerAddress&, const std::optional<std::string>& key, const std::string&,
-                               const std::string&, const std::vector<std::string>&, bool, const NetLimits&,
-                               NetLimits::Duration) -> LinksOutcome {
+                               const std::string&, const std::vector<std::string>&, bool, const net::NetLimits&,
+                               net::NetLimits::Duration) -> LinksOutcome {
         std::lock_guard lock(calls.mutex);
         calls.keys.push_back(key.value_or("<none>"));
         return std::optional<std::pair<SharedLink, SharedLink>>{};
     };
     ops.host = [&calls](const ServerAddress&, const std::string&, const std::string&,
-                        const std::vector<manage::AdminRequest>& actions, const NetLimits&,
-                        NetLimits::Duration) -> HostOutcome {
+                        const std::vector<manage::AdminRequest>& actions, const net::NetLimits&,
+                        net::NetLimits::Duration) -> HostOutcome {
         std::lock_guard lock(calls.mutex);
         calls.actions.push_back(actions.size());
         std::vector<manage::ServerAnswer> answers;
@@ -94,11 +94,11 @@ TEST(LinkRequests, APluginListingIsReadOnlyUpToWhatAListingMayHold) {
     std::vector<std::uint64_t> read_limits;
     ManageOps ops;
     ops.plugins = [&read_limits](const ServerAddress&, const std::string&, const manage::PluginRequest&,
-                                 const NetLimits& limits, NetLimits::Duration) -> std::expected<manage::PluginAnswer, NetError> {
+                                 const net::NetLimits& limits, net::NetLimits::Duration) -> std::expected<manage::PluginAnswer, NetError> {
         read_limits.push_back(limits.server_message_max);
         return manage::PluginAnswer{manage::plugins::Ready{}};
     };
-    const NetLimits limits;
+    const net::NetLimits limits;
     ASSERT_GT(limits.server_message_max, kPluginListingAnswerBytes);
     ASSERT_TRUE(request_plugin_directory(ops, limits, "ws://h:1/", manage::plugins::List{}));
     ASSERT_TRUE(request_plugin_directory(ops, limits, "ws://h:1/", manage::plugins::Fetch{"stamp", std::nullopt}));
@@ -129,7 +129,7 @@ TEST(LinkRequests, WithoutAnOwnerTokenTheKeyInTheAddressManages) {
     seams.manage = fake_ops(calls);
     std::vector<std::string> keys;
     seams.manage.keyed = [&keys](const ServerAddress&, const std::string& key, const std::vector<manage::AdminRequest>&,
-                                 const NetLimits&, NetLimits::Duration) -> std::expected<std::vector<manage::ServerAnswer>, NetError> {
+                                 const net::NetLimits&, net::NetLimits::Duration) -> std::expected<std::vector<manage::ServerAnswer>, NetError> {
         keys.push_back(key);
         manage::answer::Link made;
         made.link.link.file = "f1";
@@ -195,8 +195,8 @@ TEST(LinkRequests, OneTeamLibraryFetchAtATime) {
     std::latch release(1);
     std::atomic<int> fetched{0};
     NetLinkSeams seams;
-    seams.manage.library = [&](const std::string& link, const manage::LibraryRequest&, const NetLimits&,
-                               NetLimits::Duration) -> std::expected<manage::LibraryAnswer, NetError> {
+    seams.manage.library = [&](const std::string& link, const manage::LibraryRequest&, const net::NetLimits&,
+                               net::NetLimits::Duration) -> std::expected<manage::LibraryAnswer, NetError> {
         if (link == "first") release.wait();
         ++fetched;
         if (link == "broken") return std::unexpected(NetError{NetErrorKind::refused, "no such library"});

@@ -21,7 +21,7 @@ constexpr std::string_view kToken = "restart-token-0123456789";
 // then serves until it is killed or its parent goes.
 void run_hub(std::string_view plan) {
     const auto port = static_cast<std::uint16_t>(std::stoul(std::string(plan)));
-    const NetLimits limits;
+    const net::NetLimits limits;
     // A session id of its own per process, as a restarted host has.
     HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{},
                                 [] { return static_cast<std::uint64_t>(::getpid()); }),

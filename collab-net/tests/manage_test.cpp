@@ -41,7 +41,7 @@ protected:
         return std::make_unique<FakeServer>(std::move(scripts), GetParam() ? &pki_.loopback : nullptr);
     }
     ManageTarget target(const FakeServer& s) {
-        ManageTarget t{s.address(), NetLimits{}, std::chrono::seconds(5), &pki_.config};
+        ManageTarget t{s.address(), net::NetLimits{}, std::chrono::seconds(5), &pki_.config};
         return t;
     }
     test::TestPki pki_;
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(WsAndWss, Manage, ::testing::Bool(),
 // A key or owner token never travels in clear to another machine; to this one it may.
 TEST(ManageSecrets, NoKeyOrOwnerTokenOverPlainWsToAnotherHost) {
     const ServerAddress far{"192.0.2.1:9", "/", false};
-    ManageTarget t{far, NetLimits{}, std::chrono::milliseconds(200), nullptr};
+    ManageTarget t{far, net::NetLimits{}, std::chrono::milliseconds(200), nullptr};
     const std::string refusal(kPlainSecretRefusal);
     EXPECT_EQ(manage_with_key(t, "key", {}).error().text, refusal);
     EXPECT_EQ(manage_host(t, "f1", "owner", {}).error().text, refusal);
@@ -331,7 +331,7 @@ TEST(ManageSecrets, NoKeyOrOwnerTokenOverPlainWsToAnotherHost) {
 }
 
 TEST(ManageLibrary, ALinkNamingAJoinCodeFailsBeforeConnecting) {
-    const ManageTarget t{ServerAddress{"192.0.2.1:9", "/", false}, NetLimits{}, std::chrono::milliseconds(200), nullptr};
+    const ManageTarget t{ServerAddress{"192.0.2.1:9", "/", false}, net::NetLimits{}, std::chrono::milliseconds(200), nullptr};
     auto got = manage_library(t, "zelto://join?host=192.0.2.1:9&code=ABCDEFGHJ", manage::library::GetUsage{});
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(), (NetError{NetErrorKind::local, "that names a join code, not a file: join with it first"}));
@@ -343,7 +343,7 @@ TEST(ManageOpen, ABrokenCertificateSetUpFailsHereNotOnTheConnection) {
     const UniqueFd listener(test::loopback_listener(port));
     const TlsConfig broken = tls_config_make(std::string());
     ASSERT_FALSE(broken);
-    auto c = manage_open(ManageTarget{ServerAddress{"127.0.0.1:" + std::to_string(port), "/", true}, NetLimits{},
+    auto c = manage_open(ManageTarget{ServerAddress{"127.0.0.1:" + std::to_string(port), "/", true}, net::NetLimits{},
                                       std::chrono::seconds(5), &broken});
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error(), broken.error());
@@ -355,7 +355,7 @@ TEST(ManageOpen, AServerThatIsNoWebSocketServerIsNamed) {
     const UniqueFd listener(test::loopback_listener(port));
     std::thread http([&] { test::answer_one_in_plain_text(listener.get(), "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"); });
     const ServerAddress at{"127.0.0.1:" + std::to_string(port), "/", false};
-    auto c = manage_open(ManageTarget{at, NetLimits{}, std::chrono::seconds(5), nullptr});
+    auto c = manage_open(ManageTarget{at, net::NetLimits{}, std::chrono::seconds(5), nullptr});
     http.join();
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error().text, at.host_port + " doesn't answer as a Zelto server: the server answered \"HTTP/1.1 404 Not Found\" "

@@ -55,7 +55,7 @@ TEST(ManageUpload, AnswersToTheUpload) {
         for (const UploadCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (secure ? " wss" : " ws"));
             FakeServer server({c.script}, secure ? &pki.loopback : nullptr);
-            const ManageTarget t{server.address(), NetLimits{}, std::chrono::seconds(5), &pki.config};
+            const ManageTarget t{server.address(), net::NetLimits{}, std::chrono::seconds(5), &pki.config};
             auto up = manage_upload(t, c.key, "Poster", doc);
             if (!c.failure.empty()) {
                 ASSERT_FALSE(up);

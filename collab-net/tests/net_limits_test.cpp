@@ -9,7 +9,7 @@ using namespace zelto;
 using namespace std::chrono_literals;
 
 TEST(NetLimits, BuiltInValuesAreFinite) {
-    const NetLimits l;
+    const net::NetLimits l;
     EXPECT_EQ(l.handshake_read_timeout, 10s);
     EXPECT_EQ(l.session_read_timeout, 45s);
     EXPECT_EQ(l.ping_interval, 2s);
@@ -37,26 +37,26 @@ TEST(NetLimits, BuiltInValuesAreFinite) {
 }
 
 TEST(NetLimits, CopiesAreIndependent) {
-    const NetLimits facade;
-    NetLimits copy = facade;
+    const net::NetLimits facade;
+    net::NetLimits copy = facade;
     EXPECT_EQ(copy, facade);
     copy.max_connections = 1;
     EXPECT_EQ(facade.max_connections, 64U);
-    const NetLimits t = NetLimits::for_tests();
+    const net::NetLimits t = net::NetLimits::for_tests();
     EXPECT_LT(t.session_read_timeout, 1s);
     EXPECT_LT(t.max_message_bytes, facade.max_message_bytes);
     EXPECT_LE(t.read_budget_per_address, t.read_budget_total);
 }
 
 TEST(NetLimits, SocketTimeoutsAndOutboxFloor) {
-    NetLimits l;
+    net::NetLimits l;
     l.outbox_capacity = 2;
-    EXPECT_EQ(net_outbox_items(l), 4U);
+    EXPECT_EQ(net::net_outbox_items(l), 4U);
     l.outbox_capacity = 5;
-    EXPECT_EQ(net_outbox_items(l), 5U);
-    EXPECT_EQ(net_socket_timeout_ms(0ns), 0U);
-    EXPECT_EQ(net_socket_timeout_ms(1ns), 1U);
-    EXPECT_EQ(net_socket_timeout_ms(1ms), 1U);
-    EXPECT_EQ(net_socket_timeout_ms(1001us), 2U);
-    EXPECT_EQ(net_socket_timeout_ms(std::chrono::hours(24 * 365 * 200)), std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(net::net_outbox_items(l), 5U);
+    EXPECT_EQ(net::net_socket_timeout_ms(0ns), 0U);
+    EXPECT_EQ(net::net_socket_timeout_ms(1ns), 1U);
+    EXPECT_EQ(net::net_socket_timeout_ms(1ms), 1U);
+    EXPECT_EQ(net::net_socket_timeout_ms(1001us), 2U);
+    EXPECT_EQ(net::net_socket_timeout_ms(std::chrono::hours(24 * 365 * 200)), std::numeric_limits<std::uint32_t>::max());
 }

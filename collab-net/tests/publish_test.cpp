@@ -145,7 +145,7 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
         config.name = "Ann";
         config.inbox = events.inbox();
         const TlsConfig* tls = &pki_.config;
-        config.connect = [tls](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) {
+        config.connect = [tls](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
             return guest_connect(s, t, l, tls);
         };
         auto commands = config.commands;

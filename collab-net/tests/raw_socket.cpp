@@ -55,7 +55,7 @@ IpAddress from_sockaddr(const sockaddr_storage& s) {
 }
 
 std::expected<void, SocketError> set_timeout(int fd, int option, std::chrono::nanoseconds d) {
-    const std::uint32_t ms = net_socket_timeout_ms(d);
+    const std::uint32_t ms = net::net_socket_timeout_ms(d);
     if (ms == 0) return std::unexpected(SocketError{"cannot set a 0 duration timeout"});
     timeval tv{};
     tv.tv_sec = static_cast<time_t>(ms / 1000);

@@ -25,8 +25,8 @@ namespace zelto::test {
 
 inline constexpr WsMask kRawMask{1, 2, 3, 4};
 
-inline NetLimits raw_hub_limits() {
-    NetLimits l = NetLimits::for_tests();
+inline net::NetLimits raw_hub_limits() {
+    net::NetLimits l = net::NetLimits::for_tests();
     l.max_hello_bytes = 64 * 1024;
     // Generous: a loaded machine must not take a slow handshake for a trickler.
     l.handshake_read_timeout = std::chrono::seconds(5);
@@ -35,7 +35,7 @@ inline NetLimits raw_hub_limits() {
     return l;
 }
 
-inline std::unique_ptr<HubServer> start_raw_hub(NetLimits limits = raw_hub_limits(), std::vector<std::string>* logs = nullptr,
+inline std::unique_ptr<HubServer> start_raw_hub(net::NetLimits limits = raw_hub_limits(), std::vector<std::string>* logs = nullptr,
                                             std::string host_name = "Host") {
     HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "tok",
                  limits, InboxHandle{});

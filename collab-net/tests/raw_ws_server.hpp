@@ -82,7 +82,7 @@ struct WsClose {
 
 class WsServerConn {
 public:
-    explicit WsServerConn(ConnStream& stream, std::uint64_t head_max = NetLimits::hub_profile().max_request_head_bytes)
+    explicit WsServerConn(ConnStream& stream, std::uint64_t head_max = net::NetLimits::hub_profile().max_request_head_bytes)
         : stream_(stream), head_max_(head_max) {}
 
     // Reads the upgrade request (at most `head_max` bytes) and answers it.

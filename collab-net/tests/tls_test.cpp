@@ -18,7 +18,7 @@
 #include "tls_test_certs.hpp"
 #include "tls/tls_context.hpp"
 #include "tls/tls_peer.hpp"
-#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/manage/manage_client.hpp"
 #include "zelto/net/ws_link.hpp"
 #include "zelto/collab_net/tls/pem_sections.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
@@ -52,7 +52,7 @@ using Opened = std::expected<net::WsClient, WsOpenFailure>;
 bool tls_passed(const Opened& got) { return got || got.error().upgrading; }
 std::string text_of(const Opened& got) { return got ? std::string() : got.error().error.text; }
 
-Opened open_secure(const std::string& host_port, const TlsConfig& tls, NetLimits limits = NetLimits{}) {
+Opened open_secure(const std::string& host_port, const TlsConfig& tls, net::NetLimits limits = net::NetLimits{}) {
     return ws_open(secure_at(host_port), std::chrono::seconds(5), limits, &tls);
 }
 
@@ -220,7 +220,7 @@ TEST(TlsConnect, APlainServerOrASilentOneIsNamedInTheFailure) {
     EXPECT_TRUE(e.text.ends_with("); is a TLS server answering there?")) << e.text;
 
     // Accepted by the system's backlog, never answered.
-    NetLimits quick;
+    net::NetLimits quick;
     quick.handshake_read_timeout = std::chrono::milliseconds(300);
     auto silent = open_secure(hp, pki.config, quick);
     ASSERT_FALSE(silent);
@@ -236,7 +236,7 @@ TEST(TlsConnect, ABadCaFileFailsSecureConnectionsOnly) {
     ASSERT_FALSE(secure);
     EXPECT_EQ(secure.error().error, bad.error());
     // The listener takes the connection and never answers its upgrade.
-    NetLimits quick;
+    net::NetLimits quick;
     quick.handshake_read_timeout = std::chrono::milliseconds(300);
     EXPECT_TRUE(tls_passed(ws_open(ServerAddress{hp, "/", false}, std::chrono::seconds(5), quick, &bad)));
 }
@@ -258,7 +258,7 @@ TEST(TlsStream, TheLinksReaderAndWriterGoAtOnce) {
     Pki pki;
     const std::string big(16U << 20, 'b');
     test::FakeServer server({{test::raw_msg(big), test::hold_open()}}, &pki.loopback);
-    auto opened = ws_open(server.address(), std::chrono::seconds(5), NetLimits{}, &pki.config);
+    auto opened = ws_open(server.address(), std::chrono::seconds(5), net::NetLimits{}, &pki.config);
     ASSERT_TRUE(opened) << opened.error().error.text;
     std::mutex m;
     std::condition_variable cv;
@@ -277,12 +277,16 @@ TEST(TlsStream, TheLinksReaderAndWriterGoAtOnce) {
             if (e) end_text = e->text;
         });
     ASSERT_TRUE(link) << link.error();
-    const std::vector<std::uint8_t> sent(16U << 20, 'c');
-    const auto wrote = link->write(sent, std::chrono::minutes(1));
-    ASSERT_TRUE(wrote) << wrote.error().text << "; the reading: " << end_text;
+    std::optional<std::optional<net::WsClientError>> wrote;
+    ASSERT_TRUE(link->send(std::vector<std::uint8_t>(16U << 20, 'c'), std::chrono::minutes(1), [&](auto e) {
+        std::lock_guard lock(m);
+        wrote = std::move(e);
+        cv.notify_all();
+    }));
     {
         std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return !got.empty(); }));
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return !got.empty() && wrote.has_value(); }));
+        ASSERT_FALSE(*wrote) << (*wrote)->text << "; the reading: " << end_text;
         EXPECT_EQ(std::string(got.begin(), got.end()), big);
     }
     // The server read it all: the close behind it reached it.

@@ -91,13 +91,23 @@ std::optional<HostArgs> parse_host_args(int argc, char** argv) {
 
 constexpr std::string_view kNotUtf8 = "bad request: the line is not valid UTF-8";
 
+// A reply held until a server took what the request changed (a comment added in a session on a server).
+// While one is held no other line is answered: replies keep the order of their requests.
+bool g_held = false;
+std::optional<std::string> g_held_reply;
+
 // Answers one line.
 void answer(zelto::Engine& engine, std::string_view line) {
     using namespace zelto;
     std::optional<std::string> token;
     // Read anew per request, as the program's server does.
     if (const char* t = std::getenv("ZELTO_CONTROL_TOKEN")) token = t;
-    ControlOutcome out = control_handle_line(engine, line, token);
+    ControlOutcome out =
+        control_handle_line_held(engine, line, token, [](std::string reply) { g_held_reply = std::move(reply); });
+    if (out.what == ControlLine::call) {
+        g_held = true;
+        return;
+    }
     // A line that would end a socket's connection is answered here, and the session goes on: the
     // runner's one channel is its input, and ending it would lose the document.
     if (out.what == ControlLine::close && !out.reply) out.reply = control_reply_error(nullptr, kNotUtf8);
@@ -110,6 +120,24 @@ void answer(zelto::Engine& engine, std::string_view line) {
 void print_line(const std::string& text) {
     std::cout << text << '\n';
     std::cout.flush();
+}
+
+// The held reply, once it came.
+void print_held() {
+    if (!g_held || !g_held_reply) return;
+    print_line(*g_held_reply);
+    g_held = false;
+    g_held_reply.reset();
+}
+
+// Serves the sessions until the held reply is out.
+void wait_held(zelto::Engine& engine) {
+    while (g_held) {
+        ::poll(nullptr, 0, 16);
+        zelto::live_background_step(engine);
+        zelto::live_sync_now(engine);
+        print_held();
+    }
 }
 
 // Opens and hosts the file, or the copy a killed host left of its session; the status object, or the
@@ -241,7 +269,7 @@ int main(int argc, char** argv) {
     for (;;) {
         if (g_stop) return stop_hosting(engine, *host, keep);
         std::string_view line;
-        ControlFramer::Next next = framer.next(line);
+        ControlFramer::Next next = g_held ? ControlFramer::Next::more : framer.next(line);
         if (next == ControlFramer::Next::line) {
             answer(engine, line);
             continue;
@@ -259,6 +287,7 @@ int main(int argc, char** argv) {
         const bool interrupted = ready < 0 && errno == EINTR;
         live_background_step(engine);
         live_sync_now(engine);
+        print_held();
         if (host && std::chrono::steady_clock::now() - kept_at >= kKeepEvery) {
             kept_at = std::chrono::steady_clock::now();
             auto wrote = live_host_keep_write(engine, keep, token_protector_from_key_file());
@@ -269,6 +298,7 @@ int main(int argc, char** argv) {
             keep_failure = failure;
         }
         if (ready == 0 || interrupted || g_stop) continue;
+        // Input is read on while a reply is held; its lines wait in the framer.
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -281,7 +311,17 @@ int main(int argc, char** argv) {
         }
         framer.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
+    // The lines that waited behind a held reply, and that reply, before the end.
+    for (;;) {
+        wait_held(engine);
+        std::string_view line;
+        const ControlFramer::Next next = framer.next(line);
+        if (next == ControlFramer::Next::line) answer(engine, line);
+        else if (next == ControlFramer::Next::too_large) print_line(control_reply_error(nullptr, "message too large"));
+        else break;
+    }
     // A last line without its LF is still a request.
     if (framer.mid_line()) answer(engine, framer.rest());
+    wait_held(engine);
     return end_of_input(engine);
 }

@@ -176,6 +176,27 @@ TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
 
 // Texts up to 24 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
 // list moves every element), assignments and compares keep every kind whole.
+// The encoder finds a field by its name's place once it has seen it: one name string, at one place,
+// stands in messages of two definitions that number it differently, and in one that lacks it.
+TEST(FigKiwiEncodeNames, OneNameAtOnePlaceIsEachDefinitionsOwnField) {
+    auto s = compile_schema_text("message A uint pad=1, uint x=2\nmessage B uint x=7\nmessage C uint y=1\n"
+                                 "message Top A a=1, B b=2, C c=3\n");
+    ASSERT_TRUE(s);
+    const std::string name = "x";
+    const std::string_view x(name);
+    const auto top = *kiwi_find_definition(*s, "Top");
+    const auto encoded = [&](const KiwiValue& v) {
+        KiwiBytes out;
+        auto r = encode_kiwi_message(*s, top, v, out, 0);
+        return r ? std::expected<KiwiBytes, std::string>(out) : std::unexpected(r.error());
+    };
+    const KiwiValue both = obj({{"a", obj({{x, V::uint(3)}})}, {"b", obj({{x, V::uint(4)}})}, {"a", obj({{x, V::uint(5)}})}});
+    // Top.a = {x(2): 3}, Top.b = {x(7): 4}, Top.a = {x(2): 5}.
+    EXPECT_EQ(encoded(both), KiwiBytes({1, 2, 3, 0, 2, 7, 4, 0, 1, 2, 5, 0, 0}));
+    const KiwiValue lacking = obj({{"a", obj({{x, V::uint(3)}})}, {"c", obj({{x, V::uint(4)}})}});
+    EXPECT_EQ(encoded(lacking).error(), "encode: C has no field x");
+}
+
 TEST(FigKiwiValue, EveryKindSurvivesCopiesMovesAndAssignments) {
     const std::string placed(24, 'p'), boxed(25, 'b');
     const std::vector<KiwiValue> kinds{V::boolean(true), V::integer(-3), V::uint(7), V::float32(1.5f), V::str(""),

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace zelto {
+namespace zelto::net {
 
 NetLimits NetLimits::for_tests() {
     using std::chrono::milliseconds;
@@ -39,4 +39,4 @@ std::uint32_t net_socket_timeout_ms(std::chrono::nanoseconds d) {
     return static_cast<std::uint32_t>(std::min(ms, kMax));
 }
 
-}  // namespace zelto
+}  // namespace zelto::net

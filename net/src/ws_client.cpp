@@ -10,8 +10,13 @@
 #include <boost/beast/websocket/error.hpp>
 #include <openssl/ssl.h>
 
-#include <optional>
+#include <boost/asio/post.hpp>
 
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "lookup_threads.hpp"
 #include "tls_handshake.hpp"
 #include "ws_client_state.hpp"
 
@@ -24,7 +29,33 @@ namespace websocket = boost::beast::websocket;
 
 WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}, false}; }
 
+using Endpoints = std::vector<boost::asio::ip::tcp::endpoint>;
+using LookedUp = std::expected<std::vector<WsHostAddress>, std::string>;
+
+LookedUp system_lookup(const std::string& host, const std::string& port) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::resolver resolver(io);
+    boost::beast::error_code ec;
+    const auto found = resolver.resolve(host, port, ec);
+    if (ec) return std::unexpected(ec.message());
+    std::vector<WsHostAddress> out;
+    for (const auto& e : found) out.push_back({e.endpoint().address().to_string(), e.endpoint().port()});
+    return out;
+}
+
+// What the lookup's thread and the connecting thread share: the answer is posted to the connection's
+// context only while the connect still waits for it.
+struct PendingLookup {
+    std::mutex m;
+    bool abandoned = false;
+    boost::asio::io_context* io = nullptr;
+    std::optional<LookedUp> answer;
+    std::function<void()> answered;
+};
+
 }  // namespace
+
+
 
 WsClientError ws_stream_failure(const boost::beast::error_code& ec, const WsSocket& ws) {
     if (ws.peer_close().received) {
@@ -44,15 +75,67 @@ WsClient::~WsClient() = default;
 
 std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup) {
     auto s = std::make_unique<State>();
+    const auto until = std::chrono::steady_clock::now() + setup.connect_timeout;
+    // The host's addresses, looked up on a thread of its own before `until`.
+    const auto look_up = [&setup, until](State& st) -> std::expected<Endpoints, WsClientError> {
+        auto pending = std::make_shared<PendingLookup>();
+        pending->io = &st.io;
+        bool finished = false;
+        std::optional<WsClientError> start_failed;
+        const auto give_up = [&pending] {
+            std::lock_guard lock(pending->m);
+            pending->abandoned = true;
+        };
+        const auto ec = st.run(until - std::chrono::steady_clock::now(), [&](auto done) {
+            auto finish = [&finished, done](boost::beast::error_code e) mutable {
+                if (finished) return;
+                finished = true;
+                done(e);
+            };
+            pending->answered = [finish]() mutable { finish({}); };
+            st.cut = [give_up, finish]() mutable {
+                give_up();
+                finish(boost::asio::error::operation_aborted);
+            };
+            WsNameLookup lookup = setup.lookup ? setup.lookup : WsNameLookup(system_lookup);
+            auto started = lookup_thread_start([pending, lookup = std::move(lookup), host = setup.host, port = setup.port] {
+                LookedUp got = lookup(host, port);
+                std::lock_guard lock(pending->m);
+                if (pending->abandoned) return;
+                boost::asio::post(*pending->io, [pending, got = std::move(got)]() mutable {
+                    pending->answer = std::move(got);
+                    pending->answered();
+                });
+            });
+            if (!started) {
+                start_failed = failure(Kind::local, "no thread for the name's lookup: " + started.error());
+                finish(boost::asio::error::operation_aborted);
+            }
+        });
+        give_up();
+        st.cut = nullptr;
+        pending->answered = nullptr;
+        if (start_failed) return std::unexpected(std::move(*start_failed));
+        if (ec == boost::beast::error::timeout) return std::unexpected(failure(Kind::connect, "the name's lookup timed out"));
+        if (!pending->answer) return std::unexpected(failure(Kind::resolve, ec ? ec.message() : "no answer"));
+        if (!*pending->answer) return std::unexpected(failure(Kind::resolve, std::move(pending->answer->error())));
+        Endpoints out;
+        for (const WsHostAddress& a : **pending->answer) {
+            boost::beast::error_code bad;
+            const auto address = boost::asio::ip::make_address(a.address, bad);
+            if (!bad) out.emplace_back(address, a.port);
+        }
+        if (out.empty()) return std::unexpected(failure(Kind::resolve, "the name stands for no address"));
+        return out;
+    };
+    auto found = look_up(*s);
+    if (!found) return std::unexpected(std::move(found.error()));
     boost::beast::error_code ec;
-    boost::asio::ip::tcp::resolver resolver(s->io);
-    const auto found = resolver.resolve(setup.host, setup.port, ec);
-    if (ec) return std::unexpected(failure(Kind::resolve, ec.message()));
 
     TcpStream stream(s->io);
     s->cut = [&stream] { stream.close(); };
-    ec = s->run(setup.connect_timeout,
-                [&](auto done) { stream.async_connect(found, [done](boost::beast::error_code e, const auto&) { done(e); }); });
+    ec = s->run(until - std::chrono::steady_clock::now(),
+                [&](auto done) { stream.async_connect(*found, [done](boost::beast::error_code e, const auto&) { done(e); }); });
     if (ec == boost::beast::error::timeout) return std::unexpected(failure(Kind::connect, "connection timed out"));
     if (ec) return std::unexpected(failure(Kind::connect, ec.message()));
     // A management exchange is a few small messages, each waited for: none waits for the server's

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -20,41 +21,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using boost::beast::error_code;
 
-// One posted operation's end, waited for by the thread that posted it.
-struct Waited {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::optional<WsClientError> error;
-
-    void finish(std::optional<WsClientError> e) {
-        std::lock_guard lock(m);
-        error = std::move(e);
-        done = true;
-        cv.notify_one();
-    }
-    // Past `until` the operation is given up: a close waiting on a read the peer never answers may not
-    // end even once its socket is cut.
-    std::optional<std::optional<WsClientError>> wait_until(Clock::time_point until) {
-        std::unique_lock lock(m);
-        if (!cv.wait_until(lock, until, [&] { return done; })) return std::nullopt;
-        return std::move(error);
-    }
-};
-
-// How long past its own limit an operation may take to end once its socket is cut.
+// How long the thread may take to end once its socket is cut.
 constexpr std::chrono::seconds kEndAfterCut{5};
+
+struct Queued {
+    std::vector<std::uint8_t> bytes;
+    std::chrono::milliseconds timeout;
+    WsLink::Sent sent;
+};
 
 }  // namespace
 
 struct WsLink::Impl {
     explicit Impl(std::unique_ptr<WsClient::State> state)
-        : s(std::move(state)), work(s->io.get_executor()), read_timer(s->io), write_timer(s->io) {}
+        : s(std::move(state)), work(s->io.get_executor()), read_timer(s->io), write_timer(s->io), close_timer(s->io) {}
 
     std::unique_ptr<WsClient::State> s;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work;
     boost::asio::steady_timer read_timer;
     boost::asio::steady_timer write_timer;
+    boost::asio::steady_timer close_timer;
     // Each arming of a timer has its number: a timer that fired as its operation ended is let be.
     std::uint64_t read_armed = 0;
     std::uint64_t write_armed = 0;
@@ -64,17 +50,37 @@ struct WsLink::Impl {
     WsReadWait wait;
     Take take;
     Ended ended;
-    // Set as the thread's run of the context returns.
-    static constexpr std::chrono::seconds kEndAfterCutWait = kEndAfterCut;
+
+    // On the link's thread only: the writes waiting, the one going out at the front.
+    std::deque<Queued> outbox;
+    bool writing = false;
+    std::optional<std::uint16_t> close_code;
+    bool close_started = false;
+    // The first write that failed: the connection's end is told as that, not as the read's loss after the cut.
+    std::optional<WsClientError> write_failure;
+
+    // Shared with the callers' threads.
+    std::mutex m;
+    std::uint64_t queued_max = 0;
+    std::uint64_t queued_bytes = 0;
+    bool refusing = false;  // closing or ended: sends are refused
+    std::optional<std::chrono::milliseconds> linger;
+
     std::mutex ran_m;
     std::condition_variable ran_cv;
     bool ran_out = false;
     std::thread thread;
 
+    void refuse() {
+        std::lock_guard lock(m);
+        refusing = true;
+    }
+
     // On the link's thread only: the WebSocket's own closing closes the socket there, and its number
     // may then be another connection's. A shutdown rather than a close, so what was sent still goes
     // out ahead of the end, and the operations waiting on the socket end.
     void cut() {
+        refuse();
         const int fd = s->ws->native_handle();
         if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
     }
@@ -104,6 +110,12 @@ struct WsLink::Impl {
         cut();
     }
 
+    void end_reading(std::optional<WsClientError> why) {
+        refuse();
+        if (why && write_failure) why = write_failure;
+        ended(std::move(why));
+    }
+
     void read_next() {
         s->in.clear();
         arm_read();
@@ -111,13 +123,13 @@ struct WsLink::Impl {
             ++read_armed;
             read_timer.cancel();
             if (ec) {
-                ended(ws_stream_failure(read_timed_out ? error_code(boost::beast::error::timeout) : ec, *s->ws));
+                end_reading(ws_stream_failure(read_timed_out ? error_code(boost::beast::error::timeout) : ec, *s->ws));
                 return;
             }
             const auto* at = static_cast<const std::uint8_t*>(s->in.cdata().data());
-            WsClientMessage m{s->ws->got_binary(), std::vector<std::uint8_t>(at, at + s->in.size())};
-            if (!take(m, wait)) {
-                ended(std::nullopt);
+            WsClientMessage msg{s->ws->got_binary(), std::vector<std::uint8_t>(at, at + s->in.size())};
+            if (!take(msg, wait)) {
+                end_reading(std::nullopt);
                 return;
             }
             read_next();
@@ -135,33 +147,78 @@ struct WsLink::Impl {
         });
     }
 
-    // `start` runs on the link's thread; its operation ends by calling `done` there.
-    template <class Start>
-    std::optional<WsClientError> posted(std::chrono::milliseconds limit, Start start) {
-        auto w = std::make_shared<Waited>();
-        const auto until = Clock::now() + limit + kEndAfterCut;
-        boost::asio::post(s->io, [this, w, limit, start = std::move(start)]() mutable {
-            const std::uint64_t n = ++write_armed;
-            write_timed_out = false;
-            write_timer.expires_after(limit);
-            write_timer.async_wait([this, n](error_code ec) {
-                if (ec || n != write_armed) return;
-                write_timed_out = true;
+    void arm_write(std::chrono::milliseconds limit) {
+        const std::uint64_t n = ++write_armed;
+        write_timed_out = false;
+        write_timer.expires_after(limit);
+        write_timer.async_wait([this, n](error_code ec) {
+            if (ec || n != write_armed) return;
+            write_timed_out = true;
+            cut();
+        });
+    }
+
+    void disarm_write() {
+        ++write_armed;
+        write_timer.cancel();
+    }
+
+    // One operation on the stream at a time, in the order asked: the writes, then the close.
+    void pump() {
+        if (writing) return;
+        if (!outbox.empty()) {
+            writing = true;
+            Queued& front = outbox.front();
+            arm_write(front.timeout);
+            s->ws->write(boost::asio::buffer(front.bytes.data(), front.bytes.size()),
+                         [this](error_code ec, std::size_t) { wrote(ec); });
+            return;
+        }
+        if (close_code && !close_started) {
+            close_started = true;
+            writing = true;
+            s->ws->close(*close_code, std::string(), [this](error_code) {
+                writing = false;
+                close_timer.cancel();
                 cut();
             });
-            start([this, w](error_code ec, auto&&...) {
-                ++write_armed;
-                write_timer.cancel();
-                if (!ec) return w->finish(std::nullopt);
-                w->finish(ws_stream_failure(write_timed_out ? error_code(boost::beast::error::timeout) : ec, *s->ws));
-            });
-        });
-        if (auto ended_as = w->wait_until(until)) return std::move(*ended_as);
-        boost::asio::post(s->io, [this] { cut(); });
-        WsClientError gave_up;
-        gave_up.kind = WsClientError::Kind::timed_out;
-        gave_up.text = "the connection did not end its last operation";
-        return gave_up;
+        }
+    }
+
+    void wrote(error_code ec) {
+        writing = false;
+        disarm_write();
+        Queued done = std::move(outbox.front());
+        outbox.pop_front();
+        {
+            std::lock_guard lock(m);
+            queued_bytes -= done.bytes.size();
+        }
+        if (!ec) {
+            if (done.sent) done.sent(std::nullopt);
+            pump();
+            return;
+        }
+        WsClientError failed = ws_stream_failure(write_timed_out ? error_code(boost::beast::error::timeout) : ec, *s->ws);
+        if (!write_failure) write_failure = failed;
+        cut();
+        if (done.sent) done.sent(failed);
+        // What waited behind it can't go out on a cut connection.
+        std::deque<Queued> rest;
+        rest.swap(outbox);
+        {
+            std::lock_guard lock(m);
+            for (const Queued& q : rest) queued_bytes -= q.bytes.size();
+        }
+        for (Queued& q : rest)
+            if (q.sent) q.sent(failed);
+        pump();
+    }
+
+    void ran() {
+        std::lock_guard lock(ran_m);
+        ran_out = true;
+        ran_cv.notify_all();
     }
 };
 
@@ -172,31 +229,42 @@ WsLink& WsLink::operator=(WsLink&&) noexcept = default;
 WsLink::~WsLink() {
     if (!impl_) return;
     Impl& i = *impl_;
-    boost::asio::post(i.s->io, [&i] {
-        i.cut();
-        ++i.read_armed;
-        ++i.write_armed;
-        i.read_timer.cancel();
-        i.write_timer.cancel();
-    });
+    std::optional<std::chrono::milliseconds> linger;
+    {
+        std::lock_guard lock(i.m);
+        i.refusing = true;
+        linger = i.linger;
+    }
+    // A close asked for ends by itself, its own timer bounding it; anything else ends now.
+    if (!linger) {
+        boost::asio::post(i.s->io, [&i] {
+            i.cut();
+            ++i.read_armed;
+            ++i.write_armed;
+            i.read_timer.cancel();
+            i.write_timer.cancel();
+        });
+    }
     i.work.reset();
     if (!i.thread.joinable()) return;
     // The thread ends once nothing waits on the socket; an operation that never ends after the cut (a
     // close left waiting on the peer) is dropped with the context instead of holding the join.
     {
         std::unique_lock lock(i.ran_m);
-        if (!i.ran_cv.wait_for(lock, Impl::kEndAfterCutWait, [&] { return i.ran_out; })) i.s->io.stop();
+        const auto bound = linger.value_or(std::chrono::milliseconds(0)) + kEndAfterCut;
+        if (!i.ran_cv.wait_for(lock, bound, [&] { return i.ran_out; })) i.s->io.stop();
     }
     i.thread.join();
 }
 
 std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::string& name, WsReadWait wait, Take take,
-                                                 Ended ended) {
+                                                 Ended ended, std::uint64_t queued_max) {
     auto impl = std::make_unique<Impl>(std::move(client.s_));
     Impl& i = *impl;
     i.wait = wait;
     i.take = std::move(take);
     i.ended = std::move(ended);
+    i.queued_max = queued_max;
     i.s->guard.cancel();
     i.s->ws->on_peer_close([&i] { i.on_peer_close(); });
     boost::asio::post(i.s->io, [&i] { i.read_next(); });
@@ -210,9 +278,7 @@ std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::str
             failed.text = "the connection's thread failed: " + f.what;
             if (i.ended) i.ended(std::move(failed));
         });
-        std::lock_guard lock(i.ran_m);
-        i.ran_out = true;
-        i.ran_cv.notify_all();
+        i.ran();
     });
     if (!thread) {
         i.work.reset();
@@ -222,21 +288,41 @@ std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::str
     return WsLink(std::move(impl));
 }
 
-std::expected<void, WsClientError> WsLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
-    WsSocket& ws = *impl_->s->ws;
-    auto failed = impl_->posted(timeout, [&](auto done) { ws.write(boost::asio::buffer(bytes.data(), bytes.size()), done); });
-    if (failed) return std::unexpected(std::move(*failed));
-    return {};
+bool WsLink::send(std::vector<std::uint8_t> bytes, std::chrono::milliseconds timeout, Sent sent) {
+    Impl& i = *impl_;
+    {
+        std::lock_guard lock(i.m);
+        if (i.refusing || bytes.size() > i.queued_max - i.queued_bytes) return false;
+        i.queued_bytes += bytes.size();
+    }
+    boost::asio::post(i.s->io, [&i, q = Queued{std::move(bytes), timeout, std::move(sent)}]() mutable {
+        i.outbox.push_back(std::move(q));
+        i.pump();
+    });
+    return true;
 }
 
 void WsLink::close(std::uint16_t code, std::chrono::milliseconds linger) {
-    WsSocket& ws = *impl_->s->ws;
-    (void)impl_->posted(linger, [&](auto done) { ws.close(code, std::string(), done); });
-    cut();
+    Impl& i = *impl_;
+    {
+        std::lock_guard lock(i.m);
+        if (i.refusing) return;
+        i.refusing = true;
+        i.linger = linger;
+    }
+    boost::asio::post(i.s->io, [&i, code, linger] {
+        i.close_code = code;
+        i.close_timer.expires_after(linger);
+        i.close_timer.async_wait([&i](error_code ec) {
+            if (!ec) i.cut();
+        });
+        i.pump();
+    });
 }
 
 void WsLink::cut() {
     Impl& i = *impl_;
+    i.refuse();
     boost::asio::post(i.s->io, [&i] { i.cut(); });
 }
 

@@ -157,6 +157,11 @@ inline std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+inline std::vector<std::uint8_t> owned_bytes(std::string_view text) {
+    const auto b = bytes_of(text);
+    return {b.begin(), b.end()};
+}
+
 inline constexpr std::chrono::seconds kPatience{30};
 
 }  // namespace zelto::net::test

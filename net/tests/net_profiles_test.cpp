@@ -5,7 +5,7 @@
 
 #include "zelto/net/net_limits.hpp"
 
-using namespace zelto;
+using namespace zelto::net;
 using namespace std::chrono_literals;
 
 namespace {

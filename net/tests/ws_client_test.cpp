@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "echo_server.hpp"
 #include "zelto/net/ws_client.hpp"
@@ -69,6 +72,53 @@ TEST(WsClient, NoListenerIsAConnectFailure) {
     auto c = WsClient::open(s);
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error().kind, WsClientError::Kind::connect) << c.error().text;
+}
+
+// The lookup runs under the connect deadline: one that doesn't answer is cut by it while it still
+// runs, one that answers late is not taken, and a name looked up leads to its server.
+TEST(WsClient, TheNamesLookupIsCutByTheConnectDeadline) {
+    EchoServer server;
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    bool looking = false;
+    WsClientSetup s = setup_for(server);
+    s.host = "slow.example";
+    s.connect_timeout = std::chrono::milliseconds(200);
+    s.lookup = [&](const std::string&, const std::string&) -> std::expected<std::vector<WsHostAddress>, std::string> {
+        std::unique_lock lock(m);
+        looking = true;
+        cv.wait(lock, [&] { return release; });
+        return std::vector<WsHostAddress>{{"127.0.0.1", static_cast<std::uint16_t>(std::stoi(server.port()))}};
+    };
+    auto c = WsClient::open(s);
+    ASSERT_FALSE(c);
+    EXPECT_EQ(c.error().kind, WsClientError::Kind::connect) << c.error().text;
+    {
+        std::lock_guard lock(m);
+        EXPECT_TRUE(looking);
+        release = true;
+        cv.notify_all();
+    }
+
+    s.connect_timeout = kPatience;
+    s.lookup = [&](const std::string& host, const std::string& port) -> std::expected<std::vector<WsHostAddress>, std::string> {
+        EXPECT_EQ(host, "slow.example");
+        return std::vector<WsHostAddress>{{"127.0.0.1", static_cast<std::uint16_t>(std::stoi(port))}};
+    };
+    auto reached = WsClient::open(s);
+    ASSERT_TRUE(reached) << reached.error().text;
+    ASSERT_TRUE(reached->write(bytes_of("one"), kPatience));
+    auto got = reached->read(kPatience);
+    ASSERT_TRUE(got) << got.error().text;
+
+    s.lookup = [](const std::string&, const std::string&) -> std::expected<std::vector<WsHostAddress>, std::string> {
+        return std::unexpected(std::string("no such name"));
+    };
+    auto unknown = WsClient::open(s);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().kind, WsClientError::Kind::resolve);
+    EXPECT_EQ(unknown.error().text, "no such name");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -17,7 +18,7 @@ namespace zelto::net {
 namespace {
 
 using test::EchoServer;
-using test::bytes_of;
+using test::owned_bytes;
 using test::kPatience;
 using test::setup_for;
 using namespace std::chrono_literals;
@@ -61,27 +62,91 @@ WsLink started(const EchoServer& server, Seen& seen, WsReadWait wait = {}) {
     return std::move(*link);
 }
 
-// A writer writing while the link's thread reads: every echo comes back in order, and the close frame
-// carries the code given.
-TEST(WsLink, AWriterAndTheReaderRunAtOnceAndTheCloseCarriesItsCode) {
+// Two writers writing while the link's thread reads: one write at a time goes out, every echo comes
+// back with each writer's in its order, and the close frame carries the code given.
+TEST(WsLink, WritersAndTheReaderRunAtOnceAndTheCloseCarriesItsCode) {
     EchoServer server;
     Seen seen;
     seen.stop_after = 1000;
     WsLink link = started(server, seen);
-    constexpr int kCount = 200;
-    std::thread writer([&] {
-        for (int i = 0; i < kCount; ++i) ASSERT_TRUE(link.write(bytes_of(std::to_string(i)), kPatience));
-    });
-    writer.join();
-    ASSERT_TRUE(seen.wait([&] { return seen.messages.size() == kCount; }));
-    for (int i = 0; i < kCount; ++i) EXPECT_EQ(seen.messages[i], std::to_string(i));
+    constexpr int kCount = 100;
+    const auto write_all = [&](char who) {
+        for (int i = 0; i < kCount; ++i) ASSERT_TRUE(link.send(owned_bytes(who + std::to_string(i)), kPatience));
+    };
+    std::thread a(write_all, 'a');
+    std::thread b(write_all, 'b');
+    a.join();
+    b.join();
+    ASSERT_TRUE(seen.wait([&] { return seen.messages.size() == 2 * kCount; }));
+    int next_a = 0;
+    int next_b = 0;
+    for (const std::string& got : seen.messages) {
+        int& next = got.front() == 'a' ? next_a : next_b;
+        EXPECT_EQ(got.substr(1), std::to_string(next)) << got;
+        ++next;
+    }
+    EXPECT_EQ(next_a, kCount);
+    EXPECT_EQ(next_b, kCount);
     link.close(1000, kPatience);
     EXPECT_EQ(server.closes.wait(1), (std::vector<std::uint16_t>{1000}));
     ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
     ASSERT_TRUE(*seen.end);
     EXPECT_EQ((*seen.end)->kind, WsClientError::Kind::io) << (*seen.end)->text;
-    // Written after the close: the connection is gone.
-    EXPECT_FALSE(link.write(bytes_of("late"), kPatience));
+    // Written after the close: refused.
+    EXPECT_FALSE(link.send(owned_bytes("late"), kPatience));
+}
+
+// The link's thread held (in `take`) past a write's limit: the caller's buffer, scribbled over and
+// freed meanwhile, isn't what goes out; the bytes as given are, once the thread runs again, and the
+// write's limit counts from when it starts.
+TEST(WsLink, AWriteWhileTheLinksThreadIsHeldSendsTheBytesAsGiven) {
+    EchoServer server;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> got;
+    bool held = false;
+    bool release = false;
+    std::optional<std::optional<WsClientError>> sent;
+    auto c = WsClient::open(test::setup_for(server));
+    ASSERT_TRUE(c) << c.error().text;
+    auto link = WsLink::start(
+        std::move(*c), "test-link", WsReadWait{},
+        [&](WsClientMessage& msg, WsReadWait&) {
+            std::unique_lock lock(m);
+            got.emplace_back(msg.payload.begin(), msg.payload.end());
+            if (got.size() == 1) {
+                held = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return release; });
+            }
+            cv.notify_all();
+            return got.size() < 2;
+        },
+        [](std::optional<WsClientError>) {});
+    ASSERT_TRUE(link) << link.error();
+    ASSERT_TRUE(link->send(owned_bytes("hold"), kPatience));
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return held; }));
+    }
+    constexpr auto kLimit = 50ms;
+    {
+        std::vector<std::uint8_t> mine = owned_bytes("the caller's bytes");
+        ASSERT_TRUE(link->send(mine, kLimit, [&](std::optional<WsClientError> e) {
+            std::lock_guard lock(m);
+            sent = std::move(e);
+            cv.notify_all();
+        }));
+        std::fill(mine.begin(), mine.end(), 'X');
+    }
+    // Past the limit, with the thread still held.
+    std::this_thread::sleep_for(4 * kLimit);
+    std::unique_lock lock(m);
+    release = true;
+    cv.notify_all();
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return got.size() == 2 && sent.has_value(); }));
+    EXPECT_EQ(got[1], "the caller's bytes");
+    EXPECT_FALSE(*sent) << (*sent)->text;
 }
 
 // A read waiting for silence takes a message that comes slowly, and `take` ends the reading with no
@@ -110,9 +175,9 @@ TEST(WsLink, TheReadingEndsAsItsWaitAndItsPeerSay) {
         if (c.until) wait.until = std::chrono::steady_clock::now() + *c.until;
         WsLink link = started(server, seen, wait);
         // A deadline may pass before a loaded machine gets the ask out: the reading still ends by it.
-        const auto wrote = link.write(bytes_of(c.ask), kPatience);
+        const bool queued = link.send(owned_bytes(c.ask), kPatience);
         if (!c.until) {
-            ASSERT_TRUE(wrote) << wrote.error().text;
+            ASSERT_TRUE(queued);
         }
         if (c.cut) link.cut();
         ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
@@ -138,7 +203,7 @@ TEST(WsLink, ALinkEndedByItsPeerLeavesTheNextSocketAlone) {
     EchoServer server;
     Seen seen;
     std::optional<WsLink> link = started(server, seen);
-    ASSERT_TRUE(link->write(bytes_of("close"), kPatience));
+    ASSERT_TRUE(link->send(owned_bytes("close"), kPatience));
     ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
     // Plain calls, so that nothing else takes the lowest free number first.
     const int next = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -5,6 +5,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace zelto::server {
@@ -103,7 +105,9 @@ void PgQueue::advance() {
         }
         if (!result_) result_ = std::move(r);
     }
-    wait(flushed == 1, [this]() { advance(); });
+    // With bytes still to send, libpq asks for either readiness: the server may be sending (a notice, an error) and
+    // stop reading until it is read, so a wait for writing alone could wait for good.
+    wait(flushed == 1 ? Ready::either : Ready::read, [this]() { advance(); });
 }
 
 void PgQueue::finish(StoreResult<PgResult> result) {
@@ -135,7 +139,7 @@ void PgQueue::start_reset() {
 void PgQueue::reset_step(PostgresPollingStatusType status) {
     if (status == PGRES_POLLING_OK) return reset_over(std::nullopt);
     if (status == PGRES_POLLING_FAILED) return reset_over(pg_failure(conn_));
-    wait(status == PGRES_POLLING_WRITING, [this]() {
+    wait(status == PGRES_POLLING_WRITING ? Ready::write : Ready::read, [this]() {
         // libpq may close its socket and open another while it connects.
         drop_socket();
         reset_step(PQresetPoll(conn_));
@@ -157,7 +161,7 @@ void PgQueue::reset_over(std::optional<std::string> failed) {
     }
 }
 
-void PgQueue::wait(bool write, std::function<void()> then) {
+void PgQueue::wait(Ready ready, std::function<void()> then) {
     const int fd = PQsocket(conn_);
     if (fd < 0) return resetting_ ? reset_over(pg_failure(conn_)) : lose(pg_failure(conn_));
     if (!socket_ || socket_of_ != fd) {
@@ -167,15 +171,26 @@ void PgQueue::wait(bool write, std::function<void()> then) {
         socket_.emplace(strand_, own);
         socket_of_ = fd;
     }
-    const auto kind = write ? boost::asio::posix::descriptor_base::wait_write : boost::asio::posix::descriptor_base::wait_read;
-    socket_->async_wait(kind, [this, turn = turn_, then = std::move(then)](boost::system::error_code) {
-        // A wait cut short by the check below is a ready socket; one of an ended turn is nothing.
-        if (turn != turn_) return;
-        then();
+    // One step for whichever wait ends first; the other is cancelled and ends as nothing.
+    auto step = std::make_shared<std::function<void()>>(std::move(then));
+    auto on_ready = [this, turn = turn_, step](boost::system::error_code) {
+        // A wait cut short by the check below is a ready socket; one of an ended turn, or after the other wait's
+        // step, is nothing.
+        if (turn != turn_ || !*step) return;
+        const std::function<void()> run = std::exchange(*step, nullptr);
+        if (socket_) {
+            boost::system::error_code ignored;
+            socket_->cancel(ignored);
+        }
+        run();
         pump();
-    });
+    };
+    using Kind = boost::asio::posix::descriptor_base::wait_type;
+    const bool read = ready != Ready::write, write = ready != Ready::read;
+    if (read) socket_->async_wait(Kind::wait_read, on_ready);
+    if (write) socket_->async_wait(Kind::wait_write, on_ready);
     // Readiness that came before the wait was registered wakes nothing (the context waits for edges).
-    pollfd p{socket_->native_handle(), static_cast<short>(write ? POLLOUT : POLLIN), 0};
+    pollfd p{socket_->native_handle(), static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0)), 0};
     if (::poll(&p, 1, 0) > 0) {
         boost::system::error_code ignored;
         socket_->cancel(ignored);

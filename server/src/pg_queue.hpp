@@ -59,7 +59,8 @@ private:
     void reset_step(PostgresPollingStatusType status);
     void reset_over(std::optional<std::string> failed);
     // Calls `then` on the strand once the socket may be read (or written), or at once when it already may.
-    void wait(bool write, std::function<void()> then);
+    enum class Ready { read, write, either };
+    void wait(Ready ready, std::function<void()> then);
     void drop_socket();
     void arm_deadline();
 

@@ -10,11 +10,15 @@
 #include <map>
 #include <mutex>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "pg_exec.hpp"
 #include "plugin_listing.hpp"
+#include "store_readers.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -53,17 +57,30 @@ StoredCode pg_code_row(const PGresult* r, int i) {
 
 class PgStore final : public ServerStore {
 public:
-    explicit PgStore(PGconn* c) : conn_(c) {}
+    PgStore(PGconn* c, std::string url)
+        : conn_(c), readers_([this, url = std::move(url)]() -> PGconn* {
+              if (!up_) return nullptr;
+              auto made = pg_connect(url);
+              return made ? *made : nullptr;
+          }, PQfinish) {}
     ~PgStore() override { PQfinish(conn_); }
 
     std::string failure() const { return pg_failure(conn_); }
 
     // One statement; a connection found broken is reset once first, so a database that comes back
     // is used again.
-    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) {
-        auto r = pg_run(conn_, sql, args);
-        up_ = PQstatus(conn_) == CONNECTION_OK;
+    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) { return run_on(conn_, sql, args); }
+    StoreResult<PgResult> run_on(PGconn* c, std::string_view sql, const PgArgs& args = {}) {
+        auto r = pg_run(c, sql, args);
+        up_ = PQstatus(c) == CONNECTION_OK;
         return r;
+    }
+
+    // Reads get connections of their own, opened while the database answers. `body` runs on one of them,
+    // or on the writer's connection under its lock when none can be had.
+    template <class F>
+    auto read(F body) {
+        return readers_.read(conn_, mutex_, std::move(body));
     }
     bool reachable() const override { return up_.load(); }
     void probe() override {
@@ -189,8 +206,8 @@ public:
     }
 
     // Batches of the file's log with `after` < seq <= `up_to`, one by one.
-    StoreResult<std::vector<StoredBatch>> log_rows(std::string_view id, std::uint64_t after, std::uint64_t up_to) {
-        auto r = run("SELECT seq, author, batch_id, body, packed FROM batches WHERE file = $1 AND seq > $2 AND seq <= $3 "
+    StoreResult<std::vector<StoredBatch>> log_rows(PGconn* c, std::string_view id, std::uint64_t after, std::uint64_t up_to) {
+        auto r = run_on(c, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = $1 AND seq > $2 AND seq <= $3 "
                      "ORDER BY seq",
                      PgArgs().text(id).integer(after).integer(up_to));
         if (!r) return std::unexpected(r.error());
@@ -235,7 +252,7 @@ public:
         if (given) {
             statements = fold_statements(id, seq, snapshot, *given);
         } else {
-            auto gone = log_rows(id, 0, seq);
+            auto gone = log_rows(conn_, id, 0, seq);
             if (!gone) return std::unexpected(gone.error());
             statements = fold_statements(id, seq, snapshot, store_last_batches(*gone));
         }
@@ -325,11 +342,12 @@ public:
     }
 
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        auto r = run(fmt::format("SELECT {} FROM files WHERE id = $1", kPgFileColumns), PgArgs().text(id));
-        if (!r) return std::unexpected(r.error());
-        if (PQntuples(r->get()) == 0) return std::optional<StoredFile>();
-        return std::optional<StoredFile>(pg_file_row(r->get(), 0));
+        return read([&](PGconn* c) -> StoreResult<std::optional<StoredFile>> {
+            auto r = run_on(c, fmt::format("SELECT {} FROM files WHERE id = $1", kPgFileColumns), PgArgs().text(id));
+            if (!r) return std::unexpected(r.error());
+            if (PQntuples(r->get()) == 0) return std::optional<StoredFile>();
+            return std::optional<StoredFile>(pg_file_row(r->get(), 0));
+        });
     }
 
     StoreResult<std::vector<StoredFile>> files() override {
@@ -369,8 +387,10 @@ public:
     }
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT body FROM snapshot_parts WHERE file = $1 ORDER BY part", PgArgs().text(id));
+        return read([&](PGconn* c) { return snapshot_on(c, id); });
+    }
+    StoreResult<StoreBytes> snapshot_on(PGconn* c, std::string_view id) {
+        auto r = run_on(c, "SELECT body FROM snapshot_parts WHERE file = $1 ORDER BY part", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
         const int parts = PQntuples(r->get());
         if (parts == 0) return std::unexpected(std::string("the file is gone from the server"));
@@ -391,19 +411,20 @@ public:
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
-        std::lock_guard lock(mutex_);
-        return log_rows(id, seq, kStoreLastSeq);
+        return read([&](PGconn* c) { return log_rows(c, id, seq, kStoreLastSeq); });
     }
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT client, last_batch FROM clients WHERE file = $1", PgArgs().text(id));
+        return read([&](PGconn* c) { return client_batches_on(c, id); });
+    }
+    StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches_on(PGconn* c, std::string_view id) {
+        auto r = run_on(c, "SELECT client, last_batch FROM clients WHERE file = $1", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
         std::map<std::uint32_t, std::uint64_t> last;
         for (int i = 0; i < PQntuples(r->get()); ++i)
             last[static_cast<std::uint32_t>(pg_u64(r->get(), i, 0))] = pg_u64(r->get(), i, 1);
         // The table holds them as of the last fold; the log since has the rest.
-        auto log = log_rows(id, 0, kStoreLastSeq);
+        auto log = log_rows(c, id, 0, kStoreLastSeq);
         if (!log) return std::unexpected(log.error());
         return store_merge_last_batches(std::move(last), *log);
     }
@@ -430,13 +451,14 @@ public:
     }
     // The rows of a (text, client) query of one file.
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
-        std::lock_guard lock(mutex_);
-        auto r = run(sql, PgArgs().text(file));
-        if (!r) return std::unexpected(r.error());
-        std::vector<std::pair<std::string, std::uint32_t>> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            out.emplace_back(PQgetvalue(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)));
-        return out;
+        return read([&](PGconn* c) -> StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> {
+            auto r = run_on(c, sql, PgArgs().text(file));
+            if (!r) return std::unexpected(r.error());
+            std::vector<std::pair<std::string, std::uint32_t>> out;
+            for (int i = 0; i < PQntuples(r->get()); ++i)
+                out.emplace_back(PQgetvalue(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)));
+            return out;
+        });
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {
@@ -449,13 +471,14 @@ public:
     }
 
     StoreResult<std::vector<StoredLink>> links(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT id, file, view, label, created, digest FROM links WHERE file = $1 ORDER BY created, id",
-                     PgArgs().text(file));
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredLink> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_link_row(r->get(), i));
-        return out;
+        return read([&](PGconn* c) -> StoreResult<std::vector<StoredLink>> {
+            auto r = run_on(c, "SELECT id, file, view, label, created, digest FROM links WHERE file = $1 ORDER BY created, id",
+                            PgArgs().text(file));
+            if (!r) return std::unexpected(r.error());
+            std::vector<StoredLink> out;
+            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_link_row(r->get(), i));
+            return out;
+        });
     }
 
     StoreResult<bool> revoke_link(std::string_view file, std::string_view link) override {
@@ -470,11 +493,13 @@ public:
     }
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT code, file, link, digest, created FROM codes WHERE code = $1", PgArgs().text(store_code_key(code)));
-        if (!r) return std::unexpected(r.error());
-        if (PQntuples(r->get()) == 0) return std::optional<StoredCode>();
-        return std::optional<StoredCode>(pg_code_row(r->get(), 0));
+        return read([&](PGconn* c) -> StoreResult<std::optional<StoredCode>> {
+            auto r = run_on(c, "SELECT code, file, link, digest, created FROM codes WHERE code = $1",
+                            PgArgs().text(store_code_key(code)));
+            if (!r) return std::unexpected(r.error());
+            if (PQntuples(r->get()) == 0) return std::optional<StoredCode>();
+            return std::optional<StoredCode>(pg_code_row(r->get(), 0));
+        });
     }
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
@@ -528,6 +553,7 @@ private:
     PGconn* conn_;
     // The connection's state after its last use, read without its lock by the health check.
     std::atomic<bool> up_{true};
+    StoreReaders<PGconn> readers_;
 };
 
 }  // namespace
@@ -535,7 +561,7 @@ private:
 StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url) {
     auto c = pg_connect(url);
     if (!c) return std::unexpected(c.error());
-    auto store = std::make_unique<PgStore>(*c);
+    auto store = std::make_unique<PgStore>(*c, url);
     if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
     return std::unique_ptr<ServerStore>(std::move(store));
 }

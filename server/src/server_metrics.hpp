@@ -26,6 +26,8 @@ struct SrvMetrics {
     std::atomic<std::uint64_t> store_failures{0};
     // Times the accept loop waited, out of descriptors or memory.
     std::atomic<std::uint64_t> accept_pauses{0};
+    // Pages asked for whose request was read (before they are built): a network thread has each in hand.
+    std::atomic<std::uint64_t> pages_asked{0};
     void refuse(SrvRefusal why) { ++refused[static_cast<std::size_t>(why)]; }
 };
 

@@ -14,14 +14,17 @@
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "plugin_listing.hpp"
 #include "sqlite_stmt.hpp"
+#include "store_readers.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
 #include "zelto/base/spawn_owned.hpp"
 #include "zelto/base/unique_fd.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -68,6 +71,7 @@ public:
         if (checkpointer_.joinable()) checkpointer_.join();
         if (checkpoint_db_ != nullptr) sqlite3_close_v2(checkpoint_db_);
         statements_.clear();
+        readers_.reset();
         sqlite3_close_v2(db_);
     }
 
@@ -89,6 +93,30 @@ public:
         });
         if (started) checkpointer_ = std::move(*started);
         else (void)exec("PRAGMA wal_autocheckpoint=1000");
+    }
+
+    // Reads get read-only connections of their own: in write-ahead mode they never wait for commits.
+    void read_beside(const std::string& path) {
+        readers_.emplace(
+            [path]() -> sqlite3* {
+                sqlite3* db = nullptr;
+                if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+                    sqlite3_close_v2(db);
+                    return nullptr;
+                }
+                sqlite3_busy_timeout(db, 5000);
+                return db;
+            },
+            [](sqlite3* db) { sqlite3_close_v2(db); });
+    }
+
+    template <class F>
+    auto read(F body) {
+        if (!readers_) {
+            std::lock_guard lock(mutex_);
+            return body(db_);
+        }
+        return readers_->read(db_, mutex_, std::move(body));
     }
 
     StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
@@ -143,8 +171,8 @@ public:
     }
 
     // Batches of the file's log with `after` < seq <= `up_to`, one by one.
-    StoreResult<std::vector<StoredBatch>> log_rows(std::string_view id, std::uint64_t after, std::uint64_t up_to) {
-        SqliteStmt s(db_, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = ? AND seq > ? AND seq <= ? "
+    StoreResult<std::vector<StoredBatch>> log_rows(sqlite3* db, std::string_view id, std::uint64_t after, std::uint64_t up_to) {
+        SqliteStmt s(db, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = ? AND seq > ? AND seq <= ? "
                           "ORDER BY seq");
         s.text(id).integer(after).integer(up_to);
         std::vector<StoredBatch> out;
@@ -168,7 +196,7 @@ public:
         if (given) {
             authors = *given;
         } else {
-            auto gone = log_rows(id, 0, seq);
+            auto gone = log_rows(db_, id, 0, seq);
             if (!gone) return std::unexpected(gone.error());
             for (const auto& a : store_last_batches(*gone)) authors.push_back(a);
         }
@@ -288,13 +316,14 @@ public:
     }
 
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, fmt::format("SELECT {} FROM files WHERE id = ?", kSqliteFileColumns));
-        s.text(id);
-        auto row = s.step();
-        if (!row) return std::unexpected(row.error());
-        if (!*row) return std::optional<StoredFile>();
-        return std::optional<StoredFile>(sqlite_file_row(s));
+        return read([&](sqlite3* db) -> StoreResult<std::optional<StoredFile>> {
+            SqliteStmt s(db, fmt::format("SELECT {} FROM files WHERE id = ?", kSqliteFileColumns));
+            s.text(id);
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return std::optional<StoredFile>();
+            return std::optional<StoredFile>(sqlite_file_row(s));
+        });
     }
 
     StoreResult<std::vector<StoredFile>> files() override {
@@ -341,14 +370,22 @@ public:
     }
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
-        std::lock_guard lock(mutex_);
+        return read([&](sqlite3* db) -> StoreResult<StoreBytes> {
+            // Both reads see one state of the database.
+            if (auto ok = sqlite_exec(db, "BEGIN"); !ok) return std::unexpected(ok.error());
+            auto out = snapshot_on(db, id);
+            (void)sqlite_exec(db, "COMMIT");
+            return out;
+        });
+    }
+    StoreResult<StoreBytes> snapshot_on(sqlite3* db, std::string_view id) {
         // Its size first, so the parts go into one buffer instead of one doubling as they come.
-        SqliteStmt size(db_, "SELECT sum(length(body)) FROM snapshot_parts WHERE file = ?");
+        SqliteStmt size(db, "SELECT sum(length(body)) FROM snapshot_parts WHERE file = ?");
         size.text(id);
         if (auto row = size.step(); !row) return std::unexpected(row.error());
         StoreBytes out;
         out.reserve(size.col_u64(0));
-        SqliteStmt s(db_, "SELECT body FROM snapshot_parts WHERE file = ? ORDER BY part");
+        SqliteStmt s(db, "SELECT body FROM snapshot_parts WHERE file = ? ORDER BY part");
         s.text(id);
         for (bool any = false;; any = true) {
             auto row = s.step();
@@ -367,13 +404,19 @@ public:
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
-        std::lock_guard lock(mutex_);
-        return log_rows(id, seq, kStoreLastSeq);
+        return read([&](sqlite3* db) { return log_rows(db, id, seq, kStoreLastSeq); });
     }
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT client, last_batch FROM clients WHERE file = ?");
+        return read([&](sqlite3* db) -> StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> {
+            if (auto ok = sqlite_exec(db, "BEGIN"); !ok) return std::unexpected(ok.error());
+            auto out = client_batches_on(db, id);
+            (void)sqlite_exec(db, "COMMIT");
+            return out;
+        });
+    }
+    StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches_on(sqlite3* db, std::string_view id) {
+        SqliteStmt s(db, "SELECT client, last_batch FROM clients WHERE file = ?");
         s.text(id);
         std::map<std::uint32_t, std::uint64_t> last;
         for (;;) {
@@ -383,7 +426,7 @@ public:
             last[static_cast<std::uint32_t>(s.col_u64(0))] = s.col_u64(1);
         }
         // The table holds them as of the last fold; the log since has the rest.
-        auto log = log_rows(id, 0, kStoreLastSeq);
+        auto log = log_rows(db, id, 0, kStoreLastSeq);
         if (!log) return std::unexpected(log.error());
         return store_merge_last_batches(std::move(last), *log);
     }
@@ -411,16 +454,17 @@ public:
     }
     // The rows of a (text, client) query of one file.
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, sql);
-        s.text(file);
-        std::vector<std::pair<std::string, std::uint32_t>> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.emplace_back(s.col_text(0), static_cast<std::uint32_t>(s.col_u64(1)));
-        }
+        return read([&](sqlite3* db) -> StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> {
+            SqliteStmt s(db, sql);
+            s.text(file);
+            std::vector<std::pair<std::string, std::uint32_t>> out;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) return out;
+                out.emplace_back(s.col_text(0), static_cast<std::uint32_t>(s.col_u64(1)));
+            }
+        });
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {
@@ -433,16 +477,17 @@ public:
     }
 
     StoreResult<std::vector<StoredLink>> links(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT id, file, view, label, created, digest FROM links WHERE file = ? ORDER BY created, id");
-        s.text(file);
-        std::vector<StoredLink> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(sqlite_link_row(s));
-        }
+        return read([&](sqlite3* db) -> StoreResult<std::vector<StoredLink>> {
+            SqliteStmt s(db, "SELECT id, file, view, label, created, digest FROM links WHERE file = ? ORDER BY created, id");
+            s.text(file);
+            std::vector<StoredLink> out;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) return out;
+                out.push_back(sqlite_link_row(s));
+            }
+        });
     }
 
     StoreResult<bool> revoke_link(std::string_view file, std::string_view link) override {
@@ -459,13 +504,14 @@ public:
     }
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT code, file, link, digest, created FROM codes WHERE code = ?");
-        s.text(store_code_key(code));
-        auto row = s.step();
-        if (!row) return std::unexpected(row.error());
-        if (!*row) return std::optional<StoredCode>();
-        return std::optional<StoredCode>(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
+        return read([&](sqlite3* db) -> StoreResult<std::optional<StoredCode>> {
+            SqliteStmt s(db, "SELECT code, file, link, digest, created FROM codes WHERE code = ?");
+            s.text(store_code_key(code));
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return std::optional<StoredCode>();
+            return std::optional<StoredCode>(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
+        });
     }
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
@@ -534,6 +580,7 @@ public:
 private:
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<SqliteStmt>> statements_;
+    std::optional<StoreReaders<sqlite3>> readers_;
     sqlite3* checkpoint_db_ = nullptr;
     std::mutex checkpoint_mutex_;
     std::condition_variable checkpoint_wake_;
@@ -565,6 +612,7 @@ StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& p
     for (const char* part : {"-wal", "-shm"})
         if (auto ok = sqlite_make_private(path + part, false); !ok) return std::unexpected(ok.error());
     store->checkpoint_in_background(path);
+    store->read_beside(path);
     return std::unique_ptr<ServerStore>(std::move(store));
 }
 

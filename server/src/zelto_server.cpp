@@ -1,5 +1,7 @@
 #include "zelto/server/zelto_server.hpp"
 
+#include <sched.h>
+
 #include <boost/asio/post.hpp>
 
 #include <fmt/format.h>
@@ -111,7 +113,7 @@ void ServerImpl::sweep() {
     sweep_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
         // The sweep reads and writes the store: on the store's threads, the next one set once it is done.
-        boost::asio::post(self->store_pool, [self]() {
+        self->lanes.post("sweep", [self]() {
             (void)self->sweep_idle(srv_now_secs());
             self->drop_published(std::nullopt);
             boost::asio::post(self->io, [self]() {
@@ -231,6 +233,7 @@ void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
 }
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
+std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     boost::system::error_code ec;
@@ -277,7 +280,15 @@ void ZeltoServer::run() {
         impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
-    unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
+    // By default a thread for each core the process may run on, not each of the machine's: more threads
+    // than cores spend them waking each other for every delivery.
+    unsigned n = impl_->config.threads;
+    if (n == 0) {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int allowed = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+        n = std::max(1U, allowed > 0 ? static_cast<unsigned>(allowed) : std::thread::hardware_concurrency());
+    }
     impl_->threads = n;
     heap_hand_back_soon();
     std::vector<std::thread> pool;

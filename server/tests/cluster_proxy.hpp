@@ -82,13 +82,15 @@ public:
     // is dropped and the proxy's own sent, as the script does for processes that trust it. A file
     // stays with the process whose upgrade answer said it holds the file's lease.
     // `expire`: how long the table keeps a file no request has named (the script's is 10 minutes).
+    // On `listen` when given, else on a free port.
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
-                                               const std::string& tls_pem = {}, std::string_view expire = "10m") {
+                                               const std::string& tls_pem = {}, std::string_view expire = "10m",
+                                               std::uint16_t listen = 0) {
         constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
         auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
-        p->port = testkit::free_loopback_port();
+        p->port = listen != 0 ? listen : testkit::free_loopback_port();
         const std::string cfg = dir + "/haproxy.cfg";
         std::ofstream f(cfg);
         p->stats_ = dir + "/haproxy.sock";

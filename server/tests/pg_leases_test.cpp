@@ -278,9 +278,10 @@ TEST_F(PgLeases, TheIdleSweepHoldsNoLockTheNetworkThreadsWaitFor) {
     const auto later = static_cast<std::uint64_t>(std::time(nullptr)) + 365ULL * 24 * 3600;
     auto swept = std::async(std::launch::async, [&] { return s.srv->sweep_idle(later); });
     ASSERT_TRUE(testkit::wait_until([&] { return leases->claims.load() > before; }, kBudget));
+    const std::uint64_t pages = s.srv->pages_asked();
     auto page = std::async(std::launch::async, [&] { return cluster_http_get(s.port, "/metrics", std::chrono::seconds(50)); });
-    // The page's request reaches the network thread while the claim waits; then the answer comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The page's request is in the network thread's hands while the claim waits; then the answer comes.
+    ASSERT_TRUE(testkit::wait_until([&] { return s.srv->pages_asked() > pages; }, kBudget));
     frozen->thaw();
     if (swept.wait_for(kBudget) != std::future_status::ready) {
         // The process is stuck for good and can't be stopped: nothing left to do but say so.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -62,6 +63,16 @@ double door_cpu_secs(pid_t pid) {
     for (int i = 3; i <= 15 && rest >> field; ++i)
         if (i == 14 || i == 15) ticks += std::stod(field);
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The descriptors the process has open.
+std::size_t door_open_descriptors(pid_t pid) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", pid), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
 }
 
 // A server of the test's own with the key, and a file uploaded to it whose edit link guests join.
@@ -182,8 +193,10 @@ TEST(ServerDoor, AnAcceptLoopOutOfDescriptorsDoesNotSpin) {
     std::vector<UniqueFd> idle;
     for (int a = 0; a < 24; ++a)
         for (int i = 0; i < 16; ++i) idle.push_back(door_idle(s.process.port, fmt::format("127.0.2.{}", a + 1).c_str()));
-    // Well within the time the server gives a request's head; the backlog holds what it can't take.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The server takes what it can until every descriptor it may have is open; the backlog holds the rest.
+    ASSERT_TRUE(testkit::wait_until([&] { return door_open_descriptors(s.process.run->pid) >= child.rlim_cur; },
+                                    std::chrono::seconds(60)))
+        << door_open_descriptors(s.process.run->pid) << " descriptors open";
     const double before = door_cpu_secs(s.process.run->pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const double spent = door_cpu_secs(s.process.run->pid) - before;

@@ -22,10 +22,10 @@ struct OwnServer {
     test::TempDir dir;
     std::optional<std::string> key;
     std::optional<test::ServerProcess> process;
-    bool start() {
+    bool start(std::string_view config = "") {
         const std::string data = dir.path + "/data";
         key = test::server_key_of(data);
-        if (key) process = test::start_configured(data, "");
+        if (key) process = test::start_configured(data, config);
         return key && process;
     }
     std::string publish_address() const { return process->url("?key=" + *key); }
@@ -202,6 +202,32 @@ TEST(ServerRun, ANamelessGuestIsNamedAndItsCommentIsKept) {
     ASSERT_EQ(live_peers(later).value("status", ""), "live");
     EXPECT_TRUE(lists("From a fresh install")(ask_until(later, "comment.list", all, lists("From a fresh install"))));
     EXPECT_TRUE(lists("From a fresh install")(fresh.run("comment.list", all)));
+}
+
+// A script's comment answers once the server took it: one past the server's bound is refused to the
+// script with the server's reason (not answered ok and then gone), the kept one is answered with its id,
+// and a request sent behind the held one is answered after it.
+TEST(ServerRun, ACommentIsAnsweredOnceTheServerTookItOrRefusedIt) {
+    OwnServer server;
+    ASSERT_TRUE(server.start("max_comments_per_file = 1\n"));
+    ScriptRunner runner;
+    const Json published = published_as_bo(runner, server, "Bounded");
+    ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
+    const Json kept = runner.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Kept"}});
+    ASSERT_TRUE(kept.contains("id")) << kept.dump();
+    const Json refused = runner.run("comment.add", Json{{"x", 50}, {"y", 5}, {"text", "One too many"}});
+    ASSERT_TRUE(refused.contains("error")) << refused.dump();
+    EXPECT_NE(refused.dump().find("the most this server keeps for one file"), std::string::npos) << refused.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const Json listed = runner.run("comment.list", all);
+    EXPECT_NE(listed.dump().find("Kept"), std::string::npos) << listed.dump();
+    EXPECT_EQ(listed.dump().find("One too many"), std::string::npos) << listed.dump();
+
+    // Both lines sent at once: the second waits behind the held reply and answers after it.
+    const auto replies = runner.run_both("comment.add", Json{{"x", 80}, {"y", 5}, {"text", "Also too many"}},
+                                         "comment.list", all);
+    EXPECT_TRUE(replies.first.contains("error")) << replies.first.dump();
+    EXPECT_EQ(replies.second.dump().find("Also too many"), std::string::npos) << replies.second.dump();
 }
 
 // The runner's input ends while it hosts a session a guest is in: the session ends for the guest as the

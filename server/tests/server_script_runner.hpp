@@ -64,27 +64,43 @@ public:
 
     // The command's result, or its error as {"error": …}.
     Json run(std::string_view command, const Json& params) {
+        if (!send(command, params)) return Json{{"error", "no runner"}};
+        return reply(id_);
+    }
+    // Two requests written together, before either is answered: their replies, which must come in order.
+    std::pair<Json, Json> run_both(std::string_view first, const Json& first_params, std::string_view second,
+                                   const Json& second_params) {
+        if (!send(first, first_params) || !send(second, second_params)) return {Json{{"error", "no runner"}}, Json()};
+        Json a = reply(id_ - 1);
+        return {std::move(a), reply(id_)};
+    }
+
+private:
+    bool send(std::string_view command, const Json& params) {
         Json line = Json::object();
         line["id"] = ++id_;
         line["method"] = "engine.execute";
         line["params"] = Json{{"command", command}, {"params", params}};
         const std::string text = line.dump() + "\n";
-        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return Json{{"error", "no runner"}};
-        std::string reply;
+        return ::write(to_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // The next reply line, read as request `id`'s.
+    Json reply(int id) {
+        std::string text;
         for (;;) {
             pollfd p{from_, POLLIN, 0};
             if (::poll(&p, 1, 60'000) <= 0) return Json{{"error", "no reply"}};
             char c = 0;
             if (::read(from_, &c, 1) != 1) return Json{{"error", "the runner ended"}};
             if (c == '\n') break;
-            reply.push_back(c);
+            text.push_back(c);
         }
-        auto parsed = json_parse(reply);
+        auto parsed = json_parse(text);
+        if (parsed.value("id", Json()) != Json(id)) return Json{{"error", "a reply out of order: " + text}};
         if (parsed.contains("result")) return parsed["result"];
-        return Json{{"error", parsed.contains("error") ? parsed["error"] : Json(reply)}};
+        return Json{{"error", parsed.contains("error") ? parsed["error"] : Json(text)}};
     }
 
-private:
     pid_t pid_ = -1;
     int to_ = -1;
     int from_ = -1;

@@ -245,6 +245,37 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     EXPECT_TRUE(bob.until([&](const test::Seen&) { return reported(); }));
 }
 
+// One file's open held up on the store holds up only that file's newcomers: a file not yet open is
+// joined meanwhile (its reads on another of the store's threads and connections), while a second guest of
+// the held file waits with the first; both are in once the reads go on.
+TEST_F(ServerSockets, AFilesSlowOpenHoldsUpOnlyItsOwnNewcomers) {
+    Published calm, slow;
+    test::AppLink ann;
+    ASSERT_NO_FATAL_FAILURE(publish_calm_and_slow(calm, slow, ann));
+    const Published other = publish("Other");
+    ASSERT_FALSE(other.link.empty());
+
+    hold_reads_of(slow.file);
+    test::AppLink bob;
+    ASSERT_TRUE(bob.link.join(1, slow.link, "Bob"));
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+    test::AppLink dee;
+    ASSERT_TRUE(dee.link.join(1, slow.link, "Dee"));
+
+    test::AppLink cy;
+    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
+    ASSERT_TRUE(cy.settled(1));
+    EXPECT_FALSE(cy.failure(1)) << *cy.failure(1);
+    EXPECT_TRUE(cy.joined(1)) << "another file's join waited for the held file's open";
+    EXPECT_FALSE(bob.joined(1) || dee.joined(1)) << "a guest of the held file was in before its reads were done";
+
+    let_reads_go();
+    for (test::AppLink* g : {&bob, &dee}) {
+        ASSERT_TRUE(g->settled(1));
+        EXPECT_FALSE(g->failure(1)) << *g->failure(1);
+    }
+}
+
 // Management, library and plugin directory requests, and the block check of every hello but a guest's
 // and an operator's, wait on the store off the network threads: with one network thread, a guest of
 // another file keeps editing meanwhile, and each is answered once the store is.

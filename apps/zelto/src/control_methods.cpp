@@ -18,6 +18,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/export_beside.hpp"
 #include "zelto/engine/file_read_ahead.hpp"
+#include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/reply_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
@@ -132,6 +133,14 @@ void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* expo
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
     shell::shell_apply_effects(f);
+    // A comment added in a session on a server is answered once the server took it, or with its refusal.
+    const Json id = r.id;
+    if (const DocTab* tab = f.tab();
+        tab && live_hold_for_server(ui.engine, tab->id, call->first, result, [reply, id](const CmdResult& out) {
+            if (!out) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(out.error())), nullptr});
+            else reply->send(ControlReply{id, *out, nullptr});
+        }))
+        return;
     if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
     else reply->send(ControlReply{r.id, Json(), text.text(*result)});
 }

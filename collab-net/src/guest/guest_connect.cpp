@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "zelto/collab/identity.hpp"
-#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/manage/manage_client.hpp"
 
 namespace zelto {
 
-std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server, NetLimits::Duration connect_timeout,
-                                                     const NetLimits& limits, const TlsConfig* tls) {
+std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server, net::NetLimits::Duration connect_timeout,
+                                                     const net::NetLimits& limits, const TlsConfig* tls) {
     auto ws = ws_open(server, connect_timeout, limits, tls);
     if (ws) return std::move(*ws);
     WsOpenFailure& f = ws.error();
@@ -19,8 +19,8 @@ std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server
     return std::unexpected(NetError{NetErrorKind::answer, fmt::format("it answered \"{}\"", f.answered)});
 }
 
-std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& server, NetLimits::Duration connect_timeout,
-                                                           const NetLimits& limits) {
+std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& server, net::NetLimits::Duration connect_timeout,
+                                                           const net::NetLimits& limits) {
     if (server.secure)
         return std::unexpected(NetError{NetErrorKind::local, fmt::format("can't open a secure connection to {}", server.host_port)});
     return guest_connect(server, connect_timeout, limits);

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "zelto/collab/hub.hpp"
@@ -21,9 +23,24 @@ constexpr std::string_view kDropped = "the connection dropped";
 // How long a leave waits for the host to answer its close.
 constexpr std::chrono::milliseconds kCloseLinger{500};
 
-bool write_message(net::WsLink& link, const ClientMessage& m, const NetLimits& limits) {
+// Queued on the link, which owns the bytes from here on: a write that fails later cuts the connection,
+// and its reader's end says why. False when the link refuses it (closing, ended or its queue full).
+bool write_message(net::WsLink& link, const ClientMessage& m, const net::NetLimits& limits, net::WsLink::Sent sent = {}) {
     auto bytes = wire_encode_client_msg(m);
-    return bytes && link.write(*bytes, limits.write_timeout).has_value();
+    return bytes && link.send(std::move(*bytes), limits.write_timeout, std::move(sent));
+}
+
+// The hello on the wire before the leave gate opens again: a close of the gate that has returned
+// leaves no hello of this session still to go out. The wait owns all it shares with the link's thread.
+bool write_hello(net::WsLink& link, const Hello& hello, const net::NetLimits& limits) {
+    auto out = std::make_shared<std::promise<bool>>();
+    auto gone = out->get_future();
+    if (!write_message(link, hello, limits, [out](std::optional<net::WsClientError> e) { out->set_value(!e); }))
+        return false;
+    // The link's own time-out ends the write; past it and a margin its thread is stuck, and it is cut.
+    if (gone.wait_for(limits.write_timeout + std::chrono::seconds(5)) == std::future_status::ready) return gone.get();
+    link.cut();
+    return false;
 }
 
 // One connection from connect to its end; `pending` (presence held while not welcomed) outlives it.
@@ -58,10 +75,11 @@ public:
         if (c_.identity) ctx.channel = guest_channel_value(*opened);
         GuestReader::Reading reading = GuestReader::reading(ctx);
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
-                                       std::move(reading.ended));
+                                       std::move(reading.ended), c_.limits.queued_budget_per_connection);
         if (!link) return end_reason::Lost{std::move(link.error())};
         EndReason end = session(*link);
-        link->cut();
+        // A leave's close ends the link by itself, within its linger.
+        if (!std::holds_alternative<end_reason::Left>(end)) link->cut();
         // Reached, this connection's loss is a cut whenever it came.
         if (auto* lost = std::get_if<end_reason::Lost>(&end)) lost->cut = true;
         return end;
@@ -86,7 +104,7 @@ private:
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();
         bool said = false;
-        if (!c_.leave_gate->unless_closed([&] { said = write(Guest::hello(c_, *resume_)); })) {
+        if (!c_.leave_gate->unless_closed([&] { said = write_hello(link, Guest::hello(c_, *resume_), c_.limits); })) {
             link.close(1000, kCloseLinger);
             return end_reason::Left{};
         }
@@ -159,7 +177,7 @@ private:
 };
 
 // False when the run ends during the pause.
-bool wait_to_reconnect(GuestConfig& c, NetLimits::Duration delay, std::optional<PeerPresence>& pending) {
+bool wait_to_reconnect(GuestConfig& c, net::NetLimits::Duration delay, std::optional<PeerPresence>& pending) {
     const NetInstant deadline = c.time.now() + delay;
     for (;;) {
         auto cmd = c.time.wait(*c.commands, deadline, GuestWait::reconnect);
@@ -189,13 +207,13 @@ Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     return h;
 }
 
-NetLimits::Duration Guest::backoff(const GuestConfig& config, std::uint32_t attempt) {
+net::NetLimits::Duration Guest::backoff(const GuestConfig& config, std::uint32_t attempt) {
     const std::uint32_t shift = std::min<std::uint32_t>(attempt == 0 ? 0 : attempt - 1, 16);
     const auto base = config.backoff_base.count();
     const auto max = config.backoff_max.count();
     // Saturating: base << 16 of a large base would overflow.
     const auto scaled = base > (max >> shift) ? max : base << shift;
-    return NetLimits::Duration(std::min(scaled, max));
+    return net::NetLimits::Duration(std::min(scaled, max));
 }
 
 GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, bool welcomed, GuestTries& tries) {

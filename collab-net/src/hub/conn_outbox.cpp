@@ -26,9 +26,9 @@ std::string ws_close_reason(std::string_view text) {
     return std::string(text.substr(0, cut));
 }
 
-ConnOutbox ConnOutbox::make(const NetLimits& limits, ByteCounter group, ByteCounter hub) {
+ConnOutbox ConnOutbox::make(const net::NetLimits& limits, ByteCounter group, ByteCounter hub) {
     ConnOutbox o;
-    o.queue = std::make_shared<WriterQueue>(net_outbox_items(limits));
+    o.queue = std::make_shared<WriterQueue>(net::net_outbox_items(limits));
     o.group_queued = std::move(group);
     o.hub_queued = std::move(hub);
     o.budget_per_connection = limits.queued_budget_per_connection;

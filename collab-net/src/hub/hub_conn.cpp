@@ -23,9 +23,9 @@ namespace {
 constexpr std::string_view kHubBusy = "the server is busy: try again in a moment";
 
 std::string hub_too_large_text(std::uint64_t limit) {
-    if (limit >= NetLimits::kMiB)
+    if (limit >= net::NetLimits::kMiB)
         return fmt::format("message too large: this server takes at most {} MiB at once (a change that big can't be kept here)",
-                           limit / NetLimits::kMiB);
+                           limit / net::NetLimits::kMiB);
     return fmt::format("message too large: this server takes at most {} KiB at once here", limit / 1024);
 }
 
@@ -108,7 +108,7 @@ HubConn::HubConn(HubServer::State& state, HubConnStart start, std::unique_ptr<ne
       write_timer_(socket_->executor()) {}
 
 void HubConn::start(const net::HttpRequest& req) {
-    const NetLimits& limits = state_.limits;
+    const net::NetLimits& limits = state_.limits;
     const bool from_proxy = limits.trusted_proxy && ip_canonical(*limits.trusted_proxy) == peer_;
     from_proxy_ = from_proxy;
     HttpHeaders headers;
@@ -223,7 +223,7 @@ void HubConn::on_read(boost::beast::error_code ec) {
 }
 
 void HubConn::on_opening(Read r) {
-    const NetLimits& limits = state_.limits;
+    const net::NetLimits& limits = state_.limits;
     // Its opening is in: it either shows the token and is a member's, or is refused now.
     standing_->opened.store(true);
     stranger_.reset();
@@ -261,7 +261,7 @@ void HubConn::on_opening(Read r) {
 }
 
 void HubConn::on_message(Read r) {
-    const NetLimits& limits = state_.limits;
+    const net::NetLimits& limits = state_.limits;
     if (r.refusal) {
         refuse(*r.refusal);
         return end_reading();

@@ -89,7 +89,7 @@ std::optional<Refused> hub_check_invite(std::string_view file, std::string_view 
     return std::nullopt;
 }
 
-HubCore::HubCore(HubDoc store, std::string file_id, std::string token, NetLimits limits, InboxHandle host_inbox,
+HubCore::HubCore(HubDoc store, std::string file_id, std::string token, net::NetLimits limits, InboxHandle host_inbox,
                  HubLog log)
     : store_(std::move(store)),
       file_id_(std::move(file_id)),

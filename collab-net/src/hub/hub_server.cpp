@@ -63,7 +63,7 @@ std::expected<void, std::pair<std::string, bool>> hub_listen(boost::asio::ip::tc
 
 }  // namespace
 
-std::optional<HubOpening> hub_opening(const ClientMessage& first, const NetLimits& limits) {
+std::optional<HubOpening> hub_opening(const ClientMessage& first, const net::NetLimits& limits) {
     if (std::holds_alternative<Hello>(first) || std::holds_alternative<AdminHello>(first))
         return HubOpening{limits.session_read_timeout, limits.max_message_bytes, false};
     if (const auto* p = std::get_if<PluginsHello>(&first))

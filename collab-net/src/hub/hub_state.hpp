@@ -64,7 +64,7 @@ struct HubConnStart {
 };
 
 struct HubServer::State {
-    NetLimits limits;
+    net::NetLimits limits;
     HubLog log;
     HubServerStats stats;
     std::shared_ptr<ConnTable> addresses = std::make_shared<ConnTable>();

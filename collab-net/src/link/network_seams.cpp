@@ -24,23 +24,23 @@ Outcome logged(Outcome got, const NetLogWarn& log) {
 NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log, NetLogWarn warn) {
     // Shared by every thread the link starts, and kept alive by each of them.
     auto own = tls ? std::make_shared<const TlsConfig>(std::move(*tls)) : std::shared_ptr<const TlsConfig>();
-    const auto target = [own](const ServerAddress& server, const NetLimits& limits, NetLimits::Duration timeout) {
+    const auto target = [own](const ServerAddress& server, const net::NetLimits& limits, net::NetLimits::Duration timeout) {
         return ManageTarget{server, limits, timeout, own.get()};
     };
     NetLinkSeams s;
     s.hub_log = log;
     s.hub_warn = warn;
     s.manage.plugins = [target, warn](const ServerAddress& server, const std::string& key, const manage::PluginRequest& r,
-                                     const NetLimits& limits, NetLimits::Duration timeout) {
+                                     const net::NetLimits& limits, net::NetLimits::Duration timeout) {
         return logged(manage_plugins(target(server, limits, timeout), key, r), warn);
     };
-    s.manage.library = [target, warn](const std::string& link, const manage::LibraryRequest& r, const NetLimits& limits,
-                                     NetLimits::Duration timeout) {
+    s.manage.library = [target, warn](const std::string& link, const manage::LibraryRequest& r, const net::NetLimits& limits,
+                                     net::NetLimits::Duration timeout) {
         return logged(manage_library(target(ServerAddress{}, limits, timeout), link, r), warn);
     };
     s.manage.upload = [target, warn](const ServerAddress& server, const std::string& key, const std::string& name,
-                               const Document& doc, const NetLimits& limits,
-                               NetLimits::Duration timeout) -> std::expected<PublishedFile, NetError> {
+                               const Document& doc, const net::NetLimits& limits,
+                               net::NetLimits::Duration timeout) -> std::expected<PublishedFile, NetError> {
         auto up = logged(manage_upload(target(server, limits, timeout), key, name, doc), warn);
         if (!up) return std::unexpected(std::move(up.error()));
         return std::move(up->file);
@@ -48,21 +48,21 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
     s.manage.share_links = [target, log, warn](const ServerAddress& server, const std::optional<std::string>& key,
                                          const std::string& file, const std::string& owner,
                                          const std::vector<std::string>& revoke, bool make_links,
-                                         const NetLimits& limits, NetLimits::Duration timeout) -> LinksOutcome {
+                                         const net::NetLimits& limits, net::NetLimits::Duration timeout) -> LinksOutcome {
         return logged(manage_share_links(target(server, limits, timeout),
                                          ShareLinksRequest{key, file, owner, revoke, make_links}, log),
                       warn);
     };
     s.manage.host = [target, warn](const ServerAddress& server, const std::string& file, const std::string& owner,
-                             const std::vector<manage::AdminRequest>& requests, const NetLimits& limits,
-                             NetLimits::Duration timeout) -> HostOutcome {
+                             const std::vector<manage::AdminRequest>& requests, const net::NetLimits& limits,
+                             net::NetLimits::Duration timeout) -> HostOutcome {
         auto got = logged(manage_host(target(server, limits, timeout), file, owner, requests), warn);
         if (!got) return std::unexpected(std::move(got.error()));
         return std::pair{std::move(got->info), std::move(got->answers)};
     };
     s.manage.keyed = [target, warn](const ServerAddress& server, const std::string& key,
-                                   const std::vector<manage::AdminRequest>& requests, const NetLimits& limits,
-                                   NetLimits::Duration timeout) {
+                                   const std::vector<manage::AdminRequest>& requests, const net::NetLimits& limits,
+                                   net::NetLimits::Duration timeout) {
         return logged(manage_with_key(target(server, limits, timeout), key, requests), warn);
     };
     s.publish = [own](GuestConfig config, ServerAddress server, std::string name, std::optional<std::string> key,
@@ -70,11 +70,11 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
         Publish::run(std::move(config), PublishRequest{std::move(server), std::move(name), std::move(key), std::move(doc)},
                      share, own.get());
     };
-    s.connect = [own](const ServerAddress& server, NetLimits::Duration timeout, const NetLimits& limits) {
+    s.connect = [own](const ServerAddress& server, net::NetLimits::Duration timeout, const net::NetLimits& limits) {
         return guest_connect(server, timeout, limits, own.get());
     };
-    s.resolve = [target, warn](const ServerAddress& server, std::string_view code, const NetLimits& limits,
-                         NetLimits::Duration timeout) -> std::expected<ResolvedCode, NetError> {
+    s.resolve = [target, warn](const ServerAddress& server, std::string_view code, const net::NetLimits& limits,
+                         net::NetLimits::Duration timeout) -> std::expected<ResolvedCode, NetError> {
         auto got = logged(manage_resolve_code(target(server, limits, timeout), std::string(code)), warn);
         if (!got) return std::unexpected(std::move(got.error()));
         return ResolvedCode{std::move(got->first), std::move(got->second)};

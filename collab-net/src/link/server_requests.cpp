@@ -26,7 +26,7 @@ std::optional<std::string> request_usable_key(const std::optional<std::string>& 
     return key;
 }
 
-std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const ManageOps& ops, const net::NetLimits& limits,
                                                                           std::string_view server,
                                                                           const manage::PluginRequest& request) {
     auto parsed = parse_server_address(server);
@@ -37,21 +37,21 @@ std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const Man
     if (std::holds_alternative<manage::plugins::List>(request)) {
         // A listing is read only up to what one that passes the listing's checks can take, not the
         // bundle-sized message limit: a larger answer is refused while it comes in.
-        NetLimits listing = limits;
+        net::NetLimits listing = limits;
         listing.server_message_max = std::min(listing.server_message_max, kPluginListingAnswerBytes);
         return ops.plugins(parsed->server, key, request, listing, limits.connect_timeout);
     }
     return ops.plugins(parsed->server, key, request, limits, limits.connect_timeout);
 }
 
-std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const net::NetLimits& limits,
                                                                   const std::string& link,
                                                                   const manage::LibraryRequest& request) {
     if (!ops.library) return std::unexpected(unavailable());
     return ops.library(link, request, limits, limits.connect_timeout);
 }
 
-std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const net::NetLimits& limits,
                                                                   const LibraryUploadRequest& upload) {
     auto parsed = parse_server_address(upload.server);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
@@ -62,7 +62,7 @@ std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& 
     return ops.upload(parsed->server, *key, upload.name, *upload.document, limits, limits.connect_timeout);
 }
 
-LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r) {
+LinksOutcome request_links(const ManageOps& ops, const net::NetLimits& limits, const server_request::Links& r) {
     auto parsed = parse_server_address(r.server);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     const auto key = request_usable_key(server_key(parsed->query));
@@ -71,7 +71,7 @@ LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const 
                            limits.connect_timeout);
 }
 
-OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r) {
+OwnerOutcome request_owner_action(const ManageOps& ops, const net::NetLimits& limits, const server_request::OwnerAction& r) {
     auto parsed = parse_server_address(r.server);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     std::vector<manage::AdminRequest> actions;
@@ -97,7 +97,7 @@ OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits,
     return std::pair{std::move(got->first), std::move(first)};
 }
 
-ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, ServerRequest request) {
+ServerResponse request_dispatch(const ManageOps& ops, const net::NetLimits& limits, ServerRequest request) {
     return std::visit(
         [&](auto& r) -> ServerResponse {
             using R = std::decay_t<decltype(r)>;

@@ -23,7 +23,7 @@ std::expected<void, NetError> manage_secret_allowed(const ServerAddress& server)
 }
 
 std::expected<ManageConnection, NetError> manage_open(const ManageTarget& t) {
-    auto ws = WsClient::open(t.server, t.connect_timeout, t.limits, t.tls);
+    auto ws = ManageClient::open(t.server, t.connect_timeout, t.limits, t.tls);
     if (!ws) {
         if (!ws.error().upgrading) return std::unexpected(std::move(ws.error().error));
         return std::unexpected(NetError{NetErrorKind::answer,

@@ -59,7 +59,9 @@ void live_session_insert(Engine& e, LiveSession record) {
     e.live_state().sessions.insert_or_assign(id, std::move(record));
 }
 
-void live_session_fail(Engine& e, std::uint64_t id, const std::string& message) {
+bool live_failure_refused(std::string_view reason) { return reason.starts_with("The host refused"); }
+
+void live_session_fail(Engine& e, std::uint64_t id, const std::string& message, bool for_good) {
     named_logger("zelto_engine::live")->warn("live session: {}", message);
     close_on_link(e, id);
     std::string notice = message;
@@ -77,10 +79,16 @@ void live_session_fail(Engine& e, std::uint64_t id, const std::string& message) 
             if (waiting > 0) {
                 replica_mark_disconnected(*replica);
                 ended.carried = replica;
+                // The copy the replica last matched: later edits of the tab are recorded against it.
+                ended.synced_document = was.synced_document ? was.synced_document : doc_share(replica->local.doc);
                 ended.carried_link = was.participant ? was.participant->link : was.carried_link;
-                notice = fmt::format("{}. {} of your changes didn't reach the host: they stay in this tab, and joining "
-                                     "again from it brings them in",
-                                     message, waiting);
+                ended.rejoin_refused = for_good;
+                notice = for_good ? fmt::format("{}. {} of your changes didn't reach the host: they stay only in this tab, "
+                                                "and joining the file from it by a new link or code brings them in",
+                                                message, waiting)
+                                  : fmt::format("{}. {} of your changes didn't reach the host: they stay in this tab, and "
+                                                "joining again from it brings them in",
+                                                message, waiting);
             }
         }
         it->second = std::move(ended);

@@ -21,7 +21,10 @@ std::uint64_t live_next_session_id(const LiveState& live);
 // ended or, when the record is shown, that are shown too.
 void live_session_insert(Engine& e, LiveSession record);
 // The session ends with a reason; the record stays (failed) so the open file still reports why.
-void live_session_fail(Engine& e, std::uint64_t id, const std::string& message);
+// `for_good`: the host refused the member or ended its session, so the same link can't take it back.
+void live_session_fail(Engine& e, std::uint64_t id, const std::string& message, bool for_good = false);
+// The guest's own words for a host's refusal: a rejoin by the same link is refused again.
+bool live_failure_refused(std::string_view reason);
 // The user's batches a replica holds that the host hasn't confirmed (follow-ups not counted).
 std::size_t live_unconfirmed_changes(const ClientReplica& replica);
 // The session the tab is in (a command's tab, the shown one), or the idle record.

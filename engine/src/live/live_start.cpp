@@ -197,8 +197,12 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
     // Changes of this tab that an earlier session never confirmed go into the one it joins now: the
     // same client again when the host took its session up, else made anew on the file that arrives.
     std::shared_ptr<ClientReplica> carried;
+    DocPtr carried_synced;
     for (const auto& [sid, s] : e.live_state().sessions)
-        if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) carried = s.carried;
+        if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) {
+            carried = s.carried;
+            carried_synced = s.synced_document;
+        }
     if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
     const std::uint64_t id = live_next_session_id(e.live_state());
     auto accepted = e.live_state().link->join_as(id, link, name, std::move(resume), live_other_tab_place(e, link));
@@ -211,7 +215,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
     if (carried) {
         record.tab = origin;
         record.replica = carried;
-        record.synced_document = doc_share(carried->local.doc);
+        record.synced_document = carried_synced ? carried_synced : doc_share(carried->local.doc);
     } else if (origin) {
         // The copy this tab kept when it left the same invite, untouched since: the file comes back into it.
         const auto left = e.live_state().left_copies.find(*origin);

@@ -218,7 +218,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 if (std::holds_alternative<status::Off>(ev.status)) {
                     close();
                 } else if (const auto* f = std::get_if<status::Failed>(&ev.status)) {
-                    live_session_fail(e, id, f->reason);
+                    live_session_fail(e, id, f->reason, live_failure_refused(f->reason));
                 } else if (const auto* r = std::get_if<status::Reconnecting>(&ev.status)) {
                     drop_connection_state(s);
                     // What came on the lost connection is still applied before what comes on the next.
@@ -296,7 +296,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 if (!e.live_state().sessions.contains(id)) return;
                 if (std::holds_alternative<live_status::Failed>(s.status)) return;
                 if (s.replica && s.participant && s.participant->guest && live_unconfirmed_changes(*s.replica) > 0) {
-                    live_session_fail(e, id, said);  // keeps what never reached the host
+                    live_session_fail(e, id, said, true);  // keeps what never reached the host
                     return;
                 }
                 e.notify(said);
@@ -399,10 +399,11 @@ void live_follow_apply(Engine& e, std::uint64_t id) {
 bool live_background_step(Engine& e) {
     if (!e.live_state().link) return false;
     // Runs parked on a server that never answers end here, events or not.
-    const bool expired = live_deferred_expire(e);
+    const bool expired = live_deferred_expire(e) | live_settle_held(e);
     auto events = e.live_state().link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);
+        live_record_carried_edits(e);
         return expired;
     }
     for (auto& [id, event] : events) {
@@ -424,7 +425,9 @@ bool live_background_step(Engine& e) {
         live_follow_apply(e, id);
     }
     if (live_has_recoveries(e)) live_recover_pending(e);
+    live_settle_held(e);
     live_send_name_changes(e);
+    live_record_carried_edits(e);
     return true;
 }
 

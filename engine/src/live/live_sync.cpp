@@ -17,6 +17,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/net_link.hpp"
 
 namespace zelto {
@@ -27,6 +28,26 @@ LiveSession* session_shown_in(Engine& e, std::uint64_t tab) {
     for (auto& [id, s] : e.live_state().sessions)
         if (s.tab == tab) return &s;
     return nullptr;
+}
+
+// A guest's ended session that kept the tab's unconfirmed changes: edits made since go with them, so
+// their count follows and the next join brings each in as it was made.
+LiveSession* session_carrying(Engine& e, std::uint64_t tab) {
+    for (auto& [id, s] : e.live_state().sessions)
+        if (!s.tab && s.origin_tab == tab && s.carried && !live_status_active(s.status)) return &s;
+    return nullptr;
+}
+
+void record_into_carried(Engine& e, LiveSession& s, const DocTab& tab, const std::optional<std::string>& label) {
+    if (!tab.document || (s.synced_document && s.synced_document == tab.document)) return;
+    auto out = replica_record_edit(*s.carried, *tab.document, label);
+    if (!out) {
+        // Kept in the tab all the same: the next join sends what the copy holds beyond the replica.
+        named_logger("zelto_engine::live")->warn("live session: a change after the end wasn't kept apart: {}",
+                                                 collab_error_text(out.error()));
+        return;
+    }
+    s.synced_document = tab.document;
 }
 
 void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messages) {
@@ -82,7 +103,12 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
     DocTab* tab = e.tab_by_id(tab_id);
     if (!tab) return;
     LiveSession* s = session_shown_in(e, tab_id);
-    if (!s || live_tab_busy(*tab) || s->hold > 0) return;
+    if (!s) {
+        if (LiveSession* ended = session_carrying(e, tab_id); ended && !live_tab_busy(*tab) && ended->hold == 0)
+            record_into_carried(e, *ended, *tab, label);
+        return;
+    }
+    if (live_tab_busy(*tab) || s->hold > 0) return;
     if (s->synced_document && s->synced_document == tab->document) return;
     if (live_edit_block_reason_for_tab(e.live_state(), tab_id)) {
         if (s->synced_document) live_tab_set_document(e, tab_id, s->synced_document);
@@ -134,6 +160,8 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
         for (ClientMessage& c : *out) answers.push_back(std::move(c));
     }
     DocPtr doc = replica_document(*s.replica);
+    // Before the notes are taken: a refusal among them answers the comment it refused.
+    live_settle_held(e, id);
     take_replica_notes(e, *s.replica);
     s.synced_document = doc;
     send_all(e, id, std::move(answers));
@@ -176,9 +204,18 @@ void live_sync_now(Engine& e) {
     for (std::uint64_t id : ids) {
         live_apply_incoming(e, id);
         const auto it = e.live_state().sessions.find(id);
-        if (it != e.live_state().sessions.end() && it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
+        if (it == e.live_state().sessions.end()) continue;
+        if (it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
         live_send_presence(e, id);
     }
+    live_record_carried_edits(e);
+}
+
+void live_record_carried_edits(Engine& e) {
+    std::vector<std::uint64_t> tabs;
+    for (const auto& [id, s] : e.live_state().sessions)
+        if (s.carried && !s.tab && s.origin_tab) tabs.push_back(*s.origin_tab);
+    for (std::uint64_t tab : tabs) live_send_local_changes(e, tab, std::nullopt);
 }
 
 void live_install_hooks(Engine& e) {

@@ -15,6 +15,8 @@ struct EngineContext;
 bool live_tab_busy(const DocTab& tab);
 // A document from the session into the tab: its page kept when it still has it, the tab made valid.
 void live_tab_set_document(Engine& e, std::uint64_t tab, DocPtr doc);
+// Tabs whose session ended with changes the host never confirmed: their edits since go with those.
+void live_record_carried_edits(Engine& e);
 // Remote changes get the post-edit pass local ones get.
 void live_reconcile_changed(Document& doc, const Document& before, const std::set<NodeId>& changed,
                             const EngineContext& context);

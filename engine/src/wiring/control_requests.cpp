@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/batch_run.hpp"
 #include "zelto/base/shared_json.hpp"
@@ -13,6 +14,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/reply_text.hpp"
 
@@ -136,7 +138,9 @@ namespace {
 
 // engine.execute answered as text. The arguments are taken out of `params` and held as they are by
 // the command log: a batch of 100,000 steps is not copied on its way in.
-std::expected<SharedText, std::string> execute_text(Engine& e, Json&& params) {
+// With `hold`, a comment change in a session on a server is handed to it to answer later: none then.
+std::expected<SharedText, std::string> execute_text(Engine& e, Json&& params,
+                                                    const std::function<bool(std::string_view, const CmdResult&)>& hold = nullptr) {
     const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
     if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
     const std::string command = cmd->get<std::string>();
@@ -145,6 +149,7 @@ std::expected<SharedText, std::string> execute_text(Engine& e, Json&& params) {
     ReplyTextScope scope(e, command, *args);
     auto r = engine_execute_held(e, command, args);
     e.trim_effects(0);
+    if (hold && hold(command, r)) return SharedText();
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return scope.text(*r);
 }
@@ -183,12 +188,30 @@ std::expected<SharedText, std::string> control_tab_method_text(Engine& e, TabId 
 }
 
 ControlOutcome control_handle_line(Engine& e, std::string_view line, const std::optional<std::string>& token) {
+    return control_handle_line_held(e, line, token, nullptr);
+}
+
+ControlOutcome control_handle_line_held(Engine& e, std::string_view line, const std::optional<std::string>& token,
+                                        std::function<void(std::string)> later) {
     ControlDecoded d = control_decode_line(line, token);
     if (d.what != ControlLine::call) return {d.what, std::move(d.reply)};
-    auto r = d.call->method == "engine.execute" ? execute_text(e, std::move(d.call->params))
+    const Json id = d.call->id;
+    std::function<bool(std::string_view, const CmdResult&)> hold;
+    if (later)
+        hold = [&e, &later, &id](std::string_view command, const CmdResult& r) {
+            const DocTab* tab = e.active_tab();
+            if (!tab) return false;
+            return live_hold_for_server(e, tab->id, command, r,
+                                        [later = std::move(later), id](const CmdResult& out) {
+                                            later(out ? control_reply_ok(id, *out)
+                                                      : control_reply_error(id, cmd_error_fmt(out.error())));
+                                        });
+        };
+    auto r = d.call->method == "engine.execute" ? execute_text(e, std::move(d.call->params), hold)
                                                 : control_engine_method_text(e, d.call->method, d.call->params);
-    if (!r) return {ControlLine::reply, control_reply_error(d.call->id, r.error())};
-    return {ControlLine::reply, control_reply_ok_text(d.call->id, **r)};
+    if (!r) return {ControlLine::reply, control_reply_error(id, r.error())};
+    if (!*r) return {ControlLine::call, std::nullopt};
+    return {ControlLine::reply, control_reply_ok_text(id, **r)};
 }
 
 }  // namespace zelto

@@ -37,7 +37,9 @@ void SrvConn::start(const boost::beast::http::request<boost::beast::http::string
     if (!srv_->leases) return accept(req);
     // The file an upgrade names is looked up and its lease taken on the store's threads.
     auto kept = std::make_shared<boost::beast::http::request<boost::beast::http::string_body>>(req);
-    boost::asio::post(srv_->store_pool, [self = shared_from_this(), kept]() {
+    // In the lane of the file it names, so a slow claim of one file holds up no other's upgrades.
+    const std::optional<std::string> named = srv_named_file(kept->target());
+    srv_->lanes.post(named ? srv_file_lane(*named) : "conn " + std::to_string(no_), [self = shared_from_this(), kept]() {
         auto held = self->srv_->hold_named(kept->target());
         boost::asio::post(self->socket_->executor(), [self, kept, held = std::move(held)]() mutable {
             self->held_ = std::move(held);
@@ -57,13 +59,29 @@ void SrvConn::accept(const boost::beast::http::request<boost::beast::http::strin
 }
 
 void SrvConn::send(SharedBytes frame) {
-    boost::asio::dispatch(socket_->executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-        self->queue(std::move(frame));
-    });
+    {
+        std::lock_guard lock(sent_mutex_);
+        sent_.push_back(std::move(frame));
+        // Asked already: the frame goes with those waiting.
+        if (std::exchange(take_posted_, true)) return;
+    }
+    boost::asio::dispatch(socket_->executor(), [self = shared_from_this()]() { self->take_sent(); });
+}
+
+void SrvConn::take_sent() {
+    std::vector<SharedBytes> frames;
+    {
+        std::lock_guard lock(sent_mutex_);
+        frames.swap(sent_);
+        take_posted_ = false;
+    }
+    for (SharedBytes& f : frames) queue(std::move(f));
 }
 
 void SrvConn::close(std::uint16_t code, std::string reason) {
     boost::asio::dispatch(socket_->executor(), [self = shared_from_this(), code, reason = std::move(reason)]() mutable {
+        // What was sent before the close goes out before it.
+        self->take_sent();
         self->close_after_writes(code, std::move(reason));
     });
 }
@@ -120,7 +138,9 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
 
 void SrvConn::on_store(std::function<SrvThen()> work) {
     waiting_ = true;
-    boost::asio::post(srv_->store_pool, [self = shared_from_this(), work = std::move(work)]() {
+    // Requests (publishing, management, libraries, plugins) one after another, as their checks of the
+    // server's bounds and their writes go together; joins and opens go on beside them.
+    srv_->lanes.post("requests", [self = shared_from_this(), work = std::move(work)]() {
         SrvThen then = work();
         boost::asio::post(self->socket_->executor(), [self, then = std::move(then)]() {
             self->waiting_ = false;
@@ -237,7 +257,7 @@ void SrvConn::finish() {
             // file is still open, so the sweep can't find it unopened meanwhile.
             ++f->pending;
             srv->release(f, true);
-            boost::asio::post(srv->store_pool, [srv, f]() {
+            srv->lanes.post(srv_file_lane(f->session.file()), [srv, f]() {
                 if (auto ok = srv->store->set_opened(f->session.file(), srv_now_secs()); !ok)
                     srv->say(fmt::format("file {}: {}", f->session.file(), ok.error()));
                 boost::asio::post(f->strand, [srv, f]() {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server_impl.hpp"
 #include "server_unproven.hpp"
@@ -39,7 +41,8 @@ public:
     IdentityHere identity_here;
     const std::string& ip() const { return ip_; }
     void start(const boost::beast::http::request<boost::beast::http::string_body>& req);
-    // Any thread: the frame goes out after those before it.
+    // Any thread: the frame goes out after those before it. Frames sent while the connection's thread
+    // hasn't taken the last ones yet go with them, one wake-up for all.
     void send(SharedBytes frame);
     // Any thread: what is queued goes out, then the close.
     void close(std::uint16_t code, std::string reason);
@@ -88,6 +91,8 @@ private:
     void store_trouble(const std::string& error);
 
     void queue(SharedBytes frame);
+    // On the connection's executor: the frames `send` left, queued in order.
+    void take_sent();
     void write_next();
     void close_after_writes(std::uint16_t code, std::string reason);
     void do_close();
@@ -106,6 +111,11 @@ private:
     std::uint64_t no_;
     boost::beast::flat_buffer in_;
     std::deque<SharedBytes> out_;
+    // Frames sent from other threads, until the connection's executor takes them (`take_posted_`: it is
+    // asked to).
+    std::mutex sent_mutex_;
+    std::vector<SharedBytes> sent_;
+    bool take_posted_ = false;
     std::uint64_t queued_bytes_ = 0;
     bool writing_ = false;
     // The upgrade's answer is a write of its own: a close before it ends waits for it.

@@ -176,7 +176,8 @@ void SrvConn::plugins(PluginsCall call) {
 void SrvConn::join(Hello h) {
     // Reads stop until the store has answered, on its own threads: no network thread waits on it.
     kind_ = Kind::joining;
-    boost::asio::post(srv_->store_pool, [self = shared_from_this(), h = std::move(h)]() mutable {
+    std::string lane = srv_file_lane(h.file);
+    srv_->lanes.post(std::move(lane), [self = shared_from_this(), h = std::move(h)]() mutable {
         SrvJoinFound found = self->join_lookup(h);
         boost::asio::post(self->socket_->executor(), [self, h = std::move(h), found = std::move(found)]() mutable {
             self->joined(std::move(h), std::move(found));

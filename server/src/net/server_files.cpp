@@ -109,14 +109,20 @@ void ServerImpl::free_on_pool(PublishedDocs::Gone gone) {
     if (!gone.empty()) boost::asio::post(io, [gone = std::move(gone)]() {});
 }
 
+std::optional<std::string> srv_named_file(std::string_view target) {
+    const std::size_t q = target.find('?');
+    if (q == std::string_view::npos) return std::nullopt;
+    auto pairs = parse_query_pairs(target.substr(q + 1));
+    if (!pairs) return std::nullopt;
+    std::optional<std::string> id = query_value(*pairs, "file");
+    if (!id || id->empty() || !server_text_plain(*id)) return std::nullopt;
+    return id;
+}
+
 std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
     if (!leases) return nullptr;
-    const std::size_t q = target.find('?');
-    if (q == std::string_view::npos) return nullptr;
-    auto pairs = parse_query_pairs(target.substr(q + 1));
-    if (!pairs) return nullptr;
-    const std::optional<std::string> id = query_value(*pairs, "file");
-    if (!id || id->empty() || !server_text_plain(*id)) return nullptr;
+    const std::optional<std::string> id = srv_named_file(target);
+    if (!id) return nullptr;
     // Only a stored file, so an upgrade naming anything opens nothing.
     if (auto stored = store->file(*id); !stored || !*stored) return nullptr;
     auto open = acquire(*id, false);
@@ -156,7 +162,7 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     if (f->session.loaded()) return enter(f, std::move(j));
     f->joining.push_back(std::move(j));
     if (std::exchange(f->loading, true)) return;
-    boost::asio::post(store_pool, [self = shared_from_this(), f, published = f->session.offered_published()]() {
+    lanes.post(srv_file_lane(f->session.file()), [self = shared_from_this(), f, published = f->session.offered_published()]() {
         auto stored = session_read_stored(*self->store, f->session.file(), published, srv_now_secs());
         boost::asio::post(f->strand, [self, f, stored = std::move(stored)]() mutable {
             f->loading = false;
@@ -251,7 +257,7 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
 void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
     // Reports are kept on the store's threads and answered to their senders from there.
     if (!st.reports.empty())
-        boost::asio::post(store_pool, [self = shared_from_this(), f, reports = std::move(st.reports)]() {
+        lanes.post(srv_file_lane(f->session.file()), [self = shared_from_this(), f, reports = std::move(st.reports)]() {
             SessionOutput answers;
             const StoreTeller told = self->teller(fmt::format("file {}: a report can't be kept", f->session.file()));
             for (const SessionReport& r : reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r, told));
@@ -324,7 +330,7 @@ void ServerImpl::lease_watch() {
         // commits; on the store's thread, as a new connection may take a while.
         // One at a time: a store thread held up longer than a check's period doesn't gather them.
         if (!self->store->reachable() && !self->probing.exchange(true))
-            boost::asio::post(self->store_pool, [self]() {
+            self->lanes.post("probe", [self]() {
                 self->store->probe();
                 self->probing = false;
             });

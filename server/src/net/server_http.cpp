@@ -29,6 +29,7 @@ namespace {
 constexpr std::string_view kSrvTooManyConnections = "the server has too many connections: try again later";
 
 std::shared_ptr<net::HttpPage> srv_http_page(ServerImpl& srv, const net::HttpRequest& req) {
+    ++srv.metrics.pages_asked;
     auto res = std::make_shared<net::HttpPage>();
     res->version(req.version());
     res->keep_alive(false);

@@ -27,6 +27,7 @@
 #include "published_docs.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "server_metrics.hpp"
+#include "store_lanes.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_error.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -38,6 +39,10 @@ namespace zelto::server {
 class SrvConn;
 
 std::uint64_t srv_now_secs();
+// The file an upgrade's target names (`?file=`), when it names one that could be.
+std::optional<std::string> srv_named_file(std::string_view target);
+// The lane of a file's work on the store's threads.
+inline std::string srv_file_lane(std::string_view file) { return "file " + std::string(file); }
 // The message as one frame, shared by every connection it goes to; null when it can't be encoded.
 SharedBytes srv_frame(const ServerMessage& m);
 
@@ -101,6 +106,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
     SrvStorePool store_pool{kStoreReaders};
+    // Work for the store's threads goes by lanes: a file's (its id), a connection's, the sweep's.
+    SrvLanes lanes{store_pool};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer sweep_timer;

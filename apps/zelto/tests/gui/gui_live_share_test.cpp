@@ -10,7 +10,8 @@
 // reaches the host.
 // A guest joining by code is told the file's name.
 // A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
-// in its tab when the host comes back as another session, and go into that session when it joins it.
+// in its tab when the host comes back as another session, counted with those made after, and go into
+// that session when it joins it; the old link, refused, isn't offered again.
 // Hosting from the popup offers its code only once the hosted file's recovery copy is on the disk.
 #include <gtest/gtest.h>
 
@@ -603,6 +604,8 @@ TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsI
 }
 
 TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
+    const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+    ASSERT_TRUE(mine);
     GuiProgram host(screen_->display());
     ASSERT_TRUE(host.ready());
     const std::filesystem::path board = host.dir() / "Board.zelto";
@@ -638,13 +641,37 @@ TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
     ASSERT_EQ(again.value("status", ""), "live") << again.dump();
     const Json refused = inspect_until([](const Json& j) { return j["live"]["status"] == "failed"; });
     EXPECT_EQ(refused["tabs"].back()["live"], "lost") << "the tab still shows what didn't arrive";
+    const std::string reason = app().execute("collab.peers").value("reason", "");
+    ASSERT_TRUE(reason.starts_with("The host refused")) << reason;
+    const auto banner = [&](int count) {
+        return reason + ". " + std::to_string(count) +
+               " of your changes didn't reach the host: they stay only here. Join the file from this tab by a new link "
+               "or code to bring them in";
+    };
+    EXPECT_FALSE(widgets(Role::StatusBar, banner(1)).empty()) << "the banner doesn't say what stays and what to do";
+    // The same link would only be refused again: no button offers it.
+    EXPECT_TRUE(widgets(Role::PushButton, "Join again").empty()) << "a rejoin that can't work is offered";
+    // Two rectangles drawn by hand meanwhile count with the edit that stayed. The keys go to this window,
+    // not to the host's that came up over it.
+    ASSERT_TRUE(input_->raise(*mine) && input_->focus(*mine));
+    for (const double x : {canvas.x0 + 120, canvas.x0 + 220}) {
+        tap("r");
+        inspect_until([](const Json& j) { return j["tool"]["tool"] == "rectangle"; });
+        (void)hand_drag(x, canvas.cy(), x + 60, canvas.cy() + 50, "live_refused_draw");
+    }
+    EXPECT_FALSE(widgets(Role::StatusBar, banner(3)).empty()) << "the count stayed where the end left it";
     const Pixmap kept_shot = settled_shot("live_host_refused_kept");
-    EXPECT_FALSE(widgets(Role::PushButton, "Join again").empty()) << "no offer to bring the edit in";
-    // The banner's button is drawn in the accent blue at the top of the canvas.
-    EXPECT_GT(count_near(kept_shot, Box{canvas.x0, canvas.y0 + 12, canvas.x1, canvas.y0 + 60}, 0x0D99FF, 30), 100);
+    // The banner's light body with its text at the top of the canvas, and no accent button in it.
+    const Box top{canvas.x0, canvas.y0 + 12, canvas.x1, canvas.y0 + 60};
+    EXPECT_GT(count_near(kept_shot, top, 0x000000, 90) + count_near(kept_shot, top, 0x1E1E1E, 90), 40) << "no banner text";
+    EXPECT_LT(count_near(kept_shot, top, 0x0D99FF, 30), 20) << "a button is drawn in the banner";
     const Json names = app().call("document.inspect", Json{{"depth", 1}});
     bool kept = false;
-    for (const Json& c : names["pages"][0]["children"]) kept = kept || c.value("name", "") == "Kept";
+    std::size_t children = 0;
+    for (const Json& c : names["pages"][0]["children"]) {
+        kept = kept || c.value("name", "") == "Kept";
+        ++children;
+    }
     EXPECT_TRUE(kept) << "the edit left the tab";
 
     // Joining the new session from this tab brings the edit in.
@@ -652,10 +679,12 @@ TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
     bool arrived = false;
     for (int i = 0; i < 200 && !arrived; ++i) {
         const Json doc = next.call("document.inspect", Json{{"depth", 1}});
-        for (const Json& c : doc["pages"][0]["children"]) arrived = arrived || c.value("name", "") == "Kept";
+        bool named = false;
+        for (const Json& c : doc["pages"][0]["children"]) named = named || c.value("name", "") == "Kept";
+        arrived = named && doc["pages"][0]["children"].size() == children;
         if (!arrived) next.await_frames(2);
     }
-    EXPECT_TRUE(arrived) << "the kept edit did not reach the next session";
+    EXPECT_TRUE(arrived) << "the kept edits did not all reach the next session";
     EXPECT_EQ(next.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(next.wait_exit(), 0);
 }

@@ -83,7 +83,7 @@ protected:
     std::vector<std::string> paths_;
 };
 
-TEST_F(QuitWhileBusy, AForcedQuitEndsTheProgramWithinFiveSecondsWhileEveryWorkerIsBusy) {
+TEST_F(QuitWhileBusy, AForcedQuitEndsTheProgramBeforeItsDeadlineWhileEveryWorkerIsBusy) {
     build_heavy_page();
     // The main window's home view starts its reader on the large pictures; while it reads them, the
     // heavy page moves into a window of its own, whose canvas starts to render it.
@@ -105,12 +105,13 @@ TEST_F(QuitWhileBusy, AForcedQuitEndsTheProgramWithinFiveSecondsWhileEveryWorker
     }
     EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     // Exit status 1 with the deadline's line in the log: the program's own 4 s bound ended it because a
-    // worker did not stop; no status at all: nothing ended it within the 5 s.
-    const auto status = app().wait_exit(std::chrono::seconds(5));
+    // worker did not stop; no status at all: nothing ended it, the bound included. The wait is the budget of
+    // a loaded machine, not the bound: the program's own clock says whether it was kept.
+    const auto status = app().wait_exit(std::chrono::seconds(60));
     const std::string tail = app().stderr_tail();
     EXPECT_EQ(status, 0) << (tail.find("leaving without waiting longer") != std::string::npos
                                  ? "a worker did not stop: the exit deadline ended the program\n"
-                                 : "the program did not end cleanly within 5 s of the quit\n")
+                                 : "the program did not end within a minute of the quit\n")
                          << tail;
 }
 

@@ -2,6 +2,7 @@
 // open from the home screen with Ctrl+, and from its main menu, the Plugins window closes on Escape,
 // the server address fields name the server's own port, and a join code typed on a fresh install is
 // asked at the server typed with it. A tab joined by such a code comes back into the file after a crash.
+// A publisher back after a crash sees who is in its file and manages its links with the key given again.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -183,6 +185,29 @@ protected:
         app().kill();
         program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
         ASSERT_TRUE(program_->ready()) << "the program did not start again";
+    }
+    // A link labelled `label` made by hand in the open Share popup that lists `before` links: the popup's
+    // state once the list shows it first (as it stands when it never does).
+    Json make_link_by_hand(const std::string& label, std::size_t before) {
+        const Box field = widget(Role::Entry, "Label");
+        click_at(field.cx(), field.cy());
+        type_text(label);
+        const Box make = widget(Role::PushButton, "Make link");
+        click_at(make.cx(), make.cy());
+        return inspect_until([&](const Json& j) { return newest_link_is(j, label, before + 1); });
+    }
+    static bool newest_link_is(const Json& j, const std::string& label, std::size_t rows) {
+        const Json& list = j["live"]["shareLinks"];
+        return j["live"]["linkMade"] == true && list.is_array() && list.size() == rows && list[0]["label"] == label;
+    }
+    // The newest row's Revoke pressed by hand: the popup's state once the list is back to `before` rows.
+    Json revoke_newest_by_hand(std::size_t before) {
+        const Box revoke = widget(Role::PushButton, "Revoke");
+        click_at(revoke.cx(), revoke.cy());
+        return inspect_until([&](const Json& j) {
+            const Json& rows = j["live"]["shareLinks"];
+            return rows.is_array() && rows.size() == before;
+        });
     }
     static bool has_layer(GuiProgram& p, const std::string& name) {
         const Json doc = p.call("document.inspect", Json{{"depth", 1}});
@@ -375,6 +400,64 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsLiveAgainAfterTheProgramIsKil
     (void)app().screenshot("team_publisher_back_after_kill");
 }
 
+// The publisher of a file put up with the server's key is killed: started again, with someone in the file
+// by its link, its Share popup says others are in rather than that it is open only to its owner, and asks for
+// the key again (it keeps none); given by hand, the file's links are listed, and one made and revoked
+// there. The key reaches no file of the program's.
+TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWithTheKeyGivenAgain) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    ASSERT_NO_FATAL_FAILURE(publish_new_on_kept_config(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string edit = app().execute("collab.peers")["published"].value("edit", "");
+    ASSERT_FALSE(edit.empty());
+    // An edit: the tab's copy and its note go to the disk.
+    const Json made = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Kept"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    ASSERT_TRUE(online_note_written()) << "no note beside the copy";
+    ASSERT_NO_FATAL_FAILURE(kill_and_start_again());
+    ASSERT_EQ(app().inspect_until([](const Json& j) { return j["live"]["status"] == "live"; }, std::chrono::seconds(60))["live"]["status"],
+              "live")
+        << app().execute("collab.peers").dump();
+    // Gus comes in by the file's edit link (his program started after this one, whose widgets the reader reads).
+    GuiProgram& gus = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)gus.execute("collab.join", Json{{"link", edit}});
+    ASSERT_EQ(gus.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    const Json back = app().inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
+    ASSERT_EQ(back["live"]["peers"], 1) << app().execute("collab.peers").dump();
+
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    const Box key = widget(Role::Entry, "Server key");
+    EXPECT_TRUE(widgets(Role::PushButton, "Start sharing").empty()) << "a start that the server would refuse is offered";
+    settle();
+    (void)app().screenshot("team_publisher_back_share");
+    click_at(key.cx(), key.cy());
+    type_text(server.key);
+    const Box show = widget(Role::PushButton, "Show links");
+    click_at(show.cx(), show.cy());
+    const Json listed = inspect_until([](const Json& j) { return j["live"]["shareLinks"].is_array(); });
+    ASSERT_TRUE(listed["live"]["shareLinks"].is_array()) << "the links were never listed";
+    const std::size_t before = listed["live"]["shareLinks"].size();
+    EXPECT_GE(before, 2u) << "the edit and view links it went up with: " << listed["live"].dump();
+
+    const Json late = make_link_by_hand("Late", before);
+    ASSERT_TRUE(newest_link_is(late, "Late", before + 1)) << late["live"].dump();
+    settle();
+    (void)app().screenshot("team_publisher_back_links");
+    const Json after = revoke_newest_by_hand(before);
+    ASSERT_EQ(after["live"]["shareLinks"].size(), before) << after["live"].dump();
+    for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Late");
+    // The program writes its copies meanwhile: a file gone between the listing and the read is skipped.
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator f(appdata_.path, ec); !ec && f != std::filesystem::recursive_directory_iterator();
+         f.increment(ec))
+        if (f->is_regular_file(ec)) {
+            EXPECT_EQ(test::read(f->path()).find(server.key), std::string::npos) << "the key is stored in " << f->path();
+        }
+}
+
 // Joined by the server's join code and killed as a crash would: started again, the tab is back in the
 // live file as the member it was, with its layer, and what it makes next reaches the publisher. The
 // code itself is never asked again: its answer named the file and its token, kept protected.
@@ -469,17 +552,8 @@ TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
     const std::size_t before = listed["live"]["shareLinks"].size();
 
     // A view link labelled "Client": view is the role a new link starts with.
-    const Box label = widget(Role::Entry, "Label");
-    click_at(label.cx(), label.cy());
-    type_text("Client");
-    const Box make = widget(Role::PushButton, "Make link");
-    click_at(make.cx(), make.cy());
-    const auto client_first = [&](const Json& j) {
-        const Json& rows = j["live"]["shareLinks"];
-        return j["live"]["linkMade"] == true && rows.is_array() && rows.size() == before + 1 && rows[0]["label"] == "Client";
-    };
-    const Json made = inspect_until(client_first);
-    ASSERT_TRUE(client_first(made)) << made["live"].dump();
+    const Json made = make_link_by_hand("Client", before);
+    ASSERT_TRUE(newest_link_is(made, "Client", before + 1)) << made["live"].dump();
     EXPECT_EQ(made["live"]["shareLinks"][0]["access"], "view");
     // Its join code, then the link itself on the clipboard from the row shown once.
     const Box code = widget(Role::PushButton, "Join code");
@@ -509,14 +583,8 @@ TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
     (void)viewer.execute("collab.leave");
 
     // Revoked by hand (the newest row's Revoke), the link is gone from the list and refused.
-    const Box revoke = widget(Role::PushButton, "Revoke");
-    click_at(revoke.cx(), revoke.cy());
-    const auto gone = [&](const Json& j) {
-        const Json& rows = j["live"]["shareLinks"];
-        return rows.is_array() && rows.size() == before;
-    };
-    const Json after = inspect_until(gone);
-    ASSERT_TRUE(gone(after)) << after["live"].dump();
+    const Json after = revoke_newest_by_hand(before);
+    ASSERT_EQ(after["live"]["shareLinks"].size(), before) << after["live"].dump();
     for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Client");
     const std::size_t sessions = viewer.execute("collab.peers")["sessions"].size();
     (void)viewer.execute("collab.join", Json{{"link", *link}});
@@ -580,6 +648,31 @@ TEST_F(TeamServerWindow, UndoGoesOnTakingBackTheStepsMadeBeforePublishing) {
     EXPECT_TRUE(other_sees([&] { return gone(other); })) << "the other side still has the rectangle";
     settle();
     (void)app().screenshot("team_undo_after_publishing");
+}
+
+// Through the control channel, a comment added on a server is answered once the server has it: the one it keeps
+// with its id, the one past its bound with the server's reason, and never kept on this side either.
+TEST_F(TeamServerWindow, ACommentIsAnsweredOnTheServersWord) {
+    if (!started()) return;
+    test::TempDir data{"zelto-team-server"};
+    const std::string config = data.path.string() + ".conf";
+    std::ofstream(config) << "max_comments_per_file = 1\n";
+    auto server = server::test::ServerProcess::start(data.path.string(), {"--config", config});
+    ASSERT_TRUE(server) << "the server did not start";
+    const std::string key = server::test::server_key_of(data.path.string()).value_or("");
+    ASSERT_FALSE(key.empty());
+    (void)app().execute("file.new");
+    (void)app().execute("collab.publish", Json{{"server", server->url("?key=" + key)}, {"name", "Bounded"}});
+    ASSERT_EQ(inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    const Json kept = app().execute("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Kept"}});
+    ASSERT_TRUE(kept.is_object() && kept.contains("id")) << kept.dump();
+    const Json refused =
+        app().reply("engine.execute", Json{{"command", "comment.add"}, {"params", {{"x", 50}, {"y", 5}, {"text", "One too many"}}}});
+    ASSERT_TRUE(refused.contains("error")) << refused.dump();
+    EXPECT_NE(refused.dump().find("the most this server keeps for one file"), std::string::npos) << refused.dump();
+    const Json listed = app().execute("comment.list", Json{{"page", "all"}, {"filter", "all"}});
+    EXPECT_NE(listed.dump().find("Kept"), std::string::npos) << listed.dump();
+    EXPECT_EQ(listed.dump().find("One too many"), std::string::npos) << listed.dump();
 }
 
 // A plugin made here goes to the team's directory from its row by hand, the publisher key typed once,

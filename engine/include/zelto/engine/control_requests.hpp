@@ -3,6 +3,7 @@
 // `node.get` {id, depth} (a layer's description), `ui.pointer` (gestures for the canvas tools),
 // and one request line read and answered whole (zelto-run's channel).
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,11 +39,15 @@ bool control_is_tab_method(std::string_view method);
 Json control_engine_commands();
 
 struct ControlOutcome {
-    ControlLine what = ControlLine::skip;  // reply, skip or close
+    ControlLine what = ControlLine::skip;  // reply, skip or close; call: the reply is held (below)
     std::optional<std::string> reply;
 };
 
 // Handles one request line (without its LF). `token` is the required token, when one is set.
 ControlOutcome control_handle_line(Engine& e, std::string_view line, const std::optional<std::string>& token);
+// The same, where a comment added in a session on a server is answered once the server took or refused
+// it: the outcome is then `call` without a reply, and `later` gets the reply line from a later network step (live_hold_for_server).
+ControlOutcome control_handle_line_held(Engine& e, std::string_view line, const std::optional<std::string>& token,
+                                        std::function<void(std::string)> later);
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,15 @@ struct AnswerContext {
 // Seconds of the steady clock: a time-out doesn't move when the system clock is set.
 double live_steady_secs();
 
+// A comment change's answer held until the server took the batch that carries it (or refused it).
+struct BatchWait {
+    std::uint64_t session = 0;
+    std::uint64_t batch_id = 0;
+    CmdResult result;  // what the command answered locally, given once the server took it
+    std::function<void(const CmdResult&)> answer;
+    double parked_at = 0;
+};
+
 // The engine's deferred runs (LiveState::deferred).
 struct LiveDeferred {
     std::vector<DeferredCommand> waiting;  // at most one per command id
@@ -51,6 +61,7 @@ struct LiveDeferred {
     std::uint64_t running = 0;  // the number of the run going on
     std::uint64_t counter = 0;
     std::vector<DeferredOutcome> finished;
+    std::vector<BatchWait> batches;
     std::function<double()> clock = live_steady_secs;  // tests set their own
 };
 
@@ -72,5 +83,15 @@ bool live_request_matches(const ServerRequest& a, const ServerRequest& b);
 void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer);
 // Parked runs older than the time-out end with kServerNoAnswer; true when one did.
 bool live_deferred_expire(Engine& e);
+
+// After `command` answered `result` on `tab`: when it added a comment in a session on a server, the edit
+// goes out now and `answer` is given `result` once the server took it, or the server's refusal (the
+// session's end, or kServerNoAnswer after the time-out), from a later network step; true then. False
+// when the answer stands as it is (another command, a failure, no such session, sending held back).
+bool live_hold_for_server(Engine& e, std::uint64_t tab, std::string_view command, const CmdResult& result,
+                          std::function<void(const CmdResult&)> answer);
+// On the network step: the held answers whose batch the server took or refused, or whose session ended,
+// or that waited past the time-out, are given; `session` limits it to that one. True when one was.
+bool live_settle_held(Engine& e, std::optional<std::uint64_t> session = std::nullopt);
 
 }  // namespace zelto

@@ -171,6 +171,8 @@ struct LiveSession {
     // the next join from it brings them into that session.
     std::shared_ptr<ClientReplica> carried;
     std::string carried_link;
+    // The host refused the member or ended its session: the same link can't bring the changes in.
+    bool rejoin_refused = false;
 };
 
 struct LiveState {

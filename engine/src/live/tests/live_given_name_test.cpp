@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "hub_fixture.hpp"
+#include "live/live_sessions.hpp"
 #include "live/live_step.hpp"
 #include "live/tests/live_test_support.hpp"
 #include "zelto/collab/hub.hpp"
@@ -19,6 +22,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -214,6 +218,43 @@ TEST_F(GivenName, AServersGuestOwnsTheNameItAskedFor) {
     EXPECT_EQ(session().earlier_names, std::vector<std::string>{"Bo"});
     EXPECT_EQ(answer(edit(own, "Mine, again")), "ok");
     EXPECT_EQ(refused, std::vector<std::string>{});
+}
+
+// A comment added in a server's session is answered by the server's word: once the server took its
+// batch, with what the command answered; when it refused it, with its reason; when the session ended
+// first, with that. Any other command, or a failed one, is answered at once.
+TEST_F(GivenName, AServersWordAnswersTheCommentItTookOrRefused) {
+    hub = test::hub_of(new_empty_document("Shared"));
+    ASSERT_NO_FATAL_FAILURE(start(Host::server, false));
+    std::vector<std::string> answers;
+    const auto add = [&](std::string_view command, const char* text) {
+        const CmdResult r = run(command, Json{{"x", 1}, {"y", 2}, {"text", text}});
+        return live_hold_for_server(e, tab(), command, r, [&](const CmdResult& out) { answers.push_back(answer(out)); });
+    };
+    EXPECT_FALSE(add("comment.list", "")) << "a command that changes no comment was held";
+    EXPECT_FALSE(add("comment.add", "")) << "a refused command was held";
+
+    ASSERT_TRUE(add("comment.add", "Taken"));
+    EXPECT_TRUE(answers.empty()) << "answered before the server took it";
+    exchange({});
+    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+
+    ASSERT_TRUE(add("comment.add", "One too many"));
+    std::uint64_t batch = 0;
+    for (const auto& sent : std::exchange(link->sent, {}))
+        if (const auto* c = std::get_if<ClientChanges>(&sent.message)) batch = c->batch_id;
+    ASSERT_NE(batch, 0U);
+    constexpr std::string_view kBound = "this file has 1 comments, the most this server keeps for one file";
+    exchange({OutgoingMessage{Recipients::client, client, Reject{batch, std::string(kBound), {}}}});
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(answers[1], fmt::format("Your change couldn't be applied: {}", kBound));
+
+    ASSERT_TRUE(add("comment.add", "Never sent"));
+    (void)std::exchange(link->sent, {});
+    live_session_fail(e, id, "the server stopped");
+    (void)live_background_step(e);
+    ASSERT_EQ(answers.size(), 3U);
+    EXPECT_NE(answers[2].find("ended before the server took the comment: the server stopped"), std::string::npos) << answers[2];
 }
 
 }  // namespace

@@ -607,6 +607,70 @@ TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff)
     EXPECT_NE(doc_node(*kept->document, other), nullptr) << "the host's last batch was dropped";
 }
 
+// The host ends the session before it confirmed the member's batch: the tab keeps it, and edits made
+// in the tab afterwards join it one by one, so the count of what never reached the host follows them
+// and the next join from the tab brings every one of them in.
+TEST_F(StepFixture, EditsAfterAnEndWithUnconfirmedChangesJoinThemAndTheNextJoinSendsThemAll) {
+    std::uint64_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(join_with_an_edit(id));
+    const std::uint64_t tab_id = tab();
+    link->queue(id, net_event::Ended{"The host ended the session"});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(std::holds_alternative<live_status::Failed>(session(id).status));
+    const std::shared_ptr<ClientReplica> carried = session(id).carried;
+    ASSERT_TRUE(carried);
+    ASSERT_EQ(live_unconfirmed_changes(*carried), 1u);
+    EXPECT_TRUE(session(id).rejoin_refused) << "an ended session offered to be joined by its link again";
+    // The program's network step, with nothing from the network, takes each edit as it comes.
+    for (const char* name : {"Second", "Third", "Fourth"}) {
+        ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", name}}));
+        (void)step();
+    }
+    EXPECT_EQ(live_unconfirmed_changes(*carried), 4u) << "the count stayed at what the end left";
+    live_sync_now(e);
+    EXPECT_EQ(live_unconfirmed_changes(*carried), 4u) << "an unchanged tab made one more";
+    EXPECT_EQ(doc_node(carried->local.doc, file.rect)->name, "Fourth");
+    EXPECT_EQ(doc_node(*e.tab_by_id(tab_id)->document, file.rect)->name, "Fourth");
+    // Joining again from the tab takes the same replica up and records nothing twice.
+    link->sent.clear();
+    ASSERT_TRUE(run("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}}));
+    const std::uint64_t again = e.live_state().last_session_id;
+    ASSERT_NE(again, id);
+    EXPECT_EQ(session(again).replica, carried);
+    live_sync_now(e);
+    EXPECT_EQ(live_unconfirmed_changes(*carried), 4u);
+}
+
+// A session that fails with changes the host never confirmed keeps them either way; only a refusal
+// tells the tab that its link can't take it back, and the notice says what does.
+struct FailureCase {
+    const char* reason;
+    bool for_good;
+    const char* told;
+};
+struct FailureFixture : StepFixture, ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureFixture, AFailureKeepsTheUnconfirmedChangesAndSaysWhetherTheSameLinkCanBringThemIn) {
+    std::uint64_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(join_with_an_edit(id));
+    link->queue(id, net_event::Status{status::Failed{GetParam().reason}});
+    ASSERT_TRUE(step());
+    const LiveSession& s = session(id);
+    ASSERT_TRUE(s.carried);
+    EXPECT_EQ(live_unconfirmed_changes(*s.carried), 1u);
+    EXPECT_EQ(s.rejoin_refused, GetParam().for_good);
+    EXPECT_NE(e.notice().value_or("").find(GetParam().told), std::string::npos) << e.notice().value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FailureFixture,
+    ::testing::Values(FailureCase{"The host refused: wrong session token", true, "joining the file from it by a new link or code"},
+                      FailureCase{"Lost the connection to the host (timed out)", false, "joining again from it brings them in"},
+                      FailureCase{"Couldn't join the live session: connection refused", false, "joining again from it"}),
+    [](const ::testing::TestParamInfo<FailureCase>& p) {
+        return std::string(p.param.for_good ? "Refused" : p.index == 1 ? "Lost" : "NotJoined");
+    });
+
 TEST_F(StepFixture, PeerTextsAreCleanedAndCoordinatesThatArentFiniteAreAbsent) {
     const std::uint64_t id = join();
     link->queue(id, net_event::PeerJoined{Peer{5, " Eve\x1b[31m\x07" + std::string(100, 'e'), "#abcdef\n"}});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +40,30 @@ class KiwiEncoder {
 public:
     explicit KiwiEncoder(const KiwiSchema& s) : schema(s), by_name_(s.definitions.size()) {}
 
+    // A value being encoded does not change, so within one encoding a name at the same place is the
+    // same name: most names are a writer's literals, met once per layer, and are found by their place
+    // without hashing their bytes.
     const KiwiField* field(std::uint32_t def, std::string_view name) {
+        const auto place = reinterpret_cast<std::uintptr_t>(name.data());
+        Seen& seen = seen_[(place >> 3 ^ place >> 11 ^ def * 0x9E37u) % kSeenSlots];
+        if (seen.data == name.data() && seen.size == name.size() && seen.def == def && seen.field) return seen.field;
+        const KiwiField* found = field_by_name(def, name);
+        if (found) seen = {name.data(), name.size(), def, found};
+        return found;
+    }
+
+    const KiwiSchema& schema;
+
+private:
+    struct Seen {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint32_t def = 0;
+        const KiwiField* field = nullptr;
+    };
+    static constexpr std::size_t kSeenSlots = 512;
+
+    const KiwiField* field_by_name(std::uint32_t def, std::string_view name) {
         auto& names = by_name_[def];
         if (!names) {
             names.emplace();
@@ -52,9 +76,7 @@ public:
         return it == names->end() ? nullptr : it->second;
     }
 
-    const KiwiSchema& schema;
-
-private:
+    std::array<Seen, kSeenSlots> seen_{};
     std::vector<std::optional<std::unordered_map<std::string_view, const KiwiField*>>> by_name_;
 };
 

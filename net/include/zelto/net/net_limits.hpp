@@ -10,7 +10,7 @@
 
 #include "zelto/net/ip_address.hpp"
 
-namespace zelto {
+namespace zelto::net {
 
 struct NetLimits {
     using Duration = std::chrono::milliseconds;
@@ -101,4 +101,4 @@ std::uint64_t net_outbox_items(const NetLimits& limits);
 // A time-out as a socket takes it: whole milliseconds, rounded up, at most 4,294,967,295.
 std::uint32_t net_socket_timeout_ms(std::chrono::nanoseconds d);
 
-}  // namespace zelto
+}  // namespace zelto::net

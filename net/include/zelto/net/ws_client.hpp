@@ -41,9 +41,21 @@ struct WsClientError {
     bool cut_short = false;
 };
 
+// One address a host's name stands for: an address as text, and its port.
+struct WsHostAddress {
+    std::string address;
+    std::uint16_t port = 0;
+};
+// A host's addresses for a port, or why there are none.
+using WsNameLookup =
+    std::function<std::expected<std::vector<WsHostAddress>, std::string>(const std::string& host, const std::string& port)>;
+
 struct WsClientSetup {
     std::string host;  // a name or an address, without brackets
     std::string port;
+    // The system's lookup when none is given. It runs on a thread of its own, so that the connect
+    // deadline, which covers the lookup and the connect together, cuts a slow one short.
+    WsNameLookup lookup;
     std::string host_field;  // the upgrade's Host field
     std::string target;      // path and query
     // TLS when given; `tls_prepare` sets the connection up before its handshake (names to check, the

@@ -1,15 +1,16 @@
 #pragma once
-// A client connection that a reader and a writer use at once. The link's own thread runs the
-// connection's io_context and reads there, message after message, each handed on as it comes; another
-// thread's writes and close are posted to that thread and waited for.
+// A client connection that a reader and writers use at once. The link's own thread runs the
+// connection's io_context and reads there, message after message, each handed on as it comes. Writes
+// and the close are queued from any thread and go out in turn on the link's thread, one at a time:
+// the link owns what it writes, so no caller waits on it and none of a caller's memory is read later.
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "zelto/net/ws_client.hpp"
 
@@ -27,26 +28,31 @@ public:
     // A message, on the link's thread, with how the reads from now on wait (to be changed or left):
     // false ends the reading.
     using Take = std::function<bool(WsClientMessage&, WsReadWait& next)>;
-    // The reading's end, on the link's thread, once: why the connection ended, or none when `take`
-    // ended it.
+    // The reading's end, on the link's thread, once: why the connection ended (a failed write's
+    // failure before the read's own), or none when `take` ended it.
     using Ended = std::function<void(std::optional<WsClientError>)>;
+    // A queued write's end, on the link's thread: none when it went out.
+    using Sent = std::function<void(std::optional<WsClientError>)>;
 
     // Takes `client` over and starts the link's thread, named `name`, reading with `wait` until `take`
-    // or the connection ends it; the system's text when no thread could be made.
-    [[nodiscard]] static std::expected<WsLink, std::string> start(WsClient client, const std::string& name,
-                                                                  WsReadWait wait, Take take, Ended ended);
+    // or the connection ends it; at most `queued_max` bytes wait to be written. The system's text when
+    // no thread could be made.
+    [[nodiscard]] static std::expected<WsLink, std::string> start(
+        WsClient client, const std::string& name, WsReadWait wait, Take take, Ended ended,
+        std::uint64_t queued_max = NetLimits::hub_profile().queued_budget_per_connection);
     WsLink(WsLink&&) noexcept;
     WsLink& operator=(WsLink&&) noexcept;
-    // Cuts the connection and joins the thread.
+    // Lets a close asked for finish within its linger, else cuts the connection; joins the thread.
     ~WsLink();
 
-    // From another thread: one message written within `timeout`, else the connection cut.
-    [[nodiscard]] std::expected<void, WsClientError> write(std::span<const std::uint8_t> bytes,
-                                                           std::chrono::milliseconds timeout);
-    // From another thread: a close frame with `code` and no reason, the peer's own awaited for at most
-    // `linger`; then the connection is cut.
+    // From any thread: `bytes` queued behind what is queued already and written within `timeout` of
+    // its start; a write that fails or outlasts it cuts the connection. False, nothing queued, once
+    // the link is closing or ended, or when the queue would hold more than its bound.
+    bool send(std::vector<std::uint8_t> bytes, std::chrono::milliseconds timeout, Sent sent = {});
+    // From any thread: after what is queued, a close frame with `code` and no reason; the peer's own
+    // is awaited, and the connection cut at `linger` from now whatever is left. Later sends are refused.
     void close(std::uint16_t code, std::chrono::milliseconds linger);
-    // From another thread: the socket shut, so the reading and every write end.
+    // From any thread: the socket shut, so the reading and every write end.
     void cut();
 
 private:

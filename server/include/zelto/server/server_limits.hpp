@@ -11,7 +11,7 @@
 namespace zelto::server {
 
 // The network limits of a server connection; the names below read it.
-inline constexpr NetLimits kServerNet = NetLimits::server_profile();
+inline constexpr net::NetLimits kServerNet = net::NetLimits::server_profile();
 
 // The largest file taken by default, in megabytes; the configuration may lower or raise it.
 inline constexpr std::uint64_t kDefaultMaxFileMb = 64;
@@ -58,9 +58,10 @@ inline constexpr std::string_view kFileUnopened = "the server couldn't open this
 inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't look up the join code just now: try again";
 // The store failed on a reachable database: the guest is closed to try again (1011).
 inline constexpr std::string_view kFileUnreadable = "the server couldn't read this file just now: trying again";
-// Threads that read the store for files being opened and guests joining: one, as the store has one
-// connection to the database and each further thread keeps a heap of its own.
-inline constexpr std::size_t kStoreReaders = 1;
+// Threads that read the store for files being opened and guests joining, each file's work in order on
+// one of them at a time (and read connections of the store, as many): a large file's open holds up only
+// that file's newcomers. Few, as each thread keeps a heap of its own.
+inline constexpr std::size_t kStoreReaders = 4;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = kServerNet.max_connections;

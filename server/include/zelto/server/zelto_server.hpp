@@ -44,6 +44,8 @@ public:
     // The idle sweep once, as at `now` (seconds since the epoch): the files it removed. It runs by
     // itself every kSweepEvery; callable from any thread.
     std::vector<std::string> sweep_idle(std::uint64_t now);
+    // The pages (/healthz, /metrics, …) whose request a network thread has read, answered or not yet.
+    std::uint64_t pages_asked() const;
 
     struct Impl;
 

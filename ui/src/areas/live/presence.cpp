@@ -107,12 +107,15 @@ bool top_banner(UiContext& ctx, const char* id, UiRect canvas, std::string_view 
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(t.panel_bg));
     bool clicked = false;
     if (ImGui::Begin(id, nullptr, flags)) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
         if (button.empty()) {
             const UiRect r = alloc(text_width(message, 11), 24);
             text_mid(r, r.x0, message, 11, t.text);
         } else {
             clicked = ui_banner_row([&] { return ui_live_banner_row(ctx, message, t.text, button); });
         }
+        // Read out as it changes, as the screen shows it.
+        ui_a11y_status(ctx, ui_id(id), UiRect{at.x, at.y, at.x + text_width(message, 11), at.y + 24}, message, {});
     }
     ImGui::End();
     ImGui::PopStyleColor();
@@ -154,10 +157,19 @@ void live_connection_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     std::size_t waiting = 0;
     for (const PendingBatch& b : s.carried->pending)
         if (b.origin != BatchOrigin::follow_up) ++waiting;
+    const std::string reason = live_outside_text(failed->reason, 200);
+    // Refused or ended by the host, the same link would only be refused again: the banner says what does work.
+    if (s.rejoin_refused || s.carried_link.empty()) {
+        (void)top_banner(ctx, "live_connection", canvas,
+                         ui_tr_fmt("{reason}. {count} of your changes didn't reach the host: they stay only here. "
+                                   "Join the file from this tab by a new link or code to bring them in",
+                                   {{"reason", reason}, {"count", waiting}}),
+                         t, {});
+        return;
+    }
     const std::string message =
-        ui_tr_fmt("{reason}. {count} of your changes didn't reach the host: they stay here",
-                  {{"reason", live_outside_text(failed->reason, 200)}, {"count", waiting}});
-    if (top_banner(ctx, "live_connection", canvas, message, t, ui_tr_text("Join again")) && !s.carried_link.empty())
+        ui_tr_fmt("{reason}. {count} of your changes didn't reach the host: they stay here", {{"reason", reason}, {"count", waiting}});
+    if (top_banner(ctx, "live_connection", canvas, message, t, ui_tr_text("Join again")))
         (void)shell_run_command(wf, "collab.join", Json{{"link", s.carried_link}});
 }
 

@@ -12,6 +12,7 @@
 #include "live/session.hpp"
 #include "live/share_sections.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -58,7 +59,47 @@ void relist(ShareLinksUi& s) {
     s.asked = false;
 }
 
+// A request on the file's links: with the server's key typed here when the program holds no owner token.
+Json share_manage_args(const ShareLinksUi& s, const zelto::PublishedFile& published, Json args) {
+    if (s.key_given) args["server"] = share_server_with_key(published.server, s.server_key);
+    return args;
+}
+
 }  // namespace
+
+std::string share_server_with_key(std::string_view server, std::string_view key) {
+    const std::string base = live_server_without_query(server);
+    return base + "?key=" + std::string(utf8_trim_white_space(key));
+}
+
+bool share_links_need_key(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files) {
+    if (!s.published || share_links_manageable(s, online_files)) return false;
+    // Known here with no owner token: it went up with the server's key, which is never kept.
+    return std::ranges::any_of(online_files, [&](const zelto::OnlineFile& f) {
+        return f.file == s.published->file && f.owner.empty() && live_same_server(f.server, s.published->server);
+    });
+}
+
+void share_key_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published) {
+    ShareLinksUi& s = wf.win.live.share_links;
+    if (s.file != published.file) {
+        s = ShareLinksUi{};
+        s.file = published.file;
+    }
+    if (s.key_given) return share_links_block(wf, ctx, t, published);
+    ui_wrapped_label(ui_tr_text("This file went up with the server's key, which isn't kept: give it again to see and make its links."),
+                     t.text_secondary)(ctx);
+    (void)ui_secret_box(ctx, ui_id("share_server_key"), s.server_key, 220, ui_tr_text("Server key"));
+    ImGui::SameLine();
+    const bool typed = !utf8_trim_white_space(s.server_key).empty();
+    const bool go = ui_text_button(ctx, ui_tr_text("Show links"), true, typed).clicked;
+    if (!live_server_without_query(published.server).starts_with("wss://"))
+        ui_wrapped_label(ui_tr_text("This address isn't encrypted: the server's key can be read on the way. Use wss:// to keep it secret."), t.danger)(ctx);
+    if (go && typed) {
+        s.key_given = true;
+        relist(s);
+    }
+}
 
 bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files) {
     if (!s.published) return false;
@@ -79,7 +120,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     const bool waiting = live_command_waiting(ui, kManage);
     if (!s.rows && !s.asked && !waiting) {
         s.asked = true;
-        shell_run_command_then(wf, kManage, Json{{"file", file}, {"action", "links"}}, [file](WindowFrame asked, const Json& answer) {
+        shell_run_command_then(wf, kManage, share_manage_args(s, published, Json{{"file", file}, {"action", "links"}}), [file](WindowFrame asked, const Json& answer) {
             ShareLinksUi& now = asked.win.live.share_links;
             if (now.file == file) now.rows = rows_of(answer, now.made_id);
         });
@@ -101,7 +142,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
                     live_copy_to_clipboard(ui, shown, ui_tr_text("Join code copied"));
             } else if (ui_text_button(ctx, ui_tr_text("Join code"), false, !waiting).clicked && !waiting) {
                 const std::string id = row.id;
-                shell_run_command_then(wf, kManage, Json{{"file", file}, {"action", "code"}, {"link", id}},
+                shell_run_command_then(wf, kManage, share_manage_args(s, published, Json{{"file", file}, {"action", "code"}, {"link", id}}),
                                        [file, id](WindowFrame asked, const Json& answer) {
                                            ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file != file || !now.rows || !answer.contains("code")) return;
@@ -111,7 +152,7 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
             }
             ImGui::SameLine();
             if (ui_text_button(ctx, ui_tr_text("Revoke"), false, !waiting).clicked && !waiting)
-                shell_run_command_then(wf, kManage, Json{{"file", file}, {"action", "revoke"}, {"link", row.id}},
+                shell_run_command_then(wf, kManage, share_manage_args(s, published, Json{{"file", file}, {"action", "revoke"}, {"link", row.id}}),
                                        [file](WindowFrame asked, const Json&) {
                                            ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file == file) relist(now);
@@ -125,8 +166,8 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     (void)ui_text_box(ctx, ui_id("share_link_label"), s.label, 180, ui_tr_text("Label"));
     ImGui::SameLine();
     if (ui_text_button(ctx, ui_tr_text("Make link"), true, !waiting).clicked && !waiting) {
-        const Json args{{"file", file}, {"action", "createLink"}, {"access", s.access == 0 ? "edit" : "view"},
-                        {"label", std::string(live_outside_text(s.label, 64))}};
+        const Json args = share_manage_args(s, published, Json{{"file", file}, {"action", "createLink"}, {"access", s.access == 0 ? "edit" : "view"},
+                                                         {"label", std::string(live_outside_text(s.label, 64))}});
         shell_run_command_then(wf, kManage, args, [file](WindowFrame asked, const Json& answer) {
             ShareLinksUi& now = asked.win.live.share_links;
             if (now.file != file) return;

@@ -268,6 +268,15 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
 
 namespace {
 
+// Who is in the session with this user, by name, the whole list on hover.
+void share_here_row(UiContext& ctx, const Tokens& t, const zelto::LiveSession& s) {
+    std::vector<std::string> names;
+    for (const auto& [id, peer] : s.peers) names.push_back(live_outside_text(peer.name, 64));
+    const std::string here = ui_tr_fmt("Here: {names}", {{"names", share_here_names(s.participant ? s.participant->name : "", names)}});
+    const UiResult here_label = ui_label_small(ctx, ui_elide(ctx, here, std::max(1.0f, ImGui::GetContentRegionAvail().x), 11), t.text_secondary);
+    ui_hover_text_beside_window(here_label, here);
+}
+
 // A session this app just started hosting gives out no code or link until its recovery copy is on the
 // disk (the loop writes it before the next frame): a host killed once its link is out comes back as it.
 bool share_link_unkept(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveSession& s) {
@@ -316,11 +325,7 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
                      : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
                                          : ui_tr_text("Anyone with this code can edit the file."),
                      t.text_secondary)(ctx);
-    std::vector<std::string> names;
-    for (const auto& [id, peer] : s.peers) names.push_back(live_outside_text(peer.name, 64));
-    const std::string here = ui_tr_fmt("Here: {names}", {{"names", share_here_names(s.participant ? s.participant->name : "", names)}});
-    const UiResult here_label = ui_label_small(ctx, ui_elide(ctx, here, std::max(1.0f, ImGui::GetContentRegionAvail().x), 11), t.text_secondary);
-    ui_hover_text_beside_window(here_label, here);
+    share_here_row(ctx, t, s);
     if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
     share_stop_row(wf, ctx, online);
 }
@@ -328,14 +333,29 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
 void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui, wf.window);
-    ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
-                               {{"server", live_server_display(share.server)}}),
-                     t.text_secondary)(ctx);
+    const auto& online_files = live_prefs_of(ui).online_files;
+    // Others may be in by links made before (in an earlier run of the program, say): never "only you" then.
+    if (s.peers.empty()) {
+        ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
+                                   {{"server", live_server_display(share.server)}}),
+                         t.text_secondary)(ctx);
+    } else {
+        ui_wrapped_label(ui_tr_fmt("This file is on {server}; others are in it by links made before.",
+                                   {{"server", live_server_display(share.server)}}),
+                         t.text_secondary)(ctx);
+        share_here_row(ctx, t, s);
+    }
     if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
-    if (live_command_waiting(ui, "collab.share"))
+    if (s.published && share_links_need_key(s, online_files)) {
+        // Sharing anew needs the owner token or the key as well: the key's links block makes new links.
+        share_key_block(wf, ctx, t, *s.published);
+    } else if (live_command_waiting(ui, "collab.share")) {
         ui_wrapped_label(ui_tr_text("Starting to share…"), t.text_secondary)(ctx);
-    else if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
+    } else if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked) {
         shell_run_command_then(wf, "collab.share", Json{{"via", "online"}}, ignore_answer);
+    }
+    if (s.published && live_is_live(s.status) && share_links_manageable(s, online_files))
+        share_links_block(wf, ctx, t, *s.published);
     ImGui::Separator();
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     share_join_row(wf, ctx, kJoinRowWidth);

@@ -33,6 +33,12 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
 // Whether this program may manage the links of the session's published file: it went up with the server's
 // key in this session, or its owner token is known.
 bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
+// A file of this program's that went up with the server's key, which isn't kept: its links need the key again.
+bool share_links_need_key(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
+// Asks for that key (kept in the window's memory only), then shows the links block with it.
+void share_key_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published);
+// The server's address with `key` as its query.
+std::string share_server_with_key(std::string_view server, std::string_view key);
 // Puts the value on the clipboard and shows `copied` as the toast.
 void live_copy_to_clipboard(UiState& ui, std::string_view value, std::string_view copied);
 // A labelled value with a "Copy" button that copies it and shows `copied` as the toast.

@@ -236,8 +236,11 @@ TEST(ShareView, TitleLineAndSectionByState) {
          ShareTone::success, ShareSection::share_codes},
         {"network", rec(S::live, host, local, 0), "Live session", "Sharing on your network · nobody else here yet",
          ShareTone::success, ShareSection::share_codes},
-        {"nobody can enter", rec(S::live, host, closed, 4), "Live session", "Not shared", ShareTone::secondary,
+        {"nobody can enter", rec(S::live, host, closed, 0), "Live session", "Not shared", ShareTone::secondary,
          ShareSection::unshared},
+        // No code to give now, but others are in by links made before (after the program restarted).
+        {"others in by earlier links", rec(S::live, host, closed, 4), "Live session", "Published · 4 people joined",
+         ShareTone::success, ShareSection::unshared},
         {"starting to share", rec(S::connecting, {}, online), "Live session", "Starting to share…",
          ShareTone::secondary, ShareSection::share_codes},
         {"publishing", publishing, "Live session", "Publishing…", ShareTone::secondary, ShareSection::joined},

@@ -15,12 +15,12 @@ namespace zelto {
 
 // With `tls`, or the process's configuration when none.
 [[nodiscard]] std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server,
-                                                                   NetLimits::Duration connect_timeout,
-                                                                   const NetLimits& limits, const TlsConfig* tls = nullptr);
+                                                                   net::NetLimits::Duration connect_timeout,
+                                                                   const net::NetLimits& limits, const TlsConfig* tls = nullptr);
 // Plain TCP only: a secure address is refused.
 [[nodiscard]] std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& server,
-                                                                         NetLimits::Duration connect_timeout,
-                                                                         const NetLimits& limits);
+                                                                         net::NetLimits::Duration connect_timeout,
+                                                                         const net::NetLimits& limits);
 // The connection's channel value for an identity proof (IdentityPlace): its TLS exporter as hex, empty
 // over plain TCP.
 [[nodiscard]] std::string guest_channel_value(net::WsClient& ws);

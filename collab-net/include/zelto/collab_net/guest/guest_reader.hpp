@@ -28,7 +28,7 @@ struct GuestReaderContext {
     std::string file;
     std::string token;
     std::string name;
-    NetLimits limits;
+    net::NetLimits limits;
     std::shared_ptr<GuestChannel> commands;
     InboxHandle inbox;
     std::shared_ptr<SharedResume> resume;

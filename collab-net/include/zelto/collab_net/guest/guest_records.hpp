@@ -156,7 +156,7 @@ GuestTime guest_real_time();
 // An open connection to the server (TLS when it is secure), upgraded for the address's path, or the
 // sentence saying why not: of kind answer when the server was reached and didn't take the upgrade.
 using GuestConnector =
-    std::function<std::expected<net::WsClient, NetError>(const ServerAddress&, NetLimits::Duration, const NetLimits&)>;
+    std::function<std::expected<net::WsClient, NetError>(const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&)>;
 
 struct ResolvedCode {
     std::string file;
@@ -164,7 +164,7 @@ struct ResolvedCode {
 };
 // A join code looked up on its server: (server, code, limits, connect time-out).
 using CodeResolver = std::function<std::expected<ResolvedCode, NetError>(
-    const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration)>;
+    const ServerAddress&, std::string_view, const net::NetLimits&, net::NetLimits::Duration)>;
 
 // An info line for the log, with its target.
 using NetLogInfo = std::function<void(std::string_view target, std::string_view line)>;
@@ -185,10 +185,10 @@ struct GuestConfig {
     std::string token;
     std::string name;
     std::optional<std::string> code;
-    NetLimits limits;
-    NetLimits::Duration connect_timeout{NetLimits::hub_profile().connect_timeout};
-    NetLimits::Duration backoff_base{std::chrono::milliseconds(500)};
-    NetLimits::Duration backoff_max{std::chrono::seconds(10)};
+    net::NetLimits limits;
+    net::NetLimits::Duration connect_timeout{net::NetLimits::hub_profile().connect_timeout};
+    net::NetLimits::Duration backoff_base{std::chrono::milliseconds(500)};
+    net::NetLimits::Duration backoff_max{std::chrono::seconds(10)};
     std::uint32_t max_attempts = 12;
     // Both ends: the session keeps it open for its whole run, so only Leave or a close ends it.
     std::shared_ptr<GuestChannel> commands = std::make_shared<GuestChannel>();

@@ -15,7 +15,7 @@ namespace zelto {
 // attempt, or (neither) a silent end.
 struct GuestNext {
     std::optional<NetEvent> final_event;
-    std::optional<NetLimits::Duration> delay;
+    std::optional<net::NetLimits::Duration> delay;
 };
 
 // The tries since the last welcome: all of them (the back-off's), and those the host didn't ask for
@@ -33,7 +33,7 @@ struct Guest {
     // Raises `tries`, logs and pushes Reconnecting itself when it answers a delay.
     static GuestNext after_end(const EndReason& reason, const GuestConfig& config, bool welcomed, GuestTries& tries);
     // The pause before reconnect attempt `attempt` (from 1): doubling from the base, at most the max.
-    static NetLimits::Duration backoff(const GuestConfig& config, std::uint32_t attempt);
+    static net::NetLimits::Duration backoff(const GuestConfig& config, std::uint32_t attempt);
     // The join code's answer checked, or why the join ends.
     static std::expected<ResolvedCode, EndReason> check_resolved(const GuestConfig& config,
                                                                  std::expected<ResolvedCode, NetError> answer);

@@ -45,7 +45,7 @@ struct ConnOutbox {
     std::uint64_t budget_total = 0;
 
     // A queue of the limits' length (at least four) with their three budgets.
-    static ConnOutbox make(const NetLimits& limits, ByteCounter group_queued, ByteCounter hub_queued);
+    static ConnOutbox make(const net::NetLimits& limits, ByteCounter group_queued, ByteCounter hub_queued);
 
     // Never waits. An empty connection or group takes one frame of any size; the hub doesn't.
     PushResult push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const;

@@ -68,7 +68,7 @@ using HubLog = std::function<void(std::string_view line)>;
 
 class HubCore {
 public:
-    HubCore(HubDoc store, std::string file_id, std::string token, NetLimits limits, InboxHandle host_inbox,
+    HubCore(HubDoc store, std::string file_id, std::string token, net::NetLimits limits, InboxHandle host_inbox,
             HubLog log = {});
 
     // The host's own member, admitted first without a socket; with its install's key fingerprint (the
@@ -147,7 +147,7 @@ private:
     std::string file_id_;
     std::string token_;
     std::vector<std::string> own_hosts_;
-    NetLimits limits_;
+    net::NetLimits limits_;
     InboxHandle host_inbox_;
     HubLog log_;
     std::optional<std::uint32_t> host_;

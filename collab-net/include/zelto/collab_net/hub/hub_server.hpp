@@ -19,18 +19,18 @@ namespace zelto {
 
 inline constexpr std::uint16_t kHubDefaultPort = 47900;
 
-inline constexpr double kHubSignalRate = NetLimits::hub_profile().signal_rate;
-inline constexpr double kHubSignalBurst = NetLimits::hub_profile().signal_burst;
+inline constexpr double kHubSignalRate = net::NetLimits::hub_profile().signal_rate;
+inline constexpr double kHubSignalBurst = net::NetLimits::hub_profile().signal_burst;
 
 
 // What a connection's opening message sets for the rest of it; nothing for a message that opens
 // nothing. Requests are kept out of the slots the reserve holds for members.
 struct HubOpening {
-    NetLimits::Duration read_timeout{};
+    net::NetLimits::Duration read_timeout{};
     std::uint64_t message_limit = 0;
     bool request = false;
 };
-std::optional<HubOpening> hub_opening(const ClientMessage& first, const NetLimits& limits);
+std::optional<HubOpening> hub_opening(const ClientMessage& first, const net::NetLimits& limits);
 
 // Hands an opening the reader has charged to the inbound count over to the main loop; when there
 // is nothing to hand over or the loop is gone, the charge is given back.
@@ -54,7 +54,7 @@ public:
         std::optional<std::uint16_t> port;
         // With no port or any port (0) asked for: tried first (a session taken up again), then as if it weren't.
         std::optional<std::uint16_t> earlier_port;
-        NetLimits limits;
+        net::NetLimits limits;
         // Called from the hub's threads, one line at a time.
         HubLog log;
     };

@@ -86,7 +86,7 @@ public:
     NetLink(const NetLink&) = delete;
     NetLink& operator=(const NetLink&) = delete;
 
-    const NetLimits& limits() const { return limits_; }
+    const net::NetLimits& limits() const { return limits_; }
 
     bool is_available() const override { return true; }
     std::expected<SessionInfo, NetError> host(std::uint64_t session, HostOptions options) override;
@@ -129,7 +129,7 @@ private:
     // Starts a background thread the link joins once it has finished, or when the link goes.
     [[nodiscard]] std::expected<void, NetError> start_background(std::function<void()> body, const char* name);
 
-    NetLimits limits_ = NetLimits::hub_profile();
+    net::NetLimits limits_ = net::NetLimits::hub_profile();
     RepaintWaker waker_;
     NetLinkSeams seams_;
     std::map<std::uint64_t, std::unique_ptr<Slot>> sessions_;

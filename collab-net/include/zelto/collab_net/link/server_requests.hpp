@@ -28,44 +28,44 @@ using HostOutcome = std::expected<std::pair<manage::HostInfo, std::vector<manage
 
 struct ManageOps {
     std::function<std::expected<manage::PluginAnswer, NetError>(
-        const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits&,
-        NetLimits::Duration)>
+        const ServerAddress&, const std::string& key, const manage::PluginRequest&, const net::NetLimits&,
+        net::NetLimits::Duration)>
         plugins;
     std::function<std::expected<manage::LibraryAnswer, NetError>(
-        const std::string& link, const manage::LibraryRequest&, const NetLimits&, NetLimits::Duration)>
+        const std::string& link, const manage::LibraryRequest&, const net::NetLimits&, net::NetLimits::Duration)>
         library;
     std::function<std::expected<PublishedFile, NetError>(const ServerAddress&, const std::string& key,
-                                                         const std::string& name, const Document&, const NetLimits&,
-                                                         NetLimits::Duration)>
+                                                         const std::string& name, const Document&, const net::NetLimits&,
+                                                         net::NetLimits::Duration)>
         upload;
     std::function<LinksOutcome(const ServerAddress&, const std::optional<std::string>& key, const std::string& file,
                                const std::string& owner_token, const std::vector<std::string>& revoke,
-                               bool make_links, const NetLimits&, NetLimits::Duration)>
+                               bool make_links, const net::NetLimits&, net::NetLimits::Duration)>
         share_links;
     std::function<HostOutcome(const ServerAddress&, const std::string& file, const std::string& owner_token,
-                              const std::vector<manage::AdminRequest>&, const NetLimits&, NetLimits::Duration)>
+                              const std::vector<manage::AdminRequest>&, const net::NetLimits&, net::NetLimits::Duration)>
         host;
     // The same requests with the server's key, for a file published with it (no owner token).
     std::function<std::expected<std::vector<manage::ServerAnswer>, NetError>(
-        const ServerAddress&, const std::string& key, const std::vector<manage::AdminRequest>&, const NetLimits&,
-        NetLimits::Duration)>
+        const ServerAddress&, const std::string& key, const std::vector<manage::AdminRequest>&, const net::NetLimits&,
+        net::NetLimits::Duration)>
         keyed;
 };
 
 // A key that is absent, empty or white space only counts as none.
 std::optional<std::string> request_usable_key(const std::optional<std::string>& key);
 
-std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const ManageOps& ops, const net::NetLimits& limits,
                                                                           std::string_view server,
                                                                           const manage::PluginRequest& request);
-std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const net::NetLimits& limits,
                                                                   const std::string& link,
                                                                   const manage::LibraryRequest& request);
-std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const net::NetLimits& limits,
                                                                   const LibraryUploadRequest& upload);
-LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r);
-OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r);
+LinksOutcome request_links(const ManageOps& ops, const net::NetLimits& limits, const server_request::Links& r);
+OwnerOutcome request_owner_action(const ManageOps& ops, const net::NetLimits& limits, const server_request::OwnerAction& r);
 // By kind, the operation of the same kind, its result in that kind's response.
-ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, ServerRequest request);
+ServerResponse request_dispatch(const ManageOps& ops, const net::NetLimits& limits, ServerRequest request);
 
 }  // namespace zelto

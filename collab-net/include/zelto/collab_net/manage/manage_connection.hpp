@@ -8,7 +8,7 @@
 
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/address.hpp"
-#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/manage/manage_client.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/net/net_limits.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
@@ -22,16 +22,16 @@ inline constexpr std::string_view kPlainSecretRefusal =
     "this server's address isn't encrypted: use its wss:// address to send a key or owner token";
 
 struct ManageConnection {
-    WsClient ws;
-    NetLimits limits;
+    ManageClient ws;
+    net::NetLimits limits;
     ServerAddress server;
 };
 
 // The TLS configuration a connection uses: none means the process's own.
 struct ManageTarget {
     ServerAddress server;
-    NetLimits limits;
-    std::chrono::milliseconds connect_timeout{NetLimits::hub_profile().connect_timeout};
+    net::NetLimits limits;
+    std::chrono::milliseconds connect_timeout{net::NetLimits::hub_profile().connect_timeout};
     const TlsConfig* tls = nullptr;
 };
 

@@ -47,6 +47,10 @@ struct ShareLinksUi {
     std::string label;
     std::string made;  // the link just made, shown once
     std::string made_id;
+    // The server's key typed here for a file published with it (the program keeps no owner token for
+    // such a file): in memory while this file's popup shows it, never saved.
+    std::string server_key;
+    bool key_given = false;
 };
 
 // Per window (held by `WindowUi`).

@@ -69,9 +69,12 @@ ShareView share_popup_view(const ShareRecord& r) {
             break;
         case LiveStatus::live:
             v.tone = ShareTone::success;
-            if (share && !share->code) {
+            if (share && !share->code && r.others == 0) {
                 v.line = std::string(ui_tr_text("Not shared"));
                 v.tone = ShareTone::secondary;
+            } else if (share && !share->code) {
+                // Nobody gets a code now, but others are in by links made before (the program restarted since).
+                v.line = people_line(ui_tr_key("Published · {people}"), r.others);
             } else if (share) {
                 v.line = people_line(share->online ? ui_tr_key("Sharing online · {people}") : ui_tr_key("Sharing on your network · {people}"),
                                      r.others);

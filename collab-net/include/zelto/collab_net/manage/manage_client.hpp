@@ -1,6 +1,6 @@
 #pragma once
-// The client side of a WebSocket connection to a server's address, over TCP or TLS (the network
-// library's client): the upgrade for the address's path (no extra header, no sub-protocol), whole
+// The management client: one blocking WebSocket connection to a server's address for request and
+// answer exchanges, over TCP or TLS (the network library's client in the collaboration's terms): the upgrade for the address's path (no extra header, no sub-protocol), whole
 // messages read with a size limit while pings are answered, and sends, each within its time-out.
 #include <chrono>
 #include <cstdint>
@@ -25,20 +25,20 @@ struct WsOpenFailure {
     std::string answered = {};
 };
 
-// The connection `WsClient::open` makes, before any message: the network library's client, upgraded for
+// The connection `ManageClient::open` makes, before any message: the network library's client, upgraded for
 // `server.path`, whose messages may be as large as `limits.server_message_max`.
 [[nodiscard]] std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server,
                                                                   std::chrono::milliseconds connect_timeout,
-                                                                  const NetLimits& limits, const TlsConfig* tls);
+                                                                  const net::NetLimits& limits, const TlsConfig* tls);
 
-class WsClient {
+class ManageClient {
 public:
     // Connects to `server` within `connect_timeout` (TLS for a wss address, with `tls` or, when none, the
     // process's configuration) and upgrades; the failure is of kind local for this side's set-up, answer
     // when the server answered something other than the upgrade, else connection.
-    [[nodiscard]] static std::expected<WsClient, WsOpenFailure> open(const ServerAddress& server,
+    [[nodiscard]] static std::expected<ManageClient, WsOpenFailure> open(const ServerAddress& server,
                                                                      std::chrono::milliseconds connect_timeout,
-                                                                     const NetLimits& limits, const TlsConfig* tls = nullptr);
+                                                                     const net::NetLimits& limits, const TlsConfig* tls = nullptr);
 
     // The next message, or the server's close with its reason; pings are answered on the way. Failures are
     // the connection's.
@@ -51,11 +51,11 @@ public:
     // frames (`writer().write(bytes)`).
     class RawWriter {
     public:
-        explicit RawWriter(WsClient& c) : c_(c) {}
+        explicit RawWriter(ManageClient& c) : c_(c) {}
         [[nodiscard]] std::expected<void, NetError> write(std::span<const std::uint8_t> bytes);
 
     private:
-        WsClient& c_;
+        ManageClient& c_;
     };
     RawWriter writer() { return RawWriter(*this); }
     // How long each read from now on waits.
@@ -63,7 +63,7 @@ public:
     int socket() const { return ws_.native_handle(); }
 
 private:
-    WsClient(net::WsClient ws, const NetLimits& limits);
+    ManageClient(net::WsClient ws, const net::NetLimits& limits);
 
     net::WsClient ws_;
     std::chrono::milliseconds read_timeout_;

@@ -1,4 +1,4 @@
-#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/manage/manage_client.hpp"
 
 #include <fmt/format.h>
 #include <openssl/x509.h>
@@ -46,11 +46,11 @@ WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& 
 
 }  // namespace
 
-WsClient::WsClient(net::WsClient ws, const NetLimits& limits)
+ManageClient::ManageClient(net::WsClient ws, const net::NetLimits& limits)
     : ws_(std::move(ws)), read_timeout_(limits.session_read_timeout), write_timeout_(limits.write_timeout) {}
 
 std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                    const NetLimits& limits, const TlsConfig* tls) {
+                                                    const net::NetLimits& limits, const TlsConfig* tls) {
     net::WsClientSetup setup;
     const std::size_t colon = server.host_port.rfind(':');
     setup.host = tls_server_name(server.host_port);
@@ -77,14 +77,14 @@ std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server,
     return std::move(*ws);
 }
 
-std::expected<WsClient, WsOpenFailure> WsClient::open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                      const NetLimits& limits, const TlsConfig* tls) {
+std::expected<ManageClient, WsOpenFailure> ManageClient::open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                      const net::NetLimits& limits, const TlsConfig* tls) {
     auto ws = ws_open(server, connect_timeout, limits, tls);
     if (!ws) return std::unexpected(std::move(ws.error()));
-    return WsClient(std::move(*ws), limits);
+    return ManageClient(std::move(*ws), limits);
 }
 
-std::expected<WsIncoming, NetError> WsClient::read_next() {
+std::expected<WsIncoming, NetError> ManageClient::read_next() {
     using K = WsIncoming::Kind;
     auto got = ws_.read(read_timeout_);
     if (got) return WsIncoming{got->binary ? K::binary : K::text, std::move(got->payload), std::nullopt};
@@ -98,16 +98,16 @@ std::expected<WsIncoming, NetError> WsClient::read_next() {
     return close;
 }
 
-std::expected<void, NetError> WsClient::send_binary(std::span<const std::uint8_t> payload) {
+std::expected<void, NetError> ManageClient::send_binary(std::span<const std::uint8_t> payload) {
     if (auto ok = ws_.write(payload, write_timeout_); !ok) return std::unexpected(ws_client_lost(ok.error()));
     return {};
 }
 
-std::expected<void, NetError> WsClient::RawWriter::write(std::span<const std::uint8_t> bytes) {
+std::expected<void, NetError> ManageClient::RawWriter::write(std::span<const std::uint8_t> bytes) {
     if (auto ok = c_.ws_.write_raw(bytes, c_.write_timeout_); !ok) return std::unexpected(ws_client_lost(ok.error()));
     return {};
 }
 
-void WsClient::close(std::chrono::milliseconds linger) { ws_.close(linger); }
+void ManageClient::close(std::chrono::milliseconds linger) { ws_.close(linger); }
 
 }  // namespace zelto
