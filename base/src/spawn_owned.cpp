@@ -91,6 +91,22 @@ std::expected<std::thread, std::string> spawn_owned(std::string name, std::funct
     }
 }
 
+std::expected<std::jthread, std::string> spawn_owned_stoppable(std::string name,
+                                                              std::function<void(std::stop_token)> body,
+                                                              ThreadFailed on_failure) {
+    try {
+        return std::jthread([name = std::move(name), body = std::move(body),
+                             on_failure = std::move(on_failure)](std::stop_token stop) {
+            thread_name_set(name);
+            (void)run_owned(name, [&] { body(std::move(stop)); }, on_failure);
+        });
+    } catch (const std::system_error& e) {
+        return std::unexpected(std::string(e.what()));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string("out of memory"));
+    }
+}
+
 void thread_name_set(std::string_view name) {
     const std::string n(name.substr(0, 15));
     pthread_setname_np(pthread_self(), n.c_str());

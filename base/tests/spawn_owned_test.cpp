@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zelto/base/internal_error.hpp"
@@ -53,6 +55,35 @@ TEST(SpawnOwned, AFailureOfAnyKindIsCountedAndAnsweredAndTheThreadIsNamed) {
     // On the calling thread: the same guard, and an owner's answer that fails is swallowed too.
     EXPECT_TRUE(run_owned("here", [] {}));
     EXPECT_FALSE(run_owned("here", [] { throw std::bad_alloc(); }, [](const ThreadFailure&) { throw 1; }));
+}
+
+// The stoppable form: named and guarded the same, told to stop and joined when its handle goes.
+TEST(SpawnOwned, AStoppableThreadIsAskedToStopAndJoinedWhenItsHandleGoes) {
+    std::atomic<bool> stopped{false};
+    std::string named;
+    {
+        auto t = spawn_owned_stoppable("zelto-stoppable", [&](std::stop_token stop) {
+            char name[16] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            named = name;
+            while (!stop.stop_requested()) std::this_thread::yield();
+            stopped = true;
+        });
+        ASSERT_TRUE(t) << t.error();
+    }
+    EXPECT_TRUE(stopped.load()) << "the handle's end waits for the body";
+    EXPECT_EQ(named, "zelto-stoppable");
+
+    const std::uint64_t before = owned_thread_failures("internal error");
+    std::string answered;
+    {
+        auto t = spawn_owned_stoppable(
+            "zelto-stoppable", [](std::stop_token) { zelto_assert(false, "a broken invariant"); },
+            [&](const ThreadFailure& f) { answered = f.what; });
+        ASSERT_TRUE(t) << t.error();
+    }
+    EXPECT_NE(answered.find("a broken invariant"), std::string::npos);
+    EXPECT_EQ(owned_thread_failures("internal error"), before + 1);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "zelto/base/spawn_owned.hpp"
 #else
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -51,10 +53,12 @@ void render_parallel_for(std::size_t n, std::size_t grain, const std::function<v
         }
     };
     {
-        // Joined when the block ends, also when a thread can't be started.
+        // Joined when the block ends; a helper that can't start leaves its pieces to the others.
         std::vector<std::jthread> helpers;
         helpers.reserve(threads - 1);
-        for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+        for (std::size_t i = 1; i < threads; ++i)
+            if (auto t = spawn_owned_stoppable("zelto-draw", [&work](std::stop_token) { work(); }))
+                helpers.push_back(std::move(*t));
         work();
     }
     if (failed) std::rethrow_exception(failed);

@@ -23,6 +23,7 @@
 #include "store_readers.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/base/unique_fd.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
@@ -85,7 +86,8 @@ public:
         }
         sqlite3_busy_timeout(checkpoint_db_, 1000);
         if (!exec("PRAGMA wal_autocheckpoint=0")) return;
-        checkpointer_ = std::thread([this] {
+        // No thread: the log is checkpointed as it grows, by SQLite's own rule, on the writer's commits.
+        auto started = spawn_owned("store-checkpoint", [this] {
             std::unique_lock lock(checkpoint_mutex_);
             std::uint64_t handed_back = 0;
             while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
@@ -93,6 +95,8 @@ public:
                 heap_hand_back_if_asked(handed_back);
             }
         });
+        if (started) checkpointer_ = std::move(*started);
+        else (void)exec("PRAGMA wal_autocheckpoint=1000");
     }
 
     // Reads get read-only connections of their own: in write-ahead mode they never wait for commits.

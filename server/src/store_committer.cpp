@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <stdexcept>
+
+#include "zelto/base/spawn_owned.hpp"
 
 #include "heap_hand_back.hpp"
 
@@ -23,7 +26,19 @@ std::uint64_t committer_next_generation() {
 
 StoreCommitter::StoreCommitter(ServerStore& store) : store_(store) {
     stats_.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
-    writer_ = std::thread([this] { run(); });
+    // A writer that fails (logged and counted by its guard) stores nothing more: what waits and what
+    // comes later is refused, as when the server stops, rather than waiting for good.
+    auto writer = spawn_owned("store-writer", [this] { run(); }, [this](const ThreadFailure&) {
+        std::vector<Waiting> refused;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            refused.swap(waiting_);
+        }
+        for (Waiting& w : refused) w.done(std::unexpected(std::string(kCommitterStopped)));
+    });
+    if (!writer) throw std::runtime_error("no thread for the store's writer: " + writer.error());
+    writer_ = std::move(*writer);
 }
 
 StoreCommitter::~StoreCommitter() { stop(); }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "heap_hand_back.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "net/server_conn.hpp"
 #include "net/server_descriptors.hpp"
 #include "net/server_http.hpp"
@@ -308,8 +309,20 @@ void ZeltoServer::run() {
     impl_->threads = n;
     heap_hand_back_soon();
     std::vector<std::thread> pool;
-    for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
-    impl_->io.run();
+    // A handler that throws (logged and counted by the guard) ends its own work, not its thread's.
+    const auto serve = [io = &impl_->io] {
+        while (!run_owned("server-io", [io] { io->run(); })) {
+        }
+    };
+    for (unsigned i = 1; i < n; ++i) {
+        auto t = spawn_owned("server-io", serve);
+        if (!t) {
+            impl_->tell(ServerLogLevel::warning, fmt::format("serving on {} threads, not {}: {}", i, n, t.error()));
+            break;
+        }
+        pool.push_back(std::move(*t));
+    }
+    serve();
     for (std::thread& t : pool) t.join();
     // A store thread waiting for a claim's answer is told the server stopped.
     if (impl_->leases) impl_->leases->stop_serving();

@@ -5,7 +5,10 @@
 
 #include "flaky_store.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/base/internal_error.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/server/store_committer.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
 namespace {
@@ -125,6 +128,26 @@ TEST(StoreCommitter, StoppingCommitsWhatWaits) {
     ASSERT_EQ(answers.got.size(), 21U);
     EXPECT_FALSE(answers.got.back().second);
     EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 20U);
+}
+
+// A writer that throws (a broken invariant, memory run out) ends the committer, not the server: the
+// failure is counted once, and what comes after is refused at once as when the server stops, never left
+// waiting for a writer that is gone.
+TEST(StoreCommitter, AWriterThatThrowsIsCountedAndWhatComesAfterIsRefused) {
+    CommitterRig rig;
+    CommitterAnswers answers;
+    const std::uint64_t before = owned_thread_failures("internal error");
+    rig.store->before_group = [](std::size_t) { zelto_assert(false, "a broken invariant"); };
+    StoreCommitter committer(*rig.store);
+    committer.submit(committer_part("f1", 1), 1, answers.done(0));
+    ASSERT_TRUE(testkit::wait_until([&] { return owned_thread_failures("internal error") == before + 1; },
+                                    std::chrono::seconds(60)));
+    committer.submit(committer_part("f1", 2), 1, answers.done(1));
+    answers.wait(1);
+    ASSERT_EQ(answers.got.back().first, 1);
+    ASSERT_FALSE(answers.got.back().second);
+    EXPECT_EQ(answers.got.back().second.error(), "the server is stopping");
+    EXPECT_EQ(rig.store->appends, 0);
 }
 
 }  // namespace

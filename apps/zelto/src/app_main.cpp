@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/named_logger.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -64,6 +67,16 @@ std::filesystem::path own_executable() {
     return ec ? std::filesystem::path("zelto") : p;
 }
 
+// Starts a start-up job beside the window, owned and stopped at the quit; without a thread it runs
+// here, before the window, as it must run once.
+std::jthread start_up_job(std::string name, const std::function<void(std::stop_token)>& body) {
+    auto started = spawn_owned_stoppable(name, body);
+    if (started) return std::move(*started);
+    log_main()->warn("{}: no thread ({}); running it before the window", name, started.error());
+    (void)run_owned(name, [&] { body(std::stop_token{}); });
+    return {};
+}
+
 }  // namespace
 
 int app_main(const std::vector<std::string>& args) {
@@ -84,7 +97,7 @@ int app_main(const std::vector<std::string>& args) {
     ExitDeadline exit_deadline(kQuitLimit);
     // The system font scan runs beside start-up; a frame drawn before it ends is drawn again after.
     // Quitting stops it and waits for it, so nothing tears the font database down under it.
-    std::jthread font_scan([slot](std::stop_token stop) {
+    std::jthread font_scan = start_up_job("zelto-fonts", [slot](std::stop_token stop) {
         text_fonts_scan_system(stop);
         if (!stop.stop_requested()) slot->request_repaint();
     });
@@ -137,7 +150,7 @@ int app_main(const std::vector<std::string>& args) {
     auto reduce_motion = std::make_shared<std::atomic<bool>>(false);
     // The desktop's dark wish is read on the same thread: -1 until it is known.
     auto dark_wish = std::make_shared<std::atomic<int>>(-1);
-    std::jthread motion_read([reduce_motion, dark_wish](std::stop_token stop) {
+    std::jthread motion_read = start_up_job("zelto-desktop", [reduce_motion, dark_wish](std::stop_token stop) {
         const Platform p = linux_platform(stop);
         auto v = read_reduce_motion(p);
         if (stop.stop_requested()) return;
@@ -159,7 +172,7 @@ int app_main(const std::vector<std::string>& args) {
     // The files named to open are among them: they become recent files once open.
     std::vector<std::string> swept = engine.prefs().recent_files;
     swept.insert(swept.end(), cl.documents.begin(), cl.documents.end());
-    std::jthread stale_sweep([folders = std::move(swept)](std::stop_token stop) {
+    std::jthread stale_sweep = start_up_job("zelto-sweep", [folders = std::move(swept)](std::stop_token stop) {
         std::set<std::string> seen;
         for (const std::string& file : folders) {
             if (stop.stop_requested()) return;

@@ -19,20 +19,21 @@ BesideJobs::~BesideJobs() {
     if (thread_.joinable()) thread_.join();
 }
 
-void BesideJobs::post(std::function<void()> job) {
+bool BesideJobs::post(std::function<void()> job) {
     std::lock_guard lock(m_);
-    if (stop_) return;
+    if (stop_) return false;
     jobs_.push_back(std::move(job));
     if (!thread_.joinable()) {
         auto thread = spawn_owned(name_, [this] { run(); });
         if (!thread) {
             jobs_.clear();
             log_services()->warn("{}: couldn't start a thread: {}", name_, thread.error());
-            return;
+            return false;
         }
         thread_ = std::move(*thread);
     }
     cv_.notify_one();
+    return true;
 }
 
 void BesideJobs::run() {

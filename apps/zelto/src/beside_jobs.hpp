@@ -18,7 +18,8 @@ public:
     // The jobs posted so far are finished first (the platform's stop ends the waits among them).
     ~BesideJobs();
 
-    void post(std::function<void()> job);
+    // False when the job was not taken (the owner is going, or no thread could start): it never runs.
+    bool post(std::function<void()> job);
 
 private:
     void run();

@@ -1,7 +1,6 @@
 // The control channel's ends inside the program: the slot that wakes the window, the one-shot reply
 // channel, and the queue the UI thread takes requests from.
 #include "zelto/app/control.hpp"
-#include "zelto/base/spawn_owned.hpp"
 
 namespace zelto {
 
@@ -85,7 +84,5 @@ bool looks_like_http_request(std::string_view line) {
     if (i == t || i >= line.size()) return false;
     return line.substr(i + 1).starts_with("HTTP/");
 }
-
-void set_current_thread_name(std::string_view name) { thread_name_set(name); }
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "export_runner.hpp"
 #include "control_methods.hpp"
 #include "zelto/app/control_params.hpp"
 #include "zelto/app/gui_app.hpp"
@@ -15,6 +16,7 @@
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/export_beside.hpp"
 #include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/reply_text.hpp"
@@ -68,6 +70,11 @@ std::expected<Json, std::string> execute_with_effects(shell::WindowFrame f, cons
     return run_without_dialogs(f, call->first, call->second);
 }
 
+void send_result(ReplySender& reply, const Json& id, const CmdResult& result) {
+    if (!result) reply.send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
+    else reply.send(ControlReply{id, *result, nullptr});
+}
+
 // What a parked run answers the request with, once its server or its file read is in; its effects go to
 // the window that asked (the main one's once that closed).
 shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id, std::uint64_t window) {
@@ -75,15 +82,34 @@ shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& 
         app_keep_hosted_before_link(ui);
         ui.engine.drop_effects_if(control_drops_effect);
         shell::shell_apply_effects(shell::frame_of_window(ui, window).value_or(shell::main_window_frame(ui)));
-        if (!result) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
-        else reply->send(ControlReply{id, *result, nullptr});
+        send_result(*reply, id, result);
     };
 }
 
+// An export's run checks and takes the document on the frame loop; its drawing and writing go to the
+// export thread, which answers the request itself, so the window answers others meanwhile. With no
+// thread to take it, it is drawn here.
+void export_beside(shell::WindowFrame f, ExportRunner& jobs, const std::pair<std::string, Json>& call,
+                   const std::shared_ptr<ReplySender>& reply, const Json& id) {
+    shell::UiState& ui = f.app;
+    FileExportWorkPtr work;
+    CmdResult result;
+    {
+        FileExportBesideScope beside(ui.engine);
+        result = shell::shell_execute(ui, f.window, call.first, call.second);
+        work = beside.take();
+    }
+    ui.engine.drop_effects_if(control_drops_effect);
+    shell::shell_apply_effects(f);
+    if (!work) return send_result(*reply, id, result);
+    const auto draw = [work, reply, id] { send_result(*reply, id, file_export_work_run(*work)); };
+    if (!jobs.post(draw)) draw();
+}
+
 // engine.execute: a command that reads a file reads it beside the loop and answers once it is installed
-// (a `file.open` is answered when the file is open); one that asks a server parks and answers with its
-// answer; others answer now, as text.
-void execute_request(shell::WindowFrame f, ControlRequest& r) {
+// (a `file.open` is answered when the file is open); an export draws beside the loop and answers once
+// written; one that asks a server parks and answers with its answer; others answer now, as text.
+void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* exports) {
     shell::UiState& ui = f.app;
     auto call = execute_call(r.params);
     if (!call) {
@@ -93,6 +119,10 @@ void execute_request(shell::WindowFrame f, ControlRequest& r) {
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
     if (file_reads_ahead(ui.engine, call->first, call->second)) {
         shell::shell_run_file_command(f, call->first, call->second, answer_later(reply, r.id, f.window));
+        return;
+    }
+    if (exports && file_exports_beside(call->first)) {
+        export_beside(f, *exports, *call, reply, r.id);
         return;
     }
     ReplyTextScope text(ui.engine, call->first, call->second);
@@ -172,6 +202,8 @@ Json inspect(ControlScope scope) {
         // The platform's text input, which the input method follows: one for every window.
         snapshot["focus"]["textInput"] = SDL_IsTextInputActive() == SDL_TRUE;
     }
+    // Exports taken off the frame loop and not yet answered.
+    if (snapshot.is_object() && scope.exports) snapshot["exportsDrawing"] = scope.exports->drawing();
     return snapshot;
 }
 
@@ -309,7 +341,7 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
         }
         // Sent on as text: the reply is written once, and a kept answer isn't built again.
         if (r.method == "engine.execute") {
-            execute_request(control_frame(scope), r);
+            execute_request(control_frame(scope), r, scope.exports);
             continue;
         }
         if (window_new_request(control_frame(scope), r)) continue;

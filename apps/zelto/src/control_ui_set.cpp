@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "control_methods.hpp"
+#include "export_runner.hpp"
 #include "zelto/app/control_params.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/ascii.hpp"
@@ -463,6 +464,15 @@ Applied hold_file_reads(SetScope& s, const Json& v) {
     return {};
 }
 
+// For tests on a slow machine that watch the window while an export draws: the drawings wait until let go.
+Applied hold_exports(SetScope& s, const Json& v) {
+    const auto held = as_bool(v);
+    if (!held) return fail("holdExports: true|false");
+    if (!s.scope.exports) return fail("holdExports: this window draws exports at once");
+    s.scope.exports->hold(*held);
+    return {};
+}
+
 const Row kRows[] = {
     {"rightTab", right_tab},
     {"leftTab", left_tab},
@@ -512,6 +522,7 @@ const Row kRows[] = {
     {"resetFrameStats", reset_frame_stats},
     {"holdToasts", hold_toasts},
     {"holdFileReads", hold_file_reads},
+    {"holdExports", hold_exports},
 };
 
 }  // namespace

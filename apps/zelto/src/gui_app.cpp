@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "export_runner.hpp"
 #include "logging.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
@@ -84,7 +85,8 @@ bool run_frame_guarded(shell::UiState& ui, const std::function<void()>& repaint,
 
 GuiApp::GuiApp(std::shared_ptr<ControlQueue> queue, std::shared_ptr<ContextSlot> slot,
                std::shared_ptr<RecoverySlot> recovery)
-    : queue_(std::move(queue)), slot_(std::move(slot)), recovery_(std::move(recovery)) {}
+    : queue_(std::move(queue)), slot_(std::move(slot)), recovery_(std::move(recovery)),
+      exports_(std::make_shared<ExportRunner>()) {}
 
 bool GuiApp::may_close() {
     UiBorrow ui(*this);
@@ -133,7 +135,7 @@ bool GuiApp::answer_between_frames() {
     // As the main window's frame answers them.
     for (ControlRequest& r : now) {
         if (r.is_abandoned()) continue;
-        auto result = handle_control_request(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0]},
+        auto result = handle_control_request(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0], exports_.get()},
                                              r.method, r.params);
         r.reply.send(ControlReply{r.id, std::move(result), nullptr});
     }
@@ -208,7 +210,7 @@ void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
             last_ask_ = ui->repaint;
             if (repaint_ && ui->repaint.now) repaint_(0);
             if (repaint_ && ui->repaint.after) repaint_(*ui->repaint.after);
-            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0]}, in_hand_,
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0], exports_.get()}, in_hand_,
                                                     *shots, delivered ? &*delivered : nullptr, now);
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.
@@ -244,7 +246,7 @@ void GuiApp::draw_window_frame(std::uint64_t id, double now) {
             if (frame_extra) frame_extra(*ui);
             shell::apply_language_theme(wf, ctx_);
             shell::show_main_layout(wf, ctx_);
-            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, id, &default_target_, &synthetic_[id]}, in_hand_,
+            shots_waiting = handle_control_requests(ControlScope{*ui, ctx_, close_, id, &default_target_, &synthetic_[id], exports_.get()}, in_hand_,
                                                     *shots, delivered ? &*delivered : nullptr, now);
         } catch (...) {
             // Close what the failed frame left open so the toolkit can end the frame.

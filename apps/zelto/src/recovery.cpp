@@ -15,6 +15,7 @@
 #include "zelto/app/control.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/engine/host_keep.hpp"
 #include "zelto/engine/engine.hpp"
@@ -484,14 +485,19 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
             if (copy) work.writes.push_back(std::move(write));
         } else {
             auto done = std::make_shared<std::atomic<bool>>(false);
-            try {
-                e.job = std::make_shared<std::thread>([write = std::move(write), done] {
-                    set_current_thread_name("recovery");
-                    write.run();
+            // A failed write is logged and counted by the thread's guard, and ends the job as a written one
+            // would: the next change writes the copy again.
+            auto job = spawn_owned(
+                "recovery",
+                [write = std::make_shared<SnapshotWrite>(std::move(write)), done] {
+                    write->run();
                     done->store(true);
-                });
+                },
+                [done](const ThreadFailure&) { done->store(true); });
+            if (job) {
+                e.job = std::make_shared<std::thread>(std::move(*job));
                 e.done = done;
-            } catch (const std::system_error&) {
+            } else {
                 e.job.reset();
             }
         }

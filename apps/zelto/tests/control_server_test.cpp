@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "zelto/app/control.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/testkit/loopback.hpp"
 
@@ -207,7 +208,7 @@ TEST(ControlQueue, TakesAtMostEightAndSkipsAbandoned) {
 
 TEST(ControlServer, ThreadNameFitsLinux) {
     std::thread([] {
-        set_current_thread_name("zelto-control-conn");
+        thread_name_set("zelto-control-conn");
         char name[32] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         EXPECT_STREQ(name, "zelto-control-c");

@@ -3,7 +3,6 @@
 #include <boost/asio/post.hpp>
 
 #include <fmt/format.h>
-#include <pthread.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 
@@ -13,6 +12,7 @@
 
 #include "hub_conn.hpp"
 #include "hub_state.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/net_error.hpp"
@@ -237,18 +237,15 @@ std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore cor
         state->work.emplace(state->io.get_executor());
         boost::asio::post(state->accept_strand, [raw] { raw->accept_next(); });
         for (int i = 0; i < kHubNetThreads; ++i) {
-            state->threads.emplace_back([raw] {
-                // A handler that throws ends its own work, not the others'.
-                for (;;) {
-                    try {
-                        raw->io.run();
-                        return;
-                    } catch (...) {
-                        raw->stats.failures.fetch_add(1);
-                    }
+            auto t = spawn_owned("live-net", [raw] {
+                // A handler that throws ends its own work, not the others' (logged and counted by the guard).
+                while (!run_owned("live-net", [raw] { raw->io.run(); }, [raw](const ThreadFailure&) {
+                    raw->stats.failures.fetch_add(1);
+                })) {
                 }
             });
-            pthread_setname_np(state->threads.back().native_handle(), "live-net");
+            if (!t) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), t.error());
+            state->threads.push_back(std::move(*t));
         }
     } catch (const std::system_error& e) {
         // What was started ends here: the loop, if it began, tells no one and finishes on this thread.

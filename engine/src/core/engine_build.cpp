@@ -2,6 +2,7 @@
 // level above them gives (engine_build.hpp).
 #include "zelto/engine/engine_build.hpp"
 
+#include "zelto/base/internal_error.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -47,5 +48,7 @@ Engine::Engine()
 Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
 Engine::~Engine() = default;
+
+void Engine::off_thread() { throw InternalError("the engine was called off the thread that owns it"); }
 
 }  // namespace zelto

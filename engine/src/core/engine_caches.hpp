@@ -4,6 +4,7 @@
 // other. Each area defines its own entry and makes it on first use, so this level names them only.
 // Only the engine's own thread reaches them (engine.hpp), so no entry takes a lock of its own.
 #include <memory>
+#include <thread>
 
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -25,19 +26,27 @@ struct ReplyTextCache;
 struct BatchPageMemoCache;
 struct BatchComponentMemoCache;
 struct FileReadCache;
+struct FileExportBesideCache;
 class HitIndexCache;
 class MarqueeBoxCache;
 
-// One entry, made on first use; get() is instantiated by the area that defines T.
+// Throws an internal error: a cache was reached off the thread that made it (its engine's).
+[[noreturn]] void engine_cache_off_thread();
+
+// One entry, made on first use; get() is instantiated by the area that defines T. Made with its
+// engine, on the engine's thread, and reached from that thread only.
 template <class T>
 class CacheSlot {
 public:
     T& get() {
+        if (std::this_thread::get_id() != owner_) [[unlikely]]
+            engine_cache_off_thread();
         if (!entry_) entry_ = std::make_shared<T>();
         return *entry_;
     }
 
 private:
+    std::thread::id owner_ = std::this_thread::get_id();
     std::shared_ptr<T> entry_;
 };
 
@@ -58,6 +67,7 @@ struct EngineCaches {
     CacheSlot<BatchPageMemoCache> batch_page;
     CacheSlot<BatchComponentMemoCache> batch_component;
     CacheSlot<FileReadCache> file_reads;  // a file read ahead for the next open or import
+    CacheSlot<FileExportBesideCache> file_exports;  // an export's work taken to run beside
     CacheSlot<HitIndexCache> hit_index;   // bounds indexes of the pages this engine hit-tests
     CacheSlot<MarqueeBoxCache> marquee_boxes;  // the boxes a marquee drag reads on every move
 };

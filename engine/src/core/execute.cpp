@@ -334,6 +334,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
 }  // namespace
 
 CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args) {
+    e.check_thread();
     return execute_command(e, command, args, nullptr, e.active_tab());
 }
 
@@ -367,6 +368,7 @@ CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, 
 
 CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Json& args,
                      const SharedJson* held = nullptr) {
+    e.check_thread();
     // The handler and the post-edit pass run under the guard, which rolls their change back. The
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
@@ -400,6 +402,7 @@ CmdResult engine_execute_held(Engine& e, TabId tab, std::string_view id, const S
 CmdResult Engine::execute(std::string_view id, const Json& args) { return execute_on(*this, engine_current_index(*this), id, args); }
 
 CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
+    check_thread();
     const DocTab* target = tab_by_id(tab);
     if (!target)
         return std::unexpected(CmdError::unavailable(std::string(id), fmt::format("no open tab has the id {}", tab)));

@@ -7,7 +7,6 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/server_store_pool.hpp"
 #include "published_docs.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "server_metrics.hpp"
@@ -105,7 +105,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     StoreCommitter committer;
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
-    boost::asio::thread_pool store_pool{kStoreReaders};
+    SrvStorePool store_pool{kStoreReaders};
     // Work for the store's threads goes by lanes: a file's (its id), a connection's, the sweep's.
     SrvLanes lanes{store_pool};
     std::optional<boost::asio::ssl::context> tls;

@@ -4,7 +4,7 @@
 // lease claim holds up only the work of its own file.
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/io_context.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace zelto::server {
 
 class SrvLanes {
 public:
-    explicit SrvLanes(boost::asio::thread_pool& pool) : pool_(pool) {}
+    explicit SrvLanes(boost::asio::io_context& pool) : pool_(pool) {}
 
     template <class F>
     void post(std::string key, F&& work) {
@@ -28,9 +28,9 @@ public:
     }
 
 private:
-    using Strand = boost::asio::strand<boost::asio::thread_pool::executor_type>;
+    using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
     struct Lane {
-        explicit Lane(boost::asio::thread_pool::executor_type ex) : strand(ex) {}
+        explicit Lane(boost::asio::io_context::executor_type ex) : strand(ex) {}
         Strand strand;
     };
 
@@ -51,7 +51,7 @@ private:
     }
 
     static constexpr std::size_t kFirstPrune = 64;
-    boost::asio::thread_pool& pool_;
+    boost::asio::io_context& pool_;
     std::mutex mutex_;
     std::map<std::string, std::weak_ptr<Lane>> lanes_;
     std::size_t prune_at_ = kFirstPrune;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,8 +14,10 @@
 #include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
+#include "fixtures/ui_events.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/home/home.hpp"
@@ -99,6 +102,34 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Open");
     EXPECT_TRUE(ui.main_window.home_view.home);
+}
+
+// The document behind the home screen is out of sight, and its shortcuts leave it alone: Ctrl+D
+// duplicated its selected layer, and pasting over it or onto its properties acted on it too. A shortcut
+// that needs no document still runs.
+TEST_F(HomeFrames, ShortcutsLeaveTheDocumentBehindTheHomeScreenAlone) {
+    const NodeId layer = add(RectangleKind{}, 0, 0, 10, 10);
+    engine_set_selection(tab(), {layer});
+    ASSERT_TRUE(ui.engine.execute("edit.copy", Json::object()));
+    const DocPtr before = tab().document;
+    const std::size_t logged = engine_command_log(ui.engine).size();
+    UiMods cmd;
+    cmd.ctrl = cmd.command = true;
+    UiMods cmd_shift = cmd, cmd_alt = cmd;
+    cmd_shift.shift = true;
+    cmd_alt.alt = true;
+    for (const auto& [key, mods] :
+         std::to_array<std::pair<const char*, UiMods>>({{"D", cmd}, {"R", cmd_shift}, {"V", cmd_alt}})) {
+        frame(std::nullopt, false, {zelto::test::key(key, mods)});
+        frame();
+        EXPECT_TRUE(tab().document == before) << key << ": the document behind the home screen changed";
+        EXPECT_EQ(engine_command_log(ui.engine).size(), logged) << key;
+    }
+    EXPECT_TRUE(ui.main_window.home_view.home);
+    frame(std::nullopt, false, {zelto::test::key("N", cmd)});
+    frame();
+    EXPECT_EQ(last(), "file.new");
+    EXPECT_EQ(ui.engine.tabs().size(), 2u);
 }
 
 TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {

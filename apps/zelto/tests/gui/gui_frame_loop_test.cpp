@@ -772,6 +772,43 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerShowsItsProgressAndCancelEndsIt) {
     EXPECT_EQ(node(made["id"]), before);
 }
 
+// An export asked for through the control channel draws beside the loop. Held there, the window draws,
+// answers the test's requests and takes an edit while the client still waits; let go, the client hears
+// once the file is written, and the file shows the layer as it was when the export was asked for.
+TEST_F(FrameLoop, AnExportThroughTheControlChannelDrawsBesideTheLoopWhileTheWindowAnswers) {
+    if (!started()) return;
+    const Json rect =
+        app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}});
+    app().execute("fill.set", Json{{"ids", {rect["id"]}}, {"color", "#FF0000"}});
+    const fs::path out = scratch.path / "beside.png";
+    ASSERT_TRUE(app().call("ui.set", Json{{"holdExports", true}}).is_object());
+    SecondClient exporting(app().port(), "file.export", Json{{"ids", {rect["id"]}}, {"path", out.string()}});
+    const auto taken = [&] { return app().call("ui.inspect").value("exportsDrawing", 0) == 1; };
+    ASSERT_TRUE(app().frames_until(taken, std::chrono::seconds(60), 2)) << "the export never reached the window";
+    app().await_frames(3);
+    EXPECT_TRUE(app().call("app.title").is_string());
+    app().execute("fill.set", Json{{"ids", {rect["id"]}}, {"color", "#0000FF"}});
+    settle();
+    (void)app().screenshot("frame_loop_export_held");
+    EXPECT_FALSE(exporting.answered()) << "the export was answered before it was drawn";
+    EXPECT_FALSE(fs::exists(out));
+    ASSERT_TRUE(app().call("ui.set", Json{{"holdExports", false}}).is_object());
+    ASSERT_TRUE(app().frames_until([&] { return exporting.answered(); }, std::chrono::seconds(240), 2))
+        << "the export never answered";
+    const Json reply = exporting.reply();
+    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    EXPECT_EQ(reply["result"]["path"], out.string());
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto decoded = render_decode_image(bytes, ColorProfile::srgb);
+    ASSERT_TRUE(decoded.has_value()) << "the PNG does not decode";
+    ASSERT_EQ(decoded->pixmap.width, 100u);
+    const std::uint8_t* px = decoded->pixmap.pixel(50, 50);
+    EXPECT_GT(px[0], 200) << "the layer is drawn as it was asked for, red";
+    EXPECT_LT(px[2], 50);
+    EXPECT_EQ(app().call("ui.inspect").value("exportsDrawing", -1), 0);
+}
+
 TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnALaterFrame) {
     if (!started()) return;
     const fs::path file = scratch.path / "windowed.svg";

@@ -6,6 +6,7 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 
@@ -24,6 +25,12 @@ bool run_owned(std::string_view name, const std::function<void()>& body, const T
 // Starts `body` through run_owned on a new thread named `name`; the reason when no thread could start.
 [[nodiscard]] std::expected<std::thread, std::string> spawn_owned(std::string name, std::function<void()> body,
                                                                  ThreadFailed on_failure = {});
+
+// The same for a body that is asked to stop: the thread's stop is requested, then it is joined,
+// when the handle goes.
+[[nodiscard]] std::expected<std::jthread, std::string> spawn_owned_stoppable(std::string name,
+                                                                           std::function<void(std::stop_token)> body,
+                                                                           ThreadFailed on_failure = {});
 
 // Names the calling thread: its first 15 bytes, what the system keeps.
 void thread_name_set(std::string_view name);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,12 @@ public:
     void set_repeating(bool on) { repeating_ = on; }
     // An id for a new tab; ids of closed tabs are not handed out again.
     TabId new_tab_id() { return next_tab_id_++; }
+    // Throws an internal error unless called on the thread that made the engine: its tabs and caches
+    // take no lock, so a call from elsewhere would race with the owner.
+    void check_thread() const {
+        if (std::this_thread::get_id() != owner_) [[unlikely]]
+            off_thread();
+    }
 
 private:
     // Read and set only through engine_current_index and engine_show_tab (on_tab.hpp), so what runs
@@ -160,6 +167,8 @@ private:
     friend void engine_drop_tabs(Engine& e, std::size_t from);
     friend void engine_set_dark_theme(Engine& e, bool dark);
     friend LayerClipboard& engine_clipboard(Engine& e);
+    [[noreturn]] static void off_thread();
+    std::thread::id owner_ = std::this_thread::get_id();
     // In the order they had as public members, so an engine still drops its live state after its tabs
     // and its context, preferences and tools last.
     std::unique_ptr<EngineContext> context_;

@@ -1,6 +1,7 @@
 // file.export and file.exportSvg: one file of layers (or the whole document as .fig), written to
 // `path` or returned as Base64.
 #include <algorithm>
+#include <utility>
 
 #include "file_export.hpp"
 #include "file_bytes.hpp"
@@ -13,6 +14,10 @@
 #include "zelto/render/export_check.hpp"
 #include "zelto/render/export_fonts.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/execute.hpp"
+#include "zelto/engine/export_beside.hpp"
+#include "core/engine_caches.hpp"
 
 namespace zelto {
 
@@ -53,15 +58,40 @@ bool is_fig_export(const Json& args, const std::optional<std::string>& path) {
     return out;
 }
 
-[[nodiscard]] CmdResult export_fig(const DocTab* tab, const std::optional<std::string>& path) {
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto fig = file_fig_bytes(*tab->document);
+[[nodiscard]] CmdResult export_fig(const Document& doc, const std::optional<std::string>& path) {
+    auto fig = file_fig_bytes(doc);
     if (!fig) return std::unexpected(fig.error());
     auto out = deliver(path, fig->bytes);
     if (!out) return out;
     (*out)["format"] = "fig";
     (*out)["warnings"] = fig->warnings;
     return out;
+}
+
+[[nodiscard]] CmdResult export_unguarded(const FileExportWork& w) {
+    if (w.fig) return export_fig(*w.doc, w.path);
+    auto bytes = file_export_bytes(*w.doc, w.ids, w.setting, w.scale);
+    if (!bytes) return std::unexpected(bytes.error());
+    auto out = deliver(w.path, *bytes);
+    if (!out) return out;
+    (*out)["format"] = std::string(file_export_format_name(w.setting.format));
+    file_export_add_font_warnings(*out, *w.doc, w.ids);
+    return out;
+}
+
+FileExportBesideCache* beside_slot_of(Engine& e) {
+    EngineCaches* caches = engine_caches_of(e);
+    return caches ? &caches->file_exports.get() : nullptr;
+}
+
+// The work is left for the caller that asked for it beside; else it is done here, now.
+[[nodiscard]] CmdResult export_or_leave(Engine& e, FileExportWork work) {
+    FileExportBesideCache* slot = beside_slot_of(e);
+    if (slot && slot->armed) {
+        slot->work = std::make_shared<const FileExportWork>(std::move(work));
+        return Json{{"beside", true}};
+    }
+    return export_unguarded(work);
 }
 
 }  // namespace
@@ -82,9 +112,15 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     auto given = cmd_arg_text_given(kExportCmd, args, "path");
     if (!given) return std::unexpected(given.error());
     const std::optional<std::string> path = std::move(*given);
-    if (is_fig_export(args, path)) return export_fig(ctx.tab, path);
     const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
+    if (is_fig_export(args, path)) {
+        FileExportWork work;
+        work.doc = tab->document;
+        work.path = path;
+        work.fig = true;
+        return export_or_leave(ctx.engine, std::move(work));
+    }
     const Document& doc = *tab->document;
     std::vector<NodeId> ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) {
@@ -111,13 +147,38 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
         if (!vector || !render_export_depth_check(doc, ids))
             scale = file_export_scale(**size, file_export_bounds(doc, ids, *setting));
     }
-    auto bytes = file_export_bytes(doc, ids, *setting, scale);
-    if (!bytes) return std::unexpected(bytes.error());
-    auto out = deliver(path, *bytes);
-    if (!out) return out;
-    (*out)["format"] = std::string(file_export_format_name(setting->format));
-    file_export_add_font_warnings(*out, doc, ids);
-    return out;
+    FileExportWork work;
+    work.doc = tab->document;
+    work.ids = std::move(ids);
+    work.setting = std::move(*setting);
+    work.scale = scale;
+    work.path = path;
+    return export_or_leave(ctx.engine, std::move(work));
+}
+
+bool file_exports_beside(std::string_view command) { return command == "file.export" || command == "file.exportSvg"; }
+
+FileExportBesideScope::FileExportBesideScope(Engine& e) : engine_(e) {
+    if (FileExportBesideCache* slot = beside_slot_of(e)) {
+        slot->armed = true;
+        slot->work.reset();
+    }
+}
+
+FileExportBesideScope::~FileExportBesideScope() {
+    if (FileExportBesideCache* slot = beside_slot_of(engine_)) {
+        slot->armed = false;
+        slot->work.reset();
+    }
+}
+
+FileExportWorkPtr FileExportBesideScope::take() {
+    FileExportBesideCache* slot = beside_slot_of(engine_);
+    return slot ? std::exchange(slot->work, nullptr) : nullptr;
+}
+
+CmdResult file_export_work_run(const FileExportWork& work) {
+    return engine_command_guard(kExportCmd, [&] { return export_unguarded(work); });
 }
 
 CmdResult cmd_file_export_svg(const CmdCtx& ctx, const Json& args) {

@@ -2,6 +2,7 @@
 // Export commands and the steps they share: reading export settings from arguments, the region
 // and scale of an export, and the bytes of one exported file.
 #include <cstdint>
+#include <memory>
 #include <expected>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
@@ -25,6 +27,22 @@ inline constexpr double kScaleMax = 64;
 inline constexpr double kExportPixelBudget = 64'000'000;
 
 class Engine;
+
+// What an export's run took on the engine's thread, for the drawing that follows on any thread.
+struct FileExportWork {
+    DocPtr doc;
+    std::vector<NodeId> ids;
+    ExportSetting setting;
+    double scale = 1;
+    std::optional<std::string> path;  // none: the bytes are given as Base64
+    bool fig = false;                 // the whole document as .fig; ids, setting and scale unused
+};
+
+// Armed while a caller takes exports' work to run beside (export_beside.hpp).
+struct FileExportBesideCache {
+    bool armed = false;
+    std::shared_ptr<const FileExportWork> work;
+};
 
 [[nodiscard]] CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_file_export_svg(const CmdCtx& ctx, const Json& args);

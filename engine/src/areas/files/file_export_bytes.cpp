@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -45,6 +46,46 @@ std::vector<NodeId> drawing_list(const Document& doc, std::span<const NodeId> id
         at = at->parent ? doc_node(doc, *at->parent) : nullptr;
     }
     return cmd_ids_in_tree_order(doc, given);
+}
+
+// Past this distance from the page's origin a double keeps a layer's place but less and less of its
+// size beside it: at x = 1e308 a layer 100 wide spans nothing, and its SVG came out empty.
+constexpr double kFarFromOrigin = 1e9;
+
+// The layer's ancestor just below the page (itself when it lies on the page).
+const Node* top_of(const Document& doc, NodeId id) {
+    const Node* at = doc_node(doc, id);
+    for (std::size_t step = 0; at && at->parent && step <= kClimbLimit; ++step) {
+        const Node* up = doc_node(doc, *at->parent);
+        if (!up || doc_is_page(*up)) return at;
+        at = up;
+    }
+    return at;
+}
+
+// For a vector file of layers far out: a copy of the document whose drawn layers' top ancestors are
+// moved back by the first one's place, so sizes keep their digits and the file's numbers are those of
+// the same layers near the origin. None when the layers lie near enough to draw as they are.
+std::shared_ptr<const Document> moved_near_origin(const Document& doc, std::span<const NodeId> ids,
+                                                  std::span<const NodeId> drawn) {
+    const Node* first = top_of(doc, ids.front());
+    if (!first) return nullptr;
+    const double dx = first->transform.m[4], dy = first->transform.m[5];
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return nullptr;
+    if (std::fabs(dx) <= kFarFromOrigin && std::fabs(dy) <= kFarFromOrigin) return nullptr;
+    auto copy = std::make_shared<Document>(doc);
+    std::set<NodeId> moved;
+    const auto move = [&](NodeId id) {
+        const Node* top = top_of(*copy, id);
+        if (!top || !moved.insert(top->id).second) return;
+        if (Node* n = doc_node_mut_opt(*copy, top->id)) {
+            n->transform.m[4] -= dx;
+            n->transform.m[5] -= dy;
+        }
+    };
+    for (NodeId id : ids) move(id);
+    for (NodeId id : drawn) move(id);
+    return copy;
 }
 
 // The document as drawn for vector formats: converted to sRGB when it keeps another profile.
@@ -129,8 +170,11 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Docum
     if (!region) return std::unexpected(cmd_error_nothing_to_export());
 
     if (setting.format == ExportFormat::svg) {
-        const auto view = srgb_view(doc);
-        SvgExportOptions options{region, setting.svgIdAttribute, setting.svgOutlineText, setting.svgSimplifyStroke};
+        const auto near = moved_near_origin(doc, ids, list);
+        const std::optional<Rect> box = near ? file_export_bounds(*near, ids, setting) : region;
+        if (!box) return std::unexpected(cmd_error_nothing_to_export());
+        const auto view = srgb_view(near ? *near : doc);
+        SvgExportOptions options{box, setting.svgIdAttribute, setting.svgOutlineText, setting.svgSimplifyStroke};
         auto svg = svg_export_nodes(*view, list, options);
         if (!svg) {
             if (std::holds_alternative<ExportEmpty>(svg.error())) return std::unexpected(cmd_error_nothing_to_export());

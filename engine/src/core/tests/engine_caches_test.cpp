@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <thread>
+
 #include "areas/components/comp_sync.hpp"
 #include "areas/variables/var_binding_index.hpp"
 #include "areas/vector/tests/vector_chain.hpp"
@@ -18,6 +20,8 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/base/internal_error.hpp"
 
 namespace zelto {
 namespace {
@@ -240,6 +244,49 @@ TEST(EngineCaches, EachEngineHatchesItsOwnRegions) {
             EXPECT_EQ(kept, vec_region_hatching_plain(caches_doc(*e), test::session_on(va), {0}, std::nullopt, view))
                 << round;
         }
+}
+
+// The engine and its caches belong to the thread that made them: a command or a cache reached from
+// another thread is refused with an internal error before it touches anything, and the owner's next
+// command runs as if nothing had been asked.
+TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
+    CardDoc made;
+    Engine e = caches_scratch_engine(made.doc);
+    const std::size_t before = engine_command_count(e);
+    const TabId tab = e.tabs().front().id;
+    const Json rename = {{"ids", Json::array({made.bg})}, {"name", "from elsewhere"}};
+    struct Refusals {
+        bool by_id = false, on_tab = false, by_row = false, cache = false;
+    } seen;
+    std::thread other([&] {
+        const auto refused = [](auto call) {
+            try {
+                call();
+            } catch (const InternalError& err) {
+                return std::string_view(err.what()).find("thread") != std::string_view::npos;
+            }
+            return false;
+        };
+        seen.by_id = refused([&] { (void)e.execute("node.set", rename); });
+        seen.on_tab = refused([&] { (void)e.execute(tab, "node.set", rename); });
+        seen.by_row = refused([&] { (void)engine_execute(e, "node.set", rename); });
+        seen.cache = refused([&] { (void)comp_derived_index(*e.context().caches, caches_doc(e)); });
+    });
+    other.join();
+    EXPECT_TRUE(seen.by_id);
+    EXPECT_TRUE(seen.on_tab);
+    EXPECT_TRUE(seen.by_row);
+    EXPECT_TRUE(seen.cache);
+    EXPECT_EQ(engine_command_count(e), before);
+    EXPECT_EQ(doc_node(caches_doc(e), made.bg)->name, "Rectangle");
+
+    // Moved to a new holder on the same thread, it is still this thread's, and runs.
+    Engine moved = std::move(e);
+    caches_run(moved, "node.set", {{"ids", Json::array({made.bg})}, {"name", "here"}});
+    EXPECT_EQ(doc_node(caches_doc(moved), made.bg)->name, "here");
+    EngineCaches fresh;
+    EXPECT_EQ(*comp_derived_index(*moved.context().caches, caches_doc(moved)),
+              *comp_derived_index(fresh, caches_doc(moved)));
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The "zelto-recents" thread, its two channels, the in-place fallback and the per-frame bookkeeping.
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -8,11 +6,11 @@
 #include <limits>
 #include <mutex>
 #include <set>
-#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "host/worker_failures.hpp"
 
@@ -38,6 +36,14 @@ const std::string& job_path(const RecentsJob& job) {
 
 void reader_main(std::shared_ptr<RecentsChannels> ch, std::function<RecentsResult(const RecentsJob&)> run,
                  std::function<void()> waker, std::shared_ptr<WorkerFailures> failures) {
+    // Told however the loop ends, a failure the thread's guard catches included.
+    struct GoneOnExit {
+        RecentsChannels& ch;
+        ~GoneOnExit() {
+            std::lock_guard lock(ch.m);
+            ch.thread_gone = true;
+        }
+    } gone{*ch};
     for (;;) {
         RecentsJob job;
         {
@@ -67,19 +73,10 @@ void reader_main(std::shared_ptr<RecentsChannels> ch, std::function<RecentsResul
         }
         if (waker) waker();
     }
-    std::lock_guard lock(ch->m);
-    ch->thread_gone = true;
 }
 
-std::expected<std::thread, std::string> start_named_thread(std::function<void()> body) {
-    try {
-        return std::thread([body = std::move(body)] {
-            pthread_setname_np(pthread_self(), "zelto-recents");
-            body();
-        });
-    } catch (const std::system_error& e) {
-        return std::unexpected(std::string(e.what()));
-    }
+std::expected<std::thread, std::string> start_recents_thread(std::function<void()> body) {
+    return spawn_owned("zelto-recents", std::move(body));
 }
 
 std::expected<RecentsPicture, std::string> gpu_texture(const std::string& name, const UiColorImage& image) {
@@ -92,7 +89,7 @@ void run_in_place(RecentsReader& r, const RecentsJob& job) { r.queued.push_back(
 
 }  // namespace
 
-RecentsReader::RecentsReader() : start_thread(start_named_thread), make_texture(gpu_texture) {}
+RecentsReader::RecentsReader() : start_thread(start_recents_thread), make_texture(gpu_texture) {}
 
 RecentsReader::~RecentsReader() {
     if (!channels) return;

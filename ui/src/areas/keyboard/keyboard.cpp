@@ -307,7 +307,11 @@ void handle_home_shortcuts(WindowFrame wf, UiContext& ctx) {
             engine_action_for_key(ui_shortcut_style() == ShortcutStyle::word, false, e.key, key_chord_mods(e));
         if (!a) continue;
         const CommandSpec* command = engine_command_lookup(a->id);
-        if (!command || command->policy.needs_document) continue;
+        // The document behind the home screen is out of sight: no shortcut edits it (Ctrl+D duplicated
+        // its selection), only those that need no document at all run.
+        if (!command || command->policy.needs_document || command->mutates || command->policy.pushes_steps ||
+            command->policy.repeats_last_command)
+            continue;
         canvas_menu_action(wf, a->id);
         return;
     }

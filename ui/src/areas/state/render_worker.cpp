@@ -1,7 +1,6 @@
 #include "zelto/ui/state/render_worker.hpp"
 
 #include <SDL.h>
-#include <pthread.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,12 +10,12 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/document/color_profile.hpp"
 #include "host/worker_failures.hpp"
 
@@ -136,7 +135,6 @@ bool serve(WorkerState& s, const RenderRequest& request) {
 }
 
 void worker_main(WorkerState s) {
-    pthread_setname_np(pthread_self(), "zelto-render");
     while (auto request = next_request(*s.channel)) {
         bool go_on = false;
         try {
@@ -200,11 +198,22 @@ RenderWorkerHandle render_worker_handle(RenderWorkerConfig config) {
     // Only this thread reports a failed start; the worker never calls it.
     auto log_error = std::move(config.log_error);
     config.log_error = nullptr;
-    try {
-        channel->thread = std::thread(worker_main, WorkerState{channel, std::move(config), std::nullopt});
-    } catch (const std::system_error& e) {
+    auto state = std::make_shared<WorkerState>(WorkerState{channel, std::move(config), std::nullopt});
+    // A failure past the worker's own guard ends the thread: the UI end sees the worker gone.
+    auto started = spawn_owned(
+        "zelto-render", [state] { worker_main(std::move(*state)); },
+        [weak = std::weak_ptr<RenderChannel>(channel)](const ThreadFailure&) {
+            if (const auto ch = weak.lock()) {
+                std::lock_guard lock(ch->mutex);
+                ch->worker_gone = true;
+                ch->drawing = false;
+            }
+        });
+    if (started) {
+        channel->thread = std::move(*started);
+    } else {
         channel->worker_gone = true;
-        if (log_error) log_error(fmt::format("render thread: {}", e.what()));
+        if (log_error) log_error(fmt::format("render thread: {}", started.error()));
     }
     return RenderWorkerHandle(std::move(channel));
 }

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "a11y/bus_message.hpp"
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "a11y/events.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -151,7 +152,12 @@ class DbusBridge final : public A11yBridge {
 public:
     DbusBridge(std::string session, std::string app_name, std::string version)
         : session_address_(std::move(session)), app_name_(std::move(app_name)), version_(std::move(version)) {
-        thread_ = std::thread([this] { run(); });
+        // No thread, or one that failed (logged and counted by its guard): the program runs unread.
+        auto started = spawn_owned("zelto-a11y", [this] { run(); }, [this](const ThreadFailure&) {
+            enabled_ = false;
+            reader_ = false;
+        });
+        if (started) thread_ = std::move(*started);
     }
     ~DbusBridge() override {
         {
@@ -159,7 +165,7 @@ public:
             stop_ = true;
         }
         wake_.notify_all();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
 
     bool enabled() const override { return enabled_.load(); }

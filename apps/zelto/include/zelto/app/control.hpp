@@ -93,9 +93,6 @@ void take_control_requests(ControlQueue& queue, std::vector<ControlRequest>& in_
 // True for a first line shaped like an HTTP request line ("GET /x HTTP/1.1"): a browser, not a tool.
 bool looks_like_http_request(std::string_view line);
 
-// Linux keeps 15 bytes of a thread name.
-void set_current_thread_name(std::string_view name);
-
 // Socket reads and writes, the deadline of one line and the wait for the UI's answer.
 inline constexpr std::chrono::milliseconds kControlTimeout{60'000};
 

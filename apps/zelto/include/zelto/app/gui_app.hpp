@@ -25,6 +25,7 @@
 namespace zelto {
 
 class GuiApp;
+class ExportRunner;
 
 // Exclusive borrow of the application's interface state; empty when none is installed or it is
 // already borrowed.
@@ -71,6 +72,8 @@ struct ControlScope {
     std::uint64_t window = 0;
     std::uint64_t* default_target = nullptr;
     SyntheticInput* input = nullptr;  // the running window's queue of synthetic input
+    // Where an export's drawing runs, off the frame loop; none: the export draws in the frame.
+    ExportRunner* exports = nullptr;
 };
 
 // The frame of the window a request is handled in, the main window's when that one is not open.
@@ -165,6 +168,8 @@ private:
     std::map<std::uint64_t, SyntheticInput> synthetic_;  // by window
     shell::RepaintAsk last_ask_;
     bool drew_main_ = false;
+    // Exports requested through the control channel draw here, one after another; joined with the app.
+    std::shared_ptr<ExportRunner> exports_;
 };
 
 struct WindowOptions {

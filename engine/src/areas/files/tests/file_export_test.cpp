@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/export_beside.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/fig/fig_read.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -314,6 +316,52 @@ TEST_F(FileExport, WhatIsDrawn) {
     EXPECT_GT(jpeg.pixel(5, 5)[2], 250) << "transparent becomes white in a JPEG";
 }
 
+// Taken to run beside: the engine's run checks the arguments and takes the document as it stands but
+// draws nothing; the work, drawn later on another thread, gives what the run would have given, from
+// that snapshot. Outside the scope the command draws at once, as before.
+TEST_F(FileExport, AnExportTakenToRunBesideDrawsTheDocumentAsItWasWhenAsked) {
+    const NodeId red = painted(0, 0, 10, 10, Color{1, 0, 0, 1});
+    const auto red_at = [](const Pixmap& p) { return p.pixel(5, 5)[0] > 200 && p.pixel(5, 5)[2] < 50; };
+    const std::string path = scratch.at("beside.png");
+    const std::string fig = scratch.at("beside.fig");
+    FileExportWorkPtr png_work, fig_work;
+    {
+        FileExportBesideScope beside(e);
+        EXPECT_EQ(run("file.export", args_of({{"path", path}, {"scale", 2}})), Json({{"beside", true}}));
+        png_work = beside.take();
+        EXPECT_FALSE(beside.take()) << "taken once";
+        (void)run("file.exportSvg", args_of({{"ids", ids({red})}}));
+        EXPECT_TRUE(beside.take()) << "the SVG form too";
+        EXPECT_EQ(run("file.export", args_of({{"path", fig}})), Json({{"beside", true}}));
+        fig_work = beside.take();
+        // Refused before anything is taken: the refusal is the run's answer, and no work is left.
+        (void)fail("file.export", args_of({{"scale", "Banana"}}));
+        EXPECT_FALSE(beside.take());
+    }
+    ASSERT_TRUE(png_work);
+    ASSERT_TRUE(fig_work);
+    EXPECT_FALSE(fs::exists(path)) << "nothing is drawn on the engine's thread";
+    EXPECT_FALSE(fs::exists(fig));
+    // The document changes before the drawing: the export shows it as it was asked for.
+    edit(red).set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
+    CmdResult drawn, packed;
+    std::thread([&] {
+        drawn = file_export_work_run(*png_work);
+        packed = file_export_work_run(*fig_work);
+    }).join();
+    ASSERT_TRUE(drawn) << cmd_error_fmt(drawn.error());
+    EXPECT_EQ(drawn->at("format"), "png");
+    EXPECT_EQ(drawn->at("path"), path);
+    const Pixmap then = decode(read_file(path));
+    EXPECT_EQ(then.width, 20u);
+    EXPECT_TRUE(red_at(then));
+    ASSERT_TRUE(packed) << cmd_error_fmt(packed.error());
+    EXPECT_EQ(packed->at("format"), "fig");
+    EXPECT_EQ(packed->at("bytes").get<std::size_t>(), read_file(fig).size());
+
+    EXPECT_FALSE(red_at(exported(args_of({{"scale", 2}})))) << "no scope: drawn now, as the document is";
+}
+
 TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
     const NodeId top = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "Top", 0, 0, 10, 10);
     NodeId at = top;
@@ -354,6 +402,39 @@ TEST_F(FileExport, AnAreaTooLargeForItsFormatIsRefusedByEveryFormat) {
         EXPECT_EQ(fail("file.export", args_of({{"ids", ids({near, far})}, {"format", c.format}})), c.error) << c.format;
     const Json svg = run("file.export", args_of({{"ids", ids({near})}, {"format", "svg"}}));
     EXPECT_TRUE(run("file.import", args_of({{"data", svg.at("data")}, {"name", "near.svg"}})).is_object());
+}
+
+// A layer far out, alone or with its group: the SVG is the one the same layers give at the origin (at
+// x = 1e308 the layer's width was lost beside its place, and the file opened empty), and it reads back
+// as a layer of the layer's size.
+TEST_F(FileExport, AFarOutLayerExportsToTheSvgItGivesAtTheOrigin) {
+    const auto svg_text = [&](NodeId id) {
+        const Json r = run("file.export", args_of({{"ids", ids({id})}, {"format", "svg"}}));
+        const auto bytes = image_base64_decode(r.at("data").get<std::string>());
+        return std::string(bytes->begin(), bytes->end());
+    };
+    const NodeId alone = painted(0, 0, 100, 50, Color{1, 0, 0, 1});
+    const NodeId group = *doc_create_node(doc_mut(tab()), page, FrameKind{}, "Group", 0, 0, 60, 40);
+    const NodeId inner = painted(10, 5, 30, 20, Color{0, 0, 1, 1}, group);
+    const std::string at_origin = svg_text(alone);
+    const std::string inner_at_origin = svg_text(inner);
+    ASSERT_TRUE(at_origin.starts_with("<svg width=\"100\" height=\"50\" ")) << at_origin;
+    for (const auto& [x, y] : std::to_array<std::pair<double, double>>(
+             {{1e308, 0}, {-1e308, 0}, {0, 1e308}, {1e12, -1e15}, {-1.7e308, 1.7e308}})) {
+        edit(alone).transform.m[4] = x;
+        edit(alone).transform.m[5] = y;
+        edit(group).transform.m[4] = x;
+        edit(group).transform.m[5] = y;
+        EXPECT_EQ(svg_text(alone), at_origin) << x << ", " << y;
+        EXPECT_EQ(svg_text(inner), inner_at_origin) << x << ", " << y;
+    }
+    const std::size_t tabs_before = e.tabs().size();
+    const Json r = run("file.export", args_of({{"ids", ids({alone})}, {"format", "svg"}}));
+    (void)run("file.import", args_of({{"data", r.at("data")}, {"name", "far.svg"}}));
+    ASSERT_EQ(e.tabs().size(), tabs_before) << "an SVG is imported into the document";
+    const Json added = run("node.get", args_of({{"id", doc_node(*tab().document, tab().page)->children.back()}}));
+    EXPECT_EQ(added.at("width"), 100) << added.dump();
+    EXPECT_EQ(added.at("height"), 50);
 }
 
 TEST_F(FileExport, ExportLayersJobsAndSkipped) {

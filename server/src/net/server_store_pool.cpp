@@ -1,0 +1,35 @@
+#include "net/server_store_pool.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "zelto/base/spawn_owned.hpp"
+
+namespace zelto::server {
+
+SrvStorePool::SrvStorePool(unsigned threads) : work_(boost::asio::make_work_guard(*this)) {
+    for (unsigned i = 0; i < threads; ++i) {
+        auto t = spawn_owned("store-read", [this] {
+            while (!run_owned("store-read", [this] { run(); })) {
+            }
+        });
+        // At least one, or nothing posted here would ever run.
+        if (!t) {
+            if (!threads_.empty()) break;
+            work_.reset();
+            throw std::runtime_error("no thread for the store's reads: " + t.error());
+        }
+        threads_.push_back(std::move(*t));
+    }
+}
+
+SrvStorePool::~SrvStorePool() { join(); }
+
+void SrvStorePool::join() {
+    work_.reset();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+    threads_.clear();
+}
+
+}  // namespace zelto::server
