@@ -48,7 +48,7 @@ declare -A owner=(
   [branches.hpp]=versions [catalogue.hpp]=core [command_registry.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_actor.hpp]=comments [comment_link.hpp]=comments [reply_text.hpp]=core
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [current_tab.hpp]=core [control_requests.hpp]=wiring [dev_compare.hpp]=dev [dev_resources.hpp]=dev [dev_playground.hpp]=dev
   [command_log.hpp]=core [doc_compare.hpp]=core [engine.hpp]=core [engine_build.hpp]=core [engine_context.hpp]=core [engine_execute.hpp]=core [engine_make.hpp]=core [engine_fwd.hpp]=core [engine_ops.hpp]=core [engine_parts.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
-  [file_read_ahead.hpp]=files [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
+  [export_beside.hpp]=files [file_read_ahead.hpp]=files [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_deferred.hpp]=live [live_resume.hpp]=live [live_library.hpp]=live [host_keep.hpp]=wiring [token_protect.hpp]=live [identity_key.hpp]=live [deferred_run.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [plugin_run_slices.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=core [tab_reads.hpp]=core [tab_selection.hpp]=core [tabs.hpp]=core
   [team_libraries.hpp]=library [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
