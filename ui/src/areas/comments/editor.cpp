@@ -138,8 +138,8 @@ bool canvas_comment_editor(UiContext& ctx, UiId id, std::string& text, std::stri
     ImGui::BeginGroup();
     const UiId focused = ui_focused_widget(ctx);
     const bool idle = focused == 0 || ui_a11y_focus_match(ctx, focused).canvas;
-    const bool now = focus == CommentEditorFocus::now || focus == CommentEditorFocus::now_selected;
-    if (now || (focus == CommentEditorFocus::automatic && !had_focus && idle)) ui_focus_request(ctx, id);
+    const bool take_now = focus == CommentEditorFocus::now || focus == CommentEditorFocus::now_selected;
+    if (take_now || (focus == CommentEditorFocus::automatic && !had_focus && idle)) ui_focus_request(ctx, id);
     // Taking the keyboard selects the whole text unless the caret is kept.
     if (focus != CommentEditorFocus::now_selected) text_field_keep_caret_on_focus(ctx, id);
     (void)ui_text_box(ctx, id, text, std::max(width - 16 - 30, 40.0f), hint, multi ? kEditorLines : 1);
