@@ -56,6 +56,11 @@ protected:
         Json state{{"prefs", {{"eula_accepted", true}, {"recent_files", paths_}}}};
         program_ = std::make_unique<GuiProgram>(screen_->display(), state.dump());
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        // A start with stored state reopens the last file beside the window: the page is built in it once open.
+        const Json opened = program_->inspect_until([](const Json& s) {
+            return s["status"]["documents"].is_number() && s["status"]["documents"] != 0 && s["fileReads"].empty();
+        });
+        ASSERT_NE(opened["status"]["documents"], 0) << opened["status"].dump();
     }
 
     // A page of large overlapping frames, each blurring what lies under it.
