@@ -60,6 +60,11 @@ void heap_hand_back_thread() {
 }
 
 void heap_hand_back_workers() {
+#if defined(__SANITIZE_THREAD__)
+    // The allocator's collect on the pool's threads reads blocks others freed, with an ordering inside the
+    // allocator and the pool the thread sanitizer can't see: their reuse would read as races. Memory only.
+    return;
+#endif
     const int n = tbb::this_task_arena::max_concurrency();
     if (n <= 1) return heap_hand_back_thread();
     std::mutex mutex;
