@@ -79,7 +79,10 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export LP_NUM_THREADS=0
 jobs=${ZELTO_JOBS:-$(nproc)}
 failed=0
-ctest --test-dir "$dir" -R "$tests" -j "$jobs" --output-on-failure --timeout 600 || failed=1
+# A saved file past the size that opens in parallel is read on the task pool, whose hand-offs the sanitizer
+# can't see (as the opening tests, left out above).
+skip='^SavedPublish\.BytesThatAreNoFileOrOpenPastTheLimitAreRefused$'
+ctest --test-dir "$dir" -R "$tests" -E "$skip" -j "$jobs" --output-on-failure --timeout 600 || failed=1
 # Placeholders stand for the test programs this tree doesn't build.
 if [ -z "$run" ]; then
   ctest --test-dir "$dir/engine" -L '^engine$' -j "$jobs" --output-on-failure --timeout 600 || failed=1
