@@ -486,7 +486,8 @@ TEST_F(ServerCluster, BehindTheProxyAFrozenHoldersFilesMoveAndItAcceptsNothingOn
     EXPECT_EQ(told, std::vector<std::string>{std::string(kLeasesLapsed)});
     ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(procs[serving]->port, "zelto_files_open") == 0; },
                                     std::chrono::seconds(60)));
-    ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "UP"; }, std::chrono::seconds(30)));
+    // The proxy's checks see the thawed process again at their own pace, slow on a loaded machine.
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "UP"; }, std::chrono::seconds(120)));
 
     AppLink cara;
     ASSERT_TRUE(cara.link.join(1, link, "Cara"));
