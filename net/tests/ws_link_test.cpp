@@ -139,9 +139,10 @@ TEST(WsLink, AWriteWhileTheLinksThreadIsHeldSendsTheBytesAsGiven) {
         }));
         std::fill(mine.begin(), mine.end(), 'X');
     }
-    // Past the limit, with the thread still held.
-    std::this_thread::sleep_for(4 * kLimit);
+    // Past the limit, with the thread still held: the write, not yet started, isn't given up meanwhile.
     std::unique_lock lock(m);
+    EXPECT_FALSE(cv.wait_for(lock, 4 * kLimit, [&] { return sent.has_value(); }))
+        << "the write was answered before it could start";
     release = true;
     cv.notify_all();
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return got.size() == 2 && sent.has_value(); }));

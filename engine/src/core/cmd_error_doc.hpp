@@ -1,6 +1,6 @@
 #pragma once
 // Document-model errors as command errors.
-#include "zelto/document/document.hpp"
+#include "zelto/document/doc_error.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

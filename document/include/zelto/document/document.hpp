@@ -15,6 +15,7 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/document/comment.hpp"
+#include "zelto/document/doc_error.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/node_id.hpp"
@@ -30,41 +31,6 @@ namespace zelto {
 using NodeRef = Shared<Node>;
 // Node id -> shared record, ascending ids.
 using NodeMap = PersistentMap<NodeId, NodeRef>;
-
-// Error of the tree operations.
-struct DocError {
-    struct NoSuchNode {
-        NodeId id = 0;
-        friend bool operator==(const NoSuchNode&, const NoSuchNode&) = default;
-    };
-    struct CantContainChildren {
-        NodeId id = 0;
-        friend bool operator==(const CantContainChildren&, const CantContainChildren&) = default;
-    };
-    struct WouldCreateCycle {
-        NodeId node = 0;
-        NodeId parent = 0;
-        friend bool operator==(const WouldCreateCycle&, const WouldCreateCycle&) = default;
-    };
-    struct Other {
-        std::string text;
-        friend bool operator==(const Other&, const Other&) = default;
-    };
-    std::variant<NoSuchNode, CantContainChildren, WouldCreateCycle, Other> value;
-
-    static DocError no_such_node(NodeId id) { return {NoSuchNode{id}}; }
-    static DocError cant_contain_children(NodeId id) { return {CantContainChildren{id}}; }
-    static DocError would_create_cycle(NodeId node, NodeId parent) { return {WouldCreateCycle{node, parent}}; }
-    static DocError other(std::string text) { return {Other{std::move(text)}}; }
-
-    template <class V>
-    bool is() const {
-        return std::holds_alternative<V>(value);
-    }
-    // "no such node 42", "7 can't contain children", ...
-    std::string message() const;
-    friend bool operator==(const DocError&, const DocError&) = default;
-};
 
 // Ids of the node records written since the engine last took the set. Copies are O(1).
 // Most writes come in rising id order (layers created one after another, a page deleted or laid out
