@@ -28,6 +28,23 @@ bool ui_window_size_fits() {
     return std::abs(next.x - w->SizeFull.x) < 0.5f && std::abs(next.y - w->SizeFull.y) < 0.5f;
 }
 
+namespace {
+ImGuiID kept_top_key() { return ImHashStr("window kept top"); }
+}  // namespace
+
+std::optional<float> ui_window_kept_top(const char* name, float bottom) {
+    ImGuiWindow* w = ImGui::FindWindowByName(name);
+    if (!w || !w->WasActive || w->Hidden) return std::nullopt;
+    const float kept = w->StateStorage.GetFloat(kept_top_key(), -1);
+    if (kept < 0) return std::nullopt;
+    return std::max(0.0f, std::min(kept, bottom - ImGui::CalcWindowNextAutoFitSize(w).y));
+}
+
+void ui_window_keep_top() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (w && !w->Hidden) w->StateStorage.SetFloat(kept_top_key(), w->Pos.y);
+}
+
 std::string_view ui_hovered_root_window() {
     const ImGuiWindow* hovered = GImGui->HoveredWindow;
     if (!hovered) return {};
