@@ -111,10 +111,25 @@ void publish_a11y(A11yBridge& bridge, UiContext& ctx, SDL_Window* window, const 
 
 // A window the toolkit kept hidden this frame while it measured it (a new auto-sized window is drawn
 // from its second frame on): another frame must follow, or an idle window would not show it.
+// An auto-sized window whose content came out another size than the window takes that size in the next
+// frame, which must come too: an idle window would show the old layout, and a click would miss what moved.
+// A few frames in a row at most, for a window whose size is also set each frame and never fits.
+bool autosize_owed(ImGuiWindow* w) {
+    if (w->Hidden || !(w->Flags & ImGuiWindowFlags_AlwaysAutoResize)) return false;
+    const ImGuiID key = ImHashStr("autosize streak");
+    const ImVec2 next = ImGui::CalcWindowNextAutoFitSize(w);
+    const bool fits = std::abs(next.x - w->SizeFull.x) < 0.5f && std::abs(next.y - w->SizeFull.y) < 0.5f;
+    const int streak = fits ? 0 : w->StateStorage.GetInt(key) + 1;
+    w->StateStorage.SetInt(key, streak);
+    return streak > 0 && streak <= 3;
+}
+
 bool layout_settling() {
+    bool settling = false;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0)) return true;
-    return false;
+        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0 || autosize_owed(w)))
+            settling = true;  // every window's streak is kept
+    return settling;
 }
 
 // Lays out the toolkit's frame. A broken frame is logged and dropped (false); the next one starts clean.
