@@ -31,6 +31,7 @@
 #include "zelto/ui/host/kept_frame.hpp"
 #include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/host/sdl_wait.hpp"
+#include "zelto/ui/host/window_settle.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/render_worker.hpp"
@@ -107,29 +108,6 @@ void publish_a11y(A11yBridge& bridge, UiContext& ctx, SDL_Window* window, const 
     const UiId canvas = ui_a11y_focus_get(ctx), focus = ui_focused_widget(ctx);
     bridge.publish(a11y_publish(*ctx.window(id).a11y, id, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
                    x, y);
-}
-
-// A window the toolkit kept hidden this frame while it measured it (a new auto-sized window is drawn
-// from its second frame on): another frame must follow, or an idle window would not show it.
-// An auto-sized window whose content came out another size than the window takes that size in the next
-// frame, which must come too: an idle window would show the old layout, and a click would miss what moved.
-// A few frames in a row at most, for a window whose size is also set each frame and never fits.
-bool autosize_owed(ImGuiWindow* w) {
-    if (w->Hidden || !(w->Flags & ImGuiWindowFlags_AlwaysAutoResize)) return false;
-    const ImGuiID key = ImHashStr("autosize streak");
-    const ImVec2 next = ImGui::CalcWindowNextAutoFitSize(w);
-    const bool fits = std::abs(next.x - w->SizeFull.x) < 0.5f && std::abs(next.y - w->SizeFull.y) < 0.5f;
-    const int streak = fits ? 0 : w->StateStorage.GetInt(key) + 1;
-    w->StateStorage.SetInt(key, streak);
-    return streak > 0 && streak <= 3;
-}
-
-bool layout_settling() {
-    bool settling = false;
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0 || autosize_owed(w)))
-            settling = true;  // every window's streak is kept
-    return settling;
 }
 
 // Lays out the toolkit's frame. A broken frame is logged and dropped (false); the next one starts clean.
@@ -388,7 +366,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             published.insert(n.sdl_id);
         }
         if (render_toolkit_frame(n.frame)) {
-            const bool settling = layout_settling();
+            const bool settling = ui_toolkit_windows_settling();
             if (settling) n.frames_owed = std::max(n.frames_owed, 1);
             const bool shot_wanted = !settling && app->screenshot_wanted(n.id);
             const bool drawn = draw_toolkit_frame(n.frame, n.kept);
@@ -497,7 +475,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
                 return true;
             });
         if (!render_toolkit_frame(main_frame)) continue;
-        const bool settling = layout_settling();
+        const bool settling = ui_toolkit_windows_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);
         // A screenshot is what the window shows after this frame, once nothing waits to be measured: read from
         // its kept pixels, handed to the next frame.
