@@ -100,7 +100,7 @@ Hello server_bench_hello(std::uint64_t g) {
 
 // The stored file open with `guests` members, or a reason to skip the row.
 std::optional<std::string> server_bench_open_session(SessionDriver& drive, FileSession& session, std::uint64_t guests) {
-    if (auto ok = session.load(); !ok) return ok.error();
+    if (auto ok = session.load(); !ok) return ok.error().text;
     for (std::uint64_t g = 1; g <= guests; ++g) (void)drive.join(session, g, server_bench_hello(g), Access::edit, "l");
     return std::nullopt;
 }

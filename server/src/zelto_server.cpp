@@ -250,6 +250,8 @@ void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
 }
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
+void ZeltoServer::before_build(std::function<void(std::string_view file)> hook) { impl_->before_build = std::move(hook); }
+
 std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {

@@ -34,8 +34,14 @@ public:
                                      std::span<const std::string> names) override {
         return inner_->create_file(f, s, links, names);
     }
+    // A file's row fails to be read, as on a dropped connection; with `unreachable` the store says it
+    // can't reach its database meanwhile.
+    std::atomic<bool> fail_file_reads{false};
+    std::atomic<bool> unreachable{false};
+    bool reachable() const override { return !unreachable; }
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
         read(id);
+        if (fail_file_reads) return std::unexpected(std::string(kDropped));
         return inner_->file(id);
     }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }

@@ -77,6 +77,13 @@ protected:
             log_.emplace_back(line);
         });
         srv_->attach_team(std::move(flaky_team));
+        // The state of the file named `slow_build_` is built once `held_` lets go.
+        srv_->before_build([this](std::string_view file) {
+            std::unique_lock lock(slow_mutex_);
+            if (file != slow_build_) return;
+            waiting_ = true;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        });
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
         port_ = *port;
@@ -91,6 +98,12 @@ protected:
     void hold_reads_of(std::string file) {
         std::lock_guard lock(slow_mutex_);
         slow_ = std::move(file);
+        held_ = true;
+        waiting_ = false;
+    }
+    void hold_build_of(std::string file) {
+        std::lock_guard lock(slow_mutex_);
+        slow_build_ = std::move(file);
         held_ = true;
         waiting_ = false;
     }
@@ -146,6 +159,7 @@ protected:
     std::mutex slow_mutex_;
     std::condition_variable slow_cv_;
     std::string slow_;
+    std::string slow_build_;
     bool held_ = false;
     bool waiting_ = false;
     test::TempDir dir_;
@@ -274,6 +288,36 @@ TEST_F(ServerSockets, AFilesSlowOpenHoldsUpOnlyItsOwnNewcomers) {
         ASSERT_TRUE(g->settled(1));
         EXPECT_FALSE(g->failure(1)) << *g->failure(1);
     }
+}
+
+// The costly part of a file's open, its snapshot decoded and its log replayed, runs on the store's threads
+// too: with one network thread and one file's state held while it is built, another file's guest gets in,
+// and the held file's guests once the build goes on.
+TEST_F(ServerSockets, AFilesStateIsBuiltOffTheNetworkThreads) {
+    Published calm, slow;
+    test::AppLink ann;
+    ASSERT_NO_FATAL_FAILURE(publish_calm_and_slow(calm, slow, ann));
+    const Published other = publish("Other");
+    ASSERT_FALSE(other.link.empty());
+
+    hold_build_of(slow.file);
+    test::AppLink bob;
+    ASSERT_TRUE(bob.link.join(1, slow.link, "Bob"));
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+
+    test::AppLink cy;
+    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
+    ASSERT_TRUE(cy.settled(1));
+    EXPECT_FALSE(cy.failure(1)) << *cy.failure(1);
+    EXPECT_TRUE(cy.joined(1)) << "another file's join waited for the held file's state";
+    ann.rename_doc(1, "while the other file is built", 1);
+    EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == 1; }));
+    EXPECT_FALSE(bob.joined(1)) << "the held file's guest was in before its state was built";
+
+    let_reads_go();
+    ASSERT_TRUE(bob.settled(1));
+    EXPECT_FALSE(bob.failure(1)) << *bob.failure(1);
+    EXPECT_TRUE(bob.joined(1));
 }
 
 // Management, library and plugin directory requests, and the block check of every hello but a guest's

@@ -12,6 +12,7 @@ enum class ServerErrorKind : std::uint8_t {
     elsewhere,    // another process serves the file: the guest comes back, to it
     capacity,     // one of the server's limits was met
     blocked,      // an operator blocked the file or the address
+    stored_form,  // a file's stored form can't be read or made: its snapshot, a batch of its log
 };
 
 struct ServerError {
