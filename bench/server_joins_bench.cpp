@@ -91,7 +91,7 @@ void BM_ServerJoinsOverSockets(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-joins-XXXXXX").string();
     const std::string dir = ::mkdtemp(pattern.data());
     auto store = open_sqlite_store(dir + "/server.db");
-    if (!store) return state.SkipWithError(store.error().c_str());
+    if (!store) return state.SkipWithError(store.error().text.c_str());
     ServerConfig config;
     config.port = 0;
     config.max_guests = std::max<std::uint64_t>(config.max_guests, joiners + 2);

@@ -27,8 +27,9 @@ std::unexpected<ServerError> session_form_error(std::string text) {
 }
 
 // The store's failure, of kind `unavailable` while the store can't be reached.
-std::unexpected<ServerError> session_store_error(const ServerStore& store, std::string text) {
-    return std::unexpected(ServerError{store.reachable() ? ServerErrorKind::store : ServerErrorKind::unavailable, std::move(text)});
+std::unexpected<ServerError> session_store_error(const ServerStore& store, ServerError e) {
+    if (!store.reachable()) e.kind = ServerErrorKind::unavailable;
+    return std::unexpected(std::move(e));
 }
 
 }  // namespace

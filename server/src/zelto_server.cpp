@@ -65,7 +65,7 @@ std::optional<ServerError> ServerImpl::blocked(std::string_view entry, std::stri
     if (!team) return std::nullopt;
     auto b = team->is_blocked(entry);
     if (!b) {
-        say(fmt::format("an operator's block couldn't be checked: {}", b.error()));
+        say(fmt::format("an operator's block couldn't be checked: {}", b.error().text));
         return ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)};
     }
     if (*b) return ServerError{ServerErrorKind::blocked, std::string(text)};
@@ -134,7 +134,7 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
     std::vector<std::string> removed;
     auto idle = store->idle_files(now);
     if (!idle) {
-        say(fmt::format("the idle sweep failed: {}", idle.error()));
+        say(fmt::format("the idle sweep failed: {}", idle.error().text));
         return removed;
     }
     for (const std::string& id : *idle) {
@@ -161,7 +161,7 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
                 gone = store->remove_file(id);
             if (leases) leases->release(id);
             if (!gone)
-                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error().text));
             else if (*gone)
                 removed.push_back(id);
         }

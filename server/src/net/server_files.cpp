@@ -332,7 +332,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
                              if (!srv) return;
                              // A step of a state dropped after a failure has nobody left to tell.
                              if (generation == f->session.generation())
-                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error()));
+                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error().text));
                              srv->release(f, false);
                          });
                      });

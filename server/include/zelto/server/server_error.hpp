@@ -21,4 +21,12 @@ struct ServerError {
     friend bool operator==(const ServerError&, const ServerError&) = default;
 };
 
+// Written to a stream as its text, as a log line or a test's message shows it.
+template <class Out>
+    requires requires(Out& out, const std::string& text) { out << text; }
+Out& operator<<(Out& out, const ServerError& e) {
+    out << e.text;
+    return out;
+}
+
 }  // namespace zelto::server
