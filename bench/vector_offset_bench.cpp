@@ -50,7 +50,7 @@ void BM_OffsetEllipse(benchmark::State& state) { run_offset<EllipseKind>(state, 
 void BM_OffsetRectangleOffsetBefore(benchmark::State& state) { run_offset<RectangleKind>(state, 10'000); }
 
 BENCHMARK(BM_OffsetRectangle)->Arg(10)->Arg(1000)->Arg(10'000)->Arg(100'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OffsetEllipse)->Arg(10)->Arg(1000)->Arg(10'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetEllipse)->Arg(-15)->Arg(-1000)->Arg(10)->Arg(1000)->Arg(10'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetRectangleOffsetBefore)->Arg(-5'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
 
 }  // namespace

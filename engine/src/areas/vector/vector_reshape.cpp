@@ -1,4 +1,5 @@
 // Simplify and offset: a layer's geometry rebuilt in place, the layer itself kept.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/simplify.hpp"
+#include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/stroke_expand.hpp"
 #include "zelto/curves/stroke_outside.hpp"
@@ -60,6 +62,12 @@ StrokeParams band_style(double offset) {
 std::optional<BezPath> offset_region(const BezPath& source, const StrokeParams& band, bool grow) {
     const bool valid = geom_path_is_valid(source);
     if (!grow) {
+        // Every point of the region is within half its box's smaller side of the outline (straight up or
+        // down, left or right, it leaves the box), so shrinking by that much (the band is twice the
+        // distance wide) leaves nothing, and the band's inner side, which would cross itself at every
+        // chord of a curve tighter than the distance, is not drawn.
+        const std::optional<Rect> box = valid ? path_bbox(source) : std::nullopt;
+        if (box && band.width >= std::min(box->x1 - box->x0, box->y1 - box->y0)) return BezPath();
         const BezPath paths[] = {source, valid ? stroke_expand(source, band) : BezPath()};
         return path_boolean_fold(paths, PathOp::Difference);
     }

@@ -427,6 +427,15 @@ TEST_F(VectorOps, OffsetOfACurveFarBeyondItsRadiusIsOneOutlineAtTheDistance) {
             EXPECT_NEAR(std::hypot(v.x + node(id).transform.e() - 20, v.y + node(id).transform.f() - 20), 20 + grown, slack)
                 << c.distance;
     }
+    // Shrunk, it keeps the circle left, and past its radius nothing is left.
+    for (const double distance : {-15.0, -25.0, -1000.0, -999'999.0}) {
+        const NodeId id = run("shape.ellipse", args_of({{"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}}))["id"].get<NodeId>();
+        run("vector.offset", args_of({{"ids", ids({id})}, {"offset", distance}}));
+        const double left = std::max(0.0, 2 * (20 + distance));
+        EXPECT_NEAR(node(id).width, left, 0.1) << distance;
+        EXPECT_NEAR(node(id).height, left, 0.1) << distance;
+        EXPECT_EQ(net(id).regions.size(), left > 0 ? 1u : 0u) << distance;
+    }
 }
 
 TEST_F(VectorOps, RasterizeReplacesLayersByImagesOnTheirVisualBox) {
