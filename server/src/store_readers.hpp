@@ -34,6 +34,13 @@ public:
         return out;
     }
 
+    // `f` on each connection no read holds; none is taken until it is done.
+    template <class F>
+    void each_idle(F f) {
+        std::lock_guard lock(mutex_);
+        for (Conn* c : idle_) f(c);
+    }
+
 private:
     Conn* take() {
         {
