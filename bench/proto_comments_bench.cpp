@@ -76,37 +76,29 @@ void BM_CommentList(benchmark::State& state) {
 }
 BENCHMARK(BM_CommentList)->Arg(0)->Arg(1)->ArgName("every")->Unit(benchmark::kMillisecond);
 
-// The same answer asked for as text, the way the control channel and zelto-run ask; the asking user
-// changes every time, so the text is written anew.
-void BM_CommentListAsText(benchmark::State& state) {
+// `command` run with `args` and asked for text, the way the control channel and zelto-run ask; the
+// asking user changes every time, so the text is written anew.
+void comment_text_rounds(benchmark::State& state, std::string_view command, const Json& args) {
     Engine e = threads_document();
-    const Json args = list_args(true);
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
         e.prefs().user_name = fmt::format("User {}", ++round % 2);
-        auto t = engine_execute_text(e, "comment.list", args);
+        auto t = engine_execute_text(e, command, args);
         if (!t) state.SkipWithError(cmd_error_fmt(t.error()).c_str());
         else bytes = (*t)->size();
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
+
+// The same answer asked for as text.
+void BM_CommentListAsText(benchmark::State& state) { comment_text_rounds(state, "comment.list", list_args(true)); }
 BENCHMARK(BM_CommentListAsText)->Unit(benchmark::kMillisecond);
 
-// The answer as a batch's step, the batch asked for text as the control channel and zelto-run ask;
-// the asking user changes every time, so the text is written anew.
+// The answer as a batch's step, the batch asked for text.
 void BM_CommentListInBatch(benchmark::State& state) {
-    Engine e = threads_document();
-    const Json args{{"commands", Json::array({Json{{"command", "comment.list"}, {"params", list_args(true)}}})}};
-    std::size_t bytes = 0;
-    int round = 0;
-    for (auto _ : state) {
-        e.prefs().user_name = fmt::format("User {}", ++round % 2);
-        auto t = engine_execute_text(e, "command.batch", args);
-        if (!t) state.SkipWithError(cmd_error_fmt(t.error()).c_str());
-        else bytes = (*t)->size();
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    comment_text_rounds(state, "command.batch",
+                Json{{"commands", Json::array({Json{{"command", "comment.list"}, {"params", list_args(true)}}})}});
 }
 BENCHMARK(BM_CommentListInBatch)->Unit(benchmark::kMillisecond);
 
