@@ -1,6 +1,7 @@
 #pragma once
 // A store's read connections beside its writer's, up to kStoreReaders, opened on first need: a large
 // file's read neither waits for the commits nor holds up another file's lookups.
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -34,11 +35,16 @@ public:
         return out;
     }
 
-    // `f` on each connection no read holds; none is taken until it is done.
-    template <class F>
-    void each_idle(F f) {
-        std::lock_guard lock(mutex_);
-        for (Conn* c : idle_) f(c);
+    // Ends the connections no read holds, with all they keep (pages, the schema, statements): another
+    // is opened when a read needs it.
+    void close_idle() {
+        std::vector<Conn*> closing;
+        {
+            std::lock_guard lock(mutex_);
+            closing.swap(idle_);
+            std::erase_if(all_, [&](Conn* c) { return std::ranges::find(closing, c) != closing.end(); });
+        }
+        for (Conn* c : closing) close_(c);
     }
 
 private:

@@ -300,7 +300,7 @@ TEST_P(StoreEngines, ALargeSnapshotIsKeptWholeThroughFoldsAndRefusals) {
 }
 
 // A large file read whole leaves its pages in the read connection's cache: handing memory back
-// empties that cache too, not the writer's alone.
+// lets that connection go too, not the writer's cache alone, and a read after it opens another.
 TEST_P(StoreEngines, HandingMemoryBackEmptiesTheReadConnections) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "the library's own memory is SQLite's";
     auto store = open();
@@ -312,6 +312,7 @@ TEST_P(StoreEngines, HandingMemoryBackEmptiesTheReadConnections) {
     const sqlite3_int64 read = sqlite3_memory_used();
     (*store)->release_memory();
     EXPECT_LT(sqlite3_memory_used(), read - 1'000'000);
+    EXPECT_EQ(*(*store)->snapshot("f1"), big);
 }
 
 TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
