@@ -335,8 +335,13 @@ TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBa
     ASSERT_TRUE(pg_->stop());
     auto lost = (*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120);
     ASSERT_FALSE(lost);
-    EXPECT_NE(lost.error().find("the server's database failed"), std::string::npos) << lost.error();
+    EXPECT_NE(lost.error().text.find("the server's database failed"), std::string::npos) << lost.error();
+    EXPECT_EQ(lost.error().kind, ServerErrorKind::unavailable);
     EXPECT_FALSE((*store)->reachable());
+    // A store opened meanwhile can't reach it at all: what waits on it is to come back.
+    auto away = open_postgres_store(pg_->url());
+    ASSERT_FALSE(away);
+    EXPECT_EQ(away.error().kind, ServerErrorKind::unavailable) << away.error();
     ASSERT_TRUE(pg_->restart());
     EXPECT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 121));
     EXPECT_EQ((*(*store)->file("f1"))->seq, 1U);
