@@ -1,4 +1,4 @@
-// vector.offset of a 40 × 40 rectangle and ellipse at distances from 10 to 999,999, and of a rectangle
+// vector.offset of a 40 × 40 rectangle and ellipse at distances from -1,000 to 999,999, and of a rectangle
 // offset by 10,000 and then again (goal: the time and the points of the outline the same at every
 // distance past a few hundred, not growing with it).
 #include <benchmark/benchmark.h>
