@@ -1,4 +1,4 @@
-// vector.offset of a 40 × 40 rectangle and ellipse at distances from -1,000 to 999,999, and of a rectangle
+// vector.offset of a 40 × 40 rectangle, ellipse and star at distances from -1,000 to 999,999, and of a rectangle
 // offset by 10,000 and then again (goal: the time and the points of the outline the same at every
 // distance past a few hundred, not growing with it).
 #include <benchmark/benchmark.h>
@@ -47,10 +47,12 @@ void run_offset(benchmark::State& state, double first) {
 
 void BM_OffsetRectangle(benchmark::State& state) { run_offset<RectangleKind>(state, 0); }
 void BM_OffsetEllipse(benchmark::State& state) { run_offset<EllipseKind>(state, 0); }
+void BM_OffsetStar(benchmark::State& state) { run_offset<StarKind>(state, 0); }
 void BM_OffsetRectangleOffsetBefore(benchmark::State& state) { run_offset<RectangleKind>(state, 10'000); }
 
 BENCHMARK(BM_OffsetRectangle)->Arg(10)->Arg(1000)->Arg(10'000)->Arg(100'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetEllipse)->Arg(-15)->Arg(-1000)->Arg(10)->Arg(1000)->Arg(10'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetStar)->Arg(-5)->Arg(10)->Arg(1000)->Arg(999'999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetRectangleOffsetBefore)->Arg(-5'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
 
 }  // namespace
