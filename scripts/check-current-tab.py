@@ -27,7 +27,7 @@ ALLOWED = {
     "engine/src/wiring/control_requests.cpp": "control requests address the tab the user sees",
     "engine/src/wiring/host_keep.cpp": "taking a hosted session's kept copy up at start opens it in a new tab: none "
                                        "to name yet",
-    "ui/src/areas/shell/windows/close.cpp": "closing a window makes the main window show the tab it remembered: the "
+    "ui/src/areas/windows/close.cpp": "closing a window makes the main window show the tab it remembered: the "
                                       "user's own switch",
     "ui/src/areas/state/window_tab.cpp": "a window that shows no document runs its command where the engine stands (a "
                                    "new file, a quit)",

@@ -33,9 +33,9 @@ declare -A allowed=(
   [panels/assets]="$upper actions keyboard menus state"
   [panels/layers]="$upper actions keyboard menus panels/assets state versions"
   [variables]="$upper actions keyboard menus state"
-  [shell/windows]="$upper actions state"
-  [dialogs]="$upper actions keyboard shell/windows state variables"
-  [live]="$upper actions canvas/draw dialogs keyboard menus shell/windows state"
+  [windows]="$upper actions state"
+  [dialogs]="$upper actions keyboard windows state variables"
+  [live]="$upper actions canvas/draw dialogs keyboard menus windows state"
   [canvas]="$upper actions branch_ui canvas/draw canvas/overlays comments keyboard live menus state versions"
   [panels/right/prototype]="$upper actions canvas/draw keyboard menus player state variables"
   [panels/right/inspect]="$upper actions canvas/overlays compare keyboard menus state"
@@ -48,13 +48,13 @@ declare -A allowed=(
   [present]="$upper actions comments panels/right/inspect player state"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments compare dialogs home
            keyboard live menus panels/assets panels/layers panels/plugins panels/right panels/right/design
-           panels/right/inspect panels/right/prototype player present shell/windows state variables versions"
+           panels/right/inspect panels/right/prototype player present windows state variables versions"
 )
 
 bad=0
 
 # The level a folder of the table belongs to, left in $want: the foundation's folders with widgets and
-# thumbnails, the shell (but its windows, which the dialogs and live sessions use), and the areas between.
+# thumbnails, the shell, and the areas between.
 level_of() {
   case " $base widgets thumbnails " in
     *" $1 "*) want=foundation ;;
@@ -95,14 +95,14 @@ for node in $(printf '%s\n' "${!allowed[@]}" | sort); do
   fi
 done
 
-# The folder a path below src/ or zelto/ui/ is in ("canvas/draw", "shell/windows", "panels/layers": a
-# folder below canvas/, shell/ or panels/; "panels/right/design": a folder below a panel's, with the folders
+# The folder a path below src/ or zelto/ui/ is in ("canvas/draw", "panels/layers": a
+# folder below canvas/ or panels/; "panels/right/design": a folder below a panel's, with the folders
 # inside it; else its first part), left in $dir; empty for a file at the top.
 folder() {
   dir=""
   case "$1" in
     panels/*/*/*) local rest=${1#*/*/}; dir=${1%/"$rest"}/${rest%%/*} ;;
-    canvas/*/*|shell/*/*|panels/*/*) local rest=${1#*/}; dir=${1%%/*}/${rest%%/*} ;;
+    canvas/*/*|panels/*/*) local rest=${1#*/}; dir=${1%%/*}/${rest%%/*} ;;
     */*) dir=${1%%/*} ;;
   esac
 }

@@ -58,7 +58,7 @@ printf '#include "zelto/ui/state/state.hpp"\n' > "$work/tree/ui/src/areas/newcom
 expect_failure "src/areas/newcomer/a.cpp:1: folder newcomer is not in the table"
 
 # A folder in another level's folder: the state among the foundation, a shell file among the areas, the
-# secondary windows in the shell's folder.
+# secondary windows in the shell's level.
 copy
 mv "$work/tree/ui/src/areas/state" "$work/tree/ui/src/foundation/state"
 expect_failure "src/foundation/state/state.cpp: folder state belongs in src/areas/"
@@ -67,8 +67,8 @@ mkdir -p "$work/tree/ui/src/areas/shell"
 mv "$work/tree/ui/src/shell/shell/rail.cpp" "$work/tree/ui/src/areas/shell/rail.cpp"
 expect_failure "src/areas/shell/rail.cpp: folder shell belongs in src/shell/"
 copy
-mv "$work/tree/ui/src/areas/shell/windows" "$work/tree/ui/src/shell/shell/windows"
-expect_failure "src/shell/shell/windows/close.cpp: folder shell/windows belongs in src/areas/"
+mv "$work/tree/ui/src/areas/windows" "$work/tree/ui/src/shell/windows"
+expect_failure "src/shell/windows/close.cpp: folder windows belongs in src/areas/"
 
 # A source outside the three levels' folders.
 copy

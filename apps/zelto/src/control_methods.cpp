@@ -29,7 +29,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/menus/model.hpp"

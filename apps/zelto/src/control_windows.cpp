@@ -4,7 +4,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 
 #include "logging.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 
 namespace zelto {
 

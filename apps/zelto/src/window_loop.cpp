@@ -38,7 +38,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 

@@ -16,7 +16,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine_context.hpp"

@@ -1,11 +1,11 @@
-#include "zelto/format/rest/rest_children.hpp"
+#include "rest/rest_children.hpp"
 
 #include <string>
 #include <unordered_map>
 
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/format/rest/rest_import.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "zelto/base/graph_components.hpp"
-#include "zelto/format/rest/rest_components.hpp"
+#include "rest/rest_components.hpp"
 
 namespace zelto {
 

@@ -1,13 +1,13 @@
 // Instances to their main components, their property values and overrides, and the property
 // names without "#" suffixes where that is unambiguous.
-#include "zelto/format/rest/rest_components.hpp"
+#include "rest/rest_components.hpp"
 
 #include <optional>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_overrides.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_overrides.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/format/rest/rest_effects.hpp"
+#include "rest/rest_effects.hpp"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_paints.hpp"
-#include "zelto/format/rest/rest_variable_values.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_paints.hpp"
+#include "rest/rest_variable_values.hpp"
 
 namespace zelto {
 

@@ -1,11 +1,11 @@
-#include "zelto/format/rest/rest_expressions.hpp"
+#include "rest/rest_expressions.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_variable_values.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_variable_values.hpp"
 
 namespace zelto {
 

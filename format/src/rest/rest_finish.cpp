@@ -1,4 +1,4 @@
-#include "zelto/format/rest/rest_finish.hpp"
+#include "rest/rest_finish.hpp"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/format/rest/rest_components.hpp"
-#include "zelto/format/rest/rest_interactions.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_components.hpp"
+#include "rest/rest_interactions.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

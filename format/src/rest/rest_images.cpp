@@ -4,8 +4,8 @@
 
 #include "zelto/base/sha256.hpp"
 #include "zelto/format/image_store.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_paints.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_paints.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/pixmap.hpp"
 

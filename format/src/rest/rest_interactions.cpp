@@ -1,4 +1,4 @@
-#include "zelto/format/rest/rest_interactions.hpp"
+#include "rest/rest_interactions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +13,9 @@
 #include "zelto/document/action_depth.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/key_names.hpp"
-#include "zelto/format/rest/rest_expressions.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_variable_values.hpp"
+#include "rest/rest_expressions.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_variable_values.hpp"
 
 namespace zelto {
 

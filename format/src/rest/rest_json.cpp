@@ -1,4 +1,4 @@
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -11,11 +11,11 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/format/rest/rest_finish.hpp"
-#include "zelto/format/rest/rest_vector.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_layer_fields.hpp"
-#include "zelto/format/rest/rest_tree.hpp"
+#include "rest/rest_finish.hpp"
+#include "rest/rest_vector.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_layer_fields.hpp"
+#include "rest/rest_tree.hpp"
 
 namespace zelto {
 

@@ -1,16 +1,16 @@
 // The fields of a REST node onto its layer, before the layer joins the document; the grouped
 // readers (paints, strokes, layout, effects, text) each have their own file.
-#include "zelto/format/rest/rest_layer_fields.hpp"
+#include "rest/rest_layer_fields.hpp"
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_bindings.hpp"
-#include "zelto/format/rest/rest_effects.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_layout.hpp"
-#include "zelto/format/rest/rest_paints.hpp"
-#include "zelto/format/rest/rest_strokes.hpp"
-#include "zelto/format/rest/rest_styles.hpp"
-#include "zelto/format/rest/rest_vector.hpp"
+#include "rest/rest_bindings.hpp"
+#include "rest/rest_effects.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_layout.hpp"
+#include "rest/rest_paints.hpp"
+#include "rest/rest_strokes.hpp"
+#include "rest/rest_styles.hpp"
+#include "rest/rest_vector.hpp"
 
 namespace zelto {
 

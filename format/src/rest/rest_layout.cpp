@@ -1,9 +1,9 @@
-#include "zelto/format/rest/rest_layout.hpp"
+#include "rest/rest_layout.hpp"
 
 #include <algorithm>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

@@ -1,9 +1,9 @@
-#include "zelto/format/rest/rest_modes.hpp"
+#include "rest/rest_modes.hpp"
 
 #include <algorithm>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/format/rest/rest_overrides.hpp"
+#include "rest/rest_overrides.hpp"
 
 #include <array>
 #include <utility>

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_modes.hpp"
-#include "zelto/format/rest/rest_tree.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_modes.hpp"
+#include "rest/rest_tree.hpp"
 
 namespace zelto {
 

@@ -1,5 +1,5 @@
 // Paints of REST nodes: solids (their alpha folded into the opacity), gradients, images.
-#include "zelto/format/rest/rest_paints.hpp"
+#include "rest/rest_paints.hpp"
 
 #include <array>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_variable_values.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_variable_values.hpp"
 
 namespace zelto {
 

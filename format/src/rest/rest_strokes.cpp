@@ -1,11 +1,11 @@
-#include "zelto/format/rest/rest_strokes.hpp"
+#include "rest/rest_strokes.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

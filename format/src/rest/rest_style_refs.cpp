@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_styles.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_styles.hpp"
 
 namespace zelto {
 

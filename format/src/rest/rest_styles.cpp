@@ -1,13 +1,13 @@
-#include "zelto/format/rest/rest_styles.hpp"
+#include "rest/rest_styles.hpp"
 
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_bindings.hpp"
-#include "zelto/format/rest/rest_effects.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_paints.hpp"
-#include "zelto/format/rest/rest_text.hpp"
+#include "rest/rest_bindings.hpp"
+#include "rest/rest_effects.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_paints.hpp"
+#include "rest/rest_text.hpp"
 
 namespace zelto {
 

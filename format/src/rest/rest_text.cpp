@@ -1,13 +1,13 @@
 // A TEXT node into its text payload: characters, base style, runs, paragraphs and features.
-#include "zelto/format/rest/rest_text.hpp"
+#include "rest/rest_text.hpp"
 
 #include <map>
 #include <unordered_map>
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_layer_fields.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_layer_fields.hpp"
 
 namespace zelto {
 

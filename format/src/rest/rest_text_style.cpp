@@ -5,9 +5,9 @@
 #include "zelto/base/link_scheme.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/rest_style_codec.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_paints.hpp"
-#include "zelto/format/rest/rest_text.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_paints.hpp"
+#include "rest/rest_text.hpp"
 
 namespace zelto {
 

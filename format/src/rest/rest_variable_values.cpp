@@ -1,10 +1,10 @@
-#include "zelto/format/rest/rest_variable_values.hpp"
+#include "rest/rest_variable_values.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

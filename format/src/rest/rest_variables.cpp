@@ -11,8 +11,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/var_scopes.hpp"
-#include "zelto/format/rest/rest_json.hpp"
-#include "zelto/format/rest/rest_variable_values.hpp"
+#include "rest/rest_json.hpp"
+#include "rest/rest_variable_values.hpp"
 
 namespace zelto {
 namespace {

@@ -1,4 +1,4 @@
-#include "zelto/format/rest/rest_vector.hpp"
+#include "rest/rest_vector.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/document/width_ops.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

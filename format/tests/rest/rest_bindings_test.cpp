@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_bindings.hpp"
+#include "rest/rest_bindings.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_components.hpp"
+#include "rest/rest_components.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_effects.hpp"
+#include "rest/rest_effects.hpp"
 
 namespace zelto {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_expressions.hpp"
-#include "zelto/format/rest/rest_interactions.hpp"
+#include "rest/rest_expressions.hpp"
+#include "rest/rest_interactions.hpp"
 #include "zelto/format/rest/rest_variables.hpp"
 
 namespace zelto {

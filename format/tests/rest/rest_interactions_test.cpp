@@ -4,8 +4,8 @@
 
 #include "rest_support.hpp"
 #include "zelto/document/key_names.hpp"
-#include "zelto/format/rest/rest_interactions.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_interactions.hpp"
+#include "rest/rest_json.hpp"
 #include "zelto/format/rest/rest_variables.hpp"
 
 namespace zelto {

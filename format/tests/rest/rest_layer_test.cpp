@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_tree.hpp"
+#include "rest/rest_tree.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "zelto/base/json.hpp"
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_layout.hpp"
+#include "rest/rest_layout.hpp"
 
 namespace zelto {
 namespace {

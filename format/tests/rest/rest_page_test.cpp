@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_tree.hpp"
+#include "rest/rest_tree.hpp"
 
 namespace zelto {
 namespace {

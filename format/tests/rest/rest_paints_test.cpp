@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_paints.hpp"
+#include "rest/rest_paints.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
 namespace zelto {

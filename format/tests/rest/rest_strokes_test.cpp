@@ -5,7 +5,7 @@
 
 #include "zelto/base/json.hpp"
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_strokes.hpp"
+#include "rest/rest_strokes.hpp"
 
 namespace zelto {
 namespace {

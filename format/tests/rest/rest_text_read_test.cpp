@@ -8,7 +8,7 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/format/flat_value.hpp"
 #include "zelto/format/native_file.hpp"
-#include "zelto/format/rest/rest_children.hpp"
+#include "rest/rest_children.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 
 #include "rest_support.hpp"

@@ -3,7 +3,7 @@
 
 #include "rest_support.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/format/rest/rest_text.hpp"
+#include "rest/rest_text.hpp"
 
 namespace zelto {
 namespace {

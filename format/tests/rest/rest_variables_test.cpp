@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rest_support.hpp"
-#include "zelto/format/rest/rest_variable_values.hpp"
-#include "zelto/format/rest/rest_modes.hpp"
+#include "rest/rest_variable_values.hpp"
+#include "rest/rest_modes.hpp"
 #include "zelto/format/rest/rest_variables.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 
 #include "rest_support.hpp"
 #include "zelto/codec/original_codec.hpp"
-#include "zelto/format/rest/rest_vector.hpp"
+#include "rest/rest_vector.hpp"
 
 namespace zelto {
 namespace {

@@ -6,7 +6,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "shell/tab_bar.hpp"
 #include "zelto/engine/engine_build.hpp"
 #include "zelto/ui/widgets/menu.hpp"

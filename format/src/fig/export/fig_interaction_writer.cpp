@@ -7,7 +7,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/key_names.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
-#include "zelto/format/rest/rest_interactions.hpp"
+#include "rest/rest_interactions.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 
 #include "zelto/format/fig/fig_map_context.hpp"
 #include "zelto/format/fig/fig_map_values.hpp"
-#include "zelto/format/rest/rest_json.hpp"
+#include "rest/rest_json.hpp"
 
 namespace zelto {
 

@@ -20,7 +20,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"

@@ -19,7 +19,7 @@
 #include "shell/server_result.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/theme.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"

@@ -22,7 +22,7 @@
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_tab.hpp"

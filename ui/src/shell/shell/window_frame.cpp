@@ -12,7 +12,7 @@
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/theme.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"

@@ -17,7 +17,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/window_frame.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_frame.hpp"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/windows/three_documents.hpp"
+#include "windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
@@ -20,7 +20,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/testkit/temp_dir.hpp"

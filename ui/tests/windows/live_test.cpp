@@ -20,7 +20,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "shell/windows/live.hpp"
+#include "windows/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine_context.hpp"
 

@@ -17,7 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "shell/windows/three_documents.hpp"
+#include "windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
@@ -31,7 +31,7 @@
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/window_frame.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"

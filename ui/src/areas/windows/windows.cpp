@@ -2,7 +2,7 @@
 // windows, the active document per window, focus, window effects, list.
 #include "zelto/base/json.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 
 #include <algorithm>
 #include <limits>

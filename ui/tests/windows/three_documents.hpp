@@ -15,7 +15,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine_context.hpp"
 

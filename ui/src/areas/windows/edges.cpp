@@ -3,7 +3,7 @@
 // native resize in the band's direction.
 #include <imgui.h>
 
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

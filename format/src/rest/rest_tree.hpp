@@ -9,7 +9,7 @@
 #include "zelto/format/flat_value.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/document/layout_records.hpp"
-#include "zelto/format/rest/rest_children.hpp"
+#include "rest/rest_children.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
 namespace zelto {

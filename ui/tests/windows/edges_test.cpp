@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -1,9 +1,9 @@
 // The live-session pump per window, over the engine's own live passes.
-#include "shell/windows/live.hpp"
+#include "windows/live.hpp"
 
 #include <algorithm>
 
-#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
