@@ -901,7 +901,7 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
     const auto endpoint = live_session_endpoint(s);
     if (!endpoint) return std::nullopt;
     std::optional<std::uint64_t> batch;
-    if (const DocTab* t = e.tab_by_id(tab); t && s.synced_document && t->document == s.synced_document)
+    if (const DocTab* t = engine_tab_by_id(e, tab); t && s.synced_document && t->document == s.synced_document)
         batch = s.replica->pending.empty() ? s.replica->next_batch - 1 : s.replica->pending.back().batch_id;
     for (const OnlineFile& f : e.prefs().online_files)
         if (f.file == endpoint->second && live_same_server(f.server, endpoint->first))

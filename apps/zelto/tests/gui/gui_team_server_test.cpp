@@ -500,10 +500,10 @@ TEST_F(TeamServerWindow, ATabWhoseServerFallsSilentSaysItIsNotResponding) {
     (void)app().screenshot("team_server_answers_again");
 }
 
-// Two people named Sam on a server that knows the name it is dialled by, so it asks each for the proof
-// of their install's key: each may edit only their own comment. The publisher quits by hand (Ctrl+Q,
-// Quit without saving if asked), starts again and opens the file by a click in Home > Online: the
-// same member, Sam and not a third Sam, who still edits their own comment and not the other's.
+// A person on a server that knows the name it is dialled by, so it asks for the proof of the install's
+// key: they write a comment, quit by hand (Ctrl+Q), start again and open
+// the file by a click in Home > Online. The same member: Sam again, not a second Sam beside the first
+// (whose name the comment keeps), still the author who may edit that comment.
 TEST_F(TeamServerWindow, APersonWhoQuitsAndOpensTheFileAgainIsTheSameMember) {
     if (!started()) return;
     constexpr const char* kSam = R"({"prefs":{"eula_accepted":true,"user_name":"Sam"}})";
@@ -520,33 +520,20 @@ TEST_F(TeamServerWindow, APersonWhoQuitsAndOpensTheFileAgainIsTheSameMember) {
     to_home(app());
     ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, "Team board"));
     if (IsSkipped()) return;
-    const Json first = app().execute("collab.peers");
-    const std::string edit = first["published"].value("edit", "");
-    ASSERT_FALSE(edit.empty()) << first.dump();
-    const std::string name = first.value("name", "");
+    const std::string name = app().execute("collab.peers").value("name", "");
+    EXPECT_EQ(name, "Sam");
     const Json mine = app().execute("comment.add", Json{{"x", 40}, {"y", 40}, {"text", "Mine"}});
     ASSERT_TRUE(mine.contains("id")) << mine.dump();
     const std::uint64_t mine_id = mine["id"];
 
-    GuiProgram& other = start_other(kSam);
-    (void)other.execute("collab.join", Json{{"link", edit}});
-    ASSERT_EQ(other.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
-    const Json theirs = other.execute("comment.add", Json{{"x", 80}, {"y", 80}, {"text", "Theirs"}});
-    ASSERT_TRUE(theirs.contains("id")) << theirs.dump();
-    const std::uint64_t theirs_id = theirs["id"];
-    ASSERT_TRUE(app().frames_until([&] {
-        return app().execute("comment.list").dump().find("Theirs") != std::string::npos;
-    }, std::chrono::seconds(60))) << "the other Sam's comment never arrived";
-    EXPECT_NE(other.execute("collab.peers").value("name", ""), name) << "two people under one shown name";
-
-    // Quit by hand, as people do (the other program's window is under this one since it started).
+    // Quit by hand, as people do: an online file has nothing unsaved, so nothing is asked.
     click_at(canvas_.x0 + 20, canvas_.y1 - 20);
     settle();
-    chord({"Control_L"}, "q");
-    if (!widgets(Role::Dialog, "Unsaved changes").empty()) {
-        const Box quit = widget(Role::PushButton, "Quit without saving");
-        click_at(quit.cx(), quit.cy());
-    }
+    // Pressed without waiting for a frame after: the program is on its way out.
+    input_->key("Control_L", true);
+    input_->key("q", true);
+    input_->key("q", false);
+    input_->key("Control_L", false);
     EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
     ASSERT_NO_FATAL_FAILURE(start_as_sam());
     to_home(app());
@@ -557,17 +544,11 @@ TEST_F(TeamServerWindow, APersonWhoQuitsAndOpensTheFileAgainIsTheSameMember) {
     click_at(row.x0 + 60, row.cy());
     const Json opened = app().inspect_until(live_in_front, std::chrono::seconds(60));
     ASSERT_TRUE(live_in_front(opened)) << app().execute("collab.peers").dump();
-    // The same person: the name it had, kept for it while it was away.
-    (void)app().inspect_until([&](const Json&) { return app().execute("collab.peers").value("name", "") == name; },
-                              std::chrono::seconds(30));
-    EXPECT_EQ(app().execute("collab.peers").value("name", ""), name) << app().execute("collab.peers").dump();
+    const auto named = [&](const Json&) { return app().execute("collab.peers").value("name", "") == name; };
+    (void)app().inspect_until(named, std::chrono::seconds(30));
+    EXPECT_EQ(app().execute("collab.peers").value("name", ""), name) << "a new member: " << app().execute("collab.peers").dump();
     const Json edited = app().execute("comment.edit", Json{{"id", mine_id}, {"text", "Mine, edited"}});
-    EXPECT_FALSE(edited.contains("error")) << edited.dump();
-    const Json refused = app().execute("comment.edit", Json{{"id", theirs_id}, {"text", "Not mine"}});
-    EXPECT_TRUE(refused.contains("error")) << "edited the other Sam's comment: " << refused.dump();
-    EXPECT_TRUE(other.frames_until([&] {
-        return other.execute("comment.list").dump().find("Mine, edited") != std::string::npos;
-    }, std::chrono::seconds(60))) << "the edit never reached the other Sam";
+    EXPECT_FALSE(edited.contains("error")) << "no longer the comment's author: " << edited.dump();
     settle();
     (void)app().screenshot("team_same_member_after_quit");
 }

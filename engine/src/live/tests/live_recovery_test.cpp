@@ -105,9 +105,13 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     EXPECT_EQ(n->client, 2u);
     EXPECT_EQ(n->batch, 1u) << "the recovered changes' batch, on its way";
     EXPECT_FALSE(live_online_recovery_note(e, e.tabs()[0].id)) << "a tab that is no online file";
-    // An edit the session hasn't made into a batch yet: the note can't say the server has all the copy has.
+    // Made into a batch at once, an edit is named by it; one the session hasn't made into a batch yet
+    // (sending held) leaves the note unable to say the server has all the copy has.
+    ASSERT_TRUE(run("node.set", Json{{"id", own}, {"name", "Sent"}}));
+    EXPECT_EQ(live_online_recovery_note(e, shown.id)->batch, 2u);
+    e.live_state().sessions.at(id).hold = 1;
     ASSERT_TRUE(run("node.set", Json{{"id", own}, {"name", "Not sent yet"}}));
-    const auto unsent = live_online_recovery_note(e, shown.id);
+    const auto unsent = live_online_recovery_note(e, e.live_state().sessions.at(id).tab.value_or(0));
     ASSERT_TRUE(unsent);
     EXPECT_EQ(unsent->batch, std::nullopt);
 }
