@@ -100,7 +100,7 @@ Hello server_bench_hello(std::uint64_t g) {
 
 // The stored file open with `guests` members, or a reason to skip the row.
 std::optional<std::string> server_bench_open_session(SessionDriver& drive, FileSession& session, std::uint64_t guests) {
-    if (auto ok = session.load(); !ok) return ok.error();
+    if (auto ok = session.load(); !ok) return ok.error().text;
     for (std::uint64_t g = 1; g <= guests; ++g) (void)drive.join(session, g, server_bench_hello(g), Access::edit, "l");
     return std::nullopt;
 }
@@ -200,7 +200,7 @@ void BM_ServerPublish100k(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
     const std::string dir = ::mkdtemp(pattern.data());
     auto opened = open_sqlite_store(dir + "/server.db");
-    if (!opened) return state.SkipWithError(opened.error().c_str());
+    if (!opened) return state.SkipWithError(opened.error().text.c_str());
     auto store = std::move(*opened);
     ServerConfig config;
     config.max_file_mb = 1024;
@@ -256,7 +256,7 @@ void BM_ServerCommitOnBigFile(benchmark::State& state) {
     for (auto _ : state) {
         ++seq;
         if (auto ok = s.store->append_batch("f1", StoredBatch{seq, 1, seq, StoreBytes(200, 1)}, 1); !ok)
-            return state.SkipWithError(ok.error().c_str());
+            return state.SkipWithError(ok.error().text.c_str());
     }
 }
 BENCHMARK(BM_ServerCommitOnBigFile)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(20));
@@ -485,7 +485,7 @@ void BM_ServerGroupCommit100Files(benchmark::State& state) {
         f.name = "Group";
         f.bytes = snapshot.size();
         (void)s.store->remove_file(f.id);
-        if (auto ok = s.store->create_file(f, snapshot); !ok) return state.SkipWithError(ok.error().c_str());
+        if (auto ok = s.store->create_file(f, snapshot); !ok) return state.SkipWithError(ok.error().text.c_str());
         ids.push_back(f.id);
     }
     const StoreBytes body(600, 0x2a);
@@ -495,7 +495,7 @@ void BM_ServerGroupCommit100Files(benchmark::State& state) {
         std::vector<StoreAppend> parts;
         for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}, {}, {}, {}});
         const auto results = s.store->append_group(parts);
-        if (!results.front()) return state.SkipWithError(results.front().error().c_str());
+        if (!results.front()) return state.SkipWithError(results.front().error().text.c_str());
     }
     for (const std::string& id : ids) (void)s.store->remove_file(id);
 }
@@ -601,7 +601,7 @@ void BM_ServerLibraryFetchUnchanged(benchmark::State& state) {
     std::vector<std::uint64_t> components;
     for (std::uint64_t c = 1; c <= 50; ++c) components.push_back(c);
     auto version = s.team->library_publish("f1", StoreBytes(64 * 1024, 7), components, 1);
-    if (!version) return state.SkipWithError(version.error().c_str());
+    if (!version) return state.SkipWithError(version.error().text.c_str());
     ServerConfig config;
     LibraryContext ctx{*s.files, *s.team, config, 2, {}};
     const LibraryIdentity who{"f1", Access::view};

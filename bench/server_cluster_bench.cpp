@@ -51,6 +51,7 @@
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/base/unique_fd.hpp"
 #include "zelto/testkit/loopback.hpp"
@@ -213,9 +214,9 @@ private:
                 return drop();
         }
         const std::string req = fmt::format(
-            "GET /?file={} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "GET /?file={}&{}={} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
-            f_.id, front_);
+            f_.id, kLeaseProofParam, lease_proof(f_.token), front_);
         if (!write_all({reinterpret_cast<const std::uint8_t*>(req.data()), req.size()})) return drop();
         for (;;) {
             const std::string_view seen(reinterpret_cast<const char*>(buf_.data()), buf_.size());

@@ -68,7 +68,7 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
             const long long closed = bench::g_live_bytes.load();
             {
                 FileSession session(*store, "f1", memory_bench_clock);
-                if (auto ok = session.load(); !ok) return state.SkipWithError(ok.error().c_str());
+                if (auto ok = session.load(); !ok) return state.SkipWithError(ok.error().text.c_str());
                 Hello h;
                 h.name = "Guest";
                 (void)drive.join(session, 1, h, Access::edit, "l");

@@ -2,7 +2,6 @@
 // records, plugin data and annotations. See node_table_fields.hpp.
 #include "node_table_fields.hpp"
 
-#include "zelto/base/json.hpp"
 
 namespace zelto::node_codec {
 

@@ -2,7 +2,6 @@
 // effects. See node_table_fields.hpp.
 #include "node_table_fields.hpp"
 
-#include "zelto/base/json.hpp"
 #include "zelto/document/stroke.hpp"
 
 namespace zelto::node_codec {

@@ -2,7 +2,6 @@
 // road's file compiled its fields' readers for every road there.
 #include "node_kind_tables.hpp"
 
-#include "zelto/base/json.hpp"
 #include "zelto/codec/tree_read.hpp"
 #include "node_member_readers.hpp"
 

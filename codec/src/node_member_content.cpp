@@ -2,7 +2,6 @@
 // member as their content reads; see node_member_readers.hpp.
 #include "node_member_readers.hpp"
 
-#include "zelto/base/json.hpp"
 
 namespace zelto {
 

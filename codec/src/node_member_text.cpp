@@ -1,7 +1,6 @@
 // The layer's member records read from the text; see node_member_readers.hpp.
 #include "node_member_readers.hpp"
 
-#include "zelto/base/json.hpp"
 
 namespace zelto {
 

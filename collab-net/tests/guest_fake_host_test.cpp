@@ -8,6 +8,7 @@
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "raw_frames.hpp"
 
@@ -426,9 +427,10 @@ TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(std::get<Hello>(got[0]).file, "file-7");
     EXPECT_EQ(std::get<Hello>(got[0]).token, std::string(16, 'k'));
-    // The request names the looked-up file after the server's path, for a proxy to route by.
+    // The request names the looked-up file after the server's path, for a proxy to route by, and proves
+    // the looked-up link, for a server process to take the file's lease for it.
     ASSERT_FALSE(host.targets().empty());
-    EXPECT_EQ(host.targets()[0], "/team/?file=file-7");
+    EXPECT_EQ(host.targets()[0], "/team/?file=file-7&lease=" + lease_proof(std::string(16, 'k')));
     EXPECT_EQ(status_count<status::Connecting>(events.all()), 2U);
 }
 

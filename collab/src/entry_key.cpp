@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "key_order.hpp"
-#include "zelto/base/json.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/identity.hpp"

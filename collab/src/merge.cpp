@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "zelto/base/json.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/document/tree_query.hpp"

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "zelto/base/json.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"

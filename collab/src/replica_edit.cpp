@@ -1,4 +1,3 @@
-#include "zelto/base/json.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/replica.hpp"

@@ -1,7 +1,6 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "zelto/base/json.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"

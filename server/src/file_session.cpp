@@ -22,37 +22,47 @@ namespace {
 
 StoreBytes session_bytes(WireBytes w) { return StoreBytes(std::make_move_iterator(w.begin()), std::make_move_iterator(w.end())); }
 
+std::unexpected<ServerError> session_form_error(std::string text) {
+    return std::unexpected(ServerError{ServerErrorKind::stored_form, std::move(text)});
+}
+
+// The store's failure, of kind `unavailable` while the store can't be reached.
+std::unexpected<ServerError> session_store_error(const ServerStore& store, ServerError e) {
+    if (!store.reachable()) e.kind = ServerErrorKind::unavailable;
+    return std::unexpected(std::move(e));
+}
+
 }  // namespace
 
-std::expected<StoreBytes, std::string> session_encode_snapshot(const CollabDoc& doc) {
+std::expected<StoreBytes, ServerError> session_encode_snapshot(const CollabDoc& doc) {
     auto changes = collab_snapshot_changes(doc);
-    if (!changes) return std::unexpected(collab_error_text(changes.error()));
+    if (!changes) return session_form_error(collab_error_text(changes.error()));
     // The snapshot is kept as the publish request that would make it.
     auto bytes = wire_encode_client_msg(AdminCall{manage::admin::Publish{"", std::move(*changes)}});
-    if (!bytes) return std::unexpected(collab_error_text(bytes.error()));
+    if (!bytes) return session_form_error(collab_error_text(bytes.error()));
     return session_bytes(std::move(*bytes));
 }
 
-std::expected<std::vector<ChangeOp>, std::string> session_decode_snapshot(const StoreBytes& bytes) {
+std::expected<std::vector<ChangeOp>, ServerError> session_decode_snapshot(const StoreBytes& bytes) {
     auto m = wire_decode(bytes, bytes.size());
-    if (!m) return std::unexpected(fmt::format("the stored file can't be read: {}", collab_error_text(m.error())));
+    if (!m) return session_form_error(fmt::format("the stored file can't be read: {}", collab_error_text(m.error())));
     auto* call = std::get_if<AdminCall>(&*m);
     auto* publish = call ? std::get_if<manage::admin::Publish>(&call->request) : nullptr;
-    if (!publish) return std::unexpected(std::string("the stored file can't be read"));
+    if (!publish) return session_form_error("the stored file can't be read");
     return std::move(publish->changes);
 }
 
-std::expected<StoreBytes, std::string> session_encode_batch(const Accepted& a) {
+std::expected<StoreBytes, ServerError> session_encode_batch(const Accepted& a) {
     auto bytes = wire_encode_server_msg(ServerChanges{a});
-    if (!bytes) return std::unexpected(collab_error_text(bytes.error()));
+    if (!bytes) return session_form_error(collab_error_text(bytes.error()));
     return session_bytes(std::move(*bytes));
 }
 
-std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& bytes) {
+std::expected<Accepted, ServerError> session_decode_batch(const StoreBytes& bytes) {
     auto m = wire_decode_server_msg(bytes, bytes.size());
-    if (!m) return std::unexpected(fmt::format("a stored change can't be read: {}", collab_error_text(m.error())));
+    if (!m) return session_form_error(fmt::format("a stored change can't be read: {}", collab_error_text(m.error())));
     auto* changes = std::get_if<ServerChanges>(&*m);
-    if (!changes) return std::unexpected(std::string("a stored change can't be read"));
+    if (!changes) return session_form_error("a stored change can't be read");
     return std::move(changes->accepted);
 }
 
@@ -67,70 +77,81 @@ FileSession::FileSession(ServerStore& store, std::string file, SessionClock cloc
 
 std::uint64_t FileSession::fold_threshold() const { return std::max(fold_floor_, snapshot_bytes_ / kFoldLogShare); }
 
-std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
+std::expected<StoredSession, ServerError> session_read_stored(ServerStore& store, const std::string& file,
                                                              bool have_published, std::uint64_t now) {
     StoredSession out;
     auto info = store.file(file);
-    if (!info) return std::unexpected(info.error());
-    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+    if (!info) return session_store_error(store, info.error());
+    if (!*info) return std::unexpected(ServerError{ServerErrorKind::store, "the file is gone from the server"});
     out.info = std::move(**info);
     // A file still as published is taken from its publish's own check, not read again.
     if (!have_published || out.info.seq != 0 || out.info.snapshot_seq != 0) {
         auto snap = store.snapshot(file);
-        if (!snap) return std::unexpected(snap.error());
+        if (!snap) return session_store_error(store, snap.error());
         out.snapshot = std::move(*snap);
     }
     auto log = store.batches_after(file, out.info.snapshot_seq);
-    if (!log) return std::unexpected(log.error());
+    if (!log) return session_store_error(store, log.error());
     out.log = std::move(*log);
     auto clients = store.client_batches(file);
-    if (!clients) return std::unexpected(clients.error());
+    if (!clients) return session_store_error(store, clients.error());
     out.clients = std::move(*clients);
     auto names = store.names(file);
-    if (!names) return std::unexpected(names.error());
+    if (!names) return session_store_error(store, names.error());
     out.names = std::move(*names);
     auto keys = store.member_keys(file);
-    if (!keys) return std::unexpected(keys.error());
+    if (!keys) return session_store_error(store, keys.error());
     out.keys = std::move(*keys);
-    if (auto ok = store.set_opened(file, now); !ok) return std::unexpected(ok.error());
+    if (auto ok = store.set_opened(file, now); !ok) return session_store_error(store, ok.error());
     return out;
 }
 
-std::expected<void, std::string> FileSession::load() {
+std::expected<void, ServerError> FileSession::load() {
     auto stored = session_read_stored(store_, file_, published_.has_value(), clock_());
     if (!stored) return std::unexpected(stored.error());
     return load_from(std::move(*stored));
 }
 
-std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
+SessionOpening FileSession::opening() {
+    SessionOpening o;
+    o.published = std::exchange(published_, std::nullopt);
+    o.max_guests = max_guests_;
+    o.identity = identity_;
+    o.rejoin_key = rejoin_key_;
+    return o;
+}
+
+std::expected<SessionState, ServerError> session_build_state(StoredSession stored, SessionOpening opening) {
     const StoredFile& info = stored.info;
-    std::optional<CollabDoc> published = std::exchange(published_, std::nullopt);
+    std::optional<CollabDoc> published = std::move(opening.published);
     if (stored.snapshot) published.reset();
-    std::expected<CollabDoc, std::string> doc = std::unexpected(std::string("the stored file can't be read"));
+    std::expected<CollabDoc, ServerError> doc = session_form_error("the stored file can't be read");
     if (published) {
         doc = std::move(*published);
     } else if (stored.snapshot && stored_is_saved(*stored.snapshot)) {
         // Read whole once at its publish: here only what the reader itself holds back.
         auto read = saved_publish_read(stored_saved_bytes(*stored.snapshot), kOpenReadBudget);
-        if (!read) return std::unexpected(fmt::format("the stored file can't be read: {}", read.error()));
+        if (!read) return session_form_error(fmt::format("the stored file can't be read: {}", read.error()));
         doc = std::move(*read);
     } else if (stored.snapshot) {
         auto changes = session_decode_snapshot(*stored.snapshot);
         if (!changes) return std::unexpected(changes.error());
         auto read = collab_doc_from_snapshot(*changes);
-        if (!read) return std::unexpected(collab_error_text(read.error()));
+        if (!read) return session_form_error(collab_error_text(read.error()));
         doc = std::move(*read);
     }
     if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
-    limits.max_clients = max_guests_;
+    limits.max_clients = opening.max_guests;
     HubDoc hub = collab_hub_new(std::move(*doc), limits, [s = info.session] { return s; });
     hub.seq = info.snapshot_seq;
+    std::uint64_t logged = 0;
     for (const StoredBatch& b : stored.log) {
+        logged += b.body.size();
         auto a = session_decode_batch(b.body);
         if (!a) return std::unexpected(a.error());
         if (auto ok = collab_apply_changes(hub.doc, a->changes, false); !ok)
-            return std::unexpected(fmt::format("a stored change doesn't apply: {}", collab_error_text(ok.error())));
+            return session_form_error(fmt::format("a stored change doesn't apply: {}", collab_error_text(ok.error())));
         hub.seq = a->seq;
         collab_hub_record_accepted(hub, std::move(*a));
     }
@@ -142,30 +163,42 @@ std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
     for (auto& [name, client] : stored.names) hub.names.emplace(std::move(name), client);
     // A key proved before is its person again when proved anew, whatever client id it comes back with.
     for (auto& [key, client] : stored.keys) hub.key_persons.insert_or_assign(std::move(key), client);
-    hub.checks_identity = identity_;
+    hub.checks_identity = opening.identity;
     collab_hub_drop_unused_names(hub);
     hub.next_client = std::max(hub.next_client, info.next_client);
     hub.first_client = hub.next_client;
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // The first guest is no host: the file belongs to the server.
     hub.host_client = 0;
-    hub.rejoin_key = rejoin_key_;
+    hub.rejoin_key = std::move(opening.rejoin_key);
     // A stored file's sequence numbers only grow, each naming one version: its publisher, holding the
     // version its publish made, is welcomed without it.
     hub.answers_held = true;
-    snapshot_seq_ = info.snapshot_seq;
-    std::uint64_t logged = 0;
-    for (const StoredBatch& b : stored.log) logged += b.body.size();
-    snapshot_bytes_ = info.bytes > logged ? info.bytes - logged : 0;
-    log_bytes_ = logged + stored.log.size() * kFoldBatchWeight;
+    return SessionState{.hub = std::move(hub),
+                        .snapshot_seq = info.snapshot_seq,
+                        .bytes = info.bytes,
+                        .log_bytes = logged,
+                        .log_batches = stored.log.size()};
+}
+
+void FileSession::take_state(SessionState state) {
+    snapshot_seq_ = state.snapshot_seq;
+    snapshot_bytes_ = state.bytes > state.log_bytes ? state.bytes - state.log_bytes : 0;
+    log_bytes_ = state.log_bytes + state.log_batches * kFoldBatchWeight;
     const std::uint64_t threshold = fold_threshold();
     fold_after_ = threshold + session_fold_offset(file_, threshold);
-    bytes_ = info.bytes;
-    bytes_measured_ = stored.log.empty();
+    bytes_ = state.bytes;
+    bytes_measured_ = state.log_batches == 0;
     presence_.clear();
     quiet_.clear();
-    hub_ = std::move(hub);
+    hub_ = std::move(state.hub);
     generation_ = committer_next_generation();
+}
+
+std::expected<void, ServerError> FileSession::load_from(StoredSession stored) {
+    auto state = session_build_state(std::move(stored), opening());
+    if (!state) return std::unexpected(state.error());
+    take_state(std::move(*state));
     return {};
 }
 
@@ -290,7 +323,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
                 const Accepted& a = changes->accepted;
                 auto body = session_encode_batch(a);
                 if (!body) {
-                    step.out = fail(body.error());
+                    step.out = fail(body.error().text);
                     step.generation = generation_;
                     return step;
                 }

@@ -97,12 +97,12 @@ inline std::string pg_failure(PGconn* conn) {
 // operator's concern.
 inline StoreResult<PGconn*> pg_connect(const std::string& url) {
     PGconn* c = PQconnectdb(url.c_str());
-    if (c == nullptr) return std::unexpected(std::string("can't reach the server's database: out of memory"));
+    if (c == nullptr) return store_error("can't reach the server's database: out of memory", ServerErrorKind::unavailable);
     if (PQstatus(c) != CONNECTION_OK) {
         std::string m = PQerrorMessage(c);
         while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
         PQfinish(c);
-        return std::unexpected(fmt::format("can't reach the server's database: {}", m));
+        return store_error(fmt::format("can't reach the server's database: {}", m), ServerErrorKind::unavailable);
     }
     PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
     return c;
@@ -110,7 +110,7 @@ inline StoreResult<PGconn*> pg_connect(const std::string& url) {
 
 // One statement on the connection as it is, never reset (a lease's session must not change under it).
 inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
-    if (args.has_nul()) return std::unexpected(std::string(kStoreNulText));
+    if (args.has_nul()) return store_error(std::string(kStoreNulText));
     const std::string text(sql);
     const auto values = args.pointers();
     const auto lengths = args.lengths();
@@ -120,7 +120,7 @@ inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, con
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
         while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        return std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
+        return store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
     }
     return r;
 }
@@ -152,7 +152,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
     for (const PgStatement& st : statements)
         if (st.args.has_nul()) {
             std::vector<StoreResult<PgResult>> refused;
-            refused.emplace_back(std::unexpected(std::string(kStoreNulText)));
+            refused.emplace_back(store_error(std::string(kStoreNulText)));
             return refused;
         }
     if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
@@ -188,7 +188,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
                 failed = true;
                 std::string m = PQresultErrorMessage(r.get());
                 while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-                out.emplace_back(std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m)));
+                out.emplace_back(store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m)));
             }
             // Each statement's answer ends with nothing.
             if (PgResult end(PQgetResult(conn)); end) lost = true;
@@ -202,7 +202,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
     // A pipeline left in an unknown state is ended with the connection.
     if (lost || PQexitPipelineMode(conn) != 1) {
         PQreset(conn);
-        if (out.size() < statements.size()) out.emplace_back(std::unexpected(pg_failure(conn)));
+        if (out.size() < statements.size()) out.emplace_back(store_error(pg_failure(conn)));
     }
     return out;
 }

@@ -18,7 +18,7 @@ StoreResult<PgResult> pg_answer(PGconn* conn, PgResult r) {
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
     std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
     while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-    return std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
+    return store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
 }
 
 }  // namespace
@@ -55,11 +55,11 @@ std::optional<std::string> PgQueue::stop() {
     }
     const std::string why = "the server stopped before the database answered";
     if (current_ || resetting_) broken_ = why;
-    if (current_ && current_->done) current_->done(std::unexpected(why));
+    if (current_ && current_->done) current_->done(store_error(why));
     current_.reset();
     resetting_ = false;
     for (Item& i : waiting)
-        if (i.done) i.done(std::unexpected(why));
+        if (i.done) i.done(store_error(why));
     return broken_;
 }
 
@@ -72,7 +72,7 @@ void PgQueue::pump() {
             queue_.pop_front();
         }
         if (broken_ || PQstatus(conn_) != CONNECTION_OK) {
-            finish(std::unexpected(broken_ ? *broken_ : pg_failure(conn_)));
+            finish(store_error(broken_ ? *broken_ : pg_failure(conn_)));
             continue;
         }
         send(*current_);
@@ -80,7 +80,7 @@ void PgQueue::pump() {
 }
 
 void PgQueue::send(Item& item) {
-    if (item.args.has_nul()) return finish(std::unexpected(std::string(kStoreNulText)));
+    if (item.args.has_nul()) return finish(store_error(std::string(kStoreNulText)));
     const auto values = item.args.pointers();
     const auto lengths = item.args.lengths();
     if (PQsendQueryParams(conn_, item.sql.c_str(), item.args.count(), nullptr, values.data(), lengths.data(),
@@ -99,7 +99,7 @@ void PgQueue::advance() {
     while (PQisBusy(conn_) == 0) {
         PgResult r(PQgetResult(conn_));
         if (!r) {
-            auto answer = result_ ? pg_answer(conn_, std::move(*result_)) : std::unexpected(pg_failure(conn_));
+            auto answer = result_ ? pg_answer(conn_, std::move(*result_)) : store_error(pg_failure(conn_));
             result_.reset();
             return finish(std::move(answer));
         }
@@ -124,7 +124,7 @@ void PgQueue::finish(StoreResult<PgResult> result) {
 void PgQueue::lose(std::string why) {
     drop_socket();
     broken_ = why;
-    finish(std::unexpected(std::move(why)));
+    finish(store_error(std::move(why)));
 }
 
 void PgQueue::start_reset() {

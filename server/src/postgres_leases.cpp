@@ -57,7 +57,7 @@ public:
                           [answer](StoreResult<PgResult> r) { answer->set_value(std::move(r)); }});
             lock.unlock();
             auto r = answered.get();
-            if (!r) return std::unexpected(r.error());
+            if (!r) return std::unexpected(r.error().text);
             return pg_text(r->get(), 0, 0) == "t";
         }
         // A reset connection is a new session, which holds none of the old leases: never reset here.
@@ -65,7 +65,7 @@ public:
         if (PQstatus(conn_) != CONNECTION_OK) return std::unexpected(pg_failure(conn_));
         auto r = pg_run_once(conn_, "SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)));
         take_notes();
-        if (!r) return std::unexpected(r.error());
+        if (!r) return std::unexpected(r.error().text);
         return pg_text(r->get(), 0, 0) == "t";
     }
 
@@ -83,7 +83,7 @@ public:
         if (queue_)
             return queue_->push({"SELECT 1", {},
                                  [done = std::move(done)](StoreResult<PgResult> r) {
-                                     done(r ? std::expected<void, std::string>() : std::unexpected(std::move(r.error())));
+                                     done(r ? std::expected<void, std::string>() : std::unexpected(std::move(r.error().text)));
                                  },
                                  true});
         if (!broken_ && PQstatus(conn_) == CONNECTION_OK)
@@ -156,7 +156,7 @@ private:
 
 std::expected<std::unique_ptr<FileLeases>, std::string> open_postgres_leases(const std::string& url) {
     auto c = pg_connect(url);
-    if (!c) return std::unexpected(c.error());
+    if (!c) return std::unexpected(c.error().text);
     return std::unique_ptr<FileLeases>(std::make_unique<PgLeases>(*c));
 }
 

@@ -73,6 +73,8 @@ public:
     StoreResult<PgResult> run_on(PGconn* c, std::string_view sql, const PgArgs& args = {}) {
         auto r = pg_run(c, sql, args);
         up_ = PQstatus(c) == CONNECTION_OK;
+        // A connection that is down after the failure: the database can't be reached for now.
+        if (!r && !up_) r.error().kind = ServerErrorKind::unavailable;
         return r;
     }
 
@@ -153,7 +155,7 @@ public:
             if (auto ok = exec(insert.sql, insert.args); !ok) return ok;
             auto moved = changed(advance.sql, advance.args);
             if (!moved) return std::unexpected(moved.error());
-            if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
+            if (!*moved) return store_error(std::string(kStoreSeqTaken));
         }
         for (const PgStatement& st : members_statements(p))
             if (auto ok = exec(st.sql, st.args); !ok) return ok;
@@ -272,11 +274,11 @@ public:
             const bool fresh = PQntuples(v->get()) == 0;
             const std::size_t have = fresh ? 0 : static_cast<std::size_t>(pg_u64(v->get(), 0, 0));
             if (have > kStoreMigrations.size())
-                return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
+                return store_error(fmt::format("the server's database is of a later version ({}, this server knows {})",
                                                    have, kStoreMigrations.size()));
             for (std::size_t i = have; i < kStoreMigrations.size(); ++i) {
                 PgResult r(PQexec(conn_, store_migration_sql(StoreDialect::postgres, i).c_str()));
-                if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) return std::unexpected(failure());
+                if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) return store_error(failure());
                 if (i == kStorePluginListingMigration)
                     if (auto ok = backfill_plugin_listing(); !ok) return ok;
                 if (i == kStoreCodeDigestsMigration)
@@ -393,7 +395,7 @@ public:
         auto r = run_on(c, "SELECT body FROM snapshot_parts WHERE file = $1 ORDER BY part", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
         const int parts = PQntuples(r->get());
-        if (parts == 0) return std::unexpected(std::string("the file is gone from the server"));
+        if (parts == 0) return store_error(std::string("the file is gone from the server"));
         StoreBytes out = pg_blob(r->get(), 0, 0);
         for (int i = 1; i < parts; ++i) {
             const StoreBytes more = pg_blob(r->get(), i, 0);

@@ -52,7 +52,7 @@ public:
         auto v = run("SELECT version FROM zelto_schema");
         if (!v) return std::unexpected(v.error());
         if (PQntuples(v->get()) == 0 || pg_u64(v->get(), 0, 0) < kStoreSchemaVersion)
-            return std::unexpected(std::string("the server's database hasn't been set up for team libraries"));
+            return store_error(std::string("the server's database hasn't been set up for team libraries"));
         return {};
     }
 

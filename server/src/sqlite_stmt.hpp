@@ -23,7 +23,7 @@ inline StoreResult<sqlite3*> sqlite_connect(const std::string& path, int flags =
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | flags, nullptr) != SQLITE_OK) {
         std::string text = fmt::format("can't open the server's database: {}", db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
-        return std::unexpected(text);
+        return store_error(text);
     }
     sqlite3_busy_timeout(db, 5000);
     return db;
@@ -36,7 +36,7 @@ inline StoreResult<void> sqlite_exec(sqlite3* db, std::string_view sql) {
     if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
     std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db));
     sqlite3_free(err);
-    return std::unexpected(out);
+    return store_error(out);
 }
 
 // One prepared statement, its values bound by position, finalised when it goes.
@@ -82,12 +82,12 @@ public:
     }
     // True with a row to read, false at the end; the failure is the database's sentence.
     StoreResult<bool> step() {
-        if (!ok_) return std::unexpected(error());
+        if (!ok_) return store_error(error());
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         ok_ = false;
-        return std::unexpected(error());
+        return store_error(error());
     }
     StoreResult<void> run() {
         auto r = step();

@@ -151,7 +151,7 @@ public:
                               .integer(p.batches.front().seq).run();
                 !ok)
                 return ok;
-            if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
+            if (sqlite3_changes(db_) == 0) return store_error(std::string(kStoreSeqTaken));
         }
         // A name given again is its latest person's: the hub gives a name anew only once nothing is
         // written under it for the one before.
@@ -243,7 +243,7 @@ public:
             have = static_cast<std::size_t>(v.col_u64(0));
         }
         if (have > kStoreMigrations.size())
-            return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
+            return store_error(fmt::format("the server's database is of a later version ({}, this server knows {})",
                                                have, kStoreMigrations.size()));
         if (have == kStoreMigrations.size()) return {};
         return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
@@ -394,7 +394,7 @@ public:
         for (bool any = false;; any = true) {
             auto row = s.step();
             if (!row) return std::unexpected(row.error());
-            if (!*row && !any) return std::unexpected(std::string("the file is gone from the server"));
+            if (!*row && !any) return store_error(std::string("the file is gone from the server"));
             if (!*row) return out;
             s.col_blob_append(0, out);
         }
@@ -579,6 +579,8 @@ public:
         }
         // Opened serialized: safe beside the checkpoint itself.
         if (checkpoint_db_ != nullptr) (void)sqlite3_db_release_memory(checkpoint_db_);
+        // Each read connection keeps the pages of the last file it read whole, and its own caches.
+        if (readers_) readers_->close_idle();
     }
 
 private:
@@ -599,7 +601,7 @@ StoreResult<void> sqlite_make_private(const std::string& path, bool make) {
     UniqueFd fd(::open(path.c_str(), flags, 0600));
     if (!fd.valid() && errno == ENOENT && !make) return {};
     if (!fd.valid() || ::fchmod(fd.get(), 0600) != 0)
-        return std::unexpected(fmt::format("can't make {} private to the server's user: {}", path, std::strerror(errno)));
+        return store_error(fmt::format("can't make {} private to the server's user: {}", path, std::strerror(errno)));
     return {};
 }
 

@@ -50,7 +50,7 @@ public:
         auto row = v.step();
         if (!row) return std::unexpected(row.error());
         if (v.col_u64(0) < kStoreSchemaVersion)
-            return std::unexpected(std::string("the server's database hasn't been set up for team libraries"));
+            return store_error(std::string("the server's database hasn't been set up for team libraries"));
         return exec("PRAGMA foreign_keys=ON;");
     }
 

@@ -35,7 +35,7 @@ StoreCommitter::StoreCommitter(ServerStore& store) : store_(store) {
             stopping_ = true;
             refused.swap(waiting_);
         }
-        for (Waiting& w : refused) w.done(std::unexpected(std::string(kCommitterStopped)));
+        for (Waiting& w : refused) w.done(store_error(std::string(kCommitterStopped)));
     });
     if (!writer) throw std::runtime_error("no thread for the store's writer: " + writer.error());
     writer_ = std::move(*writer);
@@ -52,7 +52,7 @@ void StoreCommitter::submit(StoreAppend part, std::uint64_t generation, Done don
             return;
         }
     }
-    done(std::unexpected(std::string(kCommitterStopped)));
+    done(store_error(std::string(kCommitterStopped)));
 }
 
 void StoreCommitter::stop() {
@@ -123,7 +123,7 @@ void StoreCommitter::run() {
         std::vector<StoreResult<void>> results =
             writes ? store_.append_group(parts) : std::vector<StoreResult<void>>(parts.size());
         for (std::size_t at = 0; at < parts.size(); ++at)
-            if (skipped[at]) results[at] = std::unexpected(std::string(kCommitterEarlierFailed));
+            if (skipped[at]) results[at] = store_error(std::string(kCommitterEarlierFailed));
         for (const auto& [generation, at] : by_generation)
             if (!results[at]) broken_.insert(generation);
         const auto now = std::chrono::steady_clock::now();

@@ -183,13 +183,13 @@ inline StoreResult<void> store_row_batches(StoredBatch row, std::uint64_t packed
         return v;
     };
     for (std::uint64_t n = 0; n < packed; ++n) {
-        if (run.size() - at < 24) return std::unexpected(std::string("a stored change can't be read"));
+        if (run.size() - at < 24) return store_error(std::string("a stored change can't be read"));
         StoredBatch b;
         b.seq = get(8);
         b.author = static_cast<std::uint32_t>(get(4));
         b.batch_id = get(8);
         const std::uint64_t len = get(4);
-        if (run.size() - at < len) return std::unexpected(std::string("a stored change can't be read"));
+        if (run.size() - at < len) return store_error(std::string("a stored change can't be read"));
         const auto from = run.begin() + static_cast<std::ptrdiff_t>(at);
         if (b.seq > after) b.body.assign(from, from + static_cast<std::ptrdiff_t>(len));
         at += static_cast<std::size_t>(len);

@@ -65,7 +65,7 @@ std::optional<ServerError> ServerImpl::blocked(std::string_view entry, std::stri
     if (!team) return std::nullopt;
     auto b = team->is_blocked(entry);
     if (!b) {
-        say(fmt::format("an operator's block couldn't be checked: {}", b.error()));
+        say(fmt::format("an operator's block couldn't be checked: {}", b.error().text));
         return ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)};
     }
     if (*b) return ServerError{ServerErrorKind::blocked, std::string(text)};
@@ -134,7 +134,7 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
     std::vector<std::string> removed;
     auto idle = store->idle_files(now);
     if (!idle) {
-        say(fmt::format("the idle sweep failed: {}", idle.error()));
+        say(fmt::format("the idle sweep failed: {}", idle.error().text));
         return removed;
     }
     for (const std::string& id : *idle) {
@@ -161,7 +161,7 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
                 gone = store->remove_file(id);
             if (leases) leases->release(id);
             if (!gone)
-                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error().text));
             else if (*gone)
                 removed.push_back(id);
         }
@@ -250,6 +250,8 @@ void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
 }
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
+void ZeltoServer::before_build(std::function<void(std::string_view file)> hook) { impl_->before_build = std::move(hook); }
+
 std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {

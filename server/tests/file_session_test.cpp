@@ -118,6 +118,40 @@ TEST(FileSession, NothingIsAcceptedThatWasNotStored) {
     EXPECT_EQ(s.hub()->doc.doc.name, "one");
 }
 
+// A file that can't be opened says what kind of failure it was: the database failing, the database out
+// of reach for now (its guests come back), or a stored form this server can't read.
+TEST(FileSession, AnOpenThatFailsSaysItsKind) {
+    struct Case {
+        const char* what;
+        bool fail_reads;
+        bool unreachable;
+        bool bad_snapshot;
+        ServerErrorKind kind;
+    };
+    for (const Case& k : {Case{"a read fails", true, false, false, ServerErrorKind::store},
+                          Case{"the database can't be reached", true, true, false, ServerErrorKind::unavailable},
+                          Case{"a snapshot that can't be read", false, false, true, ServerErrorKind::stored_form}}) {
+        SessionRig rig;
+        if (k.bad_snapshot) {
+            StoredFile f;
+            f.id = "f2";
+            f.name = "Broken";
+            f.session = 42;
+            const StoreBytes garbage{1, 2, 3, 4};
+            f.bytes = garbage.size();
+            ASSERT_TRUE(rig.store->create_file(f, garbage)) << k.what;
+        }
+        rig.store->fail_file_reads = k.fail_reads;
+        rig.store->unreachable = k.unreachable;
+        FileSession s(*rig.store, k.bad_snapshot ? "f2" : "f1", session_test_clock);
+        const auto ok = s.load();
+        ASSERT_FALSE(ok) << k.what;
+        EXPECT_EQ(ok.error().kind, k.kind) << k.what << ": " << ok.error().text;
+        EXPECT_FALSE(ok.error().text.empty()) << k.what;
+        EXPECT_FALSE(s.loaded()) << k.what;
+    }
+}
+
 // The people a session takes is the server's setting, and the one past it is told the number.
 TEST(FileSession, AFullSessionSaysHowManyItTakes) {
     SessionRig rig;

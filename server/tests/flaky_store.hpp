@@ -34,15 +34,21 @@ public:
                                      std::span<const std::string> names) override {
         return inner_->create_file(f, s, links, names);
     }
+    // A file's row fails to be read, as on a dropped connection; with `unreachable` the store says it
+    // can't reach its database meanwhile.
+    std::atomic<bool> fail_file_reads{false};
+    std::atomic<bool> unreachable{false};
+    bool reachable() const override { return !unreachable; }
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
         read(id);
+        if (fail_file_reads) return store_error(std::string(kDropped));
         return inner_->file(id);
     }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
     StoreResult<StoreCounts> counts(std::string_view file) override {
         read(file);
-        if (fail_reads) return std::unexpected(std::string(kDropped));
+        if (fail_reads) return store_error(std::string(kDropped));
         return inner_->counts(file);
     }
     StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
@@ -67,7 +73,7 @@ public:
         }
         if (fail_appends)
             return std::vector<StoreResult<void>>(
-                parts.size(), std::unexpected(std::string("the server's database failed: database or disk is full")));
+                parts.size(), store_error("the server's database failed: database or disk is full"));
         ++appends;
         return inner_->append_group(parts);
     }
@@ -94,7 +100,7 @@ public:
     StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
     StoreResult<std::vector<StoredLink>> links(std::string_view f) override {
         read(f);
-        if (fail_reads) return std::unexpected(std::string(kDropped));
+        if (fail_reads) return store_error(std::string(kDropped));
         return inner_->links(f);
     }
     StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }

@@ -23,7 +23,7 @@ struct LeasedServer {
     LeasedServer(std::unique_ptr<FileLeases> leases, unsigned threads, bool open = false) {
         auto store = open_sqlite_store(dir.path + "/server.db");
         if (!store) {
-            failure = store.error();
+            failure = store.error().text;
             return;
         }
         ServerConfig c;

@@ -23,6 +23,7 @@
 #include "server_script_runner.hpp"
 #include "zelto_test_paths.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/file_leases.hpp"
@@ -126,8 +127,8 @@ TEST_F(ServerCluster, ARunnersJoinTurnedAwayKeepsTryingUntilItIsIn) {
 // A guest whose reconnect reaches a process that can't take its file's lease is closed to come
 // back, not refused: it keeps trying and is welcomed into its session once the lease is free.
 // The answer to a live session's upgrade: the lease header comes only from the process holding
-// the file's lease, taken there by the upgrade when it was free, so the proxy keeps the file
-// nowhere else.
+// the file's lease, taken there when it was free by an upgrade that proves a link of the file, so the
+// proxy keeps the file nowhere else; a stranger's upgrade takes no lease and opens nothing.
 TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
     auto a = start();
     auto b = start();
@@ -149,17 +150,23 @@ TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
     };
     const std::string held = fmt::format("\r\n{}: {}\r\n", kLeaseHeader, kLeaseHeld);
     const std::string here = "/?file=" + file_;
+    const std::string proved = fmt::format("{}&{}={}", here, kLeaseProofParam, lease_proof(token_));
+    const std::string wrong = fmt::format("{}&{}={}", here, kLeaseProofParam, lease_proof("not-the-token"));
     struct Case {
         const char* what;
         const ServerProcess* at;
         std::string target;
         bool says_held;
     };
-    // In order: the first upgrade takes the free lease at `a` and keeps it open.
+    // In order: strangers' upgrades take nothing, then one with the link's proof takes the free lease at
+    // `a` and keeps it open.
     const std::vector<Case> cases{
-        {"a free lease, taken by the upgrade", &*a, here, true},
-        {"the process holding it", &*a, here, true},
-        {"another process while it is held", &*b, here, false},
+        {"a free lease, an upgrade without a proof", &*a, here, false},
+        {"a free lease, an upgrade with a wrong proof", &*a, wrong, false},
+        {"a free lease, taken by an upgrade with the link's proof", &*a, proved, true},
+        {"the process holding it, with the proof", &*a, proved, true},
+        {"the process holding it, without a proof", &*a, here, true},
+        {"another process while it is held", &*b, proved, false},
         {"a file nobody stored", &*b, "/?file=nothing-stored-here", false},
         {"no file named", &*b, "/", false},
     };
@@ -170,6 +177,8 @@ TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
         open.push_back(fd);
         EXPECT_NE(answer.find(" 101 "), std::string::npos) << c.what << ": " << answer;
         EXPECT_EQ(answer.find(held) != std::string::npos, c.says_held) << c.what << ": " << answer;
+        // Before the proof came, no upgrade opened the file.
+        if (c.target != proved && !c.says_held) EXPECT_EQ(cluster_gauge(c.at->port, "zelto_files_open"), 0U) << c.what;
     }
     EXPECT_EQ(cluster_gauge(a->port, "zelto_files_open"), 1U);
     EXPECT_EQ(cluster_gauge(b->port, "zelto_files_open"), 0U);
@@ -177,7 +186,7 @@ TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
     for (int fd : open) ::close(fd);
     ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(a->port, "zelto_files_open") == 0; }, std::chrono::seconds(30)));
     int fd = -1;
-    EXPECT_NE(upgrade(b->port, here, fd).find(held), std::string::npos);
+    EXPECT_NE(upgrade(b->port, proved, fd).find(held), std::string::npos);
     ::close(fd);
 }
 
@@ -756,7 +765,7 @@ TEST(ServerLeases, AManagementConnectionNamingAFileLetsItsLeaseGoAtItsHello) {
         SCOPED_TRACE(k.what);
         const int before = claims->load();
         zelto::test::RawGuest m(s.port);
-        ASSERT_TRUE(m.upgrade({}, "/?file=" + up->join_file));
+        ASSERT_TRUE(m.upgrade({}, fmt::format("/?file={}&{}={}", up->join_file, kLeaseProofParam, lease_proof(up->join_token))));
         ASSERT_EQ(claims->load(), before + 1) << "the upgrade took the lease";
         m.send_msg(k.hello);
         const auto answer = m.next_message();

@@ -77,6 +77,13 @@ protected:
             log_.emplace_back(line);
         });
         srv_->attach_team(std::move(flaky_team));
+        // The state of the file named `slow_build_` is built once `held_` lets go.
+        srv_->before_build([this](std::string_view file) {
+            std::unique_lock lock(slow_mutex_);
+            if (file != slow_build_) return;
+            waiting_ = true;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        });
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
         port_ = *port;
@@ -91,6 +98,14 @@ protected:
     void hold_reads_of(std::string file) {
         std::lock_guard lock(slow_mutex_);
         slow_ = std::move(file);
+        slow_build_.clear();
+        held_ = true;
+        waiting_ = false;
+    }
+    void hold_build_of(std::string file) {
+        std::lock_guard lock(slow_mutex_);
+        slow_build_ = std::move(file);
+        slow_.clear();
         held_ = true;
         waiting_ = false;
     }
@@ -146,6 +161,7 @@ protected:
     std::mutex slow_mutex_;
     std::condition_variable slow_cv_;
     std::string slow_;
+    std::string slow_build_;
     bool held_ = false;
     bool waiting_ = false;
     test::TempDir dir_;
@@ -245,34 +261,48 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     EXPECT_TRUE(bob.until([&](const test::Seen&) { return reported(); }));
 }
 
-// One file's open held up on the store holds up only that file's newcomers: a file not yet open is
-// joined meanwhile (its reads on another of the store's threads and connections), while a second guest of
-// the held file waits with the first; both are in once the reads go on.
+// One file's open held up holds up only that file's newcomers, whether its reads wait on the store or its
+// state (its snapshot decoded, its log replayed) is being built: with one network thread, a file not yet open
+// is joined meanwhile (its reads on another of the store's threads and connections) and a guest of another
+// file edits, while a second guest of the held file waits with the first; both are in once the open goes on.
 TEST_F(ServerSockets, AFilesSlowOpenHoldsUpOnlyItsOwnNewcomers) {
-    Published calm, slow;
+    Published calm, first;
     test::AppLink ann;
-    ASSERT_NO_FATAL_FAILURE(publish_calm_and_slow(calm, slow, ann));
-    const Published other = publish("Other");
-    ASSERT_FALSE(other.link.empty());
+    ASSERT_NO_FATAL_FAILURE(publish_calm_and_slow(calm, first, ann));
+    struct Case {
+        const char* what;
+        bool build;  // else its reads
+    };
+    const Case cases[] = {{"its reads", false}, {"its state's build", true}};
+    std::size_t renames = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Published slow = renames == 0 ? first : publish(std::string("Slow, ") + k.what);
+        const Published other = publish(std::string("Other, ") + k.what);
+        ASSERT_FALSE(slow.link.empty() || other.link.empty());
 
-    hold_reads_of(slow.file);
-    test::AppLink bob;
-    ASSERT_TRUE(bob.link.join(1, slow.link, "Bob"));
-    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
-    test::AppLink dee;
-    ASSERT_TRUE(dee.link.join(1, slow.link, "Dee"));
+        k.build ? hold_build_of(slow.file) : hold_reads_of(slow.file);
+        test::AppLink bob;
+        ASSERT_TRUE(bob.link.join(1, slow.link, "Bob"));
+        ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+        test::AppLink dee;
+        ASSERT_TRUE(dee.link.join(1, slow.link, "Dee"));
 
-    test::AppLink cy;
-    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
-    ASSERT_TRUE(cy.settled(1));
-    EXPECT_FALSE(cy.failure(1)) << *cy.failure(1);
-    EXPECT_TRUE(cy.joined(1)) << "another file's join waited for the held file's open";
-    EXPECT_FALSE(bob.joined(1) || dee.joined(1)) << "a guest of the held file was in before its reads were done";
+        test::AppLink cy;
+        ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
+        ASSERT_TRUE(cy.settled(1));
+        EXPECT_FALSE(cy.failure(1)) << *cy.failure(1);
+        EXPECT_TRUE(cy.joined(1)) << "another file's join waited for the held file's open";
+        ann.rename_doc(1, k.what, ++renames);
+        EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == renames; }));
+        EXPECT_FALSE(bob.joined(1) || dee.joined(1)) << "a guest of the held file was in before its open was done";
 
-    let_reads_go();
-    for (test::AppLink* g : {&bob, &dee}) {
-        ASSERT_TRUE(g->settled(1));
-        EXPECT_FALSE(g->failure(1)) << *g->failure(1);
+        let_reads_go();
+        for (test::AppLink* g : {&bob, &dee}) {
+            ASSERT_TRUE(g->settled(1));
+            EXPECT_FALSE(g->failure(1)) << *g->failure(1);
+            EXPECT_TRUE(g->joined(1));
+        }
     }
 }
 

@@ -42,7 +42,7 @@ public:
             s.joins_settled();
             // A step of a state dropped meanwhile has nobody left to tell.
             if (step.generation != s.generation()) return {};
-            if (!r) return s.fail(r.error());
+            if (!r) return s.fail(r.error().text);
         } else {
             s.joins_settled();
         }

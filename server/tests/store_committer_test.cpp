@@ -102,9 +102,9 @@ TEST(StoreCommitter, AfterAFailureLaterPartsOfThatStateAreNotWritten) {
     answers.wait(4);
     EXPECT_TRUE(answers.got[0].second);
     ASSERT_FALSE(answers.got[1].second);
-    EXPECT_NE(answers.got[1].second.error().find("disk is full"), std::string::npos);
+    EXPECT_NE(answers.got[1].second.error().text.find("disk is full"), std::string::npos);
     ASSERT_FALSE(answers.got[2].second);
-    EXPECT_EQ(answers.got[2].second.error(), "an earlier change of this file couldn't be stored");
+    EXPECT_EQ(answers.got[2].second.error().text, "an earlier change of this file couldn't be stored");
     EXPECT_TRUE(answers.got[3].second);
     EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 1U);
     EXPECT_EQ(rig.store->batches_after("f2", 0)->size(), 1U);
@@ -146,7 +146,7 @@ TEST(StoreCommitter, AWriterThatThrowsIsCountedAndWhatComesAfterIsRefused) {
     answers.wait(1);
     ASSERT_EQ(answers.got.back().first, 1);
     ASSERT_FALSE(answers.got.back().second);
-    EXPECT_EQ(answers.got.back().second.error(), "the server is stopping");
+    EXPECT_EQ(answers.got.back().second.error().text, "the server is stopping");
     EXPECT_EQ(rig.store->appends, 0);
 }
 

@@ -221,11 +221,11 @@ int admin_main(const std::vector<std::string>& args) {
         const bool postgres = db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
         if (!db.empty() && !postgres) return admin_fail("--db takes a postgresql:// URL (leave it out for SQLite in the data folder)");
         auto team = postgres ? open_postgres_team_store(db) : open_sqlite_team_store(data + "/zelto-server.db");
-        if (!team) return admin_fail(team.error());
+        if (!team) return admin_fail(team.error().text);
         auto made = random_token(32);
         if (!made) return admin_fail(made.error());
         const auto now = static_cast<std::uint64_t>(std::time(nullptr));
-        if (auto ok = (*team)->add_publisher(secret_digest(*made), rest[1], now); !ok) return admin_fail(ok.error());
+        if (auto ok = (*team)->add_publisher(secret_digest(*made), rest[1], now); !ok) return admin_fail(ok.error().text);
         std::printf("%s\n", made->c_str());
         return 0;
     }

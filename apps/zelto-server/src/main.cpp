@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
     if (!config.db.empty() && !postgres) return fail("--db takes a postgresql:// URL (leave it out for SQLite in the data folder)");
     auto store = postgres ? zelto::server::open_postgres_store(config.db)
                           : zelto::server::open_sqlite_store(config.data_dir + "/zelto-server.db");
-    if (!store) return fail(store.error());
+    if (!store) return fail(store.error().text);
     auto team = postgres ? zelto::server::open_postgres_team_store(config.db)
                          : zelto::server::open_sqlite_team_store(config.data_dir + "/zelto-server.db");
-    if (!team) return fail(team.error());
+    if (!team) return fail(team.error().text);
     zelto::server::ZeltoServer server(config, std::move(*store), std::move(*key), [](std::string_view line) {
         std::fprintf(stderr, "zelto-server: %.*s\n", static_cast<int>(line.size()), line.data());
     });

@@ -31,6 +31,7 @@
 #include "zelto/ui/host/kept_frame.hpp"
 #include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/host/sdl_wait.hpp"
+#include "zelto/ui/host/window_settle.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/render_worker.hpp"
@@ -107,14 +108,6 @@ void publish_a11y(A11yBridge& bridge, UiContext& ctx, SDL_Window* window, const 
     const UiId canvas = ui_a11y_focus_get(ctx), focus = ui_focused_widget(ctx);
     bridge.publish(a11y_publish(*ctx.window(id).a11y, id, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
                    x, y);
-}
-
-// A window the toolkit kept hidden this frame while it measured it (a new auto-sized window is drawn
-// from its second frame on): another frame must follow, or an idle window would not show it.
-bool layout_settling() {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0)) return true;
-    return false;
 }
 
 // Lays out the toolkit's frame. A broken frame is logged and dropped (false); the next one starts clean.
@@ -373,7 +366,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             published.insert(n.sdl_id);
         }
         if (render_toolkit_frame(n.frame)) {
-            const bool settling = layout_settling();
+            const bool settling = ui_toolkit_windows_settling();
             if (settling) n.frames_owed = std::max(n.frames_owed, 1);
             const bool shot_wanted = !settling && app->screenshot_wanted(n.id);
             const bool drawn = draw_toolkit_frame(n.frame, n.kept);
@@ -482,7 +475,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
                 return true;
             });
         if (!render_toolkit_frame(main_frame)) continue;
-        const bool settling = layout_settling();
+        const bool settling = ui_toolkit_windows_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);
         // A screenshot is what the window shows after this frame, once nothing waits to be measured: read from
         // its kept pixels, handed to the next frame.

@@ -12,6 +12,7 @@
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/guest/guest_reader.hpp"
+#include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 
@@ -53,9 +54,10 @@ public:
 
     EndReason run() {
         // The file in the request lets a proxy send one file's guests to one server process; the
-        // server itself reads the file from the hello, so any server takes either form.
+        // server itself reads the file from the hello, so any server takes either form. The link's
+        // proof lets a server process take the file's lease for it before the hello.
         ServerAddress at = c_.server;
-        at.path = fmt::format("{}?file={}", c_.server.path, c_.file);
+        at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
         auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
         if (!opened) {
             // A dropped connection says nothing about what answers there.

@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_json.hpp"
 #include "rest/rest_modes.hpp"
 #include "rest/rest_effects.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_json.hpp"
 #include "rest/rest_variable_values.hpp"
 

@@ -2,7 +2,6 @@
 // readers (paints, strokes, layout, effects, text) each have their own file.
 #include "rest/rest_layer_fields.hpp"
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_bindings.hpp"
 #include "rest/rest_effects.hpp"
 #include "rest/rest_json.hpp"

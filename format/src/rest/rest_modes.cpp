@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_json.hpp"
 
 namespace zelto {

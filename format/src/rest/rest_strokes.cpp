@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_json.hpp"
 
 namespace zelto {

@@ -2,7 +2,6 @@
 // so the first layer that refers to a style makes it.
 #include <fmt/format.h>
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_json.hpp"
 #include "rest/rest_styles.hpp"
 

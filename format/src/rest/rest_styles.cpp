@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "zelto/base/json.hpp"
 #include "rest/rest_bindings.hpp"
 #include "rest/rest_effects.hpp"
 #include "rest/rest_json.hpp"

@@ -4,7 +4,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "rest/rest_json.hpp"
 #include "rest/rest_layer_fields.hpp"

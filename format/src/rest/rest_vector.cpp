@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/base/json.hpp"
 #include "zelto/codec/original_codec.hpp"
 #include "zelto/codec/vector_codec.hpp"
 #include "zelto/curves/svg_path.hpp"

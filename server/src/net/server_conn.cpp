@@ -259,7 +259,7 @@ void SrvConn::finish() {
             srv->release(f, true);
             srv->lanes.post(srv_file_lane(f->session.file()), [srv, f]() {
                 if (auto ok = srv->store->set_opened(f->session.file(), srv_now_secs()); !ok)
-                    srv->say(fmt::format("file {}: {}", f->session.file(), ok.error()));
+                    srv->say(fmt::format("file {}: {}", f->session.file(), ok.error().text));
                 boost::asio::post(f->strand, [srv, f]() {
                     --f->pending;
                     srv->release(f, false);

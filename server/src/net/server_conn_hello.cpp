@@ -130,7 +130,7 @@ SrvConn::SrvThen SrvConn::resolve_lookup(const Resolve& r) {
     if (!srv_->resolve_allowed(ip_)) return refuse(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
     auto code = srv_->store->code(r.code);
     if (!code) {
-        srv_->say(fmt::format("connection {}: {}", no_, code.error()));
+        srv_->say(fmt::format("connection {}: {}", no_, code.error().text));
         return refuse(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
     }
     if (!*code) return refuse(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
@@ -206,12 +206,12 @@ SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
         return out;
     }
     auto f = srv_->store->file(h.file);
-    if (!f) return trouble(f.error());
+    if (!f) return trouble(f.error().text);
     if (!*f) return refuse(std::string(kNoSuchFile), SrvCloseCode::policy_error, SrvRefusal::token);
     auto links = srv_->store->links(h.file);
-    if (!links) return trouble(links.error());
+    if (!links) return trouble(links.error().text);
     auto codes = srv_->store->codes(h.file);
-    if (!codes) return trouble(codes.error());
+    if (!codes) return trouble(codes.error().text);
     // Every digest is compared, whichever matches.
     const std::string digest = secret_digest(h.token);
     std::optional<StoredLink> by;

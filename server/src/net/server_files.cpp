@@ -8,6 +8,7 @@
 
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -119,12 +120,48 @@ std::optional<std::string> srv_named_file(std::string_view target) {
     return id;
 }
 
+namespace {
+
+// The link's lease proof an upgrade's target carries (`&lease=`).
+std::optional<std::string> srv_lease_proof(std::string_view target) {
+    const std::size_t q = target.find('?');
+    if (q == std::string_view::npos) return std::nullopt;
+    auto pairs = parse_query_pairs(target.substr(q + 1));
+    if (!pairs) return std::nullopt;
+    return query_value(*pairs, kLeaseProofParam);
+}
+
+}  // namespace
+
+bool ServerImpl::proves_link(const std::string& id, std::string_view proof) {
+    // Only a stored file, so an upgrade naming anything opens nothing.
+    if (auto stored = store->file(id); !stored || !*stored) return false;
+    auto links = store->links(id);
+    auto codes = store->codes(id);
+    if (!links || !codes) return false;
+    // Every digest is compared, whichever matches.
+    bool proved = false;
+    for (const StoredLink& l : *links) proved |= secrets_equal(lease_proof_of_digest(l.digest), proof);
+    for (const StoredCode& c : *codes) proved |= secrets_equal(lease_proof_of_digest(c.digest), proof);
+    return proved;
+}
+
+std::shared_ptr<SrvOpenFile> ServerImpl::hold_open(const std::string& id) {
+    std::lock_guard lock(files_mutex);
+    auto it = files.find(id);
+    if (it == files.end() || it->second->leaseless || sweeping.contains(id) || !leases_trusted()) return nullptr;
+    ++it->second->users;
+    return it->second;
+}
+
 std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
     if (!leases) return nullptr;
     const std::optional<std::string> id = srv_named_file(target);
     if (!id) return nullptr;
-    // Only a stored file, so an upgrade naming anything opens nothing.
-    if (auto stored = store->file(*id); !stored || !*stored) return nullptr;
+    // The lease is taken only for an upgrade that proves a link of the file: a stranger's claims nothing and
+    // opens nothing, and is held only to a file already open here, whose lease this process has.
+    const std::optional<std::string> proof = srv_lease_proof(target);
+    if (!proof || !proves_link(*id, *proof)) return hold_open(*id);
     auto open = acquire(*id, false);
     return open ? *open : nullptr;
 }
@@ -162,17 +199,23 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     if (f->session.loaded()) return enter(f, std::move(j));
     f->joining.push_back(std::move(j));
     if (std::exchange(f->loading, true)) return;
-    lanes.post(srv_file_lane(f->session.file()), [self = shared_from_this(), f, published = f->session.offered_published()]() {
-        auto stored = session_read_stored(*self->store, f->session.file(), published, srv_now_secs());
-        boost::asio::post(f->strand, [self, f, stored = std::move(stored)]() mutable {
+    // Read, decoded and its log replayed on the store's threads: a large file's open holds up no other file's work.
+    lanes.post(srv_file_lane(f->session.file()), [self = shared_from_this(), f, opening = f->session.opening()]() mutable {
+        const std::string& id = f->session.file();
+        auto stored = session_read_stored(*self->store, id, opening.published.has_value(), srv_now_secs());
+        if (stored && self->before_build) self->before_build(id);
+        auto state = stored ? session_build_state(std::move(*stored), std::move(opening)) : std::unexpected(stored.error());
+        boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable {
             f->loading = false;
-            auto ok = stored ? f->session.load_from(std::move(*stored)) : std::unexpected(stored.error());
+            std::expected<void, ServerError> ok;
+            if (state) f->session.take_state(std::move(*state));
+            else ok = std::unexpected(std::move(state.error()));
             std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
             if (!ok) {
                 self->metrics.store_failures++;
-                self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error().text));
                 // The database away for now: the guests come back, and the file is read once it is.
-                const bool away = !self->store->reachable();
+                const bool away = ok.error().kind == ServerErrorKind::unavailable;
                 for (SrvJoining& w : waiting) {
                     self->metrics.refuse(SrvRefusal::store);
                     self->tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} {}: {}", f->session.file(), w.conn->no(),
@@ -289,7 +332,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
                              if (!srv) return;
                              // A step of a state dropped after a failure has nobody left to tell.
                              if (generation == f->session.generation())
-                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error()));
+                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error().text));
                              srv->release(f, false);
                          });
                      });

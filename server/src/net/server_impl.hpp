@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -145,6 +146,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Seconds since the last file closed while memory is still being handed back (the rate timer's own).
     unsigned hand_back_tick = 0;
 
+    // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
+    std::function<void(std::string_view file)> before_build;
+
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
     // Under the files' lock: files whose lease a join is claiming (how many joins), and files the idle
@@ -178,9 +182,14 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // or unavailable: the guest is to come back; capacity: too many files open).
     // A join (`joining`) that finds the lease elsewhere tells the holder (FileLeases::want).
     std::expected<std::shared_ptr<SrvOpenFile>, ServerError> acquire(const std::string& id, bool joining);
-    // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by
-    // `acquire`; nothing when it names none or the lease is elsewhere.
+    // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by `acquire`
+    // when the target proves a link of it (`&lease=`, lease_proof), else only when it is open here already;
+    // nothing when it names none or the lease is elsewhere.
     std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
+    // Whether `proof` is the lease proof of one of the stored file's links or join codes.
+    bool proves_link(const std::string& id, std::string_view proof);
+    // The file open here for one more user, when it is open with its lease; nothing is claimed.
+    std::shared_ptr<SrvOpenFile> hold_open(const std::string& id);
     // A publish's checked document kept for its file's first session, which `acquire` hands it to.
     void keep_published(const std::string& id, CollabDoc doc);
     // The kept document of `id` (when `id` is given) and those past their time let go, on the pool.

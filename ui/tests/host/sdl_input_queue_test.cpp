@@ -188,6 +188,25 @@ TEST(SdlInputQueue, OtherEventsAreNotKeptAndALeftPointerGoes) {
     EXPECT_FALSE(queue.take(ctx, kWindow).pointer);
 }
 
+// A closed window's records go: its input queue and the context's frame record, the current one's kept.
+TEST(SdlInputQueue, AClosedWindowsRecordsGo) {
+    UiContext ctx;
+    UiSdlInputQueue queue;
+    ctx.set_current_window(1);
+    queue.push(motion(5, 5), kWindow);
+    (void)queue.take(ctx, kWindow);
+    ctx.window(kWindow).time = 3;
+    ASSERT_NE(ctx.find_window(kWindow), nullptr);
+    queue.push(motion(6, 6), kWindow);
+    queue.forget(ctx, kWindow);
+    EXPECT_EQ(ctx.find_window(kWindow), nullptr) << "the closed window's frame record stayed";
+    EXPECT_FALSE(queue.pending(kWindow));
+    ctx.window(1).time = 2;
+    queue.forget(ctx, 1);
+    ASSERT_NE(ctx.find_window(1), nullptr) << "the window being drawn lost its record";
+    EXPECT_EQ(ctx.find_window(1)->time, 2);
+}
+
 // The toolkit itself sees a click given in one batch: pressed in one frame at the place, released in the
 // next, and a drag's motion while held.
 TEST(SdlInputQueue, TheToolkitSeesEachPressAndRelease) {

@@ -15,7 +15,6 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "fixtures/ui_events.hpp"
-#include "zelto/base/json.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"

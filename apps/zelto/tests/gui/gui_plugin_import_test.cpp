@@ -2,6 +2,7 @@
 // plugin's name when it is imported and the reason when it is not.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,28 @@ TEST_F(PluginImport, TheImportsOutcomeIsShown) {
     const std::vector<std::string> again = import_said("{\"id\": ", true);
     EXPECT_FALSE(again.empty()) << "the window's import said nothing";
     (void)app().screenshot("plugin_import_window");
+}
+
+// Refused from the Plugins window, the reason shows in the window too, under its button, whole; the window
+// is drawn at its new size at once, not at the old one until the next input.
+TEST_F(PluginImport, TheWindowSaysWhyItsImportWasRefused) {
+    if (!started()) return;
+    choose_in_main_menu({"Plugins", "Manage plugins…"});
+    settle();
+    const Box before = widget(Role::Dialog, "Plugins");
+    const std::vector<std::string> refused = import_said("{\"id\": \"stamp\", \"name\": \"Stamp\"}", true);
+    ASSERT_FALSE(refused.empty()) << "the window's import said nothing";
+    settle();
+    const Box after = widget(Role::Dialog, "Plugins");
+    const Box button = widget(Role::PushButton, "Import plugin from manifest…");
+    const auto shot = app().screenshot("plugin_import_window_refused");
+    ASSERT_TRUE(shot);
+    EXPECT_GT(after.y1 - after.y0, before.y1 - before.y0 + 10) << "the window holds no reason under its button";
+    // The reason's text stands between the button and the window's bottom edge, drawn in the window.
+    const Box under{after.x0 + 24, button.y1 + 4, after.x1 - 24, after.y1 - 12};
+    ASSERT_LT(under.y0, under.y1) << "no room under the button";
+    const int pixels = static_cast<int>((std::floor(under.x1 - under.x0) + 1) * (std::floor(under.y1 - under.y0) + 1));
+    EXPECT_LT(count_near(*shot, under, kPanel, 40), pixels - 20) << "nothing drawn under the button";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Creating a text style by real input leaves the canvas its shortcuts: "+" in the text style picker, a
 // typed name, Return, a click on the canvas, and R picks the rectangle tool and Ctrl+D duplicates; so
-// does a click on the canvas that closes the picker while one of its drop-downs is open.
+// does a click on the canvas that closes the picker while one of its drop-downs is open. The page's font
+// style list opens where it stays.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
 
 #include "gui_panel_fixture.hpp"
 
@@ -44,6 +48,28 @@ TEST_F(StyleCreateKeys, ADropDownOpenAsThePickerClosesLeavesTheCanvasItsKeys) {
     inspect_until([](const Json& i) { return i.value("stylePicker", Json()).is_null(); });
     settle();
     expect_r_picks_the_rectangle("after the picker closed over its open drop-down");
+}
+
+// Opened by a hand, the font style list is drawn at its place from its first look on, not first a row's
+// height or more lower and then moved up to fit the window.
+TEST_F(StyleCreateKeys, TheFontStyleListOpensWhereItStays) {
+    if (!started()) return;
+    new_style_page();
+    const Box dropdown = widget_from(Role::ComboBox, "Font style", canvas_.x1 - 300);
+    // The list's rows are named as drawn, the unticked ones after the tick's room.
+    const std::string kThin = "   Thin";
+    click_at(dropdown.cx(), dropdown.cy());
+    std::vector<Box> looks;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (looks.size() < 30 && std::chrono::steady_clock::now() < end)
+        for (const Box& b : published_widgets_now(Role::MenuItem, kThin)) looks.push_back(b);
+    settle();
+    const Box settled = widget(Role::MenuItem, kThin);
+    (void)app().screenshot("style_weight_list");
+    ASSERT_FALSE(looks.empty()) << "the list never showed";
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        EXPECT_NEAR(looks[i].y0, settled.y0, 1) << "look " << i << ": \"Thin\" at " << looks[i].y0 << ", settled at "
+                                                << settled.y0;
 }
 
 TEST_F(StyleCreateKeys, TheCanvasKeepsItsShortcutsAfterATextStyleIsCreated) {

@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "transform_nudge_flow.hpp"
-#include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/layout/frame_layout.hpp"

@@ -16,6 +16,7 @@
 #include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/server_error.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/store_failure.hpp"
@@ -68,10 +69,10 @@ inline constexpr std::string_view kStoreFailedClose = "the server couldn't store
 inline constexpr std::string_view kRejoinedElsewhere = "you joined this file again on another connection";
 
 // The file's stored form of a snapshot and of one accepted batch.
-[[nodiscard]] std::expected<StoreBytes, std::string> session_encode_snapshot(const CollabDoc& doc);
-[[nodiscard]] std::expected<std::vector<ChangeOp>, std::string> session_decode_snapshot(const StoreBytes& bytes);
-[[nodiscard]] std::expected<StoreBytes, std::string> session_encode_batch(const Accepted& a);
-[[nodiscard]] std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& bytes);
+[[nodiscard]] std::expected<StoreBytes, ServerError> session_encode_snapshot(const CollabDoc& doc);
+[[nodiscard]] std::expected<std::vector<ChangeOp>, ServerError> session_decode_snapshot(const StoreBytes& bytes);
+[[nodiscard]] std::expected<StoreBytes, ServerError> session_encode_batch(const Accepted& a);
+[[nodiscard]] std::expected<Accepted, ServerError> session_decode_batch(const StoreBytes& bytes);
 
 // What opening a stored file reads: its row, its snapshot (none when the publish's checked document
 // stands for it), the log since, its clients' last batches and its members' names.
@@ -85,8 +86,27 @@ struct StoredSession {
 };
 // The reads alone, and the file marked opened at `now`: the server runs them off its network threads.
 // `have_published`: the session was offered its publish's document (FileSession::offered_published).
-[[nodiscard]] std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
+[[nodiscard]] std::expected<StoredSession, ServerError> session_read_stored(ServerStore& store, const std::string& file,
                                                                             bool have_published, std::uint64_t now);
+
+// What building a session's state takes of the session: its settings and the publish's document offered.
+struct SessionOpening {
+    std::optional<CollabDoc> published;
+    std::uint64_t max_guests = kMaxGuestsPerFile;
+    bool identity = false;
+    std::string rejoin_key;
+};
+// The stored file as the hub's state: its snapshot decoded and its log replayed.
+struct SessionState {
+    HubDoc hub;
+    std::uint64_t snapshot_seq = 0;
+    std::uint64_t bytes = 0;      // the stored file's: snapshot and log
+    std::uint64_t log_bytes = 0;  // the log's bodies
+    std::size_t log_batches = 0;
+};
+// The costly part of opening, touching neither store nor session: the server builds it on the store's
+// threads, so a large file's open holds up no network thread.
+[[nodiscard]] std::expected<SessionState, ServerError> session_build_state(StoredSession stored, SessionOpening opening);
 
 // How many log bytes past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
@@ -122,10 +142,14 @@ public:
     // as published (no batch stored since, by any process).
     void offer_published(CollabDoc doc) { published_ = std::move(doc); }
     bool offered_published() const { return published_.has_value(); }
-    // The stored file as the hub's state; the failure is a sentence for the guest.
-    [[nodiscard]] std::expected<void, std::string> load();
+    // The stored file as the hub's state; the failure's text is a sentence for the guest.
+    [[nodiscard]] std::expected<void, ServerError> load();
     // The same from what session_read_stored read, touching no store.
-    [[nodiscard]] std::expected<void, std::string> load_from(StoredSession stored);
+    [[nodiscard]] std::expected<void, ServerError> load_from(StoredSession stored);
+    // Before the state is built elsewhere: what building it takes, the offered document handed over.
+    SessionOpening opening();
+    // The state session_build_state made, for the session's own.
+    void take_state(SessionState state);
     bool loaded() const { return hub_.has_value(); }
 
     // A guest joining by `link`: the member's number and name go in `commit`, the welcome in `out` after

@@ -12,6 +12,7 @@ enum class ServerErrorKind : std::uint8_t {
     elsewhere,    // another process serves the file: the guest comes back, to it
     capacity,     // one of the server's limits was met
     blocked,      // an operator blocked the file or the address
+    stored_form,  // a file's stored form can't be read or made: its snapshot, a batch of its log
 };
 
 struct ServerError {
@@ -19,5 +20,13 @@ struct ServerError {
     std::string text;
     friend bool operator==(const ServerError&, const ServerError&) = default;
 };
+
+// Written to a stream as its text, as a log line or a test's message shows it.
+template <class Out>
+    requires requires(Out& out, const std::string& text) { out << text; }
+Out& operator<<(Out& out, const ServerError& e) {
+    out << e.text;
+    return out;
+}
 
 }  // namespace zelto::server

@@ -1,7 +1,8 @@
 #pragma once
 // What the server keeps: files with their snapshot and the log of accepted batches since, the last
 // batch of every client, share links and join codes (their secrets as digests), owner tokens
-// (digests) and reports. One interface, one engine per database; every failure is one sentence.
+// (digests) and reports. One interface, one engine per database; every failure is of a kind, with one
+// sentence.
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -11,11 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/server/server_error.hpp"
+
 namespace zelto::server {
 
 using StoreBytes = std::vector<std::uint8_t>;
 template <class T>
-using StoreResult = std::expected<T, std::string>;
+using StoreResult = std::expected<T, ServerError>;
+
+// A store's failure: the database failed (or, `unavailable`, can't be reached for now).
+inline std::unexpected<ServerError> store_error(std::string text, ServerErrorKind kind = ServerErrorKind::store) {
+    return std::unexpected(ServerError{kind, std::move(text)});
+}
 
 // Neither engine is given a text with a NUL byte in it.
 inline constexpr std::string_view kStoreNulText = "a text with a NUL byte in it can't be stored";

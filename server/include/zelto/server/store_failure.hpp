@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/server/server_error.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
@@ -16,5 +17,6 @@ using StoreTeller = std::function<std::string(std::string_view error)>;
 inline std::string store_told(const StoreTeller& teller, std::string_view error) {
     return teller ? teller(error) : std::string(kDatabaseFailed);
 }
+inline std::string store_told(const StoreTeller& teller, const ServerError& error) { return store_told(teller, error.text); }
 
 }  // namespace zelto::server

@@ -44,6 +44,9 @@ public:
     // The idle sweep once, as at `now` (seconds since the epoch): the files it removed. It runs by
     // itself every kSweepEvery; callable from any thread.
     std::vector<std::string> sweep_idle(std::uint64_t now);
+    // Runs on the thread that builds an opening file's state (its snapshot decoded, its log replayed), before
+    // it does, with the file's id; before `listen`. A test holds a file's open there.
+    void before_build(std::function<void(std::string_view file)> hook);
     // The pages (/healthz, /metrics, …) whose request a network thread has read, answered or not yet.
     std::uint64_t pages_asked() const;
 

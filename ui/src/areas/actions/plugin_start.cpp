@@ -17,6 +17,7 @@
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -121,7 +122,13 @@ void import_from(WindowFrame wf, const std::filesystem::path& path) {
     const std::string bytes = path.string();
     const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
     const std::optional<Json> result = shell_run_command(wf, "plugin.import", Json{{"path", text}});
-    if (!result) return;
+    // The window says why too, whole: its toast is gone in seconds and may be cut.
+    std::string& refused = wf.win.plugins_window.import_refused;
+    refused.clear();
+    if (!result) {
+        if (wf.win.plugins_window.plugins_open && ui.status) refused = ui.status->text;
+        return;
+    }
     const auto name = result->is_object() ? result->find("name") : result->end();
     const std::string shown = name != result->end() && name->is_string() ? name->get<std::string>()
                                                                           : std::string(ui_tr_text("the plugin"));

@@ -193,8 +193,11 @@ void toolbar_flyout_show(UiContext& ctx, UiRect area, std::span<const ToolKind> 
 
 namespace {
 
-void show_help_button(WindowFrame wf, UiContext& ctx, const Tokens& t, UiRect canvas) {
-    const ImVec2 c = v2(canvas.x1 - 32, canvas.y1 - 32);
+void show_help_button(WindowFrame wf, UiContext& ctx, const Tokens& t, UiRect canvas, UiRect bar) {
+    ImVec2 c = v2(canvas.x1 - 32, canvas.y1 - 32);
+    // A canvas narrower than the bar (a window near its smallest) has the bar under the corner: the
+    // button stands above the bar instead of over its buttons.
+    if (c.x - 18 < bar.x1 + 8 && c.x + 18 > bar.x0 - 8 && c.y + 19 > bar.y0 - 8) c.y = bar.y0 - 12 - 19;
     const UiRect r{c.x - 18, c.y - 18, c.x + 18, c.y + 19};
     begin_overlay_area("toolbar_help", r);
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -346,7 +349,7 @@ void show_main_bar(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     }
 
     // Help, outside the bar; then the open flyout over everything.
-    show_help_button(wf, ctx, t, canvas);
+    show_help_button(wf, ctx, t, canvas, bar);
     if (flyout) show_flyout(wf, ctx, t, *flyout->first, flyout->second, bar);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/window.hpp"
+#include "host/window_fit.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -45,6 +46,15 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
         pos = ImVec2(d.at->x, d.at->y);
         pivot = ImVec2(0, 0);
     }
+    const std::string label = d.title + "###" + d.id;
+    // A centred dialog is placed by its height when it first shows, then keeps its top while it stays
+    // open: a row that comes or goes (a note under the language row) grows it downwards instead of
+    // moving every control under the pointer. It moves up only as far as the screen's bottom needs.
+    if (d.anchor == DialogAnchor::Centre && !d.at)
+        if (const std::optional<float> top = ui_window_kept_top(label.c_str(), display.y)) {
+            pos.y = *top;
+            pivot.y = 0;
+        }
     ImGui::SetNextWindowPos(pos, ImGuiCond_Always, pivot);
     ImGui::SetNextWindowContentSize(ImVec2(d.width, 0));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
@@ -58,8 +68,8 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
         colours = 1;
     }
     bool open = true;
-    const std::string label = d.title + "###" + d.id;
     const bool visible = ImGui::Begin(label.c_str(), d.closable ? &open : nullptr, flags);
+    ui_window_keep_top();
     // A dialog whose window has the keyboard (as one has when it appears) keeps the keys from the canvas.
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) dialog_keys_hold(ctx);
     ImGui::PopStyleColor(colours);

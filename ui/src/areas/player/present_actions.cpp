@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/base/json.hpp"
 #include "zelto/document/action_depth.hpp"
 #include "zelto/document/spring_time.hpp"
 #include "zelto/document/tree_query.hpp"

@@ -26,6 +26,11 @@ UiWindowFrame* UiContext::find_window(std::uint32_t id) {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
+void UiContext::forget_window(std::uint32_t id) {
+    check_thread();
+    if (id != current_) windows_.erase(id);
+}
+
 void ui_frame_begin(UiContext& ctx, std::uint32_t window, double time, bool a11y) {
     ctx.set_current_window(window);
     UiWindowFrame& w = ctx.window(window);

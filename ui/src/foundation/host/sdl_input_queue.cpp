@@ -163,6 +163,7 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
 void UiSdlInputQueue::forget(UiContext& ctx, std::uint32_t window) {
     windows_.erase(window);
     ui_sdl_forget_text_input(ctx, window);
+    ctx.forget_window(window);
 }
 
 void ui_toolkit_input_apply(ImGuiIO& io, const UiToolkitInput& in) {

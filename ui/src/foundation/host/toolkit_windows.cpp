@@ -11,6 +11,7 @@
 
 #include "zelto/ui/host/slots.hpp"
 #include "host/window_fit.hpp"
+#include "zelto/ui/host/window_settle.hpp"
 
 namespace zelto {
 
@@ -26,6 +27,41 @@ bool ui_window_size_fits() {
     if (!w) return true;
     const ImVec2 next = ImGui::CalcWindowNextAutoFitSize(w);
     return std::abs(next.x - w->SizeFull.x) < 0.5f && std::abs(next.y - w->SizeFull.y) < 0.5f;
+}
+
+namespace {
+ImGuiID kept_top_key() { return ImHashStr("window kept top"); }
+
+bool autosize_owed(ImGuiWindow* w) {
+    if (w->Hidden || !(w->Flags & ImGuiWindowFlags_AlwaysAutoResize)) return false;
+    const ImGuiID key = ImHashStr("autosize streak");
+    const ImVec2 next = ImGui::CalcWindowNextAutoFitSize(w);
+    const bool fits = std::abs(next.x - w->SizeFull.x) < 0.5f && std::abs(next.y - w->SizeFull.y) < 0.5f;
+    const int streak = fits ? 0 : w->StateStorage.GetInt(key) + 1;
+    w->StateStorage.SetInt(key, streak);
+    return streak > 0 && streak <= 3;
+}
+}  // namespace
+
+bool ui_toolkit_windows_settling() {
+    bool settling = false;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0 || autosize_owed(w)))
+            settling = true;  // every window's streak is kept
+    return settling;
+}
+
+std::optional<float> ui_window_kept_top(const char* name, float bottom) {
+    ImGuiWindow* w = ImGui::FindWindowByName(name);
+    if (!w || !w->WasActive || w->Hidden) return std::nullopt;
+    const float kept = w->StateStorage.GetFloat(kept_top_key(), -1);
+    if (kept < 0) return std::nullopt;
+    return std::max(0.0f, std::min(kept, bottom - ImGui::CalcWindowNextAutoFitSize(w).y));
+}
+
+void ui_window_keep_top() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (w && !w->Hidden) w->StateStorage.SetFloat(kept_top_key(), w->Pos.y);
 }
 
 std::string_view ui_hovered_root_window() {

@@ -62,13 +62,16 @@ bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener
     below_shown(ctx) = UiPopupBelowShown{popup, ImGui::GetFrameCount()};
     UiVec2 pos = open_pos(ctx);
     const std::string name = ui_popup_window_name(popup);
-    // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
-    // its minimum width in the first), a popup near the right or bottom edge opens further in, a
-    // margin short of the edge, where its frame and rounded corners still show.
+    // Kept on the screen, as the toolkit's own menus are: by the size the popup takes this frame, the
+    // one its content had last frame (its minimum width in the first), a popup near the right or bottom
+    // edge opens further in, a margin short of the edge, where its frame and rounded corners still show.
+    // The window's own size lags a frame behind its content: placed by it, a list first shown at the
+    // size of its measuring frame jumped up once it had its height.
     constexpr float kEdgeMargin = 8;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
-    const ImVec2 size = last ? ImVec2(std::max(last->Size.x, min_width), last->Size.y) : ImVec2(min_width, 0);
+    ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
+    const ImVec2 fit = last ? ImGui::CalcWindowNextAutoFitSize(last) : ImVec2(0, 0);
+    const ImVec2 size = last ? ImVec2(std::max(fit.x, min_width), fit.y) : ImVec2(min_width, 0);
     pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x - kEdgeMargin));
     pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y - kEdgeMargin));
     ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y));

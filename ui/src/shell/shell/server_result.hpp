@@ -2,7 +2,6 @@
 // The result of a command that had to wait for a server's answer, as the window loop hands it on.
 #include <string>
 
-#include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto::shell {

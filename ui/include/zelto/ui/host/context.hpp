@@ -98,6 +98,8 @@ public:
     // The window being drawn; every query reads it. Created on first use.
     UiWindowFrame& window(std::uint32_t id) { return checked(windows_)[id]; }
     UiWindowFrame* find_window(std::uint32_t id);
+    // A closed window's record goes with it (the one being drawn stays: its frame still reads it).
+    void forget_window(std::uint32_t id);
     std::uint32_t current_window() const { return checked(current_); }
     UiWindowFrame& current() { return checked(windows_)[current_]; }
     void set_current_window(std::uint32_t id) { checked(current_) = id; }

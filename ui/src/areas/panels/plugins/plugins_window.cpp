@@ -63,7 +63,7 @@ void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, Pl
     ImGui::PopID();
 }
 
-PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
+PluginsAction installed_tab(UiState& ui, const PluginsWindowUi& w, UiContext& ctx, const Tokens& t) {
     PluginsAction action;
     const std::vector<InstalledPlugin>& plugins = plugin_installed_list(ui_engine(ui));
     if (plugins.empty())
@@ -76,6 +76,7 @@ PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
     ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
     if (ui_text_button(ctx, ui_tr_text("Import plugin from manifest\u2026"), true, true).clicked && !action)
         action = ImportPlugin{};
+    if (!w.import_refused.empty()) ui_wrapped_label(w.import_refused, t.danger)(ctx);
     return action;
 }
 
@@ -97,7 +98,7 @@ void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         if (auto chosen = ui_segmented_text(ctx, tabs, w.plugins_window.plugins_browse ? std::size_t{1} : std::size_t{0})) w.plugins_window.plugins_browse = *chosen == 1;
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
         if (w.plugins_window.plugins_browse) show_plugin_browse_tab(wf, ctx, t);
-        else action = installed_tab(ui, ctx, t);
+        else action = installed_tab(ui, w.plugins_window, ctx, t);
     });
     if (!open) {
         w.plugins_window.plugins_open = w.plugins_window.plugins_shown = false;
