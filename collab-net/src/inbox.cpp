@@ -90,6 +90,16 @@ std::size_t InboxHandle::pending() const {
     return inbox_->queue_.size() + inbox_->presence_.size();
 }
 
+void InboxHandle::heard(std::chrono::steady_clock::time_point at) const {
+    std::lock_guard lock(inbox_->mutex_);
+    if (!inbox_->heard_ || *inbox_->heard_ < at) inbox_->heard_ = at;
+}
+
+std::optional<std::chrono::steady_clock::time_point> InboxHandle::last_heard() const {
+    std::lock_guard lock(inbox_->mutex_);
+    return inbox_->heard_;
+}
+
 std::vector<std::pair<std::uint64_t, NetEvent>> poll_events(const InboxHandle& link_inbox,
                                                             const std::map<std::uint64_t, InboxHandle>& sessions) {
     // One output sized once: events are large, and a poll of thousands would otherwise move them

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <future>
+#include <thread>
 
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
@@ -77,18 +79,79 @@ TEST(GuestWithAScriptedHost, PingsAfterTwoIdleSecondsAndPresenceHeldUntilTheWelc
     EXPECT_FALSE(failure_of(events.all()));
 }
 
-TEST(GuestWithAScriptedHost, PresenceMoreOftenThanThePingIntervalMeansNoPings) {
+// Presence more often than the ping interval puts pings off while the host is heard; a host that says
+// nothing is pinged every interval all the same, between the presences, so its answers show it is there.
+TEST(GuestWithAScriptedHost, PresenceMoreOftenThanThePingIntervalMeansNoPingsWhileTheHostIsHeard) {
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "heard" : "silent");
+        Events events;
+        VirtualTime clock;
+        clock.jumps = 100;
+        clock.leave_when_done = true;
+        clock.presence_every = milliseconds(1500);
+        const NetInstant start = clock.now();
+        clock.before_jump = [&] {
+            // The host's answer to the last presence is in before time moves on (the jump takes no time).
+            const auto give_up = std::chrono::steady_clock::now() + seconds(60);
+            while (answers && events.inbox().last_heard() < clock.last_handed() && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::yield();
+            if (clock.now() >= start + seconds(5)) clock.jumps = 0;
+        };
+        ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
+            if (auto hello = c.next()) h.record(std::move(*hello));
+            c.send(welcome_of(7, 3, 0));
+            while (auto m = c.next()) {
+                h.record(std::move(*m));
+                if (answers) c.send(Pong{});
+            }
+        });
+        GuestConfig c = guest_config(host.address(), events, &clock);
+        Guest::run(c);
+        host.stop();
+        const auto sent = kinds(host.received());
+        if (answers) {
+            // Presence at 1.5, 3 and 4.5 s, perhaps 6 s, and nothing else.
+            ASSERT_GE(sent.size(), 4U);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), kPresence), static_cast<std::ptrdiff_t>(sent.size() - 1));
+        } else {
+            EXPECT_EQ(sent, (std::vector<std::size_t>{kHello, kPresence, kPing, kPresence, kPing, kPresence, kPing}));
+        }
+    }
+}
+
+// Every message read is stamped on the session's clock where the app reads it, answers to pings
+// included; nothing else of them reaches the app.
+TEST(GuestWithAScriptedHost, EveryMessageFromTheHostIsStampedPongsIncluded) {
     Events events;
     VirtualTime clock;
-    clock.jumps = 4;
+    clock.jumps = 2;
     clock.leave_when_done = true;
-    clock.presence_every = milliseconds(1500);
-    std::optional<std::uint16_t> close_code;
-    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    std::vector<std::optional<NetInstant>> heard;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
+        if (auto hello = c.next()) h.record(std::move(*hello));
+        c.send(welcome_of(7, 3, 0));
+        while (auto m = c.next()) {
+            if (std::holds_alternative<Ping>(*m)) c.send(Pong{});
+            h.record(std::move(*m));
+        }
+    });
+    // Each jump waits for the host's word at the time jumped from: the welcome, then the pong.
+    clock.before_jump = [&] {
+        const auto give_up = std::chrono::steady_clock::now() + seconds(60);
+        while (events.inbox().last_heard() < clock.now() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::yield();
+        heard.push_back(events.inbox().last_heard());
+    };
+    EXPECT_FALSE(events.inbox().last_heard());
     GuestConfig c = guest_config(host.address(), events, &clock);
+    const NetInstant start = clock.now();
     Guest::run(c);
     host.stop();
-    EXPECT_EQ(kinds(host.received()), (std::vector<std::size_t>{kHello, kPresence, kPresence, kPresence, kPresence}));
+    EXPECT_EQ(kinds(host.received()), (std::vector<std::size_t>{kHello, kPing, kPing}));
+    ASSERT_EQ(heard.size(), 2U);
+    EXPECT_EQ(heard[0], start);
+    EXPECT_EQ(heard[1], start + seconds(2));
+    EXPECT_EQ(count_of<net_event::Server>(events.all()), 1U);  // the welcome alone
 }
 
 TEST(GuestWithAScriptedHost, ARestartingServerIsRejoinedFromTheResumePointAndAGoingAwayOneEndsTheSession) {

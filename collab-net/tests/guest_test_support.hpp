@@ -77,6 +77,9 @@ public:
     int jumps = 0;
     bool leave_when_done = false;
     std::optional<NetClock::duration> presence_every;
+    // Run before each idle jump, outside the clock's lock: a test waits there for what the host was to
+    // answer by then, since the jump itself takes no time.
+    std::function<void()> before_jump;
 
     GuestTime time() {
         return GuestTime{[this] { return now(); },
@@ -90,6 +93,11 @@ public:
         std::lock_guard lock(mutex_);
         return pauses_;
     }
+    // When the welcome came or the last presence was handed in, whichever is later.
+    NetInstant last_handed() {
+        std::lock_guard lock(mutex_);
+        return handed_;
+    }
     // What was left until the deadline at each idle wait after the welcome.
     std::vector<NetClock::duration> idle_waits() {
         std::lock_guard lock(mutex_);
@@ -101,12 +109,14 @@ private:
         if (c && std::holds_alternative<guest_command::Welcomed>(*c)) {
             std::lock_guard lock(mutex_);
             welcomed_ = true;
+            handed_ = now_;
             if (presence_every) next_presence_ = now_ + *presence_every;
         }
         return c;
     }
     std::optional<GuestCommand> wait(GuestChannel& ch, NetInstant deadline, GuestWait why) {
         if (auto c = ch.try_receive()) return note(std::move(c));
+        if (before_jump && why == GuestWait::session && jumping()) before_jump();
         std::unique_lock lock(mutex_);
         if (why == GuestWait::reconnect) {
             pauses_.push_back(deadline - now_);
@@ -118,6 +128,7 @@ private:
             idle_.push_back(deadline - now_);
             if (next_presence_ && *next_presence_ < deadline) {
                 now_ = *next_presence_;
+                handed_ = now_;
                 *next_presence_ += *presence_every;
                 // Numbered by their cursor's x, so a test can tell which one went out.
                 PeerPresence p;
@@ -132,10 +143,16 @@ private:
         return note(ch.receive());
     }
 
+    bool jumping() {
+        std::lock_guard lock(mutex_);
+        return welcomed_ && jumps > 0;
+    }
+
     std::mutex mutex_;
     NetInstant now_ = NetInstant{} + std::chrono::hours(1);
     bool welcomed_ = false;
     std::optional<NetInstant> next_presence_;
+    NetInstant handed_{};
     int presences_ = 0;
     std::vector<NetClock::duration> pauses_;
     std::vector<NetClock::duration> idle_;

@@ -20,7 +20,7 @@ namespace answer = manage::answer;
 
 using test::admin_answer;
 
-manage::NewLink link_with(std::string token) { return test::test_new_link("l", std::move(token)); }
+manage::NewLink link_with(std::string token) { return test::test_new_link("l-" + token, std::move(token)); }
 
 struct UploadCase {
     const char* what;
@@ -70,6 +70,9 @@ TEST(ManageUpload, AnswersToTheUpload) {
             EXPECT_EQ(up->file.server, server_display_text(t.server));
             EXPECT_EQ(up->file.edit, invite_app_link(Invite{t.server, "f7", "et", std::nullopt}));
             EXPECT_EQ(up->file.view, invite_app_link(Invite{t.server, "f7", "vt", std::nullopt}));
+            // Kept, so a revoke of either link by its id takes it out of what is offered.
+            EXPECT_EQ(up->file.edit_id, "l-et");
+            EXPECT_EQ(up->file.view_id, "l-vt");
             EXPECT_EQ(up->join_token, "et");
             if (c.key) {
                 EXPECT_EQ(up->file.owner, std::nullopt);

@@ -127,6 +127,10 @@ TEST(WireCodec, WorkedServerPayloads) {
         {"resolved", Resolved{"f", "t"}, {0x01, 0x0E, 0x01, 0x66, 0x01, 0x74}},
         {"done", AdminAnswer{manage::answer::Done{}}, {0x01, 0x08, 0x05}},
         {"failed", AdminAnswer{manage::answer::Failed{"no"}}, {0x01, 0x08, 0x06, 0x02, 0x6E, 0x6F}},
+        // A code's expiry follows it only when the server gives one; an older server's code reads as none.
+        {"code", AdminAnswer{manage::answer::Code{"K7"}}, {0x01, 0x08, 0x0B, 0x02, 0x4B, 0x37}},
+        {"code with its expiry", AdminAnswer{manage::answer::Code{"K7", 1000}},
+         {0x01, 0x08, 0x0B, 0x02, 0x4B, 0x37, 0x01, 0xE8, 0x07}},
         {"plugins ready", PluginsReply{manage::plugins::Ready{false}}, {0x01, 0x0B, 0x00, 0x00}},
         {"library ready", LibraryReply{manage::library::Ready{Access::view}}, {0x01, 0x09, 0x00, 0x01}},
         {"unchanged", LibraryReply{manage::library::Unchanged{4}}, {0x01, 0x09, 0x02, 0x04}},

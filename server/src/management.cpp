@@ -193,11 +193,15 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
         auto taken = ctx.store.code(*code);
         if (!taken) return manage_failed(store_told(ctx.told, taken.error()));
         if (*taken) continue;
+        const std::uint64_t made = ctx.clock();
         if (auto ok = ctx.store.add_code(
-                StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code)), ctx.clock()});
+                StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code)), made});
             !ok)
             return manage_failed(store_told(ctx.told, ok.error()));
-        return answer::Code{std::move(*code)};
+        // The app takes the code off what it offers once it stops admitting newcomers.
+        std::optional<std::uint64_t> expires;
+        if (ctx.config.code_secs != 0) expires = made + ctx.config.code_secs;
+        return answer::Code{std::move(*code), expires};
     }
     return manage_failed("no free join code was found: try again");
 }

@@ -59,14 +59,15 @@ protected:
         }
         return "other";
     }
-    // A join code for the file's edit link, made with the key.
-    std::string join_code(const answer::Published& p) const {
+    // A join code for the file's edit link, made with the key, and its expiry as the server gave it.
+    answer::Code join_code_answer(const answer::Published& p) const {
         auto got = manage_with_key(target(), key_, {manage::admin::JoinCode{p.file.id, p.edit.link.id}});
         EXPECT_TRUE(got) << got.error().text;
         const auto* c = got ? std::get_if<answer::Code>(&got->at(0)) : nullptr;
         EXPECT_NE(c, nullptr);
-        return c != nullptr ? c->code : std::string();
+        return c != nullptr ? *c : answer::Code{};
     }
+    std::string join_code(const answer::Published& p) const { return join_code_answer(p).code; }
     // The store the server keeps, opened beside it.
     std::unique_ptr<ServerStore> store() const {
         auto s = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(data_ + "/zelto-server.db");
@@ -123,8 +124,16 @@ std::string hardening_file_text(const std::string& path) {
 
 TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime) {
     const answer::Published p = publish();
-    const std::string code = join_code(p);
+    const auto before = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const answer::Code given = join_code_answer(p);
+    const auto after = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now());
+    const std::string code = given.code;
     ASSERT_EQ(code.size(), 9U);
+    // Its expiry goes with it: the time it was made and the server's seven days.
+    const auto unix_secs = [](auto t) { return static_cast<std::uint64_t>(t.time_since_epoch().count()); };
+    ASSERT_TRUE(given.expires);
+    EXPECT_GE(*given.expires, unix_secs(before) + 7 * 24 * 3600);
+    EXPECT_LE(*given.expires, unix_secs(after) + 7 * 24 * 3600);
     EXPECT_EQ(first_answer(Resolve{2, "0.5.1", code}), "resolved " + p.file.id);
     // Nothing the server keeps holds the code itself: reading its database joins no one.
     auto kept = store();

@@ -111,6 +111,7 @@ FileLock::~FileLock() { ::close(fd_); }
 
 std::string recovery_note_text(const RecoveryNote& n, const TokenProtector& tp) {
     std::string out = fmt::format("{}\n{}\n{} {} {}", n.server, n.file, n.session, n.client, n.seq);
+    if (n.batch) out += fmt::format(" {}", *n.batch);
     // The secret lets its holder take this app's place in the file: never kept in clear.
     std::optional<std::string> secret;
     if (!n.secret.empty() && tp.protect) secret = tp.protect(n.secret);
@@ -134,7 +135,7 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const Tok
     std::vector<std::string_view> pieces;
     std::string_view third = lines[2];
     std::size_t p = 0;
-    while (pieces.size() < 3) {
+    while (pieces.size() < 4) {
         auto sp = third.find(' ', p);
         pieces.push_back(third.substr(p, sp == std::string_view::npos ? std::string_view::npos : sp - p));
         if (sp == std::string_view::npos) break;
@@ -145,6 +146,7 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const Tok
     if (!session || !client || !seq) return std::nullopt;
     RecoveryNote n{lines[0], lines[1], *session, static_cast<std::uint32_t>(*client), *seq};
     if (*client > 0xFFFFFFFFull) return std::nullopt;
+    if (pieces.size() > 3) n.batch = parse_u64(pieces[3]);
     if (lines.size() > 3 && !lines[3].empty() && tp.unprotect)
         if (auto secret = tp.unprotect(lines[3])) n.secret = std::move(*secret);
     if (lines.size() > 4 && !lines[4].empty() && tp.unprotect)
@@ -325,6 +327,7 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
                 args["session"] = note->session;
                 args["client"] = static_cast<std::uint64_t>(note->client);
                 args["seq"] = note->seq;
+                if (note->batch) args["batch"] = *note->batch;
                 if (!note->secret.empty()) args["secret"] = note->secret;
                 if (!note->link.empty()) args["link"] = note->link;
                 auto r = engine.execute("collab.recoverFile", args);
@@ -466,7 +469,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         std::optional<std::string> note;
         if (auto live = live_online_recovery_note(engine, t.id))
             note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq,
-                                       std::move(live->secret), std::move(live->link)},
+                                       std::move(live->secret), std::move(live->link), live->batch},
                                       token_protector());
         std::optional<std::string> hosted_note;
         std::uint64_t hosted_seq = 0;

@@ -45,6 +45,7 @@ std::expected<SharedLink, std::string> shared_link_from_json(const Json& v) {
         {"id", member(&SharedLink::id, rd_str)},
         {"link", member(&SharedLink::link, rd_str)},
         {"code", member(&SharedLink::code, rd_opt(rd_str))},
+        {"codeExpires", member(&SharedLink::code_expires, rd_opt(rd_u64))},
     }};
     return f.read(v);
 }
@@ -52,6 +53,7 @@ std::expected<SharedLink, std::string> shared_link_from_json(const Json& v) {
 Json shared_link_to_json(const SharedLink& l) {
     Json o = Json::object();
     o["code"] = l.code ? Json(*l.code) : Json(nullptr);
+    if (l.code_expires) o["codeExpires"] = *l.code_expires;
     o["id"] = l.id;
     o["link"] = l.link;
     return o;
@@ -83,6 +85,8 @@ std::expected<OnlineFile, std::string> online_file_from_json(const Json& v) {
         {"created", member(&OnlineFile::created, rd_u64)},
         {"opened", member(&OnlineFile::opened, rd_u64)},
         {"shared", member(&OnlineFile::shared, rd_opt(online_shared_from_json))},
+        {"editId", member(&OnlineFile::edit_id, rd_str)},
+        {"viewId", member(&OnlineFile::view_id, rd_str)},
     }};
     return f.read(v);
 }
@@ -91,6 +95,7 @@ Json online_file_to_json(const OnlineFile& f) {
     Json o = Json::object();
     o["created"] = f.created;
     o["edit"] = f.edit;
+    if (!f.edit_id.empty()) o["editId"] = f.edit_id;
     o["file"] = f.file;
     o["name"] = f.name;
     o["opened"] = f.opened;
@@ -98,6 +103,7 @@ Json online_file_to_json(const OnlineFile& f) {
     o["server"] = f.server;
     o["shared"] = f.shared ? online_shared_to_json(*f.shared) : Json(nullptr);
     o["view"] = f.view;
+    if (!f.view_id.empty()) o["viewId"] = f.view_id;
     return o;
 }
 

@@ -184,6 +184,17 @@ TEST(Recovery, NotesParseAndKeepTheSecretOnlyProtected) {
         EXPECT_EQ(back->secret, "");
     }
     EXPECT_EQ(recovery_note_text(n, TokenProtector{}), "wss://s/\nfile1\n18446744073709551615 4294967295 7");
+    // The copy's last batch: a fourth number, which a reader of three passes over; none when not known.
+    EXPECT_EQ(back->batch, std::nullopt);
+    RecoveryNote batched = n;
+    batched.batch = 0;
+    EXPECT_EQ(recovery_note_text(batched, TokenProtector{}), "wss://s/\nfile1\n18446744073709551615 4294967295 7 0");
+    batched.batch = 12;
+    back = recovery_note_parse(recovery_note_text(batched, tp), tp);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->batch, 12u);
+    EXPECT_EQ(back->seq, 7u);
+    EXPECT_EQ(back->secret, n.secret);
     // The invite of a session another app hosts holds its token: a fifth line, protected as well, which a
     // reader of four lines passes over.
     RecoveryNote joined{"zelto://join", "f", 1, 2, 3, "", "zelto://join?host=a:1&file=f&token=the-token"};

@@ -28,6 +28,13 @@ TEST(StoredRecords, OnlineFilesAndTheirLinks) {
     auto extra = online_file_from_json(parse(R"({"file":"k","expires":7})"));
     ASSERT_TRUE(extra);
     EXPECT_EQ(online_file_to_json(*extra).count("expires"), 0u);
+    // The links' ids, written only when known (older records have none).
+    auto ids = online_file_from_json(parse(R"({"file":"k","editId":"le","viewId":"lv"})"));
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->edit_id, "le");
+    EXPECT_EQ(ids->view_id, "lv");
+    EXPECT_EQ(online_file_from_json(online_file_to_json(*ids)), ids);
+    EXPECT_FALSE(online_file_from_json(parse(R"({"editId":3})")));
     auto seq = online_file_from_json(parse(R"(["wss://s","k","Plan"])"));
     ASSERT_TRUE(seq);
     EXPECT_EQ(seq->name, "Plan");
@@ -40,6 +47,11 @@ TEST(StoredRecords, OnlineFilesAndTheirLinks) {
     ASSERT_TRUE(link);
     EXPECT_FALSE(link->code);
     EXPECT_EQ(json_write(shared_link_to_json(*link)), R"({"code":null,"id":"l","link":"https://x/j"})");
+    auto expiring = shared_link_from_json(parse(R"({"id":"l","link":"https://x/j","code":"K7","codeExpires":1700})"));
+    ASSERT_TRUE(expiring);
+    EXPECT_EQ(expiring->code_expires, 1700u);
+    EXPECT_EQ(json_write(shared_link_to_json(*expiring)), R"({"code":"K7","codeExpires":1700,"id":"l","link":"https://x/j"})");
+    EXPECT_FALSE(shared_link_from_json(parse(R"({"codeExpires":"soon"})")));
 }
 
 TEST(StoredRecords, ManifestDefaultsRequiredFieldsAndWrittenForm) {

@@ -154,6 +154,8 @@ GuestReader::Reading GuestReader::reading(const GuestReaderContext& ctx) {
                                                             collab_error_text(decoded.error()))};
             return false;
         }
+        // Whatever it is, pongs too: the host is there.
+        ctx.inbox.heard(ctx.now());
         const bool welcome = std::holds_alternative<Welcome>(*decoded);
         if (auto end = on_message(std::move(*decoded), ctx, state->view)) {
             state->reason = std::move(*end);

@@ -75,6 +75,7 @@ public:
         GuestReaderContext ctx{c_.server, c_.file,   c_.token,    c_.name,    c_.limits, c_.commands,
                                c_.inbox,  resume_,   generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
         if (c_.identity) ctx.channel = guest_channel_value(*opened);
+        ctx.now = c_.time.now;
         GuestReader::Reading reading = GuestReader::reading(ctx);
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
                                        std::move(reading.ended), c_.limits.queued_budget_per_connection);
@@ -105,6 +106,13 @@ private:
         const auto write = [&](const ClientMessage& m) { return write_message(link, m, c_.limits); };
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();
+        NetInstant last_ping = last_send;
+        // A ping is due after the ping interval without a send, and as often while the host says nothing:
+        // presence alone gets no answer, and the host must be heard for the app to know it is there.
+        const auto ping_due = [&] {
+            const NetInstant heard = std::max(c_.inbox.last_heard().value_or(last_ping), last_ping);
+            return std::min(last_send, heard) + c_.limits.ping_interval;
+        };
         bool said = false;
         if (!c_.leave_gate->unless_closed([&] { said = write_hello(link, Guest::hello(c_, *resume_), c_.limits); })) {
             link.close(1000, kCloseLinger);
@@ -115,7 +123,7 @@ private:
         std::uint64_t welcome_number = 0;
         for (;;) {
             NetInstant now = c_.time.now();
-            NetInstant deadline = last_send + c_.limits.ping_interval;
+            NetInstant deadline = ping_due();
             if (const auto d = throttle_deadline(throttle, now); d && *d < deadline) deadline = *d;
             auto cmd = c_.time.wait(*c_.commands, deadline, GuestWait::session);
             now = c_.time.now();
@@ -163,8 +171,10 @@ private:
                 last_send = now;
                 if (!write(ClientPresence{std::move(*presence)}))
                     return end_reason::Lost{std::string(kDropped)};
-            } else if (now >= last_send + c_.limits.ping_interval) {
+            }
+            if (now >= ping_due()) {
                 last_send = now;
+                last_ping = now;
                 if (!write(Ping{})) return end_reason::Lost{std::string(kDropped)};
             }
         }

@@ -352,4 +352,10 @@ std::vector<std::pair<std::uint64_t, NetEvent>> NetLink::poll_events() {
     return events;
 }
 
+std::optional<std::chrono::steady_clock::time_point> NetLink::heard_at(std::uint64_t session) const {
+    const auto it = sessions_.find(session);
+    if (it == sessions_.end() || it->second->hub) return std::nullopt;
+    return it->second->inbox.last_heard();
+}
+
 }  // namespace zelto

@@ -187,7 +187,10 @@ std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError> manage
     auto shared = [&](const manage::NewLink& l, std::size_t i) {
         SharedLink s{l.link.id, invite_app_link(Invite{t.server, r.file, l.token, std::nullopt}), std::nullopt};
         if (i < codes.size())
-            if (const auto* c = std::get_if<manage::answer::Code>(&codes[i])) s.code = c->code;
+            if (const auto* c = std::get_if<manage::answer::Code>(&codes[i])) {
+                s.code = c->code;
+                s.code_expires = c->expires;
+            }
         return s;
     };
     return std::pair{shared(edit, 0), shared(view, 1)};

@@ -19,6 +19,8 @@ UploadResult upload_result(const ServerAddress& server, const manage::FileInfo& 
     r.file.name = info.name;
     r.file.edit = invite_app_link(Invite{server, info.id, edit.token, std::nullopt});
     r.file.view = invite_app_link(Invite{server, info.id, view.token, std::nullopt});
+    r.file.edit_id = edit.link.id;
+    r.file.view_id = view.link.id;
     r.join_server = server;
     r.join_file = info.id;
     r.join_token = edit.token;

@@ -110,7 +110,7 @@ ZELTO_WIRE_FIELDS(manage::answer::Hosted, x.file, x.edit, x.view, x.owner, x.exp
 ZELTO_WIRE_FIELDS(manage::answer::Listing, x.rows)
 ZELTO_WIRE_FIELDS(manage::answer::Reports, x.reports)
 ZELTO_WIRE_FIELDS(manage::answer::Blocked, x.entries)
-ZELTO_WIRE_FIELDS(manage::answer::Code, x.code)
+ZELTO_WIRE_FIELDS(manage::answer::Code, x.code, trailing(x.expires))
 ZELTO_WIRE_FIELDS(manage::answer::Owned, x.files)
 
 ZELTO_WIRE_FIELDS(manage::library::Fetch, x.have, x.usage)

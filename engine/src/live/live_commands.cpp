@@ -425,6 +425,36 @@ void live_online_set_shared(Engine& e, std::string_view server, std::string_view
     live_online_keep_limit(e);
 }
 
+void live_online_link_revoked(Engine& e, std::string_view server, std::string_view file, std::string_view id) {
+    if (id.empty()) return;
+    const auto drop = [&](std::optional<SharedLinks>& links) {
+        if (!links) return;
+        if (links->edit.id == id) links.reset();  // nobody gets in by the share any more
+        else if (links->view && links->view->id == id) links->view.reset();
+    };
+    for (auto& [sid, s] : e.live_state().sessions) {
+        if (s.published && s.published->file == file && live_same_server(s.published->server, server)) {
+            if (s.published->edit_id == id) s.published->edit.clear();
+            if (s.published->view_id == id) s.published->view.clear();
+        }
+        if (s.share && on_file(s, server, file)) {
+            drop(s.share->links);
+            if (s.share->links && !s.share->links->view) s.share->view_access = false;
+        }
+    }
+    OnlineFile* f = live_online_record(e, server, file);
+    if (!f) return;
+    // The edit link stays: the owner joins by it (the server lets the owner's token in all the same).
+    if (f->view_id == id) {
+        f->view.clear();
+        f->view_id.clear();
+    }
+    std::optional<SharedLinks> shared;
+    if (f->shared) shared = SharedLinks{f->shared->edit, f->shared->view};
+    drop(shared);
+    f->shared = as_record(shared);
+}
+
 void live_record_share_links(Engine& e, std::optional<std::uint64_t> tab, const std::optional<SharedLinks>& links) {
     LiveSession* s = live_open_session_mut(e, tab);
     if (!s) return;
@@ -445,6 +475,8 @@ void live_online_record_published(Engine& e, const LiveSession& s, const Publish
     f.owner = file.owner.value_or("");
     f.edit = file.edit;
     f.view = file.view;
+    f.edit_id = file.edit_id;
+    f.view_id = file.view_id;
     f.created = now;
     f.opened = now;
     if (!online_file_sanitize(f)) return;
@@ -549,7 +581,7 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optio
     if (index >= e.prefs().online_files.size())
         return std::unexpected(CmdError::invalid_params(std::string(command), "no such file"));
     const OnlineFile f = e.prefs().online_files[index];
-    PublishedFile published{f.server, f.file, f.name, f.edit, f.view, std::nullopt, std::nullopt};
+    PublishedFile published{f.server, f.file, f.name, f.edit, f.view, std::nullopt, std::nullopt, f.edit_id, f.view_id};
     LiveShare share;
     share.server = f.server;
     if (f.shared) share.links = SharedLinks{f.shared->edit, f.shared->view};
@@ -775,6 +807,12 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     if (!session) return std::unexpected(session.error());
     auto seq = recover_whole(args, "seq", "`seq` must be a whole number");
     if (!seq) return std::unexpected(seq.error());
+    std::optional<std::uint64_t> batch;
+    if (args.is_object() && args.contains("batch")) {
+        auto b = recover_whole(args, "batch", "`batch` must be a whole number");
+        if (!b) return std::unexpected(b.error());
+        batch = *b;
+    }
     const bool open_already =
         link ? std::ranges::any_of(e.live_state().sessions,
                                    [&](const auto& kv) {
@@ -796,7 +834,7 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
                    : live_online_open_at(e, ctx.tab_id(), kRecoverCmd, *index, resume);
     if (!id) return std::unexpected(id.error());
     e.live_state().recoveries.push_back(std::make_shared<LiveRecovery>(
-        LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client)}));
+        LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client), batch}));
     return Json{{"session", *id}, {"status", "connecting"}};
 }
 
@@ -822,6 +860,12 @@ void live_recover_pending(Engine& e) {
         if (!s->tab) continue;
         const std::uint64_t shown = *s->tab;
         const ClientReplica& replica = *s->replica;
+        // The server has taken every batch the copy held, and the copy held nothing beyond them: it holds
+        // nothing the file lacks (what differs is what others did since), so it isn't offered.
+        const std::uint64_t taken = replica.pending.empty() ? replica.next_batch - 1 : replica.pending.front().batch_id - 1;
+        const bool place_known = replica.session == r.server_session && replica.client_id == r.client &&
+                                 replica.next_batch != std::numeric_limits<std::uint64_t>::max();
+        if (r.batch && place_known && taken >= *r.batch) continue;
         auto diff = collab_diff_doc(replica.local, *r.tab.document);
         if (diff && diff->changes.empty()) continue;
         const DocTab* file_tab = e.tab_by_id(shown);
@@ -856,10 +900,13 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
     if (!connected || s.tab != tab || !s.replica) return std::nullopt;
     const auto endpoint = live_session_endpoint(s);
     if (!endpoint) return std::nullopt;
+    std::optional<std::uint64_t> batch;
+    if (const DocTab* t = engine_tab_by_id(e, tab); t && s.synced_document && t->document == s.synced_document)
+        batch = s.replica->pending.empty() ? s.replica->next_batch - 1 : s.replica->pending.back().batch_id;
     for (const OnlineFile& f : e.prefs().online_files)
         if (f.file == endpoint->second && live_same_server(f.server, endpoint->first))
             return LiveRecoveryNote{live_server_without_query(endpoint->first), f.file, s.replica->session,
-                                    s.replica->client_id, s.replica->seq, s.replica->secret.value_or(""), {}};
+                                    s.replica->client_id, s.replica->seq, s.replica->secret.value_or(""), {}, batch};
     // A session another app hosts, joined by its invite: the next start joins the invite again as this member.
     if (s.hosted || !s.participant || !s.participant->guest || !s.file.empty() || s.published) return std::nullopt;
     // Joined by a server's join code: the code's answer named the file and its token, which the welcome's
@@ -869,7 +916,7 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
     const auto invite = parse_invite_link(link);
     if (!invite || invite->file.empty() || invite->token.empty()) return std::nullopt;
     return LiveRecoveryNote{live_server_without_query(link), invite->file, s.replica->session, s.replica->client_id,
-                            s.replica->seq, s.replica->secret.value_or(""), std::move(link)};
+                            s.replica->seq, s.replica->secret.value_or(""), std::move(link), batch};
 }
 
 }  // namespace zelto

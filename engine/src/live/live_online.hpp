@@ -37,6 +37,9 @@ Json live_online_problem_json(const Engine& e);
 // The links (none: not shared) onto every session on that file and server and onto its record.
 void live_online_set_shared(Engine& e, std::string_view server, std::string_view file,
                             const std::optional<SharedLinks>& links);
+// A link the server revoked leaves every session on that file and server and its record: the
+// published links, the share's and the record's (its edit link, which the owner joins by, stays).
+void live_online_link_revoked(Engine& e, std::string_view server, std::string_view file, std::string_view id);
 // The same for the tab's session, found through its endpoint; only its own share without one.
 void live_record_share_links(Engine& e, std::optional<std::uint64_t> tab, const std::optional<SharedLinks>& links);
 // The record of a file published without the server's key (it carries the owner token), first in

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "zelto/base/json.hpp"
@@ -20,6 +21,8 @@ struct LiveRecovery {
     std::uint64_t server_session = 0;
     std::uint64_t seq = 0;
     std::uint32_t client = 0;
+    // The copy's last batch, when it held nothing beyond its batches (see LiveRecoveryNote).
+    std::optional<std::uint64_t> batch{};
 };
 
 // Reads a recovery copy the way a file is opened; the files area lends it.

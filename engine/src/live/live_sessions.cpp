@@ -349,6 +349,7 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     const std::string_view action = utf8_trim_white_space(*action_arg);
     if (action == "share" || action == "unshare") return share_toggle(e, *server, file, *owner, action == "share");
     manage::AdminRequest request;
+    std::optional<std::string> revoked;
     if (action == "links") {
         request = manage::admin::Links{file};
     } else if (action == "createLink") {
@@ -361,6 +362,7 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
         auto link = cmd_arg_str(kManage, args, "link");
         if (!link) return std::unexpected(link.error());
         request = manage::admin::Revoke{file, std::string(utf8_trim_white_space(*link))};
+        revoked = std::get<manage::admin::Revoke>(request).link;
     } else if (action == "code") {
         auto link = cmd_arg_str(kManage, args, "link");
         if (!link) return std::unexpected(link.error());
@@ -387,11 +389,14 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     if (const auto* code = std::get_if<manage::answer::Code>(&*reply->answer)) {
         auto clean = live_join_code_clean(code->code);
         if (!clean) return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
-        return Json{{"code", *clean}};
+        Json out{{"code", *clean}};
+        if (code->expires) out["expires"] = *code->expires;
+        return out;
     }
     if (!std::holds_alternative<manage::answer::Done>(*reply->answer))
         return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
     if (new_name) live_online_rename_or_remove(e, *server, file, new_name);
+    if (revoked) live_online_link_revoked(e, *server, file, *revoked);
     if (removing) {
         live_online_rename_or_remove(e, *server, file, std::nullopt);
         live_online_close_sessions(e, *server, file);

@@ -1,6 +1,7 @@
 // The per-frame network step: the link's events into the session records, then the queued changes
 // and following.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ void drop_connection_state(LiveSession& s) {
     s.presences.clear();
     s.chats.clear();
     s.quiet_peers.clear();
+    s.host_quiet = false;
     s.sent_presence.reset();
     s.signals = false;
     s.name_asked.clear();
@@ -403,7 +405,10 @@ bool live_background_step(Engine& e) {
     // Both run, whichever has something to end.
     const bool parked_expired = live_deferred_expire(e);
     const bool held_settled = live_settle_held(e);
-    const bool expired = parked_expired || held_settled;
+    const std::int64_t unix_now = e.context().unix_clock();
+    const bool codes_gone = live_drop_expired_codes(e, static_cast<std::uint64_t>(std::max<std::int64_t>(unix_now, 0)));
+    const bool expired =
+        parked_expired || held_settled || codes_gone || live_watch_hosts(e, std::chrono::steady_clock::now());
     auto events = e.live_state().link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);

@@ -48,6 +48,8 @@ bool online_file_sanitize(OnlineFile& f) {
     auto link_ok = [&](const std::string& l) { return clean_token(l, 2048) && l.find("://") != std::string::npos; };
     if (!link_ok(f.edit)) return false;
     if (!link_ok(f.view)) f.view.clear();
+    if (!clean_token(f.edit_id, 128)) f.edit_id.clear();
+    if (!clean_token(f.view_id, 128) || f.view.empty()) f.view_id.clear();
     // Name: trimmed, no control characters (C1 included), at most 256 characters counted after the trim.
     f.name = live_text_clean(f.name, 256);
     if (f.shared && !(link_ok(f.shared->edit.link))) f.shared.reset();

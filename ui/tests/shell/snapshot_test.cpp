@@ -305,7 +305,7 @@ struct LiveUiFixture : ShellFixture {
 TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     const Json idle = live_ui_snapshot(ui, 0);
     const Json expected{{"session", nullptr}, {"sessions", 0}, {"status", "off"}, {"role", nullptr}, {"peers", 0},
-                        {"follow", nullptr}, {"signals", false}, {"spotlight", nullptr}, {"spotlighting", false},
+                        {"hostQuiet", false}, {"follow", nullptr}, {"signals", false}, {"spotlight", nullptr}, {"spotlighting", false},
                         {"chat", ""}, {"chats", Json::object()}, {"chatBox", nullptr}, {"cursorsShown", Json::array()},
                         {"joinDialog", false}, {"joinError", nullptr}, {"joinServer", nullptr}, {"joinField", ""}, {"code", nullptr}, {"share", nullptr},
                         {"local", false}, {"advanced", false}, {"publishDialog", false}, {"publishInfo", nullptr},

@@ -4,6 +4,7 @@
 // asked at the server typed with it. A tab joined by such a code comes back into the file after a crash.
 // A publisher back after a crash sees who is in its file and manages its links with the key given again.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fmt/format.h>
 
@@ -36,8 +37,15 @@ struct TeamServer {
     test::TempDir data{"zelto-team-server"};
     std::optional<server::test::ServerProcess> process;
     std::string key;
-    bool start() {
-        process = server::test::ServerProcess::start(data.path.string());
+    // `config`: the text of a configuration file the server is started with, if any.
+    bool start(std::string_view config = {}) {
+        std::vector<std::string> args;
+        if (!config.empty()) {
+            const std::string file = data.path.string() + ".conf";
+            std::ofstream(file) << config;
+            args = {"--config", file};
+        }
+        process = server::test::ServerProcess::start(data.path.string(), std::move(args));
         if (!process) return false;
         key = server::test::server_key_of(data.path.string()).value_or("");
         return !key.empty();
@@ -135,14 +143,18 @@ protected:
         const Json live = inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == file_name; });
         ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
     }
+    // A new file published by hand with the server's key under `file_name`.
+    void publish_new_by_hand(const TeamServer& server, const std::string& file_name) {
+        (void)app().execute("file.new");
+        settle();
+        ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, file_name));
+    }
     // The program started again on the config folder that outlives it, and a new file published there by
     // hand with the server's key under `file_name`.
     void publish_new_on_kept_config(const TeamServer& server, const std::string& file_name) {
         ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
         to_home(app());
-        (void)app().execute("file.new");
-        settle();
-        ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, file_name));
+        ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, file_name));
     }
     // The first widget of `role` named `name` once it shows and stays where it is between two looks:
     // a list that an answer fills moves its rows as it comes in.
@@ -458,6 +470,124 @@ TEST_F(TeamServerWindow, APublisherBackAfterAKillSeesWhoIsInAndManagesTheLinksWi
         }
 }
 
+// The server stops answering, as a frozen machine does, while the connection stays up: within the quiet
+// time the tab's live icon says the host isn't responding, and so does Share; once the server runs again
+// its answers turn the icon back.
+TEST_F(TeamServerWindow, ATabWhoseServerFallsSilentSaysItIsNotResponding) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string before = app().call("ui.inspect")["tabs"].back().value("live", "");
+    EXPECT_NE(before, "not responding");
+    ASSERT_EQ(::kill(server.process->run->pid, SIGSTOP), 0);
+    const auto silent = [](const Json& j) { return j["tabs"].back()["live"] == "not responding"; };
+    const Json quiet = app().inspect_until(silent, std::chrono::seconds(60));
+    ASSERT_TRUE(silent(quiet)) << "the tab never said its server went silent: " << quiet["tabs"].dump();
+    EXPECT_EQ(quiet["live"]["hostQuiet"], true);
+    EXPECT_EQ(quiet["live"]["status"], "live") << "the session itself stays";
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    settle();
+    (void)app().screenshot("team_server_not_responding");
+    tap("Escape");
+    ::kill(server.process->run->pid, SIGCONT);
+    const Json back = app().inspect_until([](const Json& j) { return j["live"]["hostQuiet"] == false; }, std::chrono::seconds(60));
+    EXPECT_EQ(back["live"]["hostQuiet"], false) << "heard again, still not responding";
+    EXPECT_EQ(back["tabs"].back()["live"], before);
+    settle();
+    (void)app().screenshot("team_server_answers_again");
+}
+
+// A person on a server that knows the name it is dialled by, so it asks for the proof of the install's
+// key: they write a comment, quit by hand (Ctrl+Q), start again and open
+// the file by a click in Home > Online. The same member: Sam again, not a second Sam beside the first
+// (whose name the comment keeps), still the author who may edit that comment.
+TEST_F(TeamServerWindow, APersonWhoQuitsAndOpensTheFileAgainIsTheSameMember) {
+    if (!started()) return;
+    constexpr const char* kSam = R"({"prefs":{"eula_accepted":true,"user_name":"Sam"}})";
+    TeamServer server;
+    ASSERT_TRUE(server.start("names = 127.0.0.1\n")) << "the server did not start";
+    const auto start_as_sam = [&] {
+        program_ = std::make_unique<GuiProgram>(screen_->display(), kSam, appdata_.path);
+        ASSERT_TRUE(program_->ready()) << "the program did not start";
+        settle();
+    };
+    EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+    ASSERT_NO_FATAL_FAILURE(start_as_sam());
+    to_home(app());
+    ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string name = app().execute("collab.peers").value("name", "");
+    EXPECT_EQ(name, "Sam");
+    const Json mine = app().execute("comment.add", Json{{"x", 40}, {"y", 40}, {"text", "Mine"}});
+    ASSERT_TRUE(mine.contains("id")) << mine.dump();
+    const std::uint64_t mine_id = mine["id"];
+
+    // Quit by hand, as people do: an online file has nothing unsaved, so nothing is asked.
+    click_at(canvas_.x0 + 20, canvas_.y1 - 20);
+    settle();
+    // Pressed without waiting for a frame after: the program is on its way out.
+    input_->key("Control_L", true);
+    input_->key("q", true);
+    input_->key("q", false);
+    input_->key("Control_L", false);
+    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+    ASSERT_NO_FATAL_FAILURE(start_as_sam());
+    to_home(app());
+    const Box online = widget(Role::PageTab, "Online");
+    click_at(online.cx(), online.cy());
+    inspect_until([](const Json& j) { return j["homeSection"] == "online" && j["online"]["checking"] == false; });
+    const Box row = widget(Role::PushButton, "Team board");
+    click_at(row.x0 + 60, row.cy());
+    const Json opened = app().inspect_until(live_in_front, std::chrono::seconds(60));
+    ASSERT_TRUE(live_in_front(opened)) << app().execute("collab.peers").dump();
+    const auto named = [&](const Json&) { return app().execute("collab.peers").value("name", "") == name; };
+    (void)app().inspect_until(named, std::chrono::seconds(30));
+    EXPECT_EQ(app().execute("collab.peers").value("name", ""), name) << "a new member: " << app().execute("collab.peers").dump();
+    const Json edited = app().execute("comment.edit", Json{{"id", mine_id}, {"text", "Mine, edited"}});
+    EXPECT_FALSE(edited.contains("error")) << "no longer the comment's author: " << edited.dump();
+    settle();
+    (void)app().screenshot("team_same_member_after_quit");
+}
+
+// A join code admits newcomers only for the server's time for codes: Share opened by hand shows it
+// while it does, and once the time has run out it leaves the popup by itself, as it leaves the file's
+// record in the list of online files, while the session goes on.
+TEST_F(TeamServerWindow, AJoinCodeLeavesSharePastItsTime) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start("code_secs = 20\n")) << "the server did not start";
+    std::string code;
+    ASSERT_NO_FATAL_FAILURE(share_new_file(app(), server, code));
+    if (IsSkipped()) return;
+    settle();
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    // The popup offers the code while it admits.
+    (void)widget(Role::PushButton, "Copy code");
+    EXPECT_EQ(app().call("ui.inspect")["live"]["code"], code);
+    settle();
+    (void)app().screenshot("team_code_before_expiry");
+    const auto code_in_files = [&] {
+        for (const Json& f : app().execute("collab.files").value("files", Json::array()))
+            if (f.value("name", "") == "Team board") return f.value("code", Json(nullptr));
+        return Json(nullptr);
+    };
+    EXPECT_TRUE(code_in_files().is_string()) << app().execute("collab.files").dump();
+    // Past its time the popup, still open and untouched, drops it.
+    const Json expired =
+        app().inspect_until([](const Json& j) { return j["live"]["code"].is_null(); }, std::chrono::seconds(90));
+    ASSERT_TRUE(expired["live"]["code"].is_null()) << "the expired code is still offered: " << expired["live"].dump();
+    EXPECT_EQ(expired["live"]["status"], "live") << "the session goes on";
+    EXPECT_TRUE(unpublished(Role::PushButton, "Copy code")) << "the popup still offers a code";
+    settle();
+    (void)app().screenshot("team_code_after_expiry");
+    EXPECT_TRUE(code_in_files().is_null()) << app().execute("collab.files").dump();
+}
+
 // Joined by the server's join code and killed as a crash would: started again, the tab is back in the
 // live file as the member it was, with its layer, and what it makes next reaches the publisher. The
 // code itself is never asked again: its answer named the file and its token, kept protected.
@@ -541,9 +671,7 @@ TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
     if (!started()) return;
     TeamServer server;
     ASSERT_TRUE(server.start()) << "the server did not start";
-    (void)app().execute("file.new");
-    settle();
-    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, "Team board"));
     if (IsSkipped()) return;
     const Box share = widget(Role::PushButton, "Share");
     click_at(share.cx(), share.cy());

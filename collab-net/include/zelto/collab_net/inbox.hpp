@@ -4,6 +4,7 @@
 // engine stops draining, the queue drops only what the session can get back by joining again
 // (presence and document batches, which then end the session with one failure), never a result a
 // person cannot get again: an owner token, a share, an answer, the end of a session.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,7 @@ private:
     std::deque<NetEvent> queue_;
     std::map<std::uint32_t, PeerPresence> presence_;
     bool fell_behind_ = false;
+    std::optional<std::chrono::steady_clock::time_point> heard_;
 };
 
 // A shared reference to one inbox with the waker it calls after each store.
@@ -53,6 +56,10 @@ public:
     // The same, appended to `out` under the session's id.
     void drain_into(std::uint64_t session, std::vector<std::pair<std::uint64_t, NetEvent>>& out) const;
     std::size_t pending() const;
+    // When the host was last heard from, on the reader's clock; it wakes nobody: the app reads it when
+    // it looks, to tell a host gone silent from a quiet session (answers to pings count).
+    void heard(std::chrono::steady_clock::time_point at) const;
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> last_heard() const;
 
 private:
     std::shared_ptr<Inbox> inbox_;

@@ -187,6 +187,9 @@ struct Blocked {
 };
 struct Code {
     std::string code;
+    // When the code stops admitting anyone, seconds since 1970; none: until its link is revoked (and
+    // from a server too old to say).
+    std::optional<std::uint64_t> expires{};
 };
 struct Owned {
     std::vector<std::optional<OwnedFile>> files;

@@ -190,6 +190,9 @@ struct PublishedFile {
     std::string view;
     std::optional<std::string> owner;
     std::optional<std::uint64_t> expires;  // seconds since 1970
+    // The server's ids of the two links, so that a revoke of either takes it out of what is offered.
+    std::string edit_id{};
+    std::string view_id{};
 };
 
 struct PageRef {

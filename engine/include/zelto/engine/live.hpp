@@ -1,6 +1,7 @@
 #pragma once
 // What hosts of the engine run for its live sessions: the network step once a frame and the sync
 // pass after it (the app frame and the command runner both pump them).
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,8 +13,19 @@ namespace zelto {
 class Engine;
 struct OnlineFile;
 
-// Takes the link's events and applies them; true when there was at least one.
+// Takes the link's events and applies them; true when there was at least one, or a host fell silent
+// or spoke again.
 bool live_background_step(Engine& e);
+// Marks the joined sessions whose host hasn't been heard for the quiet time (and clears those heard
+// again); true when any changed.
+bool live_watch_hosts(Engine& e, std::chrono::steady_clock::time_point now);
+// Takes each join code past its expiry off the shares of the sessions and the online-file records;
+// true when any went.
+bool live_drop_expired_codes(Engine& e, std::uint64_t unix_now);
+// Seconds until the next of those codes expires: the frame to look again in.
+std::optional<double> live_codes_expire_in(const Engine& e, std::uint64_t unix_now);
+// Seconds until the host of a joined session would fall silent, the soonest: the frame to look again in.
+std::optional<double> live_host_quiet_in(const Engine& e, std::chrono::steady_clock::time_point now);
 // Ends the sessions whose origin tab was closed; a join on its way moves to the active tab.
 void live_prune_sessions(Engine& e);
 // One sync pass: pruning, then each session's incoming changes, its tab's local edits and presence.
@@ -42,6 +54,9 @@ struct LiveRecoveryNote {
     // A session another app hosts has no online-file record: the invite it was joined by, token and all,
     // written only in its protected form.
     std::string link;
+    // This client's last batch the copy holds, when the copy holds nothing beyond its batches (the tab
+    // has no edit the session hasn't made into one): a server that took it has all the copy has.
+    std::optional<std::uint64_t> batch{};
 };
 std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab);
 // Recovery copies whose file has come back go in (one edit), open beside it, or open alone when the

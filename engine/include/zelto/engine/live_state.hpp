@@ -133,6 +133,8 @@ struct LiveSession {
     std::map<std::uint32_t, std::string> chats;
     // Peers the host hasn't heard from for a while: shown as not responding.
     std::set<std::uint32_t> quiet_peers;
+    // Joined: the host hasn't been heard from for a while, so this session is shown as not responding.
+    bool host_quiet = false;
     std::optional<std::uint32_t> follow;
     std::optional<FollowView> follow_view;
     std::optional<std::uint32_t> spotlight_from;

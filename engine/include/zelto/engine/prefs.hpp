@@ -36,11 +36,14 @@ struct OnlineFile {
     // What the server last said of the file; kept in memory only, never saved.
     std::optional<std::uint64_t> expires;  // seconds since 1970-01-01 UTC
     OnlineStatus state = OnlineStatus::unknown;
+    // The server's ids of `edit` and `view`, when known: a revoke by id takes the link out.
+    std::string edit_id{};
+    std::string view_id{};
     // The saved fields only: a refresh that changes no more than what the server said needs no save.
     friend bool operator==(const OnlineFile& a, const OnlineFile& b) {
         return a.server == b.server && a.file == b.file && a.name == b.name && a.owner == b.owner &&
                a.edit == b.edit && a.view == b.view && a.created == b.created && a.opened == b.opened &&
-               a.shared == b.shared;
+               a.shared == b.shared && a.edit_id == b.edit_id && a.view_id == b.view_id;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A network link for engine tests: it records what the engine asked for and hands back the events a
 // test queues, at the next poll, as the real link does once a frame.
+#include <chrono>
 #include <deque>
 #include <map>
 #include <string>
@@ -100,6 +101,13 @@ public:
         auto out = std::move(pending);
         pending.clear();
         return out;
+    }
+    // When each session's host was last heard from, as a test sets it.
+    std::map<std::uint64_t, std::chrono::steady_clock::time_point> heard;
+    std::optional<std::chrono::steady_clock::time_point> heard_at(std::uint64_t session) const override {
+        const auto it = heard.find(session);
+        if (it == heard.end()) return std::nullopt;
+        return it->second;
     }
 };
 

@@ -186,6 +186,81 @@ TEST_F(OnlineShare, ManageFileAnswersAndKeepsTheRecordInLine) {
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{6}));
 }
 
+// A link revoked leaves what the popover and the list offer at once: the published links by the ids
+// the publish answer gave, the share's links and the record's. A refused revoke, or one of another
+// link, takes nothing out; the record's edit link, which the owner joins by, stays.
+TEST_F(OnlineShare, ARevokedLinkLeavesThePublishedLinksTheShareAndTheRecord) {
+    const auto done = response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>(manage::answer::Done{})}};
+    const auto refused =
+        response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>(manage::answer::Failed{"no"})}};
+    session().published->view = "wss://s.example/f1?t=view";
+    session().published->edit_id = "pe";
+    session().published->view_id = "pv";
+    OnlineFile& f = e.prefs().online_files[0];
+    f.view = "wss://s.example/f1?t=view";
+    f.edit_id = "pe";
+    f.view_id = "pv";
+    const auto revoke = [&](const char* id, const ServerResponse& answer) {
+        return answered("collab.manageFile", Json{{"file", "f1"}, {"action", "revoke"}, {"link", id}}, answer);
+    };
+    EXPECT_FALSE(revoke("pv", refused));
+    EXPECT_EQ(session().published->view, "wss://s.example/f1?t=view");
+    ASSERT_TRUE(revoke("other", done));
+    EXPECT_EQ(session().published->view, "wss://s.example/f1?t=view");
+    ASSERT_TRUE(session().share->links->view);
+
+    ASSERT_TRUE(revoke("pv", done));
+    EXPECT_EQ(session().published->view, "");
+    EXPECT_EQ(session().published->edit, "wss://s.example/f1?t=edit");
+    EXPECT_EQ(e.prefs().online_files[0].view, "");
+    ASSERT_TRUE(revoke("pe", done));
+    EXPECT_EQ(session().published->edit, "");
+    EXPECT_EQ(e.prefs().online_files[0].edit, "wss://s.example/f1?t=edit");
+
+    session().share->view_access = true;
+    ASSERT_TRUE(revoke("v1", done));
+    ASSERT_TRUE(session().share->links);
+    EXPECT_FALSE(session().share->links->view);
+    EXPECT_FALSE(session().share->view_access) << "the view code went with its link";
+    ASSERT_TRUE(e.prefs().online_files[0].shared);
+    EXPECT_FALSE(e.prefs().online_files[0].shared->view);
+    ASSERT_TRUE(revoke("e1", done));
+    EXPECT_FALSE(session().share->links) << "nobody gets in by the share now";
+    EXPECT_FALSE(e.prefs().online_files[0].shared);
+}
+
+// A join code past the expiry its server gave leaves the share and the record at the next step; one
+// without an expiry (an older server's) stays, and the frame to look again in is the next expiry.
+TEST_F(OnlineShare, AnExpiredCodeLeavesTheShareAndTheRecord) {
+    std::int64_t now = 1000;
+    e.context().unix_clock = [&] { return now; };
+    session().share->links->edit.code = "K7M2QX9TD";
+    session().share->links->edit.code_expires = 1060;
+    session().share->links->view->code = "V7M2QX9TD";
+    OnlineFile& f = e.prefs().online_files[0];
+    f.shared->edit.code = "K7M2QX9TD";
+    f.shared->edit.code_expires = 1060;
+    f.shared->view->code = "V7M2QX9TD";
+    f.shared->view->code_expires = 1030;
+    ASSERT_TRUE(live_codes_expire_in(e, 1000));
+    EXPECT_DOUBLE_EQ(*live_codes_expire_in(e, 1000), 30.0);
+    EXPECT_FALSE(live_background_step(e));
+    EXPECT_TRUE(e.prefs().online_files[0].shared->view->code);
+    now = 1030;
+    EXPECT_TRUE(live_background_step(e));
+    EXPECT_FALSE(e.prefs().online_files[0].shared->view->code);
+    EXPECT_EQ(e.prefs().online_files[0].shared->edit.code, "K7M2QX9TD");
+    EXPECT_DOUBLE_EQ(*live_codes_expire_in(e, 1030), 30.0);
+    now = 5000;
+    EXPECT_TRUE(live_background_step(e));
+    EXPECT_FALSE(session().share->links->edit.code);
+    EXPECT_FALSE(e.prefs().online_files[0].shared->edit.code);
+    EXPECT_EQ(e.prefs().online_files[0].shared->edit.code_expires, 1060u) << "kept: the code ran out";
+    EXPECT_EQ(session().share->links->view->code, "V7M2QX9TD") << "no expiry given: kept";
+    EXPECT_EQ(live_codes_expire_in(e, 5000), std::nullopt);
+    EXPECT_FALSE(live_background_step(e));
+}
+
 TEST_F(OnlineShare, TheStatusObjectNeverShowsTheOwnerToken) {
     session().published->owner = "secret-owner-token";
     const Json status = *e.execute("collab.peers", Json::object());

@@ -18,6 +18,7 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -102,7 +103,58 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     EXPECT_EQ(n->file, "f1");
     EXPECT_EQ(n->session, 7u);
     EXPECT_EQ(n->client, 2u);
+    EXPECT_EQ(n->batch, 1u) << "the recovered changes' batch, on its way";
     EXPECT_FALSE(live_online_recovery_note(e, e.tabs()[0].id)) << "a tab that is no online file";
+    // Made into a batch at once, an edit is named by it; one the session hasn't made into a batch yet
+    // (sending held) leaves the note unable to say the server has all the copy has.
+    ASSERT_TRUE(run("node.set", Json{{"id", own}, {"name", "Sent"}}));
+    EXPECT_EQ(live_online_recovery_note(e, shown.id)->batch, 2u);
+    e.live_state().sessions.at(id).hold = 1;
+    ASSERT_TRUE(run("node.set", Json{{"id", own}, {"name", "Not sent yet"}}));
+    const auto unsent = live_online_recovery_note(e, e.live_state().sessions.at(id).tab.value_or(0));
+    ASSERT_TRUE(unsent);
+    EXPECT_EQ(unsent->batch, std::nullopt);
+}
+
+// A copy whose every batch the server took (the note's batch, against the welcome's last processed
+// one) holds nothing the file lacks, however the file went on since: it isn't opened. One whose last
+// batch never arrived, unsent deletions and all, still is, and so is one whose note names no batch.
+TEST_F(Recovering, ACopyWhoseBatchesTheServerTookIsNotOffered) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> batch;
+        bool deletes;  // the copy took the host's rectangle out
+        bool offered;
+    };
+    const Case cases[] = {
+        {"every batch taken", 4, false, false},
+        {"every batch taken, a deletion among them", 4, true, false},
+        {"the last batch never arrived", 5, false, true},
+        {"an unsent deletion", 5, true, true},
+        {"no batch named", std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_drop_tabs(e, 1);
+        engine_show_tab(e, 0);
+        e.live_state().sessions.clear();
+        Document copy = copy_with_own_layer();
+        if (c.deletes) ASSERT_TRUE(doc_remove_node(copy, file.rect));
+        Json args = note(3);
+        if (c.batch) args["batch"] = *c.batch;
+        const CmdResult started = recover(args, std::move(copy));
+        ASSERT_TRUE(started) << cmd_error_fmt(started.error());
+        const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
+        Welcome w = std::get<Welcome>(file.snapshot(2));
+        w.processed.last_batch = 4;
+        link->queue(id, net_event::Joined{guest(2), {}});
+        link->queue(id, net_event::Server{std::move(w)});
+        live_background_step(e);
+        EXPECT_TRUE(live_recovery_sessions(e).empty());
+        EXPECT_EQ(e.tabs().size(), c.offered ? 3u : 2u);
+        EXPECT_EQ(engine_current_index(e), 1u) << "the file in front";
+        EXPECT_EQ(doc_node(*e.tabs()[1].document, own), nullptr) << "the file is left as the server has it";
+    }
 }
 
 // The tab that published a file is that online file's: the note beside its recovery copy names it, so

@@ -393,6 +393,39 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     EXPECT_TRUE(step());
 }
 
+// A joined session whose host says nothing for the quiet time is marked as not responding, and
+// unmarked once the host is heard again; while it is heard, the frame to look again is when it would fall silent.
+TEST_F(StepFixture, AHostSilentForTheQuietTimeIsNotRespondingUntilItIsHeardAgain) {
+    const std::uint64_t id = join();
+    ASSERT_TRUE(step());
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_FALSE(live_watch_hosts(e, now)) << "nothing heard yet: nothing to judge by";
+    EXPECT_EQ(live_host_quiet_in(e, now), std::nullopt);
+    link->heard[id] = now - std::chrono::seconds(5);
+    EXPECT_FALSE(live_watch_hosts(e, now));
+    EXPECT_FALSE(session(id).host_quiet);
+    ASSERT_TRUE(live_host_quiet_in(e, now));
+    EXPECT_NEAR(*live_host_quiet_in(e, now), 1.0, 1e-6);
+    EXPECT_TRUE(live_watch_hosts(e, now + std::chrono::seconds(1)));
+    EXPECT_TRUE(session(id).host_quiet);
+    EXPECT_EQ(live_host_quiet_in(e, now), std::nullopt) << "already quiet: no frame to wait for";
+    // The step itself looks, events or not.
+    link->heard[id] = std::chrono::steady_clock::now();
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(session(id).host_quiet);
+    link->heard[id] = now - std::chrono::seconds(60);
+    EXPECT_TRUE(step());
+    EXPECT_TRUE(session(id).host_quiet);
+    // A lost connection is told by its own status, and a hosted session has no host to hear.
+    link->queue(id, net_event::Status{status::Reconnecting{1}});
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(session(id).host_quiet);
+    session(id).status = live_status::Live{};
+    session(id).participant->guest = false;
+    EXPECT_FALSE(live_watch_hosts(e, now + std::chrono::hours(1)));
+    EXPECT_FALSE(session(id).host_quiet);
+}
+
 // A name changed in the preferences is asked of the host once per connection, and only of one that
 // speaks signals; the host's "name" signals rename the member itself and its peers.
 TEST_F(StepFixture, ANewNameIsAskedOncePerConnectionAndTheHostsAnswerRenames) {

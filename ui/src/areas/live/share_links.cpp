@@ -14,6 +14,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -21,6 +23,7 @@
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -129,7 +132,17 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
     if (!s.rows) {
         ui_label_small(ctx, ui_tr_text("Asking the server…"), t.text_secondary);
     } else {
+        const std::int64_t unix_now = ui_engine(ui).context().unix_clock();
         for (ShareLinkRow& row : *s.rows) {
+            // An expired code admits nobody: it goes, and the link may be given a new one.
+            if (row.code && row.code_expires) {
+                if (static_cast<std::int64_t>(*row.code_expires) <= unix_now) {
+                    row.code.reset();
+                    row.code_expires.reset();
+                } else {
+                    ui_repaint_after_secs(ui.repaint, static_cast<double>(static_cast<std::int64_t>(*row.code_expires) - unix_now) + 0.05);
+                }
+            }
             ImGui::PushID(row.id.c_str());
             const std::string role(row.view ? ui_tr_text("Can view") : ui_tr_text("Can edit"));
             ui_label_small(ctx, (row.label.empty() ? std::string(ui_tr_text("No label")) : row.label) + " \u00b7 " + role,
@@ -147,7 +160,11 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
                                            ShareLinksUi& now = asked.win.live.share_links;
                                            if (now.file != file || !now.rows || !answer.contains("code")) return;
                                            for (ShareLinkRow& r : *now.rows)
-                                               if (r.id == id) r.code = answer.value("code", "");
+                                               if (r.id == id) {
+                                                   r.code = answer.value("code", "");
+                                                   if (answer.contains("expires") && answer["expires"].is_number_unsigned())
+                                                       r.code_expires = answer["expires"].get<std::uint64_t>();
+                                               }
                                        });
             }
             ImGui::SameLine();

@@ -101,6 +101,12 @@ bool share_remove_confirm_buttons(WindowFrame wf, UiContext& ctx, const std::str
 
 }  // namespace
 
+bool share_code_ran_out(const zelto::LiveShare& share) {
+    if (!share.links) return false;
+    const zelto::SharedLink* l = share.view_access ? (share.links->view ? &*share.links->view : nullptr) : &share.links->edit;
+    return l && !l->code && l->code_expires;
+}
+
 std::optional<std::string> share_code_of(const zelto::LiveShare& share) {
     if (!share.links) return std::nullopt;
     const std::optional<std::string>& code =
@@ -311,6 +317,9 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
         const UiResult copy_link = ui_text_button(ctx, ui_tr_text("Copy link"), false, true);
         ui_hover_text_beside_window(copy_link, ui_tr_text("An invite link that opens Zelto and joins"));
         if (copy_link.clicked) live_copy_to_clipboard(ui, link, ui_tr_text("Invite link copied"));
+    } else if (share_code_ran_out(share)) {
+        ui_wrapped_label(ui_tr_text("The join code has expired and admits nobody new: share the link instead."), t.text_secondary)(ctx);
+        live_copy_row(ctx, ui_tr_text("Invite link"), link, ui_tr_text("Invite link copied"), ui);
     } else {
         ui_wrapped_label(ui_tr_text("No join code here (the server is older than join codes, or this address can't be put in one): share the link instead."), t.text_secondary)(ctx);
         live_copy_row(ctx, ui_tr_text("Invite link"), link, ui_tr_text("Invite link copied"), ui);
@@ -408,8 +417,11 @@ void live_joined_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         }
     }
     if (s.published) {
-        live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
-        live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
+        // A link revoked since is no longer offered.
+        if (!s.published->edit.empty())
+            live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
+        if (!s.published->view.empty())
+            live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
         ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords."), t.text_secondary)(ctx);
         if (live_is_live(s.status) && share_links_manageable(s, live_prefs_of(ui).online_files)) share_links_block(wf, ctx, t, *s.published);
     }

@@ -54,6 +54,8 @@ void share_choice_follow_join(WindowFrame wf, std::string_view typed);
 
 // The join code to hand out: the view code for view access, else the edit code; none when missing.
 std::optional<std::string> share_code_of(const zelto::LiveShare& share);
+// The share's code (of the access it gives) admitted for its server's time and no longer does.
+bool share_code_ran_out(const zelto::LiveShare& share);
 // The removal target of a file open only to its owner: (server text, file id), or none.
 std::optional<std::pair<std::string, std::string>> share_remove_target(const zelto::LiveSession& s,
                                                                        const zelto::LiveShare& share,

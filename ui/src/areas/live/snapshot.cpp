@@ -57,6 +57,7 @@ Json live_ui_snapshot(const UiState& ui, std::uint64_t window) {
         {"session", s.id ? Json(s.id) : Json(nullptr)},
         {"sessions", live_state_of(ui).sessions.size()},
         {"status", live_status_name(s.status)},
+        {"hostQuiet", s.host_quiet},
         {"role", s.participant ? Json(s.participant->guest ? "guest" : "host") : Json(nullptr)},
         {"peers", s.peers.size()},
         {"follow", optional_id(s.follow)},

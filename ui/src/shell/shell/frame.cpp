@@ -8,6 +8,7 @@
 
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -110,6 +111,12 @@ void update_frame(UiState& ui, UiContext& ctx) {
             results.push_back(ServerResult{std::move(o.command), std::move(o.result)});
         shell_take_server_results(ui, std::move(results));
     }
+    // A joined file's host falling silent shows without any event: a frame is asked for when it would.
+    if (const auto quiet_in = live_host_quiet_in(ui.engine, std::chrono::steady_clock::now()))
+        ui_repaint_after_secs(ui.repaint, *quiet_in + 0.05);
+    const std::int64_t unix_now = ui.engine.context().unix_clock();
+    if (const auto code_in = live_codes_expire_in(ui.engine, static_cast<std::uint64_t>(std::max<std::int64_t>(unix_now, 0))))
+        ui_repaint_after_secs(ui.repaint, *code_in + 0.05);
     // Queued window closes, then the main window's layout, then every secondary window declared.
     shell_close_windows(f);
     show_main_layout(f, ctx);

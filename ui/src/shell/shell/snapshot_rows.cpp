@@ -57,6 +57,7 @@ Json snapshot_tabs(const UiState& ui) {
             kind = file && !file->shared ? "private" : "shared";
         }
         if (tab_marker(ui_engine(ui), tab.id) == TabMarker::Lost) kind = "lost";
+        if (tab_marker(ui_engine(ui), tab.id) == TabMarker::Quiet) kind = "not responding";
         out.push_back(Json{{"name", engine_tab_name(tab)}, {"live", kind}});
     }
     return out;

@@ -99,6 +99,7 @@ TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
         return TabMarker::None;
     }
     if (std::holds_alternative<live_status::Reconnecting>(s->status)) return TabMarker::Lost;
+    if (s->host_quiet) return TabMarker::Quiet;
     return s->kind == LiveSessionKind::live ? TabMarker::Shared : TabMarker::Private;
 }
 
@@ -207,6 +208,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
             if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
             if (marker == TabMarker::Shared) label = ui_tr_fmt("{name}, in a live session", {{"name", name}});
             if (marker == TabMarker::Lost) label = ui_tr_fmt("{name}, the host can't be reached", {{"name", name}});
+            if (marker == TabMarker::Quiet) label = ui_tr_fmt("{name}, the host isn't responding", {{"name", name}});
             ui_a11y_tab(ctx, res.id, tr, label, selected);
             if (marker != TabMarker::None || file) ui_hover_text(res, label);
             if (selected)
@@ -223,7 +225,7 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
             if (marker != TabMarker::None)
                 icon(square_at(tr.x1 - 38, cy, 14), marker == TabMarker::Private ? Icon::LivePrivate : Icon::LiveShared,
                      marker == TabMarker::Private ? t.icon_secondary
-                     : marker == TabMarker::Lost  ? t.danger
+                     : marker == TabMarker::Lost || marker == TabMarker::Quiet ? t.danger
                                                   : t.success);
             if (unsaved) text({tr.x0 + 32 + text_width(shown, 12) + 4, name_y}, "•", 12, t.text);
             if (selected || pointer_in) icon(square_at(tr.x1 - 16, cy, 10), Icon::Close, t.icon_secondary);

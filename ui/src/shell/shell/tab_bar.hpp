@@ -17,8 +17,8 @@
 namespace zelto::shell {
 
 // Lost: the file's host can't be reached (reconnecting), or its session ended with changes of this
-// user that never reached it.
-enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2, Lost = 3 };
+// user that never reached it. Quiet: still joined, but its host hasn't been heard from for a while.
+enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2, Lost = 3, Quiet = 4 };
 
 // A tab's width: 7.2 per character of the name plus 64, more with a live marker (and unsaved changes
 // with one), held within 120..220.

@@ -224,6 +224,10 @@ TEST(ShareView, TitleLineAndSectionByState) {
     reconnecting.attempt = 3;
     R reconnecting_shared = reconnecting;
     reconnecting_shared.share = online;
+    R quiet = rec(S::live, guest);
+    quiet.host_quiet = true;
+    R quiet_published = published;
+    quiet_published.host_quiet = true;
     R failed = rec(S::failed, {}, online);  // a share record does not count once failed
     failed.reason = "Server refused the key";
     const Case cases[] = {
@@ -252,6 +256,10 @@ TEST(ShareView, TitleLineAndSectionByState) {
          ShareSection::joined},
         {"no connection", rec(S::live), "Live session", "Joined", ShareTone::success, ShareSection::joined},
         {"published", published, "Live session", "Published · 1 person joined", ShareTone::success,
+         ShareSection::joined},
+        {"host not responding", quiet, "Live session", "The host isn't responding", ShareTone::danger,
+         ShareSection::joined},
+        {"server not responding", quiet_published, "Live session", "The host isn't responding", ShareTone::danger,
          ShareSection::joined},
         {"reconnecting", reconnecting, "Live session", "Connection lost, reconnecting (attempt 3)…",
          ShareTone::secondary, ShareSection::joined},

@@ -63,6 +63,9 @@ struct RecoveryNote {
     // The invite of a session another app hosts, which has no online-file record: its token is in it, so
     // the text holds it only protected too (a fifth line, which readers of four lines pass over).
     std::string link{};
+    // The copy's last batch, when the copy holds nothing beyond its batches: once the server has taken
+    // it, the copy holds nothing new. A fourth number on the third line, which older readers pass over.
+    std::optional<std::uint64_t> batch{};
 };
 
 // Three lines, a fourth with the protected secret when there is one and `tp` can protect it, and a fifth

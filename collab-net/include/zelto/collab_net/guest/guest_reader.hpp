@@ -5,6 +5,7 @@
 // bounded.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -38,6 +39,8 @@ struct GuestReaderContext {
     std::shared_ptr<const CollabDoc> held{};
     // The connection's channel value (IdentityPlace), as hex; empty over a plain connection.
     std::string channel{};
+    // The session's clock: each message read is stamped with it in the inbox.
+    std::function<NetInstant()> now = [] { return NetClock::now(); };
 };
 
 struct GuestReader {

@@ -113,6 +113,7 @@ public:
     void send_presence(std::uint64_t session, const PeerPresence& presence) override;
     void send(std::uint64_t session, ClientMessage message) override;
     std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() override;
+    std::optional<std::chrono::steady_clock::time_point> heard_at(std::uint64_t session) const override;
 
     GuestConfig build_guest_config(ServerAddress server, std::string file, std::string token,
                                    std::optional<std::string> code, std::string user_name) const;

@@ -2,6 +2,7 @@
 // The engine's one handle on the network: start and end sessions, pass them the user's messages and
 // presence, ask servers one-off questions, and collect what happened since the last frame. No socket,
 // TLS or WebSocket type shows here; the engine reaches it through zelto/engine/net_link.hpp.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -139,6 +140,12 @@ public:
     virtual void send_presence(std::uint64_t session, const PeerPresence& presence) = 0;
     virtual void send(std::uint64_t session, ClientMessage message) = 0;
     [[nodiscard]] virtual std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() = 0;
+    // When a joined session last heard from its host, answers to its pings included; none for a hosted
+    // session or before the host said anything.
+    [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> heard_at(std::uint64_t session) const {
+        (void)session;
+        return std::nullopt;
+    }
 };
 
 }  // namespace zelto

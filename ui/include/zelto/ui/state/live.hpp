@@ -36,6 +36,7 @@ struct ShareLinkRow {
     bool view = false;
     std::string label;
     std::optional<std::string> code;  // a join code made for it here
+    std::optional<std::uint64_t> code_expires{};  // when that code stops admitting, seconds since 1970
 };
 
 // The Share popup's links of the file published from this window.

@@ -43,7 +43,8 @@ std::string live_status_text(const ShareRecord& r) {
     switch (r.status) {
         case LiveStatus::off: return std::string(ui_tr_text("Not in a live session"));
         case LiveStatus::connecting: return std::string(ui_tr_text("Joining…"));
-        case LiveStatus::live: return std::string(ui_tr_text("Live"));
+        case LiveStatus::live:
+            return std::string(r.host_quiet ? ui_tr_text("The host isn't responding") : ui_tr_text("Live"));
         case LiveStatus::reconnecting:
             return ui_tr_fmt("Connection lost, reconnecting (attempt {attempt})…", {{"attempt", r.attempt}});
         case LiveStatus::failed: return r.reason;
@@ -69,7 +70,11 @@ ShareView share_popup_view(const ShareRecord& r) {
             break;
         case LiveStatus::live:
             v.tone = ShareTone::success;
-            if (share && !share->code && r.others == 0) {
+            if (r.host_quiet) {
+                // Up as far as this app can tell, but nothing has come from the host for a while.
+                v.line = live_status_text(r);
+                v.tone = ShareTone::danger;
+            } else if (share && !share->code && r.others == 0) {
                 v.line = std::string(ui_tr_text("Not shared"));
                 v.tone = ShareTone::secondary;
             } else if (share && !share->code) {
@@ -135,6 +140,7 @@ ShareRecord share_record_of(const zelto::LiveSession& s) {
     }
     r.others = static_cast<std::uint32_t>(s.peers.size());
     r.publishing = s.publishing;
+    r.host_quiet = s.host_quiet;
     return r;
 }
 

@@ -37,6 +37,7 @@ struct ShareRecord {
     std::optional<Share> share;
     std::uint32_t others = 0;
     bool publishing = false;
+    bool host_quiet = false;  // live, but the host hasn't been heard from for a while
 };
 
 enum class ShareSection : std::uint8_t { start, unshared, share_codes, host, joined };
