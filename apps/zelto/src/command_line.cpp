@@ -4,6 +4,8 @@
 #include <charconv>
 #include <memory>
 
+#include <spdlog/spdlog.h>
+
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"

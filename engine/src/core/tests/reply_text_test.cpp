@@ -127,7 +127,7 @@ TEST_F(ReplyText, ABatchAskedForTextAnswersWithItsStepsTexts) {
         std::string written;
         {
             ReplyTextScope scope(e, "command.batch", args);
-            CmdResult r = e.execute("command.batch", args);
+            CmdResult r = engine_execute(e, "command.batch", args);
             ASSERT_TRUE(r) << cmd_error_fmt(r.error());
             EXPECT_TRUE(r->is_null());
             ASSERT_TRUE(scope.handed());
@@ -146,7 +146,7 @@ TEST_F(ReplyText, ABatchAskedForTextAnswersWithItsStepsTexts) {
     // A failing step fails the batch, and nothing is handed over.
     const Json failing{{"commands", Json::array({step("comment.list", list), step("no.such.command", Json::object())})}};
     ReplyTextScope scope(e, "command.batch", failing);
-    EXPECT_FALSE(e.execute("command.batch", failing));
+    EXPECT_FALSE(engine_execute(e, "command.batch", failing));
     EXPECT_FALSE(scope.handed());
 }
 

@@ -22,6 +22,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_platform.hpp"
