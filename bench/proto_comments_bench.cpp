@@ -1,7 +1,8 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
 // 10 pages with a query and the page sort (a query found in five threads, and one found in all of
-// them, whose answer holds every thread), the latter asked for as text, beside the same text written
-// with the sink alone (same run), and as one control request line, kept or built; one fill edit in a
+// them, whose answer holds every thread), the latter asked for as text, as a batch's step asked for
+// text and from a plugin, beside the same text written with the sink alone (same run), and as one
+// control request line, kept or built; one fill edit in a
 // 100,000-layer document with 10,000
 // anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
 // threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin_versus.hpp"
+#include "plugin_wat.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/document/comment_pins.hpp"
@@ -73,22 +76,64 @@ void BM_CommentList(benchmark::State& state) {
 }
 BENCHMARK(BM_CommentList)->Arg(0)->Arg(1)->ArgName("every")->Unit(benchmark::kMillisecond);
 
-// The same answer asked for as text, the way the control channel and zelto-run ask; the asking user
-// changes every time, so the text is written anew.
-void BM_CommentListAsText(benchmark::State& state) {
+// `command` run with `args` and asked for text, the way the control channel and zelto-run ask; the
+// asking user changes every time, so the text is written anew.
+void comment_text_rounds(benchmark::State& state, std::string_view command, const Json& args) {
     Engine e = threads_document();
-    const Json args = list_args(true);
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
         e.prefs().user_name = fmt::format("User {}", ++round % 2);
-        auto t = engine_execute_text(e, "comment.list", args);
+        auto t = engine_execute_text(e, command, args);
         if (!t) state.SkipWithError(cmd_error_fmt(t.error()).c_str());
         else bytes = (*t)->size();
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
+
+// The same answer asked for as text.
+void BM_CommentListAsText(benchmark::State& state) { comment_text_rounds(state, "comment.list", list_args(true)); }
 BENCHMARK(BM_CommentListAsText)->Unit(benchmark::kMillisecond);
+
+// The answer as a batch's step, the batch asked for text.
+void BM_CommentListInBatch(benchmark::State& state) {
+    comment_text_rounds(state, "command.batch",
+                Json{{"commands", Json::array({Json{{"command", "comment.list"}, {"params", list_args(true)}}})}});
+}
+BENCHMARK(BM_CommentListInBatch)->Unit(benchmark::kMillisecond);
+
+// The answer as a plugin asks for it: a run whose one call is the list; the asking user changes every
+// run, so the text is written anew. The run's own cost is in the figure.
+void BM_CommentListFromPlugin(benchmark::State& state) {
+    const std::string params = list_args(true).dump();
+    const auto module = bench::wat_module("comment_list", fmt::format(R"((module
+  (import "zelto" "call" (func $call (param i32 i32 i32 i32) (result i32)))
+  (memory (export "memory") 1)
+  (data (i32.const 0) "comment.list")
+  (data (i32.const 64) "{}")
+  (func (export "zelto_run") (param i32) (result i32)
+    (drop (call $call (i32.const 0) (i32.const 12) (i32.const 64) (i32.const {})))
+    (i32.const 0)))
+)",
+                                                                      bench::wat_escaped(params), params.size()));
+    if (bench::plugin_module_missing(state, module)) return;
+    Engine e = threads_document();
+    const Json import = bench::plugin_import_args(R"({"id": "bench.comments", "name": "Comments", "version": "1",
+        "main": "b.wasm", "permissions": {"access": "read"}, "commands": [{"id": "list", "label": "List"}]})",
+                                                  module);
+    if (auto imported = e.execute("plugin.import", import); !imported) {
+        state.SkipWithError(cmd_error_fmt(imported.error()).c_str());
+        return;
+    }
+    const Json run{{"id", "bench.comments"}};
+    int round = 0;
+    for (auto _ : state) {
+        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        auto r = e.execute("plugin.run", run);
+        if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+    }
+}
+BENCHMARK(BM_CommentListFromPlugin)->Unit(benchmark::kMillisecond);
 
 // A message's keys; a thread's own keys before `reactions` from `between`, the rest left to the caller.
 void anchor_message(JsonSink& s, const Message& m, const Comment* thread, auto&& between) {

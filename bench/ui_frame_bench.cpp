@@ -1,8 +1,10 @@
 // An idle main-window frame over a document of 100,000 mixed layers, without a window (goal: at most
-// 1 ms a frame, and no render request sent while nothing changes).
+// 1 ms a frame, and no render request sent while nothing changes); the frames after a batch nested
+// frames thousands deep (goal: a cost in proportion to the depth, not to its square).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -10,6 +12,11 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "mixed_layers.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/state/window_frame.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
@@ -20,29 +27,36 @@
 namespace zelto {
 namespace {
 
-void BM_IdleFrame100kLayers(benchmark::State& state) {
-    test::HeadlessToolkit tk(1600, 1000);
-    UiContext ctx(tk.context());
-    // As in the window, whose renderer draws kept vertices from their GPU copy (no renderer runs here).
-    ui_kept_vertices_on_gpu(state.range(0) != 0);
-    shell::UiState ui = shell::new_ui_state(bench::mixed_document(100'000), nullptr);
-    // A worker that counts requests (it wakes the window once per request) and draws nothing.
-    auto requests = std::make_shared<std::atomic<int>>(0);
+// A worker that counts requests (it wakes the window once per request) and draws nothing.
+void bench_counting_worker(shell::UiState& ui, const std::shared_ptr<std::atomic<int>>& requests) {
     shell::RenderWorkerConfig config;
     config.wake = [requests] { requests->fetch_add(1); };
     config.render = [](std::optional<RetainedViewport>&, const shell::RenderRequest&, const RenderOptions&) {
         return ViewportResult{};
     };
     ui.main_window.canvas.render_worker = shell::render_worker_handle(std::move(config));
+}
+
+// One frame of the main window, as the window loop draws it.
+void bench_frame(UiContext& ctx, shell::UiState& ui, double& t) {
+    ui_frame_begin(ctx, 0, t, false);
+    ImGui::NewFrame();
+    shell::update_frame(ui, ctx);
+    ImGui::Render();
+    ui.fonts_pending.reset();  // the window loop's job; the headless atlas stays as it is
+    t += 1.0 / 60;
+}
+
+void BM_IdleFrame100kLayers(benchmark::State& state) {
+    test::HeadlessToolkit tk(1600, 1000);
+    UiContext ctx(tk.context());
+    // As in the window, whose renderer draws kept vertices from their GPU copy (no renderer runs here).
+    ui_kept_vertices_on_gpu(state.range(0) != 0);
+    shell::UiState ui = shell::new_ui_state(bench::mixed_document(100'000), nullptr);
+    auto requests = std::make_shared<std::atomic<int>>(0);
+    bench_counting_worker(ui, requests);
     double t = 0;
-    auto frame = [&] {
-        ui_frame_begin(ctx, 0, t, false);
-        ImGui::NewFrame();
-        shell::update_frame(ui, ctx);
-        ImGui::Render();
-        ui.fonts_pending.reset();  // the window loop's job; the headless atlas stays as it is
-        t += 1.0 / 60;
-    };
+    auto frame = [&] { bench_frame(ctx, ui, t); };
     // Settle: fonts, the first image asked for and answered, the view fitted.
     for (int i = 0; i < 10; ++i) {
         frame();
@@ -58,6 +72,53 @@ void BM_IdleFrame100kLayers(benchmark::State& state) {
 }
 // 1: kept vertices handed to the renderer, as in the window; 0: copied into the draw list.
 BENCHMARK(BM_IdleFrame100kLayers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Argument: how many frames, each created inside the one before in one batch, as a script sends it
+// through the control channel. Timed: the window's first frames after the batch (the batch itself is
+// the engine's, measured in batch_bench.cpp). `ns_per_level` (a window frame's time over the depth) stays
+// the same as the depth grows when the interface works in proportion to what changed, and grows with the
+// depth when it walks the whole chain for each of its levels.
+void BM_FramesAfterANestedBatch(benchmark::State& state) {
+    test::HeadlessToolkit tk(1600, 1000);
+    UiContext ctx(tk.context());
+    const auto depth = static_cast<int>(state.range(0));
+    constexpr int kFrames = 3;
+    double timed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ui = std::make_unique<shell::UiState>(shell::new_ui_state(new_empty_document("Bench"), nullptr));
+        bench_counting_worker(*ui, std::make_shared<std::atomic<int>>(0));
+        double t = 0;
+        for (int i = 0; i < 5; ++i) bench_frame(ctx, *ui, t);
+        const CmdResult first =
+            shell::shell_execute(*ui, 0, "frame.create", Json{{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}});
+        if (!first) {
+            state.SkipWithError("frame.create failed");
+            break;
+        }
+        const NodeId top = first->at("id").get<NodeId>();
+        Json steps = Json::array();
+        for (int i = 1; i < depth; ++i)
+            steps.push_back(Json{{"command", "frame.create"},
+                                 {"params", {{"parent", top + static_cast<NodeId>(i - 1)}, {"width", 100}, {"height", 100}}}});
+        if (!shell::shell_execute(*ui, 0, "command.batch", Json{{"commands", std::move(steps)}})) {
+            state.SkipWithError("command.batch failed");
+            break;
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        shell::shell_apply_effects(shell::main_window_frame(*ui));
+        for (int i = 0; i < kFrames; ++i) bench_frame(ctx, *ui, t);
+        timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        ui.reset();
+        state.ResumeTiming();
+    }
+    // A plain number (a rate counter prints it in seconds).
+    state.counters["ns_per_level"] =
+        timed * 1e9 / (static_cast<double>(depth) * kFrames * static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+BENCHMARK(BM_FramesAfterANestedBatch)->Arg(1'000)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

@@ -5,6 +5,7 @@
 #include <variant>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -120,16 +121,19 @@ std::size_t depth_of(const Document& doc, const Node& n) {
 }
 
 // A fresh layer's values depend only on its kind's form (the defaults the form gets), so each
-// form's texts are made once per thread. A Create compares each property's text with them and builds
-// the values of those that differ only: a value tree for every property of every layer was most of a
-// snapshot's time. `wire`: the texts in the form the wire gives the values' trees.
+// form's texts are made once. A Create compares each property's text with them and builds the values
+// of those that differ only: a value tree for every property of every layer was most of a snapshot's
+// time. Once for the process, not for each thread: a copy on each of the threads that read a file
+// side by side held pages of every such thread's heap for as long as the server ran.
+// `wire`: the texts in the form the wire gives the values' trees.
 template <bool wire>
 const std::vector<std::string>& fresh_texts(const Node& node) {
-    thread_local std::array<std::vector<std::string>, std::variant_size_v<NodeKind>> made;
-    std::vector<std::string>& texts = made.at(node.kind.index());
-    if (texts.empty()) {
+    static std::array<std::once_flag, std::variant_size_v<NodeKind>> once;
+    static std::array<std::vector<std::string>, std::variant_size_v<NodeKind>> made;
+    const std::size_t kind = node.kind.index();
+    std::call_once(once.at(kind), [&] {
         const Node fresh = doc_node_new(node.id, node.kind, "", 0, 0);
-        texts.resize(kLastProp + 1);
+        std::vector<std::string> texts(kLastProp + 1);
         for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i)
             if (auto f = node_field_of(static_cast<NodeProp>(i)); f && static_cast<NodeProp>(i) != NodeProp::kind) {
                 if constexpr (wire)
@@ -137,8 +141,9 @@ const std::vector<std::string>& fresh_texts(const Node& node) {
                 else
                     node_field_write_text(fresh, *f, texts[i]);
             }
-    }
-    return texts;
+        made[kind] = std::move(texts);
+    });
+    return made[kind];
 }
 
 NodeField create_field(NodeProp p) {

@@ -579,6 +579,8 @@ public:
         }
         // Opened serialized: safe beside the checkpoint itself.
         if (checkpoint_db_ != nullptr) (void)sqlite3_db_release_memory(checkpoint_db_);
+        // Each read connection keeps the pages of the last file it read whole, and its own caches.
+        if (readers_) readers_->close_idle();
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 // A store's read connections beside its writer's, up to kStoreReaders, opened on first need: a large
 // file's read neither waits for the commits nor holds up another file's lookups.
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -32,6 +33,18 @@ public:
         std::lock_guard lock(mutex_);
         idle_.push_back(c);
         return out;
+    }
+
+    // Ends the connections no read holds, with all they keep (pages, the schema, statements): another
+    // is opened when a read needs it.
+    void close_idle() {
+        std::vector<Conn*> closing;
+        {
+            std::lock_guard lock(mutex_);
+            closing.swap(idle_);
+            std::erase_if(all_, [&](Conn* c) { return std::ranges::find(closing, c) != closing.end(); });
+        }
+        for (Conn* c : closing) close_(c);
     }
 
 private:

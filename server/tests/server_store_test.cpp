@@ -299,6 +299,22 @@ TEST_P(StoreEngines, ALargeSnapshotIsKeptWholeThroughFoldsAndRefusals) {
     EXPECT_EQ(*(*store)->snapshot("f3"), (StoreBytes{3}));
 }
 
+// A large file read whole leaves its pages in the read connection's cache: handing memory back
+// lets that connection go too, not the writer's cache alone, and a read after it opens another.
+TEST_P(StoreEngines, HandingMemoryBackEmptiesTheReadConnections) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the library's own memory is SQLite's";
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    const StoreBytes big(std::size_t{8} << 20, 7);
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), big));
+    (*store)->release_memory();
+    ASSERT_EQ((*store)->snapshot("f1")->size(), big.size());
+    const sqlite3_int64 read = sqlite3_memory_used();
+    (*store)->release_memory();
+    EXPECT_LT(sqlite3_memory_used(), read - 1'000'000);
+    EXPECT_EQ(*(*store)->snapshot("f1"), big);
+}
+
 TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
     auto store = open();
     ASSERT_TRUE(store);

@@ -40,9 +40,19 @@ void ReplyChannel::close() {
     cv_.notify_all();
 }
 
+void ReplyChannel::park() {
+    {
+        std::lock_guard lock(mutex_);
+        parked_ = true;
+    }
+    cv_.notify_all();
+}
+
 std::optional<ControlReply> ReplyChannel::wait(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, timeout, [&] { return reply_.has_value() || closed_; });
+    const auto over = [&] { return reply_.has_value() || closed_; };
+    cv_.wait_for(lock, timeout, [&] { return over() || parked_; });
+    if (parked_) cv_.wait(lock, over);
     return std::move(reply_);
 }
 
@@ -56,6 +66,10 @@ ReplySender& ReplySender::operator=(ReplySender&& o) noexcept {
 
 ReplySender::~ReplySender() {
     if (ch_) ch_->close();
+}
+
+void ReplySender::park() {
+    if (ch_) ch_->park();
 }
 
 void ReplySender::send(ControlReply reply) {

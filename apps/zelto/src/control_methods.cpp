@@ -103,7 +103,8 @@ void export_beside(shell::WindowFrame f, ExportRunner& jobs, const std::pair<std
     shell::shell_apply_effects(f);
     if (!work) return send_result(*reply, id, result);
     const auto draw = [work, reply, id] { send_result(*reply, id, file_export_work_run(*work)); };
-    if (!jobs.post(draw)) draw();
+    if (jobs.post(draw)) reply->park();
+    else draw();
 }
 
 // engine.execute: a command that reads a file reads it beside the loop and answers once it is installed
@@ -119,6 +120,7 @@ void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* expo
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
     if (file_reads_ahead(ui.engine, call->first, call->second)) {
         shell::shell_run_file_command(f, call->first, call->second, answer_later(reply, r.id, f.window));
+        reply->park();
         return;
     }
     if (exports && file_exports_beside(call->first)) {
@@ -128,7 +130,7 @@ void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* expo
     ReplyTextScope text(ui.engine, call->first, call->second);
     CmdResult result = shell::shell_execute_answering(ui, f.window, call->first, call->second,
                                                                 answer_later(reply, r.id, f.window));
-    if (shell::shell_parked(result)) return;
+    if (shell::shell_parked(result)) return reply->park();
     // A session started here answers with its link only once its copy is on the disk.
     app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
@@ -140,7 +142,7 @@ void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* expo
             if (!out) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(out.error())), nullptr});
             else reply->send(ControlReply{id, *out, nullptr});
         }))
-        return;
+        return reply->park();
     if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
     else reply->send(ControlReply{r.id, Json(), text.text(*result)});
 }
@@ -263,6 +265,7 @@ bool window_new_request(shell::WindowFrame f, ControlRequest& r) {
     shell::shell_open_file_in_window(f, *path, [reply, id = r.id](shell::UiState&, const shell::WindowOpening& made) {
         reply->send(ControlReply{id, window_answer(made), nullptr});
     });
+    reply->park();
     return true;
 }
 

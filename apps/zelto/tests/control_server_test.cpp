@@ -20,7 +20,7 @@ namespace zelto {
 namespace {
 
 // A stand-in UI thread: drains the queue and answers {"method","params"} back, drops "drop" and keeps
-// "hold" unanswered until it ends.
+// "hold" unanswered until it ends; "park" is kept as work beside the loop until a "release" answers it.
 class FakeUi {
 public:
     explicit FakeUi(std::chrono::milliseconds timeout = kControlTimeout) {
@@ -30,6 +30,7 @@ public:
         port = server ? server->port() : 0;
         thread = std::thread([this] {
             std::vector<ControlRequest> held;
+            std::vector<ControlRequest> parked;
             while (!stop) {
                 std::vector<ControlRequest> hand;
                 take_control_requests(*queue, hand);
@@ -38,6 +39,14 @@ public:
                     if (r.method == "hold") {
                         held.push_back(std::move(r));
                         ++holding;
+                    } else if (r.method == "park") {
+                        r.reply.park();
+                        parked.push_back(std::move(r));
+                        ++holding;
+                    } else if (r.method == "release") {
+                        for (auto& p : parked) p.reply.send({p.id, Json{{"released", true}}, nullptr});
+                        parked.clear();
+                        r.reply.send({r.id, Json{{"method", r.method}}, nullptr});
                     }
                     else if (r.method == "fail") r.reply.send({r.id, std::unexpected(std::string("it failed")), nullptr});
                     else r.reply.send({r.id, Json{{"method", r.method}, {"params", r.params}}, nullptr});
@@ -102,6 +111,28 @@ TEST(ControlServer, DroppedRequestAnswersAtOnceAndNotUtf8Closes) {
     EXPECT_EQ(c.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
     c.send("\xff\xfe\n");
     EXPECT_EQ(c.line(), "<closed>");
+}
+
+// Work the interface took beside its loop answers however long it takes: only the wait for the interface
+// itself times out. The parked request waits longer than a held one that timed out meanwhile.
+TEST(ControlServer, AParkedRequestIsAnsweredPastTheTimeOutAndAHeldOneIsNot) {
+    FakeUi ui(std::chrono::milliseconds(300));
+    Client parked(ui.port);
+    parked.send("{\"id\":1,\"method\":\"park\"}\n");
+    for (int i = 0; i < 2000 && ui.holding == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ui.holding, 1);
+    Client held(ui.port);
+    held.send("{\"id\":2,\"method\":\"hold\"}\n");
+    EXPECT_EQ(held.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":2,"ok":false})~");
+    held.send("{\"id\":3,\"method\":\"release\"}\n");
+    EXPECT_EQ(held.line(), R"({"id":3,"ok":true,"result":{"method":"release"}})");
+    EXPECT_EQ(parked.line(), R"({"id":1,"ok":true,"result":{"released":true}})");
+    // A parked request still ends when the server stops.
+    parked.send("{\"id\":4,\"method\":\"park\"}\n");
+    for (int i = 0; i < 2000 && ui.holding < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ui.holding, 3);
+    ui.server->stop();
+    EXPECT_EQ(parked.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":4,"ok":false})~");
 }
 
 TEST(ControlServer, HttpRequestLineClosedWithoutReply) {

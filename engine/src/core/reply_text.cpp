@@ -1,6 +1,7 @@
 #include "zelto/engine/reply_text.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/engine_caches.hpp"
 #include "core/reply_text_kept.hpp"
@@ -34,8 +35,13 @@ ReplyTextScope::~ReplyTextScope() {
 }
 
 SharedText ReplyTextScope::text(const Json& value) const {
-    if (ReplyTextCache* c = cache_of(engine_); c && c->out) return c->out;
+    if (SharedText out = handed()) return out;
     return std::make_shared<const std::string>(json_write(value));
+}
+
+SharedText ReplyTextScope::handed() const {
+    ReplyTextCache* c = cache_of(engine_);
+    return c ? c->out : nullptr;
 }
 
 std::expected<SharedText, CmdError> engine_execute_text(Engine& e, std::string_view id, const Json& args) {
@@ -49,9 +55,10 @@ bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
     ReplyTextCache* c = cache_of(e);
     if (!c) return false;
     if (c->wanted != &args || c->wanted_command != command) return false;
-    // Taken once: a command this one runs never answers in its place.
+    // Taken once: a command this one runs never answers in its place. A batch's step may answer as
+    // text too: what it writes there is handed over, never kept (see below).
     c->wanted = nullptr;
-    return !e.in_batch();
+    return true;
 }
 
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key) {
@@ -83,6 +90,15 @@ void reply_text_hand_over(Engine& e, SharedText text) {
     if (ReplyTextCache* c = cache_of(e)) {
         c->out = std::move(text);
     }
+}
+
+void reply_text_steps_to(Engine& e, std::vector<SharedText>* texts) {
+    if (ReplyTextCache* c = cache_of(e)) c->step_texts = texts;
+}
+
+std::vector<SharedText>* reply_text_steps_take(Engine& e) {
+    ReplyTextCache* c = cache_of(e);
+    return c ? std::exchange(c->step_texts, nullptr) : nullptr;
 }
 
 }  // namespace zelto

@@ -26,10 +26,12 @@ struct ReplyTextCache {
     std::string wanted_command;
     const Json* wanted = nullptr;
     SharedText out;
+    // Where the batch about to run puts its steps' texts, until it takes it.
+    std::vector<SharedText>* step_texts = nullptr;
 };
 
-// Whether the command running with `args` should hand its answer over as text. Never inside a
-// batch, whose steps write their tab's copy in place.
+// Whether the command running with `args` should hand its answer over as text. Inside a batch,
+// whose steps write their tab's copy in place, the text is written afresh and never kept.
 bool reply_text_wanted(Engine& e, std::string_view command, const Json& args);
 // The text kept for `command` at (doc, key); null when none is.
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key);
@@ -37,5 +39,9 @@ SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& do
 SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr doc, std::string key, std::string text);
 // Gives the text to the caller that wants it.
 void reply_text_hand_over(Engine& e, SharedText text);
+// A batch asked for text asks its steps for theirs: `texts` gets each step's text at its place, null
+// for a step that answered with its value. Taken once, by the next batch to start (batch_run.hpp).
+void reply_text_steps_to(Engine& e, std::vector<SharedText>* texts);
+std::vector<SharedText>* reply_text_steps_take(Engine& e);
 
 }  // namespace zelto

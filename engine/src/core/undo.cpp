@@ -9,6 +9,7 @@
 
 #include "edit_checks.hpp"
 #include "core/batch_run.hpp"
+#include "core/reply_text_kept.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "core/current_tab_guard.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -268,6 +269,7 @@ bool tab_is_dirty(const DocTab& t) {
 
 std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab, const std::string& label,
                                                             const std::vector<BatchCommand>& commands) {
+    std::vector<SharedText>* const texts = reply_text_steps_take(e);
     if (!e.tab_by_id(tab)) return std::unexpected(CmdError::no_document());
     if (e.batch_depth_ >= kBatchDepthMax)
         return std::unexpected(CmdError::invalid_params(
@@ -315,9 +317,12 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
     TabId on = tab;
     for (const BatchCommand& c : commands) {
         const std::optional<TabId> before = engine_current_tab_id(e);
+        std::optional<ReplyTextScope> as_text;
+        if (texts) as_text.emplace(e, c.command, *c.params);
         // Its tab closed and none current: the step runs as it does without a tab.
         auto r = e.tab_by_id(on) ? engine_execute_held(e, on, c.command, c.params)
                                  : engine_execute_held(e, c.command, c.params);
+        if (texts && r) texts->push_back(as_text->handed());
         on = engine_tab_after_step(e, on, before);
         if (!r) {
             failure = std::move(r.error());

@@ -355,6 +355,18 @@ TEST_F(EffectsFixture, NoticesSaveAsAndTheCursorChatBox) {
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
     EXPECT_FALSE(ui.status);
+    // Asked because the file changed on disk, the status names the file and says why; a reason it doesn't
+    // know, or no file, shows nothing.
+    run("dialog.saveAs", Json{{"reason", "changedAfterRecovery"}, {"path", "/work/plans/plan.zelto"}});
+    ASSERT_EQ(host->dialogs.size(), 2u);
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "plan.zelto changed on disk after the recovery copy was made: save the recovered "
+                               "version as another file, so neither is lost");
+    ui.status.reset();
+    run("dialog.saveAs", Json{{"reason", "gone"}, {"path", "/work/plans/plan.zelto"}});
+    run("dialog.saveAs", Json{{"reason", "changedOnDisk"}, {"path", 5}});
+    EXPECT_EQ(host->dialogs.size(), 4u);
+    EXPECT_FALSE(ui.status);
     run("dialog.unsaved");
     EXPECT_EQ(ui.status->text, "This file has unsaved changes");
     // The chat box opens in editing mode; a second request keeps what is being typed.

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -178,6 +179,39 @@ TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     shell_save(main_window_frame(ui));
     EXPECT_EQ(host->dialogs.back().suggested, "Untitled.zelto");
     EXPECT_FALSE(ui.status);
+}
+
+// A save refused because another program saved the file meanwhile says why, naming the file, while the
+// dialog asks where: cancelled, the sentence stays and the other's save is on disk; answered, the work
+// goes where the dialog said.
+TEST_F(FilesFixture, ASaveOverAFileChangedOnDiskSaysWhyWhileItAsksWhere) {
+    const std::filesystem::path file = dir / "changed.zelto";
+    ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", file.string()}}));
+    {
+        Engine other;
+        ASSERT_TRUE(other.execute("file.open", Json{{"path", file.string()}}));
+        ASSERT_TRUE(other.execute("node.create", Json{{"type", "rectangle"}, {"name", "theirs"}}));
+        ASSERT_TRUE(other.execute("file.save", Json::object()));
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string theirs((std::istreambuf_iterator<char>(in)), {});
+    const std::string why = "changed.zelto changed on disk since it was opened or saved here: save your version as "
+                            "another file, so neither is lost";
+    shell_save(main_window_frame(ui));
+    ASSERT_EQ(host->dialogs.size(), 1u) << "the save asked nowhere";
+    EXPECT_EQ(host->dialogs[0].title, "Save as");
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, why);
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), theirs) << "the other's save was written over";
+    // Answered, the document is saved where the dialog said and is that file's from then on.
+    const std::filesystem::path mine = dir / "mine.zelto";
+    host->answers.push_back(mine);
+    shell_save(main_window_frame(ui));
+    ASSERT_EQ(host->dialogs.size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(mine));
+    EXPECT_EQ(tab().file, mine.string());
+    EXPECT_EQ(ui.status->text, "Saved mine.zelto");
 }
 
 TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {

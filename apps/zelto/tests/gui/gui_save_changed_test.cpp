@@ -1,6 +1,6 @@
-// A file another program saved while it was open here is not written over by Ctrl+S: the program asks
-// where to save instead (the file chooser, answered by a stand-in), the other program's save stays on
-// disk and this window's work goes where the chooser said.
+// A file another program saved while it was open here is not written over by Ctrl+S: the program says why
+// and asks where to save instead (the file chooser, answered by a stand-in), the other program's save stays
+// on disk and this window's work goes where the chooser said.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,9 +51,17 @@ TEST_F(SaveOverChange, CtrlSOfAFileAnotherProgramChangedAsksWhereAndKeepsTheOthe
     ASSERT_TRUE(theirs);
     ASSERT_TRUE(file_write_atomic(file.string(), *theirs));
 
+    ZELTO_STEP(keyboard_to_canvas());
+    // Asked where, the window says why, naming the file; a cancelled chooser leaves the other's save be.
+    const std::string why = "changed.zelto changed on disk since it was opened or saved here: save your version as "
+                            "another file, so neither is lost";
+    chord({"Control_L"}, "s");
+    EXPECT_TRUE(app().frames_until([&] { return app().call("ui.inspect")["toast"] == why; }, std::chrono::seconds(60), 5))
+        << "no sentence said why Ctrl+S asked: " << app().call("ui.inspect")["toast"];
+    (void)app().screenshot("save_changed_asks_why");
+    EXPECT_TRUE(saved_layer_names(file).contains("from-B"));
     const fs::path mine = files.path / "mine.zelto";
     chooser.answer(mine);
-    ZELTO_STEP(keyboard_to_canvas());
     chord({"Control_L"}, "s");
     ASSERT_TRUE(app().frames_until([&] { return fs::exists(mine); }, std::chrono::seconds(60), 5))
         << "Ctrl+S asked nowhere to save: " << app().call("ui.inspect")["lastError"];

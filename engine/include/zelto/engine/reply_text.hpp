@@ -26,6 +26,8 @@ public:
 
     // The answer as text: what the command handed over, else `value` written.
     SharedText text(const Json& value) const;
+    // What the command handed over; null when it answered with its value.
+    SharedText handed() const;
 
 private:
     Engine& engine_;

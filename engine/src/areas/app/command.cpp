@@ -7,6 +7,8 @@
 
 #include "zelto/engine/args.hpp"
 #include "core/batch_run.hpp"
+#include "core/reply_text_kept.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/undo.hpp"
@@ -22,6 +24,22 @@ bool opens_or_closes_a_document(std::string_view command) {
                                                         "file.recover", "file.close",     "file.duplicate",
                                                         "file.revert",  "file.newFromTemplate"};
     return std::ranges::find(kTabCommands, command) != std::end(kTabCommands);
+}
+
+// The batch's answer as text: each step's own text, else its value written.
+SharedText batch_text(const std::vector<Json>& values, const std::vector<SharedText>& texts) {
+    std::size_t size = 2;
+    for (const SharedText& t : texts) size += t ? t->size() + 1 : 0;
+    std::string out;
+    out.reserve(size);
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        if (i < texts.size() && texts[i]) out += *texts[i];
+        else json_write_to(out, values[i]);
+    }
+    out += ']';
+    return std::make_shared<const std::string>(std::move(out));
 }
 
 }  // namespace
@@ -57,11 +75,19 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
     redo.reserve(ctx.engine.tabs().size());
     for (const DocTab& t : ctx.engine.tabs()) redo.emplace_back(t.id, t.redo);
+    // Asked for text, the steps are too, so a step that writes its answer as text is never built as a value.
+    const bool as_text = reply_text_wanted(ctx.engine, "command.batch", args);
+    std::vector<SharedText> texts;
+    if (as_text) reply_text_steps_to(ctx.engine, &texts);
     auto r = engine_batch_run(ctx.engine, ctx.tab->id, label, steps);
     if (!r) {
         for (auto& [id, entries] : redo)
             if (DocTab* t = ctx.engine.tab_by_id(id)) t->redo = std::move(entries);
         return std::unexpected(r.error());
+    }
+    if (as_text) {
+        reply_text_hand_over(ctx.engine, batch_text(*r, texts));
+        return Json();
     }
     Json out = Json::array();
     for (Json& v : *r) out.push_back(std::move(v));

@@ -13,6 +13,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/reply_text.hpp"
 
 namespace zelto {
 
@@ -40,7 +41,10 @@ PluginHostReply plugin_host_call(Engine& e, TabId tab, const Manifest& plugin, s
     if (!e.tab_by_id(tab)) return {false, cmd_error_fmt(CmdError::no_document())};
 
     PluginTransaction t(e);
+    // The plugin reads text: a command that writes its answer as text needs no value built.
+    ReplyTextScope as_text(e, command, params);
     CmdResult result = e.execute(tab, command, params);
+    const SharedText text = as_text.handed();
     if (result) {
         if (e.effects().size() > t.effects_before())
             result = std::unexpected(
@@ -57,6 +61,7 @@ PluginHostReply plugin_host_call(Engine& e, TabId tab, const Manifest& plugin, s
         return {false, cmd_error_fmt(result.error())};
     }
     t.commit(std::string(command));
+    if (text) return {true, *text};
     return {true, result->dump()};
 }
 

@@ -22,6 +22,11 @@ namespace {
 
 void ask_for_path(Engine& e) { engine_push_effect(e, "dialog.saveAs", Json::object()); }
 
+// The interface says why it asks where, naming the file that changed.
+void ask_for_path_because(Engine& e, std::string_view reason, const std::string& path) {
+    engine_push_effect(e, "dialog.saveAs", Json{{"reason", reason}, {"path", path}});
+}
+
 // Whether the last component has an extension of valid text after a dot that is not its first character.
 bool has_extension(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
@@ -105,7 +110,7 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     // Another program (or another window) saved the file since this document was opened from it or
     // saved to it: writing now would throw that away unseen.
     if (target->disk && !force && disk_stamp_changed(path, *target->disk)) {
-        ask_for_path(ctx.engine);
+        ask_for_path_because(ctx.engine, "changedOnDisk", path);
         return std::unexpected(CmdError::unavailable(
             "file.save", fmt::format("{} changed on disk since it was opened or last saved here: save this document "
                                      "under another path (Save as), or pass force: true to overwrite the change",
@@ -117,7 +122,7 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
         std::error_code ec;
         const auto on_disk = std::filesystem::last_write_time(path, ec);
         if (!ec && file_time_ns(on_disk) > *target->recovered_at) {
-            ask_for_path(ctx.engine);
+            ask_for_path_because(ctx.engine, "changedAfterRecovery", path);
             return std::unexpected(CmdError::unavailable(
                 "file.save", fmt::format("{} changed on disk after the recovery copy was made: pass force: true to "
                                          "overwrite it, or save the recovered document under another path",

@@ -106,6 +106,50 @@ TEST_F(ReplyText, EveryNewVersionOrInputGivesTheNewAnswer) {
     EXPECT_EQ(text("comment.list", args_of({{"query", "smaller"}})), fresh("comment.list", args_of({{"query", "smaller"}})));
 }
 
+// A batch asked for text asks its steps for theirs: its answer is handed over as text, the text of
+// the same batch's value, and an edit in an earlier step is in a later step's answer.
+TEST_F(ReplyText, ABatchAskedForTextAnswersWithItsStepsTexts) {
+    const auto step = [](const char* cmd, Json params) { return Json{{"command", cmd}, {"params", std::move(params)}}; };
+    const Json list = args_of({{"page", "all"}, {"query", "logo"}});
+    const std::vector<std::pair<const char*, Json>> batches = {
+        {"reads", Json::array({step("comment.list", list), step("node.get", args_of({{"id", frame}}))})},
+        {"an edit, then the list",
+         Json::array({step("comment.reply", args_of({{"id", threads[1]}, {"text", "the LOGO, bigger"}})), step("comment.list", list)})},
+        {"a batch inside", Json::array({step("node.create", args_of({{"type", "rectangle"}, {"width", 5}, {"height", 5}})),
+                                        step("command.batch", Json{{"commands", Json::array({step("comment.list", Json::object()),
+                                                                                               step("doc.list", Json::object())})}})})},
+        {"none", Json::array()},
+    };
+    for (const auto& [what, commands] : batches) {
+        SCOPED_TRACE(what);
+        const Json args{{"commands", commands}};
+        const std::size_t depth = tab().undo.size();
+        std::string written;
+        {
+            ReplyTextScope scope(e, "command.batch", args);
+            CmdResult r = e.execute("command.batch", args);
+            ASSERT_TRUE(r) << cmd_error_fmt(r.error());
+            EXPECT_TRUE(r->is_null());
+            ASSERT_TRUE(scope.handed());
+            written = *scope.handed();
+        }
+        const bool edited = tab().undo.size() > depth;
+        if (edited) run("edit.undo");
+        // Asked for its value, the batch's every step is whole.
+        const Json value = run("command.batch", args);
+        for (const Json& v : value) EXPECT_FALSE(v.is_null()) << v.dump();
+        EXPECT_EQ(written, json_write(value));
+        if (edited) run("edit.undo");
+        // What a step wrote on the batch's copy is not kept for the list asked later.
+        EXPECT_EQ(text("comment.list", list), fresh("comment.list", list));
+    }
+    // A failing step fails the batch, and nothing is handed over.
+    const Json failing{{"commands", Json::array({step("comment.list", list), step("no.such.command", Json::object())})}};
+    ReplyTextScope scope(e, "command.batch", failing);
+    EXPECT_FALSE(e.execute("command.batch", failing));
+    EXPECT_FALSE(scope.handed());
+}
+
 TEST_F(ReplyText, ARequestLineIsAnsweredWithTheSameTextAsTheValuesReply) {
     const Json id = 7;
     const std::vector<std::pair<std::string, Json>> calls = {

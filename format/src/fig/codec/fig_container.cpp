@@ -13,7 +13,7 @@ std::string fig_error(std::string_view text) { return fmt::format(".fig file: {}
 
 std::expected<std::vector<std::uint8_t>, std::string> fig_deflate_raw(std::span<const std::uint8_t> bytes) {
     z_stream s{};
-    if (deflateInit2(&s, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&s, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::unexpected(std::string("deflate: cannot start"));
     std::vector<std::uint8_t> out(deflateBound(&s, static_cast<uLong>(bytes.size())) + 16);
     std::size_t in_done = 0;

@@ -281,7 +281,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "dialog.unsaved") {
         set_status(ui, std::string(ui_tr_text("This file has unsaved changes")));
     } else if (name == "dialog.saveAs") {
-        shell_save_as(wf);
+        shell_save_as_asked(wf, args);
     } else if (name == "dialog.colorProfile") {
         const DocTab* tab = wf.tab();
         w.dialogs.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;

@@ -102,11 +102,10 @@ std::optional<Json> run_save_on(WindowFrame wf, std::optional<TabId> tab, std::s
     UiState& ui = wf.app;
     if (!tab) return shell_run_command(wf, command, params);
     CmdResult result = ui.engine.execute(*tab, command, params);
+    // A refusal is reported before its effects run: a dialog it asks for says why in words of its own.
+    if (!result) shell_report_error(ui, command, result.error());
     shell_apply_effects(wf);
-    if (!result) {
-        shell_report_error(ui, command, result.error());
-        return std::nullopt;
-    }
+    if (!result) return std::nullopt;
     return std::move(*result);
 }
 
@@ -220,6 +219,24 @@ void shell_save_tab(WindowFrame wf, TabId tab) {
 }
 
 void shell_save_as(WindowFrame wf) { save_as_tab(wf, window_tab_opt(wf)); }
+
+void shell_save_as_asked(WindowFrame wf, const Json& args) {
+    const auto text_of = [&](const char* key) -> std::string {
+        const auto it = args.is_object() ? args.find(key) : args.end();
+        return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string reason = text_of("reason");
+    const std::string name = file_name_text(std::filesystem::path(text_of("path")));
+    if (!name.empty() && reason == "changedOnDisk")
+        set_status(wf.app, ui_tr_fmt("{name} changed on disk since it was opened or saved here: save your version as "
+                                     "another file, so neither is lost",
+                                     {{"name", name}}));
+    else if (!name.empty() && reason == "changedAfterRecovery")
+        set_status(wf.app, ui_tr_fmt("{name} changed on disk after the recovery copy was made: save the recovered "
+                                     "version as another file, so neither is lost",
+                                     {{"name", name}}));
+    shell_save_as(wf);
+}
 
 std::pair<double, double> screen_to_page(WindowFrame f, double x, double y) {
     auto v = view_numbers(f);

@@ -44,7 +44,9 @@ class ReplyChannel {
 public:
     void send(ControlReply reply);
     void close();  // the sender went away without answering
-    // The reply, or none on time-out or when the sender closed unanswered.
+    // The interface took the request and its work goes on beside the loop: the wait no longer times out.
+    void park();
+    // The reply, or none when the sender closed unanswered, or on time-out unless parked first.
     std::optional<ControlReply> wait(std::chrono::milliseconds timeout);
 
 private:
@@ -52,6 +54,7 @@ private:
     std::condition_variable cv_;
     std::optional<ControlReply> reply_;
     bool closed_ = false;
+    bool parked_ = false;
 };
 
 // The sending end: dropping it unanswered closes the channel, so the connection replies at once.
@@ -64,6 +67,10 @@ public:
     ReplySender& operator=(const ReplySender&) = delete;
     ~ReplySender();
     void send(ControlReply reply);
+    // For an answer that comes from work beside the loop (a file read, an export, a server): the window
+    // answers others meanwhile, so the time that work takes is not the window's silence. The work's end, or
+    // this sender's drop, still answers.
+    void park();
 
 private:
     std::shared_ptr<ReplyChannel> ch_;

@@ -32,6 +32,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/reply_text.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/testkit/temp_dir.hpp"
@@ -491,6 +492,22 @@ TEST_F(PluginHostCalls, ASuccessfulCallIsOneStepAndKeepsTheTabsItOpened) {
     EXPECT_TRUE(call("test.openTab").ok);
     EXPECT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
+}
+
+// A read that writes its answer as text answers the plugin with the text the control channel gets,
+// not its value written again (whose numbers read alike but are spelt otherwise: 1e-06 for 1e-6).
+TEST_F(PluginHostCalls, AReadAnswersWithTheControlChannelsText) {
+    run("comment.add", json_parse(R"({"x": 0.000001, "y": 2.5, "text": "a small step"})"));
+    manifest.permissions.access = PluginAccess::read;
+    for (const auto& [command, params] : {std::pair{"comment.list", R"({"page": "all"})"}, std::pair{"comment.list", "{}"}}) {
+        SCOPED_TRACE(params);
+        const PluginHostReply r = call(command, params);
+        ASSERT_TRUE(r.ok) << r.text;
+        auto text = engine_execute_text(e, command, json_parse(params));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(r.text, **text);
+        EXPECT_NE(r.text.find("1e-6"), std::string::npos) << r.text;
+    }
 }
 
 TEST_F(PluginHostCalls, AReadOnlyPluginCannotChangeAnyTab) {

@@ -335,6 +335,7 @@ TEST_F(FileFixture, ARecoveredFileChangedOnDiskSinceItsCopyIsNotOverwrittenWitho
         if (c.asks) {
             EXPECT_EQ(fail("file.save", c.save), changed) << c.what;
             EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.saveAs"}) << c.what;
+            EXPECT_EQ(e.effects()[0].args, (Json{{"reason", "changedAfterRecovery"}, {"path", p("plan.zelto")}})) << c.what;
             EXPECT_EQ(fs::last_write_time(p("plan.zelto")), c.file_time) << c.what << ": the file stays as it was";
             EXPECT_TRUE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
             // Once saved the document is the file's again: the next save needs no look.
@@ -402,6 +403,8 @@ TEST_F(FileFixture, AFileChangedOnDiskSinceItWasOpenedOrSavedIsNotOverwrittenUna
             if (c.refused) {
                 EXPECT_EQ(fail("file.save", c.save), refusal) << c.what << (reopened ? ", reopened" : "");
                 EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.saveAs"}) << c.what;
+                // The interface says why it asks, naming the file.
+                EXPECT_EQ(e.effects()[0].args, (Json{{"reason", "changedOnDisk"}, {"path", plan}})) << c.what;
                 EXPECT_EQ(file_read(plan), before) << c.what << ": the other's save stays";
                 EXPECT_TRUE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
                 // Reverted, the document is what the file holds now, and saves again.

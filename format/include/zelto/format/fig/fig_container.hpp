@@ -20,12 +20,13 @@ inline constexpr std::string_view kFigTooLarge = "the document is too large for 
 // ".fig file: {}": the prefix of every read failure.
 std::string fig_error(std::string_view text);
 
-// Both chunks deflated raw at level 6 with a 32 KiB window. Fails (`invalid`) with "the document is
+// Both chunks deflated raw at the fastest level with a 32 KiB window. Fails (`invalid`) with "the document is
 // too large for a .fig file" for a compressed chunk of 4 GiB or more or a container over `max_size`.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, FormatError> write_fig_container(
     std::span<const std::uint8_t> schema, std::span<const std::uint8_t> message, std::uint64_t max_size = kFigContainerMax);
 
-// The raw deflate stream of the bytes at level 6.
+// The raw deflate stream of the bytes at the fastest level: the message's deflate was a fifth of an
+// export at the native save's level, for a package about a tenth smaller.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> fig_deflate_raw(std::span<const std::uint8_t> bytes);
 
 // The chunks framed from offset 12, at most 16, as views into the canvas. Fails with the prefixed

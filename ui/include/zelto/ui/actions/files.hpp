@@ -37,6 +37,9 @@ void shell_save(WindowFrame wf);
 // Saves the document of tab `tab`, whichever window shows it, as a save from its window does.
 void shell_save_tab(WindowFrame wf, TabId tab);
 void shell_save_as(WindowFrame wf);
+// The save as a refused save asked for: when the file changed on disk (`reason` and `path` of the
+// effect's arguments), the status says so, naming the file, while the dialog asks where.
+void shell_save_as_asked(WindowFrame wf, const Json& args);
 
 // Page point under a screen point, and back; (0, 0) with no active document.
 std::pair<double, double> screen_to_page(WindowFrame f, double x, double y);
