@@ -135,7 +135,8 @@ TEST_F(LanguageAtStart, TheLanguageListDrawsItsCjkNamesWhileTheFontsAreLookedThr
     input_ = std::make_unique<XInput>(screen_->display());
     ASSERT_TRUE(input_->connected());
     ASSERT_TRUE(input_->has_xtest());
-    ASSERT_TRUE(input_->focus("Zelto"));
+    // The window is mapped once its first frames are drawn.
+    ASSERT_TRUE(app().frames_until([&] { return input_->focus("Zelto"); })) << "no window titled Zelto to focus";
     // Ctrl+, as a person opens Preferences.
     chord({"Control_L"}, "comma");
     const std::vector<std::string> names{"日本語", "한국어", "简体中文"};
