@@ -1,4 +1,5 @@
 #include "zelto/curves/stroke_expand.hpp"
+#include "zelto/curves/stroke_outside.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,7 @@ struct Ctx {
     LineCap start_cap, end_cap;
     double arc_step;  // largest angle of one chord of a round join or cap
     std::size_t arc_budget = kArcBudget;
+    bool outside_only = false;  // closed pieces give only their side to the right of travel
     BezPath* out;
     std::vector<Seg> segs;
     std::vector<Point> left, right;
@@ -345,6 +347,7 @@ void stroke_piece(Ctx& c, std::span<const CPt> pts, bool closed, Point dir) {
     if (closed) {
         offset_side(c, c.left, pts, true, -1);
         emit_polygon(*c.out, c.left);
+        if (c.outside_only) return;
         offset_side(c, c.right, pts, true, 1);
         std::reverse(c.right.begin(), c.right.end());
         emit_polygon(*c.out, c.right);
@@ -513,7 +516,9 @@ BezPath stroke_circle_path(Point center, double radius, double tolerance) {
     return p;
 }
 
-BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
+namespace {
+
+BezPath expand_path(const BezPath& path, const StrokeParams& params, bool outside_only) {
     BezPath out;
     if (!(params.width > 0) || !std::isfinite(params.width) || !path.is_finite()) return out;
     Ctx c;
@@ -524,10 +529,11 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
     c.start_cap = params.start_cap;
     c.end_cap = params.end_cap;
     c.arc_step = c.hw > c.tol ? 2 * std::acos(1 - c.tol / c.hw) : std::numbers::pi;
+    c.outside_only = outside_only;
     c.out = &out;
 
     const std::vector<Centre> centres = flatten_centres(path, c.tol, c.hw);
-    const std::vector<double> pattern = normalize_pattern(params.dashes);
+    const std::vector<double> pattern = outside_only ? std::vector<double>{} : normalize_pattern(params.dashes);
     std::size_t dash_budget = kDashBudget;
     std::optional<Dasher> dasher;
     if (!pattern.empty()) dasher.emplace(pattern, params.dash_offset);
@@ -566,6 +572,14 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
         stroke_piece(c, ce.pts, ce.closed, {1, 0});
     }
     return out;
+}
+
+}  // namespace
+
+BezPath stroke_expand(const BezPath& path, const StrokeParams& params) { return expand_path(path, params, false); }
+
+BezPath stroke_expand_outside(const BezPath& region, const StrokeParams& params) {
+    return expand_path(region, params, true);
 }
 
 }  // namespace zelto

@@ -1,5 +1,7 @@
 // Simplify and offset: a layer's geometry rebuilt in place, the layer itself kept.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -7,8 +9,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/simplify.hpp"
+#include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/stroke_expand.hpp"
+#include "zelto/curves/stroke_outside.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/vector_network_ops.hpp"
@@ -49,6 +53,27 @@ StrokeParams band_style(double offset) {
     s.miter_limit = 4;
     s.tolerance = band_tolerance(offset);
     return s;
+}
+
+// The layer's region grown (or shrunk) by half the band's width. Growing, the region is first made
+// of contours that don't cross, so that only the band's outer side is needed: its inner side, on a
+// curve tighter than the distance, crosses itself at every chord, and merging those crossings cost
+// seconds at large distances while adding nothing outside the region.
+std::optional<BezPath> offset_region(const BezPath& source, const StrokeParams& band, bool grow) {
+    const bool valid = geom_path_is_valid(source);
+    if (!grow) {
+        // Every point of the region is within half its box's smaller side of the outline (straight up or
+        // down, left or right, it leaves the box), so shrinking by that much (the band is twice the
+        // distance wide) leaves nothing, and the band's inner side, which would cross itself at every
+        // chord of a curve tighter than the distance, is not drawn.
+        const std::optional<Rect> box = valid ? path_bbox(source) : std::nullopt;
+        if (box && band.width >= std::min(box->x1 - box->x0, box->y1 - box->y0)) return BezPath();
+        const BezPath paths[] = {source, valid ? stroke_expand(source, band) : BezPath()};
+        return path_boolean_fold(paths, PathOp::Difference);
+    }
+    auto region = path_boolean_op(source, BezPath(), PathOp::Union);
+    if (!region) return std::nullopt;
+    return path_boolean_op(*region, valid ? stroke_expand_outside(*region, band) : BezPath(), PathOp::Union);
 }
 
 }  // namespace
@@ -97,10 +122,8 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         auto geometry = render_node_path(doc, src, 0);
         if (!geometry) continue;
         ++offset_layers;
-        // Coordinates past what the outline takes give none, and the boolean below refuses.
-        const BezPath paths[] = {geometry->path,
-                                 geom_path_is_valid(geometry->path) ? stroke_expand(geometry->path, band) : BezPath()};
-        auto result = path_boolean_fold(paths, *offset >= 0 ? PathOp::Union : PathOp::Difference);
+        // Coordinates past what the outline takes give none, and the booleans below refuse.
+        auto result = offset_region(geometry->path, band, *offset >= 0);
         // The boolean's limits (coordinates past 1e9, more pieces than it takes) refuse, never pass.
         if (!result)
             return std::unexpected(cmd_error_owned(

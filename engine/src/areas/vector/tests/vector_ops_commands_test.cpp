@@ -399,6 +399,45 @@ TEST_F(VectorOps, OffsetFarOutKeepsThePointsOfItsShapeWhateverTheDistance) {
     }
 }
 
+// A circle offset far beyond its radius is a circle of the radius and the distance, one closed
+// outline; so is a rounded rectangle offset again by far more than its corners' radius.
+TEST_F(VectorOps, OffsetOfACurveFarBeyondItsRadiusIsOneOutlineAtTheDistance) {
+    struct Case {
+        double first, distance;
+        bool circle;
+    };
+    for (const Case& c : std::vector<Case>{{0, 1000, true}, {0, 10'000, true}, {0, 999'999, true}, {10'000, 999'999, false}}) {
+        const NodeId id = c.circle ? run("shape.ellipse", args_of({{"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}}))["id"].get<NodeId>()
+                                   : rect(0, 0, 40, 40);
+        if (c.first != 0) run("vector.offset", args_of({{"ids", ids({id})}, {"offset", c.first}}));
+        run("vector.offset", args_of({{"ids", ids({id})}, {"offset", c.distance}}));
+        const double grown = c.first + c.distance;
+        const double slack = 1 + grown * 1e-4;
+        EXPECT_NEAR(node(id).width, 40 + 2 * grown, slack) << c.distance;
+        EXPECT_NEAR(node(id).height, 40 + 2 * grown, slack) << c.distance;
+        EXPECT_NEAR(node(id).transform.e(), -grown, slack) << c.distance;
+        EXPECT_NEAR(node(id).transform.f(), -grown, slack) << c.distance;
+        const VectorNetwork& n = net(id);
+        ASSERT_EQ(n.regions.size(), 1u) << c.distance;
+        ASSERT_EQ(n.regions[0].loops.size(), 1u) << c.distance;
+        EXPECT_EQ(n.regions[0].loops[0].size(), n.segments.size()) << c.distance;
+        EXPECT_LT(n.vertices.size(), 1000u) << c.distance;
+        if (!c.circle) continue;
+        for (const Vertex& v : n.vertices)
+            EXPECT_NEAR(std::hypot(v.x + node(id).transform.e() - 20, v.y + node(id).transform.f() - 20), 20 + grown, slack)
+                << c.distance;
+    }
+    // Shrunk, it keeps the circle left, and past its radius nothing is left.
+    for (const double distance : {-15.0, -25.0, -1000.0, -999'999.0}) {
+        const NodeId id = run("shape.ellipse", args_of({{"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}}))["id"].get<NodeId>();
+        run("vector.offset", args_of({{"ids", ids({id})}, {"offset", distance}}));
+        const double left = std::max(0.0, 2 * (20 + distance));
+        EXPECT_NEAR(node(id).width, left, 0.1) << distance;
+        EXPECT_NEAR(node(id).height, left, 0.1) << distance;
+        EXPECT_EQ(net(id).regions.size(), left > 0 ? 1u : 0u) << distance;
+    }
+}
+
 TEST_F(VectorOps, RasterizeReplacesLayersByImagesOnTheirVisualBox) {
     const NodeId r = rect(10, 20, 100, 50);
     const NodeId made = run("object.rasterize", targets({r}))["ids"][0].get<NodeId>();
