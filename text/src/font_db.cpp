@@ -1,9 +1,11 @@
 #include "zelto/text/font_db.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include <unicode/ucasemap.h>
@@ -154,8 +156,11 @@ bool text_file_read_range(std::FILE* file, std::span<std::uint8_t> buf, std::uin
     return true;
 }
 
-void text_fonts_scan_folder(const fs::path& folder, std::uint32_t depth, FoundFamilies& found,
-                            const std::stop_token& stop) {
+namespace {
+
+// Lists the font files under a folder, links followed, in the order a walk meets them.
+void text_fonts_list_files(const fs::path& folder, std::uint32_t depth, std::vector<fs::path>& files,
+                           const std::stop_token& stop) {
     if (depth >= kMaxScanDepth) return;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -167,23 +172,51 @@ void text_fonts_scan_folder(const fs::path& folder, std::uint32_t depth, FoundFa
         auto st = fs::status(path, sec);  // follows links
         if (sec) continue;
         if (fs::is_directory(st)) {
-            text_fonts_scan_folder(path, depth + 1, found, stop);
+            text_fonts_list_files(path, depth + 1, files, stop);
             continue;
         }
-        if (!fs::is_regular_file(st) || !is_font_extension(path)) continue;
-        auto size = fs::file_size(path, sec);
-        if (sec || size > kMaxFontFileSize) continue;
-        const auto image = read_sparse_image(path, size);
-        if (!image) continue;
-        std::uint32_t count = detail::font_file_face_count(image->bytes());
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto face = text_fonts_index_face(image->bytes(), i);
-            if (!face) continue;
-            auto key = text_lower(face->family);
-            auto [entry, fresh] = found.try_emplace(key);
-            if (fresh) entry->second.display_name = face->family;
-            entry->second.slots.push_back(FaceSlot{path, face->style, i});
-        }
+        if (fs::is_regular_file(st) && is_font_extension(path)) files.push_back(path);
+    }
+}
+
+void text_fonts_index_file(const fs::path& path, FoundFamilies& found) {
+    std::error_code sec;
+    auto size = fs::file_size(path, sec);
+    if (sec || size > kMaxFontFileSize) return;
+    const auto image = read_sparse_image(path, size);
+    if (!image) return;
+    std::uint32_t count = detail::font_file_face_count(image->bytes());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto face = text_fonts_index_face(image->bytes(), i);
+        if (!face) continue;
+        auto key = text_lower(face->family);
+        auto [entry, fresh] = found.try_emplace(key);
+        if (fresh) entry->second.display_name = face->family;
+        entry->second.slots.push_back(FaceSlot{path, face->style, i});
+    }
+}
+
+}  // namespace
+
+bool text_font_file_for_scripts(const fs::path& file) {
+    // Pieces of the file names the usual CJK, Arabic, Hebrew, Devanagari and Thai faces are shipped under.
+    static constexpr std::array<std::string_view, 32> kPieces{
+        "cjk",       "sourcehan", "wqy",     "wenquanyi", "droidsansfallback", "nanum",   "ipag",  "ipaex",
+        "ipam",      "takao",     "yugoth",  "meiryo",    "msgothic",          "malgun",  "gulim", "dotum",
+        "batang",    "msyh",      "simsun",  "simhei",    "pingfang",          "hiragino", "bizud", "notosansjp",
+        "notosanskr", "notosanssc", "arabic", "hebrew",   "devanagari",        "thai",    "lohit", "leelawad"};
+    std::string name = ascii_lower(file.filename().string());
+    std::erase_if(name, [](char c) { return c == '-' || c == '_' || c == ' '; });
+    return std::ranges::any_of(kPieces, [&](std::string_view piece) { return name.find(piece) != std::string::npos; });
+}
+
+void text_fonts_scan_folder(const fs::path& folder, std::uint32_t depth, FoundFamilies& found,
+                            const std::stop_token& stop) {
+    std::vector<fs::path> files;
+    text_fonts_list_files(folder, depth, files, stop);
+    for (const fs::path& file : files) {
+        if (stop.stop_requested()) return;
+        text_fonts_index_file(file, found);
     }
 }
 
@@ -210,20 +243,45 @@ std::vector<fs::path> text_system_font_folders() {
     return out;
 }
 
-bool text_fonts_scan_folders(FontDb& db, const std::vector<fs::path>& folders, const std::stop_token& stop) {
+bool text_fonts_scan_folders(FontDb& db, const std::vector<fs::path>& folders, const std::stop_token& stop,
+                             const std::function<void()>& script_faces_known) {
+    std::vector<fs::path> files;
+    for (const auto& f : folders) text_fonts_list_files(f, 0, files, stop);
+    // The files named for the interface's scripts are read first and merged at once: a language written
+    // in them shows while the rest, which may be thousands of files, is still read.
+    const auto rest = std::stable_partition(files.begin(), files.end(), text_font_file_for_scripts);
     FoundFamilies found;
-    for (const auto& f : folders) text_fonts_scan_folder(f, 0, found, stop);
-    if (stop.stop_requested()) return false;
+    auto index = [&](auto from, auto to) {
+        for (auto it = from; it != to; ++it) {
+            if (stop.stop_requested()) return false;
+            text_fonts_index_file(*it, found);
+        }
+        return !stop.stop_requested();
+    };
+    std::set<std::string> merged_first;  // these the whole look completes; other pending ones stay as they are
+    if (!index(files.begin(), rest)) return false;
+    {
+        std::unique_lock lock(db.mutex);
+        for (const auto& [key, fam] : found) {
+            if (db.families.contains(key) || db.pending.contains(key)) continue;
+            db.pending.emplace(key, fam);
+            merged_first.insert(key);
+        }
+        db.script_faces_scanned = true;
+    }
+    if (script_faces_known) script_faces_known();
+    if (!index(rest, files.end())) return false;
     std::unique_lock lock(db.mutex);
     db.system_fonts_scanned = true;
     for (auto& [key, fam] : found) {
-        if (db.families.contains(key) || db.pending.contains(key)) continue;
-        db.pending.emplace(key, std::move(fam));
+        // A family loaded since it was merged keeps the faces it was loaded with.
+        if (db.families.contains(key) || (db.pending.contains(key) && !merged_first.contains(key))) continue;
+        db.pending.insert_or_assign(key, std::move(fam));
     }
     return true;
 }
 
-void text_fonts_scan_system(const std::stop_token& stop) {
+void text_fonts_scan_system(const std::stop_token& stop, const std::function<void()>& script_faces_known) {
     // Not a once flag: a scan stopped half-way leaves the next call to scan again.
     static std::mutex m;
     static bool done = false;
@@ -233,7 +291,12 @@ void text_fonts_scan_system(const std::stop_token& stop) {
         done = true;
         return;
     }
-    if (!text_fonts_scan_folders(text_font_db(), text_system_font_folders(), stop)) return;
+    // Text laid out with the faces merged first is laid out again after the whole look.
+    auto first = [&] {
+        text_layout_cache_reset();
+        if (script_faces_known) script_faces_known();
+    };
+    if (!text_fonts_scan_folders(text_font_db(), text_system_font_folders(), stop, first)) return;
     text_layout_cache_reset();
     done = true;
 }

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
+#include <stop_token>
 #include <gtest/gtest.h>
 
 #include "font_test_util.hpp"
@@ -183,6 +186,65 @@ TEST(FontDb, ScanMergeKeepsKnownFamilies) {
     EXPECT_EQ(slots[0], slots[slots.size() / 2]);
 }
 
+TEST(FontDb, FilesNamedForTheInterfacesScriptsAreKnownByName) {
+    for (const char* name : {"NotoSansCJK-Regular.ttc", "SourceHanSansJP-Bold.otf", "wqy-microhei.ttc",
+                             "NanumGothic.ttf", "ipaexg.ttf", "NotoSansArabic-Regular.ttf", "Noto_Sans_JP.otf",
+                             "NOTOSANSTHAI-BOLD.TTF", "lohit_hi.ttf", "DroidSansFallbackFull.ttf"})
+        EXPECT_TRUE(text_font_file_for_scripts(fs::path("/fonts") / name)) << name;
+    for (const char* name : {"DejaVuSans.ttf", "Inter-Regular.otf", "NimbusRoman-Bold.otf", "serif-3.ttc"})
+        EXPECT_FALSE(text_font_file_for_scripts(fs::path("/fonts") / name)) << name;
+    // The folder's name says nothing about the file.
+    EXPECT_FALSE(text_font_file_for_scripts("/usr/share/fonts/cjk/DejaVuSans.ttf"));
+}
+
+// The files named for the scripts are merged before the rest is read; the rest completes their families.
+TEST(FontDb, ScriptFacesAreMergedBeforeTheWholeLook) {
+    auto dir = temp_folder("scan-first");
+    const auto sans = read_bytes(kDejaVuSans);
+    const auto serif = read_bytes(kDejaVuDir / "DejaVuSerif.ttf");
+    ASSERT_FALSE(sans.empty());
+    ASSERT_FALSE(serif.empty());
+    write_bytes(dir / "a-plain.ttf", sans);  // the same family under a name that says nothing
+    write_bytes(dir / "NotoSansArabic-Regular.ttf", sans);
+    write_bytes(dir / "serif.ttf", serif);
+
+    FontDb db;
+    int told = 0;
+    ASSERT_TRUE(text_fonts_scan_folders(db, {dir}, {}, [&] {
+        ++told;
+        std::shared_lock lock(db.mutex);
+        EXPECT_TRUE(db.script_faces_scanned);
+        EXPECT_FALSE(db.system_fonts_scanned);
+        ASSERT_TRUE(db.pending.contains("dejavu sans"));
+        ASSERT_EQ(db.pending.at("dejavu sans").slots.size(), 1u);
+        EXPECT_EQ(db.pending.at("dejavu sans").slots[0].path.filename(), "NotoSansArabic-Regular.ttf");
+        EXPECT_FALSE(db.pending.contains("dejavu serif"));
+    }));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(db.system_fonts_scanned);
+    ASSERT_TRUE(db.pending.contains("dejavu serif"));
+    ASSERT_EQ(db.pending.at("dejavu sans").slots.size(), 2u);
+
+    // A family loaded between the two keeps what it was loaded with; a scan stopped there merges no more.
+    FontDb loaded;
+    std::stop_source stop;
+    EXPECT_FALSE(text_fonts_scan_folders(loaded, {dir}, stop.get_token(), [&] {
+        std::unique_lock lock(loaded.mutex);
+        text_family_load(loaded, "DejaVu Sans", std::nullopt);
+        stop.request_stop();
+    }));
+    EXPECT_EQ(loaded.faces.size(), 1u);
+    EXPECT_FALSE(loaded.pending.contains("dejavu serif"));
+    EXPECT_FALSE(loaded.system_fonts_scanned);
+    FontDb again;
+    ASSERT_TRUE(text_fonts_scan_folders(again, {dir}, {}, [&] {
+        std::unique_lock lock(again.mutex);
+        text_family_load(again, "DejaVu Sans", std::nullopt);
+    }));
+    EXPECT_FALSE(again.pending.contains("dejavu sans"));
+    EXPECT_EQ(again.families.at("dejavu sans").faces.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zelto
 
@@ -198,8 +260,9 @@ TEST(FontDbDeathTest, SystemScanMergesOnceAndResetsLayouts) {
             text_fonts_scan_system();
             text_fonts_scan_system();  // a second call returns at once
             const FontDb& db = text_font_db();
+            // Layouts are reset once the script faces are merged and again at the end.
             bool ok = db.system_fonts_scanned && db.pending.contains("dejavu sans") &&
-                      text_font_generation() == gen + 1;
+                      text_font_generation() == gen + 2;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

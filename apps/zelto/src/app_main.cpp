@@ -98,7 +98,8 @@ int app_main(const std::vector<std::string>& args) {
     // The system font scan runs beside start-up; a frame drawn before it ends is drawn again after.
     // Quitting stops it and waits for it, so nothing tears the font database down under it.
     std::jthread font_scan = start_up_job("zelto-fonts", [slot](std::stop_token stop) {
-        text_fonts_scan_system(stop);
+        // Asked twice: once the faces for the interface's scripts are merged, and at the end.
+        text_fonts_scan_system(stop, [slot] { slot->request_repaint(); });
         if (!stop.stop_requested()) slot->request_repaint();
     });
 

@@ -184,7 +184,7 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
     FontDb& db = text_font_db();
     const auto scanned = [&db](bool done) {
         std::unique_lock lock(db.mutex);
-        db.system_fonts_scanned = done;
+        db.system_fonts_scanned = db.script_faces_scanned = done;
     };
     scanned(false);
     ui.system_fonts_coming = true;
@@ -203,9 +203,23 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
     apply();
     EXPECT_EQ(shown(), "ja");
 
+    // The faces named for the scripts, merged before the rest of the look, are enough to show it.
     ui.engine.prefs().language = "en";
     apply();
     scanned(false);
+    const auto named_first = [&db](bool merged) {
+        std::unique_lock lock(db.mutex);
+        db.script_faces_scanned = merged;
+    };
+    named_first(true);
+    ui.engine.prefs().language = "ja";
+    apply();
+    apply();
+    EXPECT_EQ(shown(), "ja") << "Japanese held back until the whole look ended";
+    named_first(false);
+
+    ui.engine.prefs().language = "en";
+    apply();
     ui.system_fonts_coming = false;
     ui.engine.prefs().language = "ko";
     apply();

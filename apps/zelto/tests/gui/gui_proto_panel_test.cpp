@@ -104,6 +104,41 @@ TEST_F(ProtoPanel, AddInteractionGivesAClickNavigateAndOpensTheEditorThatEscapeC
     EXPECT_TRUE(open["protoEditor"].is_null());
 }
 
+// The editor opens beside the panel, but not over the layer it edits: for a layer standing where it
+// would open it stands left of the layer, whose handle a hand then drags a connection from.
+TEST_F(ProtoPanel, TheEditorStandsClearOfTheLayerItEdits) {
+    if (!started()) return;
+    // At (520, 20) on the page: placed in the frame's own space.
+    const Json far = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 120}, {"y", 20}, {"width", 60},
+                                                       {"height", 40}, {"parent", right_}})["id"];
+    // The view puts the layer 150 points left of the panel, where the editor opens.
+    app().execute("view.set", Json{{"zoom", 1}, {"cx", 550 - (canvas_.x1 - 150 - (canvas_.x0 + canvas_.x1) / 2)}, {"cy", 150}});
+    app().execute("select.set", Json{{"ids", {far}}});
+    settle();
+    const auto [x0, y0] = page_to_window(520, 20);
+    const auto [x1, y1] = page_to_window(580, 60);
+    ASSERT_GT(x1, canvas_.x1 - 8 - 280) << "the layer is not where the editor opens";
+    press(widget_from(Role::PushButton, "Add interaction", canvas_.x1));
+    ASSERT_TRUE(inspect_until([](const Json& j) { return j["protoEditor"].is_array(); })["protoEditor"].is_array());
+    settle();
+    const std::vector<Box> editor = published_widgets(app(), Role::Grouping, "Interaction", 1);
+    ASSERT_FALSE(editor.empty()) << "the editor was not published";
+    const Box e = editor.front();
+    (void)app().screenshot("proto_editor_beside_its_layer");
+    // Neither the layer nor its handle, 11 points right of its edge, is under the editor.
+    const bool clear = e.x1 < x0 || e.x0 > x1 + 16 || e.y1 < y0 || e.y0 > y1;
+    EXPECT_TRUE(clear) << "the editor (" << e.x0 << ", " << e.y0 << ", " << e.x1 << ", " << e.y1
+                       << ") covers its layer (" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
+    EXPECT_GE(e.x0, canvas_.x0) << "the editor left the canvas";
+    // The handle takes the hand: a connection dragged from it onto the left frame.
+    const auto [tx, ty] = page_to_window(100, 150);
+    ASSERT_TRUE(hand_drag(x1 + 11, (y0 + y1) / 2, tx, ty, "proto_connect_beside_editor"));
+    const Json list = interactions(far);
+    ASSERT_EQ(list.size(), 2u) << list.dump();
+    const Json last = list[1]["actions"].is_array() ? list[1]["actions"][0] : list[1]["action"];
+    EXPECT_EQ(last["dest"], left_) << list.dump();
+}
+
 // An action's More menu moves it down by a real click, and the moved action stays the open one.
 TEST_F(ProtoPanel, AnActionMovesDownThroughItsMoreMenu) {
     if (!started()) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <shared_mutex>
@@ -41,6 +42,9 @@ struct FontDb {
     std::map<std::string, FamilyEntry> families;
     std::map<std::string, PendingFamily> pending;
     bool system_fonts_scanned = false;
+    // The faces whose file names say they draw the interface's scripts (CJK and others) are merged:
+    // set before the whole look ends.
+    bool script_faces_scanned = false;
     // Shared for listing, exclusive whenever faces may be loaded.
     mutable std::shared_mutex mutex;
 };
@@ -48,13 +52,16 @@ struct FontDb {
 // The process-wide database, created empty on first use.
 FontDb& text_font_db();
 
-// Scans the system font folders once per process and merges what it found into pending. A scan
-// stopped through `stop` merges nothing, and a later call scans again.
-void text_fonts_scan_system(const std::stop_token& stop = {});
+// Scans the system font folders once per process and merges what it found into pending: the files
+// named for the interface's scripts first (then `script_faces_known` is called, on the scanning thread),
+// the rest after. A scan stopped through `stop` merges no more, and a later call scans again.
+void text_fonts_scan_system(const std::stop_token& stop = {}, const std::function<void()>& script_faces_known = {});
 // Scans the given folders into db as the system scan does (for callers with their own folder list).
-// False when stopped: nothing is merged then.
+// False when stopped: only the script faces may have been merged then.
 bool text_fonts_scan_folders(FontDb& db, const std::vector<std::filesystem::path>& folders,
-                             const std::stop_token& stop = {});
+                             const std::stop_token& stop = {}, const std::function<void()>& script_faces_known = {});
+// Whether a font file's name says it is one of the usual faces for CJK, Arabic, Hebrew, Devanagari or Thai.
+bool text_font_file_for_scripts(const std::filesystem::path& file);
 // The system font folders of this machine, in scan order.
 std::vector<std::filesystem::path> text_system_font_folders();
 // True when the value of ZELTO_NO_SYSTEM_FONTS switches the scan off.

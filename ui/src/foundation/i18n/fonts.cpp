@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -95,6 +97,20 @@ ImFont* add_family(ImFontAtlas& atlas, const std::vector<fs::path>& files, float
     return atlas.AddFontDefault(&cfg);
 }
 
+// The faces merged for the other scripts: Hebrew, Arabic, Devanagari and Thai, then the CJK ones.
+std::pair<std::vector<UiNamedFace>, std::vector<SharedFace>> script_faces(FontDb& db, std::uint8_t scripts,
+                                                                          std::string_view language) {
+    const UiFaceLookup lookup = ui_font_db_lookup(db);
+    return {ui_script_fallback_faces(nullptr, lookup), ui_cjk_fallback_faces(scripts, language, nullptr, lookup)};
+}
+
+std::vector<SharedFace> baked_faces(const std::vector<UiNamedFace>& rtl, const std::vector<SharedFace>& cjk) {
+    std::vector<SharedFace> out;
+    for (const UiNamedFace& f : rtl) out.push_back(f.face);
+    out.insert(out.end(), cjk.begin(), cjk.end());
+    return out;
+}
+
 }  // namespace
 
 UiFaceFiles ui_interface_faces(const std::vector<fs::path>& folders) {
@@ -143,11 +159,7 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
     const float ppp = pixels_per_point > 0 && std::isfinite(pixels_per_point) ? pixels_per_point : 1;
     std::vector<UiNamedFace> rtl;
     std::vector<SharedFace> cjk;
-    if (set.with_scripts) {
-        const UiFaceLookup lookup = ui_font_db_lookup(db);
-        rtl = ui_script_fallback_faces(nullptr, lookup);
-        cjk = ui_cjk_fallback_faces(set.scripts, set.language, nullptr, lookup);
-    }
+    if (set.with_scripts) std::tie(rtl, cjk) = script_faces(db, set.scripts, set.language);
     // Each family gets the script faces merged in, so both draw every script.
     // CJK faces come at the size that gives them the interface face's em (the regular cut's).
     float primary_line = 0;
@@ -164,6 +176,7 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
         atlas.Clear();
         // The script faces' bytes and glyph ranges: the atlas reads them until it is built again.
         fonts.bake = std::make_shared<UiFallbackBake>();
+        fonts.bake->faces = baked_faces(rtl, cjk);
         // CJK characters seen later are added beside the build, from the same faces at the same sizes.
         if (set.with_scripts && !cjk.empty()) {
             fonts.bake->spare = std::make_unique<UiGlyphSpare>();
@@ -189,6 +202,13 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
     fonts.proportional = fonts.semibold = nullptr;
     // A file the rasteriser refuses fails the whole atlas: the built-in font is better than none.
     return build(true) || build(false);
+}
+
+bool ui_fonts_script_faces_changed(UiContext& ctx, std::uint8_t scripts, std::string_view language, FontDb& db) {
+    const UiFonts& fonts = ctx.fonts();
+    if (!fonts.bake) return false;
+    const auto [rtl, cjk] = script_faces(db, scripts, language);
+    return baked_faces(rtl, cjk) != fonts.bake->faces;
 }
 
 bool ui_fonts_request_glyphs(UiContext& ctx, std::string_view text) {

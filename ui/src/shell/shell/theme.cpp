@@ -50,7 +50,14 @@ bool any_button_down(UiContext& ctx) {
     return w && std::ranges::any_of(w->buttons_down, [](bool down) { return down; });
 }
 
-bool font_database_loaded() {
+// The faces named for the interface's scripts are known: the look through the system's fonts merges them first.
+bool script_faces_known() {
+    FontDb& db = text_font_db();
+    std::shared_lock lock(db.mutex);
+    return db.script_faces_scanned || db.system_fonts_scanned;
+}
+
+bool whole_font_database() {
     FontDb& db = text_font_db();
     std::shared_lock lock(db.mutex);
     return db.system_fonts_scanned;
@@ -252,12 +259,19 @@ void apply_language_theme(WindowFrame f, UiContext& ctx) {
         ui.seen_language = prefs.language;
     }
     // Fonts: the plain set on the first frame, then whatever the scripts on screen need.
-    const bool scripts_followed = ui.fonts_installed && font_database_loaded();
+    const bool scripts_followed = ui.fonts_installed && script_faces_known();
     if (!ui.fonts_installed) {
         install_ui_fonts(f, false, 0);
         ui.fonts_installed = true;
     } else if (scripts_followed) {
         ui_follow_scripts(f, ctx);
+    }
+    // Built from the faces merged first, the fonts are built again if the whole look found better ones.
+    if (scripts_followed && !ui.fonts_after_whole_scan && whole_font_database()) {
+        ui.fonts_after_whole_scan = true;
+        if (!ui.fonts_pending && ui.font_language &&
+            ui_fonts_script_faces_changed(ctx, ui.font_scripts, *ui.font_language, text_font_db()))
+            install_fonts_for(f, true, ui.font_scripts, font_language_index(ui));
     }
     // While the system's fonts are looked through the language waits for them (their end asks for a frame);
     // when no look is coming no script face can come, and the language shows as it is.

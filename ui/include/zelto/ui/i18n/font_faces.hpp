@@ -71,6 +71,7 @@ struct UiFallbackBake {
     std::unique_ptr<UiGlyphSpare> spare;
     // Set when the region is full: the next build must bake the characters it could not take.
     bool rebuild_wanted = false;
+    std::vector<SharedFace> faces;  // the script faces merged, in the order merged
 };
 // Merges the faces into the font last added to the atlas, at `size_px`: the script faces with the Hebrew,
 // Arabic, Devanagari and Thai blocks, the CJK faces with the glyph set's characters only (nothing when it is empty).

@@ -62,6 +62,9 @@ inline constexpr float kUiFontPoints = 12;
 [[nodiscard]] bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, float pixels_per_point,
                                   FontDb& db);
 
+// Whether the script faces `db` gives now for the scripts and language differ from those of the last build.
+bool ui_fonts_script_faces_changed(UiContext& ctx, std::uint8_t scripts, std::string_view language, FontDb& db);
+
 // Queues the characters of the text the built fonts lack and the script faces may have (kana, Hangul,
 // Han); true when any is new. Cheap for text already seen: a scrolled list may ask every frame.
 bool ui_fonts_request_glyphs(UiContext& ctx, std::string_view text);

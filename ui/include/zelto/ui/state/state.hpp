@@ -124,6 +124,7 @@ struct UiState : UiEngineHold {
     // The system's fonts are being looked through (by whoever started that): a language whose script the
     // interface face lacks waits for them rather than show "?"s.
     bool system_fonts_coming = false;
+    bool fonts_after_whole_scan = false;  // the script faces were looked at again once the whole look ended
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
     std::uint8_t font_scripts = 0;

@@ -238,6 +238,23 @@ TEST(ProtoPopover, NeverNearerThan48ToTheTopAndMovedUpSo420Fit) {
     for (const auto& c : cases) EXPECT_EQ(proto_popover_top(c.row, c.top, c.bottom), c.want) << c.row;
 }
 
+TEST(ProtoPopover, StandsLeftOfTheLayerItWouldCover) {
+    // The popover 280 wide against a panel at 1000, from 100 down to 520; the canvas starts at 240.
+    const struct {
+        std::optional<UiRect> layer;
+        float want;
+        const char* why;
+    } cases[] = {
+        {std::nullopt, 712, "no layer on screen"},
+        {UiRect{300, 200, 500, 400}, 712, "left of the popover, its handle too"},
+        {UiRect{800, 200, 900, 400}, 496, "under the popover"},
+        {UiRect{650, 200, 700, 260}, 346, "its handle under the popover's edge"},
+        {UiRect{800, 600, 900, 700}, 712, "below the popover"},
+        {UiRect{300, 200, 900, 400}, 712, "too wide to stand left of"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(proto_popover_left(712, 280, 100, 520, c.layer, 240), c.want) << c.why;
+}
+
 TEST_F(ProtoRules, DestinationListsKeepReadingOrderAndCutScrollTargets) {
     const NodeId lower = make(FrameKind{}, 0, 500), upper = make(FrameKind{}, 400, 0);
     const NodeId section = make(SectionKind{}, 2000, 0);

@@ -10,13 +10,16 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/proto_codec.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "panels/right/prototype/edits.hpp"
 #include "zelto/ui/panels/right/prototype/editor.hpp"
+#include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "panels/right/prototype/labels.hpp"
 #include "canvas/draw/proto_support.hpp"
 #include "menus/menus.hpp"
@@ -745,7 +748,16 @@ bool editor_popover(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer,
     const Interaction& it = n->interactions()[index];
     const UiRect clip = ui_toolkit_window_inner();
     const Tokens t = widget::tokens(ctx);
-    const float left = clip.x0 - 8 - kWidth;
+    // Beside the panel, or left of the layer where that would cover it on the canvas.
+    std::optional<UiRect> on_screen;
+    if (const std::optional<Rect> b = doc_node_world_bounds(v.doc, layer)) {
+        const auto [x0, y0] = page_to_screen(wf, b->x0, b->y0);
+        const auto [x1, y1] = page_to_screen(wf, b->x1, b->y1);
+        on_screen = UiRect{float(x0), float(y0), float(x1), float(y1)};
+    }
+    const ImGuiViewport* screen = ImGui::GetMainViewport();
+    const float left = proto_popover_left(clip.x0 - 8 - kWidth, kWidth, top, screen->WorkPos.y + screen->WorkSize.y,
+                                          on_screen, wf.win.canvas.canvas_rect.x0);
     ImGui::SetNextWindowPos(ImVec2(left, top));
     // Fixed width, the height following the rows.
     ImGui::SetNextWindowSizeConstraints(ImVec2(kWidth, 0), ImVec2(kWidth, 100000));

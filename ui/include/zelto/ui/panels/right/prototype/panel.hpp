@@ -7,6 +7,7 @@
 
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/proto_slots.hpp"
 
 namespace zelto::shell {
@@ -19,5 +20,10 @@ void proto_panel_body(WindowFrame wf, UiContext& ctx);
 // The popover's top: at the row's top, moved up so 420 points fit above the screen's bottom, then
 // never nearer than 48 points to the screen's top.
 float proto_popover_top(float row_top, float screen_top, float screen_bottom);
+// The popover's left edge: `beside` (against the panel) unless the popover, `width` wide and from `top`
+// down to `bottom`, would cover the layer it edits (its box on screen, the connection handle at its edge
+// included); then left of the layer when the canvas from `canvas_left` has the room.
+float proto_popover_left(float beside, float width, float top, float bottom, const std::optional<UiRect>& layer,
+                         float canvas_left);
 
 }  // namespace zelto::shell
