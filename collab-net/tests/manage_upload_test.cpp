@@ -20,7 +20,11 @@ namespace answer = manage::answer;
 
 using test::admin_answer;
 
-manage::NewLink link_with(std::string token) { return test::test_new_link("l-" + token, std::move(token)); }
+manage::NewLink link_with(std::string token) {
+    // The id first: the order a call's arguments are made in is the compiler's.
+    std::string id = "l-" + token;
+    return test::test_new_link(std::move(id), std::move(token));
+}
 
 struct UploadCase {
     const char* what;
