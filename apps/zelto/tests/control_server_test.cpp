@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "zelto/app/control.hpp"
@@ -38,11 +40,11 @@ public:
                     if (r.method == "drop") continue;  // dropped unanswered
                     if (r.method == "hold") {
                         held.push_back(std::move(r));
-                        ++holding;
+                        count_held();
                     } else if (r.method == "park") {
                         r.reply.park();
                         parked.push_back(std::move(r));
-                        ++holding;
+                        count_held();
                     } else if (r.method == "release") {
                         for (auto& p : parked) p.reply.send({p.id, Json{{"released", true}}, nullptr});
                         parked.clear();
@@ -67,6 +69,21 @@ public:
     std::atomic<bool> stop{false};
     std::atomic<int> holding{0};
     std::thread thread;
+
+    // Whether `n` requests are held or parked, waited for on the stand-in's own word.
+    bool held_at_least(int n) {
+        std::unique_lock lock(held_mutex);
+        return held_changed.wait_for(lock, std::chrono::seconds(60), [&] { return holding >= n; });
+    }
+
+private:
+    void count_held() {
+        std::lock_guard lock(held_mutex);
+        ++holding;
+        held_changed.notify_all();
+    }
+    std::mutex held_mutex;
+    std::condition_variable held_changed;
 };
 
 // One connection, made at once; a reply waits at most `wait` (only so a lost reply fails before the
@@ -119,7 +136,7 @@ TEST(ControlServer, AParkedRequestIsAnsweredPastTheTimeOutAndAHeldOneIsNot) {
     FakeUi ui(std::chrono::milliseconds(300));
     Client parked(ui.port);
     parked.send("{\"id\":1,\"method\":\"park\"}\n");
-    for (int i = 0; i < 2000 && ui.holding == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(ui.held_at_least(1));
     ASSERT_EQ(ui.holding, 1);
     Client held(ui.port);
     held.send("{\"id\":2,\"method\":\"hold\"}\n");
@@ -129,7 +146,7 @@ TEST(ControlServer, AParkedRequestIsAnsweredPastTheTimeOutAndAHeldOneIsNot) {
     EXPECT_EQ(parked.line(), R"({"id":1,"ok":true,"result":{"released":true}})");
     // A parked request still ends when the server stops.
     parked.send("{\"id\":4,\"method\":\"park\"}\n");
-    for (int i = 0; i < 2000 && ui.holding < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(ui.held_at_least(3));
     ASSERT_EQ(ui.holding, 3);
     ui.server->stop();
     EXPECT_EQ(parked.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":4,"ok":false})~");
@@ -331,7 +348,7 @@ TEST(ControlServer, StopClosesEverythingAndJoins) {
     Client mid_line(ui.port);
     mid_line.send("{\"id\":");
     Client idle(ui.port);
-    for (int i = 0; i < 1000 && ui.holding == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(ui.held_at_least(1));
     ASSERT_EQ(ui.holding, 1);
     ui.server->stop();
     EXPECT_EQ(waiting.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
