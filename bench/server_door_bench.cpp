@@ -36,6 +36,7 @@
 #include "join_socket.hpp"
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/testkit/process.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/document/document.hpp"
 
@@ -57,19 +58,6 @@ std::string door_loadavg() {
     std::string l;
     std::getline(in, l);
     return l;
-}
-
-// Seconds of CPU the process has spent.
-double door_cpu_secs(pid_t pid) {
-    std::ifstream in(fmt::format("/proc/{}/stat", pid));
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (all.empty()) return 0;
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 void door_raise_descriptors() {
@@ -268,7 +256,7 @@ int door_run(bool half_open, std::size_t count, int seconds) {
             health.add(door_health(server->port));
         }
     });
-    const double cpu0 = door_cpu_secs(pid);
+    const double cpu0 = testkit::process_cpu_secs(pid);
     const auto t0 = DoorClock::now();
     std::vector<Flooder> flooders;
     for (std::size_t left = count; left > 0;) {
@@ -286,7 +274,7 @@ int door_run(bool half_open, std::size_t count, int seconds) {
     std::printf("first round: %zu opened in %.1f s\n", opened, open_s);
     for (auto& f : flooders) std::printf("  flooder: %s\n", f.line().c_str());
     const double run_s = std::chrono::duration<double>(DoorClock::now() - t0).count();
-    const double cpu = door_cpu_secs(pid) - cpu0;
+    const double cpu = testkit::process_cpu_secs(pid) - cpu0;
     const std::string load_after = door_loadavg();
     for (auto& f : flooders) f.finish();
     stop = true;

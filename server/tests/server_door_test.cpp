@@ -21,6 +21,7 @@
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/testkit/process.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -51,18 +52,6 @@ double door_metric(std::uint16_t port, std::string_view name) {
     const std::size_t at = page.find(head);
     if (at == std::string::npos) return -1;
     return std::stod(page.substr(at + head.size()));
-}
-
-// Seconds of CPU the process has spent.
-double door_cpu_secs(pid_t pid) {
-    std::ifstream in(fmt::format("/proc/{}/stat", pid));
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // The descriptors the process has open.
@@ -197,9 +186,9 @@ TEST(ServerDoor, AnAcceptLoopOutOfDescriptorsDoesNotSpin) {
     ASSERT_TRUE(testkit::wait_until([&] { return door_open_descriptors(s.process.run->pid) >= child.rlim_cur; },
                                     std::chrono::seconds(60)))
         << door_open_descriptors(s.process.run->pid) << " descriptors open";
-    const double before = door_cpu_secs(s.process.run->pid);
+    const double before = testkit::process_cpu_secs(s.process.run->pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const double spent = door_cpu_secs(s.process.run->pid) - before;
+    const double spent = testkit::process_cpu_secs(s.process.run->pid) - before;
     EXPECT_LT(spent, 1.5) << "seconds of CPU over 5 s";
     idle.clear();
     double pauses = -1;

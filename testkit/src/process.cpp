@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -10,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -142,6 +146,19 @@ ChildProcess::~ChildProcess() {
     // The whole group, also after the child itself was waited for: what it started may still run.
     if (group_ > 0) ::kill(-group_, SIGKILL);
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+}
+
+double process_cpu_secs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.empty()) return 0;
+    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th of the line.
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace zelto::testkit

@@ -30,6 +30,9 @@ ProgramOutput run_with_input(const std::string& program, const std::filesystem::
 // ended and been reaped; false while it still runs (or when it is no child of ours).
 bool wait_child(pid_t pid, std::chrono::milliseconds limit, int& status);
 
+// Seconds of CPU a running process has spent (user and system), 0 when it can't be read.
+double process_cpu_secs(pid_t pid);
+
 // A started program in a process group of its own; when this goes, the group is killed (the program
 // and whatever it started) and the program reaped. The program is also killed when the thread that
 // started it ends (the test, even one that aborts): start it from the test's own thread.
