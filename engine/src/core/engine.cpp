@@ -141,6 +141,8 @@ EngineContext& engine_context(Engine& e) { return e.context(); }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
 ToolState& engine_tools(Engine& e) { return e.tools(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }
+LiveState& engine_live(Engine& e) { return e.live_state(); }
+const LiveState& engine_live(const Engine& e) { return e.live_state(); }
 
 static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};

@@ -2,7 +2,7 @@
 // longer offered, in the Share popup or the online files' list.
 #include <algorithm>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -14,12 +14,12 @@ namespace {
 // Every link a code may hang on: the sessions' shares and the records'.
 template <class E, class F>
 void each_shared_link(E& e, F&& f) {
-    for (auto& [id, s] : e.live_state().sessions)
+    for (auto& [id, s] : engine_live(e).sessions)
         if (s.share && s.share->links) {
             f(s.share->links->edit);
             if (s.share->links->view) f(*s.share->links->view);
         }
-    for (auto& r : e.prefs().online_files)
+    for (auto& r : engine_prefs(e).online_files)
         if (r.shared) {
             f(r.shared->edit);
             if (r.shared->view) f(*r.shared->view);

@@ -4,8 +4,9 @@
 #include <chrono>
 
 #include "zelto/collab_net/hub/quiet_watch.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
 
 namespace zelto {
@@ -20,7 +21,7 @@ bool host_watched(const LiveSession& s) {
 }  // namespace
 
 bool live_watch_hosts(Engine& e, std::chrono::steady_clock::time_point now) {
-    LiveState& live = e.live_state();
+    LiveState& live = engine_live(e);
     bool changed = false;
     for (auto& [id, s] : live.sessions) {
         bool quiet = false;
@@ -35,7 +36,7 @@ bool live_watch_hosts(Engine& e, std::chrono::steady_clock::time_point now) {
 }
 
 std::optional<double> live_host_quiet_in(const Engine& e, std::chrono::steady_clock::time_point now) {
-    const LiveState& live = e.live_state();
+    const LiveState& live = engine_live(e);
     if (!live.link) return std::nullopt;
     std::optional<double> soonest;
     for (const auto& [id, s] : live.sessions) {
