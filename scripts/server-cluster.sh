@@ -158,20 +158,23 @@ frontend zelto
   default_backend servers
 backend servers
   # A live session's request names its file (?file=): a new file goes where its id hashes, and a file
-  # stays (the table) with the process whose answer said it holds the file's lease, until that
-  # process is down. A process that turned a guest away (the lease is elsewhere) never moves the
-  # file to itself, so a request retried onto a returning process, or one sent on while a process
-  # was not yet seen down, can't split a file's guests. After a reload the table starts empty: the
-  # file's guests go where its id hashes, and the process there has the holder hand the file over.
-  # A file no request has named for ten minutes leaves the table, so one that moved in a failover
-  # goes back where its id hashes once it is idle (or, in use, at its next newcomer after that).
+  # stays (the table) with the process whose answer first said it holds the file's lease. A process
+  # that turned a guest away (the lease is elsewhere) never moves the file to itself, so a request
+  # retried onto a returning process, or one sent on while a process was not yet seen down, can't
+  # split a file's guests; nor does one that took the file over while its process was down (a
+  # failover, a database outage): once that process is back, the file's next guests go to it and
+  # the holder hands the file over (after a database outage the holder gives it back by itself).
+  # After a reload the table starts empty: the file's guests go where its id hashes, and the process
+  # there has the holder hand the file over. A file no request has named for ten minutes leaves the
+  # table.
   # Requests without a file (management, join codes) go round robin.
   balance url_param file
   hash-type consistent
   stick-table type string len 64 size 100k expire 10m
   http-request set-var(txn.file) url_param(file)
+  http-request set-var(txn.placed) url_param(file),in_table(servers)
   stick match url_param(file)
-  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }
+  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held } !{ var(txn.placed) -m bool }
   # Healthy while the process can take a file (its database reachable).
   option httpchk GET /healthz
   http-check expect status 200

@@ -18,6 +18,22 @@ namespace zelto::server {
 
 namespace {
 
+// The lease sessions of this database and the advisory locks each holds: a store's transaction locks
+// are on its own sessions, so only leases are counted.
+constexpr const char* kPgCensus =
+    "SELECT count(DISTINCT a.pid), count(l.pid), count(l.pid) FILTER (WHERE l.pid = pg_backend_pid()) "
+    "FROM pg_stat_activity a LEFT JOIN pg_locks l ON l.pid = a.pid AND l.locktype = 'advisory' AND l.granted "
+    "WHERE a.application_name = 'zelto-leases' AND a.datname = current_database()";
+
+std::expected<LeaseCensus, std::string> pg_census_of(const PGresult* r) {
+    if (PQntuples(r) != 1 || PQnfields(r) != 3) return std::unexpected(std::string("the lease census came back malformed"));
+    LeaseCensus c;
+    c.processes = pg_u64(r, 0, 0);
+    c.leases = pg_u64(r, 0, 1);
+    c.mine = pg_u64(r, 0, 2);
+    return c;
+}
+
 // The lock's 64-bit key: the first 16 hex digits of the id's SHA-256, so two ids share a key
 // only by a digest collision.
 std::string pg_lease_key(std::string_view file) {
@@ -30,7 +46,9 @@ std::string pg_lease_key(std::string_view file) {
 // kernel's keepalive would take hours. Set on each new session (an older database that doesn't know
 // the setting keeps its leases until the session ends).
 std::vector<std::string> pg_lease_setup() {
-    return {fmt::format("SET idle_session_timeout = '{}s'", kLeaseExpiry.count()), "LISTEN zelto_lease_wanted"};
+    // Named, so each process counts its peers' lease sessions (`census`).
+    return {fmt::format("SET idle_session_timeout = '{}s'", kLeaseExpiry.count()), "LISTEN zelto_lease_wanted",
+            "SET application_name = 'zelto-leases'"};
 }
 
 void pg_lease_session(PGconn* c) {
@@ -108,6 +126,19 @@ public:
         if (broken_ || PQstatus(conn_) != CONNECTION_OK) return;
         (void)pg_run_once(conn_, "SELECT pg_notify('zelto_lease_wanted', $1)", PgArgs().text(file));
         take_notes();
+    }
+
+    // Only served: counted when the process runs, never before.
+    void census(Counted done) override {
+        std::unique_lock lock(mutex_);
+        if (!queue_) {
+            lock.unlock();
+            return done(std::unexpected(std::string("the leases aren't served yet")));
+        }
+        queue_->push({kPgCensus, {}, [done = std::move(done)](StoreResult<PgResult> r) {
+                          if (!r) return done(std::unexpected(std::move(r.error().text)));
+                          done(pg_census_of(r->get()));
+                      }});
     }
 
     std::vector<std::string> wanted() override {

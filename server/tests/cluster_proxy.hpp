@@ -80,7 +80,7 @@ public:
     // process busy with a burst of joins for one that is down and turns its guests away. With `tls_pem`
     // (certificate and key) the proxy ends TLS, as the script ships it. An X-Forwarded-For from outside
     // is dropped and the proxy's own sent, as the script does for processes that trust it. A file
-    // stays with the process whose upgrade answer said it holds the file's lease.
+    // stays with the process whose upgrade answer first said it holds the file's lease.
     // `expire`: how long the table keeps a file no request has named (the script's is 10 minutes).
     // On `listen` when given, else on a free port.
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
@@ -103,7 +103,9 @@ public:
           << "\n  http-request del-header X-Forwarded-For\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
           << "  stick-table type string len 64 size 100k expire " << expire << "\n  http-request set-var(txn.file) url_param(file)\n"
-          << "  stick match url_param(file)\n  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }\n"
+          << "  http-request set-var(txn.placed) url_param(file),in_table(servers)\n"
+          << "  stick match url_param(file)\n"
+          << "  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held } !{ var(txn.placed) -m bool }\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
             f << "  server s" << i << " 127.0.0.1:" << servers[i] << " " << check << "\n";

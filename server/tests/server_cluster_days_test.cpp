@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,6 +129,19 @@ protected:
         for (auto& g : guests_) g->edit();
     }
 
+    // How many files each process has open, in the order started.
+    std::vector<std::uint64_t> holders() const {
+        std::vector<std::uint64_t> out;
+        for (auto& p : cluster_.procs) out.push_back(cluster_gauge(p->port, "zelto_files_open"));
+        return out;
+    }
+    // Every file open once and no process with more than half of them.
+    bool spread(const std::vector<std::uint64_t>& h) const {
+        std::uint64_t sum = 0;
+        for (std::uint64_t n : h) sum += n;
+        return sum == ids_.size() && std::ranges::all_of(h, [&](std::uint64_t n) { return 2 * n <= ids_.size(); });
+    }
+
     // Each file's log holds seqs 1..N, every guest's batches once each, and nothing else.
     void expect_stored_once() {
         auto store = open_postgres_store(pg_->url());
@@ -220,6 +236,46 @@ TEST_F(ServerClusterDays, ADatabaseRestartAndASevenSecondStopThrowNobodyOut) {
     // Every process is healthy again, the idle ones too.
     for (auto& p : cluster_.procs)
         EXPECT_TRUE(testkit::wait_until([&] { return cluster_gauge(p->port, "zelto_can_serve") == 1; }, std::chrono::seconds(30)));
+    ASSERT_NO_FATAL_FAILURE(expect_stored_once());
+}
+
+// A minute's database outage under thirty files: every process loses its leases and turns its guests
+// away, and the first the proxy sees back takes the files of every guest that returns meanwhile.
+// Within a minute of the database's return the files are spread again: none of the processes holds
+// more than half of them, and nothing was lost on the way.
+TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(populate(30, 1));
+    edit_all();
+    ASSERT_NO_FATAL_FAILURE(settle("before the database went"));
+    const auto placed = holders();
+    const auto before = welcomes();
+    ASSERT_TRUE(pg_->stop_now());
+    // The outage itself, not a wait for anything: the database stays away this long.
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    ASSERT_TRUE(pg_->restart());
+    const auto back = std::chrono::steady_clock::now();
+    EXPECT_TRUE(rejoined(before));
+    std::vector<std::uint64_t> now;
+    const bool balanced = testkit::wait_until(
+        [&] {
+            now = holders();
+            bool in = true;
+            for (auto& g : guests_) {
+                g->poll();
+                in = in && g->caught_up();
+            }
+            return in && spread(now);
+        },
+        std::chrono::seconds(180));
+    // Told, not held to: a loaded machine's minute is longer.
+    std::printf("files per process: %s before, %s %.0f s after the database was back\n",
+                fmt::format("{}", fmt::join(placed, "/")).c_str(), fmt::format("{}", fmt::join(now, "/")).c_str(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
+    EXPECT_TRUE(balanced) << fmt::format("{}", fmt::join(now, "/"));
+    edit_all();
+    ASSERT_NO_FATAL_FAILURE(settle("editing after the outage"));
+    EXPECT_TRUE(spread(holders())) << fmt::format("{}", fmt::join(holders(), "/"));
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 

@@ -390,13 +390,21 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
     // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
     // database answers it on the same session.
     const bool was_broken = leases_broken.load();
+    const bool was_lost = was_broken || leases_lapsed.load();
     const bool lapsed = !was_broken && !leases_trusted();
     leases_broken = !ok;
     if (lapsed) leases_lapsed = true;
     if (!ok && !lapsed && !was_broken) leases_lapsed = false;
     if (ok && !lapsed) leases_lapsed = false;
     if (ok) leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
-    if (ok && !lapsed) hand_over(leases->wanted());
+    if (ok && !lapsed) {
+        if (was_lost) {
+            regained_at = std::chrono::steady_clock::now();
+            given_back.clear();
+        }
+        hand_over(leases->wanted());
+        rebalance();
+    }
     if (!ok || lapsed) {
         // Told once, not at every check while the database is away.
         if (!was_broken) say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
@@ -437,6 +445,52 @@ void ServerImpl::hand_over(const std::vector<std::string>& wanted) {
         tell(ServerLogLevel::info, fmt::format("file {} moves to the process it was asked for at", id));
         close_file(id, std::string(kFileMoves), SrvCloseCode::service_restart);
     }
+}
+
+void ServerImpl::rebalance() {
+    if (!regained_at || counting) return;
+    const auto since = std::chrono::steady_clock::now() - *regained_at;
+    if (since > kRebalanceWithin) {
+        regained_at.reset();
+        given_back.clear();
+        return;
+    }
+    // The peers are given the time the proxy takes to see them back, and the guests theirs to return.
+    if (since < kLeaseKeptAtLeast) return;
+    counting = true;
+    leases->census([self = shared_from_this()](std::expected<LeaseCensus, std::string> c) {
+        boost::asio::post(self->lease_timer->get_executor(), [self, c = std::move(c)]() {
+            self->counting = false;
+            if (c) self->give_back(*c);
+        });
+    });
+}
+
+// Well over its share, the process gives back each file it took since the outage, once: its guests
+// join again through the proxy, whose table still names the process each file was with before (a
+// file's table entry is never moved by a process that only took it over), so each goes there, or
+// comes back here where that is this process.
+void ServerImpl::give_back(const LeaseCensus& c) {
+    if (c.processes < 2 || stopping) return;
+    const std::uint64_t share = (c.leases + c.processes - 1) / c.processes;
+    if (c.mine <= share + share / 2) return;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::string> ids;
+    {
+        std::lock_guard lock(files_mutex);
+        for (const auto& [id, f] : files) {
+            // One that came just now stays a while, as a file asked for elsewhere does.
+            if (f->leaseless || given_back.contains(id) || now - f->opened_at < kLeaseKeptAtLeast) continue;
+            f->leaseless = true;
+            given_back.insert(id);
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty()) return;
+    tell(ServerLogLevel::info, fmt::format("after the database outage this process holds {} of the {} leases of {} processes: "
+                                           "{} files go back where they were",
+                                           c.mine, c.leases, c.processes, ids.size()));
+    for (const std::string& id : ids) close_file(id, std::string(kFileMoves), SrvCloseCode::service_restart);
 }
 
 }  // namespace zelto::server

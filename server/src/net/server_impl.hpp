@@ -138,6 +138,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::atomic<bool> leases_lapsed{false};
     // What a guest turned away for either is told.
     std::string_view leases_lost_text() const;
+    // Since the leases answered again after being lost, and the files given back since (the lease
+    // timer's strand only).
+    std::optional<std::chrono::steady_clock::time_point> regained_at;
+    std::set<std::string> given_back;
+    bool counting = false;
     // A probe of the unreachable store waits on the store's thread.
     std::atomic<bool> probing{false};
     // Threads running the context, and whether the last open file closed since memory was last handed back.
@@ -218,6 +223,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the lease timer's strand: a check's answer.
     void lease_checked(const std::expected<void, std::string>& ok);
     void hand_over(const std::vector<std::string>& wanted);
+    // On the lease timer's strand, after an outage: the census asked for, and what it says done.
+    void rebalance();
+    void give_back(const LeaseCensus& c);
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();

@@ -5,6 +5,7 @@
 // ends (one that stops speaking, kLeaseExpiry later), and the next guest's process takes the file
 // over from storage.
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -34,14 +35,26 @@ inline constexpr std::chrono::seconds kLeaseKeptAtLeast{10};
 // Asked for twice within this: a single request retried onto another process moves nothing.
 inline constexpr std::chrono::seconds kAskedWithin{30};
 inline constexpr std::string_view kFileMoves = "this file moves to another server process: join again";
+// After an outage the first process the proxy sees back takes every returning guest's file. Within
+// this of its leases answering again, a process holding well over its share gives back the files it
+// took (each once), so their guests go where the proxy placed them before.
+inline constexpr std::chrono::seconds kRebalanceWithin{60};
 // A live session's upgrade answered by the process that holds its file's lease carries this
 // header: the proxy keeps a file with the process that said it, never with one that turned it away.
 inline constexpr std::string_view kLeaseHeader = "Zelto-Lease";
 inline constexpr std::string_view kLeaseHeld = "held";
 
+// The processes whose lease connections are up and the leases they hold, this one's among them.
+struct LeaseCensus {
+    std::uint64_t processes = 0;
+    std::uint64_t leases = 0;
+    std::uint64_t mine = 0;
+};
+
 class FileLeases {
 public:
     using Checked = std::function<void(std::expected<void, std::string>)>;
+    using Counted = std::function<void(std::expected<LeaseCensus, std::string>)>;
     virtual ~FileLeases() = default;
     // True when this process holds the file's lease now; false when another process does. Waits for
     // the answer: never called on a thread of the context it is served on.
@@ -56,6 +69,8 @@ public:
     virtual void want(std::string_view /*file*/) {}
     // The files other processes were asked for since the last call (read by `check`).
     virtual std::vector<std::string> wanted() { return {}; }
+    // Told to `done` as `check` is; leases with no peers to count say so.
+    virtual void census(Counted done) { done(std::unexpected(std::string("no peers to count"))); }
     // From `serve_on` until `stop_serving` the leases' queries are driven by `io` and wait on nothing
     // there; before and after, each call waits for its answer. `stop_serving` is called once no thread
     // runs `io` any more: whatever still waits is failed.
