@@ -20,17 +20,22 @@ namespace {
 
 // The lease sessions of this database and the advisory locks each holds: a store's transaction locks
 // are on its own sessions, so only leases are counted.
-constexpr const char* kPgCensus =
-    "SELECT count(DISTINCT a.pid), count(l.pid), count(l.pid) FILTER (WHERE l.pid = pg_backend_pid()) "
-    "FROM pg_stat_activity a LEFT JOIN pg_locks l ON l.pid = a.pid AND l.locktype = 'advisory' AND l.granted "
-    "WHERE a.application_name = 'zelto-leases' AND a.datname = current_database()";
+std::string pg_census_sql() {
+    return fmt::format(
+        "SELECT count(DISTINCT a.pid), count(l.pid), count(l.pid) FILTER (WHERE l.pid = pg_backend_pid()), "
+        "count(DISTINCT a.pid) FILTER (WHERE a.backend_start > now() - interval '{} seconds') "
+        "FROM pg_stat_activity a LEFT JOIN pg_locks l ON l.pid = a.pid AND l.locktype = 'advisory' AND l.granted "
+        "WHERE a.application_name = 'zelto-leases' AND a.datname = current_database()",
+        kPeerSettles.count());
+}
 
 std::expected<LeaseCensus, std::string> pg_census_of(const PGresult* r) {
-    if (PQntuples(r) != 1 || PQnfields(r) != 3) return std::unexpected(std::string("the lease census came back malformed"));
+    if (PQntuples(r) != 1 || PQnfields(r) != 4) return std::unexpected(std::string("the lease census came back malformed"));
     LeaseCensus c;
     c.processes = pg_u64(r, 0, 0);
     c.leases = pg_u64(r, 0, 1);
     c.mine = pg_u64(r, 0, 2);
+    c.settling = pg_u64(r, 0, 3);
     return c;
 }
 
@@ -135,7 +140,7 @@ public:
             lock.unlock();
             return done(std::unexpected(std::string("the leases aren't served yet")));
         }
-        queue_->push({kPgCensus, {}, [done = std::move(done)](StoreResult<PgResult> r) {
+        queue_->push({pg_census_sql(), {}, [done = std::move(done)](StoreResult<PgResult> r) {
                           if (!r) return done(std::unexpected(std::move(r.error().text)));
                           done(pg_census_of(r->get()));
                       }});

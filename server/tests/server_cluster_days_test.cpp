@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "server_cluster_fixture.hpp"
 #include "zelto/testkit/wait_until.hpp"
@@ -239,9 +240,10 @@ TEST_F(ServerClusterDays, ADatabaseRestartAndASevenSecondStopThrowNobodyOut) {
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 
-// A minute's database outage under thirty files: every process loses its leases and turns its guests
-// away, and the first the proxy sees back takes the files of every guest that returns meanwhile.
-// Within a minute of the database's return the files are spread again: none of the processes holds
+// A database outage under thirty files, the processes finding the database again one after another:
+// each loses its leases and turns its guests away, and the first the proxy sees back takes the files
+// of every guest that returns meanwhile (here all of them: the other two are away, killed, until
+// everyone is in). Once the others are back the files spread again, none of the processes holding
 // more than half of them, and nothing was lost on the way.
 TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
     if (IsSkipped()) return;
@@ -251,11 +253,23 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
     const auto placed = holders();
     const auto before = welcomes();
     ASSERT_TRUE(pg_->stop_now());
+    const auto lost = [&] {
+        return std::ranges::all_of(cluster_.procs, [](auto& p) { return cluster_gauge(p->port, "zelto_can_serve") == 0; });
+    };
+    ASSERT_TRUE(testkit::wait_until(lost, std::chrono::seconds(60)));
+    // The others are away until everyone is in again.
+    for (std::size_t i = 1; i < cluster_.procs.size(); ++i) cluster_.procs[i]->run->stop(SIGKILL);
     // The outage itself, not a wait for anything: the database stays away this long.
-    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::this_thread::sleep_for(std::chrono::seconds(15));
     ASSERT_TRUE(pg_->restart());
-    const auto back = std::chrono::steady_clock::now();
-    EXPECT_TRUE(rejoined(before));
+    ASSERT_TRUE(rejoined(before));
+    ASSERT_NO_FATAL_FAILURE(settle("back on the first process"));
+    const auto gathered = holders();
+    EXPECT_EQ(gathered.front(), ids_.size());
+    for (std::size_t i = 1; i < cluster_.procs.size(); ++i) ASSERT_NO_FATAL_FAILURE(restart(cluster_, i));
+    for (std::size_t i = 1; i < cluster_.procs.size(); ++i)
+        ASSERT_TRUE(testkit::wait_until([&] { return cluster_.proxy->server_state(i) == "UP"; }, std::chrono::seconds(60)));
+    const auto up = std::chrono::steady_clock::now();
     std::vector<std::uint64_t> now;
     const bool balanced = testkit::wait_until(
         [&] {
@@ -268,10 +282,11 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
             return in && spread(now);
         },
         std::chrono::seconds(180));
-    // Told, not held to: a loaded machine's minute is longer.
-    std::printf("files per process: %s before, %s %.0f s after the database was back\n",
-                fmt::format("{}", fmt::join(placed, "/")).c_str(), fmt::format("{}", fmt::join(now, "/")).c_str(),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
+    // Told, not held to: a loaded machine's seconds are longer.
+    std::printf("files per process: %s before, %s once back, %s %.0f s after the others were up\n",
+                fmt::format("{}", fmt::join(placed, "/")).c_str(), fmt::format("{}", fmt::join(gathered, "/")).c_str(),
+                fmt::format("{}", fmt::join(now, "/")).c_str(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - up).count());
     EXPECT_TRUE(balanced) << fmt::format("{}", fmt::join(now, "/"));
     edit_all();
     ASSERT_NO_FATAL_FAILURE(settle("editing after the outage"));

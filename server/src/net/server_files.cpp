@@ -461,7 +461,8 @@ void ServerImpl::rebalance() {
     leases->census([self = shared_from_this()](std::expected<LeaseCensus, std::string> c) {
         boost::asio::post(self->lease_timer->get_executor(), [self, c = std::move(c)]() {
             self->counting = false;
-            if (c) self->give_back(*c);
+            if (!c) return self->tell(ServerLogLevel::warning, fmt::format("the file leases can't be counted: {}", c.error()));
+            self->give_back(*c);
         });
     });
 }
@@ -471,7 +472,7 @@ void ServerImpl::rebalance() {
 // file's table entry is never moved by a process that only took it over), so each goes there, or
 // comes back here where that is this process.
 void ServerImpl::give_back(const LeaseCensus& c) {
-    if (c.processes < 2 || stopping) return;
+    if (c.processes < 2 || c.settling > 0 || stopping) return;
     const std::uint64_t share = (c.leases + c.processes - 1) / c.processes;
     if (c.mine <= share + share / 2) return;
     const auto now = std::chrono::steady_clock::now();

@@ -38,17 +38,21 @@ inline constexpr std::string_view kFileMoves = "this file moves to another serve
 // After an outage the first process the proxy sees back takes every returning guest's file. Within
 // this of its leases answering again, a process holding well over its share gives back the files it
 // took (each once), so their guests go where the proxy placed them before.
-inline constexpr std::chrono::seconds kRebalanceWithin{60};
+inline constexpr std::chrono::seconds kRebalanceWithin{120};
 // A live session's upgrade answered by the process that holds its file's lease carries this
 // header: the proxy keeps a file with the process that said it, never with one that turned it away.
 inline constexpr std::string_view kLeaseHeader = "Zelto-Lease";
 inline constexpr std::string_view kLeaseHeld = "held";
 
+// A lease connection this young is a process just starting or just back: the proxy may not see it
+// yet, so nothing is given back while one is counted.
+inline constexpr std::chrono::seconds kPeerSettles{5};
 // The processes whose lease connections are up and the leases they hold, this one's among them.
 struct LeaseCensus {
     std::uint64_t processes = 0;
     std::uint64_t leases = 0;
     std::uint64_t mine = 0;
+    std::uint64_t settling = 0;  // of the processes, those whose connection is younger than kPeerSettles
 };
 
 class FileLeases {
