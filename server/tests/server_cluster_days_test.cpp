@@ -243,8 +243,8 @@ TEST_F(ServerClusterDays, ADatabaseRestartAndASevenSecondStopThrowNobodyOut) {
 // A database outage under thirty files, the processes finding the database again one after another:
 // each loses its leases and turns its guests away, and the first the proxy sees back takes the files
 // of every guest that returns meanwhile (here all of them: the other two are away, killed, until
-// everyone is in). Once the others are back the files spread again, none of the processes holding
-// more than half of them, and nothing was lost on the way.
+// everyone is in). Once the others are back every file goes back where it was before, so no process
+// holds more than half of them unless it did before, and nothing was lost on the way.
 TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
     if (IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(populate(30, 1));
@@ -279,7 +279,7 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
                 g->poll();
                 in = in && g->caught_up();
             }
-            return in && spread(now);
+            return in && now == placed;
         },
         std::chrono::seconds(180));
     // Told, not held to: a loaded machine's seconds are longer.
@@ -288,9 +288,11 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
                 fmt::format("{}", fmt::join(now, "/")).c_str(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - up).count());
     EXPECT_TRUE(balanced) << fmt::format("{}", fmt::join(now, "/"));
+    // As spread as the files' ids made it before (their hash may give one process more than half).
+    EXPECT_TRUE(spread(now) || !spread(placed)) << fmt::format("{}", fmt::join(now, "/"));
     edit_all();
     ASSERT_NO_FATAL_FAILURE(settle("editing after the outage"));
-    EXPECT_TRUE(spread(holders())) << fmt::format("{}", fmt::join(holders(), "/"));
+    EXPECT_EQ(holders(), placed);
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 
