@@ -296,7 +296,7 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 
-// After a failover the proxy keeps the moved file with the process that took it (its table); a soft
+// After a failover the moved file's guests stay with the process that took it; a soft
 // reload starts a proxy whose table is empty, which sends the file's guests where its id hashes: to
 // the process that had it first, back by then. That one tells the holder, which hands the file over:
 // newcomers get in, and those already in are sent on after it. Nobody is stranded.
