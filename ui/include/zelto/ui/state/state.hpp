@@ -71,6 +71,15 @@ struct WindowAnswer {
     std::function<void(WindowFrame)> run;
 };
 
+// A command's run waiting for its server: the window that asked and what it does with the answer. `run`
+// is the engine's number for it; 0 for a run the engine keeps one of per command.
+struct PendingAnswer {
+    std::string id;
+    std::uint64_t run = 0;
+    std::uint64_t window = 0;
+    std::function<void(UiState&, const Json&)> then;
+};
+
 // A file command whose file is read beside the frame loop: the window that asked, the read (kept until it
 // starts) and the run that installs what was read.
 struct PendingFileRead {
@@ -113,7 +122,7 @@ struct UiState : UiEngineHold {
     bool quit_requested = false;                  // every window closes, after one question for them all
 
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
-    std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
+    std::vector<PendingAnswer> pending;
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
     std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
     std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame
