@@ -36,6 +36,10 @@ public:
         double wake_at = INFINITY;
         bool declared = false;
         bool close_asked = false;
+        // Where its frame was asked to stand, checked over its first frames: the window manager may
+        // have put the client area there instead.
+        std::optional<UiVec2> place;
+        int place_checks = 0;
         std::string title;
         UiFrameMemory frame;
         UiKeptFrame kept;
@@ -86,6 +90,7 @@ private:
     SDL_Window* window_of(std::uint64_t id) const;
     void create(std::uint64_t id, const shell::NativeWindowDesc& desc);
     void destroy(Native& n);
+    void settle_place(Native& n);
 
     SDL_Window* root_;
     void* gl_;
