@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "gui_window_fixture.hpp"
@@ -28,6 +29,9 @@ TEST_F(WindowPlace, AWindowOpenedFromATabStaysWhereItOpened) {
     click_at(item.cx(), item.cy());
     std::optional<std::pair<int, int>> opened;
     inspect_until([&](const Json&) {
+        // The main window's title names "Second" until the document moved.
+        const Json main_title = app().call("app.title");
+        if (!main_title.is_string() || main_title.get<std::string>().find("Second") != std::string::npos) return false;
         if (input_->windows_titled("Second").size() != 1) return false;
         opened = input_->window_origin("Second");
         return opened.has_value();
@@ -45,7 +49,7 @@ TEST_F(WindowPlace, AWindowOpenedFromATabStaysWhereItOpened) {
         ASSERT_TRUE(now);
         EXPECT_EQ(*now, *opened) << "the window moved after " << i + 1 << " frames";
     }
-    (void)app().call("ui.screenshot", Json{{"window", 1}, {"path", (app().dir() / "window_place_second.png").string()}});
+    (void)app().screenshot("window_place_second", 1);
     (void)app().screenshot("window_place_main");
 }
 
