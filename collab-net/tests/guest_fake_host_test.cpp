@@ -90,11 +90,9 @@ TEST(GuestWithAScriptedHost, PresenceMoreOftenThanThePingIntervalMeansNoPingsWhi
         clock.leave_when_done = true;
         clock.presence_every = milliseconds(1500);
         const NetInstant start = clock.now();
+        // The host's answer to the last presence is in before time moves on (the jump takes no time).
+        clock.hold_jump = [&] { return answers && events.inbox().last_heard() < clock.last_handed(); };
         clock.before_jump = [&] {
-            // The host's answer to the last presence is in before time moves on (the jump takes no time).
-            const auto give_up = std::chrono::steady_clock::now() + seconds(60);
-            while (answers && events.inbox().last_heard() < clock.last_handed() && std::chrono::steady_clock::now() < give_up)
-                std::this_thread::yield();
             if (clock.now() >= start + seconds(5)) clock.jumps = 0;
         };
         ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
@@ -136,12 +134,8 @@ TEST(GuestWithAScriptedHost, EveryMessageFromTheHostIsStampedPongsIncluded) {
         }
     });
     // Each jump waits for the host's word at the time jumped from: the welcome, then the pong.
-    clock.before_jump = [&] {
-        const auto give_up = std::chrono::steady_clock::now() + seconds(60);
-        while (events.inbox().last_heard() < clock.now() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::yield();
-        heard.push_back(events.inbox().last_heard());
-    };
+    clock.hold_jump = [&] { return events.inbox().last_heard() < clock.now(); };
+    clock.before_jump = [&] { heard.push_back(events.inbox().last_heard()); };
     EXPECT_FALSE(events.inbox().last_heard());
     GuestConfig c = guest_config(host.address(), events, &clock);
     const NetInstant start = clock.now();
