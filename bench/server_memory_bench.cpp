@@ -135,7 +135,7 @@ std::optional<ManageClient> memory_bench_guest(const ServerAddress& server, cons
 // The zelto-server program (Release: on the allocator it links) with the 100,000-layer file published:
 // its resident size at start, with one guest, what each of four further guests adds (goal: under 2 MB),
 // and once they all left how long until it is back within 1.5 times its start size (goal: within a
-// minute) and what it holds then.
+// minute), what it holds 5 s after they left (goal: within 1.5 times) and once settled.
 void BM_ServerProcessMemory(benchmark::State& state) {
     const test::TempDir scratch("zelto-server-bench");
     const std::string dir = scratch.path.string();
@@ -174,6 +174,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     double per_guest = 0;
     double idle = 0;
     double back_secs = -1;
+    double at_5s = -1;
     for (auto _ : state) {
         auto key = server_key_load(data, false);
         if (!key) return state.SkipWithError(key.error().c_str());
@@ -192,14 +193,16 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         per_guest = (memory_bench_settled_rss(pid) - one) / 4;
         for (ManageClient& g : guests) g.close(std::chrono::seconds(2));
         guests.clear();
+        // Read on past the first reading within 1.5 times: the size 5 s after they left is the goal's
+        // figure, and the one at 15 s what it settles at.
         const auto left = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - left < std::chrono::seconds(70)) {
+        for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             idle = memory_bench_rss(pid);
-            if (idle <= 1.5 * start) {
-                back_secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - left).count();
-                break;
-            }
+            const auto since = std::chrono::steady_clock::now() - left;
+            if (at_5s < 0 && since >= std::chrono::seconds(5)) at_5s = idle;
+            if (back_secs < 0 && idle <= 1.5 * start) back_secs = std::chrono::duration<double>(since).count();
+            if (since >= std::chrono::seconds(70) || (back_secs >= 0 && since >= std::chrono::seconds(15))) break;
         }
     }
     ::kill(pid, SIGTERM);
@@ -210,6 +213,8 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     state.counters["per_further_guest_MB"] = per_guest / 1e6;
     state.counters["idle_MB"] = idle / 1e6;
     state.counters["idle_per_start"] = idle / start;
+    state.counters["idle_5s_MB"] = at_5s / 1e6;
+    state.counters["idle_5s_per_start"] = at_5s / start;
     // -1: not back within 70 seconds.
     state.counters["back_within_1_5x_s"] = back_secs;
 }

@@ -6,6 +6,17 @@
 # (the network's and the server's among them) in a thread-sanitizer tree (scripts/tsan.sh, without the engine).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# What the run holds (ZELTO_CI_FORM): `full` everything above; `small` leaves the thread sanitizer and the
+# benchmarks (their build and their once-run) to a machine of four cores or more and to their own commands, named
+# at the end: on two cores they are a fifth of the run's CPU, and what they catch doesn't differ by machine.
+# Unset: `full` on four cores or more (the count this process may run on), `small` below.
+form=${ZELTO_CI_FORM:-}
+if [ -z "$form" ]; then
+  form=small
+  [ "$(nproc)" -lt 4 ] || form=full
+fi
+case "$form" in full | small) ;; *) echo "ZELTO_CI_FORM: full or small, not $form" >&2; exit 64 ;; esac
+echo "form: $form ($(nproc) cores)"
 # Each phase's end and the seconds since the start: where a slow run spent its time.
 started=$SECONDS
 phase() { echo "phase: $1 done at $(( SECONDS - started )) s"; }
@@ -62,7 +73,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # here, so after this it compiles only what changed.
 export ZELTO_BENCH_DIR="$release/bench"
 programs=(zelto zelto-run zelto-server zelto-gallery)
-targets=("${programs[@]}" zelto_benchmarks zelto_format_large_tests)
+targets=("${programs[@]}" zelto_format_large_tests)
+[ "$form" = small ] || targets+=(zelto_benchmarks)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
 # The programs the window tests start, at full width: the window tests begin the test run.
@@ -82,7 +94,7 @@ rm -f "$early_group"
 early_jobs=$(( $(nproc) / 4 ))
 [ "$early_jobs" -ge 2 ] || early_jobs=2
 early_cmd=$(printf '%q ' env "${release_env[@]}" "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}")
-[ -z "$window_programs" ] || early_cmd+="&& $(printf '%q ' env "ZELTO_JOBS=$early_jobs" \
+[ -z "$window_programs" ] || [ "$form" = small ] || early_cmd+="&& $(printf '%q ' env "ZELTO_JOBS=$early_jobs" \
   "ZELTO_TSAN_RUN=$release/engine/zelto-run" ZELTO_TSAN_BUILD_ONLY=1 bash "$root/scripts/tsan.sh")"
 setsid bash -c 'echo $$ >"$0"; exec nice -n 19 bash -c "$1"' "$early_group" "$early_cmd" >"$early_log" 2>&1 &
 early_pid=$!
@@ -110,7 +122,7 @@ python3 "$root/scripts/include-reach.py" "$dir" "$release"
 # The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
 # program that several areas share must be one area's (scripts/bench-area.sh runs one area by its names).
 python3 "$root/scripts/unity-names.py" "$release"
-bash "$root/scripts/bench-area.sh" --check
+[ "$form" = small ] || bash "$root/scripts/bench-area.sh" --check
 # What only the optimised programs can show (a file needing more memory than there is fails one command, not
 # the program): seconds.
 bash "$root/scripts/release-checks.sh"
@@ -118,13 +130,23 @@ bash "$root/scripts/release-checks.sh"
 # the same test on a tenth of it.
 "$release/format/zelto_format_large_tests" --gtest_brief=1
 phase "optimised checks"
+left_out() {
+  echo "form small: left out the thread sanitizer (bash scripts/tsan.sh) and the benchmarks' build and once-run" \
+    "(ZELTO_CI_FORM=full bash scripts/test.sh runs them all; each benchmark once: scripts/bench-once.sh <area>)"
+}
 # The thread sanitizer: its own tree of the libraries below the engine, the server and their tests, which drive the
 # runner just built (about 15 core-minutes cold). The whole form, the app's tests too: scripts/tsan.sh alone.
-ZELTO_TSAN_RUN="$release/engine/zelto-run" bash "$root/scripts/tsan.sh"
-phase "thread sanitizer"
+if [ "$form" = full ]; then
+  ZELTO_TSAN_RUN="$release/engine/zelto-run" bash "$root/scripts/tsan.sh"
+  phase "thread sanitizer"
+fi
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 phase "package"
+if [ "$form" = small ]; then
+  left_out
+  exit 0
+fi
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 # The areas run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -90,11 +91,9 @@ TEST(GuestWithAScriptedHost, PresenceMoreOftenThanThePingIntervalMeansNoPingsWhi
         clock.leave_when_done = true;
         clock.presence_every = milliseconds(1500);
         const NetInstant start = clock.now();
+        // The host's answer to the last presence is in before time moves on (the jump takes no time).
+        clock.hold_jump = [&] { return answers && events.inbox().last_heard() < clock.last_handed(); };
         clock.before_jump = [&] {
-            // The host's answer to the last presence is in before time moves on (the jump takes no time).
-            const auto give_up = std::chrono::steady_clock::now() + seconds(60);
-            while (answers && events.inbox().last_heard() < clock.last_handed() && std::chrono::steady_clock::now() < give_up)
-                std::this_thread::yield();
             if (clock.now() >= start + seconds(5)) clock.jumps = 0;
         };
         ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
@@ -136,12 +135,8 @@ TEST(GuestWithAScriptedHost, EveryMessageFromTheHostIsStampedPongsIncluded) {
         }
     });
     // Each jump waits for the host's word at the time jumped from: the welcome, then the pong.
-    clock.before_jump = [&] {
-        const auto give_up = std::chrono::steady_clock::now() + seconds(60);
-        while (events.inbox().last_heard() < clock.now() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::yield();
-        heard.push_back(events.inbox().last_heard());
-    };
+    clock.hold_jump = [&] { return events.inbox().last_heard() < clock.now(); };
+    clock.before_jump = [&] { heard.push_back(events.inbox().last_heard()); };
     EXPECT_FALSE(events.inbox().last_heard());
     GuestConfig c = guest_config(host.address(), events, &clock);
     const NetInstant start = clock.now();
@@ -556,4 +551,77 @@ TEST(GuestWithAScriptedHost, AnswersAWelcomeThatAsksWithItsKeysProofFirst) {
         }
         for (const auto& m : got) EXPECT_EQ(std::holds_alternative<Identify>(m), nonce && &m == &got[1]);
     }
+}
+
+// A message the session is slow to take (the app's wake-up held here, as a large decode would) holds
+// only the session: a large batch already going out reaches the host meanwhile, since the link's
+// thread only moves bytes.
+TEST(GuestWithAScriptedHost, AMessageTakenSlowlyDoesntHoldWhatIsGoingOut) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool hold = false;  // the next wake-up waits for the host to have the batch
+    bool host_has_it = false;
+    std::optional<bool> had_it_while_held;
+    InboxHandle inbox([&] {
+        std::unique_lock lock(m);
+        cv.notify_all();
+        if (!std::exchange(hold, false)) return;
+        cv.wait_for(lock, std::chrono::minutes(1), [&] { return host_has_it; });
+        had_it_while_held = host_has_it;
+        cv.notify_all();
+    });
+    // Larger than the socket's buffers hold while the host doesn't read.
+    const std::size_t size = std::size_t{24} << 20;
+    ScriptedHost host([&](HostConn& c, ScriptedHost&) {
+        if (!c.next()) return;
+        c.send(welcome_of(7, 3, 0));
+        // The batch's first bytes are here, the rest still to go out: now a peer comes.
+        pollfd in{c.parts.socket.get(), POLLIN, 0};
+        if (::poll(&in, 1, 60'000) != 1) return;
+        {
+            std::lock_guard lock(m);
+            hold = true;
+        }
+        Peer bo;
+        bo.client_id = 5;
+        bo.name = "Bo";
+        c.send(PeerJoined{bo});
+        const auto got = c.next();
+        const auto* batch = got ? std::get_if<ClientSignal>(&*got) : nullptr;
+        {
+            std::lock_guard lock(m);
+            host_has_it = batch && batch->signal.text.size() == size;
+            cv.notify_all();
+        }
+        c.until_end();
+    });
+    GuestConfig c;
+    c.server = host.address();
+    c.file = "f";
+    c.token = "tok";
+    c.name = "Ann";
+    c.inbox = inbox;
+    c.limits.ping_interval = std::chrono::hours(1);  // the batch is the first thing after the welcome
+    std::shared_ptr<GuestChannel> commands = c.commands;
+    guest_command::Send batch{ClientSignal{PeerSignal{"batch", std::string(size, 'x')}}};
+    std::thread guest([&] { Guest::run(c); });
+    const auto joined = [&] {
+        for (const auto& e : inbox.drain())
+            if (std::holds_alternative<net_event::Joined>(e)) return true;
+        return false;
+    };
+    {
+        std::unique_lock lock(m);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!joined() && std::chrono::steady_clock::now() < give_up) cv.wait_for(lock, milliseconds(50));
+    }
+    commands->send(std::move(batch));
+    {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::minutes(2), [&] { return had_it_while_held.has_value(); });
+    }
+    commands->send(guest_command::Leave{});
+    guest.join();
+    host.stop();
+    EXPECT_EQ(had_it_while_held, std::optional<bool>(true)) << "the batch waited for the message to be taken";
 }

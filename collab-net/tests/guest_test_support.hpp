@@ -77,8 +77,11 @@ public:
     int jumps = 0;
     bool leave_when_done = false;
     std::optional<NetClock::duration> presence_every;
-    // Run before each idle jump, outside the clock's lock: a test waits there for what the host was to
-    // answer by then, since the jump itself takes no time.
+    // While it holds (a minute at most), an idle jump waits for the host's next message instead: what the
+    // host was to answer by then comes in before time moves on, since the jump itself takes no time. The
+    // session decodes on its own thread, so the wait hands over what came for it to take first.
+    std::function<bool()> hold_jump;
+    // Run before each idle jump, outside the clock's lock.
     std::function<void()> before_jump;
 
     GuestTime time() {
@@ -116,7 +119,15 @@ private:
     }
     std::optional<GuestCommand> wait(GuestChannel& ch, NetInstant deadline, GuestWait why) {
         if (auto c = ch.try_receive()) return note(std::move(c));
-        if (before_jump && why == GuestWait::session && jumping()) before_jump();
+        if (why == GuestWait::session && jumping()) {
+            if (hold_jump) {
+                const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (hold_jump() && std::chrono::steady_clock::now() < give_up)
+                    if (auto c = ch.receive_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(5)))
+                        return note(std::move(c));
+            }
+            if (before_jump) before_jump();
+        }
         std::unique_lock lock(mutex_);
         if (why == GuestWait::reconnect) {
             pauses_.push_back(deadline - now_);

@@ -50,6 +50,10 @@ struct WsLink::Impl {
     WsReadWait wait;
     Take take;
     Ended ended;
+    WsReads reads = WsReads::free;
+    // Paced, between a message taken and the taker's `read_more`; over once `ended` was called.
+    bool read_paused = false;
+    bool read_over = false;
 
     // On the link's thread only: the writes waiting, the one going out at the front.
     std::deque<Queued> outbox;
@@ -83,6 +87,11 @@ struct WsLink::Impl {
         refuse();
         const int fd = s->ws->native_handle();
         if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        // No read waits to see the cut: one started on the shut socket fails at once and tells the end.
+        if (read_paused) {
+            read_paused = false;
+            read_next();
+        }
     }
 
     void arm_read() {
@@ -111,6 +120,7 @@ struct WsLink::Impl {
     }
 
     void end_reading(std::optional<WsClientError> why) {
+        read_over = true;
         refuse();
         if (why && write_failure) why = write_failure;
         ended(std::move(why));
@@ -130,6 +140,10 @@ struct WsLink::Impl {
             WsClientMessage msg{s->ws->got_binary(), std::vector<std::uint8_t>(at, at + s->in.size())};
             if (!take(msg, wait)) {
                 end_reading(std::nullopt);
+                return;
+            }
+            if (reads == WsReads::paced) {
+                read_paused = true;
                 return;
             }
             read_next();
@@ -258,13 +272,14 @@ WsLink::~WsLink() {
 }
 
 std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::string& name, WsReadWait wait, Take take,
-                                                 Ended ended, std::uint64_t queued_max) {
+                                                 Ended ended, std::uint64_t queued_max, WsReads reads) {
     auto impl = std::make_unique<Impl>(std::move(client.s_));
     Impl& i = *impl;
     i.wait = wait;
     i.take = std::move(take);
     i.ended = std::move(ended);
     i.queued_max = queued_max;
+    i.reads = reads;
     i.s->guard.cancel();
     i.s->ws->on_peer_close([&i] { i.on_peer_close(); });
     boost::asio::post(i.s->io, [&i] { i.read_next(); });
@@ -324,6 +339,16 @@ void WsLink::cut() {
     Impl& i = *impl_;
     i.refuse();
     boost::asio::post(i.s->io, [&i] { i.cut(); });
+}
+
+void WsLink::read_more(std::optional<WsReadWait> wait) {
+    Impl& i = *impl_;
+    boost::asio::post(i.s->io, [&i, wait] {
+        if (i.read_over || !i.read_paused) return;
+        if (wait) i.wait = *wait;
+        i.read_paused = false;
+        i.read_next();
+    });
 }
 
 }  // namespace zelto::net

@@ -48,16 +48,17 @@ struct Seen {
             cv.notify_all();
         };
     }
-    bool wait(const std::function<bool()>& pred) {
+    bool wait(const std::function<bool()>& pred, std::chrono::milliseconds within = std::chrono::minutes(1)) {
         std::unique_lock lock(m);
-        return cv.wait_for(lock, std::chrono::minutes(1), pred);
+        return cv.wait_for(lock, within, pred);
     }
 };
 
-WsLink started(const EchoServer& server, Seen& seen, WsReadWait wait = {}) {
+WsLink started(const EchoServer& server, Seen& seen, WsReadWait wait = {}, WsReads reads = WsReads::free) {
     auto c = WsClient::open(setup_for(server));
     EXPECT_TRUE(c) << c.error().text;
-    auto link = WsLink::start(std::move(*c), "test-link", wait, seen.take(), seen.ended());
+    auto link = WsLink::start(std::move(*c), "test-link", wait, seen.take(), seen.ended(),
+                              NetLimits::hub_profile().queued_budget_per_connection, reads);
     EXPECT_TRUE(link) << link.error();
     return std::move(*link);
 }
@@ -222,6 +223,50 @@ TEST(WsLink, ALinkEndedByItsPeerLeavesTheNextSocketAlone) {
     EXPECT_EQ(::recv(next, answer, sizeof answer, MSG_WAITALL), static_cast<ssize_t>(sizeof answer));
     EXPECT_EQ(std::string(answer, sizeof answer), "HTTP/1.1 404");
     ::close(next);
+}
+
+// Paced, a message stays with its taker as long as it likes: writes go out meanwhile and no read's
+// deadline runs, the next message is read once asked for, with the wait given then, and a cut while
+// nothing is asked for ends the reading all the same, once.
+TEST(WsLink, APacedLinkReadsOnlyWhenAskedAndWritesMeanwhile) {
+    EchoServer server;
+    {
+        Seen seen;
+        seen.stop_after = 1000;
+        WsLink link = started(server, seen, WsReadWait{}, WsReads::paced);
+        ASSERT_TRUE(link.send(owned_bytes("a"), kPatience));
+        ASSERT_TRUE(seen.wait([&] { return seen.messages.size() == 1; }));
+        bool sent = false;
+        ASSERT_TRUE(link.send(owned_bytes("b"), kPatience, [&](std::optional<WsClientError> e) {
+            std::lock_guard lock(seen.m);
+            sent = !e;
+            seen.cv.notify_all();
+        }));
+        ASSERT_TRUE(seen.wait([&] { return sent; }));
+        constexpr auto kSilence = 200ms;
+        link.read_more(WsReadWait{std::nullopt, kSilence});
+        ASSERT_TRUE(seen.wait([&] { return seen.messages.size() == 2; }));
+        // Held past several silences: nothing more is read, nothing ends.
+        EXPECT_FALSE(seen.wait([&] { return seen.messages.size() > 2 || seen.end.has_value(); }, 5 * kSilence));
+        link.read_more();
+        ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
+        link.read_more();
+        std::lock_guard lock(seen.m);
+        EXPECT_EQ(seen.messages, (std::vector<std::string>{"a", "b"}));
+        ASSERT_TRUE(*seen.end);
+        EXPECT_EQ((*seen.end)->kind, WsClientError::Kind::timed_out) << (*seen.end)->text;
+    }
+    Seen seen;
+    seen.stop_after = 1000;
+    WsLink link = started(server, seen, WsReadWait{}, WsReads::paced);
+    ASSERT_TRUE(link.send(owned_bytes("a"), kPatience));
+    ASSERT_TRUE(seen.wait([&] { return seen.messages.size() == 1; }));
+    link.cut();
+    ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
+    link.read_more();
+    std::lock_guard lock(seen.m);
+    EXPECT_EQ(seen.ends, 1);
+    EXPECT_TRUE(*seen.end);
 }
 
 }  // namespace

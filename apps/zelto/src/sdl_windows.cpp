@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "window_place.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/windows/windows.hpp"
 
@@ -41,6 +42,13 @@ public:
 private:
     ImGuiContext* was_;
 };
+
+// The frame around the client area; none known (no window manager, or it hasn't framed it yet): none.
+WindowBorders sdl_borders(SDL_Window* w) {
+    WindowBorders b;
+    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0) b = WindowBorders{};
+    return b;
+}
 
 }  // namespace
 
@@ -106,11 +114,11 @@ bool SdlWindows::has_focus(std::uint64_t id) const {
 std::optional<UiRect> SdlWindows::outer_rect(std::uint64_t id) const {
     SDL_Window* w = window_of(id);
     if (!w) return std::nullopt;
-    int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+    int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(w, &x, &y);
     SDL_GetWindowSize(w, &width, &height);
-    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    return UiRect{float(x - left), float(y - top), float(x + width + right), float(y + height + bottom)};
+    const WindowBorders b = sdl_borders(w);
+    return UiRect{float(x - b.left), float(y - b.top), float(x + width + b.right), float(y + height + b.bottom)};
 }
 
 std::optional<UiRect> SdlWindows::inner_rect(std::uint64_t id) const {
@@ -149,7 +157,11 @@ void SdlWindows::set_fullscreen(std::uint64_t id, bool on) {
     repaint(id);
 }
 
-void SdlWindows::move_root(UiVec2 p) { SDL_SetWindowPosition(root_, int(p.x), int(p.y)); }
+// The corner given is the frame's; the system places the client area.
+void SdlWindows::move_root(UiVec2 p) {
+    const UiVec2 client = window_client_for_outer(p, sdl_borders(root_));
+    SDL_SetWindowPosition(root_, int(client.x), int(client.y));
+}
 
 void SdlWindows::resize_root(UiVec2 s) { SDL_SetWindowSize(root_, int(s.x), int(s.y)); }
 
@@ -190,7 +202,27 @@ SdlWindows::Native* SdlWindows::by_id(std::uint64_t id) {
 
 void SdlWindows::frame_done(std::uint64_t id) {
     if (id == 0) main_close_asked_ = false;
-    else if (Native* n = by_id(id)) n->close_asked = false;
+    else if (Native* n = by_id(id)) {
+        n->close_asked = false;
+        settle_place(*n);
+    }
+}
+
+// A window is made at its frame's corner; a window manager that put the client area there instead is
+// corrected once, by the frame its first frames report. Later the window goes where its user moves it.
+void SdlWindows::settle_place(Native& n) {
+    constexpr int kPlaceChecks = 3;
+    if (!n.place) return;
+    if (++n.place_checks > kPlaceChecks) {
+        n.place.reset();
+        return;
+    }
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(n.sdl, &x, &y);
+    const auto to = window_place_fix(*n.place, UiVec2{float(x), float(y)}, sdl_borders(n.sdl));
+    if (!to) return;
+    SDL_SetWindowPosition(n.sdl, int(to->x), int(to->y));
+    n.place.reset();
 }
 
 void SdlWindows::create(std::uint64_t id, const shell::NativeWindowDesc& d) {
@@ -235,6 +267,7 @@ void SdlWindows::create(std::uint64_t id, const shell::NativeWindowDesc& d) {
     n->imgui = c;
     n->declared = true;
     n->title = d.title;
+    n->place = d.position;
     natives_.push_back(std::move(n));
 }
 

@@ -28,14 +28,18 @@ class A11yBridge;
 class SdlWindows final : public shell::WindowPlatform {
 public:
     struct Native {
-        std::uint64_t id = 0;
+        ShellWindowId id = 0;
         SDL_Window* sdl = nullptr;
-        std::uint32_t sdl_id = 0;
+        SystemWindowId sdl_id = 0;
         ImGuiContext* imgui = nullptr;
         int frames_owed = 2;  // the toolkit settles a new window over two frames
         double wake_at = INFINITY;
         bool declared = false;
         bool close_asked = false;
+        // Where its frame was asked to stand, checked over its first frames: the window manager may
+        // have put the client area there instead.
+        std::optional<UiVec2> place;
+        int place_checks = 0;
         std::string title;
         UiFrameMemory frame;
         UiKeptFrame kept;
@@ -50,17 +54,17 @@ public:
 
     // shell::WindowPlatform
     bool screen_reader_active() const override;
-    void declare(std::uint64_t id, const shell::NativeWindowDesc& desc) override;
-    void repaint(std::uint64_t id) override;
-    void focus(std::uint64_t id) override;
-    bool has_focus(std::uint64_t id) const override;
-    std::optional<UiRect> outer_rect(std::uint64_t id) const override;
-    std::optional<UiRect> inner_rect(std::uint64_t id) const override;
-    bool close_requested(std::uint64_t id) const override;
-    void cancel_close(std::uint64_t id) override;
-    bool maximized(std::uint64_t id) const override;
-    bool fullscreen(std::uint64_t id) const override;
-    void set_fullscreen(std::uint64_t id, bool on) override;
+    void declare(ShellWindowId id, const shell::NativeWindowDesc& desc) override;
+    void repaint(ShellWindowId id) override;
+    void focus(ShellWindowId id) override;
+    bool has_focus(ShellWindowId id) const override;
+    std::optional<UiRect> outer_rect(ShellWindowId id) const override;
+    std::optional<UiRect> inner_rect(ShellWindowId id) const override;
+    bool close_requested(ShellWindowId id) const override;
+    void cancel_close(ShellWindowId id) override;
+    bool maximized(ShellWindowId id) const override;
+    bool fullscreen(ShellWindowId id) const override;
+    void set_fullscreen(ShellWindowId id, bool on) override;
     void close_root() override {}
     void move_root(UiVec2 top_left) override;
     void resize_root(UiVec2 inner_size) override;
@@ -72,20 +76,21 @@ public:
     // After it: new windows are made, windows not declared are closed (their SDL ids are returned). The
     // root context is current again afterwards.
     std::vector<std::uint32_t> end_declarations();
-    Native* by_sdl_id(std::uint32_t sdl_id);
-    Native* by_id(std::uint64_t id);
+    Native* by_sdl_id(SystemWindowId sdl_id);
+    Native* by_id(ShellWindowId id);
     const std::vector<std::unique_ptr<Native>>& natives() const { return natives_; }
     // A close request of the main window (the platform's quit or its close button).
     void ask_main_close() { main_close_asked_ = true; }
     // The requests of a frame are answered in that frame: the next frame starts without them.
-    void frame_done(std::uint64_t id);
+    void frame_done(ShellWindowId id);
     // A failure caught in a window's frame: the program's log line and recovery copies.
     std::function<void(shell::UiState&, std::string_view)> on_panic;
 
 private:
-    SDL_Window* window_of(std::uint64_t id) const;
-    void create(std::uint64_t id, const shell::NativeWindowDesc& desc);
+    SDL_Window* window_of(ShellWindowId id) const;
+    void create(ShellWindowId id, const shell::NativeWindowDesc& desc);
     void destroy(Native& n);
+    void settle_place(Native& n);
 
     SDL_Window* root_;
     void* gl_;

@@ -135,46 +135,40 @@ std::optional<EndReason> GuestReader::on_message(ServerMessage message, const Gu
         message);
 }
 
+GuestTaken GuestReader::take(const net::WsClientMessage& m, const GuestReaderContext& ctx, SessionView& view) {
+    if (!m.binary) return GuestTaken{end_reason::Refused{"the host sent a text message"}, std::nullopt};
+    auto decoded = wire_decode_server_msg(m.payload, ctx.limits.server_message_max);
+    if (!decoded)
+        return GuestTaken{end_reason::Refused{fmt::format("the host sent a message this version can't read ({})",
+                                                          collab_error_text(decoded.error()))},
+                          std::nullopt};
+    // Whatever it is, pongs too: the host is there.
+    ctx.inbox.heard(ctx.now());
+    const bool welcome = std::holds_alternative<Welcome>(*decoded);
+    if (auto end = on_message(std::move(*decoded), ctx, view)) return GuestTaken{std::move(end), std::nullopt};
+    if (welcome) return GuestTaken{std::nullopt, net::WsReadWait{std::nullopt, ctx.limits.session_read_timeout}};
+    return GuestTaken{};
+}
+
 GuestReader::Reading GuestReader::reading(const GuestReaderContext& ctx) {
-    struct State {
-        SessionView view;
-        EndReason reason = end_reason::Lost{std::string(kHostClosed)};
-    };
-    auto state = std::make_shared<State>();
     Reading r;
     r.wait = net::WsReadWait{NetClock::now() + ctx.limits.session_read_timeout, ctx.limits.session_read_timeout};
-    r.take = [state, &ctx](net::WsClientMessage& m, net::WsReadWait& next) {
-        if (!m.binary) {
-            state->reason = end_reason::Refused{"the host sent a text message"};
-            return false;
-        }
-        auto decoded = wire_decode_server_msg(m.payload, ctx.limits.server_message_max);
-        if (!decoded) {
-            state->reason = end_reason::Refused{fmt::format("the host sent a message this version can't read ({})",
-                                                            collab_error_text(decoded.error()))};
-            return false;
-        }
-        // Whatever it is, pongs too: the host is there.
-        ctx.inbox.heard(ctx.now());
-        const bool welcome = std::holds_alternative<Welcome>(*decoded);
-        if (auto end = on_message(std::move(*decoded), ctx, state->view)) {
-            state->reason = std::move(*end);
-            return false;
-        }
-        if (welcome) next = net::WsReadWait{std::nullopt, ctx.limits.session_read_timeout};
-        return true;
+    // Only the bytes cross to the session: the link's thread stays free for the writes and deadlines.
+    r.take = [&ctx](net::WsClientMessage& m, net::WsReadWait&) {
+        return ctx.commands->try_send(guest_command::Received{std::move(m), ctx.generation});
     };
-    r.ended = [state, &ctx](std::optional<net::WsClientError> failed) {
+    r.ended = [&ctx](std::optional<net::WsClientError> failed) {
         using Kind = net::WsClientError::Kind;
+        EndReason reason = end_reason::Lost{std::string(kHostClosed)};
         if (failed) {
             if (failed->kind == Kind::too_large)
-                state->reason = end_reason::Refused{"the host sent a message over the size limit"};
+                reason = end_reason::Refused{"the host sent a message over the size limit"};
             else if (failed->kind == Kind::closed)
-                state->reason = close_reason(failed->close.code, failed->close.reason);
+                reason = close_reason(failed->close.code, failed->close.reason);
             else
-                state->reason = end_reason::Lost{failed->text};
+                reason = end_reason::Lost{failed->text};
         }
-        (void)ctx.commands->try_send(guest_command::ReaderEnded{std::move(state->reason), ctx.generation});
+        (void)ctx.commands->try_send(guest_command::ReaderEnded{std::move(reason), ctx.generation});
     };
     return r;
 }

@@ -77,10 +77,12 @@ public:
         if (c_.identity) ctx.channel = guest_channel_value(*opened);
         ctx.now = c_.time.now;
         GuestReader::Reading reading = GuestReader::reading(ctx);
+        // Paced: the session decodes each message and asks for the next, so the link's thread only moves bytes.
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
-                                       std::move(reading.ended), c_.limits.queued_budget_per_connection);
+                                       std::move(reading.ended), c_.limits.queued_budget_per_connection,
+                                       net::WsReads::paced);
         if (!link) return end_reason::Lost{std::move(link.error())};
-        EndReason end = session(*link);
+        EndReason end = session(*link, ctx);
         // A leave's close ends the link by itself, within its linger.
         if (!std::holds_alternative<end_reason::Left>(end)) link->cut();
         // Reached, this connection's loss is a cut whenever it came.
@@ -102,7 +104,8 @@ private:
         return c_.commands->closed();
     }
 
-    EndReason session(net::WsLink& link) {
+    EndReason session(net::WsLink& link, const GuestReaderContext& ctx) {
+        SessionView view;
         const auto write = [&](const ClientMessage& m) { return write_message(link, m, c_.limits); };
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();
@@ -160,6 +163,12 @@ private:
                     }
                 } else if (auto* e = std::get_if<guest_command::ReaderEnded>(&*cmd)) {
                     if (e->generation == generation_) return std::move(e->reason);
+                } else if (auto* r = std::get_if<guest_command::Received>(&*cmd)) {
+                    if (r->generation == generation_) {
+                        GuestTaken taken = GuestReader::take(r->message, ctx, view);
+                        if (taken.end) return std::move(*taken.end);
+                        link.read_more(taken.next);
+                    }
                 }
             }
             if (queued) {

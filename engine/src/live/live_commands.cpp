@@ -283,16 +283,21 @@ std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerReq
 }
 
 DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command, const Json& args) {
+    cmd_forget_waiting(e, command);
+    return cmd_start_deferred(e, tab, command, args).result;
+}
+
+DeferredStart cmd_start_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command, const Json& args) {
     LiveDeferred& d = live_deferred(e);
-    std::erase_if(d.waiting, [&](const DeferredCommand& w) { return w.command == command; });
     DeferredCommand run;
     run.tab = tab;
     run.command = std::string(command);
     run.args = args;
     run.number = ++d.counter;
+    const std::uint64_t number = run.number;
     // The first run is given the caller's own arguments: a caller that asks for its answer as text names
     // them by address.
-    return rerun_with(e, std::move(run), args);
+    return DeferredStart{rerun_with(e, std::move(run), args), number};
 }
 
 DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
@@ -335,6 +340,11 @@ void cmd_forget_waiting(Engine& e, std::string_view command) {
         std::erase_if(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
+void cmd_forget_run(Engine& e, std::uint64_t run) {
+    if (LiveDeferred* d = e.live_state().deferred.get())
+        std::erase_if(d->waiting, [&](const DeferredCommand& w) { return w.number == run; });
+}
+
 void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer) {
     LiveDeferred& d = live_deferred(e);
     const auto it = std::ranges::find_if(d.waiting, [&](const DeferredCommand& w) { return w.number == number; });
@@ -346,7 +356,7 @@ void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer
     run.pending.reset();
     std::string command = run.command;
     if (DeferredResult r = cmd_rerun_deferred(e, std::move(run)))
-        live_deferred(e).finished.push_back(DeferredOutcome{std::move(command), std::move(*r)});
+        live_deferred(e).finished.push_back(DeferredOutcome{std::move(command), std::move(*r), number});
 }
 
 bool live_deferred_expire(Engine& e) {
@@ -356,7 +366,7 @@ bool live_deferred_expire(Engine& e) {
     bool any = false;
     std::erase_if(d->waiting, [&](const DeferredCommand& w) {
         if (now - w.parked_at < kServerAnswerTimeoutSecs) return false;
-        d->finished.push_back(DeferredOutcome{w.command, std::unexpected(CmdError::message(kServerNoAnswer))});
+        d->finished.push_back(DeferredOutcome{w.command, std::unexpected(CmdError::message(kServerNoAnswer)), w.number});
         any = true;
         return true;
     });

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fig_writer_fixture.hpp"
+#include "zelto/format/fig/fig_container.hpp"
 #include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/fig/fig_map.hpp"
 #include "zelto/format/fig/fig_read.hpp"
@@ -16,6 +18,7 @@
 #include "zelto/format/fig/schema_text.hpp"
 #include "zelto/format/flat_json.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/format/zip_member.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto_test_paths.hpp"
 
@@ -68,13 +71,15 @@ struct ArenaDecoded {
 };
 
 // Decoded into an arena after the checking walk, which counted the first `counted` records' fields (the
-// rest are read as a record past the counted ones).
-std::expected<ArenaDecoded, std::string> decode_in_arena(const KiwiBytes& b, std::size_t counted) {
-    KiwiReader checker(arena_schema(), b);
+// rest are read as a record past the counted ones); its marked lists built side by side when `marked`.
+std::expected<ArenaDecoded, std::string> decode_in_arena(const KiwiBytes& b, std::size_t counted, bool marked = false,
+                                                         const KiwiLimits& limits = {}) {
+    KiwiReader checker(arena_schema(), b, limits);
     if (auto ok = check_kiwi_message(checker, arena_m(), 0); !ok) return std::unexpected(ok.error());
     ArenaDecoded d{std::make_unique<KiwiArena>(), {}, 0};
-    KiwiReader reader(arena_schema(), b);
+    KiwiReader reader(arena_schema(), b, limits);
     reader.message_sizes = checker.message_sizes;
+    if (marked) reader.lists = checker.lists;
     if (reader.message_sizes.size() > counted) reader.message_sizes.resize(counted);
     reader.arena = d.arena.get();
     auto root = decode_kiwi_message(reader, arena_m(), 0);
@@ -99,6 +104,139 @@ TEST(FigMessageArena, ReadsAsTheOwnedTree) {
         EXPECT_EQ(d->end, plain.cursor.pos) << counted;
         EXPECT_GT(d->arena->reserved(), 0u);
     }
+}
+
+void put_count(KiwiBytes& b, std::uint32_t n) {
+    for (; n >= 0x80; n >>= 7) b.push_back(static_cast<std::uint8_t>(n | 0x80));
+    b.push_back(static_cast<std::uint8_t>(n));
+}
+
+// A record list and a struct list long enough to be built in stretches, records of both sizes mixed so
+// stretches start anywhere in the bytes, then fields after the lists.
+KiwiBytes long_lists_bytes() {
+    const KiwiBytes full = arena_message_bytes();
+    constexpr std::uint32_t kKids = 2 * kKiwiStretch + 37;
+    constexpr std::uint32_t kPoints = 3 * kKiwiStretch;
+    KiwiBytes b{0x09};
+    put_count(b, kKids);
+    for (std::uint32_t i = 0; i < kKids; ++i) {
+        if (i % 3 == 0) {
+            b.insert(b.end(), full.begin(), full.end());
+        } else {
+            b.insert(b.end(), {0x01, static_cast<std::uint8_t>(i & 0x7F), 0x07});
+            put_text(b, std::string(i % 40, 'k'));
+            b.push_back(0x00);
+        }
+    }
+    b.push_back(0x08);
+    put_count(b, kPoints);
+    for (std::uint32_t i = 0; i < kPoints; ++i) {
+        b.insert(b.end(), {0x00, 0x00});
+        put_text(b, i % 2 ? "p" : std::string(30, 'q'));
+    }
+    b.push_back(0x07);
+    put_text(b, std::string(50, 'e'));
+    b.insert(b.end(), {0x01, 0x2A, 0x00});
+    return b;
+}
+
+// Long lists at the top built side by side read as the list built in order: every record, its place in
+// the tree, the fields after the lists, the end position, and budgets that the whole walk just meets.
+TEST(FigMessageArena, LongListsBuiltInStretchesReadAsBuiltInOrder) {
+    const KiwiBytes b = long_lists_bytes();
+    KiwiReader plain(arena_schema(), b);
+    auto owned = decode_kiwi_message(plain, arena_m(), 0);
+    ASSERT_TRUE(owned) << owned.error();
+    ASSERT_EQ(plain.cursor.pos, b.size());
+    KiwiReader checker(arena_schema(), b);
+    ASSERT_TRUE(check_kiwi_message(checker, arena_m(), 0));
+    ASSERT_EQ(checker.lists.size(), 2u);
+    EXPECT_EQ(checker.lists[0].marks.size(), 4u);
+    EXPECT_EQ(checker.lists[1].marks.size(), 4u);
+    const KiwiLimits just{KiwiLimits{}.values - checker.budget, KiwiLimits{}.scalars - checker.scalar_budget};
+    struct Case {
+        const char* what;
+        std::size_t counted;
+        KiwiLimits limits;
+    };
+    const Case cases[] = {
+        {"every record counted", 1'000'000, {}},
+        {"counts run out in the second stretch", kKiwiStretch + 500, {}},
+        {"no record counted", 0, {}},
+        {"budgets just met", 1'000'000, just},
+    };
+    for (const Case& c : cases) {
+        auto in_order = decode_in_arena(b, c.counted, false, c.limits);
+        auto stretched = decode_in_arena(b, c.counted, true, c.limits);
+        ASSERT_TRUE(in_order) << c.what << ": " << in_order.error();
+        ASSERT_TRUE(stretched) << c.what << ": " << stretched.error();
+        EXPECT_TRUE(stretched->root == *owned) << c.what;
+        EXPECT_TRUE(stretched->root == in_order->root) << c.what;
+        EXPECT_EQ(stretched->end, b.size()) << c.what;
+        const KiwiValue* last = stretched->root.find("s");
+        ASSERT_NE(last, nullptr) << c.what;
+        EXPECT_EQ(kiwi_value_debug(*last), kiwi_value_debug(*owned->find("s"))) << c.what;
+    }
+    // One value short of the budget: refused by the checking walk, before anything is built.
+    const KiwiLimits short_one{just.values - 1, just.scalars};
+    auto refused = decode_in_arena(b, 1'000'000, true, short_one);
+    ASSERT_FALSE(refused);
+    KiwiBytes cut(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() - 60));
+    KiwiReader cut_plain(arena_schema(), cut);
+    auto cut_want = decode_kiwi_message(cut_plain, arena_m(), 0);
+    ASSERT_FALSE(cut_want);
+    auto cut_got = decode_in_arena(cut, 1'000'000, true);
+    ASSERT_FALSE(cut_got);
+    EXPECT_EQ(cut_got.error(), cut_want.error());
+}
+
+// An exported file of a few thousand layers: its node list is built in stretches by the read, and the tree
+// is the one the building walk makes in order from the same chunk.
+TEST(FigMessageArena, AFileReadInStretchesReadsAsReadInOrder) {
+    fig_test::PageDoc d;
+    for (int f = 0; f < 30; ++f) {
+        const NodeId frame = d.add(FrameKind{}, "frame " + std::to_string(f), 300, 200);
+        for (int i = 0; i < 90; ++i) {
+            if (i % 3 == 0) {
+                TextData text;
+                text.characters = "line " + std::to_string(f * 100 + i);
+                d.add(text, "text", 80, 20, frame);
+            } else {
+                d.add(i % 2 ? NodeKind{RectangleKind{}} : NodeKind{EllipseKind{}}, "shape " + std::to_string(i), i, 10, frame);
+            }
+        }
+    }
+    auto exported = export_fig_file(d.doc, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    auto file = fig_read_file(exported->bytes);
+    ASSERT_TRUE(file) << file.error();
+
+    auto archive = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(exported->bytes));
+    ASSERT_TRUE(archive);
+    auto canvas = read_zip_member(*archive, "canvas.fig", kFigMemberMax);
+    ASSERT_TRUE(canvas);
+    auto chunks = fig_split_chunks(*canvas);
+    ASSERT_TRUE(chunks) << chunks.error();
+    auto schema_bytes = fig_inflate_chunk((*chunks)[0], FigReadLimits{}.chunk);
+    auto message_bytes = fig_inflate_chunk((*chunks)[1], FigReadLimits{}.chunk);
+    ASSERT_TRUE(schema_bytes && message_bytes);
+    auto schema = decode_kiwi_schema(*schema_bytes);
+    ASSERT_TRUE(schema) << schema.error();
+    const auto message = kiwi_find_definition(*schema, "Message");
+    ASSERT_TRUE(message);
+    KiwiReader checker(*schema, *message_bytes);
+    ASSERT_TRUE(check_kiwi_message(checker, *message, 0));
+    ASSERT_FALSE(checker.lists.empty());
+    KiwiArena arena;
+    KiwiReader reader(*schema, *message_bytes);
+    reader.message_sizes = std::move(checker.message_sizes);
+    reader.arena = &arena;
+    auto in_order = decode_kiwi_message(reader, *message, 0);
+    ASSERT_TRUE(in_order) << in_order.error();
+    const KiwiValue* nodes = file->message.root.find("nodeChanges");
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_GT(nodes->items().size(), 2 * kKiwiStretch);
+    EXPECT_TRUE(file->message.root == *in_order);
 }
 
 TEST(FigMessageArena, RefusesWithThePlainTexts) {

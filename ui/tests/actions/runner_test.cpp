@@ -96,11 +96,11 @@ TEST_F(RunnerFixture, CallbacksRunOnlyForSuccessAndANewerCallReplacesAWaitingOne
 
     // A callback still waiting for an id is dropped uncalled by a newer call and by a cancel.
     int stale = 0;
-    ui.pending.emplace_back("test.succeed", [&](UiState&, const Json&) { ++stale; });
-    ui.pending.emplace_back("other.cmd", [&](UiState&, const Json&) { ++stale; });
+    ui.pending.push_back(PendingAnswer{"test.succeed", 0, 0, [&](UiState&, const Json&) { ++stale; }});
+    ui.pending.push_back(PendingAnswer{"other.cmd", 0, 0, [&](UiState&, const Json&) { ++stale; }});
     shell_run_command_then(main_window_frame(ui), "test.succeed", Json::object(), nullptr);
     ASSERT_EQ(ui.pending.size(), 1u);
-    EXPECT_EQ(ui.pending[0].first, "other.cmd");
+    EXPECT_EQ(ui.pending[0].id, "other.cmd");
     shell_cancel_pending(ui, "other.cmd");
     EXPECT_TRUE(ui.pending.empty());
     EXPECT_EQ(stale, 0);

@@ -306,7 +306,7 @@ TEST_F(OnlineDialogFrames, RemoveAsksFirstAndSaysSoOnlyOnceTheServerConfirms) {
     EXPECT_EQ(asked.file, "f-Plan");
     EXPECT_EQ(asked.owner_token, "owner-token") << "the engine adds the token it keeps";
     EXPECT_TRUE(std::holds_alternative<manage::admin::Remove>(*asked.action));
-    EXPECT_TRUE(std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == "collab.manageFile"; }))
+    EXPECT_TRUE(std::ranges::any_of(ui.pending, [](const PendingAnswer& p) { return p.id == "collab.manageFile"; }))
         << "the answer is waited for";
     link->answer(owner_answer(manage::answer::Failed{"not yours"}));
     frame();
@@ -379,7 +379,7 @@ TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheSer
     EXPECT_EQ(online()["checking"], false);
     click(recents_tab);
     click(online_tab);
-    ASSERT_TRUE(std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == "collab.files"; }))
+    ASSERT_TRUE(std::ranges::any_of(ui.pending, [](const PendingAnswer& p) { return p.id == "collab.files"; }))
         << "coming back to the section asks the server";
     EXPECT_TRUE(checking_drawn());
     EXPECT_TRUE(checking_drawn()) << "for as long as the answer is awaited";

@@ -168,7 +168,7 @@ TEST_F(PeopleFrames, StopSharingIsGreyedWhileTheStopWaitsForTheServer) {
     ASSERT_TRUE(stop);
     EXPECT_FALSE(stop->disabled);
     // A stop parked until the server answers: the button is greyed and a click runs nothing more.
-    ui.pending.emplace_back("collab.stop", [](UiState&, const Json&) {});
+    ui.pending.push_back(PendingAnswer{"collab.stop", 0, 0, [](UiState&, const Json&) {}});
     frame();
     stop = test::a11y_pressable(ctx, "Stop sharing");
     ASSERT_TRUE(stop);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "live/share_sections.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
@@ -238,6 +239,30 @@ TEST(LiveLinks, AKeyOverAPlainAddressToAnotherComputerAsksFirst) {
         {"ws://10.0.0.2:47900/", false, false},             // no key to give away
     };
     for (const Case& c : cases) EXPECT_EQ(live_publish_needs_confirmation(c.server, c.confirmed), c.asks) << c.server;
+}
+
+// The line under the code or link says what it hands out: once the code ran out (or there is none) the
+// popup shows only the link, and the line speaks of the link.
+TEST(ShareReachText, SpeaksOfTheLinkOnceTheCodeIsGone) {
+    SharedLink expired{"l1", "zelto://join/x", std::nullopt, 1700};
+    SharedLinks links{expired, SharedLink{"l2", "zelto://join/y", std::string("ABCD-EFGH"), std::nullopt}};
+    struct Case {
+        const char* what;
+        LiveShare share;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"edit code ran out", LiveShare{"wss://a.example/", false, false, links}, "Anyone with this link can edit the file."},
+        {"view code admits", LiveShare{"wss://a.example/", false, true, links}, "Anyone with this code can look at the file, not change it."},
+        {"no links yet", LiveShare{"wss://a.example/", false, true, std::nullopt}, "Anyone with this link can look at the file, not change it."},
+        {"local, no code", LiveShare{"", true, false, std::nullopt},
+         "Anyone on your network with this link can edit the file, while this app stays open."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(share_reach_text(c.share, share_code_of(c.share).has_value()), c.want) << c.what;
+    EXPECT_TRUE(share_code_ran_out(cases[0].share));
+    EXPECT_EQ(share_reach_text(LiveShare{"", true, false, links}, true),
+              "Anyone on your network with this code can edit the file, while this app stays open.");
 }
 
 }  // namespace

@@ -130,17 +130,17 @@ TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
     auto note = [&](std::string tag) {
         return [&called, tag](UiState&, const Json& v) { called.push_back(tag + "=" + v.dump()); };
     };
-    ui.pending.emplace_back("a", note("first a"));
-    ui.pending.emplace_back("b", note("b"));
-    ui.pending.emplace_back("a", note("second a"));
+    ui.pending.push_back(PendingAnswer{"a", 0, 0, note("first a")});
+    ui.pending.push_back(PendingAnswer{"b", 0, 0, note("b")});
+    ui.pending.push_back(PendingAnswer{"a", 0, 0, note("second a")});
     std::vector<ServerResult> results;
-    results.push_back({"a", Json(1)});
-    results.push_back({"c", Json(2)});                                        // nobody waits: dropped
-    results.push_back({"b", std::unexpected(CmdError::message("offline"))});  // reported, callback dropped
+    results.push_back({"a", Json(1), 0});
+    results.push_back({"c", Json(2), 0});                                     // nobody waits: dropped
+    results.push_back({"b", std::unexpected(CmdError::message("offline")), 0});  // reported, callback dropped
     shell_take_server_results(ui, std::move(results));
     EXPECT_EQ(called, (std::vector<std::string>{"first a=1"}));
     ASSERT_EQ(ui.pending.size(), 1u);
-    EXPECT_EQ(ui.pending[0].first, "a");  // the second callback of "a" keeps waiting
+    EXPECT_EQ(ui.pending[0].id, "a");  // the second callback of "a" keeps waiting
     EXPECT_EQ(ui.last_error, "offline");
     ASSERT_EQ(host->warnings.size(), 1u);
     EXPECT_EQ(host->warnings[0].second, "b: offline");

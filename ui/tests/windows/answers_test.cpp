@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_net_link.hpp"
+#include "fixtures/answering_link.hpp"
 #include "shell/server_result.hpp"
 #include "windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
@@ -37,7 +38,7 @@ struct Answers : test::Windows {
         ImGui::EndFrame();
         ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
         std::vector<ServerResult> results;
-        results.push_back({"collab.serverInfo", Json{{"open", true}}});
+        results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run});
         shell_take_server_results(ui, std::move(results));
     }
 };
@@ -53,6 +54,42 @@ TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
     ASSERT_TRUE(asked.has_value()) << "the asking window has no answer";
     EXPECT_EQ(asked->server, "ws://127.0.0.1:9/");
     EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value()) << "the main window took the answer";
+}
+
+// The main window and a second one ask the same server question for different servers before either is
+// answered: each window gets the answer to its own question, whatever order the answers come in.
+TEST_F(Answers, TwoWindowsAskingTheSameCommandEachGetTheirOwnAnswer) {
+    started();
+    auto link = std::make_shared<test::AnsweringLink>();
+    ui.engine.live_state().link = link;
+    const std::uint64_t window = open_index(1);
+    share_ask_server_info(main_window_frame(ui), "ws://a.example:1/");
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, window, [&](WindowFrame wf) { share_ask_server_info(wf, "ws://b.example:2/"); });
+    ImGui::EndFrame();
+    ASSERT_EQ(link->asked.size(), 2u) << "each window's question goes out";
+    ASSERT_EQ(ui.pending.size(), 2u) << "the second window's question dropped the first one's wait";
+    const auto answer_with = [&](std::size_t asked, const char* name) {
+        manage::HostInfo info;
+        info.operator_name = name;
+        link->answers.emplace_back(0, net_event::Answer{link->asked[asked].first,
+                                                        response::OwnerAction{std::pair{info, std::optional<manage::ServerAnswer>{}}}});
+    };
+    answer_with(1, "Operator B");
+    answer_with(0, "Operator A");
+    frame();
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, window, [&](WindowFrame wf) { show_main_layout(wf, ctx); });
+    ImGui::EndFrame();
+    EXPECT_TRUE(ui.pending.empty());
+    const auto& main_answer = ui.main_window.live.server_info_answer;
+    const auto& window_answer = ui.secondary_windows[0].ui->live.server_info_answer;
+    ASSERT_TRUE(main_answer.has_value()) << "the main window's answer was dropped";
+    ASSERT_TRUE(window_answer.has_value()) << "the second window's answer was dropped";
+    EXPECT_EQ(main_answer->server, "ws://a.example:1/");
+    EXPECT_EQ((*main_answer->answer)["operator"], "Operator A");
+    EXPECT_EQ(window_answer->server, "ws://b.example:2/");
+    EXPECT_EQ((*window_answer->answer)["operator"], "Operator B");
 }
 
 // The command door hands a callback the frame it was asked with, whatever window is being drawn: an
@@ -78,7 +115,7 @@ TEST_F(Answers, ACallbackRunsInTheFrameOfTheWindowThatAsked) {
     shell_run_command_then(asking, "collab.serverInfo", Json{{"server", "ws://127.0.0.1:9/"}}, note);
     ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
     std::vector<ServerResult> results;
-    results.push_back({"collab.serverInfo", Json{{"open", true}}});
+    results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run});
     shell_take_server_results(ui, std::move(results));
     ASSERT_EQ(seen.size(), 1u) << "the server's answer ran in the main window's frame";
     shell_take_window_answers(main_window_frame(ui));

@@ -123,9 +123,11 @@ Json GuiProgram::execute(const std::string& command, const Json& params) {
     return call("engine.execute", Json{{"command", command}, {"params", params}});
 }
 
-std::optional<Pixmap> GuiProgram::screenshot(const std::string& name) {
+std::optional<Pixmap> GuiProgram::screenshot(const std::string& name, std::optional<std::uint64_t> window) {
     const fs::path path = dir_.path / (name + ".png");
-    Json r = call("ui.screenshot", Json{{"path", path.string()}});
+    Json params{{"path", path.string()}};
+    if (window) params["window"] = *window;
+    Json r = call("ui.screenshot", params);
     if (!r.is_object()) return std::nullopt;
     // Kept for a person to look at when ZELTO_GUI_SHOTS names a folder.
     if (const char* keep = std::getenv("ZELTO_GUI_SHOTS")) {

@@ -52,7 +52,7 @@ public:
     Json reply(const std::string& method, const Json& params = Json::object());
     Json execute(const std::string& command, const Json& params = Json::object());
     // The window as it is now.
-    std::optional<Pixmap> screenshot(const std::string& name);
+    std::optional<Pixmap> screenshot(const std::string& name, std::optional<std::uint64_t> window = std::nullopt);
 
     // The frames the main window has drawn so far (each look asks for one).
     std::uint64_t frames_drawn();

@@ -19,6 +19,7 @@ class Engine;
 struct DeferredOutcome {
     std::string command;
     CmdResult result;
+    std::uint64_t run = 0;  // the number its start gave
 };
 
 // None is the waiting marker: the result comes later, as a DeferredOutcome.
@@ -29,6 +30,16 @@ using DeferredResult = std::optional<CmdResult>;
 // open) stands, as a command's does.
 [[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command,
                                               const Json& args);
+// A run started as cmd_run_deferred starts one, leaving the command's other waiting runs in place (each
+// caller of the same command gets its own answer); `run` names it in its outcome.
+struct DeferredStart {
+    DeferredResult result;
+    std::uint64_t run = 0;
+};
+[[nodiscard]] DeferredStart cmd_start_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command,
+                                               const Json& args);
+// Forgets the waiting run of that number, as cmd_forget_waiting forgets a command's.
+void cmd_forget_run(Engine& e, std::uint64_t run);
 // A run of that command waits for a server.
 bool cmd_is_waiting(const Engine& e, std::string_view command);
 // Forgets the waiting run of that command: it is not run again, and its answer is dropped when it comes.

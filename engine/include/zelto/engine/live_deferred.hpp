@@ -56,7 +56,7 @@ struct BatchWait {
 
 // The engine's deferred runs (LiveState::deferred).
 struct LiveDeferred {
-    std::vector<DeferredCommand> waiting;  // at most one per command id
+    std::vector<DeferredCommand> waiting;  // one per command id, but for runs started beside the others
     std::optional<AnswerContext> context;
     std::uint64_t running = 0;  // the number of the run going on
     std::uint64_t counter = 0;

@@ -7,6 +7,10 @@
 #include <iterator>
 #include <new>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
 #include "zelto/base/utf8.hpp"
 
 namespace zelto {
@@ -37,6 +41,16 @@ void* KiwiArena::take(std::size_t size, std::size_t align) {
     free_ = at + size;
     room_ -= pad + size;
     return at;
+}
+
+void KiwiArena::adopt(KiwiArena&& other) {
+    blocks_.reserve(blocks_.size() + other.blocks_.size());
+    for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+    reserved_ += other.reserved_;
+    other.blocks_.clear();
+    other.free_ = nullptr;
+    other.room_ = 0;
+    other.reserved_ = 0;
 }
 
 const std::uint8_t* KiwiArena::copy(const std::uint8_t* bytes, std::size_t size) {
@@ -157,16 +171,32 @@ struct Walk {
     const KiwiSchema& schema;
     const std::vector<std::vector<std::int32_t>>& field_places;
     std::vector<std::uint32_t>& message_sizes;
+    std::vector<KiwiListMarks>& lists;
     KiwiArena* arena;
     KiwiCursor cursor;
     std::uint64_t budget;
     std::uint64_t scalar_budget;
     std::size_t next_message;
+    std::size_t next_list = 0;
     std::string error;
 
     explicit Walk(KiwiReader& r)
-        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), arena(r.arena),
+        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), lists(r.lists), arena(r.arena),
           cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message) {}
+    // A walk over one stretch of a marked list, from its mark, building into its own arena. The whole walk
+    // stops counting messages at the counted ones; so does this.
+    Walk(const Walk& whole, KiwiArena* stretch_arena, const KiwiWalkMark& at)
+        : schema(whole.schema), field_places(whole.field_places), message_sizes(whole.message_sizes), lists(whole.lists),
+          arena(stretch_arena), cursor{whole.cursor.data, at.pos}, budget(at.budget), scalar_budget(at.scalar_budget),
+          next_message(std::min(at.next_message, whole.message_sizes.size())) {}
+    KiwiWalkMark mark() const noexcept { return {cursor.pos, message_sizes.size(), budget, scalar_budget}; }
+    // Where the checking walk left the list: the whole walk goes on from there.
+    void skip_to(const KiwiWalkMark& at) noexcept {
+        cursor.pos = at.pos;
+        budget = at.budget;
+        scalar_budget = at.scalar_budget;
+        next_message = std::min(at.next_message, message_sizes.size());
+    }
     void write_back(KiwiReader& r) const {
         r.cursor = cursor;
         r.budget = budget;
@@ -334,6 +364,11 @@ bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& o
     return r.fail("message: untyped field");
 }
 
+bool is_marked_list(std::uint32_t depth, const KiwiField& field, std::uint32_t count) noexcept;
+bool check_marked_list(Walk& r, const KiwiField& field, std::uint32_t depth, std::uint32_t count);
+bool build_marked_list(Walk& r, const KiwiField& field, std::uint32_t depth, std::uint32_t count, KiwiValue* items,
+                       const KiwiListMarks& list);
+
 template <bool Build>
 bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
     if (!field.type) return r.fail("message: untyped field");
@@ -363,6 +398,13 @@ bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue&
         if (r.arena) {
             KiwiValue* items = r.arena->make<KiwiValue>(count);
             place(out, [&]() noexcept { return KiwiValue::lent_array(items, count); });
+            if (is_marked_list(depth, field, count) && r.next_list < r.lists.size()) {
+                const KiwiListMarks& list = r.lists[r.next_list];
+                if (list.marks.size() >= 2 && list.marks.front().pos == c.pos) {
+                    ++r.next_list;
+                    return build_marked_list(r, field, depth, count, items, list);
+                }
+            }
             for (std::uint32_t i = 0; i < count; ++i) {
                 if (!read_value<Build>(r, *field.type, depth, items[i])) return false;
             }
@@ -375,11 +417,60 @@ bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue&
             if (!read_value<Build>(r, *field.type, depth, items.emplace_back())) return false;
         }
     } else {
+        if (is_marked_list(depth, field, count)) return check_marked_list(r, field, depth, count);
         KiwiValue unused;
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!read_value<Build>(r, *field.type, depth, unused)) return false;
         }
     }
+    return true;
+}
+
+// A list of records at the top of the message, long enough to be marked: stretches of it are read side
+// by side by the building walk. Each stretch's values go into an arena of its own, which the message's
+// arena then takes over.
+bool is_marked_list(std::uint32_t depth, const KiwiField& field, std::uint32_t count) noexcept {
+    return depth == 0 && field.type->tag == KiwiType::Tag::Def && count >= 2 * kKiwiStretch;
+}
+
+bool check_marked_list(Walk& r, const KiwiField& field, std::uint32_t depth, std::uint32_t count) {
+    KiwiListMarks& list = r.lists.emplace_back();
+    list.marks.reserve(count / kKiwiStretch + 2);
+    KiwiValue unused;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i % kKiwiStretch == 0) list.marks.push_back(r.mark());
+        if (!read_value<false>(r, *field.type, depth, unused)) return false;
+    }
+    list.marks.push_back(r.mark());
+    return true;
+}
+
+bool build_marked_list(Walk& r, const KiwiField& field, std::uint32_t depth, std::uint32_t count, KiwiValue* items,
+                       const KiwiListMarks& list) {
+    const std::size_t stretches = list.marks.size() - 1;
+    std::vector<std::unique_ptr<KiwiArena>> arenas(stretches);
+    std::vector<std::string> errors(stretches);
+    std::vector<std::uint8_t> failed(stretches, 0);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, stretches, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t s = range.begin(); s != range.end(); ++s) {
+                arenas[s] = std::make_unique<KiwiArena>();
+                Walk w(r, arenas[s].get(), list.marks[s]);
+                const std::size_t end = std::min<std::size_t>(count, (s + 1) * kKiwiStretch);
+                for (std::size_t i = s * kKiwiStretch; i < end; ++i) {
+                    if (read_value<true>(w, *field.type, depth, items[i])) continue;
+                    failed[s] = 1;
+                    errors[s] = std::move(w.error);
+                    break;
+                }
+            }
+        },
+        tbb::simple_partitioner());
+    for (auto& arena : arenas) r.arena->adopt(std::move(*arena));
+    for (std::size_t s = 0; s < stretches; ++s)
+        if (failed[s]) return r.fail(errors[s]);
+    r.skip_to(list.marks.back());
     return true;
 }
 
@@ -535,6 +626,7 @@ std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
     auto arena = std::make_unique<KiwiArena>();
     KiwiReader reader(*owned, message_chunk, limits);
     reader.message_sizes = std::move(checker.message_sizes);
+    reader.lists = std::move(checker.lists);
     reader.arena = arena.get();
     auto root = decode_kiwi_message(reader, *index, 0);
     if (!root) return fail(std::move(root.error()));

@@ -1,6 +1,7 @@
 #pragma once
 // A client connection that a reader and writers use at once. The link's own thread runs the
-// connection's io_context and reads there, message after message, each handed on as it comes. Writes
+// connection's io_context and reads there, message after message, each handed on as it comes (or, paced,
+// each once the taker has asked for it, so a taker on another thread holds one message at a time). Writes
 // and the close are queued from any thread and go out in turn on the link's thread, one at a time:
 // the link owns what it writes, so no caller waits on it and none of a caller's memory is read later.
 #include <chrono>
@@ -23,6 +24,9 @@ struct WsReadWait {
     std::chrono::milliseconds silence{NetLimits::hub_profile().session_read_timeout};
 };
 
+// Free: the next read starts as soon as `take` returns. Paced: it waits for `read_more()`.
+enum class WsReads : std::uint8_t { free, paced };
+
 class WsLink {
 public:
     // A message, on the link's thread, with how the reads from now on wait (to be changed or left):
@@ -39,7 +43,8 @@ public:
     // no thread could be made.
     [[nodiscard]] static std::expected<WsLink, std::string> start(
         WsClient client, const std::string& name, WsReadWait wait, Take take, Ended ended,
-        std::uint64_t queued_max = NetLimits::hub_profile().queued_budget_per_connection);
+        std::uint64_t queued_max = NetLimits::hub_profile().queued_budget_per_connection,
+        WsReads reads = WsReads::free);
     WsLink(WsLink&&) noexcept;
     WsLink& operator=(WsLink&&) noexcept;
     // Lets a close asked for finish within its linger, else cuts the connection; joins the thread.
@@ -54,6 +59,9 @@ public:
     void close(std::uint16_t code, std::chrono::milliseconds linger);
     // From any thread: the socket shut, so the reading and every write end.
     void cut();
+    // From any thread, on a paced link: the next read, waiting as `wait` says when given. No read waits
+    // meanwhile, so no read deadline runs; a cut or a failed write ends the reading all the same.
+    void read_more(std::optional<WsReadWait> wait = std::nullopt);
 
 private:
     struct Impl;

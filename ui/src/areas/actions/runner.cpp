@@ -57,7 +57,7 @@ namespace {
 
 // The engine keeps one parked run of a command: the callers of an older one are told it will not answer.
 void drop_waits(UiState& ui, std::string_view id) {
-    std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+    std::erase_if(ui.pending, [&](const PendingAnswer& entry) { return entry.id == id; });
     std::vector<WholeAnswer> told;
     std::erase_if(ui.whole_answers, [&](auto& entry) {
         if (entry.first != id) return false;
@@ -68,6 +68,23 @@ void drop_waits(UiState& ui, std::string_view id) {
         CmdError::message(fmt::format("`{}` was run again before its server answered", id)));
     for (WholeAnswer& answer : told)
         if (answer) answer(ui, refused);
+}
+
+// A window's newer run of a command replaces its older one; another window's run stands beside it, each
+// answered on its own. A wait the engine keeps one of per command (a whole answer, a run without a
+// window's number) can't stand beside a second run: it goes, as before.
+void drop_window_waits(UiState& ui, std::string_view id, std::uint64_t window) {
+    const bool single = std::ranges::any_of(ui.whole_answers, [&](const auto& entry) { return entry.first == id; }) ||
+                        std::ranges::any_of(ui.pending, [&](const PendingAnswer& p) { return p.id == id && p.run == 0; });
+    if (single) {
+        shell_cancel_pending(ui, id);
+        return;
+    }
+    std::erase_if(ui.pending, [&](const PendingAnswer& p) {
+        if (p.id != id || p.window != window) return false;
+        cmd_forget_run(ui.engine, p.run);
+        return true;
+    });
 }
 
 }  // namespace
@@ -93,7 +110,7 @@ CmdResult shell_execute_parking(UiState& ui, std::uint64_t window, std::string_v
     // A run of the same command parks anew: what waited for the older one goes with it.
     drop_waits(ui, id);
     CmdResult result = shell_execute_or_park(ui, window, id, params);
-    if (shell_parked(result)) ui.pending.emplace_back(std::string(id), nullptr);
+    if (shell_parked(result)) ui.pending.push_back(PendingAnswer{std::string(id), 0, window, nullptr});
     return result;
 }
 
@@ -132,14 +149,15 @@ Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& params,
                             std::function<void(WindowFrame, const Json&)> callback) {
     UiState& ui = wf.app;
-    shell_cancel_pending(ui, id);
+    drop_window_waits(ui, id, wf.window);
     // A run that waits for a server keeps its callback until the frame's network step has the result.
     const DocTab* tab = wf.tab();
-    DeferredResult deferred =
-        cmd_run_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
+    DeferredStart started =
+        cmd_start_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
+    DeferredResult& deferred = started.result;
     shell_apply_effects(wf);
     if (!deferred) {
-        ui.pending.emplace_back(std::string(id), for_asking_window(wf, std::move(callback)));
+        ui.pending.push_back(PendingAnswer{std::string(id), started.run, wf.window, for_asking_window(wf, std::move(callback))});
         return;
     }
     CmdResult& result = *deferred;

@@ -31,7 +31,7 @@ bool live_network_available(const UiState& ui) {
 }
 
 bool live_command_waiting(const UiState& ui, std::string_view command) {
-    return std::any_of(ui.pending.begin(), ui.pending.end(), [&](const auto& p) { return p.first == command; });
+    return std::any_of(ui.pending.begin(), ui.pending.end(), [&](const PendingAnswer& p) { return p.id == command; });
 }
 
 void live_show_notice(UiState& ui) {

@@ -107,6 +107,17 @@ bool share_code_ran_out(const zelto::LiveShare& share) {
     return l && !l->code && l->code_expires;
 }
 
+std::string_view share_reach_text(const zelto::LiveShare& share, bool has_code) {
+    if (has_code)
+        return share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
+               : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
+                                   : ui_tr_text("Anyone with this code can edit the file.");
+    // Without a code the popup hands out only the link.
+    return share.local         ? ui_tr_text("Anyone on your network with this link can edit the file, while this app stays open.")
+           : share.view_access ? ui_tr_text("Anyone with this link can look at the file, not change it.")
+                               : ui_tr_text("Anyone with this link can edit the file.");
+}
+
 std::optional<std::string> share_code_of(const zelto::LiveShare& share) {
     if (!share.links) return std::nullopt;
     const std::optional<std::string>& code =
@@ -330,10 +341,7 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
         if (auto chosen = ui_segmented_text(ctx, segments, selected); chosen && *chosen != selected)
             shell_run_command_then(wf, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}}, ignore_answer);
     }
-    ui_wrapped_label(share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
-                     : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
-                                         : ui_tr_text("Anyone with this code can edit the file."),
-                     t.text_secondary)(ctx);
+    ui_wrapped_label(share_reach_text(share, code.has_value()), t.text_secondary)(ctx);
     share_here_row(ctx, t, s);
     if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
     share_stop_row(wf, ctx, online);

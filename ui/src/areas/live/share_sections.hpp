@@ -54,6 +54,8 @@ void share_choice_follow_join(WindowFrame wf, std::string_view typed);
 
 // The join code to hand out: the view code for view access, else the edit code; none when missing.
 std::optional<std::string> share_code_of(const zelto::LiveShare& share);
+// Who the shown code (or, without one, the link) lets in, and to do what.
+std::string_view share_reach_text(const zelto::LiveShare& share, bool has_code);
 // The share's code (of the access it gives) admitted for its server's time and no longer does.
 bool share_code_ran_out(const zelto::LiveShare& share);
 // The removal target of a file open only to its owner: (server text, file id), or none.

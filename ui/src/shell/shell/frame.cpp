@@ -48,9 +48,12 @@ void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
         if (shell_take_whole(ui, r.id, r.result)) continue;
         shell_apply_effects(main_window_frame(ui));
         std::function<void(UiState&, const Json&)> callback;
-        auto it = std::ranges::find_if(ui.pending, [&](const auto& p) { return p.first == r.id; });
+        // Each run has its own entry; a run the engine keeps one of per command has none of its number.
+        auto it = std::ranges::find_if(ui.pending, [&](const PendingAnswer& p) { return p.id == r.id && p.run == r.run; });
+        if (it == ui.pending.end())
+            it = std::ranges::find_if(ui.pending, [&](const PendingAnswer& p) { return p.id == r.id && p.run == 0; });
         if (it != ui.pending.end()) {
-            callback = std::move(it->second);
+            callback = std::move(it->then);
             ui.pending.erase(it);
         }
         if (!r.result) shell_report_error(ui, r.id, r.result.error());
@@ -108,7 +111,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     if (live_background_step(ui.engine)) {
         std::vector<ServerResult> results;
         for (DeferredOutcome& o : live_take_deferred_results(ui.engine))
-            results.push_back(ServerResult{std::move(o.command), std::move(o.result)});
+            results.push_back(ServerResult{std::move(o.command), std::move(o.result), o.run});
         shell_take_server_results(ui, std::move(results));
     }
     // A joined file's host falling silent shows without any event: a frame is asked for when it would.

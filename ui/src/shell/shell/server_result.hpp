@@ -1,5 +1,6 @@
 #pragma once
 // The result of a command that had to wait for a server's answer, as the window loop hands it on.
+#include <cstdint>
 #include <string>
 
 #include "zelto/engine/cmd_error.hpp"
@@ -9,6 +10,7 @@ namespace zelto::shell {
 struct ServerResult {
     std::string id;
     CmdResult result;
+    std::uint64_t run = 0;  // the engine's number for the run
 };
 
 }  // namespace zelto::shell

@@ -43,16 +43,26 @@ struct GuestReaderContext {
     std::function<NetInstant()> now = [] { return NetClock::now(); };
 };
 
+// What the session does after taking one message: end the connection, or read on (after a welcome,
+// each read waiting out the socket's silence from then on).
+struct GuestTaken {
+    std::optional<EndReason> end;
+    std::optional<net::WsReadWait> next;
+};
+
 struct GuestReader {
-    // A connection's reading on its link, until the connection ends; then ReaderEnded is sent. Until
-    // the welcome every read is within one deadline (pings can't keep a host that never welcomes),
-    // after it each waits out the socket's silence. `ctx` outlives the link.
+    // A connection's reading on its paced link: each message goes to the session's channel as it is,
+    // for the session to decode and take, and the link reads the next once asked; at the connection's
+    // end ReaderEnded is sent. Until the welcome every read is within one deadline (pings can't keep a
+    // host that never welcomes). `ctx` outlives the link.
     struct Reading {
         net::WsReadWait wait;
         net::WsLink::Take take;
         net::WsLink::Ended ended;
     };
     static Reading reading(const GuestReaderContext& ctx);
+    // One message read, on the session's thread: decoded, stamped as heard and taken into `view`.
+    static GuestTaken take(const net::WsClientMessage& message, const GuestReaderContext& ctx, SessionView& view);
     // Nothing: go on reading.
     static std::optional<EndReason> on_message(ServerMessage message, const GuestReaderContext& ctx, SessionView& view);
     static EndReason close_reason(std::uint16_t code, std::string_view text);

@@ -133,9 +133,14 @@ struct ReaderEnded {
     EndReason reason;
     std::uint64_t generation = 0;
 };
+// A message as the link read it, decoded by the session: the link reads the next once it is taken.
+struct Received {
+    net::WsClientMessage message;
+    std::uint64_t generation = 0;
+};
 }  // namespace guest_command
 using GuestCommand = std::variant<guest_command::Presence, guest_command::Send, guest_command::Leave,
-                                  guest_command::Welcomed, guest_command::ReaderEnded>;
+                                  guest_command::Welcomed, guest_command::ReaderEnded, guest_command::Received>;
 using GuestChannel = Channel<GuestCommand>;
 
 struct HeldFile {

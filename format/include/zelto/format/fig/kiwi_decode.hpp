@@ -31,6 +31,22 @@ struct KiwiLimits {
 
 struct KiwiReader;
 
+// The building walk builds a long list of records at the top of a message in stretches of this many
+// records, side by side.
+inline constexpr std::size_t kKiwiStretch = 1024;
+
+// Where the checking walk met the start of each stretch of such a list, and its end: the position and
+// the walk's counts there, so a stretch is built from its start as the whole walk would reach it.
+struct KiwiWalkMark {
+    std::size_t pos = 0;
+    std::size_t next_message = 0;
+    std::uint64_t budget = 0;
+    std::uint64_t scalar_budget = 0;
+};
+struct KiwiListMarks {
+    std::vector<KiwiWalkMark> marks;
+};
+
 // The blocks a decoded message's records, lists and long texts are placed in, freed together: a message
 // of hundreds of thousands of small records is freed without a walk, and each layer's records lie
 // together in the order the mapping reads them.
@@ -53,6 +69,8 @@ public:
     const std::uint8_t* copy(const std::uint8_t* bytes, std::size_t size);
     // The bytes its blocks hold.
     std::size_t reserved() const noexcept { return reserved_; }
+    // Takes over another arena's blocks: what was placed there lives as long as this arena.
+    void adopt(KiwiArena&& other);
 
 private:
     void* take(std::size_t size, std::size_t align);
@@ -86,6 +104,9 @@ struct KiwiReader {
     std::vector<std::vector<std::int32_t>> field_places;
     // Where the building walk places what it builds; none for a tree of owned values.
     KiwiArena* arena = nullptr;
+    // The long top-level lists the checking walk marked, in the order it met them; a building walk
+    // into an arena given these builds their stretches in parallel.
+    std::vector<KiwiListMarks> lists;
 
     KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
         : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zelto/ui/a11y/publish.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 struct DBusConnection;
 
@@ -15,7 +16,7 @@ namespace zelto {
 
 // A reader asked a widget to act: it is focused and pressed as from the keyboard.
 struct A11yActionRequest {
-    std::uint32_t window = 0;
+    SystemWindowId window = 0;
     UiId widget = 0;
 };
 
@@ -29,7 +30,7 @@ public:
     // The tree of a window as this frame built it; the window's origin on the screen, in points.
     virtual void publish(A11yPublished tree, int screen_x, int screen_y) = 0;
     // A window that closed: its tree goes.
-    virtual void withdraw(std::uint32_t window) = 0;
+    virtual void withdraw(SystemWindowId window) = 0;
     // What readers asked since the last call, in order.
     virtual std::vector<A11yActionRequest> take_requests() = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 namespace zelto {
 
@@ -70,7 +71,7 @@ struct A11yPubNode {
 
 // A window's published tree; node 0 is the window itself.
 struct A11yPublished {
-    std::uint32_t window = 0;
+    SystemWindowId window = 0;
     std::vector<A11yPubNode> nodes;
     std::vector<std::string> announcements;  // said this frame, politely
     // The index of a widget's node, -1 when it has none.
@@ -81,7 +82,7 @@ struct A11yPublished {
 // rectangle holds its centre; nodes outside every region, or without a rectangle, belong to the window.
 // A dialog belongs to the window and holds every node drawn inside it, whatever their rectangles.
 // The canvas's node takes the canvas role; `focus` is the widget holding the keyboard.
-A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::string_view title, UiRect window_rect,
+A11yPublished a11y_publish(const A11yTree& tree, SystemWindowId window, std::string_view title, UiRect window_rect,
                            bool window_focused, UiId canvas, UiId focus);
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/whole_answer.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -38,7 +39,7 @@ std::optional<Json> shell_run_command(WindowFrame wf, std::string_view id, const
 
 // shell_execute_or_park, noting a parked run as waiting (its failure is reported when it ends); nothing
 // applied or reported.
-[[nodiscard]] CmdResult shell_execute_parking(UiState& ui, std::uint64_t window, std::string_view id,
+[[nodiscard]] CmdResult shell_execute_parking(UiState& ui, ShellWindowId window, std::string_view id,
                                               const Json& params);
 // The result is the marker of a run parked until its server answers.
 bool shell_parked(const CmdResult& result);
@@ -57,7 +58,7 @@ void shell_take_window_answers(WindowFrame wf);
 // shell_execute_or_park for a caller that waits for the whole answer: a run that parks hands its result or
 // its failure to `answer` from the frame's network step, nothing reported. A newer run of the same command
 // ends the older's wait with a refusal (the engine keeps one parked run of a command).
-[[nodiscard]] CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string_view id,
+[[nodiscard]] CmdResult shell_execute_answering(UiState& ui, ShellWindowId window, std::string_view id,
                                                 const Json& params, WholeAnswer answer);
 // Hands the result to the caller waiting whole for `id`: false when none waits.
 bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result);

@@ -21,6 +21,7 @@
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/host/style.hpp"
 #include "zelto/ui/host/widget_record.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 struct ImGuiContext;
 struct ImGuiWindow;
@@ -96,13 +97,13 @@ public:
     UiFrameScratch& scratch() { return checked(scratch_); }
 
     // The window being drawn; every query reads it. Created on first use.
-    UiWindowFrame& window(std::uint32_t id) { return checked(windows_)[id]; }
-    UiWindowFrame* find_window(std::uint32_t id);
+    UiWindowFrame& window(SystemWindowId id) { return checked(windows_)[id]; }
+    UiWindowFrame* find_window(SystemWindowId id);
     // A closed window's record goes with it (the one being drawn stays: its frame still reads it).
-    void forget_window(std::uint32_t id);
+    void forget_window(SystemWindowId id);
     std::uint32_t current_window() const { return checked(current_); }
     UiWindowFrame& current() { return checked(windows_)[current_]; }
-    void set_current_window(std::uint32_t id) { checked(current_) = id; }
+    void set_current_window(SystemWindowId id) { checked(current_) = id; }
 
     // Throws an internal error unless called on the thread that made the context.
     void check_thread() const {
@@ -136,14 +137,14 @@ private:
 // Frame bookkeeping of one window, called by the host around the window's frame:
 // begin makes the events that arrived since the last frame this frame's input, moves this frame's widgets
 // to the previous frame and empties the accessibility tree; `a11y` says whether a tree is wanted now.
-void ui_frame_begin(UiContext& ctx, std::uint32_t window, double time, bool a11y);
+void ui_frame_begin(UiContext& ctx, SystemWindowId window, double time, bool a11y);
 // Adds an event to the window's incoming list, keeping the pointer, button and modifier state: a
 // Command+C, X or V press is followed by a copy, cut or paste event.
-void ui_push_event(UiContext& ctx, std::uint32_t window, UiEvent event);
+void ui_push_event(UiContext& ctx, SystemWindowId window, UiEvent event);
 // Raw mouse motion in physical pixels; a close request; the window state the platform reports.
-void ui_push_raw_motion(UiContext& ctx, std::uint32_t window, UiVec2 delta);
-void ui_push_close_request(UiContext& ctx, std::uint32_t window);
-void ui_window_state_set(UiContext& ctx, std::uint32_t window, bool maximized, bool fullscreen, bool focused,
+void ui_push_raw_motion(UiContext& ctx, SystemWindowId window, UiVec2 delta);
+void ui_push_close_request(UiContext& ctx, SystemWindowId window);
+void ui_window_state_set(UiContext& ctx, SystemWindowId window, bool maximized, bool fullscreen, bool focused,
                          UiRect screen, float pixels_per_point);
 // Records a widget laid out in this frame of the current window.
 void ui_widget_add(UiContext& ctx, const UiWidget& widget);

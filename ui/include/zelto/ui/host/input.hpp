@@ -15,6 +15,7 @@
 #include "zelto/ui/host/event.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/widget_record.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 namespace zelto {
 
@@ -32,14 +33,14 @@ bool ui_mods_match_loose(const UiMods& held, const UiWantMods& want);
 bool ui_mods_match_exact(const UiMods& held, const UiWantMods& want);
 
 // Keyboard (the window is the current one of `ctx` unless given).
-bool ui_consume_escape(UiContext& ctx, std::uint32_t window);
-bool ui_consume_key(UiContext& ctx, std::string_view key, std::uint32_t window);
-bool ui_consume_key_mods(UiContext& ctx, const UiWantMods& mods, std::string_view key, std::uint32_t window);
-bool ui_consume_key_shift(UiContext& ctx, bool shift, std::string_view key, std::uint32_t window);
-bool ui_consume_arrow_up(UiContext& ctx, std::uint32_t window);
-bool ui_consume_arrow_down(UiContext& ctx, std::uint32_t window);
-bool ui_consume_enter(UiContext& ctx, std::uint32_t window);
-bool ui_consume_commit(UiContext& ctx, std::uint32_t window);
+bool ui_consume_escape(UiContext& ctx, SystemWindowId window);
+bool ui_consume_key(UiContext& ctx, std::string_view key, SystemWindowId window);
+bool ui_consume_key_mods(UiContext& ctx, const UiWantMods& mods, std::string_view key, SystemWindowId window);
+bool ui_consume_key_shift(UiContext& ctx, bool shift, std::string_view key, SystemWindowId window);
+bool ui_consume_arrow_up(UiContext& ctx, SystemWindowId window);
+bool ui_consume_arrow_down(UiContext& ctx, SystemWindowId window);
+bool ui_consume_enter(UiContext& ctx, SystemWindowId window);
+bool ui_consume_commit(UiContext& ctx, SystemWindowId window);
 bool ui_escape_pressed(UiContext& ctx);
 bool ui_enter_pressed(UiContext& ctx);
 bool ui_key_pressed(UiContext& ctx, std::string_view key);
@@ -54,7 +55,7 @@ double ui_input_time(UiContext& ctx);
 bool ui_copy_requested(UiContext& ctx);
 bool ui_cut_requested(UiContext& ctx);
 std::optional<std::string> ui_paste_requested(UiContext& ctx);
-bool ui_consume_clipboard_event(UiContext& ctx, UiEventKind kind, std::uint32_t window);
+bool ui_consume_clipboard_event(UiContext& ctx, UiEventKind kind, SystemWindowId window);
 
 // Pointer.
 bool ui_pointer_any_click(UiContext& ctx);
@@ -68,7 +69,7 @@ bool ui_primary_released(UiContext& ctx);
 bool ui_primary_down(UiContext& ctx);
 bool ui_pressed_outside(UiContext& ctx, UiRect rect);
 bool ui_pressed_outside_both(UiContext& ctx, UiRect rect, std::optional<UiRect> second);
-bool ui_drag_should_cancel(UiContext& ctx, std::uint32_t window);
+bool ui_drag_should_cancel(UiContext& ctx, SystemWindowId window);
 
 // Window being drawn.
 bool ui_window_maximized(UiContext& ctx);

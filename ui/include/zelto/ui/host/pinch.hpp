@@ -11,6 +11,7 @@
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 namespace zelto::shell {
 
@@ -19,9 +20,9 @@ struct CanvasPinchStep {
     UiVec2 centre;
 };
 
-void canvas_pinch_push(UiContext& ctx, std::uint32_t window, CanvasPinchStep step);
+void canvas_pinch_push(UiContext& ctx, SystemWindowId window, CanvasPinchStep step);
 // The window's queued steps, oldest first; the queue is left empty.
-std::vector<CanvasPinchStep> canvas_pinch_take(UiContext& ctx, std::uint32_t window);
+std::vector<CanvasPinchStep> canvas_pinch_take(UiContext& ctx, SystemWindowId window);
 
 // One frame's pinch: the product of its steps' factors and the newest centre. None without a step
 // whose factor is finite and above 0 (others are dropped).

@@ -14,6 +14,7 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/event.hpp"
 #include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 union SDL_Event;
 struct SDL_Window;
@@ -46,15 +47,15 @@ std::optional<shell::CanvasPinchStep> ui_sdl_pinch_step(const SDL_TouchFingerEve
 void ui_sdl_window_state(UiContext& ctx, SDL_Window* window);
 // After a window's frame: text input (and so the input method) on while text is edited in some
 // window, off otherwise, and the window's text-input caret of this frame to SDL (SDL_SetTextInputRect).
-void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window);
+void ui_sdl_apply_output(UiContext& ctx, SystemWindowId window);
 // Whether the window's frame edited text: the canvas published an editing caret, or a toolkit text
 // field holds the keyboard.
-bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window);
+bool ui_sdl_text_input_wanted(UiContext& ctx, SystemWindowId window);
 // Records the window's wish and turns SDL's text input on or off by the wishes of all windows. From
 // the first call on, a button press turns text input on until a frame after it decides.
-void ui_sdl_follow_text_input(UiContext& ctx, std::uint32_t window, bool wanted);
+void ui_sdl_follow_text_input(UiContext& ctx, SystemWindowId window, bool wanted);
 // A closed window wants nothing any more: text input goes off unless another window still wants it.
-void ui_sdl_forget_text_input(UiContext& ctx, std::uint32_t window);
+void ui_sdl_forget_text_input(UiContext& ctx, SystemWindowId window);
 
 // What the toolkit sees in one frame: the pointer, its buttons, the wheel, the keys that went down or up,
 // the modifiers and the typed text.
@@ -85,14 +86,14 @@ public:
     UiSdlInputQueue& operator=(const UiSdlInputQueue&) = delete;
     // Keeps the event for `window` when it is pointer, key, wheel, touch, gesture or text input (true);
     // a gesture's pinch steps go to the window's pinch queue in the frame that takes them.
-    bool push(const SDL_Event& event, std::uint32_t window);
+    bool push(const SDL_Event& event, SystemWindowId window);
     // A window's pointer left it (no button held): the toolkit sees no pointer from the next frame on.
-    void pointer_left(std::uint32_t window);
-    bool pending(std::uint32_t window) const;
+    void pointer_left(SystemWindowId window);
+    bool pending(SystemWindowId window) const;
     // The next frame's share: into the host context (`scale`: physical pixels per point), and what the
     // toolkit sees in that frame.
-    UiToolkitInput take(UiContext& ctx, std::uint32_t window, float scale = 1);
-    void forget(UiContext& ctx, std::uint32_t window);
+    UiToolkitInput take(UiContext& ctx, SystemWindowId window, float scale = 1);
+    void forget(UiContext& ctx, SystemWindowId window);
 
 private:
     struct Held {

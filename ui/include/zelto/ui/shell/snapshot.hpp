@@ -13,6 +13,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
@@ -20,7 +21,7 @@ namespace zelto::shell {
 // Every key of the snapshot of window `window` (0: the main one; one not open reads as the main one),
 // each built by one row of the key table in snapshot.cpp (a new key is a new row there). Object keys
 // come out sorted; a number that is not finite becomes null.
-Json ui_state_snapshot(const UiState& ui, std::uint64_t window);
+Json ui_state_snapshot(const UiState& ui, ShellWindowId window);
 
 // The canvas cursor's name ("default", "grab", "pen-add", "rotate 45", ...); kind 254 is no cursor.
 std::string canvas_cursor_name(std::uint64_t code);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -15,7 +16,7 @@ namespace zelto::shell {
 std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
 // Runs `body`; a failure is logged by the platform, shown as "Internal error (please report): …",
 // answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
-bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
+bool shell_panic_guard(UiState& ui, ShellWindowId window, const std::function<void()>& body);
 
 // Draws secondary window `id`: `layout` run with the window's frame (its own block and extra state; the
 // theme and the main layout when empty), whose commands run on its document; documents opened meanwhile

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -134,12 +135,12 @@ const zelto::Prefs& live_prefs_of(const UiState& ui);
 std::optional<std::string> live_notice_take(UiState& ui);
 // A command run for window `window` on the engine directly, its failure not reported (for clearing calls and
 // the chat line).
-zelto::CmdResult live_execute(UiState& ui, std::uint64_t window, std::string_view id, const Json& args);
+zelto::CmdResult live_execute(UiState& ui, ShellWindowId window, std::string_view id, const Json& args);
 
 // The id of the session of the window's document (none: no session), and its record, else the
 // engine's idle record.
-std::optional<std::uint64_t> live_open_session_id(const UiState& ui, std::uint64_t window);
-const zelto::LiveSession& live_open_session(const UiState& ui, std::uint64_t window);
+std::optional<std::uint64_t> live_open_session_id(const UiState& ui, ShellWindowId window);
+const zelto::LiveSession& live_open_session(const UiState& ui, ShellWindowId window);
 // Opens the cursor chat box with the user's current chat, unless it is being typed in.
 void live_chat_box_open(WindowFrame wf);
 // Opens the join dialog with the text, its field focused.

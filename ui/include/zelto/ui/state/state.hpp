@@ -14,6 +14,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/regions.hpp"
@@ -40,7 +41,7 @@ struct SecondaryWindow {
     HeapBox<WindowUi> ui{window_state_default()};
     HeapBox<WindowExtra> extra;
     std::vector<std::uint64_t> tabs;
-    std::uint64_t id = 0;
+    ShellWindowId id = 0;
     UiVec2 inner_size{1280, 800};
     std::optional<UiVec2> outer_position;
 };
@@ -61,20 +62,29 @@ struct UiEngineHold {
 // A file dialog shown beside the frame loop: the window that asked and what it does, in that window's
 // frame, with the path chosen.
 struct PendingFileChoice {
-    std::uint64_t window = 0;
+    ShellWindowId window = 0;
     std::function<void(WindowFrame, const std::filesystem::path&)> then;
 };
 
 // A server's answer for a secondary window, handed over at the start of that window's next frame.
 struct WindowAnswer {
-    std::uint64_t window = 0;
+    ShellWindowId window = 0;
     std::function<void(WindowFrame)> run;
+};
+
+// A command's run waiting for its server: the window that asked and what it does with the answer. `run`
+// is the engine's number for it; 0 for a run the engine keeps one of per command.
+struct PendingAnswer {
+    std::string id;
+    std::uint64_t run = 0;
+    ShellWindowId window = 0;
+    std::function<void(UiState&, const Json&)> then;
 };
 
 // A file command whose file is read beside the frame loop: the window that asked, the read (kept until it
 // starts) and the run that installs what was read.
 struct PendingFileRead {
-    std::uint64_t window = 0;
+    ShellWindowId window = 0;
     std::string name;  // the file's name, shown while it is read
     std::function<FileReadAheadPtr(std::stop_token)> read;
     std::function<void(UiState&, FileReadAheadPtr)> install;
@@ -83,7 +93,7 @@ struct PendingFileRead {
 
 // A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
 struct PendingPaste {
-    std::uint64_t window = 0;
+    ShellWindowId window = 0;
     std::optional<std::string> text;
 };
 
@@ -113,7 +123,7 @@ struct UiState : UiEngineHold {
     bool quit_requested = false;                  // every window closes, after one question for them all
 
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
-    std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
+    std::vector<PendingAnswer> pending;
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
     std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
     std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame

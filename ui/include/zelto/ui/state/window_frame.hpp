@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "zelto/engine/tab_id.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {
@@ -19,7 +20,7 @@ struct WindowFrame {
     UiState& app;
     WindowUi& win;
     WindowExtra& extra;
-    std::uint64_t window = 0;  // 0: the main window
+    ShellWindowId window = 0;  // 0: the main window
 
     // The document this window shows, read when asked: a command of the frame may open or switch one.
     // None when it shows none of its own.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 
 namespace zelto::shell {
 
@@ -34,19 +35,19 @@ public:
     virtual bool screen_reader_active() const { return false; }
     // Keeps the secondary window `id` open for this frame, creating it when new; a window not
     // declared in a frame closes.
-    virtual void declare(std::uint64_t id, const NativeWindowDesc& desc) = 0;
-    virtual void repaint(std::uint64_t id) = 0;
-    virtual void focus(std::uint64_t id) = 0;
-    virtual bool has_focus(std::uint64_t id) const = 0;
+    virtual void declare(ShellWindowId id, const NativeWindowDesc& desc) = 0;
+    virtual void repaint(ShellWindowId id) = 0;
+    virtual void focus(ShellWindowId id) = 0;
+    virtual bool has_focus(ShellWindowId id) const = 0;
     // Screen rectangles in points: the native window with its frame, and its content area.
-    virtual std::optional<UiRect> outer_rect(std::uint64_t id) const = 0;
-    virtual std::optional<UiRect> inner_rect(std::uint64_t id) const = 0;
+    virtual std::optional<UiRect> outer_rect(ShellWindowId id) const = 0;
+    virtual std::optional<UiRect> inner_rect(ShellWindowId id) const = 0;
     // The user asked to close the window during this frame; cancelling keeps it open.
-    virtual bool close_requested(std::uint64_t id) const = 0;
-    virtual void cancel_close(std::uint64_t id) = 0;
-    virtual bool maximized(std::uint64_t id) const = 0;
-    virtual bool fullscreen(std::uint64_t id) const = 0;
-    virtual void set_fullscreen(std::uint64_t id, bool on) = 0;
+    virtual bool close_requested(ShellWindowId id) const = 0;
+    virtual void cancel_close(ShellWindowId id) = 0;
+    virtual bool maximized(ShellWindowId id) const = 0;
+    virtual bool fullscreen(ShellWindowId id) const = 0;
+    virtual void set_fullscreen(ShellWindowId id, bool on) = 0;
     // The main (root) window: closing it for good, moving and sizing it.
     virtual void close_root() = 0;
     virtual void move_root(UiVec2 top_left) = 0;

@@ -8,6 +8,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tab_id.hpp"
+#include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {
@@ -35,24 +36,24 @@ void shell_settle_window_tab(UiState& ui, SecondaryWindow& w);
 // After window `window`'s command or layout: when the engine's current tab became another window's
 // document, that window shows it and comes to the front, unless a document was closed meanwhile (fewer
 // than `tabs_before` tabs).
-void shell_follow_active_tab(UiState& ui, std::uint64_t window, std::size_t tabs_before);
+void shell_follow_active_tab(UiState& ui, ShellWindowId window, std::size_t tabs_before);
 // After secondary window `window`'s command or layout moved the engine's current tab to tab `moved`: a
 // document opened meanwhile (an id past `largest`) joins the window, and the window owning the tab shows
 // it; then the window keeps one of its own documents. Nothing for the main window (0).
-void shell_settle_move(UiState& ui, std::uint64_t window, std::optional<TabId> moved, TabId largest,
+void shell_settle_move(UiState& ui, ShellWindowId window, std::optional<TabId> moved, TabId largest,
                        std::size_t tabs_before);
 
 // Runs the command for window `window` (0: the main one) on the document it shows (the engine's current
 // one when it shows none of its own), nothing more: no effects applied, no failure reported. A
 // move the command made from a secondary window (an open, a switch) goes to the window showing the
 // tab it moved to; the engine's current tab changes only by such a move.
-[[nodiscard]] CmdResult shell_execute(UiState& ui, std::uint64_t window, std::string_view id, const Json& params);
+[[nodiscard]] CmdResult shell_execute(UiState& ui, ShellWindowId window, std::string_view id, const Json& params);
 // A secondary window no longer listed (closed since it asked for something); the main window (0) never is.
-bool shell_window_gone(const UiState& ui, std::uint64_t window);
+bool shell_window_gone(const UiState& ui, ShellWindowId window);
 
 // As shell_execute, but a run that asks a server parks instead of waiting for its answer: the error is
 // then CmdError::waiting_for_server(), and the result comes from the frame's network step.
-[[nodiscard]] CmdResult shell_execute_or_park(UiState& ui, std::uint64_t window, std::string_view id,
+[[nodiscard]] CmdResult shell_execute_or_park(UiState& ui, ShellWindowId window, std::string_view id,
                                               const Json& params);
 
 }  // namespace zelto::shell

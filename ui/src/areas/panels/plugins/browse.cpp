@@ -35,7 +35,7 @@ constexpr std::string_view kInstall = "plugin.directory.install";
 constexpr float kTabWidth = 400, kConfirmWidth = 340;
 
 bool waits(const UiState& ui, std::string_view id) {
-    return std::ranges::any_of(ui.pending, [&](const auto& p) { return p.first == id; });
+    return std::ranges::any_of(ui.pending, [&](const PendingAnswer& p) { return p.id == id; });
 }
 
 void gap(float h) { ImGui::Dummy(ImVec2(0, std::max(0.0f, h - ImGui::GetStyle().ItemSpacing.y))); }

@@ -76,7 +76,7 @@ void show_plugin_publish_form(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         s.id.reset();
         return;
     }
-    const bool waiting = std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == kPublish; });
+    const bool waiting = std::ranges::any_of(ui.pending, [](const PendingAnswer& p) { return p.id == kPublish; });
     bool publish = false, cancel = false;
     DialogWindow d{std::string(ui_tr_text("Publish plugin")), "Publish plugin"};
     d.width = 360;
