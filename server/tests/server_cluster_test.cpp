@@ -502,7 +502,13 @@ TEST_F(ServerCluster, BehindTheProxyAFrozenHoldersFilesMoveAndItAcceptsNothingOn
     ASSERT_TRUE(cara.link.join(1, link, "Cara"));
     ASSERT_TRUE(cara.until([&](const Seen&) { return cara.welcome(1) != nullptr || cara.failure(1); }));
     ASSERT_NE(cara.welcome(1), nullptr) << cara.failure(1).value_or("?");
-    EXPECT_EQ(cluster_gauge(procs[taken]->port, "zelto_guests"), 3U);
+    // All three with one process: where the file moved, or back with the thawed one, whose place the
+    // proxy's table keeps, once a guest sent there has the holder hand the file back.
+    EXPECT_TRUE(testkit::wait_until(
+        [&] {
+            return cluster_gauge(procs[taken]->port, "zelto_guests") == 3U || cluster_gauge(procs[serving]->port, "zelto_guests") == 3U;
+        },
+        std::chrono::seconds(120)));
     EXPECT_EQ(stored_seqs(), (std::vector<std::uint64_t>{1, 2, 3}));
 }
 
