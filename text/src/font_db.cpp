@@ -372,6 +372,9 @@ std::optional<FontFace> text_face_load(FontBytes bytes, std::uint32_t face_index
     f.strikeout_position = metric(HB_OT_METRICS_TAG_STRIKEOUT_OFFSET).value_or(0.3 * f.ascender);
     hb_font_destroy(font);
 
+    hb_font_t* shaping = hb_font_create(hb.get());
+    hb_font_make_immutable(shaping);
+    f.hb_font = std::shared_ptr<hb_font_t>(shaping, hb_font_destroy);
     f.hb_face = std::move(hb);
     f.face_number = g_face_counter.fetch_add(1);
     return f;

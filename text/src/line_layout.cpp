@@ -18,8 +18,6 @@ constexpr std::u32string_view kHangClosing = U"!\"'),-.:;?]}\u00BB\u2013\u2014\u
 
 double clamp_spacing(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 10000.0) : 0.0; }
 
-bool is_blank(char32_t c) { return text_break_class(c) == BreakClass::space; }
-
 struct BreakLine {
     std::size_t first, end;
     bool hard;
@@ -133,7 +131,11 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
         bool start_side = rtl ? s.align_h == TextAlignH::right : s.align_h == TextAlignH::left;
         return start_side ? s.first_indent : 0;
     };
-    auto cls = [&](std::size_t g) { return text_break_class(G[g].ch); };
+    // Each glyph's break class, looked up once: breaking, trimming, justifying and placing ask it again and again.
+    std::vector<BreakClass> classes(g1 - g0);
+    for (std::size_t g = g0; g < g1; ++g) classes[g - g0] = text_break_class(G[g].ch);
+    auto cls = [&](std::size_t g) { return classes[g - g0]; };
+    auto blank = [&](std::size_t g) { return classes[g - g0] == BreakClass::space; };
 
     // 3. Breaking: the paragraph's lines end at its line feed.
     std::vector<BreakLine> blines;
@@ -208,7 +210,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
         // c. Visible part.
         std::size_t vis_end = bl.first;
         for (std::size_t g = bl.first; g < bl.end; ++g)
-            if (G[g].ch != U'\n' && !is_blank(G[g].ch)) vis_end = g + 1;
+            if (G[g].ch != U'\n' && !blank(g)) vis_end = g + 1;
         double vis_w = 0;
         for (std::size_t g = bl.first; g < vis_end; ++g) vis_w += G[g].advance;
         if (vis_end > bl.first) vis_w -= G[vis_end - 1].letter_spacing;
@@ -225,7 +227,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
         double extra = 0;
         std::size_t blanks = 0;
         for (std::size_t g = bl.first; g < vis_end; ++g)
-            if (is_blank(G[g].ch)) ++blanks;
+            if (blank(g)) ++blanks;
         if (s.justify && !bl.hard && blanks > 0)
             extra = std::max((avail - indent + hs + he - vis_w) / static_cast<double>(blanks), 0.0);
 
@@ -237,7 +239,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
             double trailing = 0;
             for (std::size_t g = vis_end; g < bl.end; ++g) {
                 if (G[g].ch == U'\n') continue;
-                trailing += G[g].advance + (is_blank(G[g].ch) ? extra : 0);
+                trailing += G[g].advance + (blank(g) ? extra : 0);
             }
             pen = -trailing;
         }
@@ -330,8 +332,8 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
         for (std::size_t g : order) {
             const ShapedGlyph& sg = G[g];
             if (sg.ch == U'\n') continue;
-            bool blank = is_blank(sg.ch);
-            if (!(sg.glyph == 0 && blank)) {
+            const bool is_space = blank(g);
+            if (!(sg.glyph == 0 && is_space)) {
                 PositionedGlyph pg;
                 pg.face = sg.face;
                 pg.coords = sg.coords;
@@ -346,7 +348,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
                 pg.rtl = (sg.level & 1) != 0;
                 out.glyphs.push_back(std::move(pg));
             }
-            pen += sg.advance + (blank ? extra : 0);
+            pen += sg.advance + (is_space ? extra : 0);
         }
 
         // k. Record.

@@ -67,6 +67,18 @@ std::vector<hb_feature_t> text_features(const std::map<std::string, bool>& setti
     return out;
 }
 
+constexpr std::uint64_t kNoCluster = std::numeric_limits<std::uint64_t>::max();
+
+// std::round without the library call, twice per glyph: the same value for every double, signed zeros too.
+double round_half_away(double x) {
+    if (!(std::abs(x) < 4503599627370496.0)) return x;  // from 2^52 on every double is whole; NaN stays NaN
+    double t = static_cast<double>(static_cast<std::int64_t>(x));
+    const double f = x - t;  // exact
+    if (f >= 0.5) t += 1;
+    else if (f <= -0.5) t -= 1;
+    return std::copysign(t, x);
+}
+
 bool maps(const SharedFace& f, char32_t c) { return f && f->glyph_for(c) != 0; }
 
 std::u32string upper_full(char32_t c) {
@@ -117,8 +129,10 @@ std::vector<ShapedRaw> shape_run(const FontFace& face, const NormalizedCoords& c
         }
         return out;
     }
-    hb_font_t* font = hb_font_create(face.hb_face.get());
-    if (coords && !coords->empty()) {
+    const bool varied = coords && !coords->empty();
+    hb_font_t* font =
+        !varied && face.hb_font ? hb_font_reference(face.hb_font.get()) : hb_font_create(face.hb_face.get());
+    if (varied) {
         std::vector<int> norm(coords->begin(), coords->end());
         hb_font_set_var_coords_normalized(font, norm.data(), static_cast<unsigned>(norm.size()));
     }
@@ -291,17 +305,27 @@ void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
 
             // 9. Glyph records.
             const double upem = run_face ? run_face->units_per_em : 1;
-            // A cluster ends where the next larger cluster value starts, in either direction; sorted
-            // once so long runs stay linear-logarithmic.
-            std::vector<std::uint64_t> starts;
-            starts.reserve(raw.size());
-            for (const auto& r : raw) starts.push_back(r.cluster);
-            std::sort(starts.begin(), starts.end());
-            starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+            // A cluster ends where the next larger cluster value starts, in either direction. The shaper's
+            // clusters mostly rise glyph by glyph: then each glyph's next larger value is found in one pass
+            // from the end; otherwise they are sorted once so long runs stay linear-logarithmic.
+            std::vector<std::uint64_t> next_start(raw.size(), kNoCluster);
+            if (std::ranges::is_sorted(raw, {}, &ShapedRaw::cluster)) {
+                for (std::size_t k = raw.size(); k-- > 1;)
+                    next_start[k - 1] = raw[k].cluster > raw[k - 1].cluster ? raw[k].cluster : next_start[k];
+            } else {
+                std::vector<std::uint64_t> starts;
+                starts.reserve(raw.size());
+                for (const auto& r : raw) starts.push_back(r.cluster);
+                std::sort(starts.begin(), starts.end());
+                starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+                for (std::size_t k = 0; k < raw.size(); ++k) {
+                    auto next = std::upper_bound(starts.begin(), starts.end(), std::uint64_t{raw[k].cluster});
+                    if (next != starts.end()) next_start[k] = *next;
+                }
+            }
             for (std::size_t k = 0; k < raw.size(); ++k) {
                 std::uint64_t c = raw[k].cluster;
-                auto next = std::upper_bound(starts.begin(), starts.end(), c);
-                std::uint64_t cend = next == starts.end() ? j : std::min<std::uint64_t>(j, *next);
+                std::uint64_t cend = next_start[k] == kNoCluster ? j : std::min<std::uint64_t>(j, next_start[k]);
                 cend = std::max<std::uint64_t>(c + 1, cend);
                 bool last_of_cluster = k + 1 == raw.size() || raw[k + 1].cluster != c;
                 double scale = c >= i && c < j && synth[c - i] ? 0.72 : 1.0;
@@ -310,7 +334,7 @@ void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
                 if (run_face) {
                     double base = raw[k].base_advance;
                     double shaped = raw[k].advance;
-                    double q = std::round(base * 1024 / upem) + std::round((shaped - base) * 1024 / upem);
+                    double q = round_half_away(base * 1024 / upem) + round_half_away((shaped - base) * 1024 / upem);
                     g.advance = q / 1024 * size * scale + ls;
                     g.x_offset = raw[k].x_offset * size / upem * scale;
                     g.y_offset = raw[k].y_offset * size / upem * scale;

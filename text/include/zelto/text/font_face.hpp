@@ -11,6 +11,7 @@
 #include "zelto/curves/bez_path.hpp"
 
 struct hb_face_t;
+struct hb_font_t;
 
 namespace zelto {
 
@@ -60,6 +61,9 @@ struct FontFace {
     std::string family;
     std::string style;
     std::shared_ptr<hb_face_t> hb_face;  // the shaper's prepared tables
+    // The default instance's shaping font, made once and immutable: its glyph and advance caches stay warm
+    // from one run to the next and across threads. Null for a face not loaded from a file.
+    std::shared_ptr<hb_font_t> hb_font;
     std::vector<std::uint32_t> features;  // GSUB feature tags, sorted, unique
     std::vector<FontAxis> axes;
     std::vector<NamedInstance> instances;
