@@ -178,7 +178,10 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
         if (L < g1 || blines.empty()) blines.push_back({L, g1, true});
     }
 
-    // 4. Placing lines.
+    // 4. Placing lines. The styles' sizes and each line's scratch lists are made once for the paragraph.
+    std::vector<double> sizes(st.styles.size());
+    for (std::size_t k = 0; k < sizes.size(); ++k) sizes[k] = text_clamp_font_size(st.styles[k].font_size);
+    std::vector<std::size_t> seen, order;
     double top = 0;
     for (std::size_t li = 0; li < blines.size(); ++li) {
         const BreakLine& bl = blines[li];
@@ -195,7 +198,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
             m.height = nan_max(m.height, sm.height);
         };
         if (bl.first < bl.end) {
-            std::vector<std::size_t> seen;
+            seen.clear();
             for (std::size_t g = bl.first; g < bl.end; ++g)
                 if (std::find(seen.begin(), seen.end(), G[g].style_index) == seen.end()) {
                     seen.push_back(G[g].style_index);
@@ -319,7 +322,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
         }
 
         // i. Display order.
-        std::vector<std::size_t> order;
+        order.clear();
         for (std::size_t g = bl.first; g < bl.end; ++g) order.push_back(g);
         if (st.has_bidi && !order.empty()) {
             std::vector<std::uint8_t> lv;
@@ -339,7 +342,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
                 pg.coords = sg.coords;
                 pg.x = pen + sg.x_offset;
                 pg.y = baseline - sg.y_offset;
-                pg.size = text_clamp_font_size(st.styles.at(sg.style_index).font_size) * sg.scale;
+                pg.size = sizes.at(sg.style_index) * sg.scale;
                 pg.advance = sg.advance;
                 pg.cluster_start = rel(sg.cluster_start);
                 pg.cluster_end = rel(sg.cluster_end);
