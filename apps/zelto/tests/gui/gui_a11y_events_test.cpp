@@ -102,7 +102,9 @@ TEST_F(ReaderEvents, TabF6ADialogAndTypingAreHeard) {
 
 // A new dialog's first frame only measures it, at the toolkit's first place for a window: the reader meets it
 // in the frame that draws it, centred in the window as it is drawn. Its place is asked as the event is heard,
-// while the frames that follow are still being drawn.
+// while the frames that follow are still being drawn. An open dialog keeps its top as it grows (on a busy
+// machine the system's fonts may arrive after it opened and widen its rows), so down the window it is its top
+// that must be where it is drawn.
 TEST_F(ReaderEvents, ADialogIsToldWhereItIsDrawnFromTheFirstFrameThatHasIt) {
     if (!started()) return;
     Listener ear;
@@ -134,7 +136,7 @@ TEST_F(ReaderEvents, ADialogIsToldWhereItIsDrawnFromTheFirstFrameThatHasIt) {
                                std::to_string(drawn->x0) + "," + std::to_string(drawn->y0);
     // The toolkit's first place (60, 60) would put its centre far from the window's.
     EXPECT_NEAR((first.x0 + first.x1) / 2, (whole->x0 + whole->x1) / 2, 2) << places;
-    EXPECT_NEAR((first.y0 + first.y1) / 2, (whole->y0 + whole->y1) / 2, 2) << places;
+    EXPECT_NEAR(first.y0, drawn->y0, 1) << places;
     EXPECT_NEAR(first.x0, drawn->x0, 1) << places;
     EXPECT_NEAR(first.x1, drawn->x1, 1) << places;
 }
