@@ -352,7 +352,7 @@ std::string placed_glyphs(const TextLayout& l) {
     return out;
 }
 
-// Cold layouts of mixed scripts, marks, fallbacks and wrapped paragraphs keep every glyph's cluster, place
+// Cold layouts of mixed scripts, marks, an unmapped character and wrapped paragraphs keep every glyph's cluster, place
 // and quantised advance (odd advances of a 2048-unit em land on halves of the 1/1024 step) as they were.
 TEST(Layout, ColdLayoutsKeepTheirGlyphsClustersAndPlaces) {
     struct Case {
@@ -374,7 +374,7 @@ TEST(Layout, ColdLayoutsKeepTheirGlyphsClustersAndPlaces) {
         {"rtl", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 42", 80, [](TextData&) {},
          "[0-6 w39.3125] 3:5-6@-5.4121,15.8853+5.4121/17.00 5256:4-5@0.0000,15.8853+5.1797/17.00 5260:3-4@5.1797,15.8853+5.1299/17.00 5277:2-3@10.3096,15.8853+10.5088/17.00 5288:1-2@20.8184,15.8853+9.3799/17.00 5341:0-1@30.1982,15.8853+9.1143/17.00\n"
          "[6-16 w72.0342] 23:14-15@0.0000,35.8853+10.8242/17.00 21:15-16@10.8242,35.8853+10.8242/17.00 3:13-14@21.6484,35.8853+5.4121/17.00 5340:12-13@27.0605,35.8853+11.3223/17.00 5337:11-12@38.3828,35.8853+5.1797/17.00 5256:10-11@43.5625,35.8853+5.1797/17.00 5318:9-10@48.7422,35.8853+8.2012/17.00 5337:8-9@56.9434,35.8853+5.1797/17.00 5256:7-8@62.1230,35.8853+5.1797/17.00 5259:6-7@67.3027,35.8853+4.7314/17.00\n"},
-        {"fallback", "a\u4E00b\U0001F600c\u2603", 0, [](TextData&) {},
+        {"unmapped", "a\u0378b\U0001F600c\u2603", 0, [](TextData&) {}, 
          "[0-6 w73.7441] 68:0-1@0.0000,15.8853+10.4258/17.00 0:1-2@10.4258,15.8853+10.2100/17.00 69:2-3@20.6357,15.8853+10.7910/17.00 5857:3-4@31.4268,15.8853+17.7305/17.00 70:4-5@49.1572,15.8853+9.3467/17.00 3803:5-6@58.5039,15.8853+15.2402/17.00\n"},
         {"paragraphs", "one two three\n\nfour five six seven\nlast", 70,
          [](TextData& t) { t.align_h = TextAlignH::justified; },
