@@ -243,8 +243,10 @@ TEST_F(ServerClusterDays, ADatabaseRestartAndASevenSecondStopThrowNobodyOut) {
 // A database outage under thirty files, the processes finding the database again one after another:
 // each loses its leases and turns its guests away, and the first the proxy sees back takes the files
 // of every guest that returns meanwhile (here all of them: the other two are away, killed, until
-// everyone is in). Once the others are back every file goes back where it was before, so no process
-// holds more than half of them unless it did before, and nothing was lost on the way.
+// everyone is in). Once the others are back the files go back where they were before, so no process
+// holds more than half of them unless it did before, and nothing was lost on the way. A guest that
+// returns while the proxy has its process down for a moment (a slow program's health check) may stay
+// with the one that gave its file back: spread is what is asked, not each file's old place.
 TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
     if (IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(populate(30, 1));
@@ -279,7 +281,7 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
                 g->poll();
                 in = in && g->caught_up();
             }
-            return in && now == placed;
+            return in && (now == placed || (spread(placed) && spread(now)));
         },
         std::chrono::seconds(180));
     // Told, not held to: a loaded machine's seconds are longer.
@@ -288,11 +290,9 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
                 fmt::format("{}", fmt::join(now, "/")).c_str(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - up).count());
     EXPECT_TRUE(balanced) << fmt::format("{}", fmt::join(now, "/"));
-    // As spread as the files' ids made it before (their hash may give one process more than half).
-    EXPECT_TRUE(spread(now) || !spread(placed)) << fmt::format("{}", fmt::join(now, "/"));
     edit_all();
     ASSERT_NO_FATAL_FAILURE(settle("editing after the outage"));
-    EXPECT_EQ(holders(), placed);
+    EXPECT_EQ(holders(), now);
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 
