@@ -259,10 +259,11 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
         return std::ranges::all_of(cluster_.procs, [](auto& p) { return cluster_gauge(p->port, "zelto_can_serve") == 0; });
     };
     ASSERT_TRUE(testkit::wait_until(lost, std::chrono::seconds(60)));
-    // The others are away until everyone is in again.
+    // The others are away until everyone is in again: the database comes back once the proxy has
+    // seen them gone, so only the first process can take the returning guests.
     for (std::size_t i = 1; i < cluster_.procs.size(); ++i) cluster_.procs[i]->run->stop(SIGKILL);
-    // The outage itself, not a wait for anything: the database stays away this long.
-    std::this_thread::sleep_for(std::chrono::seconds(15));
+    for (std::size_t i = 1; i < cluster_.procs.size(); ++i)
+        ASSERT_TRUE(testkit::wait_until([&] { return cluster_.proxy->server_state(i) != "UP"; }, std::chrono::seconds(60)));
     ASSERT_TRUE(pg_->restart());
     ASSERT_TRUE(rejoined(before));
     ASSERT_NO_FATAL_FAILURE(settle("back on the first process"));
