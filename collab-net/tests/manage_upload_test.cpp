@@ -8,6 +8,7 @@
 #include "tls_test_certs.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/net_error.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 namespace {

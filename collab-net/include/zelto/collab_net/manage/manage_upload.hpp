@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_connection.hpp"
 #include "zelto/collab_net/net_event.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
 
 namespace zelto {
+
+// Only passed through here: a pointer to what was sent.
+struct CollabDoc;
 
 struct UploadResult {
     PublishedFile file;
