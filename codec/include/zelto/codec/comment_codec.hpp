@@ -8,7 +8,9 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/source_read.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/comment.hpp"
+#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 
