@@ -151,7 +151,7 @@ TEST(GuestClock, AReplacedCancelledOrDroppedArmingNeverRuns) {
                 on_strand(strand, [] {});  // what was queued behind the arming handler has run
             } else {
                 (void)virtual_clock.step();
-                ASSERT_TRUE(virtual_clock.step([](const auto&, const auto&) { return false; }).idle);
+                ASSERT_TRUE(virtual_clock.settle().idle);
             }
             EXPECT_EQ(first, 0);
             EXPECT_EQ(second, then == Then::arm_again ? 1 : 0);

@@ -356,13 +356,27 @@ TEST(GuestWithAScriptedHost, ASessionClosedJustBeforeItsHelloNeverSaysOne) {
     auto going = go.get_future().share();
     std::atomic<bool> first_read{true};
     NetLinkSeams seams;
+    // The steady clock, held at its first reading.
+    struct HeldOnce final : GuestClock {
+        std::function<void()> hold;
+        std::shared_ptr<GuestClock> steady = guest_steady_clock();
+        NetInstant now() override {
+            if (hold) std::exchange(hold, {})();
+            return steady->now();
+        }
+        std::unique_ptr<GuestTimer> timer(GuestStrand& strand, GuestTimerKind kind) override {
+            return steady->timer(strand, kind);
+        }
+    };
     seams.guest_config_hook = [&](GuestConfig c) {
-        c.time.now = [&] {
-            if (first_read.exchange(false)) {
+        c.time.clock = [&](GuestStrand&) {
+            auto clock = std::make_shared<HeldOnce>();
+            clock->hold = [&] {
+                if (!first_read.exchange(false)) return;
                 reached.set_value();
                 (void)going.wait_for(std::chrono::minutes(1));
-            }
-            return NetClock::now();
+            };
+            return clock;
         };
         return c;
     };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wake_wait.hpp"
+#include "virtual_guest_clock.hpp"
 #include "zelto/collab_net/guest/guest_session.hpp"
 #include "raw_socket.hpp"
 #include "raw_ws_server.hpp"
@@ -68,29 +69,35 @@ inline std::optional<std::string> failure_of(const std::vector<NetEvent>& ev) {
     return std::nullopt;
 }
 
-// A clock that stands still until the session waits. Reconnect pauses are jumped at once (and
-// written down); after the welcome, up to `jumps` idle session waits are jumped to their deadline,
-// optionally handing in a presence every `presence_every`; with no jumps left, `leave_when_done`
-// answers Leave, else the wait is a real one for the next command.
+// A clock that stands still until the session waits: a driver thread steps the session's virtual
+// clock each time its strand is idle. Reconnect pauses are jumped at once (and written down); after
+// the welcome, up to `jumps` idle session waits are jumped to their deadline, optionally handing in a
+// presence every `presence_every`; with no jumps left, `leave_when_done` hands in Leave, else time
+// stands until the session ends. A wait before the welcome is never jumped.
 class VirtualTime {
 public:
     int jumps = 0;
     bool leave_when_done = false;
     std::optional<NetClock::duration> presence_every;
     // While it holds (a minute at most), an idle jump waits for the host's next message instead: what the
-    // host was to answer by then comes in before time moves on, since the jump itself takes no time. The
-    // session decodes on its own thread, so the wait hands over what came for it to take first.
+    // host was to answer by then comes in before time moves on, since the jump itself takes no time.
     std::function<bool()> hold_jump;
-    // Run before each idle jump, outside the clock's lock.
+    // Run before each idle jump, on the driver's thread.
     std::function<void()> before_jump;
 
-    GuestTime time() {
-        return GuestTime{[this] { return now(); },
-                         [this](GuestChannel& ch, NetInstant deadline, GuestWait why) { return wait(ch, deadline, why); }};
+    VirtualTime() = default;
+    VirtualTime(const VirtualTime&) = delete;
+    VirtualTime& operator=(const VirtualTime&) = delete;
+
+    // One session at a time runs on it; the commands it hands in go to that session's channel.
+    GuestTime time(std::shared_ptr<GuestChannel> commands) {
+        return GuestTime{[this, commands](GuestStrand& strand) -> std::shared_ptr<GuestClock> {
+            return std::make_shared<Driven>(*this, strand, commands);
+        }};
     }
     NetInstant now() {
         std::lock_guard lock(mutex_);
-        return now_;
+        return clock_ ? clock_->now() : now_;
     }
     std::vector<NetClock::duration> reconnect_pauses() {
         std::lock_guard lock(mutex_);
@@ -108,63 +115,114 @@ public:
     }
 
 private:
-    std::optional<GuestCommand> note(std::optional<GuestCommand> c) {
-        if (c && std::holds_alternative<guest_command::Welcomed>(*c)) {
-            std::lock_guard lock(mutex_);
-            welcomed_ = true;
-            handed_ = now_;
-            if (presence_every) next_presence_ = now_ + *presence_every;
-        }
-        return c;
-    }
-    std::optional<GuestCommand> wait(GuestChannel& ch, NetInstant deadline, GuestWait why) {
-        if (auto c = ch.try_receive()) return note(std::move(c));
-        if (why == GuestWait::session && jumping()) {
-            if (hold_jump) {
-                const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (hold_jump() && std::chrono::steady_clock::now() < give_up)
-                    if (auto c = ch.receive_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(5)))
-                        return note(std::move(c));
-            }
-            if (before_jump) before_jump();
-        }
-        std::unique_lock lock(mutex_);
-        if (why == GuestWait::reconnect) {
-            pauses_.push_back(deadline - now_);
-            now_ = std::max(now_, deadline);
-            return std::nullopt;
-        }
-        if (welcomed_ && jumps > 0) {
-            --jumps;
-            idle_.push_back(deadline - now_);
-            if (next_presence_ && *next_presence_ < deadline) {
-                now_ = *next_presence_;
-                handed_ = now_;
-                *next_presence_ += *presence_every;
-                // Numbered by their cursor's x, so a test can tell which one went out.
-                PeerPresence p;
-                p.cursor = PresenceCursor{1, static_cast<double>(++presences_), 0};
-                return guest_command::Presence{std::move(p)};
-            }
-            now_ = std::max(now_, deadline);
-            return std::nullopt;
-        }
-        if (welcomed_ && leave_when_done) return guest_command::Leave{};
-        lock.unlock();
-        return note(ch.receive());
-    }
+    using Armed = VirtualGuestClock::Armed;
+    using Choice = VirtualGuestClock::Choice;
 
-    bool jumping() {
-        std::lock_guard lock(mutex_);
-        return welcomed_ && jumps > 0;
-    }
+    // The session's clock and the thread that steps it, for as long as the session runs.
+    class Driven final : public GuestClock {
+    public:
+        Driven(VirtualTime& t, GuestStrand& strand, std::shared_ptr<GuestChannel> commands)
+            : t_(t), clock_(strand, t.now()), commands_(std::move(commands)) {
+            {
+                std::lock_guard lock(t_.mutex_);
+                t_.clock_ = &clock_;
+            }
+            driver_ = std::thread([this] { drive(); });
+        }
+        ~Driven() override {
+            stop_ = true;
+            driver_.join();
+            std::lock_guard lock(t_.mutex_);
+            t_.now_ = clock_.now();
+            t_.clock_ = nullptr;
+        }
+        NetInstant now() override { return clock_.now(); }
+        std::unique_ptr<GuestTimer> timer(GuestStrand& strand, GuestTimerKind kind) override {
+            return clock_.timer(strand, kind);
+        }
+
+    private:
+        void drive() {
+            std::optional<std::uint64_t> after;
+            std::optional<NetClock::time_point> holding_since;
+            while (!stop_) {
+                bool wait = false;
+                const auto step = clock_.step(
+                    [&](const std::optional<Armed>& next) { return decide(next, wait, holding_since); },
+                    std::chrono::milliseconds(holding_since ? 5 : 50), after);
+                // Nothing done: the next step waits for something new on the strand (a held jump looks again soon).
+                if (step.idle) after = wait && !holding_since ? std::optional(step.posts) : std::nullopt;
+            }
+        }
+
+        Choice decide(const std::optional<Armed>& next, bool& wait, std::optional<NetClock::time_point>& holding_since) {
+            if (next && next->kind == GuestTimerKind::reconnect) {
+                std::lock_guard lock(t_.mutex_);
+                t_.pauses_.push_back(next->at - clock_.now());
+                in_session_ = false;
+                return Choice{true};
+            }
+            if (!next || next->kind != GuestTimerKind::session) {
+                wait = true;
+                return Choice{};
+            }
+            const NetInstant now = clock_.now();
+            if (!in_session_) {
+                // The welcome: presence from here on.
+                in_session_ = true;
+                std::lock_guard lock(t_.mutex_);
+                t_.handed_ = now;
+                if (t_.presence_every) next_presence_ = now + *t_.presence_every;
+            }
+            if (t_.jumps > 0) {
+                if (t_.hold_jump && t_.hold_jump()) {
+                    if (!holding_since) holding_since = NetClock::now();
+                    if (NetClock::now() < *holding_since + std::chrono::seconds(60)) {
+                        wait = true;
+                        return Choice{};
+                    }
+                }
+                holding_since.reset();
+                if (t_.before_jump) t_.before_jump();
+            }
+            std::lock_guard lock(t_.mutex_);
+            if (t_.jumps > 0) {
+                --t_.jumps;
+                t_.idle_.push_back(next->at - now);
+                if (next_presence_ && *next_presence_ < next->at) {
+                    const NetInstant at = *next_presence_;
+                    t_.handed_ = at;
+                    *next_presence_ += *t_.presence_every;
+                    // Numbered by their cursor's x, so a test can tell which one went out.
+                    PeerPresence p;
+                    p.cursor = PresenceCursor{1, static_cast<double>(++presences_), 0};
+                    return Choice{false, at, [this, p = std::move(p)] { (void)commands_->send(guest_command::Presence{p}); }};
+                }
+                return Choice{true};
+            }
+            wait = true;
+            if (t_.leave_when_done && !left_) {
+                left_ = true;
+                return Choice{false, std::nullopt, [this] { (void)commands_->send(guest_command::Leave{}); }};
+            }
+            return Choice{};
+        }
+
+        VirtualTime& t_;
+        VirtualGuestClock clock_;
+        std::shared_ptr<GuestChannel> commands_;
+        std::atomic<bool> stop_{false};
+        bool in_session_ = false;
+        bool left_ = false;
+        std::optional<NetInstant> next_presence_;
+        int presences_ = 0;
+        std::thread driver_;
+    };
 
     std::mutex mutex_;
     NetInstant now_ = NetInstant{} + std::chrono::hours(1);
-    bool welcomed_ = false;
-    std::optional<NetInstant> next_presence_;
+    VirtualGuestClock* clock_ = nullptr;
     NetInstant handed_{};
-    int presences_ = 0;
     std::vector<NetClock::duration> pauses_;
     std::vector<NetClock::duration> idle_;
 };
@@ -275,7 +333,7 @@ inline GuestConfig guest_config(const ServerAddress& server, Events& events, Vir
     c.name = "Ann";
     c.inbox = events.inbox();
     c.limits.session_read_timeout = std::chrono::seconds(20);
-    if (clock) c.time = clock->time();
+    if (clock) c.time = clock->time(c.commands);
     return c;
 }
 

@@ -23,13 +23,23 @@ public:
         NetInstant at;
         GuestTimerKind kind;
     };
-    // What a step did: the timer it ran, or none when nothing was armed.
-    struct Step {
-        bool idle = false;  // the strand went idle within the budget
-        std::optional<Armed> ran;
+    // What a step does once the strand is idle: time moved on (to a deadline of the test's own), the
+    // earliest armed timer run, and then, outside the strand's count, `then` (a command sent, say).
+    struct Choice {
+        bool fire = false;
+        std::optional<NetInstant> advance_to{};
+        std::function<void()> then{};
     };
+    // What a step did: whether the strand went idle within the budget, the timer it ran, the posts seen.
+    struct Step {
+        bool idle = false;
+        std::optional<Armed> ran;
+        std::uint64_t posts = 0;
+    };
+    using Decide = std::function<Choice(const std::optional<Armed>& next)>;
 
-    explicit VirtualGuestClock(GuestStrand& strand) : strand_(strand) {}
+    explicit VirtualGuestClock(GuestStrand& strand, NetInstant start = NetInstant{} + std::chrono::hours(1))
+        : strand_(strand), now_(start) {}
 
     NetInstant now() override {
         std::lock_guard lock(m_);
@@ -39,36 +49,44 @@ public:
         return std::make_unique<Timer>(*this, kind);
     }
 
-    // Once the strand is idle: `decide` sees the earliest armed timer (none: nothing armed) and says
-    // whether to run it; with the count's lock held it may post to the strand instead.
-    Step step(const std::function<bool(const std::optional<Armed>&, const GuestStrand::HeldPost&)>& decide,
-              std::chrono::milliseconds budget = std::chrono::seconds(60)) {
+    // Once the strand is idle (and, given `after`, has had more posts than that), `decide` sees the
+    // earliest armed timer (none: nothing armed) and chooses.
+    Step step(const Decide& decide, std::chrono::milliseconds budget = std::chrono::seconds(60),
+              std::optional<std::uint64_t> after = std::nullopt) {
         Step out;
+        Choice choice;
         out.idle = strand_.when_idle(
-            [&](const GuestStrand::HeldPost& post) {
+            [&](const GuestStrand::HeldPost& post, std::uint64_t posts) {
+                out.posts = posts;
                 std::unique_lock lock(m_);
                 std::optional<Armed> next;
                 if (const auto first = earliest(); first != armed_.end()) next = Armed{first->second.at, first->second.kind};
                 lock.unlock();
-                if (!decide(next, post) || !next) return;
+                choice = decide(next);
                 lock.lock();
-                // Found again: what `decide` posted may have run meanwhile and armed or cancelled a timer.
+                if (choice.advance_to) now_ = std::max(now_, *choice.advance_to);
+                if (!choice.fire) return;
+                // Found again: what ran meanwhile may have armed or cancelled a timer.
                 const auto first = earliest();
                 if (first == armed_.end()) return;
-                next = Armed{first->second.at, first->second.kind};
+                out.ran = Armed{first->second.at, first->second.kind};
                 now_ = std::max(now_, first->second.at);
                 std::function<void()> fire = std::move(first->second.fire);
                 armed_.erase(first);
                 lock.unlock();
-                out.ran = next;
                 post(std::move(fire));
             },
-            budget);
+            budget, after);
+        if (out.idle && choice.then) choice.then();
         return out;
     }
     // Runs the earliest armed timer, whatever it is.
     Step step() {
-        return step([](const std::optional<Armed>&, const GuestStrand::HeldPost&) { return true; });
+        return step([](const std::optional<Armed>&) { return Choice{true}; });
+    }
+    // Waits for the strand to be idle, running nothing.
+    Step settle() {
+        return step([](const std::optional<Armed>&) { return Choice{}; });
     }
 
 private:
@@ -111,7 +129,7 @@ private:
 
     GuestStrand& strand_;
     std::mutex m_;
-    NetInstant now_ = NetInstant{} + std::chrono::hours(1);
+    NetInstant now_;
     std::map<const Timer*, Entry> armed_;
 };
 

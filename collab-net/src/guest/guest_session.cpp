@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
 #include <algorithm>
 #include <future>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/guest/guest_reader.hpp"
+#include "zelto/collab_net/guest/guest_strand.hpp"
 #include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -44,53 +48,43 @@ bool write_hello(net::WsLink& link, const Hello& hello, const net::NetLimits& li
     return false;
 }
 
-// One connection from connect to its end; `pending` (presence held while not welcomed) outlives it.
-class Connection {
+// A session's run on its strand: one connection at a time, each command and each message the link
+// read taken as it comes (the channel wakes the strand), the pings and the held presence due on one
+// timer, the pause before a reconnect on another. Connecting and the hello still wait on the strand:
+// nothing else of the session is due meanwhile.
+class GuestRun {
 public:
-    Connection(GuestConfig& c, std::shared_ptr<SharedResume> resume, std::uint64_t generation, bool& welcomed,
-               GuestTries& tries, std::optional<PeerPresence>& pending)
-        : c_(c), resume_(std::move(resume)), generation_(generation), welcomed_(welcomed), tries_(tries),
-          pending_(pending) {}
+    GuestRun(GuestConfig& c, GuestStrand& strand, GuestClock& clock, std::function<void()> finished)
+        : c_(c), strand_(strand), clock_(clock), finished_(std::move(finished)),
+          resume_(std::make_shared<SharedResume>(c.resume)), joining_timer_(clock.timer(strand, GuestTimerKind::joining)),
+          session_timer_(clock.timer(strand, GuestTimerKind::session)),
+          pause_timer_(clock.timer(strand, GuestTimerKind::reconnect)) {}
+    GuestRun(const GuestRun&) = delete;
+    GuestRun& operator=(const GuestRun&) = delete;
 
-    EndReason run() {
-        // The file in the request lets a proxy send one file's guests to one server process; the
-        // server itself reads the file from the hello, so any server takes either form. The link's
-        // proof lets a server process take the file's lease for it before the hello.
-        ServerAddress at = c_.server;
-        at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
-        auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
-        if (!opened) {
-            // A dropped connection says nothing about what answers there.
-            if (opened.error().kind != NetErrorKind::answer)
-                return end_reason::Lost{std::move(opened.error().text), false, {}, opened.error().reached};
-            return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
-                                                server_display_text(c_.server), opened.error().text)};
-        }
-        // Left while connecting (a proxy retrying a dead server holds the request for seconds): its
-        // hello would take the member's place from the session that followed it.
-        if (left_while_connecting()) {
-            opened->close(kCloseLinger, 1000);
-            return end_reason::Left{};
-        }
-        GuestReaderContext ctx{c_.server, c_.file,   c_.token,    c_.name,    c_.limits, c_.commands,
-                               c_.inbox,  resume_,   generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
-        if (c_.identity) ctx.channel = guest_channel_value(*opened);
-        ctx.now = c_.time.now;
-        GuestReader::Reading reading = GuestReader::reading(ctx);
-        // Paced: the session decodes each message and asks for the next, so the link's thread only moves bytes.
-        auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
-                                       std::move(reading.ended), c_.limits.queued_budget_per_connection,
-                                       net::WsReads::paced);
-        if (!link) return end_reason::Lost{std::move(link.error())};
-        EndReason end = session(*link, ctx);
-        // A leave's close ends the link by itself, within its linger.
-        if (!std::holds_alternative<end_reason::Left>(end)) link->cut();
-        // Reached, this connection's loss is a cut whenever it came.
-        if (auto* lost = std::get_if<end_reason::Lost>(&end)) lost->cut = true;
-        return end;
+    void start() {
+        strand_.post([this] { connect(); });
+    }
+    // From any thread: something was sent on the channel.
+    void wake() {
+        strand_.post([this] { drain(); });
     }
 
 private:
+    enum class Phase : std::uint8_t { connecting, live, pausing, over };
+
+    // One connection from its hello on; `ctx` outlives the link that reads into it.
+    struct Live {
+        GuestReaderContext ctx;
+        std::optional<net::WsLink> link;
+        SessionView view;
+        Throttle<PeerPresence> throttle;
+        NetInstant last_send{};
+        NetInstant last_ping{};
+        bool ready = false;
+        std::uint64_t welcome_number = 0;
+    };
+
     // The hello says it holds the file only on a first join: a rejoin's welcome is a delta or a snapshot.
     bool claims_held() const { return c_.held && c_.held->doc && !resume_->get(); }
 
@@ -104,116 +98,213 @@ private:
         return c_.commands->closed();
     }
 
-    EndReason session(net::WsLink& link, const GuestReaderContext& ctx) {
-        SessionView view;
-        const auto write = [&](const ClientMessage& m) { return write_message(link, m, c_.limits); };
-        Throttle<PeerPresence> throttle;
-        NetInstant last_send = c_.time.now();
-        NetInstant last_ping = last_send;
-        // A ping is due after the ping interval without a send, and as often while the host says nothing:
-        // presence alone gets no answer, and the host must be heard for the app to know it is there.
-        const auto ping_due = [&] {
-            const NetInstant heard = std::max(c_.inbox.last_heard().value_or(last_ping), last_ping);
-            return std::min(last_send, heard) + c_.limits.ping_interval;
-        };
-        bool said = false;
-        if (!c_.leave_gate->unless_closed([&] { said = write_hello(link, Guest::hello(c_, *resume_), c_.limits); })) {
-            link.close(1000, kCloseLinger);
-            return end_reason::Left{};
+    void connect() {
+        if (phase_ == Phase::over) return;
+        phase_ = Phase::connecting;
+        generation_ += 1;
+        // The file in the request lets a proxy send one file's guests to one server process; the
+        // server itself reads the file from the hello, so any server takes either form. The link's
+        // proof lets a server process take the file's lease for it before the hello.
+        ServerAddress at = c_.server;
+        at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
+        auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
+        if (!opened) {
+            // A dropped connection says nothing about what answers there.
+            if (opened.error().kind != NetErrorKind::answer)
+                return ended(end_reason::Lost{std::move(opened.error().text), false, {}, opened.error().reached});
+            return ended(end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
+                                                      server_display_text(c_.server), opened.error().text)});
         }
-        if (!said) return end_reason::Lost{std::string(kDropped)};
-        bool ready = false;
-        std::uint64_t welcome_number = 0;
-        for (;;) {
-            NetInstant now = c_.time.now();
-            NetInstant deadline = ping_due();
-            if (const auto d = throttle_deadline(throttle, now); d && *d < deadline) deadline = *d;
-            auto cmd = c_.time.wait(*c_.commands, deadline, GuestWait::session);
-            now = c_.time.now();
-            std::optional<ClientMessage> queued;
-            std::optional<PeerPresence> presence;
-            if (!cmd && c_.commands->closed()) cmd = guest_command::Leave{};
-            if (cmd) {
-                if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) {
-                    if (ready)
-                        presence = throttle_offer(throttle, std::move(p->presence), now);
-                    else
-                        pending_ = std::move(p->presence);
-                } else if (auto* s = std::get_if<guest_command::Send>(&*cmd)) {
-                    // Before the welcome the host would refuse it; the replica resends its
-                    // unconfirmed batches after each welcome, so nothing is lost. A batch the app made
-                    // under an earlier welcome than this one comes again in that resend, behind older ones
-                    // (one made before any welcome has no replica's resend to wait for).
-                    const bool earlier_batch = std::holds_alternative<ClientChanges>(s->message) && s->welcomes != 0 &&
-                                               s->welcomes < welcome_number;
-                    if (ready && !earlier_batch) queued = std::move(s->message);
-                } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
-                    link.close(1000, kCloseLinger);
-                    return end_reason::Left{};
-                } else if (auto* w = std::get_if<guest_command::Welcomed>(&*cmd)) {
-                    if (w->generation == generation_) {
-                        if (w->identify && !write(*w->identify)) return end_reason::Lost{std::string(kDropped)};
-                        welcome_number = w->welcomes;
-                        // Taken or not, the copy is no longer what the file is: later joins are rejoins.
-                        c_.held.reset();
-                        tries_ = {};
-                        welcomed_ = true;
-                        ready = true;
-                        if (pending_) presence = throttle_offer(throttle, *std::exchange(pending_, std::nullopt), now);
-                    }
-                } else if (auto* e = std::get_if<guest_command::ReaderEnded>(&*cmd)) {
-                    if (e->generation == generation_) return std::move(e->reason);
-                } else if (auto* r = std::get_if<guest_command::Received>(&*cmd)) {
-                    if (r->generation == generation_) {
-                        GuestTaken taken = GuestReader::take(r->message, ctx, view);
-                        if (taken.end) return std::move(*taken.end);
-                        link.read_more(taken.next);
-                    }
+        // Left while connecting (a proxy retrying a dead server holds the request for seconds): its
+        // hello would take the member's place from the session that followed it.
+        if (left_while_connecting()) {
+            opened->close(kCloseLinger, 1000);
+            return ended(end_reason::Left{});
+        }
+        live_ = std::make_unique<Live>();
+        live_->ctx = GuestReaderContext{c_.server,  c_.file,       c_.token,    c_.name,
+                                        c_.limits,  c_.commands,   c_.inbox,    resume_,
+                                        generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
+        GuestReaderContext& ctx = live_->ctx;
+        if (c_.identity) ctx.channel = guest_channel_value(*opened);
+        ctx.now = [&clock = clock_] { return clock.now(); };
+        GuestReader::Reading reading = GuestReader::reading(ctx);
+        // Paced: the strand decodes each message and asks for the next, so the link's thread only moves bytes.
+        auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
+                                       std::move(reading.ended), c_.limits.queued_budget_per_connection,
+                                       net::WsReads::paced);
+        if (!link) {
+            live_.reset();
+            return ended(end_reason::Lost{std::move(link.error())});
+        }
+        live_->link.emplace(std::move(*link));
+        live_->last_send = clock_.now();
+        live_->last_ping = live_->last_send;
+        bool said = false;
+        if (!c_.leave_gate->unless_closed(
+                [&] { said = write_hello(*live_->link, Guest::hello(c_, *resume_), c_.limits); })) {
+            live_->link->close(1000, kCloseLinger);
+            return connection_over(end_reason::Left{});
+        }
+        if (!said) return connection_over(end_reason::Lost{std::string(kDropped)});
+        phase_ = Phase::live;
+        drain();
+    }
+
+    // Every command the channel holds, then the timer for what is due next.
+    void drain() {
+        while (phase_ == Phase::live || phase_ == Phase::pausing) {
+            auto cmd = c_.commands->try_receive();
+            if (!cmd && !c_.commands->closed()) break;
+            if (!cmd) cmd = guest_command::Leave{};
+            if (phase_ == Phase::pausing) {
+                if (std::holds_alternative<guest_command::Leave>(*cmd)) return finish();
+                if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) pending_ = std::move(p->presence);
+                continue;
+            }
+            if (auto end = live_step(&*cmd)) return connection_over(std::move(*end));
+        }
+        if (phase_ == Phase::live) arm();
+    }
+
+    void due() {
+        if (phase_ != Phase::live) return;
+        if (auto end = live_step(nullptr)) return connection_over(std::move(*end));
+        arm();
+    }
+
+    // A ping is due after the ping interval without a send, and as often while the host says nothing:
+    // presence alone gets no answer, and the host must be heard for the app to know it is there.
+    NetInstant ping_due() const {
+        const Live& l = *live_;
+        const NetInstant heard = std::max(c_.inbox.last_heard().value_or(l.last_ping), l.last_ping);
+        return std::min(l.last_send, heard) + c_.limits.ping_interval;
+    }
+
+    void arm() {
+        NetInstant deadline = ping_due();
+        if (const auto d = throttle_deadline(live_->throttle, clock_.now()); d && *d < deadline) deadline = *d;
+        // Before the welcome the one timer is the joining one, which a test clock leaves standing.
+        (live_->ready ? session_timer_ : joining_timer_)->arm(deadline, [this] { due(); });
+        (live_->ready ? joining_timer_ : session_timer_)->cancel();
+    }
+
+    // One command taken (or none, at the timer), then what is due sent; the connection's end, if it ends.
+    std::optional<EndReason> live_step(GuestCommand* cmd) {
+        Live& l = *live_;
+        net::WsLink& link = *l.link;
+        const auto write = [&](const ClientMessage& m) { return write_message(link, m, c_.limits); };
+        const NetInstant now = clock_.now();
+        std::optional<ClientMessage> queued;
+        std::optional<PeerPresence> presence;
+        if (cmd) {
+            if (auto* p = std::get_if<guest_command::Presence>(cmd)) {
+                if (l.ready)
+                    presence = throttle_offer(l.throttle, std::move(p->presence), now);
+                else
+                    pending_ = std::move(p->presence);
+            } else if (auto* s = std::get_if<guest_command::Send>(cmd)) {
+                // Before the welcome the host would refuse it; the replica resends its
+                // unconfirmed batches after each welcome, so nothing is lost. A batch the app made
+                // under an earlier welcome than this one comes again in that resend, behind older ones
+                // (one made before any welcome has no replica's resend to wait for).
+                const bool earlier_batch = std::holds_alternative<ClientChanges>(s->message) && s->welcomes != 0 &&
+                                           s->welcomes < l.welcome_number;
+                if (l.ready && !earlier_batch) queued = std::move(s->message);
+            } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
+                link.close(1000, kCloseLinger);
+                return end_reason::Left{};
+            } else if (auto* w = std::get_if<guest_command::Welcomed>(cmd)) {
+                if (w->generation == generation_) {
+                    if (w->identify && !write(*w->identify)) return end_reason::Lost{std::string(kDropped)};
+                    l.welcome_number = w->welcomes;
+                    // Taken or not, the copy is no longer what the file is: later joins are rejoins.
+                    c_.held.reset();
+                    tries_ = {};
+                    welcomed_ = true;
+                    l.ready = true;
+                    if (pending_) presence = throttle_offer(l.throttle, *std::exchange(pending_, std::nullopt), now);
+                }
+            } else if (auto* e = std::get_if<guest_command::ReaderEnded>(cmd)) {
+                if (e->generation == generation_) return std::move(e->reason);
+            } else if (auto* r = std::get_if<guest_command::Received>(cmd)) {
+                if (r->generation == generation_) {
+                    GuestTaken taken = GuestReader::take(r->message, l.ctx, l.view);
+                    if (taken.end) return std::move(*taken.end);
+                    link.read_more(taken.next);
                 }
             }
-            if (queued) {
-                last_send = now;
-                if (!write(*queued)) return end_reason::Lost{std::string(kDropped)};
-            }
-            if (!presence) presence = throttle_poll(throttle, now);
-            if (presence) {
-                last_send = now;
-                if (!write(ClientPresence{std::move(*presence)}))
-                    return end_reason::Lost{std::string(kDropped)};
-            }
-            if (now >= ping_due()) {
-                last_send = now;
-                last_ping = now;
-                if (!write(Ping{})) return end_reason::Lost{std::string(kDropped)};
-            }
         }
+        if (queued) {
+            l.last_send = now;
+            if (!write(*queued)) return end_reason::Lost{std::string(kDropped)};
+        }
+        if (!presence) presence = throttle_poll(l.throttle, now);
+        if (presence) {
+            l.last_send = now;
+            if (!write(ClientPresence{std::move(*presence)})) return end_reason::Lost{std::string(kDropped)};
+        }
+        if (now >= ping_due()) {
+            l.last_send = now;
+            l.last_ping = now;
+            if (!write(Ping{})) return end_reason::Lost{std::string(kDropped)};
+        }
+        return std::nullopt;
+    }
+
+    // The end of a connection that was reached: its link ended, and the loss counted as a cut.
+    void connection_over(EndReason end) {
+        joining_timer_->cancel();
+        session_timer_->cancel();
+        // A leave's close ends the link by itself, within its linger.
+        if (!std::holds_alternative<end_reason::Left>(end)) live_->link->cut();
+        live_.reset();
+        // Reached, this connection's loss is a cut whenever it came.
+        if (auto* lost = std::get_if<end_reason::Lost>(&end)) lost->cut = true;
+        ended(std::move(end));
+    }
+
+    void ended(const EndReason& end) {
+        GuestNext next = Guest::after_end(end, c_, welcomed_, tries_);
+        if (next.final_event) {
+            c_.inbox.push(std::move(*next.final_event));
+            return finish();
+        }
+        if (!next.delay) return finish();
+        phase_ = Phase::pausing;
+        pause_timer_->arm(clock_.now() + *next.delay, [this] { connect(); });
+        drain();
+    }
+
+    void finish() {
+        phase_ = Phase::over;
+        joining_timer_->cancel();
+        session_timer_->cancel();
+        pause_timer_->cancel();
+        live_.reset();
+        finished_();
     }
 
     GuestConfig& c_;
+    GuestStrand& strand_;
+    GuestClock& clock_;
+    std::function<void()> finished_;
     std::shared_ptr<SharedResume> resume_;
-    std::uint64_t generation_;
-    bool& welcomed_;
-    GuestTries& tries_;
-    std::optional<PeerPresence>& pending_;
+    std::unique_ptr<GuestTimer> joining_timer_;
+    std::unique_ptr<GuestTimer> session_timer_;
+    std::unique_ptr<GuestTimer> pause_timer_;
+    Phase phase_ = Phase::connecting;
+    bool welcomed_ = false;
+    GuestTries tries_;
+    std::uint64_t generation_ = 0;
+    // Presence held while not welcomed; it outlives each connection.
+    std::optional<PeerPresence> pending_;
+    std::unique_ptr<Live> live_;
 };
-
-// False when the run ends during the pause.
-bool wait_to_reconnect(GuestConfig& c, net::NetLimits::Duration delay, std::optional<PeerPresence>& pending) {
-    const NetInstant deadline = c.time.now() + delay;
-    for (;;) {
-        auto cmd = c.time.wait(*c.commands, deadline, GuestWait::reconnect);
-        if (!cmd) return !c.commands->closed();
-        if (std::holds_alternative<guest_command::Leave>(*cmd)) return false;
-        if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) pending = std::move(p->presence);
-    }
-}
 
 }  // namespace
 
-GuestTime guest_real_time() {
-    return GuestTime{[] { return NetClock::now(); },
-                     [](GuestChannel& ch, NetInstant deadline, GuestWait) { return ch.receive_until(deadline); }};
-}
+GuestTime guest_real_time() { return GuestTime{}; }
 
 Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     Hello h = guest_hello(config.file, config.token, config.name, "");
@@ -328,22 +419,20 @@ void Guest::join(GuestConfig config) {
 
 void Guest::run(GuestConfig& config) {
     if (!config.connect) config.connect = guest_connect_plain;
-    auto resume = std::make_shared<SharedResume>(config.resume);
     config.inbox.push(net_event::Status{status::Connecting{}});
-    bool welcomed = false;
-    GuestTries tries;
-    std::uint64_t generation = 0;
-    std::optional<PeerPresence> pending;
-    for (;;) {
-        generation += 1;
-        const EndReason end = Connection(config, resume, generation, welcomed, tries, pending).run();
-        GuestNext next = after_end(end, config, welcomed, tries);
-        if (next.final_event) {
-            config.inbox.push(std::move(*next.final_event));
-            return;
-        }
-        if (!next.delay || !wait_to_reconnect(config, *next.delay, pending)) return;
-    }
+    boost::asio::io_context io(1);
+    auto work = boost::asio::make_work_guard(io);
+    GuestStrand strand(io);
+    const std::shared_ptr<GuestClock> clock = config.time.clock ? config.time.clock(strand) : guest_steady_clock();
+    GuestRun run(config, strand, *clock, [&work] { work.reset(); });
+    config.commands->set_waker([&run] { run.wake(); });
+    // The channel's waker goes before the run, whatever ends the context's run.
+    struct Unwake {
+        GuestChannel& commands;
+        ~Unwake() { commands.set_waker({}); }
+    } unwake{*config.commands};
+    run.start();
+    io.run();
 }
 
 }  // namespace zelto

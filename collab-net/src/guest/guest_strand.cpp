@@ -35,18 +35,21 @@ void GuestStrand::post(Handler fn) {
     {
         std::lock_guard lock(s_->m);
         ++s_->pending;
+        ++s_->posts;
     }
     guest_strand_enter(s_, std::move(fn));
 }
 
-bool GuestStrand::when_idle(const std::function<void(const HeldPost&)>& step, std::chrono::milliseconds budget) {
+bool GuestStrand::when_idle(const std::function<void(const HeldPost&, std::uint64_t)>& step,
+                            std::chrono::milliseconds budget, std::optional<std::uint64_t> after) {
     std::unique_lock lock(s_->m);
-    if (!s_->idle.wait_for(lock, budget, [&] { return s_->pending == 0; })) return false;
+    if (!s_->idle.wait_for(lock, budget, [&] { return s_->pending == 0 && (!after || s_->posts > *after); })) return false;
     const HeldPost post = [this](Handler fn) {
         ++s_->pending;
+        ++s_->posts;
         guest_strand_enter(s_, std::move(fn));
     };
-    step(post);
+    step(post, s_->posts);
     return true;
 }
 

@@ -18,6 +18,7 @@ struct GuestStrand::State {
     std::mutex m;
     std::condition_variable idle;
     std::uint64_t pending = 0;  // posted and not yet run to its end
+    std::uint64_t posts = 0;    // posted in all
 };
 
 }  // namespace zelto

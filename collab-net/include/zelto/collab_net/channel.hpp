@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -25,6 +26,7 @@ public:
         room_.wait(lock, [&] { return closed_ || capacity_ == 0 || items_.size() < capacity_; });
         if (closed_) return false;
         items_.push_back(std::move(value));
+        if (waker_) waker_();
         lock.unlock();
         ready_.notify_one();
         return true;
@@ -35,6 +37,7 @@ public:
         std::unique_lock lock(mutex_);
         if (closed_ || (capacity_ != 0 && items_.size() >= capacity_)) return false;
         items_.push_back(std::move(value));
+        if (waker_) waker_();
         lock.unlock();
         ready_.notify_one();
         return true;
@@ -65,9 +68,18 @@ public:
         {
             std::lock_guard lock(mutex_);
             closed_ = true;
+            if (waker_) waker_();
         }
         ready_.notify_all();
         room_.notify_all();
+    }
+
+    // For a receiver that runs on an executor rather than waiting: called after each value sent and at
+    // the close, with the channel's lock held, so once another waker is set the old one is never called
+    // again. It must not block, nor use the channel.
+    void set_waker(std::function<void()> wake) {
+        std::lock_guard lock(mutex_);
+        waker_ = std::move(wake);
     }
 
     bool closed() const {
@@ -91,6 +103,7 @@ private:
     std::deque<T> items_;
     std::size_t capacity_ = 0;
     bool closed_ = false;
+    std::function<void()> waker_;
 };
 
 }  // namespace zelto

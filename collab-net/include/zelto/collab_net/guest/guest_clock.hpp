@@ -14,8 +14,8 @@ namespace zelto {
 class GuestStrand;
 
 // Which timer a session arms, for a test clock that treats them apart (a reconnect pause is jumped at
-// once, an idle session's deadline only as the test says).
-enum class GuestTimerKind : std::uint8_t { session, reconnect };
+// once, an idle session's deadline only as the test says, one before the welcome not at all).
+enum class GuestTimerKind : std::uint8_t { joining, session, reconnect };
 
 // One timer of a connection, used on its strand only: arming again replaces the earlier arming, and a
 // cancelled or replaced arming never runs its handler, even one already due.

@@ -1,7 +1,8 @@
 #pragma once
-// What a joined session's threads share: the configuration that starts it, the point it rejoins
-// from, the commands on its channel and why one connection ended. Time, connecting and the join-code
-// lookup come in through the config, so a session can run on a test's clock and transport.
+// What a joined session shares with the app and its connection's thread: the configuration that starts
+// it, the point it rejoins from, the commands on its channel and why one connection ended. The clock,
+// connecting and the join-code lookup come in through the config, so a session can run on a test's
+// clock and transport.
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -18,6 +19,7 @@
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/channel.hpp"
+#include "zelto/collab_net/guest/guest_clock.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/net/net_limits.hpp"
@@ -148,13 +150,9 @@ struct HeldFile {
     std::shared_ptr<const CollabDoc> doc;
 };
 
-// Which wait the session is in, for a test clock that jumps over reconnect delays.
-enum class GuestWait : std::uint8_t { session, reconnect };
-
+// The clock of a session's timers, made for the strand the session runs on; none: the steady clock.
 struct GuestTime {
-    std::function<NetInstant()> now;
-    // The next command, or nothing at `deadline` or once the channel is closed and empty.
-    std::function<std::optional<GuestCommand>(GuestChannel&, NetInstant deadline, GuestWait)> wait;
+    std::function<std::shared_ptr<GuestClock>(GuestStrand&)> clock;
 };
 GuestTime guest_real_time();
 

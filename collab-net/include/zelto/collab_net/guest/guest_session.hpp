@@ -2,8 +2,9 @@
 // A joined live session: one connection to the host at a time, the user's changes, presence and
 // pings written to it, and after a loss, once the session had welcomed us, reconnection with a
 // growing pause from where we stood. Everything the user sees goes to the session's inbox. The
-// session's thread takes the app's commands, keeps the ping and throttle times and decodes what the
-// host sends; the connection's own thread only moves bytes.
+// session runs on a strand of its own io_context: the app's commands and what the host sends (decoded
+// there) are taken as they come, the pings, the held presence and the reconnect pause are its timers;
+// the connection's own thread only moves bytes.
 #include <cstdint>
 #include <expected>
 #include <optional>

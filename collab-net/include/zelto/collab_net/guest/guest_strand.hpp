@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace boost::asio {
 class io_context;
@@ -26,9 +27,11 @@ public:
 
     // From any thread. A handler that throws is counted as run; what it threw goes on to the context's run.
     void post(Handler fn);
-    // Waits up to `budget` for nothing posted and nothing running, then runs `step` with the count's lock
-    // held: no other thread posts until it returns, and what it posts is counted. False past the budget.
-    bool when_idle(const std::function<void(const HeldPost&)>& step, std::chrono::milliseconds budget);
+    // Waits up to `budget` for nothing posted and nothing running (and, given `after`, for more than
+    // that many posts made in all), then runs `step` with the count's lock held and the posts made so
+    // far: no other thread posts until it returns, and what it posts is counted. False past the budget.
+    bool when_idle(const std::function<void(const HeldPost&, std::uint64_t posts)>& step, std::chrono::milliseconds budget,
+                   std::optional<std::uint64_t> after = std::nullopt);
     // True when the calling thread runs a handler of this strand.
     bool running_here() const;
 
