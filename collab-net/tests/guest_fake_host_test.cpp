@@ -639,3 +639,60 @@ TEST(GuestWithAScriptedHost, AMessageTakenSlowlyDoesntHoldWhatIsGoingOut) {
     host.stop();
     EXPECT_EQ(had_it_while_held, std::optional<bool>(true)) << "the batch waited for the message to be taken";
 }
+
+// On its strand the session takes the app's commands from several threads at once while its own timer
+// pings a silent host every millisecond: each thread's batches reach the host whole and in the order
+// it sent them, with pings among them, and the session's throttle and send times see one handler at a time.
+TEST(GuestWithAScriptedHost, CommandsFromSeveralThreadsAndTheTimersPingsTakeTurns) {
+    Events events;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
+        if (auto hello = c.next()) h.record(std::move(*hello));
+        c.send(welcome_of(7, 3, 0));
+        while (auto m = c.next()) h.record(std::move(*m));
+    });
+    GuestConfig c = guest_config(host.address(), events);
+    c.limits.ping_interval = milliseconds(1);
+    const auto commands = c.commands;
+    std::thread session([&c] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return count_of<net_event::Joined>(ev) == 1 || failure_of(ev); }));
+    constexpr int kThreads = 3, kEach = 100;
+    std::vector<std::thread> apps;
+    for (int a = 0; a < kThreads; ++a)
+        apps.emplace_back([&commands, a] {
+            for (int i = 0; i < kEach; ++i) {
+                (void)commands->send(guest_command::Send{ClientChanges{{}, 0, static_cast<std::uint64_t>(a * 1000 + i)}});
+                PeerPresence p;
+                p.cursor = PresenceCursor{1, static_cast<double>(i), 0};
+                (void)commands->send(guest_command::Presence{std::move(p)});
+            }
+        });
+    for (auto& t : apps) t.join();
+    // Every batch in, and a ping after the last of them.
+    const auto all_in = [&] {
+        std::size_t batches = 0;
+        bool pinged = false;
+        for (const ClientMessage& m : host.received()) {
+            batches += std::holds_alternative<ClientChanges>(m) ? 1 : 0;
+            if (std::holds_alternative<Ping>(m) && batches == kThreads * kEach) pinged = true;
+        }
+        return pinged;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!all_in() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(milliseconds(2));
+    (void)commands->send(guest_command::Leave{});
+    session.join();
+    host.stop();
+    std::vector<std::vector<std::uint64_t>> by_thread(kThreads);
+    std::size_t pings = 0;
+    for (const ClientMessage& m : host.received()) {
+        if (const auto* b = std::get_if<ClientChanges>(&m)) by_thread.at(b->batch_id / 1000).push_back(b->batch_id % 1000);
+        pings += std::holds_alternative<Ping>(m) ? 1 : 0;
+    }
+    for (int a = 0; a < kThreads; ++a) {
+        std::vector<std::uint64_t> want(kEach);
+        for (int i = 0; i < kEach; ++i) want[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(i);
+        EXPECT_EQ(by_thread[static_cast<std::size_t>(a)], want) << "thread " << a;
+    }
+    EXPECT_GE(pings, 1U);
+    EXPECT_FALSE(failure_of(events.all()));
+}

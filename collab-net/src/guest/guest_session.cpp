@@ -52,15 +52,15 @@ bool write_hello(net::WsLink& link, const Hello& hello, const net::NetLimits& li
 // read taken as it comes (the channel wakes the strand), the pings and the held presence due on one
 // timer, the pause before a reconnect on another. Connecting and the hello still wait on the strand:
 // nothing else of the session is due meanwhile.
-class GuestRun {
+class GuestConn {
 public:
-    GuestRun(GuestConfig& c, GuestStrand& strand, GuestClock& clock, std::function<void()> finished)
+    GuestConn(GuestConfig& c, GuestStrand& strand, GuestClock& clock, std::function<void()> finished)
         : c_(c), strand_(strand), clock_(clock), finished_(std::move(finished)),
           resume_(std::make_shared<SharedResume>(c.resume)), joining_timer_(clock.timer(strand, GuestTimerKind::joining)),
           session_timer_(clock.timer(strand, GuestTimerKind::session)),
           pause_timer_(clock.timer(strand, GuestTimerKind::reconnect)) {}
-    GuestRun(const GuestRun&) = delete;
-    GuestRun& operator=(const GuestRun&) = delete;
+    GuestConn(const GuestConn&) = delete;
+    GuestConn& operator=(const GuestConn&) = delete;
 
     void start() {
         strand_.post([this] { connect(); });
@@ -424,7 +424,7 @@ void Guest::run(GuestConfig& config) {
     auto work = boost::asio::make_work_guard(io);
     GuestStrand strand(io);
     const std::shared_ptr<GuestClock> clock = config.time.clock ? config.time.clock(strand) : guest_steady_clock();
-    GuestRun run(config, strand, *clock, [&work] { work.reset(); });
+    GuestConn run(config, strand, *clock, [&work] { work.reset(); });
     config.commands->set_waker([&run] { run.wake(); });
     // The channel's waker goes before the run, whatever ends the context's run.
     struct Unwake {

@@ -61,7 +61,7 @@ struct GuestReader {
         net::WsLink::Ended ended;
     };
     static Reading reading(const GuestReaderContext& ctx);
-    // One message read, on the session's thread: decoded, stamped as heard and taken into `view`.
+    // One message read, on the session's strand: decoded, stamped as heard and taken into `view`.
     static GuestTaken take(const net::WsClientMessage& message, const GuestReaderContext& ctx, SessionView& view);
     // Nothing: go on reading.
     static std::optional<EndReason> on_message(ServerMessage message, const GuestReaderContext& ctx, SessionView& view);
