@@ -122,9 +122,9 @@ private:
             return ended(end_reason::Left{});
         }
         live_ = std::make_unique<Live>();
-        live_->ctx = GuestReaderContext{c_.server,  c_.file,       c_.token,    c_.name,
-                                        c_.limits,  c_.commands,   c_.inbox,    resume_,
-                                        generation_, c_.identity, claims_held() ? c_.held->doc : nullptr};
+        live_->ctx = GuestReaderContext{c_.server,  c_.file,  c_.token, c_.name,     c_.limits,
+                                        c_.commands, c_.inbox, resume_,  generation_, c_.identity,
+                                        claims_held() ? c_.held->doc : nullptr};
         GuestReaderContext& ctx = live_->ctx;
         if (c_.identity) ctx.channel = guest_channel_value(*opened);
         ctx.now = [&clock = clock_] { return clock.now(); };
@@ -303,8 +303,6 @@ private:
 };
 
 }  // namespace
-
-GuestTime guest_real_time() { return GuestTime{}; }
 
 Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     Hello h = guest_hello(config.file, config.token, config.name, "");

@@ -154,7 +154,6 @@ struct HeldFile {
 struct GuestTime {
     std::function<std::shared_ptr<GuestClock>(GuestStrand&)> clock;
 };
-GuestTime guest_real_time();
 
 // An open connection to the server (TLS when it is secure), upgraded for the address's path, or the
 // sentence saying why not: of kind answer when the server was reached and didn't take the upgrade.
@@ -198,7 +197,7 @@ struct GuestConfig {
     // Shared with the session's handle, which closes it before it sends Leave.
     std::shared_ptr<LeaveGate> leave_gate = std::make_shared<LeaveGate>();
     InboxHandle inbox;
-    GuestTime time = guest_real_time();
+    GuestTime time;
     GuestConnector connect;
     CodeResolver resolve;
     NetLogInfo log;
