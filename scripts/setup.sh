@@ -40,12 +40,28 @@ if [ ! -f "$src_list" ] || [ "$(cat "$src_list")" != "$entries" ]; then
 fi
 
 imgui_dir="$(sh "$root/scripts/deps-dir.sh")/imgui"
+# Two checkouts set up at once: the second's update finds the package lists locked, and apt waits only for the
+# install's lock itself, so the update is tried again while another holds the lists (up to ten minutes).
+apt_update() {
+  local i out
+  for i in $(seq 120); do
+    if out=$($SUDO apt-get update -qq 2>&1); then
+      [ -z "$out" ] || printf '%s\n' "$out"
+      return 0
+    fi
+    printf '%s\n' "$out" | grep -q "Could not get lock" || { printf '%s\n' "$out" >&2; return 1; }
+    sleep 5
+  done
+  printf '%s\n' "$out" >&2
+  return 1
+}
 if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ] || [ ! -f "$imgui_dir/imgui.h" ]; then
-  $SUDO apt-get update -qq
+  apt_update
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 \
+    "${missing[@]}"
 fi
 
 if [ ! -f "$imgui_dir/imgui.h" ]; then

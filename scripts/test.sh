@@ -6,9 +6,10 @@
 # (the network's and the server's among them) in a thread-sanitizer tree (scripts/tsan.sh, without the engine).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# What the run holds (ZELTO_CI_FORM): `full` everything above; `small` leaves the thread sanitizer and the
-# benchmarks (their build and their once-run) to a machine of four cores or more and to their own commands, named
-# at the end: on two cores they are a fifth of the run's CPU, and what they catch doesn't differ by machine.
+# What the run holds (ZELTO_CI_FORM): `full` everything above; `small` is the sanitizer tree alone, its window tests
+# against its own programs: the Release tree (its build, checks, package and benchmarks), the thread sanitizer and
+# the compile-alone check go to a machine of four cores or more and to their own commands, named at the end. On two
+# cores the Release build alone was a quarter of the run, and what they catch doesn't differ by machine.
 # Unset: `full` on four cores or more (the count this process may run on), `small` below.
 form=${ZELTO_CI_FORM:-}
 if [ -z "$form" ]; then
@@ -35,11 +36,12 @@ phase "setup"
 # plain driver against the libraries it has, so they compile with clang and run their seeds under the sanitizers.
 # ZELTO_PCH=ON|OFF precompiles the headers each batched target's units share, or not (cmake/pch.cmake; .ci/run
 # turns it on); unset, the tree keeps what it has.
-# Its window tests start the optimised tree's programs (ZELTO_WINDOW_PROGRAMS, apps/zelto/CMakeLists.txt), built
-# below before the tests run; ZELTO_WINDOW_PROGRAMS=asan keeps this tree's own, under the sanitizers.
+# In the full form its window tests start the optimised tree's programs (ZELTO_WINDOW_PROGRAMS,
+# apps/zelto/CMakeLists.txt), built below before the tests run; ZELTO_WINDOW_PROGRAMS=asan, and the small form,
+# keep this tree's own, under the sanitizers (about twice the window tests' CPU, half the Release build's).
 release="$root/build/release"
 window_programs=$release
-[ "${ZELTO_WINDOW_PROGRAMS:-}" != asan ] || window_programs=
+[ "${ZELTO_WINDOW_PROGRAMS:-}" != asan ] && [ "$form" = full ] || window_programs=
 ZELTO_WERROR=${ZELTO_WERROR:-ON} \
   ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF -DZELTO_FUZZ_CHECK=ON${ZELTO_PCH:+ -DZELTO_PCH=$ZELTO_PCH} -DZELTO_WINDOW_PROGRAMS=$window_programs" \
   bash "$root/scripts/build.sh" Asan
@@ -53,7 +55,7 @@ python3 "$root/scripts/include-reach.py" "$dir"
 # Each source compiles on its own, not only beside its batch neighbours (clang, as the fuzz build compiles them): the
 # sources of the recent commits and those that include a header changed there, at most 80 (2 to 4 CPU-minutes).
 # A full run: ZELTO_COMPILE_ALONE_ARGS=--all (about an hour of CPU).
-python3 "$root/scripts/check-compile-alone.py" "$dir" ${ZELTO_COMPILE_ALONE_ARGS:-}
+[ "$form" = small ] || python3 "$root/scripts/check-compile-alone.py" "$dir" ${ZELTO_COMPILE_ALONE_ARGS:-}
 # The fuzz build compiles a few engine and program sources into its targets itself, on a narrower include path
 # than the sanitizer tree's: its tree, only configured, says which, and each compiles alone (seconds).
 bash "$root/scripts/fuzz-build.sh" --configure
@@ -66,6 +68,23 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # tests of bounded deep nesting (512 levels of SVG) needed more than the usual 8 MiB (they passed at 16). Threads started
 # without a size of their own take the same.
 [ "$(ulimit -s)" = unlimited ] || [ "$(ulimit -s)" -ge 32768 ] || ulimit -s 32768
+# The long label (ctest -L long) runs the live-session simulation longer, on demand. On fewer than four cores
+# CTest gets twice the cores as slots and a window test takes two: two window tests at a time, or one beside
+# two other tests (apps/zelto/CMakeLists.txt).
+sanitizer_tests() {
+  local jobs
+  jobs=$(nproc)
+  [ "$jobs" -ge 4 ] || jobs=$(( jobs * 2 ))
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 -LE long
+  phase "sanitizer tests"
+}
+if [ "$form" = small ]; then
+  sanitizer_tests
+  echo "form small: left out the Release tree (its programs, warnings, checks, 100 MB round trip, package and" \
+    "benchmarks), the thread sanitizer and the compile-alone check; ZELTO_CI_FORM=full bash scripts/test.sh runs" \
+    "them all (alone: bash scripts/tsan.sh, scripts/bench-once.sh <area>, python3 scripts/check-compile-alone.py)"
+  exit 0
+fi
 # Full optimisation warns where the sanitizer build does not look: the program builds every library here. The
 # test programs are compiled once, by the sanitizer build, whose batches are Release's: a name that two files of
 # one batch both define shows there. Only when that build went one file at a time does Release compile the
@@ -73,8 +92,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # here, so after this it compiles only what changed.
 export ZELTO_BENCH_DIR="$release/bench"
 programs=(zelto zelto-run zelto-server zelto-gallery)
-targets=("${programs[@]}" zelto_format_large_tests)
-[ "$form" = small ] || targets+=(zelto_benchmarks)
+targets=("${programs[@]}" zelto_format_large_tests zelto_benchmarks)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
 # The programs the window tests start, at full width: the window tests begin the test run.
@@ -94,7 +112,7 @@ rm -f "$early_group"
 early_jobs=$(( $(nproc) / 4 ))
 [ "$early_jobs" -ge 2 ] || early_jobs=2
 early_cmd=$(printf '%q ' env "${release_env[@]}" "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}")
-[ -z "$window_programs" ] || [ "$form" = small ] || early_cmd+="&& $(printf '%q ' env "ZELTO_JOBS=$early_jobs" \
+[ -z "$window_programs" ] || early_cmd+="&& $(printf '%q ' env "ZELTO_JOBS=$early_jobs" \
   "ZELTO_TSAN_RUN=$release/engine/zelto-run" ZELTO_TSAN_BUILD_ONLY=1 bash "$root/scripts/tsan.sh")"
 setsid bash -c 'echo $$ >"$0"; exec nice -n 19 bash -c "$1"' "$early_group" "$early_cmd" >"$early_log" 2>&1 &
 early_pid=$!
@@ -107,13 +125,7 @@ stop_early_build() {
   early_pid=""
 }
 trap stop_early_build EXIT
-# The long label (ctest -L long) runs the live-session simulation longer, on demand. On fewer than four cores
-# CTest gets twice the cores as slots and a window test takes two: two window tests at a time, or one beside
-# two other tests (apps/zelto/CMakeLists.txt).
-test_jobs=$(nproc)
-[ "$test_jobs" -ge 4 ] || test_jobs=$(( test_jobs * 2 ))
-ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure --timeout 600 -LE long
-phase "sanitizer tests"
+sanitizer_tests
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
 phase "optimised build"
@@ -122,7 +134,7 @@ python3 "$root/scripts/include-reach.py" "$dir" "$release"
 # The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
 # program that several areas share must be one area's (scripts/bench-area.sh runs one area by its names).
 python3 "$root/scripts/unity-names.py" "$release"
-[ "$form" = small ] || bash "$root/scripts/bench-area.sh" --check
+bash "$root/scripts/bench-area.sh" --check
 # What only the optimised programs can show (a file needing more memory than there is fails one command, not
 # the program): seconds.
 bash "$root/scripts/release-checks.sh"
@@ -130,23 +142,13 @@ bash "$root/scripts/release-checks.sh"
 # the same test on a tenth of it.
 "$release/format/zelto_format_large_tests" --gtest_brief=1
 phase "optimised checks"
-left_out() {
-  echo "form small: left out the thread sanitizer (bash scripts/tsan.sh) and the benchmarks' build and once-run" \
-    "(ZELTO_CI_FORM=full bash scripts/test.sh runs them all; each benchmark once: scripts/bench-once.sh <area>)"
-}
 # The thread sanitizer: its own tree of the libraries below the engine, the server and their tests, which drive the
 # runner just built (about 15 core-minutes cold). The whole form, the app's tests too: scripts/tsan.sh alone.
-if [ "$form" = full ]; then
-  ZELTO_TSAN_RUN="$release/engine/zelto-run" bash "$root/scripts/tsan.sh"
-  phase "thread sanitizer"
-fi
+ZELTO_TSAN_RUN="$release/engine/zelto-run" bash "$root/scripts/tsan.sh"
+phase "thread sanitizer"
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 phase "package"
-if [ "$form" = small ]; then
-  left_out
-  exit 0
-fi
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 # The areas run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).

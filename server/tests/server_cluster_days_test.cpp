@@ -136,11 +136,14 @@ protected:
         for (auto& p : cluster_.procs) out.push_back(cluster_gauge(p->port, "zelto_files_open"));
         return out;
     }
-    // Every file open once and no process with more than half of them.
-    bool spread(const std::vector<std::uint64_t>& h) const {
+    // Every file held once, and no process over half of them unless it held as many before.
+    bool spread_as_before(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& h) const {
         std::uint64_t sum = 0;
         for (std::uint64_t n : h) sum += n;
-        return sum == ids_.size() && std::ranges::all_of(h, [&](std::uint64_t n) { return 2 * n <= ids_.size(); });
+        if (sum != ids_.size() || h.size() != before.size()) return false;
+        for (std::size_t i = 0; i < h.size(); ++i)
+            if (2 * h[i] > ids_.size() && h[i] > before[i]) return false;
+        return true;
     }
 
     // Each file's log holds seqs 1..N, every guest's batches once each, and nothing else.
@@ -282,7 +285,7 @@ TEST_F(ServerClusterDays, AfterADatabaseStopNoProcessHoldsMostFiles) {
                 g->poll();
                 in = in && g->caught_up();
             }
-            return in && (now == placed || (spread(placed) && spread(now)));
+            return in && spread_as_before(placed, now);
         },
         std::chrono::seconds(180));
     // Told, not held to: a loaded machine's seconds are longer.
