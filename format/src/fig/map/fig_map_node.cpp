@@ -154,6 +154,7 @@ std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack st
 
 std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                  const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
+    if (ctx.shared_spending && ctx.visits % kFigPieceTells == 0) (void)fig_piece_tells_visits(ctx);
     if (++ctx.visits > ctx.limits.visits) {
         fig_warn_once(ctx, layer_limit_text(ctx));
         return std::nullopt;

@@ -100,6 +100,11 @@ bool fig_spend_output(FigMapContext& ctx, std::uint64_t n) {
         fig_warn_once(ctx, kOutputSpent);
         return false;
     }
+    if (ctx.shared_spending && !fig_piece_tells_output(ctx, n)) {
+        ctx.output_spent = ctx.limits.output + 1;
+        fig_warn_once(ctx, kOutputSpent);
+        return false;
+    }
     ctx.output_spent += n;
     return true;
 }

@@ -2,6 +2,7 @@
 // reads the run's index, its tree, side lists, tables and warnings then merged into the run's in
 // order, renumbered, as if the run had mapped them one after the other.
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 
@@ -12,6 +13,40 @@
 #include "zelto/format/fig/fig_map_parts.hpp"
 
 namespace zelto {
+
+struct FigSharedSpending {
+    std::uint64_t visits_left = 0, layers_left = 0, output_left = 0;
+    std::atomic<std::uint64_t> visits{0}, layers{0}, output{0};
+    std::atomic<bool> spent{false};
+};
+
+namespace {
+
+// The piece goes on no further: each of its limits is met at its next step.
+bool piece_stops(FigMapContext& ctx) {
+    ctx.limits.visits = 0;
+    ctx.limits.layers = 0;
+    ctx.limits.output = 0;
+    return false;
+}
+
+}  // namespace
+
+bool fig_piece_tells_visits(FigMapContext& ctx) {
+    FigSharedSpending& s = *ctx.shared_spending;
+    const std::uint64_t visits = ctx.visits - std::exchange(ctx.visits_told, ctx.visits);
+    const std::uint64_t layers = ctx.mapped_count - std::exchange(ctx.layers_told, ctx.mapped_count);
+    if (s.visits.fetch_add(visits, std::memory_order_relaxed) + visits > s.visits_left ||
+        s.layers.fetch_add(layers, std::memory_order_relaxed) + layers > s.layers_left)
+        s.spent.store(true, std::memory_order_relaxed);
+    return !s.spent.load(std::memory_order_relaxed) || piece_stops(ctx);
+}
+
+bool fig_piece_tells_output(FigMapContext& ctx, std::uint64_t n) {
+    FigSharedSpending& s = *ctx.shared_spending;
+    if (s.output.fetch_add(n, std::memory_order_relaxed) + n > s.output_left) s.spent.store(true, std::memory_order_relaxed);
+    return !s.spent.load(std::memory_order_relaxed) || piece_stops(ctx);
+}
 
 namespace {
 
@@ -50,7 +85,8 @@ bool worth_pieces(const FigMapContext& ctx, std::size_t layers) {
 // would then have met no limit either, and their merge is what it would have built. A piece that met
 // the layer limit holds as many layers as were left, so the layers must stay under it (its warning
 // names the piece's own limit).
-bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces) {
+bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, const FigSharedSpending& spending) {
+    if (spending.spent.load(std::memory_order_relaxed)) return false;
     std::uint64_t visits = 0, layers = 0, output = 0;
     for (const FigPiece& p : pieces) {
         if (!fig_warnings_complete(*p.ctx)) return false;
@@ -163,6 +199,10 @@ void merge_piece(FigMapContext& ctx, FigPiece& p) {
 
 std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<const FigChildEntry> layers) {
     if (!worth_pieces(ctx, layers.size())) return layers_in_turn(ctx, layers);
+    FigSharedSpending spending;
+    spending.visits_left = ctx.limits.visits - ctx.visits;
+    spending.layers_left = ctx.limits.layers - ctx.mapped_count;
+    spending.output_left = ctx.limits.output - ctx.output_spent;
     const std::size_t grain = std::max<std::size_t>(1, layers.size() / kFigPieces);
     std::vector<FigPiece> pieces;
     for (std::size_t at = 0; at < layers.size(); at += grain) {
@@ -172,6 +212,7 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
         p.ctx = std::make_unique<FigMapContext>();
         FigMapContext& w = *p.ctx;
         w.shared_index = &ctx.index();
+        w.shared_spending = &spending;
         w.limits = ctx.limits;
         w.limits.visits -= ctx.visits;
         w.limits.layers -= ctx.mapped_count;
@@ -186,7 +227,7 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
             }
         },
         tbb::simple_partitioner());
-    if (!pieces_fit(ctx, pieces) || !place_pieces(ctx, pieces)) return layers_in_turn(ctx, layers);
+    if (!pieces_fit(ctx, pieces, spending) || !place_pieces(ctx, pieces)) return layers_in_turn(ctx, layers);
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, pieces.size(), 1),
         [&](const tbb::blocked_range<std::size_t>& range) {

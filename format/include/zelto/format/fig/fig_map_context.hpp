@@ -162,6 +162,9 @@ struct FigPlaces {
     std::vector<FlatRef> paint_lists, effect_lists, networks, geometries;
 };
 
+// What the pieces of a page mapped side by side spend together.
+struct FigSharedSpending;
+
 // Also called the import state: one per run, dropped when the run returns. It refers to records and
 // blobs of the decoded message, which outlives it.
 struct FigMapContext {
@@ -169,6 +172,10 @@ struct FigMapContext {
     // A worker's context reads its run's index instead of its own.
     const FigRecordIndex* shared_index = nullptr;
     const FigRecordIndex& index() const noexcept { return shared_index ? *shared_index : records_index; }
+    // A piece's context tells its run's pieces what it spent, and stops once they spent what the run
+    // had left: each piece may spend all of it alone, so unchecked they could spend it many times over.
+    FigSharedSpending* shared_spending = nullptr;
+    std::uint64_t visits_told = 0, layers_told = 0;
 
     std::vector<std::string> warnings;
     // The mapped tree; every value below is a node of it.
@@ -214,6 +221,12 @@ std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx);
 std::string fig_warn_placeholder(std::string_view text);
 // A place in a side list, written under the key and noted in `places`.
 void fig_put_place(FigOut node, std::vector<FlatRef>& places, std::string_view key, std::uint64_t at);
+// A piece tells its visits and layers so far, every so many visits; false once the pieces together
+// spent what their run had left (the piece's limits are then spent too).
+bool fig_piece_tells_visits(FigMapContext& ctx);
+inline constexpr std::uint64_t kFigPieceTells = 64;
+// A piece tells n more units of output; false once the pieces together spent what their run had left.
+bool fig_piece_tells_output(FigMapContext& ctx, std::uint64_t n);
 // Takes n units of the output budget; false (and the warning) once it is spent.
 bool fig_spend_output(FigMapContext& ctx, std::uint64_t n);
 
