@@ -239,6 +239,41 @@ void FlatJson::index_members(FlatRef object) const {
     indexed_ = object;
 }
 
+std::size_t FlatJson::join_start(std::size_t nodes) noexcept {
+    return (nodes + Nodes::kPerBlock - 1) / Nodes::kPerBlock * Nodes::kPerBlock;
+}
+
+void FlatJson::set_unsigned(FlatRef number, std::uint64_t v) {
+    if (number >= nodes_.size() || nodes_[number].kind != FlatKind::unsigned_integer)
+        throw std::invalid_argument("value tree: not a whole number");
+    nodes_[number].unsigned_integer = v;
+}
+
+void FlatJson::rebase(FlatRef start) {
+    if (start > kFlatNone - nodes_.size()) throw std::length_error("value tree too large");
+    const auto shift = [start](FlatRef& r) {
+        if (r != kFlatNone) r += start;
+    };
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        FlatNode& n = nodes_[static_cast<FlatRef>(i)];
+        if (is_container(n.kind)) shift(n.links.first);
+        shift(n.last);
+        shift(n.next);
+    }
+    indexed_ = kFlatNone;
+}
+
+void FlatJson::join(FlatJson&& other) {
+    if (join_start(nodes_.size()) + other.nodes_.size() >= kFlatNone) throw std::length_error("value tree too large");
+    nodes_.join(std::move(other.nodes_));
+    for (auto& b : other.blocks_) blocks_.push_back(std::move(b));
+    other.blocks_.clear();
+    other.free_ = nullptr;
+    other.room_ = 0;
+    other.indexed_ = kFlatNone;
+    indexed_ = kFlatNone;
+}
+
 FlatRef FlatJson::first(FlatRef container) const noexcept {
     if (container >= nodes_.size() || !is_container(nodes_[container].kind)) return kFlatNone;
     return nodes_[container].links.first;

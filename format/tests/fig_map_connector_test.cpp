@@ -45,8 +45,8 @@ TEST(FigMapConnector, EndsAttachedToLayersOfTheSameParent) {
     const KiwiValue box = node(30, "RECTANGLE", 1, "a", {{"size", point(100, 40)}, {"transform", moved(10, 20)}});
     const KiwiValue elsewhere = node(31, "RECTANGLE", 2, "a", {{"size", point(10, 10)}});
     FigMapContext ctx;
-    ctx.nodes["1:30"] = &box;
-    ctx.nodes["1:31"] = &elsewhere;
+    ctx.records_index.nodes["1:30"] = &box;
+    ctx.records_index.nodes["1:31"] = &elsewhere;
     const KiwiValue c = node(20, "CONNECTOR", 1, "b",
                              {{"connectorStart", attached_end(30)},
                               {"connectorEnd", attached_end(30, {{"relativePosition", point(0, 1)}})},

@@ -66,7 +66,7 @@ TEST(FigMapGeometry, OutlinesWindingRulesAndStarFields) {
     const Bytes square = commands({{1, {0, 0}}, {2, {10, 0}}, {0, {}}});
     const Bytes damaged{1, 0};
     const Bytes empty;
-    ctx.blobs = {empty, square, damaged};
+    ctx.records_index.blobs = {empty, square, damaged};
     auto path = [](KiwiValue blob, std::optional<std::string_view> rule = {}) {
         std::vector<KiwiEntry> e{{"commandsBlob", std::move(blob)}};
         if (rule) e.push_back({"windingRule", en(*rule)});
@@ -125,7 +125,7 @@ TEST(FigMapGeometry, ASharedBlobIsDecodedOnceAndItsOutputIsBudgeted) {
     EXPECT_EQ(r.warnings.front(), "the file is too large to import completely; the rest was skipped");
 
     FigMapContext ctx;
-    ctx.blobs = {blob};
+    ctx.records_index.blobs = {blob};
     const KiwiValue record = obj({{"fillGeometry", arr({obj({{"commandsBlob", u(0)}})})}});
     const KiwiValue* const stack[] = {&record};
     for (int i = 0; i < 50; ++i) {

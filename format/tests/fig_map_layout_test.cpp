@@ -158,7 +158,7 @@ TEST(FigMapLayout, LayoutGridsKeepTheListsLength) {
 TEST(FigMapLayout, AGridStyleDecidesEvenWithoutGrids) {
     const KiwiValue style = node(60, "FRAME", kNoParent, "", {{"styleType", en("GRID")}, {"name", s("Columns")}});
     FigMapContext ctx;
-    ctx.nodes["1:60"] = &style;
+    ctx.records_index.nodes["1:60"] = &style;
     const KiwiValue own = obj({{"styleIdForGrid", obj({{"guid", guid(1, 60)}})}, {"layoutGrids", arr({obj({})})}});
     const Json n = layout(ctx, own, "RECTANGLE");
     EXPECT_FALSE(n.contains("layoutGrids"));

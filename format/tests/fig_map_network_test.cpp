@@ -58,7 +58,7 @@ struct NetRun {
         node["fills"] = records.close_paint_list(begin);
     }
     bool map(const KiwiValue& layer) {
-        for (const auto& s : store) ctx.blobs.emplace_back(s);
+        for (const auto& s : store) ctx.records_index.blobs.emplace_back(s);
         const KiwiValue* stack[] = {&layer};
         return fig_map_vector_network(ctx, node, stack);
     }
@@ -211,7 +211,7 @@ TEST(FigMapNetwork, OneBlobSharedByManyLayersIsDecodedOnceAndBudgeted) {
     NetRun run;
     run.store.push_back(triangle().bytes);
     run.ctx.limits.output = 70;  // ten networks of seven records each, then the budget is spent
-    for (const auto& s : run.store) run.ctx.blobs.emplace_back(s);
+    for (const auto& s : run.store) run.ctx.records_index.blobs.emplace_back(s);
     const KiwiValue layer = obj({{"vectorData", vector_data(0)}});
     const KiwiValue* stack[] = {&layer};
     int written = 0;

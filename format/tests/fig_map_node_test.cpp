@@ -121,7 +121,7 @@ TEST(FigMapNode, InstanceIdsAndLayerStacksComeFromTheScope) {
     const KiwiValue inner_override = obj({{"name", s("inner")}});
     const KiwiValue assigned = obj({{"boolValue", b(false)}});
     FigMapContext ctx;
-    ctx.nodes["3:9"] = &record;
+    ctx.records_index.nodes["3:9"] = &record;
     auto outer = std::make_shared<FigInstanceScope>();
     outer->outer_id = "1:5";
     outer->overrides[{"2:7", "3:9"}] = {&outer_override};
@@ -150,8 +150,8 @@ TEST(FigMapNode, AssignedPropertiesReplaceTheLayersOwn) {
     const KiwiValue hidden = obj({{"boolValue", b(false)}});
     const KiwiValue text = obj({{"textValue", obj({{"characters", s("Hello")}})}});
     FigMapContext ctx;
-    ctx.nodes["1:9"] = &record;
-    ctx.prop_defs["3:1"] = {"Shown#3:1", "BOOLEAN"};
+    ctx.records_index.nodes["1:9"] = &record;
+    ctx.records_index.prop_defs["3:1"] = {"Shown#3:1", "BOOLEAN"};
     FigInstanceScope scope;
     scope.outer_id = "1:5";
     scope.assignments["3:1"] = &hidden;

@@ -52,9 +52,9 @@ TEST(FigMapProperties, StyleReferencesDecideThePaintsAndAreRecordedOnce) {
     const KiwiValue bare_style = node(51, "RECTANGLE", kNoParent, "", {{"styleType", en("EFFECT")}});
     const KiwiValue not_style = node(52, "RECTANGLE", kNoParent, "", {{"styleType", u(1)}});
     FigMapContext ctx;
-    ctx.nodes["1:50"] = &fill_style;
-    ctx.nodes["1:51"] = &bare_style;
-    ctx.nodes["1:52"] = &not_style;
+    ctx.records_index.nodes["1:50"] = &fill_style;
+    ctx.records_index.nodes["1:51"] = &bare_style;
+    ctx.records_index.nodes["1:52"] = &not_style;
     auto ref = [](std::uint64_t session, std::uint64_t local) { return obj({{"guid", guid(session, local)}}); };
 
     const KiwiValue own = obj({{"fillPaints", arr({obj({{"type", en("IMAGE")}})})}, {"strokePaints", arr({obj({{"type", en("SOLID")}})})},

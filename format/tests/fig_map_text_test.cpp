@@ -52,8 +52,8 @@ TEST(FigMapText, CharactersStyleOverridesAndLines) {
     const KiwiValue style_node = node(50, "TEXT", kNoParent, "", {{"styleType", en("TEXT")}, {"fontSize", f(24)}});
     const KiwiValue fill_style = node(51, "RECTANGLE", kNoParent, "", {{"styleType", en("FILL")}, {"fontSize", f(30)}});
     FigMapContext ctx;
-    ctx.nodes["1:50"] = &style_node;
-    ctx.nodes["1:51"] = &fill_style;
+    ctx.records_index.nodes["1:50"] = &style_node;
+    ctx.records_index.nodes["1:51"] = &fill_style;
     const KiwiValue text = obj({
         {"styleIdForText", obj({{"guid", guid(4294967295u, 4294967295u)}})},
         {"inheritTextStyleID", guid(1, 50)},

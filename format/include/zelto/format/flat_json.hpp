@@ -93,6 +93,16 @@ public:
     // The placed member takes the unplaced value's content, keeping its key and place, as `set`
     // replaces an equal key's value; the value's node is spent.
     void assign(FlatRef member, FlatRef value);
+    // Trees built apart and joined: another tree's nodes are taken in whole blocks after this tree's
+    // last full one, so no node is copied. `join_start` is where a tree goes after `nodes` nodes;
+    // `rebase` renumbers a tree's links as if its nodes began at `start` (a tree on another thread
+    // may do so side by side); `join` takes a tree rebased to this one's `join_start(node_count())`,
+    // its node r becoming r + start, and leaves it empty. The nodes skipped in between stay unplaced.
+    static std::size_t join_start(std::size_t nodes) noexcept;
+    // A whole number of 0 and above given another value (a place renumbered).
+    void set_unsigned(FlatRef number, std::uint64_t v);
+    void rebase(FlatRef start);
+    void join(FlatJson&& other);
     // Empties the tree for the next one, keeping its first node and text blocks (a reader of many
     // small trees in turn allocates once).
     void clear();
@@ -140,6 +150,14 @@ private:
         FlatNode& emplace_back() {
             if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
             return (*this)[static_cast<FlatRef>(size_++)];
+        }
+        // Another store's blocks after this one's blocks; its size counts from the first of them.
+        void join(Nodes&& other) {
+            blocks_.resize((size_ + kPerBlock - 1) / kPerBlock);
+            size_ = blocks_.size() * kPerBlock + other.size_;
+            for (auto& b : other.blocks_) blocks_.push_back(std::move(b));
+            other.blocks_.clear();
+            other.size_ = 0;
         }
         void clear() {
             if (blocks_.size() > 1) blocks_.resize(1);

@@ -34,8 +34,8 @@ std::optional<FigPoint> fig_connector_endpoint(FigLayerStack stack, const FigMap
     const KiwiValue* attached_id = end->find("endpointNodeID");
     const auto attached = attached_id ? fig_guid_id(attached_id) : std::nullopt;
     if (!attached || *attached == kFigNullGuid) return finite_point(end->find("position"));
-    const auto found = ctx.nodes.find(*attached);
-    if (found == ctx.nodes.end()) return std::nullopt;
+    const auto found = ctx.index().nodes.find(*attached);
+    if (found == ctx.index().nodes.end()) return std::nullopt;
     const KiwiValue* layer = found->second;
     if (parent_id(layer->find("parentIndex")) != connector_parent) return std::nullopt;
     const KiwiValue* size = layer->find("size");

@@ -14,7 +14,7 @@ constexpr std::array<int, 5> kFloats{0, 2, 2, 4, 6};
 
 const FigPath& cached_path(FigMapContext& ctx, std::uint64_t index) {
     auto it = ctx.path_cache.find(index);
-    if (it == ctx.path_cache.end()) it = ctx.path_cache.emplace(index, fig_path_decode(ctx.blobs[index])).first;
+    if (it == ctx.path_cache.end()) it = ctx.path_cache.emplace(index, fig_path_decode(ctx.index().blobs[index])).first;
     return it->second;
 }
 
@@ -25,7 +25,7 @@ void map_path_list(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::st
     for (const KiwiValue& e : list->items()) {
         if (!e.is(KiwiValue::Kind::Object)) continue;
         const auto index = fig_u64(e.find("commandsBlob"));
-        if (!index || *index >= ctx.blobs.size()) continue;
+        if (!index || *index >= ctx.index().blobs.size()) continue;
         const FigPath& path = cached_path(ctx, *index);
         if (path.damaged) {
             fig_warn(ctx, kDamaged);
@@ -37,7 +37,7 @@ void map_path_list(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::st
     }
     if (paths.empty()) return;
     ctx.geometries.push_back(std::move(paths));
-    node.put(field, static_cast<std::uint64_t>(ctx.geometries.size() - 1));
+    fig_put_place(node, ctx.places.geometries, field, ctx.geometries.size() - 1);
 }
 
 }  // namespace

@@ -114,14 +114,14 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, FigOut node
             if (!a.is(KiwiValue::Kind::Object)) continue;
             const auto def = guid_field(&a, "defID");
             if (!def) continue;
-            const auto found = ctx.prop_defs.find(*def);
-            if (found == ctx.prop_defs.end()) continue;
+            const auto found = ctx.index().prop_defs.find(*def);
+            if (found == ctx.index().prop_defs.end()) continue;
             if (auto value = property_value(ctx.tree, found->second.second, a.find("value"))) properties.insert_or_assign(found->second.first, *value);
         }
     }
     if (!properties.empty()) node.put("componentProperties", fig_keyed_object(ctx.tree, properties));
 
-    if (!ctx.nodes.contains(*main)) {
+    if (!ctx.index().nodes.contains(*main)) {
         fig_warn(ctx, "instances of components that aren't in the file show no layers");
         return std::nullopt;
     }
@@ -164,8 +164,8 @@ void fig_map_component(FigMapContext& ctx, FigOut node, FigLayerStack stack, std
             if (!d.is(KiwiValue::Kind::Object) || fig_flag(d.find("isDeleted"))) continue;
             const auto def = guid_field(&d, "id");
             if (!def) continue;
-            const auto found = ctx.prop_defs.find(*def);
-            if (found == ctx.prop_defs.end()) continue;
+            const auto found = ctx.index().prop_defs.find(*def);
+            if (found == ctx.index().prop_defs.end()) continue;
             const std::string& type = found->second.second;
             const KiwiValue* initial = d.find("initialValue");
             FlatRef out = kFlatNone;

@@ -2,6 +2,11 @@
 // their flows, then the variables and the style definitions.
 #include <algorithm>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+#include <tbb/partitioner.h>
+
 #include "zelto/format/fig/fig_map_parts.hpp"
 
 namespace zelto {
@@ -13,18 +18,21 @@ bool never_a_child(const FigRecordKeys& keys) {
     return type && (*type == "VARIABLE" || *type == "VARIABLE_SET");
 }
 
-void index_records(FigMapContext& ctx, const KiwiValue& message) {
-    const KiwiValue* list = fig_field(&message, "nodeChanges");
-    if (!list || !list->is(KiwiValue::Kind::Array)) return;
-    ctx.records = list->items().data();
-    const std::span<const KiwiValue> records = list->items();
+// What one record tells the index, read apart from the others.
+struct RecordEntry {
+    std::optional<std::string> id;
+    std::optional<std::string> parent;
+    std::string_view position;
+};
+
+// A stretch of records' keys and entries. The first walk over the whole message, which lies far
+// beyond the caches: a record's keys are read a few records ahead of its turn and its id records
+// asked for then, its entries earlier.
+void read_record_entries(std::span<const KiwiValue> records, FigRecordKeys* keys, RecordEntry* entries) {
     const std::size_t count = records.size();
-    ctx.record_keys.reserve(count);
-    // The first walk over the whole message, which lies far beyond the caches: a record's keys are
-    // read a few records ahead of its turn and its id records asked for then, its entries earlier.
     constexpr std::size_t kAhead = 4;
     const auto read_keys = [&](std::size_t at) {
-        const FigRecordKeys& k = ctx.record_keys.emplace_back(fig_record_keys(records[at]));
+        const FigRecordKeys& k = keys[at] = fig_record_keys(records[at]);
         if (k.guid) k.guid->prefetch_elements();
         if (k.parent_index) k.parent_index->prefetch_elements();
     };
@@ -33,38 +41,96 @@ void index_records(FigMapContext& ctx, const KiwiValue& message) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 2 * kAhead < count) records[i + 2 * kAhead].prefetch_elements();
         if (i + kAhead < count) read_keys(i + kAhead);
-        const KiwiValue& record = records[i];
-        const FigRecordKeys& keys = ctx.record_keys[i];
-        if (!record.is(KiwiValue::Kind::Object)) continue;
-        auto id = fig_guid_id(keys.guid);
-        if (!id) continue;
-        if (fig_text(keys.phase) == "REMOVED") continue;
-        const KiwiValue* parent = keys.parent_index;
-        if (parent && parent->is(KiwiValue::Kind::Object) && !never_a_child(keys)) {
-            if (auto parent_id = fig_guid_id(parent->find("guid"))) {
-                const auto position = fig_text(parent->find("position")).value_or(std::string_view());
-                ctx.children[*parent_id].push_back({std::string(position), *id});
-            }
+        if (!records[i].is(KiwiValue::Kind::Object)) continue;
+        const FigRecordKeys& k = keys[i];
+        RecordEntry& e = entries[i];
+        e.id = fig_guid_id(k.guid);
+        if (!e.id || fig_text(k.phase) == "REMOVED") {
+            e.id.reset();
+            continue;
         }
-        if (const KiwiValue* defs = keys.prop_defs; defs && defs->is(KiwiValue::Kind::Array)) {
+        const KiwiValue* parent = k.parent_index;
+        if (parent && parent->is(KiwiValue::Kind::Object) && !never_a_child(k)) {
+            e.parent = fig_guid_id(parent->find("guid"));
+            if (e.parent) e.position = fig_text(parent->find("position")).value_or(std::string_view());
+        }
+    }
+}
+
+// Records read side by side in stretches of this many.
+constexpr std::size_t kIndexStretch = 1024;
+
+void index_records(FigMapContext& ctx, const KiwiValue& message) {
+    const KiwiValue* list = fig_field(&message, "nodeChanges");
+    if (!list || !list->is(KiwiValue::Kind::Array)) return;
+    FigRecordIndex& index = ctx.records_index;
+    index.records = list->items().data();
+    const std::span<const KiwiValue> records = list->items();
+    const std::size_t count = records.size();
+    index.record_keys.resize(count);
+    std::vector<RecordEntry> entries(count);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, (count + kIndexStretch - 1) / kIndexStretch, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t s = range.begin(); s != range.end(); ++s) {
+                const std::size_t begin = s * kIndexStretch, size = std::min(kIndexStretch, count - begin);
+                read_record_entries(records.subspan(begin, size), index.record_keys.data() + begin, entries.data() + begin);
+            }
+        },
+        tbb::simple_partitioner());
+    // Records of one parent mostly follow each other.
+    std::vector<FigChildEntry>* siblings = nullptr;
+    std::string_view siblings_of;
+    for (std::size_t i = 0; i < count; ++i) {
+        RecordEntry& e = entries[i];
+        if (!e.id) continue;
+        if (e.parent) {
+            if (!siblings || siblings_of != *e.parent) {
+                const auto at = index.children.try_emplace(std::move(*e.parent)).first;
+                siblings = &at->second;
+                siblings_of = at->first;
+            }
+            siblings->push_back({std::string(e.position), *e.id});
+        }
+        if (const KiwiValue* defs = index.record_keys[i].prop_defs; defs && defs->is(KiwiValue::Kind::Array)) {
             for (const KiwiValue& def : defs->items()) {
                 if (!def.is(KiwiValue::Kind::Object)) continue;
                 const auto def_id = fig_guid_id(def.find("id"));
                 const auto name = fig_text(def.find("name"));
                 const auto type = fig_text(def.find("type"));
                 if (!def_id || !name || !type) continue;
-                ctx.prop_defs[*def_id] = {std::string(*name) + "#" + *def_id, std::string(*type)};
+                index.prop_defs[*def_id] = {std::string(*name) + "#" + *def_id, std::string(*type)};
             }
         }
-        ctx.nodes[std::move(*id)] = &record;
+    }
+    // The records by id, sorted side by side, go into the table in its order: each insert lands at
+    // its end. Of records of one id the last stands.
+    std::vector<std::uint32_t> by_id;
+    by_id.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].id) by_id.push_back(static_cast<std::uint32_t>(i));
+    tbb::parallel_sort(by_id.begin(), by_id.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = entries[a].id->compare(*entries[b].id);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (std::size_t k = 0; k < by_id.size(); ++k) {
+        const std::uint32_t i = by_id[k];
+        if (k + 1 < by_id.size() && *entries[by_id[k + 1]].id == *entries[i].id) {
+            index.repeated_ids = true;
+            continue;
+        }
+        index.nodes.emplace_hint(index.nodes.end(), std::move(*entries[i].id), &records[i]);
     }
 }
 
+bool child_before(const FigChildEntry& a, const FigChildEntry& b) {
+    return a.position != b.position ? a.position < b.position : a.guid < b.guid;
+}
+
 void order_children(FigMapContext& ctx) {
-    for (auto& [parent, list] : ctx.children) {
-        std::stable_sort(list.begin(), list.end(), [](const FigChildEntry& a, const FigChildEntry& b) {
-            return a.position != b.position ? a.position < b.position : a.guid < b.guid;
-        });
+    for (auto& [parent, list] : ctx.records_index.children) {
+        // A file mostly lists a parent's children in their order already.
+        if (!std::is_sorted(list.begin(), list.end(), child_before)) std::stable_sort(list.begin(), list.end(), child_before);
         list.erase(std::unique(list.begin(), list.end(),
                                [](const FigChildEntry& a, const FigChildEntry& b) { return a.guid == b.guid; }),
                    list.end());
@@ -74,13 +140,13 @@ void order_children(FigMapContext& ctx) {
 void collect_blobs(FigMapContext& ctx, const KiwiValue& message) {
     const KiwiValue* list = fig_field(&message, "blobs");
     if (!list || !list->is(KiwiValue::Kind::Array)) return;
-    ctx.blobs.reserve(list->items().size());
+    ctx.records_index.blobs.reserve(list->items().size());
     for (const KiwiValue& blob : list->items()) {
         const KiwiValue* bytes = blob.is(KiwiValue::Kind::Object) ? blob.find("bytes") : nullptr;
         if (bytes && bytes->is(KiwiValue::Kind::Bytes)) {
-            ctx.blobs.emplace_back(bytes->as_bytes());
+            ctx.records_index.blobs.emplace_back(bytes->as_bytes());
         } else {
-            ctx.blobs.emplace_back();
+            ctx.records_index.blobs.emplace_back();
         }
     }
 }
@@ -91,8 +157,8 @@ struct Flow {
 };
 
 std::optional<FlatRef> build_page(FigMapContext& ctx, const std::string& id) {
-    const auto found = ctx.nodes.find(id);
-    if (found == ctx.nodes.end()) return std::nullopt;
+    const auto found = ctx.index().nodes.find(id);
+    if (found == ctx.index().nodes.end()) return std::nullopt;
     const KiwiValue* record = found->second;
     if (!fig_has_fields(record) || fig_text(record->find("type")) != "CANVAS") {
         fig_warn(ctx, "document children other than pages were skipped");
@@ -110,18 +176,17 @@ std::optional<FlatRef> build_page(FigMapContext& ctx, const std::string& id) {
         page.put("prototypeBackgrounds", fig_array(t, fig_map_color(t, bg)));
     }
     std::vector<Flow> flows;
+    const auto& layers = fig_children_of(ctx, id);
     const FigOut children = fig_new_array(t);
-    for (const auto& child : fig_children_of(ctx, id)) {
-        const auto node = ctx.nodes.find(child.guid);
-        if (node != ctx.nodes.end()) {
-            if (const KiwiValue* start = node->second->find("prototypeStartingPoint")) {
-                const auto name = fig_text(fig_field(start, "name"));
-                flows.push_back({std::string(fig_text(fig_field(start, "position")).value_or(std::string_view())),
-                                 fig_object(t, "nodeId", child.guid, "name",
-                                            name && !name->empty() ? *name : std::string_view("Flow"))});
-            }
+    const auto mapped = fig_map_page_layers(ctx, layers);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (mapped[i].layer) children.push(*mapped[i].layer);
+        if (const KiwiValue* start = mapped[i].starting_point) {
+            const auto name = fig_text(fig_field(start, "name"));
+            flows.push_back({std::string(fig_text(fig_field(start, "position")).value_or(std::string_view())),
+                             fig_object(t, "nodeId", layers[i].guid, "name",
+                                        name && !name->empty() ? *name : std::string_view("Flow"))});
         }
-        if (auto layer = map_fig_node(ctx, child.guid, nullptr, FigAffine{}, {}, 0)) children.push(*layer);
     }
     if (!flows.empty()) {
         std::stable_sort(flows.begin(), flows.end(), [](const Flow& a, const Flow& b) { return a.position < b.position; });
@@ -137,7 +202,7 @@ FlatRef build_document(FigMapContext& ctx) {
     std::string doc_id = "0:0";
     std::vector<std::string> candidates;
     bool has_document = false;
-    for (const auto& [id, record] : ctx.nodes) {
+    for (const auto& [id, record] : ctx.index().nodes) {
         if (fig_text(fig_keys_of(ctx, *record).type) == "DOCUMENT") {
             doc_id = id;
             has_document = true;
@@ -147,7 +212,7 @@ FlatRef build_document(FigMapContext& ctx) {
     if (has_document) {
         for (const auto& c : fig_children_of(ctx, doc_id)) candidates.push_back(c.guid);
     } else {
-        for (const auto& [id, record] : ctx.nodes) {
+        for (const auto& [id, record] : ctx.index().nodes) {
             if (fig_text(fig_keys_of(ctx, *record).type) == "CANVAS") candidates.push_back(id);
         }
     }
@@ -170,7 +235,7 @@ void build_style_definitions(FigMapContext& ctx, FigOut out) {
         const KiwiValue* record;
     };
     std::vector<StyleRecord> styles;
-    for (const auto& [id, record] : ctx.nodes) {
+    for (const auto& [id, record] : ctx.index().nodes) {
         if (!fig_has_fields(record)) continue;
         const FigRecordKeys keys = fig_keys_of(ctx, *record);
         if (fig_flag(keys.soft_deleted) || fig_flag(keys.soft_deleted_style) || !is_style_type(fig_text(keys.style_type))) {

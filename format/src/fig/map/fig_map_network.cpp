@@ -43,7 +43,7 @@ FigNetwork damaged_network() {
 
 const FigNetwork& cached_network(FigMapContext& ctx, std::uint64_t index) {
     auto it = ctx.network_cache.find(index);
-    if (it == ctx.network_cache.end()) it = ctx.network_cache.emplace(index, fig_network_blob(ctx.blobs[index])).first;
+    if (it == ctx.network_cache.end()) it = ctx.network_cache.emplace(index, fig_network_blob(ctx.index().blobs[index])).first;
     return it->second;
 }
 
@@ -180,7 +180,7 @@ bool fig_map_vector_network(FigMapContext& ctx, FigOut node, FigLayerStack stack
     const KiwiValue* data = fig_layer_field(stack, "vectorData");
     if (!fig_has_fields(data) || !data->is(KiwiValue::Kind::Object)) return false;
     const auto index = fig_u64(data->find("vectorNetworkBlob"));
-    if (!index || *index >= ctx.blobs.size()) return false;
+    if (!index || *index >= ctx.index().blobs.size()) return false;
     const FigNetwork& n = cached_network(ctx, *index);
     if (n.damaged) {
         fig_warn(ctx, "damaged vector networks import as outlines");
@@ -212,7 +212,7 @@ bool fig_map_vector_network(FigMapContext& ctx, FigOut node, FigLayerStack stack
     out.regions.reserve(n.regions.size());
     for (const auto& r : n.regions)
         out.regions.push_back({r.loops, r.non_zero ? WindingRule::nonZero : WindingRule::evenOdd});
-    node.put("vectorNetwork", static_cast<std::uint64_t>(ctx.networks.size() - 1));
+    fig_put_place(node, ctx.places.networks, "vectorNetwork", ctx.networks.size() - 1);
 
     for (const auto& r : n.regions) {
         const KiwiValue* o = override_of(table, r.style);

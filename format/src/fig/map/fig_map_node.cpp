@@ -87,7 +87,7 @@ void map_property_references(FigMapContext& ctx, FigOut node, FigLayerStack stac
         const KiwiValue* ref = value && value->is(KiwiValue::Kind::Object) ? value->find("propRefValue") : nullptr;
         const auto def = ref && ref->is(KiwiValue::Kind::Object) ? fig_guid_id(ref->find("defId")) : std::nullopt;
         if (!def) continue;
-        if (const auto it = ctx.prop_defs.find(*def); it != ctx.prop_defs.end()) refs.replace(row->key, it->second.first);
+        if (const auto it = ctx.index().prop_defs.find(*def); it != ctx.index().prop_defs.end()) refs.replace(row->key, it->second.first);
         if (scope) {
             if (const KiwiValue* assigned = fig_scope_assignment(*scope, *def)) apply_assignment(node, row->key, assigned);
         }
@@ -154,6 +154,7 @@ std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack st
 
 std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                  const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
+    if (ctx.shared_spending && ctx.visits % kFigPieceTells == 0) (void)fig_piece_tells_visits(ctx);
     if (++ctx.visits > ctx.limits.visits) {
         fig_warn_once(ctx, layer_limit_text(ctx));
         return std::nullopt;
@@ -166,8 +167,8 @@ std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, c
         fig_warn_once(ctx, layer_limit_text(ctx));
         return std::nullopt;
     }
-    const auto found = ctx.nodes.find(guid);
-    if (found == ctx.nodes.end()) return std::nullopt;
+    const auto found = ctx.index().nodes.find(guid);
+    if (found == ctx.index().nodes.end()) return std::nullopt;
 
     std::vector<const KiwiValue*> records{found->second};
     std::string id;

@@ -16,7 +16,7 @@ void put_paints(FigMapContext& ctx, FigOut node, std::string_view key, const Kiw
     RestMappedRecords& records = ctx.import_records;
     const std::size_t begin = records.paints.size();
     fig_add_paint_records(records.paints, list);
-    node.put(key, records.close_paint_list(begin));
+    fig_put_place(node, ctx.places.paint_lists, key, records.close_paint_list(begin));
 }
 
 void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view rest, FigOut refs) {
@@ -31,7 +31,7 @@ void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack
         RestMappedRecords& records = ctx.import_records;
         const std::size_t begin = records.effects.size();
         fig_add_effect_records(records.effects, effects);
-        node.put("effects", records.close_effect_list(begin));
+        fig_put_place(node, ctx.places.effect_lists, "effects", records.close_effect_list(begin));
     }
     fig_map_layout_grids(ctx, node, stack, refs);
     if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);
@@ -48,8 +48,8 @@ const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std:
         key = fig_guid_id(inherit);
         if (!key || *key == kFigNullGuid) return nullptr;
     }
-    const auto found = ctx.nodes.find(*key);
-    if (found == ctx.nodes.end()) return nullptr;
+    const auto found = ctx.index().nodes.find(*key);
+    if (found == ctx.index().nodes.end()) return nullptr;
     const KiwiValue* style = found->second;
     if (!fig_has_fields(style) || !fig_text(style->find("styleType"))) return nullptr;
     refs.put(kind, *key);

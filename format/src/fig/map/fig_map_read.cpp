@@ -43,18 +43,38 @@ void fig_map_add_warning(FigMapContext& ctx, std::string_view text, bool counted
         if (ctx.warning_set.emplace(kWarningsLeftOut, ctx.warnings.size()).second) {
             ctx.warnings.emplace_back(kWarningsLeftOut);
             ctx.warning_counts.push_back(1);
+            ctx.warning_first_counted.push_back(false);
         }
         return;
     }
     ctx.warning_set.emplace(text, ctx.warnings.size());
     ctx.warnings.emplace_back(text);
     ctx.warning_counts.push_back(1);
+    ctx.warning_first_counted.push_back(counted);
 }
 
 }  // namespace
 
 void fig_warn(FigMapContext& ctx, std::string_view text) { fig_map_add_warning(ctx, text, true); }
 void fig_warn_once(FigMapContext& ctx, std::string_view text) { fig_map_add_warning(ctx, text, false); }
+
+bool fig_warnings_complete(const FigMapContext& ctx) noexcept { return ctx.warnings.size() < kFigMaxWarnings; }
+
+void fig_merge_warnings(FigMapContext& into, const FigMapContext& from) {
+    for (std::size_t i = 0; i < from.warnings.size(); ++i) {
+        const std::string& text = from.warnings[i];
+        // Its first report as it came, then the others, each of which counted.
+        fig_map_add_warning(into, text, from.warning_first_counted[i]);
+        if (const auto it = into.warning_set.find(text); it != into.warning_set.end() && text != kWarningsLeftOut)
+            into.warning_counts[it->second] += from.warning_counts[i] - 1;
+    }
+}
+
+void fig_put_place(FigOut node, std::vector<FlatRef>& places, std::string_view key, std::uint64_t at) {
+    const FlatRef value = node.tree().unsigned_integer(at);
+    places.push_back(value);
+    node.put(key, value);
+}
 
 std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx) {
     std::vector<std::string> out;
@@ -76,6 +96,11 @@ std::string fig_warn_placeholder(std::string_view text) {
 
 bool fig_spend_output(FigMapContext& ctx, std::uint64_t n) {
     if (ctx.output_spent > ctx.limits.output || n > ctx.limits.output - ctx.output_spent) {
+        ctx.output_spent = ctx.limits.output + 1;
+        fig_warn_once(ctx, kOutputSpent);
+        return false;
+    }
+    if (ctx.shared_spending && !fig_piece_tells_output(ctx, n)) {
         ctx.output_spent = ctx.limits.output + 1;
         fig_warn_once(ctx, kOutputSpent);
         return false;
@@ -223,8 +248,8 @@ std::optional<std::string> fig_text_value_characters(const KiwiValue* v) {
 
 const std::vector<FigChildEntry>& fig_children_of(const FigMapContext& ctx, std::string_view parent) {
     static const std::vector<FigChildEntry> none;
-    const auto it = ctx.children.find(parent);
-    return it == ctx.children.end() ? none : it->second;
+    const auto it = ctx.index().children.find(parent);
+    return it == ctx.index().children.end() ? none : it->second;
 }
 
 FigRecordKeys fig_record_keys(const KiwiValue& record) noexcept {
@@ -265,15 +290,15 @@ FigRecordKeys fig_record_keys(const KiwiValue& record) noexcept {
 }
 
 FigRecordKeys fig_keys_of(const FigMapContext& ctx, const KiwiValue& record) noexcept {
-    if (ctx.records && &record >= ctx.records && &record < ctx.records + ctx.record_keys.size())
-        return ctx.record_keys[static_cast<std::size_t>(&record - ctx.records)];
+    if (ctx.index().records && &record >= ctx.index().records && &record < ctx.index().records + ctx.index().record_keys.size())
+        return ctx.index().record_keys[static_cast<std::size_t>(&record - ctx.index().records)];
     return fig_record_keys(record);
 }
 
 std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
                                             std::string_view order_field) {
     std::vector<FigTypedNode> out;
-    for (const auto& [id, record] : ctx.nodes) {
+    for (const auto& [id, record] : ctx.index().nodes) {
         if (!record->is(KiwiValue::Kind::Object)) continue;
         const FigRecordKeys keys = fig_keys_of(ctx, *record);
         const KiwiValue* t = keys.type;

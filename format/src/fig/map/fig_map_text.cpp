@@ -53,12 +53,13 @@ const KiwiValue* text_style_node(const FigMapContext& ctx, FigLayerStack stack) 
     auto key = fig_ref_guid_id(fig_layer_field(stack, "styleIdForText"));
     if (!key) key = fig_guid_id(fig_layer_field(stack, "inheritTextStyleID"));
     if (!key) return nullptr;
-    const auto it = ctx.nodes.find(*key);
-    if (it == ctx.nodes.end() || !it->second->is(KiwiValue::Kind::Object)) return nullptr;
+    const auto it = ctx.index().nodes.find(*key);
+    if (it == ctx.index().nodes.end() || !it->second->is(KiwiValue::Kind::Object)) return nullptr;
     return fig_text(it->second->find("styleType")) == "TEXT" ? it->second : nullptr;
 }
 
-void style_overrides(RestMappedRecords& records, FigOut node, const KiwiValue* data, std::optional<double> base_size) {
+void style_overrides(FigMapContext& ctx, FigOut node, const KiwiValue* data, std::optional<double> base_size) {
+    RestMappedRecords& records = ctx.import_records;
     const KiwiValue* ids = data->find("characterStyleIDs");
     if (!ids || !ids->is(KiwiValue::Kind::Array)) return;
     FlatJson& t = node.tree();
@@ -82,7 +83,7 @@ void style_overrides(RestMappedRecords& records, FigOut node, const KiwiValue* d
             if (const KiwiValue* paints = e.find("fillPaints")) {
                 const std::size_t begin = records.paints.size();
                 fig_add_paint_records(records.paints, paints);
-                style.put("fills", records.close_paint_list(begin));
+                fig_put_place(style, ctx.places.paint_lists, "fills", records.close_paint_list(begin));
             }
             table.insert_or_assign(std::to_string(fig_saturate_u64(*id)), style.ref());
         }
@@ -158,7 +159,7 @@ void map_fig_text(FigMapContext& ctx, FigOut node, FigLayerStack stack) {
 
     if (!data) return;
     if (!data->is(KiwiValue::Kind::Object)) return;
-    style_overrides(ctx.import_records, node, data, fig_number(fig_layer_field(text_stack, "fontSize")));
+    style_overrides(ctx, node, data, fig_number(fig_layer_field(text_stack, "fontSize")));
     line_types(node, data);
 }
 

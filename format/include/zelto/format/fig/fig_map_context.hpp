@@ -88,6 +88,8 @@ struct FigLimits {
     std::uint64_t layers = kFigMaxLayers;
     std::uint64_t visits = kFigMaxVisits;
     std::uint64_t output = kFigOutputBudget;
+    // Records in the message from which a page's layers are mapped side by side.
+    std::uint64_t side_by_side_records = 4096;
 };
 
 // A path blob decoded once per run, however many layers refer to it.
@@ -139,17 +141,43 @@ struct FigRecordKeys {
 // Each the record's first field of its name, as `find` gives.
 FigRecordKeys fig_record_keys(const KiwiValue& record) noexcept;
 
-// Also called the import state: one per run, dropped when the run returns. It refers to records and
-// blobs of the decoded message, which outlives it.
-struct FigMapContext {
+// What the message's records say, written while they are indexed and only read afterwards: the
+// workers that map one run's layers side by side read their run's.
+struct FigRecordIndex {
     std::vector<std::span<const std::uint8_t>> blobs;
-    std::vector<std::string> warnings;
     std::map<std::string, const KiwiValue*, std::less<>> nodes;                  // nodes_by_guid
     // The keys of the message's node records by their place in its list, which starts at `records`.
     const KiwiValue* records = nullptr;
     std::vector<FigRecordKeys> record_keys;
     std::map<std::string, std::vector<FigChildEntry>, std::less<>> children;     // children_by_parent
     std::map<std::string, std::pair<std::string, std::string>, std::less<>> prop_defs;  // property_defs
+    // Two records of one id: a layer may then be listed under two parents, which only a walk in
+    // order tells apart.
+    bool repeated_ids = false;
+};
+
+// The tree nodes that hold a place in one of the side lists, so a worker's tree merged into the
+// run's has them renumbered.
+struct FigPlaces {
+    std::vector<FlatRef> paint_lists, effect_lists, networks, geometries;
+};
+
+// What the pieces of a page mapped side by side spend together.
+struct FigSharedSpending;
+
+// Also called the import state: one per run, dropped when the run returns. It refers to records and
+// blobs of the decoded message, which outlives it.
+struct FigMapContext {
+    FigRecordIndex records_index;
+    // A worker's context reads its run's index instead of its own.
+    const FigRecordIndex* shared_index = nullptr;
+    const FigRecordIndex& index() const noexcept { return shared_index ? *shared_index : records_index; }
+    // A piece's context tells its run's pieces what it spent, and stops once they spent what the run
+    // had left: each piece may spend all of it alone, so unchecked they could spend it many times over.
+    FigSharedSpending* shared_spending = nullptr;
+    std::uint64_t visits_told = 0, layers_told = 0;
+
+    std::vector<std::string> warnings;
     // The mapped tree; every value below is a node of it.
     FlatJson tree;
     FigKeyed styles;
@@ -166,6 +194,8 @@ struct FigMapContext {
     // Each warning's place in `warnings`, and how many times each was met.
     std::unordered_map<std::string, std::size_t, FigTextHash, std::equal_to<>> warning_set;
     std::vector<std::uint64_t> warning_counts;
+    // Whether each warning's first report counted (a merged worker's first report adds to the run's).
+    std::vector<bool> warning_first_counted;
     std::unordered_map<std::uint64_t, FigPath> path_cache;
     std::unordered_map<std::uint64_t, FigNetwork> network_cache;
     // The vector networks and outlines mapped, each named in its layer by its place here.
@@ -173,6 +203,7 @@ struct FigMapContext {
     std::vector<MappedGeometry> geometries;
     // The layers' paint lists read as the import's records, each named in its layer by its place.
     RestMappedRecords import_records;
+    FigPlaces places;
 };
 
 // The warning once per text, in order of first report, counted each time; past 200 distinct texts one
@@ -180,10 +211,22 @@ struct FigMapContext {
 void fig_warn(FigMapContext& ctx, std::string_view text);
 // A note of a limit met, listed once and never counted: what it stands for isn't a number of things.
 void fig_warn_once(FigMapContext& ctx, std::string_view text);
+// Whether every warning a context met is in its list (none fell under the closing note).
+bool fig_warnings_complete(const FigMapContext& ctx) noexcept;
+// A complete list of warnings met after those of `into`, added as if `into` had met them in turn.
+void fig_merge_warnings(FigMapContext& into, const FigMapContext& from);
 // The warnings as the mapping reports them: a repeated kind with its count.
 std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx);
 // A text of the file as it goes into a warning: control characters dropped.
 std::string fig_warn_placeholder(std::string_view text);
+// A place in a side list, written under the key and noted in `places`.
+void fig_put_place(FigOut node, std::vector<FlatRef>& places, std::string_view key, std::uint64_t at);
+// A piece tells its visits and layers so far, every so many visits; false once the pieces together
+// spent what their run had left (the piece's limits are then spent too).
+bool fig_piece_tells_visits(FigMapContext& ctx);
+inline constexpr std::uint64_t kFigPieceTells = 64;
+// A piece tells n more units of output; false once the pieces together spent what their run had left.
+bool fig_piece_tells_output(FigMapContext& ctx, std::uint64_t n);
 // Takes n units of the output budget; false (and the warning) once it is spent.
 bool fig_spend_output(FigMapContext& ctx, std::uint64_t n);
 

@@ -46,6 +46,16 @@ void fig_map_component(FigMapContext& ctx, FigOut node, FigLayerStack stack, std
 std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                  const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth);
 
+// A top-level layer of a page as mapped (none when left out), with its record's flow starting point.
+struct FigPageLayer {
+    std::optional<FlatRef> layer;
+    const KiwiValue* starting_point = nullptr;
+};
+// A page's layers as `map_fig_node` maps them one after the other. A large page's are mapped side by
+// side in pieces, each in a context of its own, merged in order; where a walk in turn would have met
+// a limit or a layer listed twice, they are mapped in turn instead.
+std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<const FigChildEntry> layers);
+
 // The REST type of a kiwi type and the note of its conversion; none for records that are never layers.
 struct FigNodeType {
     std::string_view rest;

@@ -1,0 +1,247 @@
+// A page's layers mapped side by side: each piece of the layer list in a context of its own that
+// reads the run's index, its tree, side lists, tables and warnings then merged into the run's in
+// order, renumbered, as if the run had mapped them one after the other.
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+namespace zelto {
+
+struct FigSharedSpending {
+    std::uint64_t visits_left = 0, layers_left = 0, output_left = 0;
+    std::atomic<std::uint64_t> visits{0}, layers{0}, output{0};
+    std::atomic<bool> spent{false};
+};
+
+namespace {
+
+// The piece goes on no further: each of its limits is met at its next step.
+bool piece_stops(FigMapContext& ctx) {
+    ctx.limits.visits = 0;
+    ctx.limits.layers = 0;
+    ctx.limits.output = 0;
+    return false;
+}
+
+}  // namespace
+
+bool fig_piece_tells_visits(FigMapContext& ctx) {
+    FigSharedSpending& s = *ctx.shared_spending;
+    const std::uint64_t visits = ctx.visits - std::exchange(ctx.visits_told, ctx.visits);
+    const std::uint64_t layers = ctx.mapped_count - std::exchange(ctx.layers_told, ctx.mapped_count);
+    if (s.visits.fetch_add(visits, std::memory_order_relaxed) + visits > s.visits_left ||
+        s.layers.fetch_add(layers, std::memory_order_relaxed) + layers > s.layers_left)
+        s.spent.store(true, std::memory_order_relaxed);
+    return !s.spent.load(std::memory_order_relaxed) || piece_stops(ctx);
+}
+
+bool fig_piece_tells_output(FigMapContext& ctx, std::uint64_t n) {
+    FigSharedSpending& s = *ctx.shared_spending;
+    if (s.output.fetch_add(n, std::memory_order_relaxed) + n > s.output_left) s.spent.store(true, std::memory_order_relaxed);
+    return !s.spent.load(std::memory_order_relaxed) || piece_stops(ctx);
+}
+
+namespace {
+
+// About as many pieces as this, so a few large layers among many small ones even out.
+constexpr std::size_t kFigPieces = 32;
+
+struct FigPiece {
+    std::size_t begin = 0, end = 0;
+    std::unique_ptr<FigMapContext> ctx;
+    std::vector<FigPageLayer> layers;
+    // Where the piece's nodes and side lists start in the run's.
+    FlatRef start = 0;
+    std::size_t paints = 0, paint_lists = 0, effects = 0, effect_lists = 0, networks = 0, geometries = 0;
+};
+
+std::vector<FigPageLayer> layers_in_turn(FigMapContext& ctx, std::span<const FigChildEntry> layers) {
+    std::vector<FigPageLayer> out;
+    out.reserve(layers.size());
+    for (const FigChildEntry& layer : layers) {
+        FigPageLayer& one = out.emplace_back();
+        if (const auto found = ctx.index().nodes.find(layer.guid); found != ctx.index().nodes.end())
+            one.starting_point = found->second->find("prototypeStartingPoint");
+        one.layer = map_fig_node(ctx, layer.guid, nullptr, FigAffine{}, {}, 0);
+    }
+    return out;
+}
+
+bool worth_pieces(const FigMapContext& ctx, std::size_t layers) {
+    const FigLimits& l = ctx.limits;
+    return !ctx.shared_index && !ctx.index().repeated_ids && layers >= 2 &&
+           ctx.index().nodes.size() >= l.side_by_side_records && ctx.visits <= l.visits && ctx.mapped_count <= l.layers &&
+           ctx.output_spent <= l.output;
+}
+
+// Whether the pieces spent no more than the run had left and kept every warning: a walk in turn
+// would then have met no limit either, and their merge is what it would have built. A piece that met
+// the layer limit holds as many layers as were left, so the layers must stay under it (its warning
+// names the piece's own limit).
+bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, const FigSharedSpending& spending) {
+    if (spending.spent.load(std::memory_order_relaxed)) return false;
+    std::uint64_t visits = 0, layers = 0, output = 0;
+    for (const FigPiece& p : pieces) {
+        if (!fig_warnings_complete(*p.ctx)) return false;
+        visits += p.ctx->visits;
+        layers += p.ctx->mapped_count;
+        output += p.ctx->output_spent;
+    }
+    return visits <= ctx.limits.visits - ctx.visits && layers < ctx.limits.layers - ctx.mapped_count &&
+           output <= ctx.limits.output - ctx.output_spent;
+}
+
+// Where each piece starts in the run's tree and lists; false when the tree would grow too large.
+bool place_pieces(const FigMapContext& ctx, std::vector<FigPiece>& pieces) {
+    std::size_t nodes = ctx.tree.node_count();
+    const RestMappedRecords& r = ctx.import_records;
+    std::size_t paints = r.paints.size(), paint_lists = r.paint_lists.size(), effects = r.effects.size(),
+                effect_lists = r.effect_lists.size(), networks = ctx.networks.size(), geometries = ctx.geometries.size();
+    for (FigPiece& p : pieces) {
+        const std::size_t start = FlatJson::join_start(nodes);
+        nodes = start + p.ctx->tree.node_count();
+        if (nodes >= kFlatNone) return false;
+        p.start = static_cast<FlatRef>(start);
+        const RestMappedRecords& own = p.ctx->import_records;
+        p.paints = std::exchange(paints, paints + own.paints.size());
+        p.paint_lists = std::exchange(paint_lists, paint_lists + own.paint_lists.size());
+        p.effects = std::exchange(effects, effects + own.effects.size());
+        p.effect_lists = std::exchange(effect_lists, effect_lists + own.effect_lists.size());
+        p.networks = std::exchange(networks, networks + p.ctx->networks.size());
+        p.geometries = std::exchange(geometries, geometries + p.ctx->geometries.size());
+    }
+    return true;
+}
+
+// The piece's tree and everything naming its nodes or list places, as they will stand in the run's.
+void renumber_piece(FigPiece& p) {
+    FigMapContext& w = *p.ctx;
+    const auto shift_places = [&](const std::vector<FlatRef>& places, std::size_t by) {
+        for (const FlatRef r : places) w.tree.set_unsigned(r, w.tree.node(r).unsigned_integer + by);
+    };
+    shift_places(w.places.paint_lists, p.paint_lists);
+    shift_places(w.places.effect_lists, p.effect_lists);
+    shift_places(w.places.networks, p.networks);
+    shift_places(w.places.geometries, p.geometries);
+    for (RestRecordRange& range : w.import_records.paint_lists) range.begin += p.paints;
+    for (RestRecordRange& range : w.import_records.effect_lists) range.begin += p.effects;
+    w.tree.rebase(p.start);
+    for (FigPageLayer& one : p.layers)
+        if (one.layer) *one.layer += p.start;
+    for (FigKeyed* table : {&w.styles, &w.components, &w.component_sets})
+        for (auto& [key, value] : *table) value += p.start;
+    for (std::vector<FlatRef>* places : {&w.places.paint_lists, &w.places.effect_lists, &w.places.networks, &w.places.geometries})
+        for (FlatRef& r : *places) r += p.start;
+}
+
+template <class T>
+void move_after(std::vector<T>& into, std::vector<T>& from) {
+    into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// Room in the run's lists for every piece's, so merging moves each record once.
+void reserve_for_pieces(FigMapContext& ctx, const std::vector<FigPiece>& pieces) {
+    RestMappedRecords& r = ctx.import_records;
+    std::size_t paints = r.paints.size(), paint_lists = r.paint_lists.size(), effects = r.effects.size(),
+                effect_lists = r.effect_lists.size(), networks = ctx.networks.size(), geometries = ctx.geometries.size();
+    for (const FigPiece& p : pieces) {
+        const FigMapContext& w = *p.ctx;
+        paints += w.import_records.paints.size();
+        paint_lists += w.import_records.paint_lists.size();
+        effects += w.import_records.effects.size();
+        effect_lists += w.import_records.effect_lists.size();
+        networks += w.networks.size();
+        geometries += w.geometries.size();
+    }
+    r.paints.reserve(paints);
+    r.paint_lists.reserve(paint_lists);
+    r.effects.reserve(effects);
+    r.effect_lists.reserve(effect_lists);
+    ctx.networks.reserve(networks);
+    ctx.geometries.reserve(geometries);
+}
+
+void merge_piece(FigMapContext& ctx, FigPiece& p) {
+    FigMapContext& w = *p.ctx;
+    ctx.tree.join(std::move(w.tree));
+    move_after(ctx.import_records.paints, w.import_records.paints);
+    move_after(ctx.import_records.paint_lists, w.import_records.paint_lists);
+    move_after(ctx.import_records.effects, w.import_records.effects);
+    move_after(ctx.import_records.effect_lists, w.import_records.effect_lists);
+    move_after(ctx.networks, w.networks);
+    move_after(ctx.geometries, w.geometries);
+    move_after(ctx.places.paint_lists, w.places.paint_lists);
+    move_after(ctx.places.effect_lists, w.places.effect_lists);
+    move_after(ctx.places.networks, w.places.networks);
+    move_after(ctx.places.geometries, w.places.geometries);
+    ctx.visits += w.visits;
+    ctx.mapped_count += w.mapped_count;
+    ctx.output_spent += w.output_spent;
+    fig_merge_warnings(ctx, w);
+    // A style is described by the first layer that names it, a component by the last.
+    ctx.styles.merge(w.styles);
+    for (FigKeyed* table : {&ctx.components, &ctx.component_sets}) {
+        FigKeyed& later = table == &ctx.components ? w.components : w.component_sets;
+        later.merge(*table);
+        table->swap(later);
+    }
+    ctx.produced.merge(w.produced);
+}
+
+}  // namespace
+
+std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<const FigChildEntry> layers) {
+    if (!worth_pieces(ctx, layers.size())) return layers_in_turn(ctx, layers);
+    FigSharedSpending spending;
+    spending.visits_left = ctx.limits.visits - ctx.visits;
+    spending.layers_left = ctx.limits.layers - ctx.mapped_count;
+    spending.output_left = ctx.limits.output - ctx.output_spent;
+    const std::size_t grain = std::max<std::size_t>(1, layers.size() / kFigPieces);
+    std::vector<FigPiece> pieces;
+    for (std::size_t at = 0; at < layers.size(); at += grain) {
+        FigPiece& p = pieces.emplace_back();
+        p.begin = at;
+        p.end = std::min(layers.size(), at + grain);
+        p.ctx = std::make_unique<FigMapContext>();
+        FigMapContext& w = *p.ctx;
+        w.shared_index = &ctx.index();
+        w.shared_spending = &spending;
+        w.limits = ctx.limits;
+        w.limits.visits -= ctx.visits;
+        w.limits.layers -= ctx.mapped_count;
+        w.limits.output -= ctx.output_spent;
+    }
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, pieces.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                FigPiece& p = pieces[i];
+                p.layers = layers_in_turn(*p.ctx, layers.subspan(p.begin, p.end - p.begin));
+            }
+        },
+        tbb::simple_partitioner());
+    if (!pieces_fit(ctx, pieces, spending) || !place_pieces(ctx, pieces)) return layers_in_turn(ctx, layers);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, pieces.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) renumber_piece(pieces[i]);
+        },
+        tbb::simple_partitioner());
+    reserve_for_pieces(ctx, pieces);
+    std::vector<FigPageLayer> out;
+    out.reserve(layers.size());
+    for (FigPiece& p : pieces) {
+        merge_piece(ctx, p);
+        move_after(out, p.layers);
+    }
+    return out;
+}
+
+}  // namespace zelto
