@@ -8,6 +8,7 @@
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
 #include "tls_test_certs.hpp"
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 
 namespace zelto {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "link_test_support.hpp"
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/server_requests.hpp"
 

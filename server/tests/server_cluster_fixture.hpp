@@ -16,6 +16,7 @@
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/testkit/required_install.hpp"
 

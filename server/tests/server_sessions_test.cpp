@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "server_engine_test.hpp"
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {

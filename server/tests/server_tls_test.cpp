@@ -13,6 +13,7 @@
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "tls_test_certs.hpp"
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <variant>
 
-#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/address.hpp"
