@@ -4,9 +4,11 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "virtual_guest_clock.hpp"
 #include "zelto/collab_net/guest/guest_clock.hpp"
 #include "zelto/collab_net/guest/guest_strand.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto {
 namespace {
@@ -58,13 +61,15 @@ struct PingingConn {
             arm();
         });
     }
-    void command(int n, NetClock::duration busy) {
-        strand.post([this, n, busy] {
+    // A command whose handling lasts until `done` holds.
+    void command(int n, std::function<bool()> done) {
+        strand.post([this, n, done = std::move(done)] {
             Inside in(*this);
-            std::this_thread::sleep_for(busy);  // a command that takes a while to handle
+            EXPECT_TRUE(testkit::wait_until(done, std::chrono::minutes(1), 0ms));
             sent_now(n);
         });
     }
+    bool ping_due() { return clock.now() >= last_send + interval; }
     void arm() {
         ping->arm(last_send + interval, [this] {
             Inside in(*this);
@@ -106,8 +111,10 @@ TEST(GuestClock, AVirtualClockRunsATimerOnlyOnceTheStrandIsIdle) {
     const NetInstant t0 = clock.now();
     conn.start();
     ASSERT_TRUE(clock.step().ran);  // the ping at +2 s
-    conn.command(1, 20ms);          // handled at +2 s, before time moves on
+    std::atomic<bool> stepping{false};
+    conn.command(1, [&] { return stepping.load(); });  // handled at +2 s, still running as the step begins
     for (int i = 0; i < 2; ++i) {
+        stepping = true;
         const auto step = clock.step();
         ASSERT_TRUE(step.idle);
         ASSERT_TRUE(step.ran);
@@ -134,20 +141,26 @@ TEST(GuestClock, AReplacedCancelledOrDroppedArmingNeverRuns) {
             const auto steady_clock = guest_steady_clock();
             GuestClock& clock = steady ? *steady_clock : static_cast<GuestClock&>(virtual_clock);
             std::atomic<int> first{0}, second{0};
+            std::atomic<bool> after_due{false};
+            boost::asio::steady_timer after(io.io);  // not on the strand: the context's other thread runs it
             std::unique_ptr<GuestTimer> timer;
             on_strand(strand, [&] {
                 timer = clock.timer(strand, GuestTimerKind::session);
-                timer->arm(clock.now(), [&] { ++first; });  // due at once
+                const NetInstant due = clock.now();
+                timer->arm(due, [&] { ++first; });  // due at once
                 // The steady timer's wait completes meanwhile, its handler queued behind this one: only
-                // the arming's number stops it.
-                if (steady) std::this_thread::sleep_for(5ms);
+                // the arming's number stops it. A plain timer due just after it has run once it has.
+                if (steady) {
+                    after.expires_at(due + 1ms);
+                    after.async_wait([&](boost::system::error_code) { after_due = true; });
+                    EXPECT_TRUE(testkit::wait_until([&] { return after_due.load(); }, std::chrono::minutes(1), 0ms));
+                }
                 if (then == Then::arm_again) timer->arm(clock.now(), [&] { ++second; });
                 if (then == Then::cancel) timer->cancel();
                 if (then == Then::drop) timer.reset();
             });
             if (steady) {
-                const auto give_up = NetClock::now() + 60s;
-                while (then == Then::arm_again && second == 0 && NetClock::now() < give_up) std::this_thread::sleep_for(1ms);
+                if (then == Then::arm_again) (void)testkit::wait_until([&] { return second != 0; }, std::chrono::minutes(1), 1ms);
                 on_strand(strand, [] {});  // what was queued behind the arming handler has run
             } else {
                 (void)virtual_clock.step();
@@ -170,7 +183,7 @@ TEST(GuestClock, CommandsAndTimersOfOneConnectionNeverRunAtOnce) {
     std::vector<std::thread> apps;
     for (int a = 0; a < 3; ++a)
         apps.emplace_back([&, a] {
-            for (int i = 0; i < 200; ++i) conn.command(a * 1000 + i, 50us);
+            for (int i = 0; i < 200; ++i) conn.command(a * 1000 + i, [&] { return conn.ping_due(); });
         });
     for (auto& t : apps) t.join();
     const int commands = on_strand(strand, [&] {

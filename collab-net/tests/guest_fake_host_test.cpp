@@ -11,6 +11,7 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/lease_proof.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "raw_frames.hpp"
 
 using namespace zelto;
@@ -677,8 +678,7 @@ TEST(GuestWithAScriptedHost, CommandsFromSeveralThreadsAndTheTimersPingsTakeTurn
         }
         return pinged;
     };
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!all_in() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(milliseconds(2));
+    (void)testkit::wait_until(all_in, std::chrono::minutes(1), milliseconds(2));
     (void)commands->send(guest_command::Leave{});
     session.join();
     host.stop();
