@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -53,13 +54,18 @@ namespace {
 // About as many pieces as this, so a few large layers among many small ones even out.
 constexpr std::size_t kFigPieces = 32;
 
+// Places in the run's side lists.
+struct FigListPlaces {
+    std::size_t paints = 0, paint_lists = 0, effects = 0, effect_lists = 0, networks = 0, geometries = 0;
+};
+
 struct FigPiece {
     std::size_t begin = 0, end = 0;
     std::unique_ptr<FigMapContext> ctx;
     std::vector<FigPageLayer> layers;
     // Where the piece's nodes and side lists start in the run's.
     FlatRef start = 0;
-    std::size_t paints = 0, paint_lists = 0, effects = 0, effect_lists = 0, networks = 0, geometries = 0;
+    FigListPlaces at;
 };
 
 std::vector<FigPageLayer> layers_in_turn(FigMapContext& ctx, std::span<const FigChildEntry> layers) {
@@ -98,26 +104,33 @@ bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, c
            output <= ctx.limits.output - ctx.output_spent;
 }
 
-// Where each piece starts in the run's tree and lists; false when the tree would grow too large.
-bool place_pieces(const FigMapContext& ctx, std::vector<FigPiece>& pieces) {
-    std::size_t nodes = ctx.tree.node_count();
+// The run's side lists' sizes.
+FigListPlaces list_sizes(const FigMapContext& ctx) {
     const RestMappedRecords& r = ctx.import_records;
-    std::size_t paints = r.paints.size(), paint_lists = r.paint_lists.size(), effects = r.effects.size(),
-                effect_lists = r.effect_lists.size(), networks = ctx.networks.size(), geometries = ctx.geometries.size();
+    return {r.paints.size(), r.paint_lists.size(), r.effects.size(), r.effect_lists.size(), ctx.networks.size(),
+            ctx.geometries.size()};
+}
+
+// Where each piece starts in the run's tree and lists, and where the lists end after the last; none
+// when the tree would grow too large.
+std::optional<FigListPlaces> place_pieces(const FigMapContext& ctx, std::vector<FigPiece>& pieces) {
+    std::size_t nodes = ctx.tree.node_count();
+    FigListPlaces end = list_sizes(ctx);
     for (FigPiece& p : pieces) {
         const std::size_t start = FlatJson::join_start(nodes);
         nodes = start + p.ctx->tree.node_count();
-        if (nodes >= kFlatNone) return false;
+        if (nodes >= kFlatNone) return std::nullopt;
         p.start = static_cast<FlatRef>(start);
-        const RestMappedRecords& own = p.ctx->import_records;
-        p.paints = std::exchange(paints, paints + own.paints.size());
-        p.paint_lists = std::exchange(paint_lists, paint_lists + own.paint_lists.size());
-        p.effects = std::exchange(effects, effects + own.effects.size());
-        p.effect_lists = std::exchange(effect_lists, effect_lists + own.effect_lists.size());
-        p.networks = std::exchange(networks, networks + p.ctx->networks.size());
-        p.geometries = std::exchange(geometries, geometries + p.ctx->geometries.size());
+        p.at = end;
+        const FigListPlaces own = list_sizes(*p.ctx);
+        end.paints += own.paints;
+        end.paint_lists += own.paint_lists;
+        end.effects += own.effects;
+        end.effect_lists += own.effect_lists;
+        end.networks += own.networks;
+        end.geometries += own.geometries;
     }
-    return true;
+    return end;
 }
 
 // The piece's tree and everything naming its nodes or list places, as they will stand in the run's.
@@ -126,12 +139,12 @@ void renumber_piece(FigPiece& p) {
     const auto shift_places = [&](const std::vector<FlatRef>& places, std::size_t by) {
         for (const FlatRef r : places) w.tree.set_unsigned(r, w.tree.node(r).unsigned_integer + by);
     };
-    shift_places(w.places.paint_lists, p.paint_lists);
-    shift_places(w.places.effect_lists, p.effect_lists);
-    shift_places(w.places.networks, p.networks);
-    shift_places(w.places.geometries, p.geometries);
-    for (RestRecordRange& range : w.import_records.paint_lists) range.begin += p.paints;
-    for (RestRecordRange& range : w.import_records.effect_lists) range.begin += p.effects;
+    shift_places(w.places.paint_lists, p.at.paint_lists);
+    shift_places(w.places.effect_lists, p.at.effect_lists);
+    shift_places(w.places.networks, p.at.networks);
+    shift_places(w.places.geometries, p.at.geometries);
+    for (RestRecordRange& range : w.import_records.paint_lists) range.begin += p.at.paints;
+    for (RestRecordRange& range : w.import_records.effect_lists) range.begin += p.at.effects;
     w.tree.rebase(p.start);
     for (FigPageLayer& one : p.layers)
         if (one.layer) *one.layer += p.start;
@@ -147,25 +160,14 @@ void move_after(std::vector<T>& into, std::vector<T>& from) {
 }
 
 // Room in the run's lists for every piece's, so merging moves each record once.
-void reserve_for_pieces(FigMapContext& ctx, const std::vector<FigPiece>& pieces) {
+void reserve_lists(FigMapContext& ctx, const FigListPlaces& end) {
     RestMappedRecords& r = ctx.import_records;
-    std::size_t paints = r.paints.size(), paint_lists = r.paint_lists.size(), effects = r.effects.size(),
-                effect_lists = r.effect_lists.size(), networks = ctx.networks.size(), geometries = ctx.geometries.size();
-    for (const FigPiece& p : pieces) {
-        const FigMapContext& w = *p.ctx;
-        paints += w.import_records.paints.size();
-        paint_lists += w.import_records.paint_lists.size();
-        effects += w.import_records.effects.size();
-        effect_lists += w.import_records.effect_lists.size();
-        networks += w.networks.size();
-        geometries += w.geometries.size();
-    }
-    r.paints.reserve(paints);
-    r.paint_lists.reserve(paint_lists);
-    r.effects.reserve(effects);
-    r.effect_lists.reserve(effect_lists);
-    ctx.networks.reserve(networks);
-    ctx.geometries.reserve(geometries);
+    r.paints.reserve(end.paints);
+    r.paint_lists.reserve(end.paint_lists);
+    r.effects.reserve(end.effects);
+    r.effect_lists.reserve(end.effect_lists);
+    ctx.networks.reserve(end.networks);
+    ctx.geometries.reserve(end.geometries);
 }
 
 void merge_piece(FigMapContext& ctx, FigPiece& p) {
@@ -227,14 +229,16 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
             }
         },
         tbb::simple_partitioner());
-    if (!pieces_fit(ctx, pieces, spending) || !place_pieces(ctx, pieces)) return layers_in_turn(ctx, layers);
+    if (!pieces_fit(ctx, pieces, spending)) return layers_in_turn(ctx, layers);
+    const std::optional<FigListPlaces> end = place_pieces(ctx, pieces);
+    if (!end) return layers_in_turn(ctx, layers);
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, pieces.size(), 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t i = range.begin(); i != range.end(); ++i) renumber_piece(pieces[i]);
         },
         tbb::simple_partitioner());
-    reserve_for_pieces(ctx, pieces);
+    reserve_lists(ctx, *end);
     std::vector<FigPageLayer> out;
     out.reserve(layers.size());
     for (FigPiece& p : pieces) {
