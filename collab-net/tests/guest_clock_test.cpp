@@ -126,6 +126,7 @@ TEST(GuestClock, AVirtualClockRunsATimerOnlyOnceTheStrandIsIdle) {
     EXPECT_FALSE(conn.overlapped);
     on_strand(strand, [&] { conn.ping->cancel(); });
     EXPECT_FALSE(clock.step().ran);  // nothing armed
+    on_strand(strand, [&] { conn.ping.reset(); });  // a timer is dropped on its strand
 }
 
 // Arming again replaces the earlier arming and a cancel drops it, even when it was due already (its
@@ -188,6 +189,7 @@ TEST(GuestClock, CommandsAndTimersOfOneConnectionNeverRunAtOnce) {
     for (auto& t : apps) t.join();
     const int commands = on_strand(strand, [&] {
         conn.ping->cancel();
+        conn.ping.reset();  // on its strand: a cancelled wait's handler may still be about to run there
         return static_cast<int>(std::ranges::count_if(conn.sent, [](const auto& s) { return s.second >= 0; }));
     });
     EXPECT_EQ(commands, 600);
