@@ -23,6 +23,10 @@ bool same_key(std::string_view a, std::string_view b) { return a.size() == b.siz
 
 std::uint32_t flat_key_bit(std::string_view key) noexcept { return zelto::flat_key_bit(flat_key_hash(key)); }
 
+// The tree and lane a thread tables its objects in (see FlatJson::IndexLane); none: the tree's own table.
+thread_local const FlatJson* t_flat_lane_tree = nullptr;
+thread_local std::size_t t_flat_lane = 0;
+
 // Objects with fewer members are walked: a table wouldn't pay for itself.
 constexpr std::uint32_t kFlatIndexedMembers = 8;
 // A layer's own members and values span a few hundred nodes; a wider run is not fetched ahead.
@@ -199,10 +203,13 @@ void FlatJson::assign(FlatRef member, FlatRef value) {
 void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, false); }
 
 FlatRef FlatJson::find_member(FlatRef object, std::string_view key, std::uint64_t hash) const noexcept {
-    if (object == indexed_) {
-        const std::size_t mask = index_slots_.size() - 1;
+    const bool lane = t_flat_lane_tree == this;
+    const FlatRef indexed = lane ? lanes_[t_flat_lane].object : indexed_;
+    if (object == indexed) {
+        const std::vector<FlatRef>& slots = lane ? lanes_[t_flat_lane].slots : index_slots_;
+        const std::size_t mask = slots.size() - 1;
         for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
-            const FlatRef m = index_slots_[i];
+            const FlatRef m = slots[i];
             if (m == kFlatNone || same_key(nodes_[m].key, key)) return m;
         }
     }
@@ -212,14 +219,17 @@ FlatRef FlatJson::find_member(FlatRef object, std::string_view key, std::uint64_
 }
 
 void FlatJson::index_members(FlatRef object) const {
-    if (object == indexed_) return;
-    indexed_ = kFlatNone;
+    const bool lane = t_flat_lane_tree == this;
+    FlatRef& tabled = lane ? lanes_[t_flat_lane].object : indexed_;
+    std::vector<FlatRef>& table = lane ? lanes_[t_flat_lane].slots : index_slots_;
+    if (object == tabled) return;
+    tabled = kFlatNone;
     if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return;
     if (nodes_[object].size < kFlatIndexedMembers) return;
     // At most half full, so a probe for an absent key ends at an empty slot soon.
     std::size_t slots = 16;
     while (slots < 2 * std::size_t{nodes_[object].size}) slots *= 2;
-    index_slots_.assign(slots, kFlatNone);
+    table.assign(slots, kFlatNone);
     const std::size_t mask = slots - 1;
     // Members built in turn lie in one run of nodes, their values' nodes between them: fetched together,
     // the walk below waits on memory about once instead of once a member.
@@ -229,14 +239,29 @@ void FlatJson::index_members(FlatRef object) const {
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) {
         // The first member under a key is the one a walk finds; a later one under the same key isn't tabled.
         for (std::size_t i = (flat_key_hash(nodes_[m].key) >> 32) & mask;; i = (i + 1) & mask) {
-            if (index_slots_[i] == kFlatNone) {
-                index_slots_[i] = m;
+            if (table[i] == kFlatNone) {
+                table[i] = m;
                 break;
             }
-            if (nodes_[index_slots_[i]].key == nodes_[m].key) break;
+            if (nodes_[table[i]].key == nodes_[m].key) break;
         }
     }
-    indexed_ = object;
+    tabled = object;
+}
+
+void FlatJson::open_index_lanes(std::size_t lanes) const { lanes_.assign(lanes, MemberTable{}); }
+
+void FlatJson::close_index_lanes() const { lanes_.clear(); }
+
+FlatJson::IndexLane::IndexLane(const FlatJson& tree, std::size_t lane) noexcept
+    : tree_(t_flat_lane_tree), lane_(t_flat_lane) {
+    t_flat_lane_tree = &tree;
+    t_flat_lane = lane;
+}
+
+FlatJson::IndexLane::~IndexLane() {
+    t_flat_lane_tree = tree_;
+    t_flat_lane = lane_;
 }
 
 std::size_t FlatJson::join_start(std::size_t nodes) noexcept {

@@ -18,6 +18,20 @@ void ImportWarnings::add(std::string message) {
     entries_.emplace_back(std::move(message), 1);
 }
 
+void ImportWarnings::merge(ImportWarnings&& later) {
+    for (auto& [text, count] : later.entries_) {
+        if (auto it = index_.find(text); it != index_.end()) {
+            if (it->second < entries_.size()) entries_[it->second].second += count;
+            continue;
+        }
+        if (entries_.size() >= kImportWarningsMax) continue;
+        index_.emplace(text, entries_.size());
+        entries_.emplace_back(std::move(text), count);
+    }
+    later.entries_.clear();
+    later.index_.clear();
+}
+
 std::vector<std::string> ImportWarnings::into_messages() && {
     std::vector<std::string> out;
     out.reserve(entries_.size());

@@ -247,9 +247,10 @@ void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json, const
             rest_import_warn(im, "variable bindings to properties the layer doesn't have were skipped");
             continue;
         }
-        auto type = im.variable_types.find(id);
-        if (type == im.variable_types.end()) {
-            rest_import_warn(im, im.variable_types.empty()
+        const auto& types = rest_tables(im).variable_types;
+        auto type = types.find(id);
+        if (type == types.end()) {
+            rest_import_warn(im, types.empty()
                         ? "variable bindings were skipped: the file JSON has no variable definitions (pass the local "
                           "variables JSON as `variables`, or embed its `meta` next to the file JSON)"
                         : "variable bindings to variables that aren't in the variables JSON (library variables) were skipped");

@@ -186,7 +186,7 @@ FlatRef rest_effects_json(FlatJson& t, std::span<const RestEffectRecord> list) {
 std::span<const RestEffectRecord> rest_effect_records(const RestImport& im, FlatValue json, std::vector<RestEffectRecord>& storage) {
     FlatValue list = rest_member(json, "effects");
     if (list && list.is_number_unsigned()) {
-        if (auto mapped = im.records.effect_list(list.get<std::uint64_t>())) return rest_capped(*mapped);
+        if (auto mapped = rest_tables(im).records.effect_list(list.get<std::uint64_t>())) return rest_capped(*mapped);
         return {};
     }
     storage.clear();

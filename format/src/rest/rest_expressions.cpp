@@ -46,8 +46,8 @@ std::optional<Expr> mode_lookup(RestImport& im, FlatRange args) {
     FlatValue first = rest_member(args[0], "value");
     auto id = first ? rest_alias_id(*first) : std::nullopt;
     auto mode = rest_get_text(args[1], "value");
-    if (!id || !mode || !im.variable_types.contains(*id)) return fail();
-    const Variables& vars = *im.document.variables;
+    if (!id || !mode || !rest_tables(im).variable_types.contains(*id)) return fail();
+    const Variables& vars = *rest_tables(im).document.variables;
     const Variable* var = doc_variable_find(vars, *id);
     const Collection* col = var ? doc_collection_find(vars.collections, var->collection) : nullptr;
     if (!col || std::none_of(col->modes.begin(), col->modes.end(), [&](const Mode& m) { return m.id == *mode; })) return fail();
@@ -79,7 +79,7 @@ std::optional<Expr> rest_read_expression(RestImport& im, FlatValue value, unsign
         return Expr{std::move(node)};
     }
     if (auto id = rest_alias_id(*v)) {
-        if (im.variable_types.contains(*id)) return Expr{ExprValue{VariableAlias{std::string(*id)}}};
+        if (rest_tables(im).variable_types.contains(*id)) return Expr{ExprValue{VariableAlias{std::string(*id)}}};
         rest_import_warn(im, "prototype expressions on variables that aren't in the variables JSON were skipped");
         return std::nullopt;
     }

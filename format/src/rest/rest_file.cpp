@@ -138,8 +138,10 @@ std::expected<RestImported, std::string> import_root(RestImport& im, FlatValue r
 
 std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root, const RestImageLookup& images,
                                                           const Json* variables, std::vector<VectorNetwork> networks,
-                                                          std::vector<MappedGeometry> geometries, RestMappedRecords records) {
+                                                          std::vector<MappedGeometry> geometries, RestMappedRecords records,
+                                                          std::uint64_t side_by_side_layers) {
     RestImport im;
+    im.side_by_side_layers = side_by_side_layers;
     im.networks = std::move(networks);
     im.geometries = std::move(geometries);
     im.records = std::move(records);

@@ -2,6 +2,10 @@
 // else a grey placeholder under a key that is safe as an archive member name.
 #include <memory>
 
+#include <tbb/task_arena.h>
+
+#include "rest/rest_pieces.hpp"
+
 #include "zelto/base/sha256.hpp"
 #include "zelto/format/image_store.hpp"
 #include "rest/rest_json.hpp"
@@ -47,6 +51,11 @@ bool rest_image_ref_safe(std::string_view ref) {
 }
 
 std::string rest_image_key(RestImport& im, std::string_view ref) {
+    if (im.share) {
+        // Looked up once for every piece; the lock is held over no wait for other tasks.
+        const std::lock_guard lock(im.share->images);
+        return tbb::this_task_arena::isolate([&] { return rest_image_key(im.share->main, ref); });
+    }
     if (auto it = im.image_keys.find(ref); it != im.image_keys.end()) return it->second;
     std::optional<std::string> key;
     if (!ref.empty() && im.image_source)

@@ -115,11 +115,11 @@ std::optional<KindChoice> choose_kind(RestImport& im, FlatValue node, std::strin
     }
     if (type == "COMPONENT") {
         ComponentKind k;
-        k.description = component_description(im.component_meta, node);
+        k.description = component_description(rest_tables(im).component_meta, node);
         return KindChoice{KindBox<ComponentKind>(std::move(k)), "Component"};
     }
     if (type == "COMPONENT_SET")
-        return KindChoice{ComponentSetKind{component_description(im.component_set_meta, node)}, "Component set"};
+        return KindChoice{ComponentSetKind{component_description(rest_tables(im).component_set_meta, node)}, "Component set"};
     if (type == "TEXT") {
         if (auto text = rest_text_payload(im, node)) return KindChoice{KindBox<TextData>(std::move(*text)), "Text"};
         rest_import_warn(im, "TEXT layers are not supported and were skipped");

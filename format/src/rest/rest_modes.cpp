@@ -11,8 +11,9 @@ TextMap rest_read_explicit_modes(RestImport& im, FlatValue node) {
     FlatValue modes = rest_get_object(node, "explicitVariableModes");
     if (!modes) return out;
     for (const auto& [collection, mode] : modes->items()) {
-        auto known = im.collection_modes.find(collection);
-        if (mode.is_string() && known != im.collection_modes.end()) {
+        const auto& modes_known = rest_tables(im).collection_modes;
+        auto known = modes_known.find(collection);
+        if (mode.is_string() && known != modes_known.end()) {
             const auto& ids = known->second;
             const std::string_view m = mode.text();
             if (std::find(ids.begin(), ids.end(), m) != ids.end()) {

@@ -7,6 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "rest/rest_json.hpp"
 #include "rest/rest_modes.hpp"
+#include "rest/rest_pieces.hpp"
 #include "rest/rest_tree.hpp"
 
 namespace zelto {
@@ -109,6 +110,14 @@ void rest_import_page(RestImport& im, FlatValue canvas, RestJsonSource source) {
     RestLayerPlace place;
     place.parent = *page;
     RestChildren layers(im, canvas, source);
+    if (!source.text && layers.size() >= 2) {
+        std::vector<FlatValue> all;
+        all.reserve(layers.size());
+        for (std::size_t i = 0; i < layers.size(); ++i) all.push_back(layers.at(i));
+        if (rest_import_layers_side_by_side(im, all, place, layers.child_source())) return;
+        for (FlatValue layer : all) rest_import_layer(im, layer, place, layers.child_source());
+        return;
+    }
     for (std::size_t i = 0; i < layers.size(); ++i) rest_import_layer(im, layers.at(i), place, layers.child_source());
 }
 

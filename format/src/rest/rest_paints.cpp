@@ -303,7 +303,7 @@ std::optional<std::span<const RestPaintRecord>> rest_paint_records(const RestImp
                                                                    std::vector<RestPaintRecord>& storage) {
     FlatValue arr = rest_member(json, key);
     if (arr && arr.is_number_unsigned()) {
-        if (auto list = im.records.paint_list(arr.get<std::uint64_t>())) return rest_capped(*list);
+        if (auto list = rest_tables(im).records.paint_list(arr.get<std::uint64_t>())) return rest_capped(*list);
         return std::nullopt;
     }
     if (!arr || !arr->is_array()) return std::nullopt;

@@ -50,8 +50,9 @@ void rest_import_style_refs(RestImport& im, Node& node, FlatValue json) {
         *slot = id;
         if (doc_style_find(*im.document.styles, id)) continue;
         Style s;
-        auto file = im.file_styles.find(id);
-        FlatValue meta = file != im.file_styles.end() ? file->second : nullptr;
+        const auto& file_styles = rest_tables(im).file_styles;
+        auto file = file_styles.find(id);
+        FlatValue meta = file != file_styles.end() ? file->second : nullptr;
         auto name = meta ? rest_get_text(*meta, "name") : std::nullopt;
         s.name = name && !name->empty() ? rest_cut_text(*name) : fmt::format("Style {}", id);
         if (auto d = meta ? rest_get_text(*meta, "description") : std::nullopt) s.description = rest_cut_text(*d);

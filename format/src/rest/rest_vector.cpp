@@ -87,8 +87,9 @@ namespace {
 // The outline a mapped exchange file names by its place, or none.
 const MappedGeometry* mapped_geometry(const RestImport& im, FlatValue json, std::string_view key) {
     FlatValue value = rest_member(json, key);
-    if (!value || !value.is_number_unsigned() || value.get<std::uint64_t>() >= im.geometries.size()) return nullptr;
-    return &im.geometries[value.get<std::size_t>()];
+    const std::vector<MappedGeometry>& geometries = rest_tables(im).geometries;
+    if (!value || !value.is_number_unsigned() || value.get<std::uint64_t>() >= geometries.size()) return nullptr;
+    return &geometries[value.get<std::size_t>()];
 }
 
 // A path read as path text reads: it starts with a move, stays in bounds and within the size left.
@@ -142,8 +143,9 @@ void rest_read_vector_geometry(RestImport& im, Node& node, FlatValue json) {
     if (FlatValue value = rest_member(json, "vectorNetwork")) {
         // A mapped exchange file names a network it read in the document's form; REST JSON holds one.
         std::optional<VectorNetwork> read;
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() < im.networks.size())
-            read = im.networks[value.get<std::size_t>()];
+        const std::vector<VectorNetwork>& networks = rest_tables(im).networks;
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() < networks.size())
+            read = networks[value.get<std::size_t>()];
         else if (auto j = json_de_vector_network_e(value.to_json()))
             read = std::move(*j);
         if (auto net = read ? sound_network(std::move(*read)) : std::nullopt) {

@@ -120,6 +120,21 @@ public:
     // most of them absent): its lookups then probe the table instead of walking the members. One
     // object at a time; any change to the tree drops the table. Not while other threads read the tree.
     void index_members(FlatRef object) const;
+    // Tables of their own for readers on several threads at once, one a lane: while lanes are open
+    // the tree is not changed, and a thread inside an IndexLane tables and probes in that lane only.
+    void open_index_lanes(std::size_t lanes) const;
+    void close_index_lanes() const;
+    class IndexLane {
+    public:
+        IndexLane(const FlatJson& tree, std::size_t lane) noexcept;
+        ~IndexLane();
+        IndexLane(const IndexLane&) = delete;
+        IndexLane& operator=(const IndexLane&) = delete;
+
+    private:
+        const FlatJson* tree_;
+        std::size_t lane_;
+    };
     // The first member of a container and the one after a member, kFlatNone past the last.
     FlatRef first(FlatRef container) const noexcept;
     FlatRef next(FlatRef member) const noexcept { return nodes_[member].next; }
@@ -173,6 +188,11 @@ private:
     // The object `index_members` tabled, and its table: member refs by key hash, kFlatNone for empty.
     mutable FlatRef indexed_ = kFlatNone;
     mutable std::vector<FlatRef> index_slots_;
+    struct MemberTable {
+        FlatRef object = kFlatNone;
+        std::vector<FlatRef> slots;
+    };
+    mutable std::vector<MemberTable> lanes_;
     // Texts in blocks that never move, so the nodes may view them.
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;

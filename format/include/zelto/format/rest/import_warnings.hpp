@@ -19,6 +19,8 @@ std::string counted_warning(std::string_view text, std::uint64_t count);
 class ImportWarnings {
 public:
     void add(std::string message);
+    // Another list's texts with their counts, as if each had been added here in its order.
+    void merge(ImportWarnings&& later);
     // "{text}" for a text raised once, "{text} (×{n})" for one raised n times.
     [[nodiscard]] std::vector<std::string> into_messages() &&;
     std::size_t size() const { return entries_.size(); }

@@ -26,6 +26,9 @@ struct RestImported {
     std::vector<std::string> warnings;
 };
 
+// Pages of fewer layers are imported one layer after another: side by side wouldn't pay.
+inline constexpr std::uint64_t kRestSideBySideLayers = 2048;
+
 // Deeper JSON than this is refused before anything is built from it.
 inline constexpr int kRestJsonMaxNesting = 512;
 
@@ -37,13 +40,15 @@ inline constexpr int kRestJsonMaxNesting = 512;
 // The node-tree import of the value `root` of a tree, with an optional separate variables JSON. The
 // import owns the tree and frees it once the document is made: move it in. `networks` are vector
 // networks already in the document's form and `geometries` outlines already read as paths, which
-// layers of the tree name by their place, as they name the paint lists of `records`.
+// layers of the tree name by their place, as they name the paint lists of `records`. Pages of at
+// least `side_by_side_layers` layers are imported side by side, with the same result.
 [[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root,
                                                                         const RestImageLookup& images,
                                                                         const Json* variables = nullptr,
                                                                         std::vector<VectorNetwork> networks = {},
                                                                         std::vector<MappedGeometry> geometries = {},
-                                                                        RestMappedRecords records = {});
+                                                                        RestMappedRecords records = {},
+                                                                        std::uint64_t side_by_side_layers = kRestSideBySideLayers);
 
 // A `"document"` object of type "DOCUMENT", or a `nodes` object with at least one document entry.
 bool rest_is_file_json(FlatValue value);

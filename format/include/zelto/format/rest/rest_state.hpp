@@ -38,12 +38,16 @@ struct RestSwapDefault {
     std::string component;  // REST id of the default component
 };
 
+struct RestPieceShare;
+
 struct RestImport {
     Document document;
     ImportWarnings warnings;
     std::uint64_t layer_count = 0;
     // Past this many layers the rest are skipped; lower only in tests.
     std::uint64_t max_layers = kRestMaxLayers;
+    // A page with at least this many layers has its top-level layers imported side by side.
+    std::uint64_t side_by_side_layers = kRestSideBySideLayers;
     std::map<std::string, NodeId, std::less<>> node_ids;
     std::vector<std::pair<NodeId, FlatValue>> pending_instances;
     std::vector<std::pair<NodeId, FlatValue>> pending_reactions;
@@ -81,7 +85,14 @@ struct RestImport {
     std::vector<MappedGeometry> geometries;
     // Paint lists the mapping read as records; a layer's "fills" or "strokes" names one by its place.
     RestMappedRecords records;
+    // A piece of a page imported beside others: the import it belongs to, whose tables above its layers
+    // read (unchanged while the pieces run), and what the pieces share (the images).
+    const RestImport* tables = nullptr;
+    RestPieceShare* share = nullptr;
 };
+
+// The import whose tables a layer reads: its own, or the one its piece belongs to.
+inline const RestImport& rest_tables(const RestImport& im) { return im.tables ? *im.tables : im; }
 
 // Adds a warning to the import's list: a repeat is counted, not listed again.
 inline void rest_import_warn(RestImport& im, std::string text) { im.warnings.add(std::move(text)); }

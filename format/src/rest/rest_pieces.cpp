@@ -1,0 +1,173 @@
+// A page's top-level layers side by side: each piece walks its layers into a document of its own,
+// numbering its nodes from the page's next id; joined in order, each piece's ids move up by the
+// nodes the pieces before it made, so every layer gets the id the walk in turn gives it.
+#include "rest/rest_pieces.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "zelto/document/tree_edit.hpp"
+#include "rest/rest_json.hpp"
+
+namespace zelto {
+
+namespace rest_pieces {
+
+// About four pieces a core on this machine's share of cores: enough for the tasks to even out.
+constexpr std::size_t kPieces = 32;
+
+// Every node of the layers' `children` trees, each top-level layer's count in `each`; stops once
+// past `stop`.
+std::uint64_t layers_at_most(const std::vector<FlatValue>& layers, std::uint64_t stop, std::vector<std::uint64_t>& each) {
+    std::uint64_t total = 0;
+    std::vector<FlatValue> stack;
+    each.assign(layers.size(), 0);
+    for (std::size_t i = 0; i < layers.size() && total <= stop; ++i) {
+        const std::uint64_t before = total;
+        stack.assign(1, layers[i]);
+        while (!stack.empty() && total <= stop) {
+            const FlatValue v = stack.back();
+            stack.pop_back();
+            ++total;
+            for (FlatValue c : rest_get_array(v, "children")) stack.push_back(c);
+        }
+        each[i] = total - before;
+    }
+    return total;
+}
+
+struct Piece {
+    RestImport im;
+    std::size_t first = 0, end = 0;
+    NodeId shift = 0;
+};
+
+NodeId moved(NodeId id, NodeId from, NodeId shift) { return id >= from ? id + shift : id; }
+
+// The piece's document: the page alone, the styles and variables the layers look up, ids from the page's next.
+Document piece_document(const Document& doc, NodeId page) {
+    Document out;
+    out.next_id = doc.next_id;
+    out.client = doc.client;
+    out.styles = doc.styles;
+    out.variables = doc.variables;
+    if (const NodeRef* r = doc.nodes.find(page)) out.nodes.insert(page, *r);
+    return out;
+}
+
+// Whether every piece can join the walk's result as it stands: no warning list that may have
+// dropped a text, and no layer id that an earlier piece or page took first.
+bool pieces_join_as_in_turn(const RestImport& im, const std::vector<Piece>& pieces) {
+    for (const Piece& p : pieces)
+        if (p.im.warnings.size() >= kImportWarningsMax) return false;
+    std::map<std::string_view, char, std::less<>> seen;
+    for (const Piece& p : pieces)
+        for (const auto& [key, id] : p.im.node_ids)
+            if (im.node_ids.contains(key) || !seen.emplace(key, 0).second) return false;
+    return true;
+}
+
+void join_piece(RestImport& im, Piece& p, NodeId page, NodeId from, std::uint64_t layers_before, std::size_t styles_before) {
+    const NodeId shift = p.shift;
+    std::vector<NodeRef> records;
+    records.reserve(p.im.document.nodes.size());
+    std::vector<NodeId> top;
+    for (auto [id, ref] : p.im.document.nodes)
+        if (id != page) records.push_back(ref);
+    if (const Node* piece_page = doc_node(p.im.document, page)) top = piece_page->children;
+    // The piece's map let go, each record has one holder again and is renumbered where it lies.
+    p.im.document.nodes.clear();
+    for (NodeRef& r : records) {
+        Node& n = r.make_mut();
+        n.id += shift;
+        if (n.parent) n.parent = moved(*n.parent, from, shift);
+        for (NodeId& c : n.children) c = moved(c, from, shift);
+        const NodeId id = n.id;
+        im.document.nodes.insert(id, std::move(r));
+        doc_mark_changed(im.document, id);
+    }
+    if (Node* pg = doc_node_mut_opt(im.document, page))
+        for (NodeId c : top) pg->children.push_back(moved(c, from, shift));
+    im.document.next_id = p.im.document.next_id + shift;
+    im.layer_count += p.im.layer_count - layers_before;
+    im.warnings.merge(std::move(p.im.warnings));
+    for (auto& [key, value] : p.im.node_ids) value = moved(value, from, shift);
+    im.node_ids.merge(p.im.node_ids);
+    for (auto& [id, json] : p.im.pending_instances) im.pending_instances.emplace_back(moved(id, from, shift), json);
+    for (auto& [id, json] : p.im.pending_reactions) im.pending_reactions.emplace_back(moved(id, from, shift), json);
+    for (RestSwapDefault& s : p.im.swap_defaults) {
+        s.owner = moved(s.owner, from, shift);
+        im.swap_defaults.push_back(std::move(s));
+    }
+    for (auto& [id, defs] : p.im.set_property_defs) im.set_property_defs[moved(id, from, shift)] = std::move(defs);
+    // The first layer with an id keeps its overlay: an earlier piece's or page's entry stays.
+    im.overlay_nodes.merge(p.im.overlay_nodes);
+    const std::vector<Style>& styles = *p.im.document.styles;
+    for (std::size_t i = styles_before; i < styles.size(); ++i)
+        if (!doc_style_find(*im.document.styles, styles[i].id)) im.document.styles.mut().push_back(styles[i]);
+}
+
+}  // namespace rest_pieces
+
+bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue>& layers, const RestLayerPlace& place,
+                                     RestJsonSource source) {
+    using namespace rest_pieces;
+    if (layers.size() < 2 || source.text || im.tables || layers.front().tree() == nullptr) return false;
+    // Within the layer limit whatever each layer holds, no piece skips a layer the walk in turn would make.
+    std::vector<std::uint64_t> each;
+    const std::uint64_t room = im.max_layers > im.layer_count ? im.max_layers - im.layer_count : 0;
+    const std::uint64_t most = layers_at_most(layers, room, each);
+    if (most > room || most < im.side_by_side_layers) return false;
+    const std::size_t count = std::min(kPieces, layers.size());
+    std::vector<Piece> pieces(count);
+    // Contiguous runs of about equal node counts.
+    std::size_t at = 0;
+    std::uint64_t done = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        pieces[k].first = at;
+        const std::uint64_t target = most * (k + 1) / count;
+        while (at < layers.size() && (k + 1 == count || done + each[at] <= target || at == pieces[k].first)) done += each[at++];
+        if (layers.size() - at < count - k - 1) at = layers.size() - (count - k - 1);
+        pieces[k].end = at;
+    }
+    const FlatJson& tree = *layers.front().tree();
+    RestPieceShare share{im, {}};
+    const NodeId page = place.parent;
+    for (Piece& p : pieces) {
+        p.im.document = piece_document(im.document, page);
+        p.im.tables = &im;
+        p.im.share = &share;
+        p.im.layer_count = im.layer_count;
+        p.im.max_layers = im.max_layers;
+    }
+    tree.open_index_lanes(count);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, count, 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t k = r.begin(); k < r.end(); ++k) {
+                const FlatJson::IndexLane lane(tree, k);
+                Piece& p = pieces[k];
+                for (std::size_t i = p.first; i < p.end; ++i) rest_import_layer(p.im, layers[i], place, source);
+            }
+        },
+        tbb::simple_partitioner());
+    tree.close_index_lanes();
+    if (!pieces_join_as_in_turn(im, pieces)) return false;
+    const NodeId from = im.document.next_id;
+    NodeId base = from;
+    for (Piece& p : pieces) {
+        p.shift = base - from;
+        base += p.im.document.next_id - from;
+    }
+    const std::uint64_t layers_before = im.layer_count;
+    const std::size_t styles_before = im.document.styles->size();
+    for (Piece& p : pieces) join_piece(im, p, page, from, layers_before, styles_before);
+    return true;
+}
+
+}  // namespace zelto
