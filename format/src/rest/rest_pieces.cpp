@@ -4,11 +4,14 @@
 #include "rest/rest_pieces.hpp"
 
 #include <algorithm>
-#include <map>
+#include <atomic>
+#include <iterator>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/task_arena.h>
 
 #include "zelto/document/tree_edit.hpp"
@@ -21,30 +24,37 @@ namespace rest_pieces {
 // About four pieces a core on this machine's share of cores: enough for the tasks to even out.
 constexpr std::size_t kPieces = 32;
 
-// Every node of the layers' `children` trees, each top-level layer's count in `each`; stops once
-// past `stop`.
+// Every node of the layers' `children` trees, each top-level layer's count in `each`, side by side;
+// stops soon once past `stop`.
 std::uint64_t layers_at_most(const std::vector<FlatValue>& layers, std::uint64_t stop, std::vector<std::uint64_t>& each) {
-    std::uint64_t total = 0;
-    std::vector<FlatValue> stack;
+    std::atomic<std::uint64_t> total{0};
     each.assign(layers.size(), 0);
-    for (std::size_t i = 0; i < layers.size() && total <= stop; ++i) {
-        const std::uint64_t before = total;
-        stack.assign(1, layers[i]);
-        while (!stack.empty() && total <= stop) {
-            const FlatValue v = stack.back();
-            stack.pop_back();
-            ++total;
-            for (FlatValue c : rest_get_array(v, "children")) stack.push_back(c);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, layers.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
+        std::vector<FlatValue> stack;
+        for (std::size_t i = r.begin(); i < r.end() && total.load(std::memory_order_relaxed) <= stop; ++i) {
+            std::uint64_t n = 0;
+            stack.assign(1, layers[i]);
+            while (!stack.empty() && n <= stop) {
+                const FlatValue v = stack.back();
+                stack.pop_back();
+                ++n;
+                for (FlatValue c : rest_get_array(v, "children")) stack.push_back(c);
+            }
+            each[i] = n;
+            total.fetch_add(n, std::memory_order_relaxed);
         }
-        each[i] = total - before;
-    }
-    return total;
+    });
+    // A run cut short leaves the total past `stop` already: the caller only asks whether it is.
+    return total.load();
 }
 
 struct Piece {
     RestImport im;
     std::size_t first = 0, end = 0;
     NodeId shift = 0;
+    // Once renumbered: the records in id order, and the page's children among them.
+    std::vector<NodeRef> records;
+    std::vector<NodeId> top;
 };
 
 NodeId moved(NodeId id, NodeId from, NodeId shift) { return id >= from ? id + shift : id; }
@@ -63,53 +73,68 @@ Document piece_document(const Document& doc, NodeId page) {
 // Whether every piece can join the walk's result as it stands: no warning list that may have
 // dropped a text, and no layer id that an earlier piece or page took first.
 bool pieces_join_as_in_turn(const RestImport& im, const std::vector<Piece>& pieces) {
-    for (const Piece& p : pieces)
+    std::size_t ids = 0;
+    for (const Piece& p : pieces) {
         if (p.im.warnings.size() >= kImportWarningsMax) return false;
-    std::map<std::string_view, char, std::less<>> seen;
+        ids += p.im.node_ids.size();
+    }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(ids);
     for (const Piece& p : pieces)
         for (const auto& [key, id] : p.im.node_ids)
-            if (im.node_ids.contains(key) || !seen.emplace(key, 0).second) return false;
+            if (!seen.emplace(key).second || (!im.node_ids.empty() && im.node_ids.contains(key))) return false;
     return true;
 }
 
-void join_piece(RestImport& im, Piece& p, NodeId page, NodeId from, std::uint64_t layers_before, std::size_t styles_before) {
+// The piece's nodes, layer ids and pending entries under their ids in the page's numbering.
+void renumber_piece(Piece& p, NodeId page, NodeId from) {
     const NodeId shift = p.shift;
-    std::vector<NodeRef> records;
-    records.reserve(p.im.document.nodes.size());
-    std::vector<NodeId> top;
+    p.records.reserve(p.im.document.nodes.size());
     for (auto [id, ref] : p.im.document.nodes)
-        if (id != page) records.push_back(ref);
-    if (const Node* piece_page = doc_node(p.im.document, page)) top = piece_page->children;
+        if (id != page) p.records.push_back(ref);
+    if (const Node* piece_page = doc_node(p.im.document, page)) p.top = piece_page->children;
+    for (NodeId& c : p.top) c = moved(c, from, shift);
     // The piece's map let go, each record has one holder again and is renumbered where it lies.
     p.im.document.nodes.clear();
-    for (NodeRef& r : records) {
+    for (NodeRef& r : p.records) {
         Node& n = r.make_mut();
         n.id += shift;
         if (n.parent) n.parent = moved(*n.parent, from, shift);
         for (NodeId& c : n.children) c = moved(c, from, shift);
-        const NodeId id = n.id;
-        im.document.nodes.insert(id, std::move(r));
-        doc_mark_changed(im.document, id);
     }
-    if (Node* pg = doc_node_mut_opt(im.document, page))
-        for (NodeId c : top) pg->children.push_back(moved(c, from, shift));
-    im.document.next_id = p.im.document.next_id + shift;
-    im.layer_count += p.im.layer_count - layers_before;
-    im.warnings.merge(std::move(p.im.warnings));
     for (auto& [key, value] : p.im.node_ids) value = moved(value, from, shift);
-    im.node_ids.merge(p.im.node_ids);
-    for (auto& [id, json] : p.im.pending_instances) im.pending_instances.emplace_back(moved(id, from, shift), json);
-    for (auto& [id, json] : p.im.pending_reactions) im.pending_reactions.emplace_back(moved(id, from, shift), json);
-    for (RestSwapDefault& s : p.im.swap_defaults) {
-        s.owner = moved(s.owner, from, shift);
-        im.swap_defaults.push_back(std::move(s));
+    for (auto& [id, json] : p.im.pending_instances) id = moved(id, from, shift);
+    for (auto& [id, json] : p.im.pending_reactions) id = moved(id, from, shift);
+    for (RestSwapDefault& d : p.im.swap_defaults) d.owner = moved(d.owner, from, shift);
+}
+
+void join_nodes(RestImport& im, std::vector<Piece>& pieces, NodeId page) {
+    for (Piece& p : pieces) {
+        for (NodeRef& r : p.records) {
+            const NodeId id = r->id;
+            im.document.nodes.insert(id, std::move(r));
+            doc_mark_changed(im.document, id);
+        }
+        if (Node* pg = doc_node_mut_opt(im.document, page)) pg->children.insert(pg->children.end(), p.top.begin(), p.top.end());
+        im.document.next_id = p.im.document.next_id + p.shift;
     }
-    for (auto& [id, defs] : p.im.set_property_defs) im.set_property_defs[moved(id, from, shift)] = std::move(defs);
-    // The first layer with an id keeps its overlay: an earlier piece's or page's entry stays.
-    im.overlay_nodes.merge(p.im.overlay_nodes);
-    const std::vector<Style>& styles = *p.im.document.styles;
-    for (std::size_t i = styles_before; i < styles.size(); ++i)
-        if (!doc_style_find(*im.document.styles, styles[i].id)) im.document.styles.mut().push_back(styles[i]);
+}
+
+// Everything else a piece leaves, in the order of the pieces.
+void join_lists(RestImport& im, std::vector<Piece>& pieces, NodeId from, std::uint64_t layers_before, std::size_t styles_before) {
+    for (Piece& p : pieces) {
+        im.layer_count += p.im.layer_count - layers_before;
+        im.warnings.merge(std::move(p.im.warnings));
+        std::ranges::move(p.im.pending_instances, std::back_inserter(im.pending_instances));
+        std::ranges::move(p.im.pending_reactions, std::back_inserter(im.pending_reactions));
+        std::ranges::move(p.im.swap_defaults, std::back_inserter(im.swap_defaults));
+        for (auto& [id, defs] : p.im.set_property_defs) im.set_property_defs[moved(id, from, p.shift)] = std::move(defs);
+        // The first layer with an id keeps its overlay: an earlier piece's or page's entry stays.
+        im.overlay_nodes.merge(p.im.overlay_nodes);
+        const std::vector<Style>& styles = *p.im.document.styles;
+        for (std::size_t i = styles_before; i < styles.size(); ++i)
+            if (!doc_style_find(*im.document.styles, styles[i].id)) im.document.styles.mut().push_back(styles[i]);
+    }
 }
 
 }  // namespace rest_pieces
@@ -164,9 +189,17 @@ bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue
         p.shift = base - from;
         base += p.im.document.next_id - from;
     }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k < r.end(); ++k) renumber_piece(pieces[k], page, from);
+    });
     const std::uint64_t layers_before = im.layer_count;
     const std::size_t styles_before = im.document.styles->size();
-    for (Piece& p : pieces) join_piece(im, p, page, from, layers_before, styles_before);
+    // Each joins members of its own.
+    tbb::parallel_invoke([&] { join_nodes(im, pieces, page); },
+                         [&] {
+                             for (Piece& p : pieces) im.node_ids.merge(p.im.node_ids);
+                         },
+                         [&] { join_lists(im, pieces, from, layers_before, styles_before); });
     return true;
 }
 
