@@ -1,10 +1,12 @@
 // Publishing a file until it is live, as the user waits: zelto-run opens the file, then `collab.publish`
 // to a real zelto-server until `collab.peers` shows it published and live, beside `file.saveAs` of the
-// same file in the same runner (goal: at most 2x). The runner and the server each run as their own
-// process; the clock is the script's.
+// same file in the same runner (goal: at most 2x), for a file opened and for one made in the runner
+// (whose history the session keeps). The runner and the server each run as their own process; the
+// clock is the script's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,6 +88,22 @@ bool live_and_published(const Json& peers) {
     return peers.contains("published") && peers["published"].is_object() && peers.value("status", "") == "live";
 }
 
+// Publishes the runner's open file until it shows published and live: the wait, or what went wrong.
+std::expected<double, std::string> publish_until_live(ScriptRunner& runner, const std::string& server,
+                                                      const std::string& name) {
+    const auto t0 = Clock::now();
+    const Json started = runner.run("collab.publish", Json{{"server", server}, {"name", name}});
+    if (started.contains("error")) return std::unexpected(started.dump());
+    for (;;) {
+        const Json peers = runner.run("collab.peers", Json::object());
+        if (peers.contains("error") || peers.value("status", "") == "failed") return std::unexpected(peers.dump());
+        if (live_and_published(peers)) return seconds_since(t0);
+        // The runner serves its link between requests; asked without a pause, it would spend the
+        // wait answering.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void BM_PublishUntilLive(benchmark::State& state) {
     PublishBench b(static_cast<NodeId>(state.range(0)), true);
     if (!b.server || b.key.empty()) return state.SkipWithError("the server didn't start");
@@ -93,25 +111,52 @@ void BM_PublishUntilLive(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         if (runner.run("file.open", Json{{"path", b.file}}).contains("error")) return state.SkipWithError("no open");
-        const auto t0 = Clock::now();
-        const Json started = runner.run(
-            "collab.publish", Json{{"server", b.server->url("?key=" + b.key)}, {"name", "Big " + std::to_string(++round)}});
-        if (started.contains("error")) return state.SkipWithError(started.dump().c_str());
-        for (;;) {
-            const Json peers = runner.run("collab.peers", Json::object());
-            if (peers.contains("error") || peers.value("status", "") == "failed")
-                return state.SkipWithError(peers.dump().c_str());
-            if (live_and_published(peers)) break;
-            // The runner serves its link between requests; asked without a pause, it would spend the
-            // wait answering.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        state.SetIterationTime(seconds_since(t0));
+        auto waited = publish_until_live(runner, b.server->url("?key=" + b.key), "Big " + std::to_string(++round));
+        if (!waited) return state.SkipWithError(waited.error().c_str());
+        state.SetIterationTime(*waited);
         (void)runner.run("collab.leave", Json::object());
         (void)runner.run("file.close", Json{{"force", true}});
     }
 }
 BENCHMARK(BM_PublishUntilLive)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
+
+// The file made in the runner, as a user makes one: its layers in one undo step, which the session
+// keeps undoable. `BM_PublishUntilLive` opens a saved file, which comes with no history.
+Json made_rectangles(NodeId count) {
+    Json steps = Json::array();
+    for (NodeId i = 0; i < count; ++i)
+        steps.push_back(Json{{"command", "node.create"},
+                             {"params", Json{{"type", "rect"},
+                                             {"x", static_cast<double>(i % 400) * 20},
+                                             {"y", static_cast<double>(i / 400) * 20},
+                                             {"width", 16},
+                                             {"height", 16},
+                                             {"props", Json{{"fills", Json::array({"#3366CC"})}}}}}});
+    return Json{{"commands", std::move(steps)}};
+}
+
+void BM_PublishMadeUntilLive(benchmark::State& state) {
+    PublishBench b(1, true);
+    if (!b.server || b.key.empty()) return state.SkipWithError("the server didn't start");
+    const Json batch = made_rectangles(static_cast<NodeId>(state.range(0)));
+    ScriptRunner runner;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)runner.run("file.new", Json::object());
+        if (const Json r = runner.run("command.batch", batch); r.contains("error")) return state.SkipWithError(r.dump().c_str());
+        state.ResumeTiming();
+        auto waited = publish_until_live(runner, b.server->url("?key=" + b.key), "Made " + std::to_string(++round));
+        if (!waited) return state.SkipWithError(waited.error().c_str());
+        state.SetIterationTime(*waited);
+        state.PauseTiming();
+        (void)runner.run("collab.leave", Json::object());
+        (void)runner.run("file.close", Json{{"force", true}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PublishMadeUntilLive)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
 
 void BM_SaveAsInRunner(benchmark::State& state) {

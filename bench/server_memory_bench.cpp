@@ -154,7 +154,10 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         // Its log line per join isn't the benchmark's output.
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0) ::dup2(quiet, 2);
-        ::execl(ZELTO_SERVER_PATH, ZELTO_SERVER_PATH, "--data", data.c_str(), "--port", "0", "--config", conf.c_str(),
+        // Another build's program in its place, to compare the two in one run.
+        const char* program = std::getenv("ZELTO_BENCH_SERVER");
+        if (program == nullptr || *program == '\0') program = ZELTO_SERVER_PATH;
+        ::execl(program, program, "--data", data.c_str(), "--port", "0", "--config", conf.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -178,14 +178,17 @@ void history_step_note_touches(HistoryStep& step, const TouchSummary& touched) {
         history_step_mark_conflicts(step, touched, {});
     } else if (step.inflight) {
         history_step_mark_conflicts(step, touched, step.inflight->keys);
-        TouchSummary& all = step.inflight->touched;
-        all.props.insert(touched.props.begin(), touched.props.end());
-        all.created.insert(touched.created.begin(), touched.created.end());
-        all.doc_keys.insert(touched.doc_keys.begin(), touched.doc_keys.end());
-        all.entries.insert(touched.entries.begin(), touched.entries.end());
-        all.lists_replaced.insert(touched.lists_replaced.begin(), touched.lists_replaced.end());
-        all.lists_touched.insert(touched.lists_touched.begin(), touched.lists_touched.end());
+        collab_touch_merge(step.inflight->touched, touched);
     }
+}
+
+void collab_touch_merge(TouchSummary& all, const TouchSummary& touched) {
+    all.props.insert(touched.props.begin(), touched.props.end());
+    all.created.insert(touched.created.begin(), touched.created.end());
+    all.doc_keys.insert(touched.doc_keys.begin(), touched.doc_keys.end());
+    all.entries.insert(touched.entries.begin(), touched.entries.end());
+    all.lists_replaced.insert(touched.lists_replaced.begin(), touched.lists_replaced.end());
+    all.lists_touched.insert(touched.lists_touched.begin(), touched.lists_touched.end());
 }
 
 void history_step_reset_inflight(HistoryStep& step) {

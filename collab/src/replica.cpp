@@ -436,6 +436,7 @@ std::expected<void, CollabError> replica_accept_batch(ClientReplica& r, const Ac
     const TouchSummary touched = collab_touch_summary(a.changes);
     for (HistoryStep& s : r.undo_steps) history_step_note_touches(s, touched);
     for (HistoryStep& s : r.redo_steps) history_step_note_touches(s, touched);
+    if (r.earlier) collab_touch_merge(r.earlier->touched, touched);
     for (PendingBatch& b : r.pending) b.recheck = true;
     if (on_top) {
         (void)collab_apply_changes(r.local, a.changes, true);

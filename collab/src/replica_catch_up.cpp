@@ -165,6 +165,9 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
                 step->side = head.origin == BatchOrigin::undo ? 0 : 1;
             }
         }
+        // Checked against this server copy, as steps made at the welcome would be; a step that can't be
+        // made only loses the history before the session, not the session.
+        (void)replica_make_earlier(r);
         for (HistoryStep& s : r.undo_steps)
             if (s.confirmed)
                 if (auto ok = history_step_check_server(s, r.server); !ok) return std::unexpected(ok.error());

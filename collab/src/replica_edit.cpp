@@ -24,9 +24,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_record_edit(Clien
         step_id = step->id;
         r.undo_steps.push_back(std::move(*step));
         r.redo_steps.clear();
-        if (r.undo_steps.size() > r.undo_limit)
-            r.undo_steps.erase(r.undo_steps.begin(),
-                               r.undo_steps.begin() + static_cast<std::ptrdiff_t>(r.undo_steps.size() - r.undo_limit));
+        replica_trim_undo(r);
     }
     replica_queue_batch(r, step_id, std::move(diff->changes), BatchOrigin::edit);
     return replica_send_pending(r, {});
@@ -38,7 +36,11 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_undo_redo(ClientR
     std::vector<HistoryStep>& to = redo ? r.undo_steps : r.redo_steps;
     std::optional<HistoryStep> step;
     std::vector<ChangeOp> changes;
-    while (!from.empty()) {
+    for (;;) {
+        // Past the session's own steps, undo goes on into those from before it.
+        if (from.empty() && !redo && r.earlier)
+            if (auto made = replica_make_earlier(r); !made) return std::unexpected(made.error());
+        if (from.empty()) break;
         HistoryStep s = std::move(from.back());
         from.pop_back();
         auto computed = history_step_side_changes(s, redo ? 1 : 0, r.local);

@@ -653,6 +653,72 @@ TEST_F(Live, LocalEditsMakeBatchesAndSteps) {
     EXPECT_TRUE(ra().redo_steps.empty());
 }
 
+// Steps from before the session (a publisher's) wait as documents until undo passes the session's
+// own; made then, they pass over what others changed meanwhile, as steps made at the welcome would.
+TEST_F(Live, StepsFromBeforeTheSessionAreMadeWhenUndoReachesThem) {
+    Document faded = ra().local.doc;  // before "Opacity": C at half
+    doc_node_mut_opt(faded, c)->opacity = 0.5f;
+    Document old = faded;  // before "Rename": C named "Old" too
+    doc_node_mut_opt(old, c)->name = "Old";
+    const std::uint64_t first = ra().next_step;
+    replica_keep_earlier(ra(), {EarlierState{"Rename", std::make_shared<const Document>(old)},
+                                EarlierState{"Opacity", std::make_shared<const Document>(faded)}});
+    EXPECT_TRUE(ra().undo_steps.empty()) << "the steps were made at once";
+    ASSERT_TRUE(ra().earlier);
+    set_opacity(a, fit, 0.25f, "Fit");
+    EXPECT_GT(ra().undo_steps.back().id, first + 1) << "a session step took an id kept for the earlier ones";
+    live->drain();
+    live->edit(b, [&](Document& d) { doc_node_mut_opt(d, c)->name = "Theirs"; });
+    live->drain();
+    live->undo(a);
+    live->drain();
+    EXPECT_FLOAT_EQ(node_of(b, fit).opacity, 1.0f);
+    EXPECT_TRUE(ra().earlier) << "undoing the session's own step made the earlier ones";
+    live->undo(a);
+    live->drain();
+    EXPECT_FALSE(ra().earlier);
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.5f);
+    // The rename is the other's now: passed over, and with nothing else in the step nothing goes out.
+    live->undo(a);
+    live->drain();
+    expect_no_errors();
+    for (std::size_t s : {a, b}) {
+        EXPECT_EQ(node_of(s, c).name, "Theirs");
+        EXPECT_FLOAT_EQ(node_of(s, c).opacity, 0.5f);
+    }
+    live->undo(a, true);
+    live->drain();
+    expect_no_errors();
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 1.0f);
+}
+
+// The oldest steps go first at the undo limit, those from before the session before any of its own.
+TEST_F(Live, TheUndoLimitDropsTheStepsFromBeforeTheSessionFirst) {
+    ra().undo_limit = 2;
+    Document faded = ra().local.doc;
+    doc_node_mut_opt(faded, c)->opacity = 0.5f;
+    Document old = faded;
+    doc_node_mut_opt(old, c)->name = "Old";
+    Document older = old;
+    doc_node_mut_opt(older, fit)->name = "Older";
+    replica_keep_earlier(ra(), {EarlierState{"Frame", std::make_shared<const Document>(older)},
+                                EarlierState{"Rename", std::make_shared<const Document>(old)},
+                                EarlierState{"Opacity", std::make_shared<const Document>(faded)}});
+    ASSERT_TRUE(ra().earlier);
+    EXPECT_EQ(ra().earlier->states.size(), 2U);
+    set_opacity(a, fit, 0.25f, "Fit");
+    ASSERT_TRUE(ra().earlier);
+    ASSERT_EQ(ra().earlier->states.size(), 1U);
+    EXPECT_EQ(ra().earlier->states.front().label, "Opacity");
+    live->drain();
+    for (int i = 0; i < 3; ++i) live->undo(a);
+    live->drain();
+    expect_no_errors();
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.5f);
+    EXPECT_EQ(node_of(b, c).name, "C") << "a step past the limit was undone";
+    EXPECT_EQ(node_of(b, fit).name, "fit");
+}
+
 TEST_F(Live, AnUndoWithoutFollowUpLeavesAnEmptyBatchThatIsNeverSent) {
     set_opacity(a, c, 0.5f);
     live->drain();

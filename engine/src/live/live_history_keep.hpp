@@ -5,8 +5,8 @@ namespace zelto {
 struct ClientReplica;
 struct DocTab;
 
-// Turns the tab's undo steps into the replica's own, confirmed (the server's copy holds them); false,
-// with the replica's history left as it was, when some step can't be expressed against the file.
+// Keeps the tab's undo steps as the replica's oldest, confirmed (the server's copy holds them), made
+// when undo reaches them; false, with the replica's history left as it was, when a step has no document.
 bool live_keep_history(ClientReplica& r, const DocTab& tab);
 
 }  // namespace zelto

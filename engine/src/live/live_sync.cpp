@@ -63,6 +63,8 @@ void live_note_history(LiveSession& s) {
     if (!s.replica) return;
     s.undo_labels.clear();
     s.redo_labels.clear();
+    if (s.replica->earlier)
+        for (const EarlierState& h : s.replica->earlier->states) s.undo_labels.push_back(h.label);
     for (const HistoryStep& h : s.replica->undo_steps) s.undo_labels.push_back(h.label);
     for (const HistoryStep& h : s.replica->redo_steps) s.redo_labels.push_back(h.label);
 }

@@ -74,6 +74,7 @@ struct StepEffect {
 // Set gives its layer key, SetDoc its document key, Put and Remove their entry; Create and Delete none.
 [[nodiscard]] std::optional<EntryKey> collab_change_entry_key(const ChangeOp& change);
 [[nodiscard]] TouchSummary collab_touch_summary(const std::vector<ChangeOp>& changes);
+void collab_touch_merge(TouchSummary& into, const TouchSummary& more);
 
 // `reuse`: a step whose Creates may be moved out when made from the same or an equal record under
 // the same key (its `nodes` are to be replaced by the effect's).

@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,6 +53,23 @@ inline constexpr std::uint64_t kReplicaUndoLimit = 1000;
 inline constexpr std::uint64_t kReplicaMaxPendingChanges = 500'000;
 inline constexpr std::string_view kReplicaLostReason = "it no longer applied when the connection came back";
 
+// A step of the document from before the session: its label and the document before it.
+struct EarlierState {
+    std::string label;
+    std::shared_ptr<const Document> before;
+};
+
+// Steps from before the session, made into undo steps only once undo reaches them: making them
+// diffs and encodes every layer they touch, which a publisher would otherwise wait for before the
+// file shows live. Held with the store they lead to, oldest first, the step ids kept for them and
+// what others touched since (conflicts of confirmed steps, so one summary stands for every batch).
+struct EarlierSteps {
+    CollabDoc base;
+    std::vector<EarlierState> states;
+    std::uint64_t first_id = 0;
+    TouchSummary touched;
+};
+
 struct ClientReplica {
     CollabDoc server;
     CollabDoc local;
@@ -73,6 +91,8 @@ struct ClientReplica {
     std::optional<std::string> secret{};
     bool joined = false;
     Access access = Access::edit;
+    // Older than every step in `undo_steps`.
+    std::optional<EarlierSteps> earlier{};
 };
 
 // (document to finish, document before the last batch, ids the last batch changed): the engine's
@@ -131,5 +151,13 @@ void replica_place_as_meant(Document& doc, const Document& meant, const std::vec
 [[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_undo_redo(ClientReplica& replica,
                                                                                      bool redo,
                                                                                      const PostEditFn& post_edit);
+// The document's steps from before the session (oldest first) become the oldest undo steps, confirmed
+// (the server's copy holds them), against `local` as it is now; they are made when undo first needs them.
+void replica_keep_earlier(ClientReplica& replica, std::vector<EarlierState> states);
+// Makes the kept earlier steps now; the record goes either way (a step that can't be expressed
+// against the file drops them all, as the error says).
+[[nodiscard]] std::expected<void, CollabError> replica_make_earlier(ClientReplica& replica);
+// The oldest steps past the undo limit go, earlier ones first.
+void replica_trim_undo(ClientReplica& replica);
 
 }  // namespace zelto

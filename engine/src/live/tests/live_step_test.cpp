@@ -92,8 +92,6 @@ TEST_F(StepFixture, APublishersTabTakesTheNameItsFileWasPublishedUnder) {
 }
 
 // The publisher's steps from before the welcome stay undoable: each becomes a session step, and undo
-// takes them back one by one as changes that go to the server.
-// The publisher's steps from before the welcome stay undoable: each becomes a session step, and undo
 // takes them back one by one as changes that go to the server. A publisher is the host of its app's
 // own session, a guest of a server's.
 struct PublisherHistory : StepFixture, ::testing::WithParamInterface<bool> {};
@@ -123,8 +121,11 @@ TEST_P(PublisherHistory, StepsBeforeTheWelcomeStayUndoable) {
     link->queue(1, net_event::Server{file.snapshot(1)});
     ASSERT_TRUE(step());
     ASSERT_TRUE(session(1).replica);
-    ASSERT_EQ(session(1).replica->undo_steps.size(), 2u) << "the steps before publishing were dropped";
-    EXPECT_EQ(session(1).replica->undo_steps.back().label, "Rename");
+    // Kept as the tab's documents: the welcome makes no step of them (each diffs and encodes every
+    // layer it touched, seconds for a file built in one step of 100,000 layers).
+    EXPECT_TRUE(session(1).replica->undo_steps.empty()) << "the steps before publishing were made at the welcome";
+    ASSERT_TRUE(session(1).replica->earlier) << "the steps before publishing were dropped";
+    EXPECT_EQ(session(1).replica->earlier->states.size(), 2u);
     // The history the tab reports is the session's: what Ctrl+Z will take back, newest first.
     EXPECT_EQ(engine_undo_labels(e, tab.id, 8), (std::vector<std::string>{"Rename", "Add rectangle"}));
     link->sent.clear();
