@@ -83,7 +83,7 @@ struct PingingConn {
     }
     // Two handlers of one connection at once would both count here.
     struct Inside {
-        explicit Inside(PingingConn& c) : c(c) {
+        explicit Inside(PingingConn& conn) : c(conn) {
             if (c.running.fetch_add(1) != 0) c.overlapped = true;
         }
         ~Inside() { c.running.fetch_sub(1); }

@@ -471,7 +471,9 @@ TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyFromLoopback) {
         rig.core.flush();
         const auto refusals = of_kind<Refused>(c.drain());
         EXPECT_EQ(refusals.empty(), holds);
-        if (!holds && !refusals.empty()) EXPECT_EQ(refusals[0].reason, "this identity proof was made for another host");
+        if (!holds && !refusals.empty()) {
+            EXPECT_EQ(refusals[0].reason, "this identity proof was made for another host");
+        }
     }
 }
 

@@ -170,6 +170,14 @@ TEST(FigMapNetwork, CapsOfTheOpenEnds) {
     EXPECT_FALSE(closed.node.contains("strokeCapStart"));
 }
 
+// Set by name: g++ asks every field of a designated initialiser.
+RestPaintRecord solid_paint(bool visible) {
+    RestPaintRecord paint;
+    paint.type = "SOLID";
+    if (!visible) paint.visible = false;
+    return paint;
+}
+
 TEST(FigMapNetwork, WhenTheLayerKeepsItsOutlines) {
     NetBlob no_regions;
     no_regions.u32(2).u32(1).u32(0).vertex(0, 0, 0).vertex(0, 1, 1).segment(0, 1);
@@ -177,7 +185,7 @@ TEST(FigMapNetwork, WhenTheLayerKeepsItsOutlines) {
     {
         NetRun run;
         run.store.push_back(no_regions.bytes);
-        run.fills({RestPaintRecord{.type = "SOLID"}});
+        run.fills({solid_paint(true)});
         run.node["fillGeometry"] = Json::array();
         EXPECT_FALSE(run.map(layer));
         EXPECT_TRUE(run.ctx.warnings.empty());
@@ -185,7 +193,7 @@ TEST(FigMapNetwork, WhenTheLayerKeepsItsOutlines) {
     {
         NetRun run;
         run.store.push_back(no_regions.bytes);
-        run.fills({RestPaintRecord{.type = "SOLID", .visible = false}});
+        run.fills({solid_paint(false)});
         run.node["fillGeometry"] = Json::array();
         EXPECT_TRUE(run.map(layer));
         EXPECT_EQ(run.node["vectorNetwork"]["regions"], Json::array());

@@ -389,7 +389,9 @@ TEST(FileSession, TheLogFoldsByItsSizeAgainstTheSnapshotsFilesOpenedTogetherApar
             EXPECT_GT(folds[1].first + 200 + kFoldBatchWeight, then);
             first_folds.insert(folds[0].second);
         }
-        if (k.files > 1) EXPECT_GT(first_folds.size(), 2U);
+        if (k.files > 1) {
+            EXPECT_GT(first_folds.size(), 2U);
+        }
     }
 }
 

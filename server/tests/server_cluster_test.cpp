@@ -178,7 +178,9 @@ TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
         EXPECT_NE(answer.find(" 101 "), std::string::npos) << c.what << ": " << answer;
         EXPECT_EQ(answer.find(held) != std::string::npos, c.says_held) << c.what << ": " << answer;
         // Before the proof came, no upgrade opened the file.
-        if (c.target != proved && !c.says_held) EXPECT_EQ(cluster_gauge(c.at->port, "zelto_files_open"), 0U) << c.what;
+        if (c.target != proved && !c.says_held) {
+            EXPECT_EQ(cluster_gauge(c.at->port, "zelto_files_open"), 0U) << c.what;
+        }
     }
     EXPECT_EQ(cluster_gauge(a->port, "zelto_files_open"), 1U);
     EXPECT_EQ(cluster_gauge(b->port, "zelto_files_open"), 0U);

@@ -104,7 +104,7 @@ KiwiValue spread_message(int layers, bool shuffled = false) {
     std::uint64_t local = 1000;
     for (std::uint64_t page = 1; page <= 2; ++page) {
         for (int k = 0; k < layers; ++k) {
-            char position[8];
+            char position[16];
             std::snprintf(position, sizeof position, "%05d", shuffled ? (k * 37) % layers : k);
             const std::uint64_t id = local++;
             records.push_back(page_layer(id, page, k, position));

@@ -139,7 +139,9 @@ TEST_F(Recovering, ACopyWhoseBatchesTheServerTookIsNotOffered) {
         engine_show_tab(e, 0);
         e.live_state().sessions.clear();
         Document copy = copy_with_own_layer();
-        if (c.deletes) ASSERT_TRUE(doc_remove_node(copy, file.rect));
+        if (c.deletes) {
+            ASSERT_TRUE(doc_remove_node(copy, file.rect));
+        }
         Json args = note(3);
         if (c.batch) args["batch"] = *c.batch;
         const CmdResult started = recover(args, std::move(copy));

@@ -110,7 +110,7 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
 // An image over the pixel budget, or wider than a side may be, is refused before anything is drawn,
 // with its size and the budget in the sentence; one within it is drawn.
 TEST_F(FileExport, AnImageOverThePixelBudgetIsRefusedBeforeItIsDrawn) {
-    const NodeId page = rect(0, 0, 1000, 800);
+    const NodeId box = rect(0, 0, 1000, 800);
     const NodeId strip = rect(0, 900, 20000, 10);
     struct Case {
         NodeId id;
@@ -118,11 +118,11 @@ TEST_F(FileExport, AnImageOverThePixelBudgetIsRefusedBeforeItIsDrawn) {
         const char* refusal;  // none: drawn
     };
     for (const Case& c : std::vector<Case>{
-             {page, 12, "the image would be 12000 × 9600 pixels"},
-             {page, "12", "the image would be 12000 × 9600 pixels"},
-             {page, Json::object({{"by", "width"}, {"value", 9000}}), "the image would be 9000 × 7200 pixels"},
+             {box, 12, "the image would be 12000 × 9600 pixels"},
+             {box, "12", "the image would be 12000 × 9600 pixels"},
+             {box, Json::object({{"by", "width"}, {"value", 9000}}), "the image would be 9000 × 7200 pixels"},
              {strip, 1, "the image would be 20000 × 10 pixels"},
-             {page, 2, nullptr},
+             {box, 2, nullptr},
          }) {
         Json args = args_of({{"ids", ids({c.id})}, {"format", "png"}, {"path", scratch.at("big.png")}});
         args[c.scale.is_object() ? "size" : "scale"] = c.scale;

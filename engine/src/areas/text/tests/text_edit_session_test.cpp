@@ -79,7 +79,9 @@ TEST_F(TextEdit, UndoWhileEditingEndsTheEditAndUndoesOnlyTheTyping) {
         EXPECT_FALSE(tab().text_edit) << step_before;
         EXPECT_EQ(chars(t), "abc") << step_before;
         EXPECT_EQ(tab().undo.size(), depth) << step_before;
-        if (step_before) EXPECT_NE(doc_node(doc(), r), nullptr) << "the rectangle went with the typing";
+        if (step_before) {
+            EXPECT_NE(doc_node(doc(), r), nullptr) << "the rectangle went with the typing";
+        }
         EXPECT_EQ(run("edit.redo"), (Json{{"redone", true}})) << step_before;
         EXPECT_EQ(chars(t), "abcxyz") << step_before;
         // Redo while editing ends the edit too; with nothing typed it leaves no step of its own.
