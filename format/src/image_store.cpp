@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/sha256.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

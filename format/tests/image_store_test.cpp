@@ -5,6 +5,7 @@
 #include <array>
 #include <tuple>
 
+#include "zelto/document/document.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {

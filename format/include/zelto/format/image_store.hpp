@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
 #include "zelto/format/format_error.hpp"
 
 namespace zelto {
+
+struct ImageEntry;
 
 // The image reader's memory allowance: 512 MiB of pixels at four bytes each.
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(134'217'728);

@@ -41,7 +41,8 @@ std::size_t svg_nesting_depth(std::string_view text);
 
 }  // namespace zelto
 
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/render/svg_import_tree.hpp"
 
 namespace zelto {
