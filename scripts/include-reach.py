@@ -46,7 +46,7 @@ LIMITS = {
     "ui/include/zelto/ui/state/window_ui.hpp": 263,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
     "base/include/zelto/base/json.hpp": 1440,
-    "document/include/zelto/document/document.hpp": 1522,
+    "document/include/zelto/document/document.hpp": 1520,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
