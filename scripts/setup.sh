@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libboost1.81-dev libboost-url1.81-dev libboost-system1.81-dev libssl-dev
+  nlohmann-json3-dev libboost1.81-dev libboost-url1.81-dev libboost-system1.81-dev libssl-dev nettle-dev
   libfmt-dev libspdlog-dev libre2-dev libpugixml-dev libzip-dev zipcmp zipmerge ziptool zlib1g-dev libzstd-dev
   libdbus-1-dev libatspi2.0-dev at-spi2-core dbus-daemon dbus-bin
   liblcms2-dev libtbb-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev

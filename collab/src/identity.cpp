@@ -2,13 +2,13 @@
 #include "zelto/collab/identity.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <fmt/format.h>
 
 #include <memory>
 #include <span>
 
+#include "zelto/base/random_fill.hpp"
 #include "zelto/base/sha256.hpp"
 
 namespace zelto {
@@ -122,13 +122,13 @@ std::string collab_identity_channel_text(std::span<const std::uint8_t> value) { 
 std::string collab_identity_new_nonce() {
     std::vector<std::uint8_t> raw(kIdentityNonceSize);
     // A nonce that can't be drawn is none: the welcome then asks for no proof.
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) return {};
+    if (!random_fill(raw.data(), raw.size())) return {};
     return hex_of(raw);
 }
 
 std::optional<std::vector<std::uint8_t>> collab_identity_new_seed() {
     std::vector<std::uint8_t> seed(kIdentitySeedSize);
-    if (RAND_bytes(seed.data(), static_cast<int>(seed.size())) != 1) return std::nullopt;
+    if (!random_fill(seed.data(), seed.size())) return std::nullopt;
     return seed;
 }
 

@@ -1,9 +1,7 @@
 #include "zelto/server/server_secrets.hpp"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include <nettle/hmac.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "zelto/base/random_fill.hpp"
 #include "zelto/base/sha256.hpp"
 #include "zelto/base/unique_fd.hpp"
 
@@ -58,7 +57,7 @@ bool secrets_equal(std::string_view a, std::string_view b) {
 
 std::expected<std::string, std::string> random_token(std::size_t bytes) {
     std::vector<unsigned char> raw(bytes);
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1)
+    if (!random_fill(raw.data(), raw.size()))
         return std::unexpected(std::string("the system's random source failed"));
     std::string out;
     unsigned acc = 0;
@@ -77,7 +76,7 @@ std::expected<std::string, std::string> random_token(std::size_t bytes) {
 
 std::expected<std::string, std::string> random_join_code() {
     std::array<unsigned char, 9> raw{};
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1)
+    if (!random_fill(raw.data(), raw.size()))
         return std::unexpected(std::string("the system's random source failed"));
     std::string out;
     for (unsigned char c : raw) out.push_back(kSecretCodeAlphabet[c & 31U]);
@@ -87,11 +86,12 @@ std::expected<std::string, std::string> random_join_code() {
 namespace {
 
 std::string secret_hmac_hex(std::string_view key, std::string_view text) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), mac.data(), &len);
-    return secret_hex(mac.data(), len);
+    hmac_sha256_ctx ctx;
+    hmac_sha256_set_key(&ctx, key.size(), reinterpret_cast<const std::uint8_t*>(key.data()));
+    hmac_sha256_update(&ctx, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
+    std::array<unsigned char, SHA256_DIGEST_SIZE> mac{};
+    hmac_sha256_digest(&ctx, mac.size(), mac.data());
+    return secret_hex(mac.data(), mac.size());
 }
 
 }  // namespace
