@@ -30,6 +30,7 @@ namespace zelto::server {
 namespace {
 
 std::atomic<std::uint64_t> g_hand_back_asked{0};
+std::atomic<bool> g_hand_back_freed{false};
 
 // How long a pool thread waits for the others, so that each takes one turn: busy ones are left out.
 constexpr auto kWorkersWait = std::chrono::milliseconds(200);
@@ -82,6 +83,10 @@ void heap_hand_back_workers() {
         },
         tbb::simple_partitioner());
 }
+
+void heap_hand_back_freed() { g_hand_back_freed.store(true, std::memory_order_relaxed); }
+
+bool heap_hand_back_take_freed() { return g_hand_back_freed.exchange(false, std::memory_order_relaxed); }
 
 void heap_hand_back_ask() { g_hand_back_asked.fetch_add(1, std::memory_order_relaxed); }
 

@@ -14,6 +14,18 @@ void heap_hand_back_thread();
 // open), and what they allocated is freed later on other threads into memory only they can hand back.
 // Waits a moment at most for threads that are busy elsewhere.
 void heap_hand_back_workers();
+// Something that held much memory was let go (an open file, which may outlive its closing while a timer
+// or a handler still holds it): the idle path hands back again, counting from now.
+void heap_hand_back_freed();
+// Whether anything was let go since the last call.
+bool heap_hand_back_take_freed();
+// Marks its holder's end: declared first in a record, it goes last, after what the record held.
+struct HeapHandBackOnEnd {
+    HeapHandBackOnEnd() = default;
+    HeapHandBackOnEnd(const HeapHandBackOnEnd&) = delete;
+    HeapHandBackOnEnd& operator=(const HeapHandBackOnEnd&) = delete;
+    ~HeapHandBackOnEnd() { heap_hand_back_freed(); }
+};
 // Asks each thread that runs a loop of its own (the writer, the checkpointer) to hand back at its next turn.
 void heap_hand_back_ask();
 // In such a loop: hands back when asked since `seen`, which it keeps.

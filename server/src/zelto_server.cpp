@@ -177,8 +177,12 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
 void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
     // A second after the last file closed, when its guests' connections have ended too, and twice more:
-    // what the last connections and the file's threads let go after the first is handed back too.
-    if (hand_back_due.exchange(false)) hand_back_tick = 1;
+    // what the last connections and the file's threads let go after the first is handed back too. A
+    // file's record that outlived its closing (held by a timer or a handler) starts the count again when
+    // it ends: its memory is freed then, maybe after the last of those turns.
+    const bool closed = hand_back_due.exchange(false);
+    const bool freed = heap_hand_back_take_freed();
+    if (closed || freed) hand_back_tick = 1;
     if (hand_back_tick != 0) {
         bool none = false;
         {

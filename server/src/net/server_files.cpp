@@ -181,6 +181,13 @@ void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
     // Out of the lock, as a release waits for its answer while the leases aren't served. A claim made
     // meanwhile stacks on this session's hold: the two cancel out in either order.
     if (closed && leases) leases->release(f->session.file());
+    // A presence timer still set holds the closed file, and all its memory, until it fires seconds later,
+    // past the idle hand-back's turns.
+    if (closed)
+        boost::asio::post(f->strand, [f] {
+            f->presence_timer.cancel();
+            f->presence_at.reset();
+        });
 }
 
 std::shared_ptr<SrvOpenFile> ServerImpl::open_file(const std::string& id) {

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "heap_hand_back.hpp"
 #include "net/server_store_pool.hpp"
 #include "published_docs.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
@@ -61,6 +62,8 @@ struct SrvJoining {
 struct SrvOpenFile {
     SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, const ServerConfig& config,
                 std::string_view key);
+    // First, so it ends last: once the session's memory is freed, the idle hand-back counts from then.
+    HeapHandBackOnEnd ended;
     boost::asio::strand<boost::asio::io_context::executor_type> strand;
     FileSession session;
     // Wakes the strand when a held presence is due; `presence_at` is what it is set for.
