@@ -133,9 +133,9 @@ std::optional<ManageClient> memory_bench_guest(const ServerAddress& server, cons
 }
 
 // The zelto-server program (Release: on the allocator it links) with the 100,000-layer file published:
-// its resident size at start, with one guest, what each of four further guests adds (goal: under 2 MB),
-// and once they all left how long until it is back within 1.5 times its start size (goal: within a
-// minute), what it holds 5 s after they left (goal: within 1.5 times) and once settled.
+// its resident size at start, with one guest and with five, and once they all left how long until it is
+// back within 1.5 times its start size (goal: within a minute), what it holds 5 s after they left (goal:
+// within 1.5 times) and once settled.
 void BM_ServerProcessMemory(benchmark::State& state) {
     const test::TempDir scratch("zelto-server-bench");
     const std::string dir = scratch.path.string();
@@ -174,7 +174,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     const ServerAddress server{"127.0.0.1:" + std::to_string(port), "/", false};
     const double start = memory_bench_rss(pid);
     double one = 0;
-    double per_guest = 0;
+    double five = 0;
     double idle = 0;
     double back_secs = -1;
     double at_5s = -1;
@@ -190,10 +190,12 @@ void BM_ServerProcessMemory(benchmark::State& state) {
             auto guest = memory_bench_guest(server, up->join_file, up->join_token, g);
             if (!guest) return state.SkipWithError("a guest couldn't join");
             guests.push_back(std::move(*guest));
-            // Both ends read alike: the first join's open of the file settled, then the four others'.
+            // The first join's open of the file settled, then the four others'. What one further guest adds
+            // is not read: each join's welcome buffers, and what the allocator keeps of them, move the size
+            // by several MB either way, far more than a guest's own share (the difference read -7 to +2 MB).
             if (g == 0) one = memory_bench_settled_rss(pid);
         }
-        per_guest = (memory_bench_settled_rss(pid) - one) / 4;
+        five = memory_bench_settled_rss(pid);
         for (ManageClient& g : guests) g.close(std::chrono::seconds(2));
         guests.clear();
         // Read on past the first reading within 1.5 times: the size 5 s after they left is the goal's
@@ -213,7 +215,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     std::fclose(said);
     state.counters["start_MB"] = start / 1e6;
     state.counters["one_guest_MB"] = one / 1e6;
-    state.counters["per_further_guest_MB"] = per_guest / 1e6;
+    state.counters["five_guests_MB"] = five / 1e6;
     state.counters["idle_MB"] = idle / 1e6;
     state.counters["idle_per_start"] = idle / start;
     state.counters["idle_5s_MB"] = at_5s / 1e6;
