@@ -1,10 +1,9 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
 // 10 pages with a query and the page sort (a query found in five threads, and one found in all of
 // them, whose answer holds every thread), the latter asked for as text, as a batch's step asked for
-// text, from a plugin and by a batch run again after a server's answer, dropped as a menu drops it,
-// as a value then written, beside the same text
-// written with the sink alone (same run), and as one control request line, kept or built; one fill edit in a
-// 100,000-layer document with 10,000
+// text, from a plugin, by a batch run again after a server's answer, dropped as a menu drops it and
+// as a value then written, beside the same text written with the sink alone (same run), and as one
+// control request line, kept or built; one fill edit in a 100,000-layer document with 10,000
 // anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
 // threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
 // one property on them (same run).
