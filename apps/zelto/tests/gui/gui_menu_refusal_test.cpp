@@ -1,5 +1,6 @@
 // A command chosen in the action palette that needs arguments a palette can't give, in a real window:
-// the status line names it by its label and says in words why, never with its id or argument names.
+// the status line names it by its label and says in words why, never with its id or argument names. A
+// read the palette runs shows nothing, and what a script asks afterwards is answered whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,29 @@ TEST_F(MenuRefusal, ThePalettesRefusalUsesTheLabelInWords) {
     EXPECT_EQ(toast.find('`'), std::string::npos) << toast;
     EXPECT_EQ(toast.find("invalid parameters"), std::string::npos) << toast;
     (void)app().screenshot("palette_refusal_toast");
+}
+
+// The palette drops a read's answer: nothing is said, and the same list asked over the control channel
+// after it comes back whole.
+TEST_F(MenuRefusal, AReadRunFromThePaletteSaysNothingAndLeavesTheNextAskWhole) {
+    if (!started()) return;
+    const Json added = app().execute("comment.add", Json{{"x", 10}, {"y", 10}, {"text", "the logo is small"}});
+    ASSERT_TRUE(added.contains("id")) << added.dump();
+    settle();
+    app().call("ui.set", Json{{"palette", true}});
+    inspect_until([](const Json& i) { return i.value("palette", false); });
+    send(Json::array({Json{{"text", "List comments"}}}));
+    (void)app().screenshot("palette_list_comments");
+    const std::uint64_t toasts = app().toasts_set();
+    send(Json::array({Json{{"key", "Enter"}}}));
+    inspect_until([](const Json& i) { return !i.value("palette", true); });
+    settle();
+    EXPECT_EQ(app().toasts_set(), toasts) << "the palette's read said something";
+    (void)app().screenshot("palette_list_comments_ran");
+    const Json listed = app().execute("comment.list", Json{{"page", "all"}});
+    ASSERT_TRUE(listed.contains("comments")) << listed.dump();
+    ASSERT_EQ(listed["comments"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["comments"][0]["text"], "the logo is small");
 }
 
 class MainMenuRefusal : public MainMenuWindow {};
