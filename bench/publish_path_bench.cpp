@@ -1,7 +1,7 @@
 // Publishing a file until it is live, as the user waits: zelto-run opens the file, then `collab.publish`
 // to a real zelto-server until `collab.peers` shows it published and live, beside `file.saveAs` of the
 // same file in the same runner (goal: at most 2x), for a file opened and for one made in the runner
-// (whose history the session keeps). The runner and the server each run as their own process; the
+// (whose history the session keeps), each beside its own save. The runner and the server each run as their own process; the
 // clock is the script's.
 #include <benchmark/benchmark.h>
 
@@ -172,6 +172,30 @@ void BM_SaveAsInRunner(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAsInRunner)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
+
+// The made file saved, the measure `BM_PublishMadeUntilLive` stands beside: its layers are not the
+// opened file's.
+void BM_SaveAsMadeInRunner(benchmark::State& state) {
+    PublishBench b(1, false);
+    const Json batch = made_rectangles(static_cast<NodeId>(state.range(0)));
+    ScriptRunner runner;
+    const std::string out = (b.dir / "made.zelto").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)runner.run("file.new", Json::object());
+        if (const Json r = runner.run("command.batch", batch); r.contains("error")) return state.SkipWithError(r.dump().c_str());
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        if (const Json r = runner.run("file.saveAs", Json{{"path", out}}); r.contains("error"))
+            return state.SkipWithError(r.dump().c_str());
+        state.SetIterationTime(seconds_since(t0));
+        state.PauseTiming();
+        (void)runner.run("file.close", Json{{"force", true}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveAsMadeInRunner)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
 
 // The stages of the upload in one process, beside what a save makes: the request the app sends (the

@@ -6,6 +6,7 @@
 
 #include "fake_server.hpp"
 #include "tls_test_certs.hpp"
+#include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/document/document.hpp"
@@ -156,6 +157,9 @@ TEST(ManageUpload, TheSavedFormFirstAndTheChangesOnlyToAServerThatCantReadIt) {
             ASSERT_TRUE(up) << up.error().text;
             EXPECT_EQ(up->join_token, "et");
             ASSERT_NE(up->sent, nullptr);
+            // The store of what was sent, whichever form went.
+            EXPECT_EQ(up->sent->doc.name, "Poster");
+            EXPECT_TRUE(up->sent->positions.contains(doc.pages.at(0)));
         } else {
             ASSERT_FALSE(up);
             EXPECT_NE(up.error().text.find(c.failure), std::string::npos) << up.error().text;

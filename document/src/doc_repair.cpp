@@ -7,6 +7,7 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/entry_ids.hpp"
+#include "zelto/document/record_places.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/variable_cycles.hpp"
@@ -52,40 +53,76 @@ std::vector<std::string> doc_validate(const Document& doc) {
     std::vector<std::string> out;
     std::set<NodeId> listed(doc.pages.begin(), doc.pages.end());
     std::optional<NodeId> store = doc.libraries->store;
-    // Which records their parent lists, found once: looking each up in its parent's list would cost
-    // the square of a wide frame's child count.
-    struct PairHash {
-        std::size_t operator()(const std::pair<NodeId, NodeId>& p) const {
-            return std::hash<NodeId>{}(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    const RecordPlaces table(doc.nodes);
+    const std::size_t count = table.keys.size();
+    // Which records their parent lists, found once: a record's parent lists it exactly when some list
+    // holding it is that of the record it names as parent.
+    std::vector<char> named_back(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t hint = kNoRecordPlace;
+        for (NodeId c : table.recs[i]->children) {
+            const std::size_t ci = table.at(c, hint);
+            if (ci == kNoRecordPlace) continue;
+            hint = ci;
+            if (table.recs[ci]->parent == table.keys[i]) named_back[ci] = 1;
         }
-    };
-    std::unordered_set<std::pair<NodeId, NodeId>, PairHash> in_parent_list;  // (parent, child)
-    for (auto [key, rec] : doc.nodes)
-        for (NodeId c : rec->children) in_parent_list.emplace(key, c);
-    for (auto [key, rec] : doc.nodes) {
-        const Node& n = *rec;
+    }
+    // For each record, the last list (by its place plus one) that held it: a second sight in the same
+    // list is a repeat. Children no record stands for are kept apart, per list.
+    std::vector<std::size_t> last_list(count, 0);
+    std::unordered_set<NodeId> missing_seen;
+    for (std::size_t i = 0; i < count; ++i) {
+        const NodeId key = table.keys[i];
+        const Node& n = *table.recs[i];
         if (n.id != key) out.push_back("node key " + s(key) + " has id " + s(n.id));
-        std::unordered_set<NodeId> seen_child;
+        // Made anew rather than cleared: clearing walks every bucket an earlier list left.
+        if (!missing_seen.empty()) missing_seen = std::unordered_set<NodeId>();
+        std::size_t hint = kNoRecordPlace;
         for (NodeId c : n.children) {
-            if (!seen_child.insert(c).second) out.push_back("child " + s(c) + " listed twice in " + s(key));
-            const Node* cn = doc_node(doc, c);
-            if (!cn)
+            const std::size_t ci = table.at(c, hint);
+            bool again = false;
+            if (ci == kNoRecordPlace) {
+                again = !missing_seen.insert(c).second;
+            } else {
+                again = last_list[ci] == i + 1;
+                last_list[ci] = i + 1;
+                hint = ci;
+            }
+            if (again) out.push_back("child " + s(c) + " listed twice in " + s(key));
+            if (ci == kNoRecordPlace)
                 out.push_back("child " + s(c) + " of " + s(key) + " missing");
-            else if (cn->parent != key)
+            else if (table.recs[ci]->parent != key)
                 out.push_back("child " + s(c) + " of " + s(key) + " has another parent");
         }
-        if (n.parent) {
-            if (!doc_node(doc, *n.parent) || !in_parent_list.contains({*n.parent, key}))
-                out.push_back(s(key) + " not listed in parent " + s(*n.parent));
-        }
+        if (n.parent && !named_back[i]) out.push_back(s(key) + " not listed in parent " + s(*n.parent));
         bool is_page = doc_is_page(n);
         if (listed.contains(key) && !is_page) out.push_back("page list mismatch for " + s(key));
         if (is_page && !listed.contains(key) && store != key) out.push_back("page list mismatch for " + s(key));
         if (is_page && n.parent) out.push_back("page " + s(key) + " has a parent");
     }
-    std::unordered_set<NodeId> reached = reachable_from_pages(doc);
-    for (auto [key, rec] : doc.nodes)
-        if (!reached.contains(key)) out.push_back(s(key) + " is not under a page (cycle or detached)");
+    // Records reachable from the page records through children that name their parent back.
+    std::vector<char> reached(count, 0);
+    std::vector<std::size_t> stack;
+    for (std::size_t i = 0; i < count; ++i)
+        if (doc_is_page(*table.recs[i]) && !table.recs[i]->parent) {
+            reached[i] = 1;
+            stack.push_back(i);
+        }
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        std::size_t hint = kNoRecordPlace;
+        for (NodeId c : table.recs[i]->children) {
+            const std::size_t ci = table.at(c, hint);
+            if (ci == kNoRecordPlace) continue;
+            hint = ci;
+            if (table.recs[ci]->parent != table.keys[i] || reached[ci]) continue;
+            reached[ci] = 1;
+            stack.push_back(ci);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!reached[i]) out.push_back(s(table.keys[i]) + " is not under a page (cycle or detached)");
     for (const AliasLink& l : doc_alias_loop_links(*doc.variables))
         out.push_back(alias_loop_text(doc.variables->variables[l.holder], l.mode));
     return out;

@@ -18,7 +18,8 @@ bool is_frame_like(const Node& n) { return doc_kind_is_frame_like(n.kind); }
 
 }  // namespace
 
-bool doc_is_page(const Node& n) { return is_kind(n, PageKind{}); }
+// Named by type: a tag value would build a page record (its strings) on every call.
+bool doc_is_page(const Node& n) { return n.is<PageKind>(); }
 
 std::optional<Affine> doc_affine_inverse(const Affine& t) { return t.inverse(); }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <unordered_set>
+
 #include "doc_tree_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/variable_cycles.hpp"
@@ -140,6 +144,91 @@ TEST(DocRepair, DeepChainsDoNotOverflowTheStack) {
     EXPECT_EQ(doc_validate(doc), Texts{});
     doc_normalize(doc);
     EXPECT_EQ(doc.nodes.size(), 200'001u);
+}
+
+// The rules read plainly, with sets and a lookup per reference: what the check must say, in its order.
+Texts plainly_checked(const Document& doc) {
+    auto s = [](NodeId id) { return std::to_string(id); };
+    Texts out;
+    const std::set<NodeId> listed(doc.pages.begin(), doc.pages.end());
+    const std::optional<NodeId> store = doc.libraries->store;
+    std::set<std::pair<NodeId, NodeId>> in_parent_list;
+    for (auto [key, rec] : doc.nodes)
+        for (NodeId c : rec->children) in_parent_list.emplace(key, c);
+    for (auto [key, rec] : doc.nodes) {
+        const Node& n = *rec;
+        if (n.id != key) out.push_back("node key " + s(key) + " has id " + s(n.id));
+        std::set<NodeId> seen_child;
+        for (NodeId c : n.children) {
+            if (!seen_child.insert(c).second) out.push_back("child " + s(c) + " listed twice in " + s(key));
+            const Node* cn = doc_node(doc, c);
+            if (!cn)
+                out.push_back("child " + s(c) + " of " + s(key) + " missing");
+            else if (cn->parent != key)
+                out.push_back("child " + s(c) + " of " + s(key) + " has another parent");
+        }
+        if (n.parent && (!doc_node(doc, *n.parent) || !in_parent_list.contains({*n.parent, key})))
+            out.push_back(s(key) + " not listed in parent " + s(*n.parent));
+        const bool is_page = doc_is_page(n);
+        if (listed.contains(key) && !is_page) out.push_back("page list mismatch for " + s(key));
+        if (is_page && !listed.contains(key) && store != key) out.push_back("page list mismatch for " + s(key));
+        if (is_page && n.parent) out.push_back("page " + s(key) + " has a parent");
+    }
+    std::set<NodeId> seen;
+    std::vector<NodeId> stack;
+    for (auto [id, rec] : doc.nodes)
+        if (doc_is_page(*rec) && !rec->parent && seen.insert(id).second) stack.push_back(id);
+    while (!stack.empty()) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        for (NodeId c : doc_node(doc, id)->children) {
+            const Node* cn = doc_node(doc, c);
+            if (cn && cn->parent == id && seen.insert(c).second) stack.push_back(c);
+        }
+    }
+    for (auto [key, rec] : doc.nodes)
+        if (!seen.contains(key)) out.push_back(s(key) + " is not under a page (cycle or detached)");
+    return out;
+}
+
+// Trees broken every way at random (keys apart from ids, children missing, repeated, listed by two
+// records or by one that isn't their parent, in any order, cycles, pages under records): the check
+// says what the plain reading says, in the same order.
+TEST(DocRepair, BrokenTreesAreReportedAsThePlainReadingOfTheRulesSays) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        auto pick = [&](NodeId lo, NodeId hi) { return std::uniform_int_distribution<NodeId>(lo, hi)(rng); };
+        Document doc;
+        const NodeId span = pick(4, 60);
+        const auto records = static_cast<int>(pick(1, span));
+        for (int r = 0; r < records; ++r) {
+            const NodeId key = pick(1, span);
+            const NodeId shape = pick(0, 9);
+            Node n = make_node(pick(0, 9) == 0 ? pick(1, span) : key,
+                               shape < 2 ? NodeKind(PageKind{}) : shape < 7 ? NodeKind(FrameKind{}) : NodeKind(RectangleKind{}));
+            if (pick(0, 4) != 0) n.parent = pick(1, span + 3);
+            const NodeId kids = pick(0, 3) == 0 ? pick(0, 12) : 0;
+            const NodeId from = pick(1, span);
+            for (NodeId k = 0; k < kids; ++k)
+                n.children.push_back(pick(0, 2) == 0 ? pick(1, span + 3) : from + k * (pick(0, 3) == 0 ? 0 : 1));
+            doc.nodes.insert(key, NodeRef::make(std::move(n)));
+        }
+        for (NodeId i = pick(0, 3); i > 0; --i) doc.pages.push_back(pick(1, span));
+        if (pick(0, 3) == 0) doc_libraries_make_mut(doc).store = pick(1, span);
+        EXPECT_EQ(doc_validate(doc), plainly_checked(doc));
+    }
+    // One list of rising keys, a list that runs backwards, and one long chain: as read plainly.
+    Document doc = doc_new_document("d");
+    const NodeId page = first_page(doc);
+    for (NodeId id = 100; id < 1100; ++id) add(doc, page, make_node(id, RectangleKind{}));
+    NodeId parent = 2000;
+    add_frame(doc, page, parent);
+    for (NodeId id = 2999; id > 2000; --id) add(doc, 2000, make_node(id, RectangleKind{}));
+    (*doc_node_mut(doc, 2000))->children.push_back(150);
+    (*doc_node_mut(doc, page))->children.push_back(1099);
+    EXPECT_EQ(doc_validate(doc), plainly_checked(doc));
+    EXPECT_EQ(doc_validate(doc), (Texts{"child 1099 listed twice in " + std::to_string(page), "child 150 of 2000 has another parent"}));
 }
 
 // A store of number variables v1..vn in one collection of modes a and b; `links` are (from, to, mode).

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/document/doc_repair.hpp"
+#include "zelto/document/record_places.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/format/document_root.hpp"
 
@@ -94,24 +96,32 @@ std::unexpected<FormatError> invalid(const CodecError& e) { return std::unexpect
 // record once without a set; with a child listed twice the entries could multiply, so past one entry
 // per record the walk starts again with one.
 bool nests_deeper_than(const NodeMap& nodes, std::size_t limit) {
-    std::unordered_set<NodeId> seen;
+    const RecordPlaces places(nodes);
+    std::vector<char> seen;
     auto walk = [&](bool with_set) -> std::optional<bool> {
-        std::vector<std::pair<NodeId, std::size_t>> stack;
+        if (with_set) seen.assign(places.size(), 0);
+        std::vector<std::pair<std::size_t, std::size_t>> stack;
         std::size_t entered = 0;
-        for (auto [id, rec] : nodes)
-            if (rec && doc_is_page(*rec) && !rec->parent && (!with_set || seen.insert(id).second))
-                stack.emplace_back(id, 0);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Node* rec = places.recs[i];
+            if (!rec || !doc_is_page(*rec) || rec->parent || (with_set && std::exchange(seen[i], 1))) continue;
+            stack.emplace_back(i, 0);
+        }
         while (!stack.empty()) {
-            const auto [id, depth] = stack.back();
+            const auto [i, depth] = stack.back();
             stack.pop_back();
-            const Node* n = doc_nodes_get(nodes, id);
+            const Node* n = places.recs[i];
             if (!n) continue;
+            std::size_t hint = kNoRecordPlace;
             for (NodeId c : n->children) {
-                const Node* cn = doc_nodes_get(nodes, c);
-                if (!cn || cn->parent != id || (with_set && !seen.insert(c).second)) continue;
+                const std::size_t ci = places.at(c, hint);
+                if (ci == kNoRecordPlace) continue;
+                hint = ci;
+                const Node* cn = places.recs[ci];
+                if (!cn || cn->parent != places.keys[i] || (with_set && std::exchange(seen[ci], 1))) continue;
                 if (depth + 1 > limit) return true;
                 if (++entered > nodes.size()) return std::nullopt;
-                stack.emplace_back(c, depth + 1);
+                stack.emplace_back(ci, depth + 1);
             }
         }
         return false;

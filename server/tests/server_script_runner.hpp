@@ -86,15 +86,21 @@ private:
     }
     // The next reply line, read as request `id`'s.
     Json reply(int id) {
-        std::string text;
-        for (;;) {
+        // Read in blocks: a byte at a time, a large reply cost the caller a system call per byte, and a timed
+        // caller's figure took that in.
+        std::size_t end = pending_.find('\n');
+        while (end == std::string::npos) {
             pollfd p{from_, POLLIN, 0};
             if (::poll(&p, 1, 60'000) <= 0) return Json{{"error", "no reply"}};
-            char c = 0;
-            if (::read(from_, &c, 1) != 1) return Json{{"error", "the runner ended"}};
-            if (c == '\n') break;
-            text.push_back(c);
+            char block[65536];
+            const ssize_t got = ::read(from_, block, sizeof block);
+            if (got <= 0) return Json{{"error", "the runner ended"}};
+            const std::size_t from = pending_.size();
+            pending_.append(block, static_cast<std::size_t>(got));
+            end = pending_.find('\n', from);
         }
+        std::string text = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
         auto parsed = json_parse(text);
         if (parsed.value("id", Json()) != Json(id)) return Json{{"error", "a reply out of order: " + text}};
         if (parsed.contains("result")) return parsed["result"];
@@ -105,6 +111,7 @@ private:
     int to_ = -1;
     int from_ = -1;
     int id_ = 0;
+    std::string pending_;
 };
 
 #endif
