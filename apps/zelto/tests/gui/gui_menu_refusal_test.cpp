@@ -11,18 +11,26 @@
 namespace zelto::gui_test {
 namespace {
 
-class MenuRefusal : public PanelWindow {};
+class MenuRefusal : public PanelWindow {
+protected:
+    // Opens the palette, types `text` (the window shot as `shot`) and runs the row found with Enter; how
+    // many toasts were set before the run.
+    std::uint64_t run_in_palette(const std::string& text, const std::string& shot) {
+        app().call("ui.set", Json{{"palette", true}});
+        inspect_until([](const Json& i) { return i.value("palette", false); });
+        send(Json::array({Json{{"text", text}}}));
+        (void)app().screenshot(shot);
+        const std::uint64_t toasts = app().toasts_set();
+        send(Json::array({Json{{"key", "Enter"}}}));
+        return toasts;
+    }
+};
 
 TEST_F(MenuRefusal, ThePalettesRefusalUsesTheLabelInWords) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     settle();
-    app().call("ui.set", Json{{"palette", true}});
-    inspect_until([](const Json& i) { return i.value("palette", false); });
-    send(Json::array({Json{{"text", "Add interaction"}}}));
-    (void)app().screenshot("palette_add_interaction");
-    const std::uint64_t toasts = app().toasts_set();
-    send(Json::array({Json{{"key", "Enter"}}}));
+    const std::uint64_t toasts = run_in_palette("Add interaction", "palette_add_interaction");
     const std::string toast = app().toast_after(toasts);
     EXPECT_NE(toast.find("\"Add interaction\""), std::string::npos) << toast;
     EXPECT_EQ(toast.find("proto."), std::string::npos) << toast;
@@ -38,12 +46,7 @@ TEST_F(MenuRefusal, AReadRunFromThePaletteSaysNothingAndLeavesTheNextAskWhole) {
     const Json added = app().execute("comment.add", Json{{"x", 10}, {"y", 10}, {"text", "the logo is small"}});
     ASSERT_TRUE(added.contains("id")) << added.dump();
     settle();
-    app().call("ui.set", Json{{"palette", true}});
-    inspect_until([](const Json& i) { return i.value("palette", false); });
-    send(Json::array({Json{{"text", "List comments"}}}));
-    (void)app().screenshot("palette_list_comments");
-    const std::uint64_t toasts = app().toasts_set();
-    send(Json::array({Json{{"key", "Enter"}}}));
+    const std::uint64_t toasts = run_in_palette("List comments", "palette_list_comments");
     inspect_until([](const Json& i) { return !i.value("palette", true); });
     settle();
     EXPECT_EQ(app().toasts_set(), toasts) << "the palette's read said something";
