@@ -1,9 +1,9 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
 // 10 pages with a query and the page sort (a query found in five threads, and one found in all of
 // them, whose answer holds every thread), the latter asked for as text, as a batch's step asked for
-// text and from a plugin, beside the same text written with the sink alone (same run), and as one
-// control request line, kept or built; one fill edit in a
-// 100,000-layer document with 10,000
+// text, from a plugin, by a batch run again after a server's answer, dropped as a menu drops it and
+// as a value then written, beside the same text written with the sink alone (same run), and as one
+// control request line, kept or built; one fill edit in a 100,000-layer document with 10,000
 // anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
 // threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
 // one property on them (same run).
@@ -14,14 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/fake_net_link.hpp"
 #include "plugin_versus.hpp"
 #include "plugin_wat.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_sink.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/collab/management.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/reply_text.hpp"
@@ -101,6 +106,70 @@ void BM_CommentListInBatch(benchmark::State& state) {
                 Json{{"commands", Json::array({Json{{"command", "comment.list"}, {"params", list_args(true)}}})}});
 }
 BENCHMARK(BM_CommentListInBatch)->Unit(benchmark::kMillisecond);
+
+// As a menu, a shortcut or the palette runs it: nobody reads the answer.
+void BM_CommentListDropped(benchmark::State& state) {
+    Engine e = threads_document();
+    const Json args = list_args(true);
+    int round = 0;
+    for (auto _ : state) {
+        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        const ReplyTextScope dropped(e, "comment.list", args, ReplyUse::dropped);
+        auto r = e.execute("comment.list", args);
+        if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_CommentListDropped)->Unit(benchmark::kMillisecond);
+
+// As a run that waited for a server answers when it is run again: the value, then its text.
+void BM_CommentListValueWritten(benchmark::State& state) {
+    Engine e = threads_document();
+    const Json args = list_args(true);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto r = e.execute("comment.list", args);
+        if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        else bytes = json_write(*r).size();
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CommentListValueWritten)->Unit(benchmark::kMillisecond);
+
+// As the control channel's batch answers when a server's answer runs it again: the batch asks a server
+// first, then lists; each round parks, gets its answer and runs again asked for text.
+void BM_CommentListRerunAsText(benchmark::State& state) {
+    Engine e = threads_document();
+    auto link = std::make_shared<test::FakeNetworkLink>();
+    e.live_state().link = link;
+    const Json args{{"commands", Json::array({Json{{"command", "collab.serverInfo"}, {"params", {{"server", "wss://a.example/"}}}},
+                                              Json{{"command", "comment.list"}, {"params", list_args(true)}}})}};
+    manage::HostInfo info;
+    info.open = true;
+    std::size_t bytes = 0;
+    int round = 0;
+    for (auto _ : state) {
+        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        {
+            const ReplyTextScope scope(e, "command.batch", args);
+            if (cmd_start_deferred(e, std::nullopt, "command.batch", args).result) {
+                state.SkipWithError("the batch did not wait");
+                break;
+            }
+        }
+        link->queue(0, net_event::Answer{link->background.back().first,
+                                         response::OwnerAction{std::pair{info, std::optional<manage::ServerAnswer>{}}}});
+        (void)live_background_step(e);
+        std::vector<DeferredOutcome> out = live_take_deferred_results(e);
+        if (out.size() != 1 || !out[0].text) {
+            state.SkipWithError("no text came back");
+            break;
+        }
+        bytes = out[0].text->size();
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CommentListRerunAsText)->Unit(benchmark::kMillisecond);
 
 // The answer as a plugin asks for it: a run whose one call is the list; the asking user changes every
 // run, so the text is written anew. The run's own cost is in the figure.

@@ -102,7 +102,7 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
         std::optional<std::uint64_t> layer;
         if (select && select->document == doc) layer = select->layer;
         shell::shell_run_file_command(shell::main_window_frame(ui), "file.open", Json{{"path", *path}},
-                                      [ended, layer](shell::UiState& now, const CmdResult& result) {
+                                      [ended, layer](shell::UiState& now, const CmdResult& result, const SharedText&) {
                                           shell::shell_apply_effects(shell::main_window_frame(now));
                                           if (result && layer) {
                                               const shell::WindowFrame wf = shell::main_window_frame(now);

@@ -70,19 +70,20 @@ std::expected<Json, std::string> execute_with_effects(shell::WindowFrame f, cons
     return run_without_dialogs(f, call->first, call->second);
 }
 
-void send_result(ReplySender& reply, const Json& id, const CmdResult& result) {
+void send_result(ReplySender& reply, const Json& id, const CmdResult& result, SharedText text = nullptr) {
     if (!result) reply.send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
+    else if (text) reply.send(ControlReply{id, Json(), std::move(text)});
     else reply.send(ControlReply{id, *result, nullptr});
 }
 
 // What a parked run answers the request with, once its server or its file read is in; its effects go to
 // the window that asked (the main one's once that closed).
 shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id, std::uint64_t window) {
-    return [reply = std::move(reply), id, window](shell::UiState& ui, const CmdResult& result) {
+    return [reply = std::move(reply), id, window](shell::UiState& ui, const CmdResult& result, const SharedText& text) {
         app_keep_hosted_before_link(ui);
         ui.engine.drop_effects_if(control_drops_effect);
         shell::shell_apply_effects(shell::frame_of_window(ui, window).value_or(shell::main_window_frame(ui)));
-        send_result(*reply, id, result);
+        send_result(*reply, id, result, text);
     };
 }
 

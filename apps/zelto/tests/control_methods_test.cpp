@@ -5,16 +5,22 @@
 #include <atomic>
 #include <fstream>
 
+#include "fake_net_link.hpp"
 #include "test_dir.hpp"
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/gui_app.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/collab/management.hpp"
+#include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/windows/windows.hpp"
 #include "zelto/ui/state/live.hpp"
@@ -135,6 +141,43 @@ TEST_F(ControlMethods, ReadAnswersSentAsTextMatchTheirValuesAcrossAnEdit) {
     auto bad = sent("engine.execute", Json{{"command", "node.get"}, {"params", {{"id", "x"}}}});
     ASSERT_TRUE(bad && !bad->result);
     EXPECT_EQ(bad->result.error(), call("engine.execute", Json{{"command", "node.get"}, {"params", {{"id", "x"}}}}).error());
+}
+
+// A request whose command waits for a server is sent on as text once the answer is in: a batch that
+// asks a server, then lists the comments, answers with the text of its value.
+TEST_F(ControlMethods, ARequestThatWaitedForAServerIsSentOnAsText) {
+    auto link = std::make_shared<test::FakeNetworkLink>();
+    ui->engine.live_state().link = link;
+    ASSERT_TRUE(call("engine.execute", Json{{"command", "comment.add"}, {"params", {{"x", 1}, {"y", 2}, {"text", "a note"}}}}));
+    const Json list{{"command", "comment.list"}, {"params", {{"page", "all"}}}};
+    const Json batch{{"command", "command.batch"},
+                     {"params", {{"commands", Json::array({Json{{"command", "collab.serverInfo"},
+                                                                {"params", {{"server", "wss://a.example/"}}}},
+                                                           list})}}}};
+    Asked asked;
+    std::vector<ControlRequest> in_hand;
+    in_hand.push_back(asked.request(1, "engine.execute", batch));
+    PendingShots shots;
+    handle_control_requests(scope(), in_hand, shots, nullptr, 0);
+    ASSERT_EQ(link->background.size(), 1u) << "the batch asks its server";
+    manage::HostInfo info;
+    info.open = true;
+    link->queue(0, net_event::Answer{link->background.back().first,
+                                     response::OwnerAction{std::pair{info, std::optional<manage::ServerAnswer>{}}}});
+    ASSERT_TRUE(live_background_step(ui->engine));
+    std::size_t taken = 0;
+    for (DeferredOutcome& o : live_take_deferred_results(ui->engine))
+        taken += shell::shell_take_whole(*ui, o.command, o.result, o.text) ? 1 : 0;
+    // Only then is there an answer to wait for: the request is parked.
+    ASSERT_EQ(taken, 1u);
+    auto reply = asked.answer();
+    ASSERT_TRUE(reply && reply->result);
+    ASSERT_TRUE(reply->text) << "sent as its value: " << reply->result->dump();
+    const Json sent = json_parse(*reply->text);
+    ASSERT_EQ(sent.size(), 2u);
+    auto value = call("engine.execute", list);
+    ASSERT_TRUE(value) << value.error();
+    EXPECT_EQ(json_write(sent[1]), json_write(*value));
 }
 
 TEST_F(ControlMethods, InspectAddsTheFocusedControlToTheSnapshot) {

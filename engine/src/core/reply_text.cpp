@@ -19,10 +19,11 @@ ReplyTextCache* cache_of(Engine& e) {
 
 }  // namespace
 
-ReplyTextScope::ReplyTextScope(Engine& e, std::string_view id, const Json& args) : engine_(e) {
+ReplyTextScope::ReplyTextScope(Engine& e, std::string_view id, const Json& args, ReplyUse use) : engine_(e) {
     if (ReplyTextCache* c = cache_of(e)) {
         c->wanted_command = id;
         c->wanted = &args;
+        c->wanted_use = use;
         c->out.reset();
     }
 }
@@ -30,6 +31,7 @@ ReplyTextScope::ReplyTextScope(Engine& e, std::string_view id, const Json& args)
 ReplyTextScope::~ReplyTextScope() {
     if (ReplyTextCache* c = cache_of(engine_)) {
         c->wanted = nullptr;
+        c->taken_use = ReplyUse::text;
         c->out.reset();
     }
 }
@@ -58,7 +60,19 @@ bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
     // Taken once: a command this one runs never answers in its place. A batch's step may answer as
     // text too: what it writes there is handed over, never kept (see below).
     c->wanted = nullptr;
+    c->taken_use = c->wanted_use;
     return true;
+}
+
+std::optional<ReplyUse> reply_text_asked(Engine& e, std::string_view command, const Json& args) {
+    ReplyTextCache* c = cache_of(e);
+    if (!c || c->wanted != &args || c->wanted_command != command) return std::nullopt;
+    return c->wanted_use;
+}
+
+bool reply_text_dropped(Engine& e) {
+    ReplyTextCache* c = cache_of(e);
+    return c && c->taken_use == ReplyUse::dropped;
 }
 
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 // The read commands' side of answering as text: the text each keeps for its last document version
 // and inputs, handed to a caller that asked for text (zelto/engine/reply_text.hpp).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct ReplyTextCache {
     // The arguments of the call that wants text, until a command takes it; what it handed over.
     std::string wanted_command;
     const Json* wanted = nullptr;
+    ReplyUse wanted_use = ReplyUse::text;
+    // What the caller whose text was last taken does with it.
+    ReplyUse taken_use = ReplyUse::text;
     SharedText out;
     // Where the batch about to run puts its steps' texts, until it takes it.
     std::vector<SharedText>* step_texts = nullptr;
@@ -33,6 +37,11 @@ struct ReplyTextCache {
 // Whether the command running with `args` should hand its answer over as text. Inside a batch,
 // whose steps write their tab's copy in place, the text is written afresh and never kept.
 bool reply_text_wanted(Engine& e, std::string_view command, const Json& args);
+// How the caller waiting for the command running with `args` takes the answer, if one waits; not taken.
+std::optional<ReplyUse> reply_text_asked(Engine& e, std::string_view command, const Json& args);
+// Whether the caller that reply_text_wanted last said yes to drops the answer: then nothing need be
+// written, and the command answers with null.
+bool reply_text_dropped(Engine& e);
 // The text kept for `command` at (doc, key); null when none is.
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key);
 // Keeps the text written for `command` at (doc, key), when the engine keeps any.

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/reply_text_kept.hpp"
 #include "live/live_online.hpp"
 #include "live/live_server.hpp"
 #include "live/live_sessions.hpp"
@@ -294,15 +295,21 @@ DeferredStart cmd_start_deferred(Engine& e, std::optional<std::uint64_t> tab, st
     run.command = std::string(command);
     run.args = args;
     run.number = ++d.counter;
+    // A caller that asks for text asks it of every rerun too: the arguments it names are the first run's.
+    run.reply = reply_text_asked(e, command, args);
     const std::uint64_t number = run.number;
     // The first run is given the caller's own arguments: a caller that asks for its answer as text names
     // them by address.
     return DeferredStart{rerun_with(e, std::move(run), args), number};
 }
 
-DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
+DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run, SharedText* text) {
     const Json args = run.args;
-    return rerun_with(e, std::move(run), args);
+    std::optional<ReplyTextScope> as_text;
+    if (run.reply) as_text.emplace(e, run.command, args, *run.reply);
+    DeferredResult r = rerun_with(e, std::move(run), args);
+    if (text && as_text && r) *text = as_text->handed();
+    return r;
 }
 
 namespace {
@@ -355,8 +362,9 @@ void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer
     run.answers.emplace_back(std::move(*run.pending), std::move(answer));
     run.pending.reset();
     std::string command = run.command;
-    if (DeferredResult r = cmd_rerun_deferred(e, std::move(run)))
-        live_deferred(e).finished.push_back(DeferredOutcome{std::move(command), std::move(*r), number});
+    SharedText text;
+    if (DeferredResult r = cmd_rerun_deferred(e, std::move(run), &text))
+        live_deferred(e).finished.push_back(DeferredOutcome{std::move(command), std::move(*r), number, std::move(text)});
 }
 
 bool live_deferred_expire(Engine& e) {
@@ -366,7 +374,7 @@ bool live_deferred_expire(Engine& e) {
     bool any = false;
     std::erase_if(d->waiting, [&](const DeferredCommand& w) {
         if (now - w.parked_at < kServerAnswerTimeoutSecs) return false;
-        d->finished.push_back(DeferredOutcome{w.command, std::unexpected(CmdError::message(kServerNoAnswer)), w.number});
+        d->finished.push_back(DeferredOutcome{w.command, std::unexpected(CmdError::message(kServerNoAnswer)), w.number, nullptr});
         any = true;
         return true;
     });

@@ -134,9 +134,9 @@ TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
     ui.pending.push_back(PendingAnswer{"b", 0, 0, note("b")});
     ui.pending.push_back(PendingAnswer{"a", 0, 0, note("second a")});
     std::vector<ServerResult> results;
-    results.push_back({"a", Json(1), 0});
-    results.push_back({"c", Json(2), 0});                                     // nobody waits: dropped
-    results.push_back({"b", std::unexpected(CmdError::message("offline")), 0});  // reported, callback dropped
+    results.push_back({"a", Json(1), 0, nullptr});
+    results.push_back({"c", Json(2), 0, nullptr});                                  // nobody waits: dropped
+    results.push_back({"b", std::unexpected(CmdError::message("offline")), 0, nullptr});  // reported, callback dropped
     shell_take_server_results(ui, std::move(results));
     EXPECT_EQ(called, (std::vector<std::string>{"first a=1"}));
     ASSERT_EQ(ui.pending.size(), 1u);

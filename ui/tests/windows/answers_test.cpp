@@ -38,7 +38,7 @@ struct Answers : test::Windows {
         ImGui::EndFrame();
         ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
         std::vector<ServerResult> results;
-        results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run});
+        results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run, nullptr});
         shell_take_server_results(ui, std::move(results));
     }
 };
@@ -115,7 +115,7 @@ TEST_F(Answers, ACallbackRunsInTheFrameOfTheWindowThatAsked) {
     shell_run_command_then(asking, "collab.serverInfo", Json{{"server", "ws://127.0.0.1:9/"}}, note);
     ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
     std::vector<ServerResult> results;
-    results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run});
+    results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run, nullptr});
     shell_take_server_results(ui, std::move(results));
     ASSERT_EQ(seen.size(), 1u) << "the server's answer ran in the main window's frame";
     shell_take_window_answers(main_window_frame(ui));

@@ -10,6 +10,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/reply_text.hpp"
 
 namespace zelto {
 
@@ -20,6 +21,7 @@ struct DeferredOutcome {
     std::string command;
     CmdResult result;
     std::uint64_t run = 0;  // the number its start gave
+    SharedText text;        // the answer as text (the value null), when its start was asked for text
 };
 
 // None is the waiting marker: the result comes later, as a DeferredOutcome.

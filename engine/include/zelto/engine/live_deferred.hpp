@@ -33,6 +33,7 @@ struct DeferredCommand {
     std::vector<ServerExchange> answers;  // in arrival order
     std::optional<ServerRequest> pending;
     double parked_at = 0;  // by the deferred runs' clock, when it last began to wait
+    std::optional<ReplyUse> reply;  // how the caller of its start takes the answer, when it said (reply_text.hpp)
 };
 
 // Installed only while a deferred command runs.
@@ -78,7 +79,8 @@ bool live_request_matches(const ServerRequest& a, const ServerRequest& b);
 // The same, with the request that was answered: a rerun takes the answer to what its first run sent,
 // which may differ from what the rerun would send now in fields the match doesn't look at.
 [[nodiscard]] std::expected<ServerExchange, CmdError> live_server_exchange(Engine& e, ServerRequest request);
-[[nodiscard]] DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run);
+// A run whose start was asked for text answers as text again: `text` gets it (null: the value answers).
+[[nodiscard]] DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run, SharedText* text = nullptr);
 // The answer for run `number` (dropped when no run waits under it): the run goes again.
 void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer);
 // Parked runs older than the time-out end with kServerNoAnswer; true when one did.

@@ -15,11 +15,15 @@ namespace zelto {
 
 using SharedText = std::shared_ptr<const std::string>;
 
+// What the caller does with the answer: sends it on as text, or drops it (a menu, a shortcut).
+enum class ReplyUse { text, dropped };
+
 // While it lives, the command `id` run with exactly `args` (by address) may hand its answer over as
-// text: its value is then null and `text` gives the text. Other commands answer as usual.
+// text: its value is then null and `text` gives the text. Other commands answer as usual. A caller
+// that drops the answer may get neither: a read command then builds nothing.
 class ReplyTextScope {
 public:
-    ReplyTextScope(Engine& e, std::string_view id, const Json& args);
+    ReplyTextScope(Engine& e, std::string_view id, const Json& args, ReplyUse use = ReplyUse::text);
     ~ReplyTextScope();
     ReplyTextScope(const ReplyTextScope&) = delete;
     ReplyTextScope& operator=(const ReplyTextScope&) = delete;

@@ -28,14 +28,29 @@ bool opens_or_closes_a_document(std::string_view command) {
 
 // The batch's answer as text: each step's own text, else its value written.
 SharedText batch_text(const std::vector<Json>& values, const std::vector<SharedText>& texts) {
-    std::size_t size = 2;
-    for (const SharedText& t : texts) size += t ? t->size() + 1 : 0;
+    const auto has_text = [&](std::size_t i) { return i < texts.size() && texts[i]; };
+    // The steps that answered with a value are written first, so the whole is reserved at once: a
+    // guess short by a few bytes would copy every step's text again.
+    std::string side;
+    std::vector<std::size_t> ends;
+    std::size_t size = 2 + values.size();
+    const bool any_text = std::ranges::any_of(texts, [](const SharedText& t) { return t != nullptr; });
+    if (any_text) {
+        ends.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (has_text(i)) size += texts[i]->size();
+            else json_write_to(side, values[i]);
+            ends.push_back(side.size());
+        }
+        size += side.size();
+    }
     std::string out;
     out.reserve(size);
     out += '[';
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += ',';
-        if (i < texts.size() && texts[i]) out += *texts[i];
+        if (has_text(i)) out += *texts[i];
+        else if (any_text) out.append(side, i ? ends[i - 1] : 0, ends[i] - (i ? ends[i - 1] : 0));
         else json_write_to(out, values[i]);
     }
     out += ']';

@@ -292,6 +292,8 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     };
     const Document& doc = *version;
     if (reply_text_wanted(ctx.engine, kCmd, args)) {
+        // Nobody reads it: neither the search nor the answer is needed.
+        if (reply_text_dropped(ctx.engine)) return Json();
         // Written straight from the threads: a value per thread would cost more than its text.
         SharedText text = reply_text_find(ctx.engine, kCmd, version, request);
         if (!text) {

@@ -150,6 +150,47 @@ TEST_F(ReplyText, ABatchAskedForTextAnswersWithItsStepsTexts) {
     EXPECT_FALSE(scope.handed());
 }
 
+// A caller that drops the answer (a menu, a shortcut, the palette) gets no list built, the arguments
+// still checked; commands that don't take part answer as ever, and a text asked after is whole.
+TEST_F(ReplyText, AnAnswerNobodyReadsIsNotBuilt) {
+    struct Case {
+        const char* what;
+        const char* cmd;
+        Json args;
+        bool answers;   // a value comes back
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"the list", "comment.list", args_of({{"page", "all"}, {"query", "logo"}}), false, false},
+        {"every thread", "comment.list", Json::object(), false, false},
+        {"a bad filter", "comment.list", args_of({{"filter", "nobody"}}), false, true},
+        {"an edit", "comment.reply", args_of({{"id", threads[2]}, {"text", "seen"}}), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t depth = tab().undo.size();
+        CmdResult r;
+        {
+            ReplyTextScope scope(e, c.cmd, c.args, ReplyUse::dropped);
+            r = engine_execute(e, c.cmd, c.args);
+            EXPECT_FALSE(scope.handed());
+        }
+        ASSERT_EQ(!r, c.fails);
+        if (c.fails) continue;
+        EXPECT_EQ(r->is_null(), !c.answers) << r->dump();
+        EXPECT_EQ(tab().undo.size() > depth, c.answers);
+        const Json list = args_of({{"page", "all"}});
+        EXPECT_EQ(text("comment.list", list), fresh("comment.list", list));
+    }
+    // Only the call with those very arguments drops its answer: equal ones elsewhere get the list.
+    const Json dropped = args_of({{"query", "logo"}});
+    const Json asked = dropped;
+    ReplyTextScope scope(e, "comment.list", dropped, ReplyUse::dropped);
+    CmdResult r = engine_execute(e, "comment.list", asked);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(json_write(*r), fresh("comment.list", asked));
+}
+
 TEST_F(ReplyText, ARequestLineIsAnsweredWithTheSameTextAsTheValuesReply) {
     const Json id = 7;
     const std::vector<std::pair<std::string, Json>> calls = {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,13 @@
 #include "zelto/engine/deferred_run.hpp"
 #include "areas/library/tests/library_fixture.hpp"
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/reply_text.hpp"
 
 namespace zelto {
 namespace {
@@ -83,6 +86,34 @@ TEST_F(Deferred, AParkedRunGoesAgainWithItsAnswer) {
                                         {"idleDays", 1.5}, {"maxFileMb", 50}, {"expires", nullptr}}));
         EXPECT_EQ(link->background.size(), static_cast<std::size_t>(round + 1)) << "the rerun asked again";
     }
+}
+
+// A run asked for text (the control channel) that waits is run again asked for text: a batch whose list
+// comes after a server's answer answers with the text of the value it gives when asked for its value.
+TEST_F(Deferred, ARunAskedForTextAnswersAsTextWhenRunAgain) {
+    const Json step_info{{"command", "collab.serverInfo"}, {"params", {{"server", "wss://a.example/"}}}};
+    const Json step_list{{"command", "comment.list"}, {"params", {{"page", "all"}}}};
+    const Json args{{"commands", Json::array({step_info, step_list})}};
+    std::vector<std::pair<SharedText, Json>> answered;  // asked for text, then for its value
+    for (const bool as_text : {true, false}) {
+        SCOPED_TRACE(as_text ? "as text" : "its value");
+        {
+            std::optional<ReplyTextScope> scope;
+            if (as_text) scope.emplace(e, "command.batch", args);
+            DeferredStart started = cmd_start_deferred(e, engine_current_tab_id(e), "command.batch", args);
+            ASSERT_FALSE(started.result) << "the batch waits for the server";
+        }
+        answer(last_request(), host_info(129'600));
+        ASSERT_TRUE(live_background_step(e));
+        std::vector<DeferredOutcome> out = live_take_deferred_results(e);
+        ASSERT_EQ(out.size(), 1u);
+        ASSERT_TRUE(out[0].result) << cmd_error_fmt(out[0].result.error());
+        EXPECT_EQ(out[0].result->is_null(), as_text);
+        answered.emplace_back(out[0].text, *out[0].result);
+    }
+    ASSERT_TRUE(answered[0].first);
+    EXPECT_FALSE(answered[1].first);
+    EXPECT_EQ(*answered[0].first, json_write(answered[1].second));
 }
 
 TEST_F(Deferred, AForgottenRunIsNotRunAgainAndItsAnswerIsDropped) {

@@ -42,7 +42,7 @@ void shell_run_file_command(WindowFrame wf, std::string_view command, const Json
     UiState& ui = wf.app;
     if (!file_reads_ahead(ui.engine, command, params) || !ui.host) {
         CmdResult result = shell_execute(ui, wf.window, command, params);
-        if (done) done(ui, result);
+        if (done) done(ui, result, nullptr);
         return;
     }
     PendingFileRead pending;
@@ -56,7 +56,7 @@ void shell_run_file_command(WindowFrame wf, std::string_view command, const Json
         // The command finds the read in hand for its path; what it checks before reading comes first still.
         FileReadAheadScope scope(now_ui.engine, std::move(read));
         CmdResult result = shell_execute(now_ui, window, command, params);
-        if (done) done(now_ui, result);
+        if (done) done(now_ui, result, nullptr);
     };
     ui.file_reads.push_back(std::move(pending));
     start_next(ui);
@@ -66,8 +66,8 @@ void shell_run_file_command_then(WindowFrame wf, std::string_view command, const
                                  std::function<void(WindowFrame, const Json&)> then) {
     shell_run_file_command(wf, command, params,
                            // The answer only comes while the asking window is open: its frame holds.
-                           [command = std::string(command), then = std::move(then), wf](UiState& now_ui,
-                                                                                        const CmdResult& result) {
+                           [command = std::string(command), then = std::move(then), wf](UiState& now_ui, const CmdResult& result,
+                                                                                        const SharedText&) {
                                shell_apply_effects(wf);
                                if (!result) return shell_report_error(now_ui, command, result.error());
                                if (then) then(wf, *result);

@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
+#include "zelto/engine/reply_text.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -105,6 +106,8 @@ bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document !
 
 void run_from_menu(WindowFrame wf, std::string_view id, const Json& args = Json::object()) {
     UiState& ui = wf.app;
+    // Menus, shortcuts and the palette show no answer: a read command builds none.
+    const ReplyTextScope dropped(ui.engine, id, args, ReplyUse::dropped);
     CmdResult result = shell_execute_parking(ui, wf.window, id, args);
     shell_apply_effects(wf);
     if (result || shell_parked(result)) return;

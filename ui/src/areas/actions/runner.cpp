@@ -67,7 +67,7 @@ void drop_waits(UiState& ui, std::string_view id) {
     const CmdResult refused = std::unexpected(
         CmdError::message(fmt::format("`{}` was run again before its server answered", id)));
     for (WholeAnswer& answer : told)
-        if (answer) answer(ui, refused);
+        if (answer) answer(ui, refused, nullptr);
 }
 
 // A window's newer run of a command replaces its older one; another window's run stands beside it, each
@@ -97,12 +97,12 @@ CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string
     return result;
 }
 
-bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result) {
+bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result, const SharedText& text) {
     auto it = std::ranges::find_if(ui.whole_answers, [&](const auto& entry) { return entry.first == id; });
     if (it == ui.whole_answers.end()) return false;
     WholeAnswer answer = std::move(it->second);
     ui.whole_answers.erase(it);
-    if (answer) answer(ui, result);
+    if (answer) answer(ui, result, text);
     return true;
 }
 

@@ -141,7 +141,7 @@ void shell_open_file_in_window(WindowFrame f, const std::string& path, WindowOpe
         return;
     }
     shell_run_file_command(f, "file.open", Json{{"path", *text}},
-                           [window = f.window, position, done = std::move(done)](UiState& now, const CmdResult& result) {
+                           [window = f.window, position, done = std::move(done)](UiState& now, const CmdResult& result, const SharedText&) {
                                const std::optional<WindowFrame> asked = frame_of_window(now, window);
                                shell_apply_effects(asked ? *asked : main_window_frame(now));
                                if (!result) shell_report_error(now, "file.open", result.error());

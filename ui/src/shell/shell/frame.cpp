@@ -45,7 +45,7 @@ bool prefs_changed_beyond_widths(Prefs& seen, const Prefs& now) {
 void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
     for (ServerResult& r : results) {
         // A caller waiting for the whole answer applies the run's effects its own way and reports nothing.
-        if (shell_take_whole(ui, r.id, r.result)) continue;
+        if (shell_take_whole(ui, r.id, r.result, r.text)) continue;
         shell_apply_effects(main_window_frame(ui));
         std::function<void(UiState&, const Json&)> callback;
         // Each run has its own entry; a run the engine keeps one of per command has none of its number.
@@ -111,7 +111,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     if (live_background_step(ui.engine)) {
         std::vector<ServerResult> results;
         for (DeferredOutcome& o : live_take_deferred_results(ui.engine))
-            results.push_back(ServerResult{std::move(o.command), std::move(o.result), o.run});
+            results.push_back(ServerResult{std::move(o.command), std::move(o.result), o.run, std::move(o.text)});
         shell_take_server_results(ui, std::move(results));
     }
     // A joined file's host falling silent shows without any event: a frame is asked for when it would.

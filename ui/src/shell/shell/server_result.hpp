@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/reply_text.hpp"
 
 namespace zelto::shell {
 
@@ -11,6 +12,7 @@ struct ServerResult {
     std::string id;
     CmdResult result;
     std::uint64_t run = 0;  // the engine's number for the run
+    SharedText text;        // the answer as text, when its start was asked for text
 };
 
 }  // namespace zelto::shell

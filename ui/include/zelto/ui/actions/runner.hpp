@@ -9,6 +9,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/reply_text.hpp"
 #include "zelto/ui/host/window_ids.hpp"
 #include "zelto/ui/state/whole_answer.hpp"
 #include "zelto/ui/state/window_frame.hpp"
@@ -60,8 +61,9 @@ void shell_take_window_answers(WindowFrame wf);
 // ends the older's wait with a refusal (the engine keeps one parked run of a command).
 [[nodiscard]] CmdResult shell_execute_answering(UiState& ui, ShellWindowId window, std::string_view id,
                                                 const Json& params, WholeAnswer answer);
-// Hands the result to the caller waiting whole for `id`: false when none waits.
-bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result);
+// Hands the result (and its text, when it answered as text) to the caller waiting whole for `id`: false
+// when none waits.
+bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result, const SharedText& text = nullptr);
 // Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.
 void shell_cancel_pending(UiState& ui, std::string_view id);
 
