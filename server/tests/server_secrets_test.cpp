@@ -37,7 +37,9 @@ TEST(ServerSecrets, DrawnTokensAndCodesAreFreshEachTime) {
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a->size(), (bytes * 8 + 5) / 6) << bytes;
         EXPECT_EQ(a->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), std::string::npos);
-        if (bytes >= 24) EXPECT_NE(*a, *b);
+        if (bytes >= 24) {
+            EXPECT_NE(*a, *b);
+        }
     }
     auto c = random_join_code();
     auto d = random_join_code();
