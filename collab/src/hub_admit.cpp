@@ -1,5 +1,3 @@
-#include <sys/random.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/random_fill.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/identity.hpp"
@@ -115,11 +114,7 @@ bool collab_is_unicode_space(char32_t c) { return utf8_is_white_space(c); }
 
 std::uint64_t collab_hub_new_session_id() {
     std::uint64_t v = 0;
-    auto* p = reinterpret_cast<unsigned char*>(&v);
-    std::size_t got = 0;
-    while (got < sizeof v) {
-        const ssize_t n = getrandom(p + got, sizeof v - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
+    while (!random_fill(reinterpret_cast<unsigned char*>(&v), sizeof v)) {
     }
     return v;
 }
