@@ -1,7 +1,6 @@
 #pragma once
 // zelto-run with a pipe each way, as a script drives it: a request line in, its reply line out.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "line_reader.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto_test_paths.hpp"
@@ -86,21 +86,9 @@ private:
     }
     // The next reply line, read as request `id`'s.
     Json reply(int id) {
-        // Read in blocks: a byte at a time, a large reply cost the caller a system call per byte, and a timed
-        // caller's figure took that in.
-        std::size_t end = pending_.find('\n');
-        while (end == std::string::npos) {
-            pollfd p{from_, POLLIN, 0};
-            if (::poll(&p, 1, 60'000) <= 0) return Json{{"error", "no reply"}};
-            char block[65536];
-            const ssize_t got = ::read(from_, block, sizeof block);
-            if (got <= 0) return Json{{"error", "the runner ended"}};
-            const std::size_t from = pending_.size();
-            pending_.append(block, static_cast<std::size_t>(got));
-            end = pending_.find('\n', from);
-        }
-        std::string text = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
+        const std::optional<std::string> line = lines_.next(from_);
+        if (!line) return Json{{"error", "no reply: the runner ended or said nothing for a minute"}};
+        const std::string& text = *line;
         auto parsed = json_parse(text);
         if (parsed.value("id", Json()) != Json(id)) return Json{{"error", "a reply out of order: " + text}};
         if (parsed.contains("result")) return parsed["result"];
@@ -111,7 +99,7 @@ private:
     int to_ = -1;
     int from_ = -1;
     int id_ = 0;
-    std::string pending_;
+    zelto::test::LineReader lines_;
 };
 
 #endif
