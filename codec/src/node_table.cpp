@@ -15,9 +15,13 @@ using namespace node_codec;
 
 namespace {
 
-std::vector<FieldDef<Node>> joined_fields() {
-    auto out = node_shape_fields();
-    for (auto&& run : {node_layout_fields(), node_dev_fields()}) out.insert(out.end(), run.begin(), run.end());
+FieldTable<Node> joined_fields() {
+    const auto runs = {node_shape_fields(), node_layout_fields(), node_dev_fields()};
+    FieldTable<Node> out;
+    std::size_t n = 0;
+    for (const auto& run : runs) n += run.size();
+    out.reserve(n);
+    for (const auto& run : runs) out.insert(out.end(), run.begin(), run.end());
     return out;
 }
 

@@ -348,6 +348,7 @@ const RecordDef<DecorationLook>& RecordTraits<DecorationLook>::def() {
 const RecordDef<TextStyle>& RecordTraits<TextStyle>::def() {
     static const RecordDef<TextStyle> d = [] {
         RecordDef<TextStyle> out{"TextStyle", {}, {}};
+        out.fields.reserve(style_members().size());
         for (const auto& m : style_members()) out.fields.push_back(m.field);
         return out;
     }();

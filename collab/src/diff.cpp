@@ -12,6 +12,7 @@
 #include "sorted_text.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/base/lasting_alloc.hpp"
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/node_field_codec.hpp"
@@ -123,23 +124,28 @@ std::size_t depth_of(const Document& doc, const Node& n) {
 // A fresh layer's values depend only on its kind's form (the defaults the form gets), so each
 // form's texts are made once. A Create compares each property's text with them and builds the values
 // of those that differ only: a value tree for every property of every layer was most of a snapshot's
-// time. Once for the process, not for each thread: a copy on each of the threads that read a file
-// side by side held pages of every such thread's heap for as long as the server ran.
+// time. Once for the process, not for each thread, and kept with the other lasting tables: made on
+// whichever thread first met the kind, they held a page of its heap for as long as the server ran.
 // `wire`: the texts in the form the wire gives the values' trees.
+using FreshTexts = std::vector<std::string_view, LastingAllocator<std::string_view>>;
+
 template <bool wire>
-const std::vector<std::string>& fresh_texts(const Node& node) {
+const FreshTexts& fresh_texts(const Node& node) {
     static std::array<std::once_flag, std::variant_size_v<NodeKind>> once;
-    static std::array<std::vector<std::string>, std::variant_size_v<NodeKind>> made;
+    static std::array<FreshTexts, std::variant_size_v<NodeKind>> made;
     const std::size_t kind = node.kind.index();
     std::call_once(once.at(kind), [&] {
         const Node fresh = doc_node_new(node.id, node.kind, "", 0, 0);
-        std::vector<std::string> texts(kLastProp + 1);
+        FreshTexts texts(kLastProp + 1);
+        std::string text;
         for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i)
             if (auto f = node_field_of(static_cast<NodeProp>(i)); f && static_cast<NodeProp>(i) != NodeProp::kind) {
+                text.clear();
                 if constexpr (wire)
-                    (void)node_field_write_text(fresh, *f, texts[i], kWireTreeForm);
+                    (void)node_field_write_text(fresh, *f, text, kWireTreeForm);
                 else
-                    node_field_write_text(fresh, *f, texts[i]);
+                    node_field_write_text(fresh, *f, text);
+                texts[i] = lasting_copy(text);
             }
         made[kind] = std::move(texts);
     });
@@ -176,7 +182,7 @@ std::optional<std::string> kind_wire_text(const Node& node) {
 ChangeOp collab_create_op(const Node& node, std::string position) {
     ChangeCreate c = create_head(node, std::move(position));
     c.kind = collab_node_prop_value(NodeProp::kind, node);
-    const std::vector<std::string>& fresh = fresh_texts<false>(node);
+    const FreshTexts& fresh = fresh_texts<false>(node);
     std::string text;
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
         const auto p = static_cast<NodeProp>(i);
@@ -195,7 +201,7 @@ ChangeOp collab_create_op_wire_text(const Node& node, std::string position) {
         c.kind = CompactJson::checked_text(std::move(*kind));
     else
         c.kind = collab_node_prop_value(NodeProp::kind, node);
-    const std::vector<std::string>& fresh = fresh_texts<true>(node);
+    const FreshTexts& fresh = fresh_texts<true>(node);
     std::string text, sorted;
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
         const auto p = static_cast<NodeProp>(i);

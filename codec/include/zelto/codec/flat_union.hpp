@@ -157,7 +157,7 @@ std::optional<T> flat_text_read(const RecordDef<T>& own, V T::*kind, std::span<c
         K body = d.defaults;
         Seen kind_seen(d.fields.size());
         FieldFinder<K> kind_fields(d);
-        static const std::vector<bool> kind_only = keys_not_in(*own_first, d);
+        static const LastingVector<bool> kind_only = keys_not_in(*own_first, d);
         for (;;) {
             std::size_t i = own.fields.size(), j = d.fields.size();
             if (!own_fields.take_expected(r, first, key, i) &&
@@ -217,7 +217,7 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
                                     JsonReader& r, const ReadCtx& ctx, MakeKind make_kind) {
     if (r.peek() != '{') return std::nullopt;
     static const RecordDef<T>* const own_first = &own;
-    static const auto keys = flat_kind_keys(own, make_kind, names.size());
+    static const auto keys = lasting_vector(flat_kind_keys(own, make_kind, names.size()));
     const auto start = r.mark();
     const auto deep = r.deep_skips();
     bool may_guess = true, wrong = false;

@@ -28,7 +28,7 @@ FieldDef<T> out_field(std::string_view key, bool (*skip)(const T&) = nullptr) {
 // call and kept, so each record's `RecordTraits<T>::def()` is its one caller.
 template <class T>
 const RecordDef<T>& codec_out_record(std::string_view name, std::initializer_list<FieldDef<T>> fields) {
-    static const RecordDef<T> d{name, std::vector<FieldDef<T>>(fields), T{}};
+    static const RecordDef<T> d{name, FieldTable<T>(fields), T{}};
     return d;
 }
 

@@ -213,7 +213,7 @@ public:
     // Only the guess: a member the guess expects when the text gives it as it stands and, where
     // given, `allowed(index)` holds.
     bool take_expected(JsonReader& r, bool& first, std::string_view& key, std::size_t& index,
-                       const std::vector<bool>* allowed = nullptr) {
+                       const LastingVector<bool>* allowed = nullptr) {
         if (!guess_ || !ordered_ || next_ >= d_.fields.size()) return false;
         const bool ok = !allowed || (*allowed)[next_];
         if (ok && r.take_key(first, d_.fields[next_].key)) {
@@ -263,10 +263,11 @@ private:
 
 // For each field of `d`, whether no field of `own` has its key: where a member's key could be either
 // record's, the own record's field takes it.
+// Made once for each pair of records and kept (lasting_alloc.hpp).
 template <class Own, class T>
-std::vector<bool> keys_not_in(const RecordDef<Own>& own, const RecordDef<T>& d) {
-    std::vector<bool> out;
-    for (const auto& f : d.fields) out.push_back(field_index(own, f.key) == own.fields.size());
+LastingVector<bool> keys_not_in(const RecordDef<Own>& own, const RecordDef<T>& d) {
+    LastingVector<bool> out(d.fields.size());
+    for (std::size_t i = 0; i < d.fields.size(); ++i) out[i] = field_index(own, d.fields[i].key) == own.fields.size();
     return out;
 }
 

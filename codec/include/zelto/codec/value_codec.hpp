@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/lasting_alloc.hpp"
 #include "zelto/codec/codec_error.hpp"
 #include "zelto/codec/json_depth.hpp"
 #include "zelto/codec/json_sink.hpp"
@@ -351,11 +352,15 @@ JsonSink& codec_field_key(JsonFrame& obj, const FieldDef<T>& f) {
     return f.key_plain ? obj.plain_key(f.key) : obj.key(f.key);
 }
 
+// A record's fields, kept for the program's life with the other tables (lasting_alloc.hpp).
+template <class T>
+using FieldTable = std::vector<FieldDef<T>, LastingAllocator<FieldDef<T>>>;
+
 // A record's field table in declaration order and the value its absent members take.
 template <class T>
 struct RecordDef {
     std::string_view name;  // "TextStyle": the texts "struct TextStyle" and "struct TextStyle with 12 elements"
-    std::vector<FieldDef<T>> fields;
+    FieldTable<T> fields;
     T defaults{};
     // The array form's members: the first this many fields (0: all). Fields added later are the object
     // form's alone, so an array means what it always meant.
