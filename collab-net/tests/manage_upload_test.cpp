@@ -10,6 +10,7 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto {
 namespace {
@@ -180,6 +181,38 @@ TEST(ManageUpload, TheSavedFormFirstAndTheChangesOnlyToAServerThatCantReadIt) {
             }
         }
         EXPECT_EQ(sent, c.sent);
+    }
+}
+
+// The connection is opened and let in while the file is encoded, for a key and for a new owner alike:
+// the opening's round trips don't wait for the encode.
+TEST(ManageUpload, TheOpeningGoesOutWhileTheFileIsEncoded) {
+    const Document doc = doc_new_document("Poster");
+    manage::HostInfo terms;
+    for (const std::optional<std::string>& key : {std::optional<std::string>("k"), std::optional<std::string>()}) {
+        SCOPED_TRACE(key ? "with key" : "for a new owner");
+        std::optional<FakeServer> server;
+        server.emplace(std::vector<test::FakeScript>{
+            {expect_msg(), key ? send_msg(admin_answer(answer::Ready{})) : send_msg(Hosting{terms}), expect_msg(),
+             key ? send_msg(admin_answer(answer::Published{test::test_file_info(), link_with("et"), link_with("vt")}))
+                 : send_msg(admin_answer(answer::Hosted{test::test_file_info(), link_with("et"), link_with("vt"), "own", 99}))}});
+        bool opened_meanwhile = false;
+        const SavedFormWriter held = [&](const Document&) -> std::expected<std::vector<std::uint8_t>, std::string> {
+            opened_meanwhile = testkit::wait_until([&] { return !server->received().empty(); }, std::chrono::seconds(30),
+                                                   std::chrono::milliseconds(1));
+            return std::vector<std::uint8_t>{'P', 'K', 3, 4};
+        };
+        const ManageTarget t{server->address(), net::NetLimits{}, std::chrono::seconds(30), nullptr};
+        auto up = manage_upload(t, key, "Poster", doc, held);
+        ASSERT_TRUE(up) << up.error().text;
+        EXPECT_TRUE(opened_meanwhile);
+        EXPECT_EQ(up->host.has_value(), !key);
+        server->join();
+        const auto received = server->received();
+        ASSERT_EQ(received.size(), 2U);
+        const auto* call = std::get_if<AdminCall>(&received[1]);
+        ASSERT_NE(call, nullptr);
+        EXPECT_TRUE(std::holds_alternative<manage::admin::PublishSaved>(call->request));
     }
 }
 

@@ -123,11 +123,11 @@ SessionOpening FileSession::opening() {
 
 std::expected<SessionState, ServerError> session_build_state(StoredSession stored, SessionOpening opening) {
     const StoredFile& info = stored.info;
-    std::optional<CollabDoc> published = std::move(opening.published);
+    std::optional<PublishedDoc> published = std::move(opening.published);
     if (stored.snapshot) published.reset();
     std::expected<CollabDoc, ServerError> doc = session_form_error("the stored file can't be read");
     if (published) {
-        doc = std::move(*published);
+        doc = published->take();
     } else if (stored.snapshot && stored_is_saved(*stored.snapshot)) {
         // Read whole once at its publish: here only what the reader itself holds back.
         auto read = saved_publish_read(stored_saved_bytes(*stored.snapshot), kOpenReadBudget);

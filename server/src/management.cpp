@@ -110,10 +110,10 @@ std::optional<manage::ServerAnswer> manage_publish_refused(ManageContext& ctx, c
     return std::nullopt;
 }
 
-// The new file of a publish's checked document, stored as `row`.
-manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& who, std::string name, CollabDoc doc,
-                                          std::span<const std::uint8_t> row) {
-    const std::set<std::string> authors = manage_comment_authors(doc.doc);
+// The new file of a publish's checked document, stored as `row`; `authors`, the names its comments are
+// written under.
+manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& who, std::string name, PublishedDoc doc,
+                                          const std::set<std::string>& authors, std::span<const std::uint8_t> row) {
     auto id = random_token(kManageFileIdBytes);
     if (!id) return manage_failed(id.error());
     const std::uint64_t now = ctx.clock();
@@ -127,9 +127,9 @@ manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& wh
     // The comments the file comes with are its publisher's, whose app joins it right after: they are
     // kept under the place the file's first session gives its first member, so they stay its to change.
     if (!authors.empty()) {
-        HubDoc hub = collab_hub_new(std::move(doc), {}, [] { return 0; });
+        HubDoc hub = collab_hub_new(doc.take(), {}, [] { return 0; });
         f.next_client = hub.next_client;
-        doc = std::move(hub.doc);
+        doc = PublishedDoc(std::move(hub.doc));
     }
     std::optional<std::string> owner;
     if (!who.admin) {
@@ -159,9 +159,10 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (auto no = manage_publish_refused(ctx, who, p.name, payload.size())) return std::move(*no);
     auto doc = collab_doc_from_snapshot(p.changes);
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
+    const std::set<std::string> authors = manage_comment_authors(doc->doc);
     // The request is kept as it came, written from the connection's buffer: a snapshot is the publish
     // request that makes the file (its name aside), and these changes were just found to build one.
-    return manage_publish_store(ctx, who, std::move(p.name), std::move(*doc), payload);
+    return manage_publish_store(ctx, who, std::move(p.name), std::move(*doc), authors, payload);
 }
 
 // The saved file's bytes, read as the app would open them; stored as they came behind their marker.
@@ -169,11 +170,15 @@ manage::ServerAnswer manage_publish_saved(ManageContext& ctx, ManageIdentity& wh
                                           std::span<const std::uint8_t> payload) {
     if (auto no = manage_publish_refused(ctx, who, p.name, payload.size())) return std::move(*no);
     const std::uint64_t budget = (ctx.config.max_file_mb << 20) * kSavedReadPerByteSent;
-    auto doc = saved_publish_read(p.bytes, budget);
+    auto doc = saved_publish_check(p.bytes, budget);
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", doc.error()));
+    const std::set<std::string> authors = manage_comment_authors(*doc);
+    // Its positions are made while the file is stored and answered and its publisher comes to join:
+    // only the session needs them (100k layers: about 20 ms of the wait).
+    PublishedDoc made = PublishedDoc::making(std::move(*doc));
     const StoreBytes row = stored_saved_row(p.bytes);
     std::vector<std::uint8_t>().swap(p.bytes);
-    return manage_publish_store(ctx, who, std::move(p.name), std::move(*doc), row);
+    return manage_publish_store(ctx, who, std::move(p.name), std::move(made), authors, row);
 }
 
 manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& who, const manage::admin::JoinCode& r) {

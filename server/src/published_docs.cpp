@@ -4,20 +4,23 @@
 
 namespace zelto::server {
 
-PublishedDocs::Gone PublishedDocs::keep(const std::string& id, CollabDoc doc, Clock::time_point now) {
+PublishedDocs::Gone PublishedDocs::keep(const std::string& id, PublishedDoc doc, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     Gone gone;
-    if (auto it = kept_.find(id); it != kept_.end()) gone.push_back(std::move(it->second.doc));
-    kept_[id] = Kept{now, std::make_shared<CollabDoc>(std::move(doc))};
+    if (auto it = kept_.find(id); it != kept_.end()) {
+        gone.push_back(std::move(it->second.doc));
+        kept_.erase(it);
+    }
+    kept_.emplace(id, Kept{now, std::move(doc)});
     for (auto& g : drop_locked(std::nullopt, now)) gone.push_back(std::move(g));
     return gone;
 }
 
-std::optional<CollabDoc> PublishedDocs::take(const std::string& id) {
+std::optional<PublishedDoc> PublishedDocs::take(const std::string& id) {
     std::lock_guard lock(mutex_);
     auto it = kept_.find(id);
     if (it == kept_.end()) return std::nullopt;
-    std::optional<CollabDoc> doc(std::move(*it->second.doc));
+    std::optional<PublishedDoc> doc(std::move(it->second.doc));
     kept_.erase(it);
     return doc;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/collab/collab_doc.hpp"
+#include "zelto/server/published_doc.hpp"
 
 namespace zelto::server {
 
@@ -20,14 +20,14 @@ class PublishedDocs {
 public:
     using Clock = std::chrono::steady_clock;
     // Documents let go: freeing a large one takes a while, so the caller picks the thread.
-    using Gone = std::vector<std::shared_ptr<CollabDoc>>;
+    using Gone = std::vector<PublishedDoc>;
 
     PublishedDocs(std::size_t newest, Clock::duration keep_for) : newest_(newest), keep_for_(keep_for) {}
 
     // `doc` kept for `id` (replacing one kept before); what is past its time or beyond the newest goes.
-    [[nodiscard]] Gone keep(const std::string& id, CollabDoc doc, Clock::time_point now);
+    [[nodiscard]] Gone keep(const std::string& id, PublishedDoc doc, Clock::time_point now);
     // The document kept for `id`, handed over once.
-    std::optional<CollabDoc> take(const std::string& id);
+    std::optional<PublishedDoc> take(const std::string& id);
     // What is past its time goes, and `id`'s document when one is named (a removed file).
     [[nodiscard]] Gone drop(const std::optional<std::string>& id, Clock::time_point now);
     std::size_t size() const;
@@ -35,7 +35,7 @@ public:
 private:
     struct Kept {
         Clock::time_point at;
-        std::shared_ptr<CollabDoc> doc;
+        PublishedDoc doc;
     };
     const std::size_t newest_;
     const Clock::duration keep_for_;

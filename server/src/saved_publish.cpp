@@ -26,7 +26,7 @@ std::span<const std::uint8_t> stored_saved_bytes(std::span<const std::uint8_t> r
     return row.subspan(std::min(row.size(), kStoredSavedMarker.size()));
 }
 
-std::expected<CollabDoc, std::string> saved_publish_read(std::span<const std::uint8_t> saved, std::uint64_t budget) {
+std::expected<Document, std::string> saved_publish_check(std::span<const std::uint8_t> saved, std::uint64_t budget) {
     auto file = file_open_native(std::vector<std::uint8_t>(saved.begin(), saved.end()), {}, budget);
     if (!file) return std::unexpected(format_error_display(file.error()));
     // Whatever the reader had to leave out would leave the publisher's copy apart from the server's.
@@ -40,7 +40,13 @@ std::expected<CollabDoc, std::string> saved_publish_read(std::span<const std::ui
             return std::unexpected(DocError::cant_contain_children(id).message());
         if (auto ok = collab_check_layer(*ref); !ok) return std::unexpected(collab_error_text(ok.error()));
     }
-    return collab_doc_from_document(std::move(doc));
+    return std::move(doc);
+}
+
+std::expected<CollabDoc, std::string> saved_publish_read(std::span<const std::uint8_t> saved, std::uint64_t budget) {
+    auto doc = saved_publish_check(saved, budget);
+    if (!doc) return std::unexpected(std::move(doc.error()));
+    return collab_doc_from_document(std::move(*doc));
 }
 
 }  // namespace zelto::server

@@ -57,7 +57,7 @@ struct PublishRig {
     const std::string key = "k";
     ManageContext ctx;
     SessionDriver drive{*store};
-    explicit PublishRig(std::function<void(const std::string&, CollabDoc)> on_published = {})
+    explicit PublishRig(std::function<void(const std::string&, PublishedDoc)> on_published = {})
         : store(open_store(dir.path + "/server.db")),
           ctx{*store, config, key, session_test_clock, {}, {}, nullptr, {}, std::move(on_published), {}} {}
 
@@ -831,9 +831,9 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
 TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublished) {
     std::optional<CollabDoc> handed;
     std::string handed_file;
-    PublishRig rig([&](const std::string& file, CollabDoc d) {
+    PublishRig rig([&](const std::string& file, PublishedDoc d) {
         handed_file = file;
-        handed = std::move(d);
+        handed = d.take();
     });
     ASSERT_TRUE(rig.store);
     Document doc = doc_new_document("Poster");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <semaphore>
+
 #include "published_docs.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/server/file_session.hpp"
 
 namespace zelto::server {
 namespace {
@@ -11,9 +15,9 @@ using Clock = PublishedDocs::Clock;
 
 CollabDoc named(const std::string& name) { return collab_doc_from_document(doc_new_document(name)); }
 
-std::vector<std::string> names_of(const PublishedDocs::Gone& gone) {
+std::vector<std::string> names_of(PublishedDocs::Gone gone) {
     std::vector<std::string> out;
-    for (const auto& d : gone) out.push_back(d->doc.name);
+    for (auto& d : gone) out.push_back(d.take().doc.name);
     return out;
 }
 
@@ -32,7 +36,7 @@ TEST(PublishedDocs, OnlyTheNewestAreKeptForTheirTimeAndEachIsHandedOverOnce) {
 
     auto b = kept.take("b");
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->doc.name, "B2");
+    EXPECT_EQ(b->take().doc.name, "B2");
     EXPECT_FALSE(kept.take("b"));
     EXPECT_FALSE(kept.take("a"));
 
@@ -43,6 +47,34 @@ TEST(PublishedDocs, OnlyTheNewestAreKeptForTheirTimeAndEachIsHandedOverOnce) {
     EXPECT_TRUE(kept.drop(std::nullopt, t0 + 31s).empty());
     EXPECT_EQ(names_of(kept.drop(std::nullopt, t0 + 32s)), std::vector<std::string>{"C"});
     EXPECT_EQ(kept.size(), 0U);
+}
+
+// A publish hands its document on while its positions are still being made: it is kept and handed over
+// as one made already, and its taker waits for the making, getting what making it at once gives.
+TEST(PublishedDocs, ADocumentStillBeingMadeIsHandedOnAndTakenWhole) {
+    Document doc = doc_new_document("Poster");
+    const NodeId page = doc.pages.at(0);
+    const NodeId frame = *doc_create_node(doc, page, FrameKind{}, "Card", 0, 0, 200, 100);
+    for (int i = 0; i < 40; ++i)
+        (void)doc_create_node(doc, i % 4 == 0 ? page : frame, RectangleKind{}, "R" + std::to_string(i), i, i, 10, 10);
+    (void)doc_add_page(doc, "Second");
+    const auto at_once = session_encode_snapshot(collab_doc_from_document(doc));
+    ASSERT_TRUE(at_once);
+
+    std::binary_semaphore go(0);
+    PublishedDoc making = PublishedDoc::making(doc, [&go] { (void)go.try_acquire_for(120s); });
+    EXPECT_FALSE(making.ready());
+    PublishedDocs kept(2, 30s);
+    EXPECT_TRUE(kept.keep("a", std::move(making), Clock::time_point{}).empty());
+    auto taken = kept.take("a");
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(taken->ready());
+    go.release();
+    const CollabDoc made = taken->take();
+    EXPECT_EQ(session_encode_snapshot(made), at_once);
+
+    // One made already is ready as it stands.
+    EXPECT_TRUE(PublishedDoc(collab_doc_from_document(doc)).ready());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct SavedRig {
         : store(std::move(open_sqlite_store(dir.path + "/server.db").value())),
           config(configured(max_file_mb)),
           ctx{*store, config, key, saved_test_clock, {}, {}, nullptr, {},
-              [this](const std::string&, CollabDoc d) { handed = std::move(d); }, {}} {}
+              [this](const std::string&, PublishedDoc d) { handed = d.take(); }, {}} {}
 
 private:
     static ServerConfig configured(std::uint64_t max_file_mb) {

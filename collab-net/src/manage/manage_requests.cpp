@@ -76,9 +76,8 @@ auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await 
 
 }  // namespace
 
-std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
-                                                    const std::string& owner,
-                                                    std::vector<manage::AdminRequest> requests) {
+std::expected<ManageOpened, NetError> manage_open_hosting(const ManageTarget& t, const std::string& file,
+                                                          const std::string& owner) {
     if (!owner.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
     auto advice = [&t] {
@@ -87,24 +86,43 @@ std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const st
     };
     auto opened = open_with(t, PublishHello{kWireProtocol, manage_client_with_codes(manage_long_client()), file, owner}, manage_await_hosting, advice);
     if (!opened) return std::unexpected(opened.error());
-    auto answers = run_requests(opened->first, std::move(requests));
-    if (!answers) return std::unexpected(answers.error());
-    manage_close(std::move(opened->first));
-    return HostAnswers{std::move(opened->second), std::move(*answers)};
+    return ManageOpened{std::move(opened->first), std::move(opened->second)};
 }
 
-std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
-    const ManageTarget& t, const std::string& key, std::vector<manage::AdminRequest> requests) {
+std::expected<ManageOpened, NetError> manage_open_keyed(const ManageTarget& t, const std::string& key) {
     if (!key.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
     auto opened = open_with(t, AdminHello{kWireProtocol, key, manage_client_with_codes(kManageVersion)}, manage_await_admin, nullptr);
     if (!opened) return std::unexpected(opened.error());
     if (!std::holds_alternative<manage::answer::Ready>(opened->second))
         return std::unexpected(answered_instead(opened->second, "letting this connection manage files"));
-    auto answers = run_requests(opened->first, std::move(requests));
+    return ManageOpened{std::move(opened->first), std::nullopt};
+}
+
+std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_on(ManageOpened opened,
+                                                                         std::vector<manage::AdminRequest> requests) {
+    auto answers = run_requests(opened.connection, std::move(requests));
     if (!answers) return std::unexpected(answers.error());
-    manage_close(std::move(opened->first));
+    manage_close(std::move(opened.connection));
     return answers;
+}
+
+std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
+                                                    const std::string& owner,
+                                                    std::vector<manage::AdminRequest> requests) {
+    auto opened = manage_open_hosting(t, file, owner);
+    if (!opened) return std::unexpected(opened.error());
+    manage::HostInfo info = std::move(*opened->host);
+    auto answers = manage_run_on(std::move(*opened), std::move(requests));
+    if (!answers) return std::unexpected(answers.error());
+    return HostAnswers{std::move(info), std::move(*answers)};
+}
+
+std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
+    const ManageTarget& t, const std::string& key, std::vector<manage::AdminRequest> requests) {
+    auto opened = manage_open_keyed(t, key);
+    if (!opened) return std::unexpected(opened.error());
+    return manage_run_on(std::move(*opened), std::move(requests));
 }
 
 std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_admin(

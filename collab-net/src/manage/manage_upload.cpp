@@ -52,16 +52,22 @@ std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const
         }
         return held;
     };
+    // No key: the server keeps the file for a new owner, if it keeps files for anyone.
+    const auto open = [&t, &key] { return key ? manage_open_keyed(t, *key) : manage_open_hosting(t, "", ""); };
+    // The first connection is opened and let in beside the encode: its round trips needn't wait for it
+    // (100k layers: 5-10 ms off the wait). A second, after a server that can't read the saved form, is not.
+    std::optional<std::expected<ManageOpened, NetError>> early;
+    std::jthread opener([&early, &open] { early = open(); });
     std::optional<manage::HostInfo> host;
     const auto send = [&](manage::AdminRequest request) -> std::expected<std::vector<manage::ServerAnswer>, NetError> {
+        if (opener.joinable()) opener.join();
+        std::expected<ManageOpened, NetError> opened = early ? std::move(*early) : open();
+        early.reset();
+        if (!opened) return std::unexpected(std::move(opened.error()));
+        host = std::move(opened->host);
         std::vector<manage::AdminRequest> upload;
         upload.push_back(std::move(request));
-        if (key) return manage_with_key(t, *key, std::move(upload));
-        // No key: the server keeps the file for a new owner, if it keeps files for anyone.
-        auto got = manage_host(t, "", "", std::move(upload));
-        if (!got) return std::unexpected(got.error());
-        host = std::move(got->info);
-        return std::move(got->answers);
+        return manage_run_on(std::move(*opened), std::move(upload));
     };
     std::optional<std::expected<std::vector<manage::ServerAnswer>, NetError>> got;
     if (saved)

@@ -294,7 +294,7 @@ void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
                                   });
                           },
                           srv->team.get(), [srv](const std::string& file) { return srv->people(file); },
-                          [srv](const std::string& file, CollabDoc doc) { srv->keep_published(file, std::move(doc)); },
+                          [srv](const std::string& file, PublishedDoc doc) { srv->keep_published(file, std::move(doc)); },
                           srv->teller(fmt::format("connection {} from {}: a request", self->no_, self->ip_))};
         ManageIdentity who = self->who_;
         auto a = manage_answer(ctx, who, std::move(call.request), payload);

@@ -97,7 +97,7 @@ std::string_view ServerImpl::leases_lost_text() const {
     return leases_lapsed || !leases_broken ? kLeasesLapsed : kDatabaseRetrying;
 }
 
-void ServerImpl::keep_published(const std::string& id, CollabDoc doc) {
+void ServerImpl::keep_published(const std::string& id, PublishedDoc doc) {
     free_on_pool(published.keep(id, std::move(doc), std::chrono::steady_clock::now()));
 }
 

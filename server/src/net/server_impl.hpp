@@ -199,7 +199,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // The file open here for one more user, when it is open with its lease; nothing is claimed.
     std::shared_ptr<SrvOpenFile> hold_open(const std::string& id);
     // A publish's checked document kept for its file's first session, which `acquire` hands it to.
-    void keep_published(const std::string& id, CollabDoc doc);
+    void keep_published(const std::string& id, PublishedDoc doc);
     // The kept document of `id` (when `id` is given) and those past their time let go, on the pool.
     void drop_published(std::optional<std::string> id);
     void free_on_pool(PublishedDocs::Gone gone);

@@ -16,6 +16,7 @@
 #include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/published_doc.hpp"
 #include "zelto/server/server_error.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
@@ -91,7 +92,7 @@ struct StoredSession {
 
 // What building a session's state takes of the session: its settings and the publish's document offered.
 struct SessionOpening {
-    std::optional<CollabDoc> published;
+    std::optional<PublishedDoc> published;
     std::uint64_t max_guests = kMaxGuestsPerFile;
     bool identity = false;
     std::string rejoin_key;
@@ -140,7 +141,7 @@ public:
     // Before `load`: the file as its publish just checked it (read from the very bytes stored as its
     // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
     // as published (no batch stored since, by any process).
-    void offer_published(CollabDoc doc) { published_ = std::move(doc); }
+    void offer_published(PublishedDoc doc) { published_ = std::move(doc); }
     bool offered_published() const { return published_.has_value(); }
     // The stored file as the hub's state; the failure's text is a sentence for the guest.
     [[nodiscard]] std::expected<void, ServerError> load();
@@ -212,7 +213,7 @@ private:
                                                  StoreAppend& part);
 
     ServerStore& store_;
-    std::optional<CollabDoc> published_;
+    std::optional<PublishedDoc> published_;
     std::string file_;
     std::string rejoin_key_;
     std::vector<std::string> identity_hosts_;

@@ -11,6 +11,7 @@
 
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/management.hpp"
+#include "zelto/server/published_doc.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/store_failure.hpp"
@@ -50,7 +51,7 @@ struct ManageContext {
     std::function<std::uint32_t(const std::string& file)> people;
     // A file published: the document its publish was checked into, for the session its publisher
     // opens next (FileSession::offer_published). Without it the document is let go at once.
-    std::function<void(const std::string& file, CollabDoc doc)> on_published;
+    std::function<void(const std::string& file, PublishedDoc doc)> on_published;
     // A store failure's sentence, its words logged.
     StoreTeller told;
 };

@@ -21,8 +21,11 @@ inline constexpr std::string_view kStoredSavedMarker{"\0zelto-saved-1\n", 15};
 // The saved bytes of such a row.
 [[nodiscard]] std::span<const std::uint8_t> stored_saved_bytes(std::span<const std::uint8_t> row);
 
-// The store document of saved bytes, reading at most `budget` bytes out of them, or why it can't be
-// read (the reader's or the check's words).
+// The document of saved bytes, reading at most `budget` bytes out of them and held to the checks, or
+// why it can't be read (the reader's or the check's words).
+[[nodiscard]] std::expected<Document, std::string> saved_publish_check(std::span<const std::uint8_t> saved,
+                                                                      std::uint64_t budget);
+// The same as a store document.
 [[nodiscard]] std::expected<CollabDoc, std::string> saved_publish_read(std::span<const std::uint8_t> saved,
                                                                       std::uint64_t budget);
 

@@ -22,6 +22,19 @@ struct HostAnswers {
     std::vector<manage::ServerAnswer> answers;
 };
 
+// A connection let in to manage files, its requests to come: with the key, or, with none, for a new
+// owner (the host's terms come with it).
+struct ManageOpened {
+    ManageConnection connection;
+    std::optional<manage::HostInfo> host;
+};
+[[nodiscard]] std::expected<ManageOpened, NetError> manage_open_keyed(const ManageTarget& t, const std::string& key);
+[[nodiscard]] std::expected<ManageOpened, NetError> manage_open_hosting(const ManageTarget& t, const std::string& file,
+                                                                        const std::string& owner);
+// The requests on it one at a time, each answered, then the orderly close.
+[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_on(
+    ManageOpened opened, std::vector<manage::AdminRequest> requests);
+
 [[nodiscard]] std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
                                                                   const std::string& owner,
                                                                   std::vector<manage::AdminRequest> requests);
