@@ -1,14 +1,18 @@
 // The text reader's quick paths against its plain rules: strings scanned a word at a time, short
 // byte comparisons, numbers, keys seen where they stand, the field guess looking past members a
-// writer may leave out, and records with a union in their own object read in one pass.
+// writer may leave out, and records with a union in their own object read in one pass; and the
+// record tables the reader walks lie together in the lasting area, whichever thread made them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "zelto/base/lasting_alloc.hpp"
+#include "zelto/codec/branch_review_codec.hpp"
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/effect_codec.hpp"
@@ -352,6 +356,23 @@ TEST(ReaderQuickPaths, FlatRecordsReadInOnePassAsTheGeneralRule) {
         R"({"id":1,"name":"a","type":"polygon","width":1.0,"height":1.0})",
         R"({"id":1,"type":"polygon","name":"a","count":5,"name":"b"})",
     });
+}
+
+// A table made on another thread (as a server's reading threads make them) is in the area all the same:
+// one made in place, one from a list of fields, one built field by field.
+TEST(LastingTables, RecordTablesLieInTheAreaWhicheverThreadMadeThem) {
+    const void* made[3] = {};
+    std::thread([&] {
+        made[0] = RecordTraits<Effect>::def().fields.data();
+        made[1] = RecordTraits<ReviewSide>::def().fields.data();
+        made[2] = RecordTraits<TextStyle>::def().fields.data();
+    }).join();
+    const char* names[3] = {"Effect", "ReviewSide", "TextStyle"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_NE(made[i], nullptr);
+        EXPECT_TRUE(lasting_in_area(made[i]));
+    }
 }
 
 }  // namespace
