@@ -205,11 +205,11 @@ void BM_ServerPublish100k(benchmark::State& state) {
     ServerConfig config;
     config.max_file_mb = 1024;
     const std::string key = "bench";
-    std::optional<CollabDoc> handed;
+    std::optional<PublishedDoc> handed;
     ManageContext ctx{*store, config, key, server_bench_clock, [](const std::string&, std::string_view) {},
                       [](const std::string&, const std::string&) {}, nullptr,
                       [](const std::string&) -> std::uint32_t { return 0; },
-                      [&handed](const std::string&, CollabDoc doc) { handed = std::move(doc); }, {}};
+                      [&handed](const std::string&, PublishedDoc doc) { handed = std::move(doc); }, {}};
     for (auto _ : state) {
         auto m = wire_decode(frame, frame.size() + 1);
         auto* call = m ? std::get_if<AdminCall>(&*m) : nullptr;
