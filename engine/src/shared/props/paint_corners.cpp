@@ -65,9 +65,7 @@ CmdStatus prop_apply_bottom_left_radius(const PropCall& call) { return one_radiu
 CmdStatus prop_apply_corner_smoothing(const PropCall& call) {
     const KeyCtx c{call.cmd, call.doc, call.id, call.key};
     // Unreadable was taken as 0 with success.
-    const std::optional<double> given = call.value.is_null()      ? std::optional<double>(0.0)
-                                        : call.value.is_boolean() ? std::nullopt
-                                                                  : cmd_json_fraction(call.value);
+    const std::optional<double> given = cmd_json_key_fraction(call.value);
     if (!given) return std::unexpected(bad(c, "`cornerSmoothing` must be a number from 0 to 1"));
     const double s = std::clamp(*given, 0.0, 1.0);
     auto n = node_of(c);

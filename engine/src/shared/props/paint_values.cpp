@@ -100,6 +100,12 @@ std::optional<double> cmd_json_fraction(const Json& v) {
     return cmd_json_number(v);
 }
 
+std::optional<double> cmd_json_key_fraction(const Json& v) {
+    if (v.is_null()) return 0.0;
+    if (v.is_boolean()) return std::nullopt;
+    return cmd_json_fraction(v);
+}
+
 WidthProfileValue cmd_json_width_profile(const Json& v) { return read_profile(v, 0); }
 
 }  // namespace zelto

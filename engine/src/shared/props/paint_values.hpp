@@ -16,6 +16,8 @@ std::optional<std::array<double, 4>> cmd_json_sides(const Json& v);
 // A value in 0..1 given as a number or as text: a text ending in '%' is a percentage ("1%" is
 // 0.01, "60%" 0.6); other texts read like `cmd_json_number`. Not clamped; none when unreadable.
 std::optional<double> cmd_json_fraction(const Json& v);
+// A fraction a key sets: null reads as 0 (unset), a boolean as none, anything else as `cmd_json_fraction`.
+std::optional<double> cmd_json_key_fraction(const Json& v);
 
 // The result of `cmd_json_width_profile`: the value was invalid, or it names a profile (none: a
 // uniform stroke).
