@@ -27,7 +27,6 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/manage/manage_client.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
-#include "zelto/format/format_error.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/file_session.hpp"
@@ -187,11 +186,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         target.server = server;
         // In its saved form, as the app and zelto-run publish it: the changes that build it are what only an
         // older app sends, a request several times the size, read another way.
-        const SavedFormWriter saved = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
-            auto bytes = file_save_native(d, std::nullopt, {}, {});
-            if (!bytes) return std::unexpected(format_error_display(bytes.error()));
-            return std::move(*bytes);
-        };
+        const SavedFormWriter saved = file_save_native_upload;
         auto up = manage_upload(target, *key, "Big", bench::mixed_document(kMemoryLayers), saved);
         if (!up) return state.SkipWithError(up.error().text.c_str());
         std::vector<ManageClient> guests;

@@ -45,7 +45,6 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/token_protect.hpp"
 #include "zelto/format/native_file.hpp"
-#include "zelto/format/format_error.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
 
@@ -200,9 +199,7 @@ int stop_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::HostK
 
 // The recovery copy's writer: a native file without a thumbnail, as the program's.
 std::expected<std::vector<std::uint8_t>, std::string> write_recovery_copy(const zelto::RecoveryCopy& copy) {
-    auto bytes = zelto::file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
-    if (!bytes) return std::unexpected(zelto::format_error_display(bytes.error()));
-    return std::move(*bytes);
+    return zelto::file_save_native_text(*copy.document, copy.versions, copy.branches);
 }
 
 // The end of a run that hosts nothing. The link ends its sessions and joins its threads, as the engine's
@@ -246,11 +243,7 @@ int main(int argc, char** argv) {
     const auto hub_info = [](std::string_view target, std::string_view line) { spdlog::info("{}: {}", target, line); };
     const auto hub_warn = [](std::string_view target, std::string_view line) { spdlog::warn("{}: {}", target, line); };
     // A publish uploads the file as a save writes it.
-    const SavedFormWriter saved = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        auto bytes = file_save_native(d, std::nullopt, {}, {});
-        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
-        return std::move(*bytes);
-    };
+    const SavedFormWriter saved = file_save_native_upload;
     NetLinkSeams seams = net_link_network_seams(std::nullopt, hub_info, hub_warn, saved);
     // Its user's key in the user-only file beside the token key: the same person to a host in every run.
     seams.identity = identity_signer_from_key_file();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "zelto/format/document_root.hpp"
+#include "zelto/format/format_error.hpp"
 #include "zelto/format/image_members.hpp"
 #include "zelto/format/library_package.hpp"
 #include "zelto/format/native_file.hpp"
@@ -59,6 +60,17 @@ std::expected<std::vector<std::uint8_t>, FormatError> file_save_native(
     if (doc.published_library)
         if (auto r = write_library_package(zip, *doc.published_library, written); !r) return std::unexpected(r.error());
     return zip.finish();
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> file_save_native_text(
+    const Document& doc, const std::vector<VersionEntry>& versions, const std::vector<BranchRecord>& branches) {
+    auto bytes = file_save_native(doc, std::nullopt, versions, branches);
+    if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+    return std::move(*bytes);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> file_save_native_upload(const Document& doc) {
+    return file_save_native_text(doc, {}, {});
 }
 
 }  // namespace zelto

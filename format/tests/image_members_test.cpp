@@ -42,6 +42,12 @@ TEST(ImageMembers, OnlyKeysThatStayUnderImagesAreSaved) {
     auto saved = file_save_native(doc, std::nullopt, {}, {});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().text, "the image key `../evil` can't name an archive member");
+    // An upload's and a recovery copy's writer say it in the user's words, and once it is mended write a save's bytes.
+    auto upload = file_save_native_upload(doc);
+    ASSERT_FALSE(upload);
+    EXPECT_EQ(upload.error(), "the image key `../evil` can't name an archive member");
+    doc.image_index.mut().erase("../evil");
+    EXPECT_EQ(file_save_native_upload(doc), file_save_native(doc, std::nullopt, {}, {}).value());
 }
 
 }  // namespace

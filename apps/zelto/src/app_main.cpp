@@ -116,21 +116,13 @@ int app_main(const std::vector<std::string>& args) {
         named_logger(std::string(target))->warn("{}", line);
     };
     // A publish uploads the file as a save writes it.
-    const SavedFormWriter saved = [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        auto bytes = file_save_native(d, std::nullopt, {}, {});
-        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
-        return std::move(*bytes);
-    };
+    const SavedFormWriter saved = file_save_native_upload;
     NetLinkSeams seams = net_link_network_seams(std::nullopt, net_log, net_warn, saved);
     seams.identity = app_identity_signer();
     engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context().recovery_writer =
-        [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        auto bytes = file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
-        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
-        return std::move(*bytes);
-    };
+        [](const RecoveryCopy& copy) { return file_save_native_text(*copy.document, copy.versions, copy.branches); };
     // Without a control port nothing tests the program, so the variable counts only with one.
     if (port)
         if (const auto slow = slow_recovery_writes(std::getenv("ZELTO_SLOW_RECOVERY_WRITES")))

@@ -25,6 +25,11 @@ struct NativeFile {
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, FormatError> file_save_native(
     const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail,
     const std::vector<VersionEntry>& versions, const std::vector<BranchRecord>& branches);
+// A save without a thumbnail, its error in the words a user reads: what a recovery copy holds.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> file_save_native_text(
+    const Document& doc, const std::vector<VersionEntry>& versions, const std::vector<BranchRecord>& branches);
+// The document alone, as a publish uploads it.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> file_save_native_upload(const Document& doc);
 
 // Everything one open reads out of an archive together (document, images, library, versions and
 // branches): a small file of highly compressed members can't make the open hold more. What is left
