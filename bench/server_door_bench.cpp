@@ -301,7 +301,8 @@ int main(int argc, char** argv) {
     std::optional<bool> half_open;
     long count = 0;
     long seconds = 20;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    // Options and their values in pairs.
+    for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) return door_usage("every option takes a value");
         const auto v = door_number(args[i + 1]);
         if (!v) return door_usage("a value is a positive number");
@@ -314,7 +315,6 @@ int main(int argc, char** argv) {
         } else {
             return door_usage("unknown option");
         }
-        ++i;
     }
     if (!half_open) return door_usage("one of --half-open and --idle");
     return door_run(*half_open, static_cast<std::size_t>(count), static_cast<int>(seconds));
