@@ -37,6 +37,7 @@ TEST_F(RefusedValues, ValuesOfTheWrongKindAreRefusedAndChangeNothing) {
              {"node.set", on(r, {{"name", 0}}), "`name` must be a string"},
              {"node.set", on(r, {{"rotation", true}}), "`rotation` must be degrees"},
              {"node.set", on(r, {{"cornerSmoothing", "Banana"}}), "`cornerSmoothing` must be a number from 0 to 1"},
+             {"node.set", on(r, {{"cornerSmoothing", true}}), "`cornerSmoothing` must be a number from 0 to 1"},
              {"node.set", on(r, {{"isMask", "Banana"}}), "`isMask` must be a boolean"},
              {"node.set", on(r, {{"dashes", "Banana"}}), "`dashes` must be a list of lengths"},
              {"node.set", on(r, {{"dashes", Json::array({4, "Banana"})}}), "`dashes` must be a list of lengths"},
