@@ -6,7 +6,6 @@
 #include <boost/asio/io_context.hpp>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -35,17 +34,13 @@ bool write_message(net::WsLink& link, const ClientMessage& m, const net::NetLimi
     return bytes && link.send(std::move(*bytes), limits.write_timeout, std::move(sent));
 }
 
-// The hello on the wire before the leave gate opens again: a close of the gate that has returned
-// leaves no hello of this session still to go out. The wait owns all it shares with the link's thread.
-bool write_hello(net::WsLink& link, const Hello& hello, const net::NetLimits& limits) {
-    auto out = std::make_shared<std::promise<bool>>();
-    auto gone = out->get_future();
-    if (!write_message(link, hello, limits, [out](std::optional<net::WsClientError> e) { out->set_value(!e); }))
-        return false;
-    // The link's own time-out ends the write; past it and a margin its thread is stuck, and it is cut.
-    if (gone.wait_for(limits.write_timeout + std::chrono::seconds(5)) == std::future_status::ready) return gone.get();
-    link.cut();
-    return false;
+// Written on the connection before its reading thread starts: a thread started on a busy machine first
+// runs milliseconds later (3.7 ms with two busy loops a core beside, 0.01 ms without), and the hello
+// needn't wait for it. Before the leave gate opens again, so a close of the gate that has returned leaves
+// no hello of this session still to go out.
+bool write_hello(net::WsClient& ws, const Hello& hello, const net::NetLimits& limits) {
+    auto bytes = wire_encode_client_msg(hello);
+    return bytes && ws.write(*bytes, limits.write_timeout).has_value();
 }
 
 // A session's run on its strand: one connection at a time, each command and each message the link
@@ -121,6 +116,19 @@ private:
             opened->close(kCloseLinger, 1000);
             return ended(end_reason::Left{});
         }
+        // The hello's send time, read before it goes.
+        const NetInstant sent_at = clock_.now();
+        bool said = false;
+        if (!c_.leave_gate->unless_closed([&] { said = write_hello(*opened, Guest::hello(c_, *resume_), c_.limits); })) {
+            opened->close(kCloseLinger, 1000);
+            return ended(end_reason::Left{});
+        }
+        if (!said) {
+            // Reached, its loss is a cut.
+            end_reason::Lost lost{std::string(kDropped)};
+            lost.cut = true;
+            return ended(lost);
+        }
         live_ = std::make_unique<Live>();
         live_->ctx = GuestReaderContext{c_.server,  c_.file,  c_.token, c_.name,     c_.limits,
                                         c_.commands, c_.inbox, resume_,  generation_, c_.identity,
@@ -138,15 +146,8 @@ private:
             return ended(end_reason::Lost{std::move(link.error())});
         }
         live_->link.emplace(std::move(*link));
-        live_->last_send = clock_.now();
-        live_->last_ping = live_->last_send;
-        bool said = false;
-        if (!c_.leave_gate->unless_closed(
-                [&] { said = write_hello(*live_->link, Guest::hello(c_, *resume_), c_.limits); })) {
-            live_->link->close(1000, kCloseLinger);
-            return connection_over(end_reason::Left{});
-        }
-        if (!said) return connection_over(end_reason::Lost{std::string(kDropped)});
+        live_->last_send = sent_at;
+        live_->last_ping = sent_at;
         phase_ = Phase::live;
         drain();
     }
