@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "raw_ws_client.hpp"
+#include "zelto/testkit/process.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto {
@@ -32,12 +32,6 @@ constexpr int kChurnAddresses = 50;
 int churn_rounds() {
     if (const char* env = std::getenv("ZELTO_HUB_CHURN_ROUNDS")) return std::max(1, std::atoi(env));
     return kChurnRounds;
-}
-
-std::size_t churn_open_fds() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
 }
 
 // Until `done` holds or the budget is spent, which only a hub that never lets go reaches. Asked often:
@@ -115,7 +109,7 @@ TEST(HubAttack, ChurnOfJoinsLeavesNothingBehind) {
     limits.max_connections_per_address = 2;
     auto hub = test::start_raw_hub(limits);
     const auto& stats = hub->stats();
-    const std::size_t fds_before = churn_open_fds();
+    const std::size_t fds_before = testkit::open_descriptors();
 
     const int rounds = churn_rounds();
     for (int i = 0; i < rounds; ++i) {
@@ -132,8 +126,8 @@ TEST(HubAttack, ChurnOfJoinsLeavesNothingBehind) {
     ASSERT_TRUE(churn_within([&] { return stats.live.load() == 0; })) << stats.live.load() << " connections stay";
     EXPECT_EQ(stats.turned_away.load(), 0U);
     EXPECT_TRUE(churn_within([&] { return hub->inbound_bytes() == 0; })) << hub->inbound_bytes() << " bytes stay";
-    EXPECT_TRUE(churn_within([&] { return churn_open_fds() == fds_before; }))
-        << churn_open_fds() << " descriptors open, " << fds_before << " before the first guest";
+    EXPECT_TRUE(churn_within([&] { return testkit::open_descriptors() == fds_before; }))
+        << testkit::open_descriptors() << " descriptors open, " << fds_before << " before the first guest";
 
     // A last guest joins with nobody else but the host there, and its edit goes through.
     RawGuest last(hub->port(), "127.0.0.200");

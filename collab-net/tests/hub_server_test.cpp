@@ -29,6 +29,7 @@
 #include "raw_ws_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/testkit/process.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 using namespace zelto;
@@ -275,11 +276,15 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
 TEST(HubServer, AListenerOutOfDescriptorsDoesNotSpin) {
     auto hub = start_raw_hub();
     // One guest first: the sanitizer build's checks learn the connection's types while they still have
-    // descriptors to look with.
+    // descriptors to look with. Its end is waited for: let go under the limit, its descriptor would let
+    // the listener take a waiting connection, and its last types would be looked at with none to look with.
+    const std::size_t fds_before = testkit::open_descriptors();
     {
         RawGuest warm(hub->port());
         ASSERT_TRUE(raw_joins(warm));
     }
+    ASSERT_TRUE(testkit::wait_until([&] { return testkit::open_descriptors() <= fds_before; }, std::chrono::seconds(60)))
+        << testkit::open_descriptors() << " descriptors open, " << fds_before << " before the warm guest";
     // The clients' sockets are made before the limit comes down; connecting them takes none.
     std::vector<UniqueFd> waiting;
     for (int i = 0; i < 8; ++i) waiting.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -302,7 +307,16 @@ TEST(HubServer, AListenerOutOfDescriptorsDoesNotSpin) {
     to.sin_family = AF_INET;
     to.sin_port = htons(hub->port());
     ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    for (UniqueFd& fd : waiting) (void)::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to);
+    // Each from an address of its own: should a descriptor come free, one address's connections would be
+    // taken, refused for their address and closed in turn, draining the backlog without a pause; taken,
+    // each only waits for its hello.
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, fmt::format("127.0.0.{}", 10 + i).c_str(), &from.sin_addr);
+        (void)::bind(waiting[i].get(), reinterpret_cast<sockaddr*>(&from), sizeof from);
+        (void)::connect(waiting[i].get(), reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
     const bool paused = testkit::wait_until([&] { return hub->stats().accept_pauses.load() > 0; }, std::chrono::seconds(60));
     // Ten more pauses, each a timer's wait: a listener that spun would count them at once. A timer
     // never ends early, so a loaded machine only makes the span longer.

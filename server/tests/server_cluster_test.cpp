@@ -187,9 +187,18 @@ TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
     // Connections that end before their hello let the lease go: the other process can take it.
     for (int fd : open) ::close(fd);
     ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(a->port, "zelto_files_open") == 0; }, std::chrono::seconds(30)));
-    int fd = -1;
-    EXPECT_NE(upgrade(b->port, proved, fd).find(held), std::string::npos);
-    ::close(fd);
+    // The gauge falls as the file closes, a moment before its lease is let go: until then `b` answers as
+    // a process that can't take it, and an app would try again.
+    std::string last;
+    const bool taken = testkit::wait_until(
+        [&] {
+            int fd = -1;
+            last = upgrade(b->port, proved, fd);
+            ::close(fd);
+            return last.find(held) != std::string::npos;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20));
+    EXPECT_TRUE(taken) << last;
 }
 
 TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {

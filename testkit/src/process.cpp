@@ -39,6 +39,12 @@ std::vector<std::string> environment_with(const std::vector<std::string>& change
     return out;
 }
 
+std::size_t open_descriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
 std::vector<std::string> text_lines(std::string_view text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {

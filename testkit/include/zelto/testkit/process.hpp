@@ -2,6 +2,7 @@
 // Child programs for tests and benchmarks: started with a changed environment, run on an input file,
 // waited for with a time limit, and killed when their owner goes.
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ std::vector<std::string> environment_with(const std::vector<std::string>& change
 
 // The text split at '\n' (a last line without one counts too); no line breaks kept.
 std::vector<std::string> text_lines(std::string_view text);
+
+// How many descriptors this process has open.
+std::size_t open_descriptors();
 
 struct ProgramOutput {
     int status = -1;  // the exit code, or -1 when it did not start or did not exit normally
