@@ -314,9 +314,10 @@ StyleMember style_member(std::string_view key, bool (*skip)(const TextStyle&) = 
             +[](TextStyle& s, const TextStyle& defaults) { s.*M = defaults.*M; }};
 }
 
-const std::vector<StyleMember>& style_members() {
+// Kept with the record tables (lasting_alloc.hpp): made on whichever thread first read a style.
+const LastingVector<StyleMember>& style_members() {
     using S = TextStyle;
-    static const std::vector<StyleMember> m{
+    static const LastingVector<StyleMember> m{
         style_member<&S::font_family>("font_family"),
         style_member<&S::font_style>("font_style"),
         style_member<&S::font_size>("font_size"),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,6 +374,33 @@ TEST(LastingTables, RecordTablesLieInTheAreaWhicheverThreadMadeThem) {
         ASSERT_NE(made[i], nullptr);
         EXPECT_TRUE(lasting_in_area(made[i]));
     }
+}
+
+// A table's key index, made once for the first table of its record on whichever thread first reads one,
+// takes its slots from the area too (between two blocks asked of it there), and finds every field.
+template <class T>
+void expect_index_in_area(const char* name) {
+    SCOPED_TRACE(name);
+    const RecordDef<T>& d = RecordTraits<T>::def();
+    std::thread([&] {
+        const auto* before = static_cast<const unsigned char*>(lasting_allocate(1, 1));
+        const codec_detail::FieldIndex<T> index(d);
+        const auto* after = static_cast<const unsigned char*>(lasting_allocate(1, 1));
+        ASSERT_TRUE(lasting_in_area(before));
+        ASSERT_TRUE(lasting_in_area(after));
+        // At least the eight slots of the smallest index, each a key and a field number.
+        EXPECT_GE(after - before, static_cast<std::ptrdiff_t>(8 * (sizeof(std::string_view) + sizeof(std::size_t))));
+        // Only a table of distinct keys is looked up by its index.
+        ASSERT_TRUE(codec_detail::keys_distinct_and_plain(d));
+        for (std::size_t i = 0; i < d.fields.size(); ++i) EXPECT_EQ(index.find(d.fields[i].key), i) << d.fields[i].key;
+        EXPECT_EQ(index.find("no such key"), d.fields.size());
+    }).join();
+}
+
+TEST(LastingTables, KeyIndexesLieInTheArea) {
+    expect_index_in_area<Effect>("Effect");
+    expect_index_in_area<ReviewSide>("ReviewSide");
+    expect_index_in_area<TextStyle>("TextStyle");
 }
 
 }  // namespace

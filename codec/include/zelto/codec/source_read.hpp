@@ -178,7 +178,8 @@ private:
     }
     const FieldDef<T>* fields_;
     std::size_t none_;
-    std::vector<Slot> slots_;
+    // Made once for a record's table and kept with it (lasting_alloc.hpp), at its exact size.
+    LastingVector<Slot> slots_;
 };
 
 // Field lookup for one read of a record, finding what field_index finds. A written record gives its
