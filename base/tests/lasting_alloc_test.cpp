@@ -62,7 +62,7 @@ TEST(LastingAlloc, WhatTheAreaCantHoldComesFromTheHeap) {
 }
 
 TEST(LastingAlloc, ContainersAndTextsKeptInTheArea) {
-    std::vector<std::string_view, LastingAllocator<std::string_view>> texts;
+    LastingVector<std::string_view> texts;
     texts.reserve(3);
     for (const char* t : {"[1.0,0.0,0.0,1.0,0.0,0.0]", "", "x"}) {
         std::string made = t;

@@ -127,7 +127,7 @@ std::size_t depth_of(const Document& doc, const Node& n) {
 // time. Once for the process, not for each thread, and kept with the other lasting tables: made on
 // whichever thread first met the kind, they held a page of its heap for as long as the server ran.
 // `wire`: the texts in the form the wire gives the values' trees.
-using FreshTexts = std::vector<std::string_view, LastingAllocator<std::string_view>>;
+using FreshTexts = LastingVector<std::string_view>;
 
 template <bool wire>
 const FreshTexts& fresh_texts(const Node& node) {

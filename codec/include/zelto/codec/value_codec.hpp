@@ -354,7 +354,7 @@ JsonSink& codec_field_key(JsonFrame& obj, const FieldDef<T>& f) {
 
 // A record's fields, kept for the program's life with the other tables (lasting_alloc.hpp).
 template <class T>
-using FieldTable = std::vector<FieldDef<T>, LastingAllocator<FieldDef<T>>>;
+using FieldTable = LastingVector<FieldDef<T>>;
 
 // A record's field table in declaration order and the value its absent members take.
 template <class T>
