@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <tbb/blocked_range.h>
+#include <tbb/cache_aligned_allocator.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 
 #if __has_include(<mimalloc.h>)
@@ -46,6 +48,12 @@ void heap_hand_back_soon() {
     set(mi_option_decommit_delay, 0);
     set(mi_option_segment_decommit_delay, 0);
 #endif
+}
+
+void heap_settle_one_offs() {
+    tbb::cache_aligned_allocator<char> pool;
+    pool.deallocate(pool.allocate(1), 1);
+    ::tzset();
 }
 
 void heap_hand_back_thread() {

@@ -259,6 +259,7 @@ void ZeltoServer::before_build(std::function<void(std::string_view file)> hook) 
 std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
+    heap_settle_one_offs();
     boost::system::error_code ec;
     if (!impl_->config.tls_cert.empty()) {
         boost::asio::ssl::context ctx(boost::asio::ssl::context::tls_server);
