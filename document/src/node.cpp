@@ -42,6 +42,20 @@ PaintList solid_list(std::uint32_t rgb) {
     }
 }
 
+// A line's and a vector's stroke: centred on its path.
+const Cow<StrokeProps>& centered_stroke() {
+    static const Cow<StrokeProps> centered = [] {
+        StrokeProps p;
+        p.align = StrokeAlign::Center;
+        return Cow<StrokeProps>(p);
+    }();
+    return centered;
+}
+
+// Made as the program starts: made by the first new layer, on whichever thread was reading a file, each
+// would hold a page of that thread's heap, filled by the file's own blocks, for as long as the program runs.
+[[maybe_unused]] const bool kDefaultsMade = ((void)solid_list(kWhite), (void)centered_stroke(), true);
+
 }  // namespace
 
 Node doc_node_new_owned(NodeId id, NodeKind kind, std::string name, double width, double height) {
@@ -71,14 +85,7 @@ Node doc_node_new_owned(NodeId id, NodeKind kind, std::string name, double width
                 n.stroke_mut().dashes = {10, 5};
                 n.corners_mut().radii = {5, 5, 5, 5};
             }
-            if constexpr (std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind>) {
-                static const Cow<StrokeProps> centered = [] {
-                    StrokeProps p;
-                    p.align = StrokeAlign::Center;
-                    return Cow<StrokeProps>(p);
-                }();
-                n.set_stroke_shared(centered);
-            }
+            if constexpr (std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind>) n.set_stroke_shared(centered_stroke());
             if constexpr (std::is_same_v<K, RectangleKind> || std::is_same_v<K, EllipseKind> ||
                           std::is_same_v<K, PolygonKind> || std::is_same_v<K, StarKind> ||
                           std::is_same_v<K, LineKind> || std::is_same_v<K, VectorKind> ||
