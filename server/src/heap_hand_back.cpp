@@ -53,6 +53,7 @@ void heap_hand_back_soon() {
 void heap_settle_one_offs() {
     tbb::cache_aligned_allocator<char> pool;
     pool.deallocate(pool.allocate(1), 1);
+    (void)tbb::this_task_arena::max_concurrency();
     ::tzset();
 }
 

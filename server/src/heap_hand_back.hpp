@@ -7,9 +7,10 @@ namespace zelto::server {
 // Once at start: freed memory goes back to the system at once rather than after a delay, which an idle
 // thread never reaches. Nothing when the program runs on another allocator.
 void heap_hand_back_soon();
-// Once at start, before any file is read: what the C library and the task library make once and keep for good
-// (the task library's own allocator, loaded at its first use; the time zone) is made now, among start-up's
-// blocks, not later on whichever thread first needed it, where each would hold a page a file's work filled.
+// Once at start, before any file is read: what the C library and the task library make once and keep for
+// good (the task library's own allocator, loaded at its first use, and its reading of the cores it may use;
+// the time zone) is made now among start-up's blocks, not later on whichever thread first needed it, where
+// each would hold a page of that thread's heap that a file's work filled.
 void heap_settle_one_offs();
 // What the allocator keeps for the calling thread: its own collection when it has one, else the C
 // library's trim. Cheap when there is nothing to hand back.
