@@ -7,7 +7,8 @@
 // layers without instances; 1,000 one-sided strokes at most twice outlining their paths alone. The
 // whole import (file to document) at most three times the native open, with the REST import of the
 // mapped tree also measured alone, and the mapped tree's shape built in the flat value tree and
-// converted back to Json.
+// converted back to Json. The import and its stages (read, mapping, REST import) report the wait
+// beside the CPU of all the threads they run on: each of them spreads over cores.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -220,8 +221,8 @@ void BM_FigDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_FigDecode)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FigDecode)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FigDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FigDecode)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 void BM_FigMap(benchmark::State& state) {
     const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
@@ -232,8 +233,8 @@ void BM_FigMap(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_FigMap)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FigMap)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FigMap)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FigMap)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 // The REST import of the mapped tree alone, freeing the tree included: the import's share beside
 // the read and the mapping. Each round imports a fresh copy, made while the clock is stopped.
@@ -256,8 +257,8 @@ void BM_FigRestImport(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FigRestImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FigRestImport)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 KiwiValue guid_of(std::uint64_t local) {
     return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});
