@@ -15,6 +15,7 @@
 #include "rest/rest_vector.hpp"
 #include "rest/rest_json.hpp"
 #include "rest/rest_layer_fields.hpp"
+#include "rest/rest_pieces.hpp"
 #include "rest/rest_tree.hpp"
 
 namespace zelto {
@@ -211,6 +212,7 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
         rest_import_warn(im, fmt::format("the file has more than {} layers; the rest were skipped", im.max_layers));
         return std::nullopt;
     }
+    if (!rest_piece_may_make(im)) return std::nullopt;
     // The layer's own fields are asked for a hundred keys, most of them absent, before its children.
     if (json.tree()) json.tree()->index_members(json.ref());
     auto type = rest_get_text(json, "type");
@@ -237,6 +239,7 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
     if (node.layout()) own_layout = node.layout()->mode;
     if (!doc_insert_node(im.document, std::move(node), place.parent)) return std::nullopt;
     ++im.layer_count;
+    if (im.share) rest_piece_made(im);
     if (auto rest_id = rest_get_text(json, "id")) {
         if (!im.node_ids.try_emplace(std::string(*rest_id), *id).second)
             rest_import_warn(im, "layers that repeat the id of an earlier layer were given fresh ids");

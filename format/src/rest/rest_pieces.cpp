@@ -24,11 +24,9 @@ namespace rest_pieces {
 // About four pieces a core on this machine's share of cores: enough for the tasks to even out.
 constexpr std::size_t kPieces = 32;
 
-// Every node of the layers' `children` trees, each top-level layer's count in `each`, side by side;
-// stops soon once past `stop`.
-std::uint64_t layers_at_most(const std::vector<FlatValue>& layers, std::uint64_t stop, std::vector<std::uint64_t>& each) {
+// Every node of the layers' `children` trees side by side; stops soon once past `stop`.
+std::uint64_t layers_at_most(const std::vector<FlatValue>& layers, std::uint64_t stop) {
     std::atomic<std::uint64_t> total{0};
-    each.assign(layers.size(), 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, layers.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
         std::vector<FlatValue> stack;
         for (std::size_t i = r.begin(); i < r.end() && total.load(std::memory_order_relaxed) <= stop; ++i) {
@@ -40,12 +38,26 @@ std::uint64_t layers_at_most(const std::vector<FlatValue>& layers, std::uint64_t
                 ++n;
                 for (FlatValue c : rest_get_array(v, "children")) stack.push_back(c);
             }
-            each[i] = n;
             total.fetch_add(n, std::memory_order_relaxed);
         }
     });
     // A run cut short leaves the total past `stop` already: the caller only asks whether it is.
     return total.load();
+}
+
+// Each layer's share of the work, to cut the pieces even without a walk of the layers: the nodes from
+// it to the next layer, which in a tree built layer after layer are its own; the last one's can't be
+// told from what follows, so it weighs the others' mean. Only the cut depends on it, not the result.
+std::vector<std::uint64_t> node_spans(const std::vector<FlatValue>& layers) {
+    std::vector<std::uint64_t> out(layers.size(), 1);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
+        const FlatRef a = layers[i].ref(), b = layers[i + 1].ref();
+        if (b > a) out[i] = b - a;
+        sum += out[i];
+    }
+    if (layers.size() > 1) out.back() = std::max<std::uint64_t>(1, sum / (layers.size() - 1));
+    return out;
 }
 
 struct Piece {
@@ -139,15 +151,28 @@ void join_lists(RestImport& im, std::vector<Piece>& pieces, NodeId from, std::ui
 
 }  // namespace rest_pieces
 
+void rest_piece_made(RestImport& im) {
+    RestPieceShare& share = *im.share;
+    const std::uint64_t untold = im.layer_count - share.first - im.layers_told;
+    if (untold < kRestPieceTells) return;
+    im.layers_told += untold;
+    if (share.made.fetch_add(untold, std::memory_order_relaxed) + untold > share.room)
+        share.over.store(true, std::memory_order_relaxed);
+}
+
 bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue>& layers, const RestLayerPlace& place,
                                      RestJsonSource source) {
     using namespace rest_pieces;
     if (layers.size() < 2 || source.text || im.tables || layers.front().tree() == nullptr) return false;
-    // Within the layer limit whatever each layer holds, no piece skips a layer the walk in turn would make.
-    std::vector<std::uint64_t> each;
+    // More top-level layers than the room meet the limit already. The layers are counted only when
+    // they may be too few to be worth pieces; whether the limit is met the pieces tell as they go.
     const std::uint64_t room = im.max_layers > im.layer_count ? im.max_layers - im.layer_count : 0;
-    const std::uint64_t most = layers_at_most(layers, room, each);
-    if (most > room || most < im.side_by_side_layers) return false;
+    if (layers.size() > room) return false;
+    if (layers.size() < im.side_by_side_layers && layers_at_most(layers, im.side_by_side_layers) < im.side_by_side_layers)
+        return false;
+    const std::vector<std::uint64_t> each = node_spans(layers);
+    std::uint64_t most = 0;
+    for (const std::uint64_t n : each) most += n;
     const std::size_t count = std::min(kPieces, layers.size());
     std::vector<Piece> pieces(count);
     // Contiguous runs of about equal node counts.
@@ -162,6 +187,8 @@ bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue
     }
     const FlatJson& tree = *layers.front().tree();
     RestPieceShare share{im, {}};
+    share.first = im.layer_count;
+    share.room = room;
     const NodeId page = place.parent;
     for (Piece& p : pieces) {
         p.im.document = piece_document(im.document, page);
@@ -177,12 +204,21 @@ bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue
             for (std::size_t k = r.begin(); k < r.end(); ++k) {
                 const FlatJson::IndexLane lane(tree, k);
                 Piece& p = pieces[k];
-                for (std::size_t i = p.first; i < p.end; ++i) rest_import_layer(p.im, layers[i], place, source);
+                for (std::size_t i = p.first; i < p.end && rest_piece_may_make(p.im); ++i)
+                    rest_import_layer(p.im, layers[i], place, source);
             }
         },
         tbb::simple_partitioner());
     tree.close_index_lanes();
-    if (!pieces_join_as_in_turn(im, pieces)) return false;
+    // No piece refused a layer for the limit and together they made no more than the room: the walk in
+    // turn meets the limit only past the room.
+    std::uint64_t made = 0;
+    bool limited = share.over.load();
+    for (const Piece& p : pieces) {
+        limited = limited || p.im.layer_count >= im.max_layers;
+        made += p.im.layer_count - im.layer_count;
+    }
+    if (limited || made > room || !pieces_join_as_in_turn(im, pieces)) return false;
     const NodeId from = im.document.next_id;
     NodeId base = from;
     for (Piece& p : pieces) {

@@ -172,26 +172,34 @@ TEST(RestSideBySide, PiecesJoinAsTheWalkInTurn) {
     for (const Case& c : cases) expect_both_ways(mixed_layers(c.layers, c.id_in_two_pieces, c.distinct_warnings), c.what);
 }
 
-// The layer limit lowered for the test: within reach of the page's layers, the page is walked in turn.
+// The layer limit lowered for the test: below the page's layers, the page is walked in turn, whether
+// the top-level layers alone pass it or only with the layers inside them, met by the pieces as they
+// go (in one piece, or told by many).
 TEST(RestSideBySide, ALayerLimitWithinReachWalksInTurn) {
-    const Json root = mixed_layers(200, false, 0);
-    const Flat canvas(root["document"]["children"][0]);
-    for (std::uint64_t limit : {std::uint64_t{150}, std::uint64_t{100000}}) {
+    struct Case {
+        int layers;
+        std::uint64_t limit;
+        bool limited;
+    } cases[] = {{200, 150, true}, {200, 400, true}, {200, 100000, false}, {4000, 4001, true}};
+    for (const Case& c : cases) {
+        const Json root = mixed_layers(c.layers, false, 0);
+        const Flat canvas(root["document"]["children"][0]);
+        const std::string what = fmt::format("{} layers, limit {}", c.layers, c.limit);
         std::vector<std::string> warnings[2];
         Document docs[2];
         for (int way = 0; way < 2; ++way) {
             RestImport im = fresh_import();
-            im.max_layers = limit;
+            im.max_layers = c.limit;
             im.side_by_side_layers = way == 0 ? kInTurn : 1;
             rest_import_page(im, canvas);
             warnings[way] = std::move(im.warnings).into_messages();
             docs[way] = std::move(im.document);
         }
-        expect_same_document(docs[1], docs[0], fmt::format("limit {}", limit));
-        EXPECT_EQ(warnings[1], warnings[0]) << limit;
-        const bool limited =
-            std::ranges::any_of(warnings[0], [](const std::string& w) { return w.starts_with("the file has more than 150 layers"); });
-        EXPECT_EQ(limited, limit == 150);
+        expect_same_document(docs[1], docs[0], what);
+        EXPECT_EQ(warnings[1], warnings[0]) << what;
+        const std::string note = fmt::format("the file has more than {} layers", c.limit);
+        const bool limited = std::ranges::any_of(warnings[0], [&](const std::string& w) { return w.starts_with(note); });
+        EXPECT_EQ(limited, c.limited) << what;
     }
 }
 

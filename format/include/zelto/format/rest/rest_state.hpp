@@ -86,9 +86,11 @@ struct RestImport {
     // Paint lists the mapping read as records; a layer's "fills" or "strokes" names one by its place.
     RestMappedRecords records;
     // A piece of a page imported beside others: the import it belongs to, whose tables above its layers
-    // read (unchanged while the pieces run), and what the pieces share (the images).
+    // read (unchanged while the pieces run), and what the pieces share (the images, the layers made).
     const RestImport* tables = nullptr;
     RestPieceShare* share = nullptr;
+    // A piece's layers already told to the share.
+    std::uint64_t layers_told = 0;
 };
 
 // The import whose tables a layer reads: its own, or the one its piece belongs to.
