@@ -188,8 +188,9 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
         }
     }
 
-    // Every paragraph's key. The keys borrow their styles and faces from two lists kept whole until the
-    // layout is done.
+    // The paragraphs found in the cache, and the ones to lay out with their keys; with reuse, a
+    // paragraph repeated in the text is laid out once. The keys borrow their styles and faces from two
+    // lists that hold only those of the paragraphs to lay out, reserved whole so that they never move.
     std::vector<const TextStyle*> style_ptrs;
     std::vector<SharedFace> faces;
     {
@@ -198,58 +199,63 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
         style_ptrs.reserve(total);
         faces.reserve(total);
     }
-    std::vector<ParagraphKey> keys(paras.size());
-    for (std::size_t p = 0; p < paras.size(); ++p) {
-        const Paragraph& para = paras[p];
-        const std::size_t from = style_ptrs.size();
-        for (std::uint32_t s : para.styles) {
-            style_ptrs.push_back(&whole.styles[s]);
-            faces.push_back(whole.faces[s]);
-        }
-        ParagraphKey& key = keys[p];
-        key.chars = bytes.substr(para.first_byte, para.end_byte - para.first_byte);
-        key.spans = para.spans;
-        key.styles = std::span<const TextStyle* const>(style_ptrs).subspan(from, para.styles.size());
-        key.faces = std::span<const SharedFace>(faces).subspan(from, para.styles.size());
-        key.fallback = whole.fallback;
-        key.features = &text.features;
-        key.entry = lists.entries[p];
-        key.marker = lists.markers[p];
-        key.settings = &settings;
-        key.first = p == 0;
-        // An empty paragraph's line takes the style before it: its own first style then.
-        key.empty_style = 0;
-        key.generation = generation;
-        key.hash = paragraph_hash(key);
-    }
-
-    // The paragraphs found in the cache, and the ones to lay out; with reuse, a paragraph repeated in
-    // the text is laid out once.
+    struct Missing {
+        std::size_t para;
+        ParagraphKey key;
+    };
     ParagraphCache& cache = paragraph_cache();
     std::vector<SharedPlaced> placed(paras.size());
-    std::vector<std::size_t> same_as(paras.size());  // the paragraph laid out for it
-    std::vector<std::size_t> missing;
+    std::vector<Missing> missing;
+    std::vector<std::pair<std::size_t, std::size_t>> repeats;  // a paragraph and the missing one it repeats
     std::size_t missing_chars = 0;
     {
-        std::unordered_map<std::uint64_t, std::vector<std::size_t>> laid_by_hash;
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> missing_by_hash;
         for (std::size_t p = 0; p < paras.size(); ++p) {
-            same_as[p] = p;
-            if (reuse) {
-                if (auto hit = cache.find(keys[p], keys[p].hash)) {
-                    placed[p] = std::move(*hit);
-                    continue;
-                }
-                std::vector<std::size_t>& alike = laid_by_hash[keys[p].hash];
-                const auto earlier =
-                    std::ranges::find_if(alike, [&](std::size_t q) { return ParagraphKeyEqual{}(keys[q], keys[p]); });
-                if (earlier != alike.end()) {
-                    same_as[p] = *earlier;
-                    continue;
-                }
-                alike.push_back(p);
+            const Paragraph& para = paras[p];
+            const std::size_t from = style_ptrs.size();
+            for (std::uint32_t s : para.styles) {
+                style_ptrs.push_back(&whole.styles[s]);
+                faces.push_back(whole.faces[s]);
             }
-            missing.push_back(p);
-            missing_chars += paras[p].chars;
+            ParagraphKey key;
+            key.chars = bytes.substr(para.first_byte, para.end_byte - para.first_byte);
+            key.spans = para.spans;
+            key.styles = std::span<const TextStyle* const>(style_ptrs).subspan(from, para.styles.size());
+            key.faces = std::span<const SharedFace>(faces).subspan(from, para.styles.size());
+            key.fallback = whole.fallback;
+            key.features = &text.features;
+            key.entry = lists.entries[p];
+            key.marker = lists.markers[p];
+            key.settings = &settings;
+            key.first = p == 0;
+            // An empty paragraph's line takes the style before it: its own first style then.
+            key.empty_style = 0;
+            key.generation = generation;
+            key.hash = paragraph_hash(key);
+            if (reuse) {
+                bool found = false;
+                if (auto hit = cache.find(key, key.hash)) {
+                    placed[p] = std::move(*hit);
+                    found = true;
+                } else {
+                    std::vector<std::size_t>& alike = missing_by_hash[key.hash];
+                    const auto earlier = std::ranges::find_if(
+                        alike, [&](std::size_t m) { return ParagraphKeyEqual{}(missing[m].key, key); });
+                    if (earlier != alike.end()) {
+                        repeats.emplace_back(p, *earlier);
+                        found = true;
+                    } else {
+                        alike.push_back(missing.size());
+                    }
+                }
+                if (found) {
+                    style_ptrs.resize(from);
+                    faces.resize(from);
+                    continue;
+                }
+            }
+            missing.push_back({p, std::move(key)});
+            missing_chars += para.chars;
         }
     }
 
@@ -260,9 +266,10 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
     if (!missing.empty())
         text_faces = std::make_shared<const std::pair<std::vector<SharedFace>, std::vector<SharedFace>>>(
             whole.faces, whole.fallback);
-    const auto lay_out_one = [&](std::size_t p) {
+    const auto lay_out_one = [&](const Missing& m) {
+        const std::size_t p = m.para;
         const Paragraph& para = paras[p];
-        const ParagraphKey& key = keys[p];
+        const ParagraphKey& key = m.key;
         const auto own = std::make_shared<const std::shared_ptr<const void>>(text_faces);
         const auto counted_here = [&](const SharedFace& f) { return f ? SharedFace(own, f.get()) : SharedFace(); };
         ShapedText st;
@@ -290,17 +297,18 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
     if (missing.size() > 1 && missing_chars >= kParallelChars) {
         text_parallel_for(missing.size(), [&](std::size_t i) { lay_out_one(missing[i]); });
     } else {
-        for (std::size_t p : missing) lay_out_one(p);
+        for (const Missing& m : missing) lay_out_one(m);
     }
 
     // Fonts found meanwhile make the layout stale: it stays out of the cache.
     if (reuse && text_font_generation() == generation)
-        for (std::size_t p : missing)
-            placed[p] = cache.insert(owning(keys[p]), keys[p].hash, placed[p], placed_bytes(keys[p], *placed[p]));
+        for (const Missing& m : missing)
+            placed[m.para] =
+                cache.insert(owning(m.key), m.key.hash, placed[m.para], placed_bytes(m.key, *placed[m.para]));
+    for (const auto& [p, m] : repeats) placed[p] = placed[missing[m].para];
     std::vector<ParagraphPiece> pieces(paras.size());
     for (std::size_t p = 0; p < paras.size(); ++p)
-        pieces[p] = {placed[same_as[p]], paras[p].first_char, &paras[p].styles,
-                     lists.entries[p].first != ListKind::none};
+        pieces[p] = {placed[p], paras[p].first_char, &paras[p].styles, lists.entries[p].first != ListKind::none};
 
     TextLayout out;
     text_join_paragraphs(text, settings, pieces, width, height, out);

@@ -131,7 +131,8 @@ TEST(ParagraphReuse, LongTextsLayOutAsShapedWhole) {
     uneven += "\n";
     for (int i = 0; i < 40; ++i) uneven += "short " + std::to_string(i) + "\n\n";
     for (int i = 0; i < 100; ++i)
-        mixed += i % 4 == 0 ? "\u05D0\u05D1\u05D2 (12) \u05D3\u05D4 end\n" : "caf\u00e9 na\u00efve \u201cquoted\u201d x\u00b2\n";
+        mixed += i % 4 == 0 ? "\u05D0\u05D1\u05D2 (12) \u05D3\u05D4 end\n"
+                            : "caf\u00e9 na\u00efve \u201cquoted\u201d x\u00b2\n";
     const Case cases[] = {
         {"distinct paragraphs", distinct},
         {"repeated paragraphs", repeated},
@@ -157,7 +158,8 @@ TEST(ParagraphReuse, LongTextsLayOutAsShapedWhole) {
                                              [](TextStyle& s) { s.letter_spacing = LetterSpacingPixels{1.5}; });
         if (c.lists) {
             doc_text_fill_paragraphs(t);
-            for (std::size_t p = 0; p < t.paragraphs.size(); p += 3) t.paragraphs[p].list = p % 2 == 0 ? ListKind::numbered : ListKind::bulleted;
+            for (std::size_t p = 0; p < t.paragraphs.size(); p += 3)
+                t.paragraphs[p].list = p % 2 == 0 ? ListKind::numbered : ListKind::bulleted;
         }
         for (const std::optional<double> w : {std::optional<double>(), std::optional<double>(180.0)}) {
             text_layout_cache_reset();
