@@ -4,11 +4,14 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <unordered_map>
+#include <vector>
 
 #include "decorations.hpp"
 #include "line_layout.hpp"
 #include "paragraphs.hpp"
 #include "shape.hpp"
+#include "text_parallel.hpp"
 #include "zelto/base/cache.hpp"
 #include "zelto/base/siphash.hpp"
 #include "zelto/text/layout_cache.hpp"
@@ -185,60 +188,127 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
         }
     }
 
-    std::vector<SharedPlaced> placed(paras.size());
-    std::vector<ParagraphPiece> pieces(paras.size());
-    ParagraphCache& cache = paragraph_cache();
+    // The paragraphs found in the cache, and the ones to lay out with their keys; with reuse, a
+    // paragraph repeated in the text is laid out once. The keys borrow their styles and faces from two
+    // lists that hold only those of the paragraphs to lay out, reserved whole so that they never move.
     std::vector<const TextStyle*> style_ptrs;
     std::vector<SharedFace> faces;
-    for (std::size_t p = 0; p < paras.size(); ++p) {
-        const Paragraph& para = paras[p];
-        style_ptrs.clear();
-        faces.clear();
-        for (std::uint32_t s : para.styles) {
-            style_ptrs.push_back(&whole.styles[s]);
-            faces.push_back(whole.faces[s]);
-        }
-        ParagraphKey key;
-        key.chars = bytes.substr(para.first_byte, para.end_byte - para.first_byte);
-        key.spans = para.spans;
-        key.styles = style_ptrs;
-        key.faces = faces;
-        key.fallback = whole.fallback;
-        key.features = &text.features;
-        key.entry = lists.entries[p];
-        key.marker = lists.markers[p];
-        key.settings = &settings;
-        key.first = p == 0;
-        // An empty paragraph's line takes the style before it: its own first style then.
-        key.empty_style = 0;
-        key.generation = generation;
-        key.hash = paragraph_hash(key);
-        if (reuse)
-            if (auto hit = cache.find(key, key.hash)) placed[p] = std::move(*hit);
-        if (!placed[p]) {
-            ShapedText st;
-            for (const TextStyle* s : style_ptrs) st.styles.push_back(*s);
-            st.faces = faces;
-            st.fallback = whole.fallback;
-            text_shape_chars(text_utf8_decode(key.chars), para.spans, text.features,
-                             p > 0 ? std::optional<char32_t>(U'\n') : std::nullopt, st);
-            ParagraphPlace place;
-            place.first_glyph = 0;
-            place.end_glyph = st.glyphs.size();
-            place.first_char = 0;
-            place.chars = para.chars;
-            place.entry = key.entry;
-            place.marker = key.marker;
-            place.empty_style = 0;
-            auto laid = std::make_shared<PlacedParagraph>();
-            text_place_paragraph(settings, st, place, *laid);
-            placed[p] = std::move(laid);
-            // Fonts found meanwhile make the layout stale: it stays out of the cache.
-            if (reuse && text_font_generation() == generation)
-                placed[p] = cache.insert(owning(key), key.hash, placed[p], placed_bytes(key, *placed[p]));
-        }
-        pieces[p] = {placed[p], para.first_char, &paras[p].styles, lists.entries[p].first != ListKind::none};
+    {
+        std::size_t total = 0;
+        for (const Paragraph& para : paras) total += para.styles.size();
+        style_ptrs.reserve(total);
+        faces.reserve(total);
     }
+    struct Missing {
+        std::size_t para;
+        ParagraphKey key;
+    };
+    ParagraphCache& cache = paragraph_cache();
+    std::vector<SharedPlaced> placed(paras.size());
+    std::vector<Missing> missing;
+    std::vector<std::pair<std::size_t, std::size_t>> repeats;  // a paragraph and the missing one it repeats
+    std::size_t missing_chars = 0;
+    {
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> missing_by_hash;
+        for (std::size_t p = 0; p < paras.size(); ++p) {
+            const Paragraph& para = paras[p];
+            const std::size_t from = style_ptrs.size();
+            for (std::uint32_t s : para.styles) {
+                style_ptrs.push_back(&whole.styles[s]);
+                faces.push_back(whole.faces[s]);
+            }
+            ParagraphKey key;
+            key.chars = bytes.substr(para.first_byte, para.end_byte - para.first_byte);
+            key.spans = para.spans;
+            key.styles = std::span<const TextStyle* const>(style_ptrs).subspan(from, para.styles.size());
+            key.faces = std::span<const SharedFace>(faces).subspan(from, para.styles.size());
+            key.fallback = whole.fallback;
+            key.features = &text.features;
+            key.entry = lists.entries[p];
+            key.marker = lists.markers[p];
+            key.settings = &settings;
+            key.first = p == 0;
+            // An empty paragraph's line takes the style before it: its own first style then.
+            key.empty_style = 0;
+            key.generation = generation;
+            key.hash = paragraph_hash(key);
+            if (reuse) {
+                bool found = false;
+                if (auto hit = cache.find(key, key.hash)) {
+                    placed[p] = std::move(*hit);
+                    found = true;
+                } else {
+                    std::vector<std::size_t>& alike = missing_by_hash[key.hash];
+                    const auto earlier = std::ranges::find_if(
+                        alike, [&](std::size_t m) { return ParagraphKeyEqual{}(missing[m].key, key); });
+                    if (earlier != alike.end()) {
+                        repeats.emplace_back(p, *earlier);
+                        found = true;
+                    } else {
+                        alike.push_back(missing.size());
+                    }
+                }
+                if (found) {
+                    style_ptrs.resize(from);
+                    faces.resize(from);
+                    continue;
+                }
+            }
+            missing.push_back({p, std::move(key)});
+            missing_chars += para.chars;
+        }
+    }
+
+    // A paragraph's glyphs hold their faces through a count block of the paragraph's own, which holds
+    // the text's faces once: a count shared by every glyph would be one memory word written by every
+    // thread laying out a paragraph, for each glyph made, copied and dropped.
+    std::shared_ptr<const void> text_faces;
+    if (!missing.empty())
+        text_faces = std::make_shared<const std::pair<std::vector<SharedFace>, std::vector<SharedFace>>>(
+            whole.faces, whole.fallback);
+    const auto lay_out_one = [&](const Missing& m) {
+        const std::size_t p = m.para;
+        const Paragraph& para = paras[p];
+        const ParagraphKey& key = m.key;
+        const auto own = std::make_shared<const std::shared_ptr<const void>>(text_faces);
+        const auto counted_here = [&](const SharedFace& f) { return f ? SharedFace(own, f.get()) : SharedFace(); };
+        ShapedText st;
+        for (const TextStyle* s : key.styles) st.styles.push_back(*s);
+        st.faces.reserve(key.faces.size());
+        for (const SharedFace& f : key.faces) st.faces.push_back(counted_here(f));
+        st.fallback.reserve(whole.fallback.size());
+        for (const SharedFace& f : whole.fallback) st.fallback.push_back(counted_here(f));
+        text_shape_chars(text_utf8_decode(key.chars), para.spans, text.features,
+                         p > 0 ? std::optional<char32_t>(U'\n') : std::nullopt, st);
+        ParagraphPlace place;
+        place.first_glyph = 0;
+        place.end_glyph = st.glyphs.size();
+        place.first_char = 0;
+        place.chars = para.chars;
+        place.entry = key.entry;
+        place.marker = key.marker;
+        place.empty_style = 0;
+        auto laid = std::make_shared<PlacedParagraph>();
+        text_place_paragraph(settings, st, place, *laid);
+        placed[p] = std::move(laid);
+    };
+    // A long text's paragraphs are laid out on the pool, each on its own: a paragraph reads only the
+    // text's shared inputs and writes only its own slot.
+    if (missing.size() > 1 && missing_chars >= kParallelChars) {
+        text_parallel_for(missing.size(), [&](std::size_t i) { lay_out_one(missing[i]); });
+    } else {
+        for (const Missing& m : missing) lay_out_one(m);
+    }
+
+    // Fonts found meanwhile make the layout stale: it stays out of the cache.
+    if (reuse && text_font_generation() == generation)
+        for (const Missing& m : missing)
+            placed[m.para] =
+                cache.insert(owning(m.key), m.key.hash, placed[m.para], placed_bytes(m.key, *placed[m.para]));
+    for (const auto& [p, m] : repeats) placed[p] = placed[missing[m].para];
+    std::vector<ParagraphPiece> pieces(paras.size());
+    for (std::size_t p = 0; p < paras.size(); ++p)
+        pieces[p] = {placed[p], paras[p].first_char, &paras[p].styles, lists.entries[p].first != ListKind::none};
 
     TextLayout out;
     text_join_paragraphs(text, settings, pieces, width, height, out);

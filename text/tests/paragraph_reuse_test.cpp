@@ -113,6 +113,70 @@ TEST(ParagraphReuse, EveryEditLaysOutAsAFreshLayout) {
     }
 }
 
+// Texts long enough that their paragraphs are laid out side by side: the layout with reuse (from an
+// empty cache, then from the cache), the one with none, and the whole text shaped at once agree,
+// whichever paragraphs repeat inside the text and whatever their styles, lists and directions.
+TEST(ParagraphReuse, LongTextsLayOutAsShapedWhole) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool styled = false;  // sizes and an underline over ranges that cross paragraphs
+        bool lists = false;   // every third paragraph a list entry
+        bool spaced = false;  // every other paragraph's letters spaced apart (ASCII texts)
+    };
+    std::string distinct, repeated, uneven, mixed;
+    for (int i = 0; i < 120; ++i) distinct += "paragraph " + std::to_string(i) + " with words that wrap at the width\n";
+    for (int i = 0; i < 120; ++i) repeated += i % 3 == 0 ? "the same line again and again\n" : "another one, twice\n";
+    for (int i = 0; i < 200; ++i) uneven += "one long paragraph of many words ";
+    uneven += "\n";
+    for (int i = 0; i < 40; ++i) uneven += "short " + std::to_string(i) + "\n\n";
+    for (int i = 0; i < 100; ++i)
+        mixed += i % 4 == 0 ? "\u05D0\u05D1\u05D2 (12) \u05D3\u05D4 end\n"
+                            : "caf\u00e9 na\u00efve \u201cquoted\u201d x\u00b2\n";
+    const Case cases[] = {
+        {"distinct paragraphs", distinct},
+        {"repeated paragraphs", repeated},
+        {"repeated and styled", repeated, true, true},
+        {"repeated, every other one spaced", repeated, false, false, true},
+        {"one long and many short", uneven, true},
+        {"right-to-left among others", mixed, false, true},
+    };
+    for (const Case& c : cases) {
+        TextData t = plain_text(c.text, 14);
+        if (c.styled) {
+            const auto n = doc_text_char_count(t);
+            for (std::uint64_t at = 0; at + 40 < n; at += 97)
+                doc_text_set_style_range(t, at, at + 40, [&](TextStyle& s) {
+                    s.font_size = 10 + static_cast<double>(at % 3) * 6;
+                    if (at % 2 == 0) s.decoration = TextDecoration::underline;
+                });
+        }
+        if (c.spaced)
+            for (std::size_t at = 0, line = 0; at < c.text.size(); at = c.text.find('\n', at) + 1, ++line)
+                if (line % 2 == 1)
+                    doc_text_set_style_range(t, at, c.text.find('\n', at) + 1,
+                                             [](TextStyle& s) { s.letter_spacing = LetterSpacingPixels{1.5}; });
+        if (c.lists) {
+            doc_text_fill_paragraphs(t);
+            for (std::size_t p = 0; p < t.paragraphs.size(); p += 3)
+                t.paragraphs[p].list = p % 2 == 0 ? ListKind::numbered : ListKind::bulleted;
+        }
+        for (const std::optional<double> w : {std::optional<double>(), std::optional<double>(180.0)}) {
+            text_layout_cache_reset();
+            const TextLayout cold = text_shape_paragraphs(t, w, std::nullopt);
+            const TextLayout warm = text_shape_paragraphs(t, w, std::nullopt);
+            const TextLayout fresh = text_shape_paragraphs_afresh(t, w, std::nullopt);
+            ASSERT_GT(cold.lines.size(), 40u) << c.name;
+            EXPECT_EQ(same_layout(cold, fresh), "") << c.name << " width " << w.value_or(-1);
+            EXPECT_EQ(same_layout(warm, fresh), "") << c.name << " width " << w.value_or(-1);
+            const ShapedText st = text_shape_runs(t, text_font_db());
+            TextLayout whole;
+            text_place_lines(t, st, w, std::nullopt, whole);
+            EXPECT_EQ(same_glyphs_and_lines(whole, fresh), "") << c.name << " width " << w.value_or(-1);
+        }
+    }
+}
+
 // An edit inside one paragraph keeps the other paragraphs' laid-out glyphs: the faces and positions
 // of a paragraph that did not change come from the earlier layout.
 TEST(ParagraphReuse, AnEditMovesTheParagraphsAfterIt) {

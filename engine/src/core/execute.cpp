@@ -24,6 +24,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "core/post_edit.hpp"
+#include "core/reply_text_kept.hpp"
 #include "core/current_tab_guard.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "core/command_modules.hpp"
@@ -374,6 +375,15 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
     // request rather than ending the program with every open document.
     try {
         const CommandSpec* row = e.context().registry ? e.context().registry->find(id) : engine_command_lookup(id);
+        if (row && !held && row->policy.pushes_steps) {
+            // The log keeps a copy of a batch's arguments anyway: made first, its steps share it instead
+            // of each copying its own.
+            const SharedJson own(args);
+            reply_text_move_wish(e, args, *own);
+            CmdResult r = execute_row(e, index, *row, *own, &own);
+            reply_text_move_wish(e, *own, args);  // a wish the batch didn't take stays the caller's
+            return r;
+        }
         if (row) return execute_row(e, index, *row, args, held);
         for (const CommandSpec& c : e.local_commands())
             if (c.id == id) {

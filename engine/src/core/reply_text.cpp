@@ -64,6 +64,10 @@ bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
     return true;
 }
 
+void reply_text_move_wish(Engine& e, const Json& from, const Json& to) {
+    if (ReplyTextCache* c = cache_of(e); c && c->wanted == &from) c->wanted = &to;
+}
+
 std::optional<ReplyUse> reply_text_asked(Engine& e, std::string_view command, const Json& args) {
     ReplyTextCache* c = cache_of(e);
     if (!c || c->wanted != &args || c->wanted_command != command) return std::nullopt;

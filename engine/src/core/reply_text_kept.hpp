@@ -37,6 +37,8 @@ struct ReplyTextCache {
 // Whether the command running with `args` should hand its answer over as text. Inside a batch,
 // whose steps write their tab's copy in place, the text is written afresh and never kept.
 bool reply_text_wanted(Engine& e, std::string_view command, const Json& args);
+// The caller's wish for text, if it is for `from`, now for `to`: the same arguments held elsewhere.
+void reply_text_move_wish(Engine& e, const Json& from, const Json& to);
 // How the caller waiting for the command running with `args` takes the answer, if one waits; not taken.
 std::optional<ReplyUse> reply_text_asked(Engine& e, std::string_view command, const Json& args);
 // Whether the caller that reply_text_wanted last said yes to drops the answer: then nothing need be

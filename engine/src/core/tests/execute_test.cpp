@@ -117,6 +117,53 @@ TEST_F(ExecFixture, FailuresPutTheTabBack) {
     EXPECT_EQ(name_of(r1), "Rectangle");
 }
 
+// A batch given as a value the caller keeps and then drops: the log holds the batch's arguments as given
+// and the last command its last step's, both read after the value is gone; a batch that fails midway
+// leaves the document and the log as they were.
+TEST_F(ExecFixture, BatchArgumentsOutliveTheCallersValue) {
+    const auto step = [](const char* command, Json params) {
+        return Json{{"command", command}, {"params", std::move(params)}};
+    };
+    struct Case {
+        const char* name;
+        Json commands;
+        bool ok;
+        const char* r1_after;
+    };
+    const Case cases[] = {
+        {"two renames", Json::array({step("test.rename", rename(r1, "A")), step("test.rename", rename(r1, "B"))}), true,
+         "B"},
+        {"a rename, then one that fails",
+         Json::array({step("test.rename", rename(r1, "C")), step("test.renameThenFail", rename(r2, "D"))}), false, "B"},
+        {"a step without params", Json::array({step("test.rename", rename(r2, "E")), Json{{"command", "test.read"}}}),
+         true, "B"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t logged = engine_command_log(e).size();
+        const DocPtr before = tab().document;
+        {
+            const Json batch = args_of({{"label", c.name}, {"commands", c.commands}});
+            EXPECT_EQ(e.execute("command.batch", batch).has_value(), c.ok) << c.name;
+        }
+        EXPECT_EQ(name_of(r1), c.r1_after) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(tab().document, before) << c.name;
+            EXPECT_EQ(engine_command_log(e).size(), logged) << c.name;
+            continue;
+        }
+        ASSERT_EQ(engine_command_log(e).size(), logged + c.commands.size() + 1) << c.name;
+        const LogEntry& logged_batch = engine_command_log(e).back();
+        EXPECT_EQ(logged_batch.id, "command.batch") << c.name;
+        EXPECT_EQ(*logged_batch.args, args_of({{"label", c.name}, {"commands", c.commands}})) << c.name;
+        ASSERT_TRUE(e.last_command()) << c.name;
+        EXPECT_EQ(e.last_command()->id, "test.rename") << c.name;
+        const Json& renamed = c.commands[c.commands[1].contains("params") ? 1 : 0]["params"];
+        EXPECT_EQ(*e.last_command()->args, renamed) << c.name;
+        ASSERT_TRUE(tab().undo.size() >= 1) << c.name;
+        EXPECT_EQ(tab().undo.back().label, c.name) << c.name;
+    }
+}
+
 TEST_F(ExecFixture, GuardTurnsAnyExceptionIntoInternal) {
     auto r = engine_command_guard("x.y", []() -> CmdResult { throw std::runtime_error(""); });
     EXPECT_EQ(r.error(), CmdError::internal("x.y", "panic"));
