@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
-# reset), band rendering and the parallel measure of hidden layers, the network event inbox and the channel
-# between network threads, the socket library's client and link, the network library's hub, its connection
-# threads, guests, link, health probe, TLS streams and peers, and the collaboration server (its connection pool,
+# reset), the parallel loops and a long text's paragraphs laid out side by side, band rendering and the parallel
+# measure of hidden layers, the network event inbox and the channel between network threads, the socket
+# library's client and link, the network library's hub, its connection threads, guests, link, health probe, TLS
+# streams and peers, and the collaboration server (its connection pool,
 # sessions, store writer and leases; the server and zelto-run processes the tests start are built with the
 # sanitizer too). The app's test program runs whole: besides the control server and its transports, the recovery
 # writer, concurrent settings saves, the platform's program runs and the desktop chooser's bus thread, it starts
@@ -26,7 +27,7 @@ export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
 # The tests are picked by name below, so each is listed on its own. The sources compile in batches, as in CI's
-# sanitizer build: the six test programs take 134 compiles instead of 1,504 one file at a time.
+# sanitizer build: the seven test programs take about 135 compiles instead of 1,500 one file at a time.
 run=${ZELTO_TSAN_RUN:-}
 gui=${ZELTO_TSAN_GUI:-}
 if [ -n "$run" ]; then
@@ -44,14 +45,14 @@ engine_files+='|dev_handoff|dev_inspect_sections|inspect_node|file_read_ahead|pi
 engine_files+='|vec_regions|reply_text|engine_caches|post_edit|library_use|var_binding_index)_test\.cpp$'
 if [ -n "$run" ]; then
   files='/(net|collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'
-  files+='|/(node_map|document|glyph_cache|layout_cache|render_page|backdrop|occlusion)_test\.cpp$'
+  files+='|/(node_map|document|glyph_cache|layout_cache|paragraph_reuse|parallel_loop|render_page|backdrop|occlusion)_test\.cpp$'
 else
-  files="/(document|text|render|net|collab-net|server)/tests/|$engine_files"
+  files="/(document|text|render|net|collab-net|server)/tests/|/base/tests/parallel_loop_test\.cpp$|$engine_files"
 fi
 # The runner's path and the files are given every time, empty too: the tree keeps what it was configured with.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
   -DZELTO_RUN_PROGRAM="$run" -DZELTO_TEST_FILES="$files" >/dev/null
-targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_net_tests zelto_collab_net_tests zelto_server_tests)
+targets=(zelto_base_tests zelto_document_tests zelto_text_tests zelto_render_tests zelto_net_tests zelto_collab_net_tests zelto_server_tests)
 [ -n "$run" ] || targets+=(zelto_engine_tests zelto_app_tests)
 [ -z "$gui" ] || targets+=(zelto_gui_tests)
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target "${targets[@]}"
@@ -59,6 +60,7 @@ built=$(date +%s)
 # ZELTO_TSAN_BUILD_ONLY=1 builds the tree and stops: scripts/test.sh builds it in the gaps its other tests leave.
 [ -z "${ZELTO_TSAN_BUILD_ONLY:-}" ] || exit 0
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
+tests+='|ParallelLoop\.|ParagraphReuse\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|Occlusion\.|Inbox\.ThreadsPush|Channel\.'
 # The network libraries' threads: the socket library's client and link, the hub's connections and loop, guests,
 # the link, TLS and the peers.

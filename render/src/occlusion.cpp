@@ -7,7 +7,7 @@
 
 #include "zelto/curves/shapes.hpp"
 #include "zelto/render/backdrop.hpp"
-#include "parallel_loop.hpp"
+#include "zelto/base/parallel_loop.hpp"
 
 namespace zelto {
 namespace {
@@ -100,10 +100,13 @@ std::vector<bool> render_covered_layers(const RenderCtx& ctx, std::span<const No
     // Only layers below an opaque box can be covered. Their reach (text laid out for its ink)
     // is measured on all threads, as the walk below needs it for nearly every layer.
     std::vector<std::optional<PixelBox>> reach(last);
-    render_parallel_for(last, 64, [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            if (nodes[i]) reach[i] = footprint(ctx, *nodes[i], to_pixels * nodes[i]->transform, width, height);
-    });
+    parallel_for_pieces(
+        last, 64,
+        [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                if (nodes[i]) reach[i] = footprint(ctx, *nodes[i], to_pixels * nodes[i]->transform, width, height);
+        },
+        "zelto-draw");
     // One byte per target pixel, set where a later layer paints an opaque colour.
     const std::size_t stride = width;
     std::vector<std::uint8_t> opaque(stride * height, 0);

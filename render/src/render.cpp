@@ -14,7 +14,7 @@
 #include "occlusion.hpp"
 #include "doc_summary.hpp"
 #include "page_index.hpp"
-#include "parallel_loop.hpp"
+#include "zelto/base/parallel_loop.hpp"
 
 namespace zelto {
 namespace {
@@ -89,9 +89,9 @@ std::optional<Pixmap> draw_in_bands(const RenderTarget& target, const BandPlan& 
         std::memcpy(crop->data.data(), pix->data.data() + from, len);
         bands[i] = std::move(crop);
     };
-    render_parallel_for(n, 1, [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) draw_band(std::uint32_t(i));
-    });
+    parallel_for_pieces(
+        n, 1, [&](std::size_t from, std::size_t to) { for (std::size_t i = from; i < to; ++i) draw_band(std::uint32_t(i)); },
+        "zelto-draw");
     return render_join_bands(bands, target.width, target.height, r);
 }
 
@@ -108,7 +108,7 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     const double w = dim((bounds.x1 - bounds.x0) * scale), h = dim((bounds.y1 - bounds.y0) * scale);
     if (w > kMaxPixmapSide || h > kMaxPixmapSide) return std::nullopt;
     RenderTarget target{bounds.x0, bounds.y0, scale, std::uint32_t(w), std::uint32_t(h)};
-    const BandPlan plan = render_band_plan(doc, target, render_loop_threads());
+    const BandPlan plan = render_band_plan(doc, target, parallel_loop_threads());
     // One budget for the image. Bands drawn at once each hold layers as wide as the image: up to
     // four of them get room of their own.
     const std::uint64_t sharing = std::clamp<std::uint64_t>(plan.count, 1, 4);
@@ -244,7 +244,7 @@ BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::
 
 std::optional<Pixmap> render_parallel_bands(const Document& doc, NodeId page, const RenderTarget& target,
                                             const RenderOptions& options) {
-    const BandPlan plan = render_band_plan(doc, target, render_loop_threads());
+    const BandPlan plan = render_band_plan(doc, target, parallel_loop_threads());
     if (plan.count <= 1) return render_page(doc, page, target, options);
     // The bands of a new version share one index, made here before they start.
     if (const Node* p = doc_node(doc, page); p && p->children.size() >= kIndexedChildren)

@@ -11,8 +11,8 @@
 #include "line_layout.hpp"
 #include "paragraphs.hpp"
 #include "shape.hpp"
-#include "text_parallel.hpp"
 #include "zelto/base/cache.hpp"
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/base/siphash.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/text/text_layout.hpp"
@@ -20,6 +20,10 @@
 
 namespace zelto {
 namespace {
+
+// Paragraphs to lay out that add up to fewer characters than this are laid out on the calling
+// thread: waking the pool costs more than it spreads.
+constexpr std::size_t kParallelChars = 2048;
 
 // Everything one paragraph's layout depends on. A lookup borrows the text's data; a stored key
 // points into its own copy (`hold`).
@@ -293,9 +297,15 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
         placed[p] = std::move(laid);
     };
     // A long text's paragraphs are laid out on the pool, each on its own: a paragraph reads only the
-    // text's shared inputs and writes only its own slot.
+    // text's shared inputs and writes only its own slot. The waiting thread runs only these pieces: a
+    // caller may hold a lock other pool work waits on.
     if (missing.size() > 1 && missing_chars >= kParallelChars) {
-        text_parallel_for(missing.size(), [&](std::size_t i) { lay_out_one(missing[i]); });
+        parallel_for_pieces(
+            missing.size(), 1,
+            [&](std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) lay_out_one(missing[i]);
+            },
+            "zelto-text", LoopWait::own_pieces);
     } else {
         for (const Missing& m : missing) lay_out_one(m);
     }

@@ -1,4 +1,4 @@
-#include "parallel_loop.hpp"
+#include "zelto/base/parallel_loop.hpp"
 
 #include <tbb/global_control.h>
 #include <tbb/task_arena.h>
@@ -22,21 +22,28 @@
 
 namespace zelto {
 
-std::uint32_t render_loop_threads() {
+std::uint32_t parallel_loop_threads() {
     return std::uint32_t(std::max<std::size_t>(
         1, std::min<std::size_t>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
                                  std::size_t(tbb::this_task_arena::max_concurrency()))));
 }
 
-void render_parallel_for(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body) {
+void parallel_for_pieces(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body,
+                         const std::string& thread_name, LoopWait wait) {
     if (n == 0) return;
     grain = std::max<std::size_t>(grain, 1);
 #if !defined(ZELTO_TSAN)
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain),
-                      [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+    const auto loop = [&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain),
+                          [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+    };
+    (void)thread_name;  // the pool's threads have their own names
+    if (wait == LoopWait::own_pieces) tbb::this_task_arena::isolate(loop);
+    else loop();
 #else
     const std::size_t pieces = (n + grain - 1) / grain;
-    const std::size_t threads = std::min<std::size_t>(pieces, render_loop_threads());
+    (void)wait;  // the loop's own threads run nothing else
+    const std::size_t threads = std::min<std::size_t>(pieces, parallel_loop_threads());
     std::atomic<std::size_t> next{0};
     std::mutex failed_mu;
     std::exception_ptr failed;
@@ -57,7 +64,7 @@ void render_parallel_for(std::size_t n, std::size_t grain, const std::function<v
         std::vector<std::jthread> helpers;
         helpers.reserve(threads - 1);
         for (std::size_t i = 1; i < threads; ++i)
-            if (auto t = spawn_owned_stoppable("zelto-draw", [&work](std::stop_token) { work(); }))
+            if (auto t = spawn_owned_stoppable(thread_name, [&work](std::stop_token) { work(); }))
                 helpers.push_back(std::move(*t));
         work();
     }
