@@ -5,6 +5,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/node_map_pieces.hpp"
 
 namespace zelto {
 
-namespace {
+// Named, not anonymous: the early read's state, declared in a header, holds its pieces.
+namespace node_map_read_detail {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 // More pieces than threads, so that a slow piece does not hold the others up.
@@ -119,9 +122,169 @@ struct Piece {
     Stop stop;
 };
 
+// A document's map entries stand two levels inside the text.
+constexpr int kEntryDepth = kJsonMaxDepth - 2;
+
+// A piece read while the text arrived: from the first guess in its cut's stretch, over the bytes
+// there when it started, up to the next cut.
+struct EarlyPiece {
+    std::size_t from = kNoLimit;
+    std::size_t view = 0;
+    // Just past the last entry read whole.
+    JsonReader::Mark last{};
+    Piece piece;
+};
+
+}  // namespace node_map_read_detail
+
+using namespace node_map_read_detail;
+
+struct NodeMapEarlyRead::Impl {
+    NodeMapPieces sizes;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    bool whole = false;
+    bool off = false;
+    // cuts[k] opens piece k's stretch; piece 0 is the document reader's own.
+    std::vector<std::size_t> cuts;
+    std::vector<EarlyPiece> pieces;
+    std::size_t next = 1;
+    tbb::task_group group;
+
+    void stop() {
+        group.cancel();
+        group.wait();
+    }
+
+    void run(std::size_t k, std::size_t view) {
+        EarlyPiece& p = pieces[k];
+        p.view = view;
+        const std::string_view t(data, view);
+        const std::size_t end = k + 1 < cuts.size() ? cuts[k + 1] : view;
+        p.from = entry_guess(t, std::min(cuts[k], view), std::min(end, view));
+        if (p.from == kNoLimit) return;
+        JsonReader w(t);
+        w.rewind({p.from, kEntryDepth});
+        p.last = w.mark();
+        try {
+            p.piece.stop = read_run(w, false, k + 1 < cuts.size() ? end : kNoLimit, [&](NodeId id, NodeRef n) {
+                p.piece.entries.emplace_back(id, std::move(n));
+                p.last = w.mark();
+            });
+        } catch (...) {
+            p.piece.stop.thrown = std::current_exception();
+        }
+    }
+
+    void start(std::size_t k, std::size_t view) {
+        group.run([this, k, view] { run(k, view); });
+    }
+};
+
+namespace {
+
+thread_local NodeMapEarlyRead::Impl* t_early = nullptr;
+
+// What the early read holds for the map that starts at `start` of `t`, taken once.
+NodeMapEarlyRead::Impl* early_for(std::string_view t, JsonReader::Mark start) {
+    NodeMapEarlyRead::Impl* e = t_early;
+    if (e == nullptr || e->off || !e->whole || e->data != t.data() || e->size != t.size() ||
+        start.depth != kEntryDepth)
+        return nullptr;
+    t_early = nullptr;
+    return e;
+}
+
+// The map from the early pieces: the reader takes the stretch from the map's start to the first cut
+// past it while they finish, then goes on as below.
+CodecResult<NodeMap> read_with_early(JsonReader& r, NodeMapEarlyRead::Impl& e) {
+    NodeMap out;
+    auto put = [&](NodeId id, NodeRef n) { doc_nodes_insert(out, id, std::move(n)); };
+    const JsonReader::Mark start = r.mark();
+    const auto past = std::upper_bound(e.cuts.begin() + 1, e.cuts.end(), start.at);
+    Stop s = read_run(r, true, past == e.cuts.end() ? kNoLimit : *past, put);
+    e.group.wait();
+
+    // A fault or a throw where the text was cut short is not trusted: the good entries stand and
+    // the reader goes on from the last of them over the whole text.
+    std::vector<std::size_t> from;
+    std::vector<Piece*> pieces;
+    for (std::size_t k = 1; k < e.pieces.size(); ++k) {
+        EarlyPiece& p = e.pieces[k];
+        if (p.from == kNoLimit || p.from < start.at) continue;
+        if (p.view < e.size && (p.piece.stop.end == End::failed || p.piece.stop.thrown))
+            p.piece.stop = Stop{End::limit, p.last, std::nullopt, nullptr};
+        from.push_back(p.from);
+        pieces.push_back(&p.piece);
+    }
+    auto adopt = [&](Piece& p) {
+        for (auto& [id, n] : p.entries) put(id, std::move(n));
+        std::vector<std::pair<NodeId, NodeRef>>().swap(p.entries);
+        return std::move(p.stop);
+    };
+    while (s.end == End::limit) {
+        const std::size_t next = s.at.at;
+        auto it = std::lower_bound(from.begin(), from.end(), next);
+        if (it != from.end() && *it == next) {
+            Piece& p = *pieces[static_cast<std::size_t>(it - from.begin())];
+            // A piece that read nothing whole leaves its stretch to the reader.
+            if (p.stop.end != End::limit || p.stop.at.at > next) {
+                s = adopt(p);
+                continue;
+            }
+            ++it;
+        }
+        r.rewind(s.at);
+        s = read_run(r, false, it == from.end() ? kNoLimit : *it, put);
+    }
+    return finish(r, out, s);
+}
+
 }  // namespace
 
+NodeMapEarlyRead::NodeMapEarlyRead(NodeMapPieces sizes) : impl_(std::make_unique<Impl>()) { impl_->sizes = sizes; }
+
+NodeMapEarlyRead::~NodeMapEarlyRead() { impl_->stop(); }
+
+void NodeMapEarlyRead::arrived(const char* data, std::size_t bytes, std::size_t stated, bool whole) {
+    Impl& e = *impl_;
+    if (e.off) return;
+    if (e.data == nullptr) {
+        const std::size_t threads = pool_size();
+        const std::size_t cuts = std::min(threads * kPiecesPerThread, stated / e.sizes.piece_bytes);
+        if (threads < 2 || stated < e.sizes.parallel_from || cuts < 2) {
+            e.off = true;
+            return;
+        }
+        e.data = data;
+        for (std::size_t k = 0; k < cuts; ++k) e.cuts.push_back(stated / cuts * k);
+        e.pieces.resize(cuts);
+    }
+    if (data != e.data) return drop();
+    if (whole) {
+        e.whole = true;
+        e.size = bytes;
+        for (; e.next < e.cuts.size(); ++e.next) e.start(e.next, bytes);
+        return;
+    }
+    // A piece starts once its stretch and some text past it are there, so that its last entry is
+    // seldom cut short.
+    const std::size_t slack = e.sizes.piece_bytes / 4;
+    while (e.next + 1 < e.cuts.size() && e.cuts[e.next + 1] + slack <= bytes) e.start(e.next++, bytes);
+}
+
+void NodeMapEarlyRead::drop() {
+    impl_->stop();
+    impl_->off = true;
+    impl_->pieces.clear();
+}
+
+NodeMapEarlyUse::NodeMapEarlyUse(NodeMapEarlyRead& early) : outer_(t_early) { t_early = early.impl_.get(); }
+
+NodeMapEarlyUse::~NodeMapEarlyUse() { t_early = outer_; }
+
 CodecResult<NodeMap> node_map_read_entries(JsonReader& r, const NodeMapPieces& sizes) {
+    if (NodeMapEarlyRead::Impl* e = early_for(r.text(), r.mark())) return read_with_early(r, *e);
     NodeMap out;
     auto put = [&](NodeId id, NodeRef n) { doc_nodes_insert(out, id, std::move(n)); };
     const JsonReader::Mark start = r.mark();

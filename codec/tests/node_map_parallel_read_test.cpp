@@ -1,12 +1,16 @@
 // A large node map read on several threads gives what one reader gives: the same layers, the same
-// error with its line and column, the same place in the text afterwards.
+// error with its line and column, the same place in the text afterwards; so does one whose pieces
+// were read while its text still arrived.
 #include <gtest/gtest.h>
 
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -249,6 +253,109 @@ TEST(NodeMapParallelRead, FaultAnywhereGivesTheOneByOneError) {
     const Read many = read_nodes(cut, 7);
     ASSERT_FALSE(many.map);
     EXPECT_EQ(many.map.error(), one.map.error());
+}
+
+// `doc` arriving into a buffer `chunk` bytes at a time, the early read told of each step: what lies
+// past the bytes told is junk, so a piece that read past them would not give the map.
+struct Arriving {
+    std::string buffer;
+    NodeMapEarlyRead early{kSmallPieces};
+    Arriving(const std::string& doc, std::size_t chunk, std::size_t stated, std::size_t drop_at = 0)
+        : buffer(std::max(doc.size(), stated), '#') {
+        for (std::size_t at = 0; at < doc.size();) {
+            const std::size_t n = std::min(chunk, doc.size() - at);
+            std::copy_n(doc.data() + at, n, buffer.data() + at);
+            at += n;
+            if (at == drop_at) early.drop();
+            early.arrived(buffer.data(), at, stated, at == doc.size());
+        }
+        buffer.resize(doc.size());
+    }
+};
+
+// read_nodes over the arrived text, its pieces taken from the early read.
+Read read_nodes_early(const std::string& doc, std::size_t threads, std::size_t chunk, std::size_t stated,
+                      std::size_t drop_at = 0) {
+    tbb::global_control pin(tbb::global_control::max_allowed_parallelism, threads);
+    Arriving a(doc, chunk, stated, drop_at);
+    NodeMapEarlyUse use(a.early);
+    Read out = read_nodes(a.buffer, threads);
+    // The pieces are taken once: a second read of the text reads on its own, to the same end.
+    const Read again = read_nodes(a.buffer, threads);
+    EXPECT_EQ(again.map.has_value(), out.map.has_value());
+    EXPECT_EQ(again.offset, out.offset);
+    return out;
+}
+
+// A text whose map stands behind another member of its size: the early cuts fall in that member.
+std::string map_second(std::string_view map) {
+    std::string t = "{\"styles\":{";
+    for (int i = 1; i <= 4000; ++i) t += (i > 1 ? ",\"" : "\"") + std::to_string(i) + "\":{\"a\":[1,2]}";
+    t += "},\"nodes\":";
+    t += map;
+    return t + ",\"next_id\":9}";
+}
+
+// One layer whose text is larger than a chunk and than a piece, in the middle of the map.
+std::string with_large_layer(NodeId count) {
+    Entries e = layers(count, 0, false);
+    TextData d;
+    d.characters = std::string(300000, 'w');
+    e[count / 2].second.kind = KindBox<TextData>(std::move(d));
+    return map_text(e);
+}
+
+TEST(NodeMapParallelRead, PiecesReadWhileTheTextArrivesGiveTheWholeTextsRead) {
+    const std::string base = spaced(map_text(layers(170, 3, false)));
+    auto fault = [&](double at, std::string_view from, std::string_view to) {
+        std::string map = base;
+        const std::size_t layer = base.rfind(",\n  \"", base.find("{\"id\" :\t", static_cast<std::size_t>(at * static_cast<double>(base.size()))));
+        map.replace(map.find(from, layer), from.size(), to);
+        return document(map);
+    };
+    const std::string plain = document(map_text(layers(200, 0, false)));
+    struct Case {
+        const char* what;
+        std::string doc;
+        std::size_t chunk;
+        // The size the early read is told the text will have (0: its own).
+        std::size_t stated = 0;
+        std::size_t drop_at = 0;
+    };
+    const std::vector<Case> cases{
+        {"chunks far smaller than a piece", plain, 4093},
+        {"chunks of about a piece", plain, 16411},
+        {"the text told whole at once", plain, std::size_t{1} << 30},
+        {"digit-keyed maps inside layers, spaced", document(spaced(map_text(layers(100, 1, false)))), 7919},
+        {"repeated ids", document(map_text(layers(200, 5, true))), 9973},
+        {"a layer larger than a chunk and a piece", document(with_large_layer(200)), 4093},
+        {"the map behind a member of its size", map_second(map_text(layers(200, 2, false))), 6007},
+        {"a stated size larger than the text", plain, 8191, plain.size() * 2},
+        {"a stated size smaller than the text", plain, 8191, plain.size() / 3},
+        {"the buffer dropped halfway", plain, 4096, 0, 4096 * 100},
+        {"a wrong type late", fault(0.93, "\"width\" :\t200.0", "\"width\" :\t\"wide\""), 4093},
+        {"a missing comma in the middle", fault(0.52, ",\n  \"height\"", " \"height\""), 4093},
+        {"a stray bracket early", fault(0.07, "\"name\" :\t", "\"name\" :\t]"), 16411},
+        {"a fault in a nested map", fault(0.66, ",\n  \"2\" :\t{", ",\n  \"2\" :\t{,"), 7919},
+        {"the text ending inside the map", "{\"name\":\"d\",\"nodes\":" + base.substr(0, base.size() * 9 / 10), 4093},
+    };
+    for (const auto& c : cases) {
+        const Read one = read_nodes(c.doc, 1);
+        for (std::size_t threads : {2, 7}) {
+            SCOPED_TRACE(fmt::format("{} on {}", c.what, threads));
+            const Read early = read_nodes_early(c.doc, threads, c.chunk, c.stated ? c.stated : c.doc.size(), c.drop_at);
+            ASSERT_EQ(early.map.has_value(), one.map.has_value());
+            if (one.map) {
+                EXPECT_EQ(map_out(*early.map), map_out(*one.map));
+                EXPECT_EQ(early.rest, one.rest);
+            } else {
+                EXPECT_NE(one.map.error().text.find(" at line "), std::string::npos) << one.map.error();
+                EXPECT_EQ(early.map.error(), one.map.error());
+            }
+            EXPECT_EQ(early.offset, one.offset);
+            EXPECT_EQ(early.depth, one.depth);
+        }
+    }
 }
 
 }  // namespace

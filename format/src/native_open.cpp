@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/codec/node_map_pieces.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/history_fields.hpp"
 #include "zelto/format/image_members.hpp"
@@ -28,10 +29,22 @@ std::string_view native_text_of(const std::vector<std::uint8_t>& b) {
 }
 
 // Unchecked: the caller frees the text before the tree check, so the two never meet in memory.
-std::expected<DocumentRead, FormatError> read_document_text(std::string_view text) {
+// With `early`, the layer map takes the pieces read while the text inflated.
+std::expected<DocumentRead, FormatError> read_document_text(std::string_view text, NodeMapEarlyRead* early = nullptr) {
     if (auto bad = utf8_error_text_parallel(text)) return std::unexpected(FormatError::invalid(*bad));
+    if (!early) return json_de_document_unchecked_f(text);
+    NodeMapEarlyUse use(*early);
     return json_de_document_unchecked_f(text);
 }
+
+// The document's layer map read on the pool as its text inflates.
+struct EarlyNodes final : MemberArrival {
+    NodeMapEarlyRead read;
+    void arrived(const std::uint8_t* data, std::size_t bytes, std::size_t stated, bool whole) override {
+        read.arrived(reinterpret_cast<const char*>(data), bytes, stated, whole);
+    }
+    void moving() override { read.drop(); }
+};
 
 void release(std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -125,7 +138,13 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     if (std::count(names.begin(), names.end(), "document.json") > 1)
         return std::unexpected(FormatError::invalid("document.json stands more than once in the archive"));
     ReadBudget budget{std::min(read_budget, kOpenReadBudget)};
-    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentMemberCap, &budget);
+    EarlyNodes early;
+    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentMemberCap, &budget, &early);
+    // Whichever way the open ends, the pieces are done with the text before it goes.
+    struct DropFirst {
+        NodeMapEarlyRead& read;
+        ~DropFirst() { read.drop(); }
+    } drop_first{early.read};
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
     // Where nothing but images stands beside the document, the archive is read out first and
     // freed, so that it is never held beside the text and the document read from it.
@@ -136,7 +155,8 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
         archive.reset();
     }
     if (stop.stop_requested()) return stopped();
-    auto read = read_document_text(native_text_of(*doc_bytes));
+    auto read = read_document_text(native_text_of(*doc_bytes), &early.read);
+    early.read.drop();
     if (stop.stop_requested()) return stopped();
     if (!read) return std::unexpected(read.error());
     release(*doc_bytes);

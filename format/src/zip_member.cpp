@@ -101,8 +101,20 @@ namespace {
 
 std::unexpected<FormatError> refuse(std::string text) { return std::unexpected(FormatError::invalid(std::move(text))); }
 
+// How often a reader of the member's bytes is told how far they have come.
+constexpr std::size_t kArrivalBytes = std::size_t{2} << 20;
+
+// Calls `moving` on the way out unless the bytes are handed over whole.
+struct ArrivalEnd {
+    MemberArrival* arrival;
+    ~ArrivalEnd() {
+        if (arrival) arrival->moving();
+    }
+};
+
 std::expected<std::vector<std::uint8_t>, FormatError> read_entry(zip_t* z, zip_uint64_t i, std::string_view name,
-                                                                 std::uint64_t member_cap, ReadBudget* budget) {
+                                                                 std::uint64_t member_cap, ReadBudget* budget,
+                                                                 MemberArrival* arrival = nullptr) {
     const std::uint64_t left = budget ? budget->available() : member_cap;
     const std::uint64_t cap = std::min(member_cap, left);
     auto over = [&] {
@@ -123,7 +135,11 @@ std::expected<std::vector<std::uint8_t>, FormatError> read_entry(zip_t* z, zip_u
     // doubling up to that limit and no further, so a size that lies can't make it twice the cap.
     const std::uint64_t limit = cap == std::numeric_limits<std::uint64_t>::max() ? cap : cap + 1;
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>((st.valid & ZIP_STAT_SIZE) ? st.size : 0, cap)));
+    const std::size_t stated = (st.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(st.size) : 0;
+    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stated, cap)));
+    // Declared after the buffer, so that the reader is told before the buffer goes.
+    ArrivalEnd end{stated > 0 ? arrival : nullptr};
+    std::size_t told = 0;
     std::uint8_t buf[65536];
     while (out.size() < limit) {
         const auto want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(sizeof buf, limit - out.size()));
@@ -131,20 +147,28 @@ std::expected<std::vector<std::uint8_t>, FormatError> read_entry(zip_t* z, zip_u
         if (got < 0) return refuse(fmt::format("{}: {}", name, zip_file_strerror(f)));
         if (got == 0) break;
         const std::size_t need = out.size() + static_cast<std::size_t>(got);
-        if (need > out.capacity())
+        if (need > out.capacity()) {
+            if (end.arrival) std::exchange(end.arrival, nullptr)->moving();
             out.reserve(static_cast<std::size_t>(
                 std::min<std::uint64_t>(limit, std::max<std::uint64_t>(need, std::uint64_t{out.capacity()} * 2))));
+        }
         out.insert(out.end(), buf, buf + got);
+        if (end.arrival && out.size() - told >= kArrivalBytes) {
+            told = out.size();
+            end.arrival->arrived(out.data(), told, stated, false);
+        }
     }
     if (out.size() > cap) return over();
     if (budget) budget->spend(out.size());
+    if (end.arrival) std::exchange(end.arrival, nullptr)->arrived(out.data(), out.size(), stated, true);
     return out;
 }
 
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member(const ZipArchive& archive, std::string_view name,
-                                                                      std::uint64_t cap, ReadBudget* budget) {
+                                                                      std::uint64_t cap, ReadBudget* budget,
+                                                                      MemberArrival* arrival) {
     if (zip_member_name_malicious(name))
         return refuse(fmt::format("malicious member path `{}`: path traversal attempt rejected", name));
     zip_t* z = archive.impl_->zip;
@@ -155,7 +179,7 @@ std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member(const ZipA
         zip_error_init_with_code(&err, ZIP_ER_NOENT);
         return refuse(fmt::format("{}: {}", name, error_text(&err)));
     }
-    return read_entry(z, static_cast<zip_uint64_t>(index), name, cap, budget);
+    return read_entry(z, static_cast<zip_uint64_t>(index), name, cap, budget, arrival);
 }
 
 std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member_at(const ZipArchive& archive, std::size_t index,

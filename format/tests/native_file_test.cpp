@@ -299,5 +299,87 @@ TEST(NativeFile, HistoryAndBranchIndexesAreReadLeniently) {
     EXPECT_EQ(capped->warnings, std::vector<std::string>{"only the first 100 versions were kept"});
 }
 
+// Rectangles on one page; the one at `long_at` has a name of `long_name` bytes.
+Document layered(NodeId count, NodeId long_at = 0, std::size_t long_name = 0) {
+    Document d = doc_new_document("Layers");
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    for (NodeId id = 2; id < 2 + count; ++id) {
+        Node n;
+        n.id = id;
+        n.name = id == long_at ? std::string(long_name, 'n') : "Layer " + std::to_string(id);
+        n.parent = page;
+        n.kind = RectangleKind{};
+        n.width = 10 + static_cast<double>(id % 97);
+        n.height = 5;
+        doc_nodes_insert(d.nodes, id, NodeRef::make(std::move(n)));
+        page_record.children.push_back(id);
+    }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = 2 + count;
+    return d;
+}
+
+// The text with `from`, first found past `at` of it, made `to`.
+std::string changed(std::string text, double at, std::string_view from, std::string_view to) {
+    const std::size_t i = text.find(from, static_cast<std::size_t>(at * static_cast<double>(text.size())));
+    EXPECT_NE(i, std::string::npos) << from;
+    if (i != std::string::npos) text.replace(i, from.size(), to);
+    return text;
+}
+
+// A document of megabytes, whose layer map is read on the pool while it inflates, opens to what its
+// text reads to, and is refused with the same words and place.
+TEST(NativeFile, ALargeDocumentOpensAsItsTextReads) {
+    const std::string saved = root_text(layered(45000));
+    ASSERT_GT(saved.size(), std::size_t{4} << 20);
+    // The map moved behind every other member.
+    std::string map_last = saved;
+    const std::size_t nodes = map_last.find(",\"nodes\":");
+    const std::size_t next = map_last.find(",\"next_id\":", nodes);
+    const std::string map = map_last.substr(nodes, next - nodes);
+    map_last.erase(nodes, map.size());
+    map_last.insert(map_last.size() - 1, map);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"as saved", saved},
+        {"the map last", map_last},
+        {"a layer larger than a step of the inflate", root_text(layered(12000, 6000, std::size_t{5} << 20))},
+        {"a stray bracket in a layer halfway", changed(saved, 0.6, "\"name\":", "\"name\":]")},
+        {"a wrong type in a layer near the end", changed(saved, 0.97, "\"width\":", "\"width\":\"wide\",\"x\":")},
+        {"a cut-off layer near the start", changed(saved, 0.2, "\"height\":5", "\"height\":5\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto opened = file_open_native(zip_of({{"document.json", c.text}}));
+        auto read = json_de_document_f(c.text);
+        ASSERT_EQ(opened.has_value(), read.has_value());
+        if (!read) {
+            EXPECT_NE(read.error().text.find(" at line "), std::string::npos) << read.error().text;
+            EXPECT_EQ(opened.error(), read.error());
+            continue;
+        }
+        EXPECT_EQ(opened->warnings, read->problems);
+        EXPECT_EQ(root_text(opened->document), root_text(read->document));
+    }
+
+    // Damaged data is refused as the archive reader finds it: the check sum, or the deflated bytes.
+    const Bytes whole = zip_of({{"document.json", saved}});
+    Bytes bad_sum = whole;
+    bad_sum[14] ^= 0x5a;
+    for (std::size_t i = 0; i + 46 <= bad_sum.size(); ++i)
+        if (bad_sum[i] == 0x50 && bad_sum[i + 1] == 0x4b && bad_sum[i + 2] == 1 && bad_sum[i + 3] == 2) bad_sum[i + 16] ^= 0x5a;
+    Bytes bad_data = whole;
+    for (std::size_t i = bad_data.size() / 2; i < bad_data.size() / 2 + 64; ++i) bad_data[i] = static_cast<std::uint8_t>(i * 7);
+    for (const Bytes& damaged : {bad_sum, bad_data}) {
+        auto opened = file_open_native(damaged);
+        ASSERT_FALSE(opened);
+        EXPECT_TRUE(opened.error().text.starts_with("document.json: ")) << opened.error().text;
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -164,14 +164,92 @@ TEST(ZipMember, GuardedReads) {
     }
 }
 
-// Claims 10 bytes in the local headers and the central directory; the data still inflates to all it holds.
-void claim_ten_bytes(Bytes& bytes) {
+// Sets the 4 bytes at `field` of the local headers (`central` of the central directory's records).
+void patch_headers(Bytes& bytes, std::size_t field, std::size_t central, std::uint32_t value) {
     for (std::size_t i = 0; i + 30 <= bytes.size(); ++i) {
         const std::uint32_t sig = le(bytes, i, 4);
-        const std::size_t at = sig == 0x04034b50 ? i + 22 : sig == 0x02014b50 ? i + 24 : 0;
+        const std::size_t at = sig == 0x04034b50 ? i + field : sig == 0x02014b50 ? i + central : 0;
         if (at == 0) continue;
-        bytes[at] = 10;
-        bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
+        for (std::size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+    }
+}
+
+// Claims `size` bytes in the local headers and the central directory; the data still inflates to all it holds.
+void claim_size(Bytes& bytes, std::uint32_t size) { patch_headers(bytes, 22, 24, size); }
+void claim_ten_bytes(Bytes& bytes) { claim_size(bytes, 10); }
+
+// What a read told of its bytes as they came.
+struct Told final : MemberArrival {
+    const std::uint8_t* data = nullptr;
+    std::vector<std::size_t> bytes;
+    // The last byte told each time, as it stood then.
+    std::string last;
+    bool whole = false;
+    bool moved = false;
+    void arrived(const std::uint8_t* at, std::size_t n, std::size_t, bool all) override {
+        EXPECT_FALSE(moved || whole);
+        if (data) {
+            EXPECT_EQ(at, data);
+        }
+        EXPECT_GT(n, bytes.empty() ? 0 : bytes.back());
+        data = at;
+        bytes.push_back(n);
+        last += static_cast<char>(at[n - 1]);
+        whole = all;
+    }
+    void moving() override { moved = true; }
+    bool told_any() const { return !bytes.empty(); }
+};
+
+// Told as it inflates, a member reads to what it reads untold; the bytes told stay where the read
+// leaves them, and a read that fails or whose buffer must grow says so before the buffer goes.
+TEST(ZipMember, AMemberToldAsItInflatesReadsAsOneUntold) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{5} << 20); ++i) text += fmt::format("{{\"line\":{}}},", i);
+    const auto size = static_cast<std::uint32_t>(text.size());
+    struct Case {
+        const char* what;
+        void (*patch)(Bytes&, std::uint32_t);
+        std::uint64_t cap;
+        bool reads;
+        bool told;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {"as its entry says", [](Bytes&, std::uint32_t) {}, 1u << 30, true, true},
+             {"claiming fewer bytes than a step", [](Bytes& b, std::uint32_t) { claim_ten_bytes(b); }, 1u << 30, true, false},
+             {"claiming fewer bytes than it holds", [](Bytes& b, std::uint32_t n) { claim_size(b, n / 2); }, 1u << 30, true, true},
+             {"claiming more bytes than it holds", [](Bytes& b, std::uint32_t n) { claim_size(b, n * 2); }, 1u << 30, true, true},
+             {"a wrong check sum", [](Bytes& b, std::uint32_t) { patch_headers(b, 14, 16, 12345); }, 1u << 30, false, true},
+             {"over the cap", [](Bytes&, std::uint32_t) {}, 1u << 20, false, false},
+             {"claiming fewer bytes, over the cap", [](Bytes& b, std::uint32_t n) { claim_size(b, n / 2); }, 3u << 20, false, true},
+         })) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = archive_of({{"document.json", kJsonMemberSettings, text}});
+        c.patch(bytes, size);
+        auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(bytes));
+        ASSERT_TRUE(archive);
+        const auto untold = read_zip_member(*archive, "document.json", c.cap);
+        Told told;
+        const auto r = read_zip_member(*archive, "document.json", c.cap, nullptr, &told);
+        ASSERT_EQ(r.has_value(), c.reads) << (r ? "" : r.error().text);
+        ASSERT_EQ(untold.has_value(), c.reads);
+        if (r) {
+            EXPECT_EQ(*r, *untold);
+            EXPECT_EQ(std::string(r->begin(), r->end()), text);
+        } else {
+            EXPECT_EQ(r.error(), untold.error());
+        }
+        EXPECT_EQ(!told.bytes.empty(), c.told);
+        // Told whole only with the bytes read as its entry says; otherwise told to let go.
+        EXPECT_EQ(told.whole, c.reads && c.told && !told.moved);
+        if (told.told_any() && !told.whole) {
+            EXPECT_TRUE(told.moved);
+        }
+        if (told.whole) {
+            EXPECT_EQ(told.data, r->data());
+            EXPECT_EQ(told.bytes.back(), r->size());
+        }
+        for (std::size_t k = 0; k < told.bytes.size(); ++k) EXPECT_EQ(told.last[k], text[told.bytes[k] - 1]);
     }
 }
 

@@ -44,12 +44,23 @@ public:
 
 private:
     friend std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member(const ZipArchive&, std::string_view,
-                                                                                 std::uint64_t, ReadBudget*);
+                                                                                 std::uint64_t, ReadBudget*,
+                                                                                 struct MemberArrival*);
     friend std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member_at(const ZipArchive&, std::size_t,
                                                                                     std::uint64_t, ReadBudget*);
     struct Impl;
     explicit ZipArchive(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// Told how far a member has come while it inflates into a buffer of the size its entry records.
+struct MemberArrival {
+    virtual ~MemberArrival() = default;
+    // The first `bytes` of the `stated` are in place at `data` and stay there until `moving`;
+    // `whole`: the member is read in full and `bytes` is its size.
+    virtual void arrived(const std::uint8_t* data, std::size_t bytes, std::size_t stated, bool whole) = 0;
+    // Before the buffer moves or the read gives up: nothing may read it once this returns.
+    virtual void moving() = 0;
 };
 
 // A name holding `..` anywhere or beginning with `/` or `\`: it would be unsafe as a path.
@@ -60,11 +71,12 @@ bool zip_member_name_malicious(std::string_view name);
 // text}" for a missing or unreadable member, "{name} is too large" by the recorded size or by the
 // bytes that arrived. With a budget, the read also stops at what is left of it ("{name} is over the
 // file's memory budget") and spends what it took. The buffer never grows past cap + 1 bytes, whatever
-// size the entry records.
+// size the entry records. With `arrival`, the bytes are told as they come, a few megabytes at a time.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member(const ZipArchive& archive,
                                                                                     std::string_view name,
                                                                                     std::uint64_t cap,
-                                                                                    ReadBudget* budget = nullptr);
+                                                                                    ReadBudget* budget = nullptr,
+                                                                                    MemberArrival* arrival = nullptr);
 // The same for the entry at `index` of member_names(): one of several entries of the same name.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, FormatError> read_zip_member_at(const ZipArchive& archive,
                                                                                        std::size_t index,
