@@ -366,25 +366,29 @@ std::optional<Rect> rows_box(const FaceRows& r) {
     return box;
 }
 
+// Each segment listed in the row, with its control box, once.
+template <class Visit>
+void for_each_in_row(const FaceRows& r, std::size_t row, Visit&& visit) {
+    const FaceRows::Lists& base = *r.base_rows;
+    const Rect* boxes = r.base->boxes.data();
+    const PathSeg* segs = r.base->segments.data();
+    for (std::uint32_t i = base.first[row]; i < base.first[row + 1]; ++i)
+        if (const std::uint32_t k = base.items[i]; !r.is_gone(k)) visit(boxes[k], segs[k]);
+    if (!r.own_rows.first.empty())
+        for (std::uint32_t i = r.own_rows.first[row]; i < r.own_rows.first[row + 1]; ++i) {
+            const std::uint32_t j = r.own_rows.items[i];
+            visit(r.own.boxes[j], r.own.segments[j]);
+        }
+}
+
 // The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
 // of p, adds nothing, and every other one is listed in p's row. p stands where the rows were traced.
 // `reversed`: of the outline walked back, each segment turned round.
 int winding_at(const FaceRows& r, Point p, bool reversed = false) {
     int w = 0;
-    const std::size_t row = row_of(r, p.y);
-    const auto count = [&](const Rect& b, const PathSeg& seg) {
+    for_each_in_row(r, row_of(r, p.y), [&](const Rect& b, const PathSeg& seg) {
         if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(reversed ? seg.reversed() : seg, p);
-    };
-    const FaceRows::Lists& base = *r.base_rows;
-    const Rect* boxes = r.base->boxes.data();
-    const PathSeg* segs = r.base->segments.data();
-    for (std::uint32_t i = base.first[row]; i < base.first[row + 1]; ++i)
-        if (const std::uint32_t k = base.items[i]; !r.is_gone(k)) count(boxes[k], segs[k]);
-    if (!r.own_rows.first.empty())
-        for (std::uint32_t i = r.own_rows.first[row]; i < r.own_rows.first[row + 1]; ++i) {
-            const std::uint32_t j = r.own_rows.items[i];
-            count(r.own.boxes[j], r.own.segments[j]);
-        }
+    });
     return w;
 }
 
@@ -1491,7 +1495,9 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
 
 // A point well inside the path, whose tight box is `b`.
 std::optional<Point> interior_point(const BezPath& path, const Rect& b);
-// The same for a face from its rows: only the segments listed near the scan lines are read.
+// The same for a face from its rows: only the segments listed in the scan lines' rows are read, and
+// their crossings are found on the segments themselves (the point may stand off the path's by the
+// flattening's tolerance: both lie well inside).
 std::optional<Point> interior_point(const FaceRows& rows, const Rect& b);
 
 // The face of the set whose loops the region has as they stand (as a fill leaves them).
@@ -1794,81 +1800,149 @@ std::optional<Point> doc_path_interior_point(const BezPath& path) {
 
 namespace {
 
-// The widest span inside the fill along seven scan lines across the box `b`; `for_each_near(ys,
-// reach, visit)` hands visit every segment with its control box that may come within `reach` of
-// a scan line.
-template <class ForEachNear>
-std::optional<Point> interior_point_from(const Rect& b, ForEachNear&& for_each_near) {
+constexpr std::size_t kScanLines = 7;
+using ScanYs = std::array<double, kScanLines>;
+// Each crossing of the fill with a scan line: the line's index and the crossing's x.
+using Crossings = std::vector<std::pair<std::size_t, double>>;
+
+// The widest span inside the fill along seven scan lines across the box `b`; `cross(ys, xs)` adds
+// to xs the fill's crossings with the lines, in any order.
+template <class Cross>
+std::optional<Point> interior_point_from(const Rect& b, Cross&& cross) {
     const double w = b.width(), h = b.height();
     if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
-    constexpr std::array<double, 7> kAt{0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95};
-    std::array<double, 7> ys{};
+    constexpr ScanYs kAt{0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95};
+    ScanYs ys{};
     for (std::size_t i = 0; i < kAt.size(); ++i) ys[i] = b.y0 + (kAt[i] + 0.0001234567) * h;
-    // Only the scan lines' crossings count, so only segments reaching one are flattened: a flattened
-    // point lies within the tolerance of the curve, and so of its control box.
-    const double tolerance = std::max(w, h) * 0.001;
-    const double reach = 2 * tolerance + 1e-9 * (1 + std::max({std::abs(b.y0), std::abs(b.y1)}));
-    std::vector<LineSeg> pieces;
-    std::vector<Point> pts;
-    for_each_near(ys, reach, [&](const PathSeg& s, const Rect& c) {
-        if (std::none_of(ys.begin(), ys.end(), [&](double y) { return y >= c.y0 - reach && y <= c.y1 + reach; })) return;
-        pts.clear();
-        flatten_seg(s, tolerance, pts);
-        Point last = s.start();
-        for (Point q : pts) {
-            pieces.push_back({last, q});
-            last = q;
-        }
-    });
+    Crossings xs;
+    xs.reserve(64);
+    cross(ys, xs);
+    // By line in the lines' order, then by x: each line's spans in turn.
+    std::sort(xs.begin(), xs.end());
     double widest = 1e-9;
     std::optional<Point> answer;
-    std::vector<double> xs;
-    for (const double y : ys) {
-        xs.clear();
-        for (const auto& s : pieces) {
-            const double ya = s.p0.y, yb = s.p1.y;
-            if (!((ya <= y && y < yb) || (yb <= y && y < ya))) continue;
-            const double x = s.p0.x + (s.p1.x - s.p0.x) * (y - ya) / (yb - ya);
-            if (std::isfinite(x)) xs.push_back(x);
-        }
-        std::sort(xs.begin(), xs.end());
-        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-            if (xs[i + 1] - xs[i] > widest) {
-                widest = xs[i + 1] - xs[i];
-                answer = Point{(xs[i] + xs[i + 1]) / 2, y};
+    for (std::size_t first = 0, end = 0; first < xs.size(); first = end) {
+        while (end < xs.size() && xs[end].first == xs[first].first) ++end;
+        for (std::size_t i = first; i + 1 < end; i += 2) {
+            if (xs[i + 1].second - xs[i].second > widest) {
+                widest = xs[i + 1].second - xs[i].second;
+                answer = Point{(xs[i].second + xs[i + 1].second) / 2, ys[xs[first].first]};
             }
         }
     }
     return answer;
 }
 
+// The crossing of the chord a-b with the scan line at ys[line], counted where that height lies in the
+// chord's half-open height range (so chords sharing an end count it once).
+void chord_crossing(Point a, Point b, const ScanYs& ys, std::size_t line, Crossings& xs) {
+    const double y = ys[line];
+    if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) return;
+    const double x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+    if (std::isfinite(x)) xs.emplace_back(line, x);
+}
+
+// The crossing of a curve's piece [t0, t1], monotone in y from a to b, with the scan line at ys[line],
+// counted as a chord's; its parameter found by false position, the end kept twice running weighed
+// down by half so that both ends close in.
+void monotone_crossing(const PathSeg& s, double t0, double t1, Point a, Point b, const ScanYs& ys, std::size_t line,
+                       Crossings& xs) {
+    const double y = ys[line];
+    if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) return;
+    double lo = t0, hi = t1, f_lo = a.y - y, f_hi = b.y - y;
+    double t = lo;
+    int kept = 0;
+    for (int i = 0; i < 100 && f_lo != 0 && hi - lo > 1e-13; ++i) {
+        t = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+        if (!(t > lo && t < hi)) t = (lo + hi) / 2;
+        const double f = s.eval(t).y - y;
+        if (f == 0) break;
+        if ((f < 0) == (f_lo < 0)) {
+            lo = t;
+            f_lo = f;
+            if (kept == 1) f_hi /= 2;
+            kept = 1;
+        } else {
+            hi = t;
+            f_hi = f;
+            if (kept == -1) f_lo /= 2;
+            kept = -1;
+        }
+    }
+    const double x = s.eval(t).x;
+    if (std::isfinite(x)) xs.emplace_back(line, x);
+}
+
+// A segment's crossings with the scan line at ys[line]: a line's directly, a curve's on each of its
+// pieces between the extrema of its height.
+void seg_crossings(const PathSeg& s, const ScanYs& ys, std::size_t line, Crossings& xs) {
+    if (s.kind == PathSegKind::Line) return chord_crossing(s.p[0], s.p[1], ys, line, xs);
+    std::array<double, 2> cuts{};
+    std::size_t n = 0;
+    const bool rising = std::is_sorted(s.p.begin(), s.p.begin() + s.point_count(),
+                                       [](Point p, Point q) { return p.y < q.y; });
+    const bool falling = std::is_sorted(s.p.begin(), s.p.begin() + s.point_count(),
+                                        [](Point p, Point q) { return p.y > q.y; });
+    // Control points in height order make the curve monotone in height.
+    if (!rising && !falling) {
+        if (s.kind == PathSegKind::Quad) {
+            const double a = s.p[1].y - s.p[0].y, b = s.p[2].y - s.p[1].y;
+            if (a - b != 0)
+                if (const double t = a / (a - b); t > 0 && t < 1) cuts[n++] = t;
+        } else {
+            const double a = s.p[1].y - s.p[0].y, b = s.p[2].y - s.p[1].y, c = s.p[3].y - s.p[2].y;
+            for (const double t : solve_quadratic(a, 2 * (b - a), a - 2 * b + c))
+                if (t > 0 && t < 1 && n < cuts.size()) cuts[n++] = t;
+            if (n == 2 && cuts[1] < cuts[0]) std::swap(cuts[0], cuts[1]);
+        }
+    }
+    double t0 = 0;
+    Point a = s.start();
+    for (std::size_t k = 0; k <= n; ++k) {
+        const double t1 = k < n ? cuts[k] : 1;
+        const Point b = k < n ? s.eval(t1) : s.end();
+        monotone_crossing(s, t0, t1, a, b, ys, line, xs);
+        t0 = t1;
+        a = b;
+    }
+}
+
 std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
     if (!path.is_finite()) return std::nullopt;
-    return interior_point_from(b, [&](const auto&, double, auto&& visit) {
-        for_each_closed_segment(path, [&](const PathSeg& s) { visit(s, control_box(s)); });
+    return interior_point_from(b, [&](const ScanYs& ys, Crossings& xs) {
+        // Only the scan lines' crossings count, so only segments reaching one are flattened: a
+        // flattened point lies within the tolerance of the curve, and so of its control box.
+        const double tolerance = std::max(b.width(), b.height()) * 0.001;
+        const double reach = 2 * tolerance + 1e-9 * (1 + std::max({std::abs(b.y0), std::abs(b.y1)}));
+        std::vector<LineSeg> pieces;
+        std::vector<Point> pts;
+        for_each_closed_segment(path, [&](const PathSeg& s) {
+            const Rect c = control_box(s);
+            if (std::none_of(ys.begin(), ys.end(), [&](double y) { return y >= c.y0 - reach && y <= c.y1 + reach; }))
+                return;
+            pts.clear();
+            flatten_seg(s, tolerance, pts);
+            Point last = s.start();
+            for (Point q : pts) {
+                pieces.push_back({last, q});
+                last = q;
+            }
+        });
+        for (std::size_t i = 0; i < ys.size(); ++i)
+            for (const auto& s : pieces) chord_crossing(s.p0, s.p1, ys, i, xs);
     });
 }
 
-// The rows list every segment whose control box reaches a row, so those of the rows within reach
-// of the scan lines are all the path's segments near them (each read once, in any order: the
-// crossings are sorted).
+// A scan line's crossings come from the segments listed in its row (those whose control box
+// reaches it), each found on the segment itself rather than on its flattening.
 std::optional<Point> interior_point(const FaceRows& rows, const Rect& b) {
-    return interior_point_from(b, [&](const auto& ys, double reach, auto&& visit) {
-        std::vector<std::uint32_t> near;
-        for (const double y : ys)
-            for (std::size_t row = row_of(rows, y - reach), last = row_of(rows, y + reach); row <= last; ++row)
-            {
-                const FaceRows::Lists& base = *rows.base_rows;
-                for (std::uint32_t i = base.first[row]; i < base.first[row + 1]; ++i)
-                    if (!rows.is_gone(base.items[i])) near.push_back(base.items[i]);
-                if (rows.own_rows.first.empty()) continue;
-                const auto own_base = static_cast<std::uint32_t>(rows.base_size());
-                for (std::uint32_t i = rows.own_rows.first[row]; i < rows.own_rows.first[row + 1]; ++i)
-                    near.push_back(own_base + rows.own_rows.items[i]);
-            }
-        std::sort(near.begin(), near.end());
-        near.erase(std::unique(near.begin(), near.end()), near.end());
-        for (const std::uint32_t k : near) visit(rows.segment(k), rows.box(k));
+    return interior_point_from(b, [&](const ScanYs& ys, Crossings& xs) {
+        for (std::size_t i = 0; i < ys.size(); ++i) {
+            const double y = ys[i];
+            for_each_in_row(rows, row_of(rows, y), [&](const Rect& c, const PathSeg& s) {
+                if (y >= c.y0 && y <= c.y1 && s.is_finite()) seg_crossings(s, ys, i, xs);
+            });
+        }
     });
 }
 
