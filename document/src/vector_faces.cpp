@@ -1833,78 +1833,10 @@ std::optional<Point> interior_point_from(const Rect& b, Cross&& cross) {
     return answer;
 }
 
-// The crossing of the chord a-b with the scan line at ys[line], counted where that height lies in the
-// chord's half-open height range (so chords sharing an end count it once).
-void chord_crossing(Point a, Point b, const ScanYs& ys, std::size_t line, Crossings& xs) {
-    const double y = ys[line];
-    if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) return;
-    const double x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
-    if (std::isfinite(x)) xs.emplace_back(line, x);
-}
-
-// The crossing of a curve's piece [t0, t1], monotone in y from a to b, with the scan line at ys[line],
-// counted as a chord's; its parameter found by false position, the end kept twice running weighed
-// down by half so that both ends close in.
-void monotone_crossing(const PathSeg& s, double t0, double t1, Point a, Point b, const ScanYs& ys, std::size_t line,
-                       Crossings& xs) {
-    const double y = ys[line];
-    if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) return;
-    double lo = t0, hi = t1, f_lo = a.y - y, f_hi = b.y - y;
-    double t = lo;
-    int kept = 0;
-    for (int i = 0; i < 100 && f_lo != 0 && hi - lo > 1e-13; ++i) {
-        t = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
-        if (!(t > lo && t < hi)) t = (lo + hi) / 2;
-        const double f = s.eval(t).y - y;
-        if (f == 0) break;
-        if ((f < 0) == (f_lo < 0)) {
-            lo = t;
-            f_lo = f;
-            if (kept == 1) f_hi /= 2;
-            kept = 1;
-        } else {
-            hi = t;
-            f_hi = f;
-            if (kept == -1) f_lo /= 2;
-            kept = -1;
-        }
-    }
-    const double x = s.eval(t).x;
-    if (std::isfinite(x)) xs.emplace_back(line, x);
-}
-
-// A segment's crossings with the scan line at ys[line]: a line's directly, a curve's on each of its
-// pieces between the extrema of its height.
+// A segment's crossings with the scan line at ys[line].
 void seg_crossings(const PathSeg& s, const ScanYs& ys, std::size_t line, Crossings& xs) {
-    if (s.kind == PathSegKind::Line) return chord_crossing(s.p[0], s.p[1], ys, line, xs);
-    std::array<double, 2> cuts{};
-    std::size_t n = 0;
-    const bool rising = std::is_sorted(s.p.begin(), s.p.begin() + s.point_count(),
-                                       [](Point p, Point q) { return p.y < q.y; });
-    const bool falling = std::is_sorted(s.p.begin(), s.p.begin() + s.point_count(),
-                                        [](Point p, Point q) { return p.y > q.y; });
-    // Control points in height order make the curve monotone in height.
-    if (!rising && !falling) {
-        if (s.kind == PathSegKind::Quad) {
-            const double a = s.p[1].y - s.p[0].y, b = s.p[2].y - s.p[1].y;
-            if (a - b != 0)
-                if (const double t = a / (a - b); t > 0 && t < 1) cuts[n++] = t;
-        } else {
-            const double a = s.p[1].y - s.p[0].y, b = s.p[2].y - s.p[1].y, c = s.p[3].y - s.p[2].y;
-            for (const double t : solve_quadratic(a, 2 * (b - a), a - 2 * b + c))
-                if (t > 0 && t < 1 && n < cuts.size()) cuts[n++] = t;
-            if (n == 2 && cuts[1] < cuts[0]) std::swap(cuts[0], cuts[1]);
-        }
-    }
-    double t0 = 0;
-    Point a = s.start();
-    for (std::size_t k = 0; k <= n; ++k) {
-        const double t1 = k < n ? cuts[k] : 1;
-        const Point b = k < n ? s.eval(t1) : s.end();
-        monotone_crossing(s, t0, t1, a, b, ys, line, xs);
-        t0 = t1;
-        a = b;
-    }
+    const SegYCrossings c = seg_y_crossings(s, ys[line]);
+    for (std::size_t k = 0; k < c.count; ++k) xs.emplace_back(line, c.x[k]);
 }
 
 std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
@@ -1929,7 +1861,7 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
             }
         });
         for (std::size_t i = 0; i < ys.size(); ++i)
-            for (const auto& s : pieces) chord_crossing(s.p0, s.p1, ys, i, xs);
+            for (const auto& s : pieces) seg_crossings(PathSeg::line(s.p0, s.p1), ys, i, xs);
     });
 }
 
@@ -1940,7 +1872,7 @@ std::optional<Point> interior_point(const FaceRows& rows, const Rect& b) {
         for (std::size_t i = 0; i < ys.size(); ++i) {
             const double y = ys[i];
             for_each_in_row(rows, row_of(rows, y), [&](const Rect& c, const PathSeg& s) {
-                if (y >= c.y0 && y <= c.y1 && s.is_finite()) seg_crossings(s, ys, i, xs);
+                if (y >= c.y0 && y <= c.y1) seg_crossings(s, ys, i, xs);
             });
         }
     });

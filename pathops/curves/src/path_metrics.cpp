@@ -10,14 +10,83 @@ namespace zelto {
 
 namespace {
 
-// y-monotonic piece [t0, t1]: counts a crossing when p.y lies in the half-open y range (so shared end points
-// count once) and the crossing lies right of p.
+// Calls f(t0, t1) for each y-monotone piece of the segment, in order: split at its height's extrema.
+template <class F>
+void for_each_monotone_piece(const PathSeg& seg, F&& f) {
+    std::array<double, 2> cuts{};
+    std::size_t n = 0;
+    if (seg.kind == PathSegKind::Quad) {
+        double a = seg.p[1].y - seg.p[0].y, b = seg.p[2].y - seg.p[1].y;
+        if (a - b != 0) {
+            double t = a / (a - b);
+            if (t > 0 && t < 1) cuts[n++] = t;
+        }
+    } else if (seg.kind == PathSegKind::Cubic) {
+        double a = seg.p[1].y - seg.p[0].y, b = seg.p[2].y - seg.p[1].y, c = seg.p[3].y - seg.p[2].y;
+        for (double t : solve_quadratic(a, 2 * (b - a), a - 2 * b + c))
+            if (t > 0 && t < 1 && n < cuts.size()) cuts[n++] = t;
+        if (n == 2 && cuts[1] < cuts[0]) std::swap(cuts[0], cuts[1]);
+    }
+    double prev = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        f(prev, cuts[i]);
+        prev = cuts[i];
+    }
+    f(prev, 1.0);
+}
+
+// Whether y lies in the half-open height range of a..b, so that pieces sharing an end count it once.
+bool in_half_open(Point a, Point b, double y) { return (a.y <= y && y < b.y) || (b.y <= y && y < a.y); }
+
+// The x where the y-monotone piece [t0, t1], from a to b, reaches height y inside its range.
+double monotone_x_at(const PathSeg& seg, double t0, double t1, Point a, Point b, double y) {
+    if (seg.kind == PathSegKind::Line) return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+    // Bisection on y: the piece is monotone, so this always converges.
+    double lo = t0, hi = t1;
+    bool up = b.y > a.y;
+    for (int i = 0; i < 60 && hi - lo > 1e-15; ++i) {
+        double m = (lo + hi) / 2;
+        if ((seg.eval(m).y < y) == up)
+            lo = m;
+        else
+            hi = m;
+    }
+    return seg.eval((lo + hi) / 2).x;
+}
+
+// The same by false position, the end kept twice running weighed down by half so that both ends close
+// in: a few evaluations where the bisection takes sixty, for callers that want the x itself.
+double monotone_x_at_fast(const PathSeg& seg, double t0, double t1, Point a, Point b, double y) {
+    if (seg.kind == PathSegKind::Line) return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+    double lo = t0, hi = t1, f_lo = a.y - y, f_hi = b.y - y;
+    double t = lo;
+    int kept = 0;
+    for (int i = 0; i < 100 && f_lo != 0 && hi - lo > 1e-13; ++i) {
+        t = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+        if (!(t > lo && t < hi)) t = (lo + hi) / 2;
+        const double f = seg.eval(t).y - y;
+        if (f == 0) break;
+        if ((f < 0) == (f_lo < 0)) {
+            lo = t;
+            f_lo = f;
+            if (kept == 1) f_hi /= 2;
+            kept = 1;
+        } else {
+            hi = t;
+            f_hi = f;
+            if (kept == -1) f_lo /= 2;
+            kept = -1;
+        }
+    }
+    return seg.eval(t).x;
+}
+
+// y-monotonic piece [t0, t1]: counts a crossing when p.y lies in the half-open y range and the
+// crossing lies right of p.
 int monotonic_crossing(const PathSeg& seg, double t0, double t1, Point p) {
     Point a = seg.eval(t0), b = seg.eval(t1);
-    if (a.y == b.y) return 0;
+    if (!in_half_open(a, b, p.y)) return 0;
     int dir = b.y > a.y ? 1 : -1;
-    double ylo = std::min(a.y, b.y), yhi = std::max(a.y, b.y);
-    if (!(p.y >= ylo && p.y < yhi)) return 0;
     // Quick reject and accept on x.
     double xmax = a.x, xmin = a.x;
     for (int i = 0; i < seg.point_count(); ++i) {
@@ -26,51 +95,27 @@ int monotonic_crossing(const PathSeg& seg, double t0, double t1, Point p) {
     }
     if (p.x >= xmax) return 0;
     if (p.x < xmin) return dir;
-    if (seg.kind == PathSegKind::Line) {
-        double x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
-        return x > p.x ? dir : 0;
-    }
-    // Bisection on y: the piece is monotone, so this always converges.
-    double lo = t0, hi = t1;
-    bool up = b.y > a.y;
-    for (int i = 0; i < 60 && hi - lo > 1e-15; ++i) {
-        double m = (lo + hi) / 2;
-        double y = seg.eval(m).y;
-        if ((y < p.y) == up)
-            lo = m;
-        else
-            hi = m;
-    }
-    double x = seg.eval((lo + hi) / 2).x;
-    return x > p.x ? dir : 0;
+    return monotone_x_at(seg, t0, t1, a, b, p.y) > p.x ? dir : 0;
 }
 
 }  // namespace
 
 int seg_winding(const PathSeg& seg, Point p) {
     if (!seg.is_finite() || !is_finite(p)) return 0;
-    if (seg.kind == PathSegKind::Line) return monotonic_crossing(seg, 0, 1, p);
-    // Split at the y extrema only.
-    std::vector<double> cuts;
-    if (seg.kind == PathSegKind::Quad) {
-        double a = seg.p[1].y - seg.p[0].y, b = seg.p[2].y - seg.p[1].y;
-        if (a - b != 0) {
-            double t = a / (a - b);
-            if (t > 0 && t < 1) cuts.push_back(t);
-        }
-    } else {
-        double a = seg.p[1].y - seg.p[0].y, b = seg.p[2].y - seg.p[1].y, c = seg.p[3].y - seg.p[2].y;
-        for (double t : solve_quadratic(a, 2 * (b - a), a - 2 * b + c))
-            if (t > 0 && t < 1) cuts.push_back(t);
-        std::sort(cuts.begin(), cuts.end());
-    }
     int w = 0;
-    double prev = 0;
-    for (double t : cuts) {
-        w += monotonic_crossing(seg, prev, t, p);
-        prev = t;
-    }
-    return w + monotonic_crossing(seg, prev, 1, p);
+    for_each_monotone_piece(seg, [&](double t0, double t1) { w += monotonic_crossing(seg, t0, t1, p); });
+    return w;
+}
+
+SegYCrossings seg_y_crossings(const PathSeg& seg, double y) {
+    SegYCrossings out;
+    if (!seg.is_finite() || !std::isfinite(y)) return out;
+    for_each_monotone_piece(seg, [&](double t0, double t1) {
+        const Point a = t0 == 0 ? seg.start() : seg.eval(t0), b = t1 == 1 ? seg.end() : seg.eval(t1);
+        if (!in_half_open(a, b, y) || out.count == out.x.size()) return;
+        if (const double x = monotone_x_at_fast(seg, t0, t1, a, b, y); std::isfinite(x)) out.x[out.count++] = x;
+    });
+    return out;
 }
 
 int path_winding(const BezPath& path, Point p) {

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-path measurements: winding number, signed area and bounding box.
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -11,6 +12,13 @@ namespace zelto {
 // Signed crossings of the segment with the ray from p towards +x: +1 where the segment runs towards +y, −1
 // towards −y. Summed over a closed path this is the winding number. 0 for non-finite input.
 int seg_winding(const PathSeg& seg, Point p);
+// Where the segment crosses the horizontal line at y: each y-monotone piece counts where y lies in its
+// half-open height range (so pieces and segments sharing an end count it once). None for non-finite input.
+struct SegYCrossings {
+    std::array<double, 3> x{};
+    std::size_t count = 0;
+};
+SegYCrossings seg_y_crossings(const PathSeg& seg, double y);
 // Winding number of the path at p, every subpath taken as closed. A contour of positive signed area winds +1
 // around its inside. 0 when the path or point is not finite.
 int path_winding(const BezPath& path, Point p);
