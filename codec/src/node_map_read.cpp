@@ -122,6 +122,37 @@ struct Piece {
     Stop stop;
 };
 
+// A piece's entries handed to `put`, and where it stopped.
+template <class Put>
+Stop adopt(Piece& p, Put& put) {
+    for (auto& [id, n] : p.entries) put(id, std::move(n));
+    std::vector<std::pair<NodeId, NodeRef>>().swap(p.entries);
+    return std::move(p.stop);
+}
+
+// From `s` on, a piece counts only where the text read so far ends exactly at its start (`from`,
+// ascending, beside `pieces`) and it read an entry whole; past a wrong guess the caller's reader
+// goes on alone up to the next start.
+template <class Put>
+Stop adopt_in_order(JsonReader& r, Stop s, const std::vector<std::size_t>& from, const std::vector<Piece*>& pieces,
+                    Put& put) {
+    while (s.end == End::limit) {
+        const std::size_t next = s.at.at;
+        auto it = std::lower_bound(from.begin(), from.end(), next);
+        if (it != from.end() && *it == next) {
+            Piece& p = *pieces[static_cast<std::size_t>(it - from.begin())];
+            if (p.stop.end != End::limit || p.stop.at.at > next) {
+                s = adopt(p, put);
+                continue;
+            }
+            ++it;
+        }
+        r.rewind(s.at);
+        s = read_run(r, false, it == from.end() ? kNoLimit : *it, put);
+    }
+    return s;
+}
+
 // A document's map entries stand two levels inside the text.
 constexpr int kEntryDepth = kJsonMaxDepth - 2;
 
@@ -217,26 +248,7 @@ CodecResult<NodeMap> read_with_early(JsonReader& r, NodeMapEarlyRead::Impl& e) {
         from.push_back(p.from);
         pieces.push_back(&p.piece);
     }
-    auto adopt = [&](Piece& p) {
-        for (auto& [id, n] : p.entries) put(id, std::move(n));
-        std::vector<std::pair<NodeId, NodeRef>>().swap(p.entries);
-        return std::move(p.stop);
-    };
-    while (s.end == End::limit) {
-        const std::size_t next = s.at.at;
-        auto it = std::lower_bound(from.begin(), from.end(), next);
-        if (it != from.end() && *it == next) {
-            Piece& p = *pieces[static_cast<std::size_t>(it - from.begin())];
-            // A piece that read nothing whole leaves its stretch to the reader.
-            if (p.stop.end != End::limit || p.stop.at.at > next) {
-                s = adopt(p);
-                continue;
-            }
-            ++it;
-        }
-        r.rewind(s.at);
-        s = read_run(r, false, it == from.end() ? kNoLimit : *it, put);
-    }
+    s = adopt_in_order(r, std::move(s), from, pieces, put);
     return finish(r, out, s);
 }
 
@@ -320,24 +332,9 @@ CodecResult<NodeMap> node_map_read_entries(JsonReader& r, const NodeMapPieces& s
         }
     });
 
-    // A piece counts only where the text read so far ends exactly at its start; past a wrong guess
-    // the caller's reader goes on alone up to the next guess.
-    auto adopt = [&](Piece& p) {
-        for (auto& [id, n] : p.entries) put(id, std::move(n));
-        std::vector<std::pair<NodeId, NodeRef>>().swap(p.entries);
-        return std::move(p.stop);
-    };
-    Stop s = adopt(pieces[0]);
-    while (s.end == End::limit) {
-        const std::size_t next = s.at.at;
-        const auto it = std::lower_bound(from.begin() + 1, from.end(), next);
-        if (it != from.end() && *it == next) {
-            s = adopt(pieces[static_cast<std::size_t>(it - from.begin())]);
-            continue;
-        }
-        r.rewind(s.at);
-        s = read_run(r, false, it == from.end() ? kNoLimit : *it, put);
-    }
+    std::vector<Piece*> order;
+    for (Piece& p : pieces) order.push_back(&p);
+    Stop s = adopt_in_order(r, adopt(pieces[0], put), from, order, put);
     return finish(r, out, s);
 }
 
