@@ -5,6 +5,7 @@
 #include <zstd.h>
 
 #include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -155,6 +156,57 @@ TEST(FigContainer, ChunkCompressionForms) {
     EXPECT_EQ(fig_inflate_chunk(text_bytes("not deflate at all")).error(), ".fig file: damaged or oversized deflate chunk");
     // Three bytes of the magic are no frame: they go to deflate.
     EXPECT_EQ(fig_inflate_chunk(Bytes{0x28, 0xB5, 0x2F}).error(), ".fig file: damaged or oversized deflate chunk");
+}
+
+// Raw-inflates `packed` as one stream with zlib alone: its bytes, or none when the stream doesn't
+// end exactly at the last byte.
+std::optional<Bytes> inflate_one_stream(const Bytes& packed, std::size_t size) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
+    Bytes out(size + 1);
+    z.next_in = const_cast<Bytef*>(packed.data());
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+    out.resize(out.size() - z.avail_out);
+    inflateEnd(&z);
+    if (!whole) return std::nullopt;
+    return out;
+}
+
+TEST(FigContainer, LargeChunksDeflateInPiecesAsOneStream) {
+    // Varied blocks repeated at distances up to 20 KiB, so that matches reach back across every join.
+    const auto data_of = [](std::size_t size) {
+        Bytes block(20000);
+        std::uint32_t x = 12345;
+        for (auto& b : block) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+        Bytes data(size);
+        for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(block[i % block.size()] ^ (i / 100000));
+        return data;
+    };
+    const std::size_t kib = 1024;
+    for (const std::size_t size : {512 * kib - 1, 512 * kib, 512 * kib + 1, 900 * kib, 5 * 1024 * kib + 7}) {
+        SCOPED_TRACE(size);
+        const Bytes data = data_of(size);
+        const Bytes packed = raw_deflate(data);
+        EXPECT_EQ(inflate_one_stream(packed, size), data);
+        EXPECT_EQ(fig_inflate_chunk(packed).value(), data);
+        // Each piece starts from the bytes before it: the pieces pack about as tight as one pass.
+        uLongf one_pass = compressBound(static_cast<uLong>(size));
+        Bytes whole(one_pass);
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = const_cast<Bytef*>(data.data());
+        z.avail_in = static_cast<uInt>(size);
+        z.next_out = whole.data();
+        z.avail_out = static_cast<uInt>(whole.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        one_pass = z.total_out;
+        deflateEnd(&z);
+        EXPECT_LE(packed.size(), one_pass + one_pass / 100 + 64);
+    }
 }
 
 TEST(FigContainer, OutputCapHoldsForEveryForm) {

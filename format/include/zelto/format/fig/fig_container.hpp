@@ -26,7 +26,8 @@ std::string fig_error(std::string_view text);
     std::span<const std::uint8_t> schema, std::span<const std::uint8_t> message, std::uint64_t max_size = kFigContainerMax);
 
 // The raw deflate stream of the bytes at the fastest level: the message's deflate was a fifth of an
-// export at the native save's level, for a package about a tenth smaller.
+// export at the native save's level, for a package about a tenth smaller. From 512 KiB on it is
+// deflated in 256 KiB pieces side by side, joined into one stream (the same bytes on any machine).
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> fig_deflate_raw(std::span<const std::uint8_t> bytes);
 
 // The chunks framed from offset 12, at most 16, as views into the canvas. Fails with the prefixed
