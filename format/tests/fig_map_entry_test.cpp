@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fig_map_builders.hpp"
 #include "zelto/format/fig/fig_map.hpp"
 
@@ -60,6 +62,39 @@ TEST(FigMapEntry, ChildrenAreOrderedByPositionThenIdAndListedOnce) {
     EXPECT_TRUE(r.warnings.empty());
 }
 
+// Records are indexed in stretches of a thousand or so: a parent's children listed in runs that cross
+// them, between other parents' runs and removed records, each land once under their own parent.
+TEST(FigMapEntry, ChildrenListedAcrossManyRecordsLandUnderTheirParents) {
+    struct Case {
+        const char* what;
+        std::uint64_t run;  // records in a row under one frame before the other's turn
+    };
+    for (const Case& c : {Case{"turns every record", 1}, Case{"runs of seven", 7}, Case{"runs of a stretch", 1024},
+                          Case{"runs longer than a stretch", 1500}, Case{"one frame's run then the other's", 2400}}) {
+        std::vector<KiwiValue> layers{node(2, "FRAME", 1, "a"), node(3, "FRAME", 1, "b")};
+        std::vector<std::string> want_a, want_b;
+        for (std::uint64_t k = 0; k < 3000; ++k) {
+            const std::uint64_t local = 10 + k;
+            const bool under_a = (k / c.run) % 2 == 0;
+            // Positions fall in the reverse of the records' order, so each list is sorted after it is taken.
+            std::string position = std::to_string(200000 - k);
+            if (k % 97 == 5) {
+                layers.push_back(node(local, "RECTANGLE", under_a ? 2 : 3, position, {{"phase", en("REMOVED")}}));
+                continue;
+            }
+            layers.push_back(node(local, "RECTANGLE", under_a ? 2 : 3, position));
+            (under_a ? want_a : want_b).push_back("1:" + std::to_string(local));
+        }
+        std::reverse(want_a.begin(), want_a.end());
+        std::reverse(want_b.begin(), want_b.end());
+        const auto r = map_fig_json(one_page(std::move(layers)), "D");
+        const Json& frames = r.file["document"]["children"][0]["children"];
+        ASSERT_EQ(ids_of(frames), (std::vector<std::string>{"1:2", "1:3"})) << c.what;
+        EXPECT_EQ(ids_of(frames[0]["children"]), want_a) << c.what;
+        EXPECT_EQ(ids_of(frames[1]["children"]), want_b) << c.what;
+    }
+}
+
 TEST(FigMapEntry, ARecordListedUnderTwoParentsIsMappedUnderTheFirstOnly) {
     // The same guid under the page and under a frame: the frame sorts first.
     const auto r = map_fig_json(one_page({node(10, "FRAME", 1, "b"), node(11, "FRAME", 1, "a"),
@@ -114,6 +149,30 @@ TEST(FigMapEntry, StyleDefinitionsBySortPositionUntilOneMapsToNothing) {
     EXPECT_EQ(ids_of(stopped.file["styleDefinitions"]), std::vector<std::string>{"1:30"});
 }
 
+// Style records among thousands of layers, the index walked in stretches: every live one is defined,
+// in its sort order, however the stretches fall.
+TEST(FigMapEntry, StyleRecordsAmongManyRecordsAreAllDefined) {
+    for (const std::uint64_t every : {1u, 97u, 2047u}) {
+        std::vector<KiwiValue> layers;
+        std::vector<std::string> want;
+        for (std::uint64_t k = 0; k < 6000; ++k) {
+            const std::uint64_t local = 10 + k;
+            if (k % every != 0) {
+                layers.push_back(node(local, "RECTANGLE", 1, std::to_string(k)));
+                continue;
+            }
+            const bool deleted = k % (3 * every) == every;
+            layers.push_back(node(local, "RECTANGLE", kNoParent, "",
+                                  {{"styleType", en("FILL")}, {"sortPosition", s(std::to_string(200000 - k))},
+                                   {"isSoftDeletedStyle", b(deleted)}}));
+            if (!deleted) want.push_back("1:" + std::to_string(local));
+        }
+        std::reverse(want.begin(), want.end());
+        const auto r = map_fig_json(one_page(std::move(layers)), "D");
+        EXPECT_EQ(ids_of(r.file["styleDefinitions"]), want) << "a style every " << every << " records";
+    }
+}
+
 TEST(FigMapEntry, PropertyDefinitionsAreKeyedByNameAndId) {
     const KiwiValue defs = arr({obj({{"id", obj({{"sessionID", u(3)}, {"localID", u(7)}})}, {"name", s("Size")}, {"type", en("VARIANT")}}),
                                 obj({{"id", guid(3, 8)}, {"name", s("No type")}})});
@@ -129,6 +188,19 @@ TEST(FigMapEntry, PropertyDefinitionsAreKeyedByNameAndId) {
         "D");
     EXPECT_EQ(r.file["document"]["children"][0]["children"][0]["componentPropertyReferences"],
               Json::parse(R"({"visible": "Size#3:7"})"));
+}
+
+// A property defined again by a later record, thousands of records on: the later definition names it.
+TEST(FigMapEntry, APropertyDefinedTwiceFarApartTakesTheLaterName) {
+    auto defs = [](const char* name) { return arr({obj({{"id", guid(3, 7)}, {"name", s(name)}, {"type", en("BOOLEAN")}})}); };
+    const KiwiValue consumes = obj({{"entries", arr({obj({{"variableField", en("VISIBLE")},
+                                                          {"variableData", obj({{"value", obj({{"propRefValue", obj({{"defId", guid(3, 7)}})}})}})}})})}});
+    std::vector<KiwiValue> layers{node(10, "SYMBOL", 1, "a", {{"componentPropDefs", defs("Early")}, {"parameterConsumptionMap", consumes}})};
+    for (std::uint64_t k = 0; k < 2500; ++k) layers.push_back(node(100 + k, "RECTANGLE", 10, std::to_string(k)));
+    layers.push_back(node(11, "SYMBOL", 1, "b", {{"componentPropDefs", defs("Late")}}));
+    const auto r = map_fig_json(one_page(std::move(layers)), "D");
+    EXPECT_EQ(r.file["document"]["children"][0]["children"][0]["componentPropertyReferences"],
+              Json::parse(R"({"visible": "Late#3:7"})"));
 }
 
 TEST(FigMapEntry, AMessageWithBlobsAndNoLayersWritesNoOptionalKeys) {

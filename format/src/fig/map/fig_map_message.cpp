@@ -1,6 +1,7 @@
 // The entry of the import mapping: index the records, order the children, build the pages with
 // their flows, then the variables and the style definitions.
 #include <algorithm>
+#include <unordered_map>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -21,14 +22,26 @@ bool never_a_child(const FigRecordKeys& keys) {
 // What one record tells the index, read apart from the others.
 struct RecordEntry {
     std::optional<std::string> id;
-    std::optional<std::string> parent;
-    std::string_view position;
 };
 
-// A stretch of records' keys and entries. The first walk over the whole message, which lies far
-// beyond the caches: a record's keys are read a few records ahead of its turn and its id records
+// A stretch's children in their records' order, in runs of one parent each, and its records that
+// define component properties: the whole index takes them in the stretches' order, as one walk over
+// the records would.
+struct StretchChildren {
+    struct Run {
+        std::string parent;
+        std::size_t size = 0;
+    };
+    std::vector<FigChildEntry> children;
+    std::vector<Run> runs;
+    std::vector<std::size_t> with_prop_defs;
+};
+
+// A stretch of records' keys, entries and children. The first walk over the whole message, which lies
+// far beyond the caches: a record's keys are read a few records ahead of its turn and its id records
 // asked for then, its entries earlier.
-void read_record_entries(std::span<const KiwiValue> records, FigRecordKeys* keys, RecordEntry* entries) {
+void read_record_entries(std::span<const KiwiValue> records, std::size_t begin, FigRecordKeys* keys, RecordEntry* entries,
+                         StretchChildren& out) {
     const std::size_t count = records.size();
     constexpr std::size_t kAhead = 4;
     const auto read_keys = [&](std::size_t at) {
@@ -49,16 +62,54 @@ void read_record_entries(std::span<const KiwiValue> records, FigRecordKeys* keys
             e.id.reset();
             continue;
         }
-        const KiwiValue* parent = k.parent_index;
-        if (parent && parent->is(KiwiValue::Kind::Object) && !never_a_child(k)) {
-            e.parent = fig_guid_id(parent->find("guid"));
-            if (e.parent) e.position = fig_text(parent->find("position")).value_or(std::string_view());
+        const KiwiValue* parent_index = k.parent_index;
+        if (parent_index && parent_index->is(KiwiValue::Kind::Object) && !never_a_child(k)) {
+            if (auto parent = fig_guid_id(parent_index->find("guid"))) {
+                if (out.runs.empty() || out.runs.back().parent != *parent) out.runs.push_back({std::move(*parent), 0});
+                ++out.runs.back().size;
+                out.children.push_back({std::string(fig_text(parent_index->find("position")).value_or(std::string_view())), *e.id});
+            }
         }
+        if (k.prop_defs && k.prop_defs->is(KiwiValue::Kind::Array)) out.with_prop_defs.push_back(begin + i);
     }
 }
 
 // Records read side by side in stretches of this many.
 constexpr std::size_t kIndexStretch = 1024;
+
+// The stretches' children appended to their parents' lists in the stretches' order, each list
+// reserved once for all of its runs.
+void take_children(FigRecordIndex& index, std::vector<StretchChildren>& stretches) {
+    std::vector<std::vector<FigChildEntry>*> lists;
+    std::vector<FigChildEntry>* list = nullptr;
+    std::string_view list_of;
+    for (auto& stretch : stretches) {
+        for (auto& run : stretch.runs) {
+            if (!list || list_of != run.parent) {
+                const auto at = index.children.try_emplace(std::move(run.parent)).first;
+                list = &at->second;
+                list_of = at->first;
+            }
+            lists.push_back(list);
+        }
+    }
+    std::unordered_map<std::vector<FigChildEntry>*, std::size_t> wanted;
+    std::size_t next = 0;
+    for (const auto& stretch : stretches)
+        for (const auto& run : stretch.runs) wanted[lists[next++]] += run.size;
+    for (const auto& [into, size] : wanted) into->reserve(into->size() + size);
+    next = 0;
+    for (auto& stretch : stretches) {
+        auto from = stretch.children.begin();
+        for (const auto& run : stretch.runs) {
+            const auto to = from + static_cast<std::ptrdiff_t>(run.size);
+            auto& into = *lists[next++];
+            into.insert(into.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+            from = to;
+        }
+        stretch.children = {};
+    }
+}
 
 void index_records(FigMapContext& ctx, const KiwiValue& message) {
     const KiwiValue* list = fig_field(&message, "nodeChanges");
@@ -69,31 +120,21 @@ void index_records(FigMapContext& ctx, const KiwiValue& message) {
     const std::size_t count = records.size();
     index.record_keys.resize(count);
     std::vector<RecordEntry> entries(count);
+    std::vector<StretchChildren> stretches((count + kIndexStretch - 1) / kIndexStretch);
     tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, (count + kIndexStretch - 1) / kIndexStretch, 1),
+        tbb::blocked_range<std::size_t>(0, stretches.size(), 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t s = range.begin(); s != range.end(); ++s) {
                 const std::size_t begin = s * kIndexStretch, size = std::min(kIndexStretch, count - begin);
-                read_record_entries(records.subspan(begin, size), index.record_keys.data() + begin, entries.data() + begin);
+                read_record_entries(records.subspan(begin, size), begin, index.record_keys.data() + begin, entries.data() + begin,
+                                    stretches[s]);
             }
         },
         tbb::simple_partitioner());
-    // Records of one parent mostly follow each other.
-    std::vector<FigChildEntry>* siblings = nullptr;
-    std::string_view siblings_of;
-    for (std::size_t i = 0; i < count; ++i) {
-        RecordEntry& e = entries[i];
-        if (!e.id) continue;
-        if (e.parent) {
-            if (!siblings || siblings_of != *e.parent) {
-                const auto at = index.children.try_emplace(std::move(*e.parent)).first;
-                siblings = &at->second;
-                siblings_of = at->first;
-            }
-            siblings->push_back({std::string(e.position), *e.id});
-        }
-        if (const KiwiValue* defs = index.record_keys[i].prop_defs; defs && defs->is(KiwiValue::Kind::Array)) {
-            for (const KiwiValue& def : defs->items()) {
+    take_children(index, stretches);
+    for (const auto& stretch : stretches) {
+        for (const std::size_t i : stretch.with_prop_defs) {
+            for (const KiwiValue& def : index.record_keys[i].prop_defs->items()) {
                 if (!def.is(KiwiValue::Kind::Object)) continue;
                 const auto def_id = fig_guid_id(def.find("id"));
                 const auto name = fig_text(def.find("name"));
@@ -103,8 +144,8 @@ void index_records(FigMapContext& ctx, const KiwiValue& message) {
             }
         }
     }
-    // The records by id, sorted side by side, go into the table in its order: each insert lands at
-    // its end. Of records of one id the last stands.
+    // The records by id, sorted side by side, make the table in its order. Of records of one id the
+    // last stands.
     std::vector<std::uint32_t> by_id;
     by_id.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -113,14 +154,17 @@ void index_records(FigMapContext& ctx, const KiwiValue& message) {
         const int c = entries[a].id->compare(*entries[b].id);
         return c != 0 ? c < 0 : a < b;
     });
+    std::vector<FigNodeTable::Entry> table;
+    table.reserve(by_id.size());
     for (std::size_t k = 0; k < by_id.size(); ++k) {
         const std::uint32_t i = by_id[k];
         if (k + 1 < by_id.size() && *entries[by_id[k + 1]].id == *entries[i].id) {
             index.repeated_ids = true;
             continue;
         }
-        index.nodes.emplace_hint(index.nodes.end(), std::move(*entries[i].id), &records[i]);
+        table.emplace_back(std::move(*entries[i].id), &records[i]);
     }
+    index.nodes.assign_sorted(std::move(table));
 }
 
 bool child_before(const FigChildEntry& a, const FigChildEntry& b) {
@@ -235,14 +279,13 @@ void build_style_definitions(FigMapContext& ctx, FigOut out) {
         const KiwiValue* record;
     };
     std::vector<StyleRecord> styles;
-    for (const auto& [id, record] : ctx.index().nodes) {
-        if (!fig_has_fields(record)) continue;
-        const FigRecordKeys keys = fig_keys_of(ctx, *record);
-        if (fig_flag(keys.soft_deleted) || fig_flag(keys.soft_deleted_style) || !is_style_type(fig_text(keys.style_type))) {
-            continue;
-        }
-        styles.push_back({fig_text(record->find("sortPosition")).value_or(std::string_view()), id, record});
-    }
+    const auto live_style = [&](const FigNodeTable::Entry& e) {
+        if (!fig_has_fields(e.second)) return false;
+        const FigRecordKeys keys = fig_keys_of(ctx, *e.second);
+        return !fig_flag(keys.soft_deleted) && !fig_flag(keys.soft_deleted_style) && is_style_type(fig_text(keys.style_type));
+    };
+    for (const FigNodeTable::Entry* e : fig_nodes_where(ctx, live_style))
+        styles.push_back({fig_text(e->second->find("sortPosition")).value_or(std::string_view()), e->first, e->second});
     std::stable_sort(styles.begin(), styles.end(), [](const StyleRecord& a, const StyleRecord& b) {
         return a.position != b.position ? a.position < b.position : a.id < b.id;
     });

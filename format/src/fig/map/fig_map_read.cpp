@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
@@ -295,21 +299,43 @@ FigRecordKeys fig_keys_of(const FigMapContext& ctx, const KiwiValue& record) noe
     return fig_record_keys(record);
 }
 
+std::vector<const FigNodeTable::Entry*> fig_nodes_where(const FigMapContext& ctx,
+                                                        const std::function<bool(const FigNodeTable::Entry&)>& keep) {
+    // Each entry's record and keys lie apart from its neighbours': the walk waits on memory, so it spreads.
+    constexpr std::size_t kStretch = 2048;
+    const std::span<const FigNodeTable::Entry> entries = ctx.index().nodes.entries();
+    std::vector<std::vector<const FigNodeTable::Entry*>> kept((entries.size() + kStretch - 1) / kStretch);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, kept.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t s = range.begin(); s != range.end(); ++s) {
+                const std::size_t end = std::min(entries.size(), (s + 1) * kStretch);
+                for (std::size_t i = s * kStretch; i < end; ++i)
+                    if (keep(entries[i])) kept[s].push_back(&entries[i]);
+            }
+        },
+        tbb::simple_partitioner());
+    std::vector<const FigNodeTable::Entry*> out;
+    for (const auto& stretch : kept) out.insert(out.end(), stretch.begin(), stretch.end());
+    return out;
+}
+
 std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
                                             std::string_view order_field) {
     std::vector<FigTypedNode> out;
-    for (const auto& [id, record] : ctx.index().nodes) {
-        if (!record->is(KiwiValue::Kind::Object)) continue;
-        const FigRecordKeys keys = fig_keys_of(ctx, *record);
+    const auto live_of_type = [&](const FigNodeTable::Entry& e) {
+        if (!e.second->is(KiwiValue::Kind::Object)) return false;
+        const FigRecordKeys keys = fig_keys_of(ctx, *e.second);
         const KiwiValue* t = keys.type;
         if (!t || !t->is(KiwiValue::Kind::Str) || t->as_str() != type) {
-            if (!t || !t->is(KiwiValue::Kind::Enum) || t->enum_name() != type) continue;
+            if (!t || !t->is(KiwiValue::Kind::Enum) || t->enum_name() != type) return false;
         }
-        const KiwiValue* deleted = keys.soft_deleted;
-        if (fig_flag(deleted)) continue;
-        const KiwiValue* order = record->find(order_field);
+        return !fig_flag(keys.soft_deleted);
+    };
+    for (const FigNodeTable::Entry* e : fig_nodes_where(ctx, live_of_type)) {
+        const KiwiValue* order = e->second->find(order_field);
         if (order && order->is(KiwiValue::Kind::Object)) order = order->find("position");
-        out.push_back({fig_text(order).value_or(std::string_view()), id, record});
+        out.push_back({fig_text(order).value_or(std::string_view()), e->first, e->second});
     }
     std::stable_sort(out.begin(), out.end(), [](const FigTypedNode& a, const FigTypedNode& b) {
         return a.key != b.key ? a.key < b.key : a.id < b.id;

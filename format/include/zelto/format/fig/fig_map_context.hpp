@@ -143,9 +143,47 @@ FigRecordKeys fig_record_keys(const KiwiValue& record) noexcept;
 
 // What the message's records say, written while they are indexed and only read afterwards: the
 // workers that map one run's layers side by side read their run's.
+// The node records by id in id order, as one sorted list: built at once from the records sorted side
+// by side, walked in order without a node per record, and searched by halves.
+class FigNodeTable {
+public:
+    using Entry = std::pair<std::string, const KiwiValue*>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    const_iterator begin() const noexcept { return entries_.begin(); }
+    const_iterator end() const noexcept { return entries_.end(); }
+    std::size_t size() const noexcept { return entries_.size(); }
+    const_iterator find(std::string_view id) const noexcept {
+        const auto at = lower(id);
+        return at != entries_.end() && at->first == id ? at : entries_.end();
+    }
+    bool contains(std::string_view id) const noexcept { return find(id) != end(); }
+    // The record of an id, placed in its order when absent (one record at a time, as tests give them).
+    const KiwiValue*& operator[](std::string_view id) {
+        const auto at = entries_.begin() + (lower(id) - entries_.cbegin());
+        if (at != entries_.end() && at->first == id) return at->second;
+        return entries_.insert(at, Entry{std::string(id), nullptr})->second;
+    }
+    // Entries already in id order, each id once.
+    void assign_sorted(std::vector<Entry> entries) noexcept { entries_ = std::move(entries); }
+    std::span<const Entry> entries() const noexcept { return entries_; }
+
+private:
+    const_iterator lower(std::string_view id) const noexcept {
+        std::size_t low = 0, high = entries_.size();
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (std::string_view(entries_[mid].first) < id) low = mid + 1;
+            else high = mid;
+        }
+        return entries_.begin() + static_cast<std::ptrdiff_t>(low);
+    }
+    std::vector<Entry> entries_;
+};
+
 struct FigRecordIndex {
     std::vector<std::span<const std::uint8_t>> blobs;
-    std::map<std::string, const KiwiValue*, std::less<>> nodes;                  // nodes_by_guid
+    FigNodeTable nodes;  // nodes_by_guid
     // The keys of the message's node records by their place in its list, which starts at `records`.
     const KiwiValue* records = nullptr;
     std::vector<FigRecordKeys> record_keys;
@@ -276,6 +314,10 @@ struct FigTypedNode {
     std::string_view id;
     const KiwiValue* record;
 };
+// The index's records that pass `keep`, in id order. The table is asked in stretches side by side:
+// `keep` only reads.
+std::vector<const FigNodeTable::Entry*> fig_nodes_where(const FigMapContext& ctx,
+                                                        const std::function<bool(const FigNodeTable::Entry&)>& keep);
 // Every live record of a type, by its order field's text (or that field's `position`) then by id.
 std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
                                             std::string_view order_field);
