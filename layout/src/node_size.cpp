@@ -194,10 +194,7 @@ bool lays_out_children(const Node& parent) { return parent.layout() && doc_kind_
 
 // Returns whether the stored modes changed. Reads the node and, of its parent, only what
 // layout_sizing_context_equal compares.
-bool normalize_one(Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return false;
-    const Node* parent = n->parent ? doc_node(doc, *n->parent) : nullptr;
+bool normalize_held(Document& doc, NodeId id, const Node* n, const Node* parent) {
     bool flow_child = parent && lays_out_children(*parent) && !n->child_layout().absolute;
     bool can_hug = is_text(*n) || (n->layout() && doc_kind_is_frame_like(n->kind));
     auto normalize_axis = [&](Sizing s, Sizing parent_s) {
@@ -232,6 +229,12 @@ bool normalize_one(Document& doc, NodeId id) {
     return true;
 }
 
+bool normalize_one(Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return false;
+    return normalize_held(doc, id, n, n->parent ? doc_node(doc, *n->parent) : nullptr);
+}
+
 }  // namespace
 
 bool layout_normalize_sizing(Document& doc, NodeId id) {
@@ -244,6 +247,10 @@ bool layout_normalize_sizing(Document& doc, NodeId id) {
 }
 
 bool layout_normalize_own_sizing(Document& doc, NodeId id) { return normalize_one(doc, id); }
+
+bool layout_normalize_own_sizing(Document& doc, NodeId id, const Node& node, const Node* parent) {
+    return normalize_held(doc, id, &node, parent);
+}
 
 bool layout_sizing_context_equal(const Node& a, const Node& b) {
     return lays_out_children(a) == lays_out_children(b) && a.child_layout().sizing_h == b.child_layout().sizing_h &&

@@ -123,22 +123,36 @@ namespace {
 // first edit.
 void file_open_lay_out_frames(Document& doc, const std::stop_token& stop) {
     std::vector<NodeId> frames;
-    std::vector<std::pair<NodeId, bool>> stack;
-    for (auto it = doc.pages.rbegin(); it != doc.pages.rend(); ++it) stack.emplace_back(*it, false);
+    // Each record is looked up once on the way down (a hundred thousand layers took several
+    // lookups each); a layer holding others is met again after them, with whether it lays them out.
+    struct Visit {
+        NodeId id;
+        const Node* parent;  // the record listing it, when it names that record its parent
+        bool children_done;
+        bool lays_out;
+    };
+    std::vector<Visit> stack;
+    for (auto it = doc.pages.rbegin(); it != doc.pages.rend(); ++it) stack.push_back({*it, nullptr, false, false});
     while (!stack.empty()) {
         if (stop.stop_requested()) return;
-        const auto [id, children_done] = stack.back();
+        const Visit v = stack.back();
         stack.pop_back();
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        if (children_done) {
-            if (n->layout()) frames.push_back(id);
+        if (v.children_done) {
+            if (v.lays_out) frames.push_back(v.id);
             continue;
         }
-        (void)layout_normalize_own_sizing(doc, id);
-        n = doc_node(doc, id);  // the record may have been copied to be written
-        stack.emplace_back(id, true);
-        for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.emplace_back(*c, false);
+        const Node* n = doc_node(doc, v.id);
+        if (!n) continue;
+        const bool held = v.parent && n->parent == v.parent->id;
+        const bool changed = held ? layout_normalize_own_sizing(doc, v.id, *n, v.parent)
+                                  : layout_normalize_own_sizing(doc, v.id);
+        if (changed) n = doc_node(doc, v.id);  // written anew
+        if (n->children.empty()) {
+            if (n->layout()) frames.push_back(v.id);
+            continue;
+        }
+        stack.push_back({v.id, nullptr, true, n->layout().has_value()});
+        for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.push_back({*c, n, false, false});
     }
     const EngineTextMeasure measure;
     for (NodeId f : frames) {

@@ -24,6 +24,9 @@ void layout_scale_group_children(Document& doc, NodeId group, double sx, double 
 bool layout_normalize_sizing(Document& doc, NodeId id);
 // The same for the node alone; its children are left as they are.
 bool layout_normalize_own_sizing(Document& doc, NodeId id);
+// The same for a node whose record and parent's record (none at a page) the caller holds: a walk
+// down the tree looks each record up once.
+bool layout_normalize_own_sizing(Document& doc, NodeId id, const Node& node, const Node* parent);
 // Whether children under a parent read as `a` and under one read as `b` normalize alike: what the
 // parent lends them (auto layout, frame kind, its own sizing modes) is the same.
 bool layout_sizing_context_equal(const Node& a, const Node& b);

@@ -66,6 +66,55 @@ TEST_F(FileFixture, ARestFilesAutoLayoutPlacesItsLayersOnOpen) {
     EXPECT_EQ(b->transform, Affine::translate(58, 6)) << "the second follows it by the gap";
 }
 
+// Each layer's sizing modes are brought to what its place allows as the file opens: filling only in a
+// flow whose frame doesn't hug that way, hugging only for texts and auto-layout frames.
+TEST_F(FileFixture, ARestFilesSizingModesAreWhatTheirPlacesAllowOnOpen) {
+    const std::string path = folder.write("sizing.json", R"({"name":"Sizing","document":{"type":"DOCUMENT","children":[
+      {"type":"CANVAS","name":"Page","children":[
+        {"type":"FRAME","id":"1:2","name":"Row","layoutMode":"HORIZONTAL",
+         "layoutSizingHorizontal":"FIXED","layoutSizingVertical":"FIXED",
+         "absoluteBoundingBox":{"x":0,"y":0,"width":300,"height":60},
+         "children":[
+           {"type":"RECTANGLE","id":"1:3","name":"Fills","layoutSizingHorizontal":"FILL","layoutSizingVertical":"FILL",
+            "absoluteBoundingBox":{"x":0,"y":0,"width":40,"height":20}},
+           {"type":"RECTANGLE","id":"1:4","name":"Hugs","layoutSizingHorizontal":"HUG",
+            "absoluteBoundingBox":{"x":0,"y":0,"width":40,"height":20}},
+           {"type":"FRAME","id":"1:5","name":"Inner row","layoutMode":"HORIZONTAL",
+            "layoutSizingHorizontal":"HUG","layoutSizingVertical":"FILL",
+            "absoluteBoundingBox":{"x":0,"y":0,"width":40,"height":20},
+            "children":[
+              {"type":"RECTANGLE","id":"1:6","name":"Under a hug","layoutSizingHorizontal":"FILL","layoutSizingVertical":"FILL",
+               "absoluteBoundingBox":{"x":0,"y":0,"width":10,"height":10}}]}]},
+        {"type":"FRAME","id":"1:7","name":"Plain","absoluteBoundingBox":{"x":0,"y":100,"width":300,"height":60},
+         "children":[
+           {"type":"RECTANGLE","id":"1:8","name":"Out of a flow","layoutSizingHorizontal":"FILL",
+            "absoluteBoundingBox":{"x":0,"y":100,"width":40,"height":20}}]}]}]}})");
+    (void)run("file.open", args_of({{"path", path}}));
+    const Document& d = doc();
+    const auto by_name = [&](std::string_view name) -> const Node* {
+        for (const auto& [id, ref] : d.nodes)
+            if (ref->name == name) return &*ref;
+        return nullptr;
+    };
+    const struct {
+        std::string_view name;
+        Sizing h, v;
+    } cases[] = {
+        {"Fills", Sizing::fill, Sizing::fill},
+        {"Hugs", Sizing::fixed, Sizing::fixed},
+        {"Inner row", Sizing::hug, Sizing::fill},
+        {"Under a hug", Sizing::fixed, Sizing::fill},
+        {"Out of a flow", Sizing::fixed, Sizing::fixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Node* n = by_name(c.name);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(n->child_layout().sizing_h, c.h);
+        EXPECT_EQ(n->child_layout().sizing_v, c.v);
+    }
+}
+
 TEST_F(FileFixture, BrokenRestTextIsRefusedWithTheReadersMessage) {
     const std::string path = folder.write("broken.json", R"({"document":{"type":"DOCUMENT","children":[)");
     const std::string error = fail("file.open", args_of({{"path", path}}));
