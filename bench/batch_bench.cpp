@@ -75,16 +75,17 @@ Json mixed_create_batch(int count) {
     return batch_of(std::move(steps));
 }
 
-// The batch run on a new empty document per iteration; the document's making and freeing not timed.
-// Gives the seconds the batches took.
+// The batch run on a new empty document per iteration, handed over as a caller that parsed it does; the
+// document's making and freeing and the value's copy not timed. Gives the seconds the batches took.
 double run_batch_on_new_documents(benchmark::State& state, const Json& batch) {
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto e = engine_make_with_document(new_empty_document("Bench"));
+        Json given = batch;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
+        if (auto r = engine_execute(*e, "command.batch", std::move(given)); !r) state.SkipWithError(r.error().text.c_str());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         e.reset();

@@ -421,6 +421,16 @@ CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
 
 CmdResult engine_execute(Engine& e, std::string_view id, const Json& args) { return e.execute(id, args); }
 
+CmdResult engine_execute(Engine& e, std::string_view id, Json&& args) {
+    const Json& given = args;
+    const SharedJson own(std::move(args));
+    // A wish for a text answer follows the arguments to where they are held, and comes back with them.
+    reply_text_move_wish(e, given, *own);
+    CmdResult r = execute_on(e, engine_current_index(e), id, *own, &own);
+    reply_text_move_wish(e, *own, given);
+    return r;
+}
+
 CmdResult engine_execute(Engine& e, TabId tab, std::string_view id, const Json& args) {
     return e.execute(tab, id, args);
 }

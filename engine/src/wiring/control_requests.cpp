@@ -13,6 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/control_pointer.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -117,7 +118,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
     if (method == "engine.execute") {
         auto call = execute_params(params);
         if (!call) return std::unexpected(call.error());
-        auto r = e.execute(call->first, call->second);
+        auto r = engine_execute(e, call->first, std::move(call->second));
         // No interface here: dialogs are dropped and so is everything else the command queued.
         e.trim_effects(0);
         if (!r) return std::unexpected(cmd_error_fmt(r.error()));

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tab_reads.hpp"
@@ -117,9 +119,10 @@ TEST_F(ExecFixture, FailuresPutTheTabBack) {
     EXPECT_EQ(name_of(r1), "Rectangle");
 }
 
-// A batch given as a value the caller keeps and then drops: the log holds the batch's arguments as given
-// and the last command its last step's, both read after the value is gone; a batch that fails midway
-// leaves the document and the log as they were.
+// A batch given as a value the caller keeps and then drops, or hands over: the log holds the batch's
+// arguments as given (a value handed over is held itself, not copied) and the last command its last
+// step's, both read after the caller's value is gone; a batch that fails midway leaves the document and
+// the log as they were.
 TEST_F(ExecFixture, BatchArgumentsOutliveTheCallersValue) {
     const auto step = [](const char* command, Json params) {
         return Json{{"command", command}, {"params", std::move(params)}};
@@ -138,29 +141,39 @@ TEST_F(ExecFixture, BatchArgumentsOutliveTheCallersValue) {
         {"a step without params", Json::array({step("test.rename", rename(r2, "E")), Json{{"command", "test.read"}}}),
          true, "B"},
     };
-    for (const Case& c : cases) {
-        const std::size_t logged = engine_command_log(e).size();
-        const DocPtr before = tab().document;
-        {
-            const Json batch = args_of({{"label", c.name}, {"commands", c.commands}});
-            EXPECT_EQ(e.execute("command.batch", batch).has_value(), c.ok) << c.name;
+    for (const bool handed : {false, true}) {
+        SCOPED_TRACE(handed ? "handed over" : "kept");
+        if (handed) SetUp();  // the same cases again, from the same start
+        for (const Case& c : cases) {
+            const std::size_t logged = engine_command_log(e).size();
+            const DocPtr before = tab().document;
+            const Json* given_steps = nullptr;
+            {
+                Json batch = args_of({{"label", c.name}, {"commands", c.commands}});
+                given_steps = &batch["commands"];
+                const bool ok = handed ? engine_execute(e, "command.batch", std::move(batch)).has_value()
+                                       : e.execute("command.batch", std::as_const(batch)).has_value();
+                EXPECT_EQ(ok, c.ok) << c.name;
+            }
+            EXPECT_EQ(name_of(r1), c.r1_after) << c.name;
+            if (!c.ok) {
+                EXPECT_EQ(tab().document, before) << c.name;
+                EXPECT_EQ(engine_command_log(e).size(), logged) << c.name;
+                continue;
+            }
+            ASSERT_EQ(engine_command_log(e).size(), logged + c.commands.size() + 1) << c.name;
+            const LogEntry& logged_batch = engine_command_log(e).back();
+            EXPECT_EQ(logged_batch.id, "command.batch") << c.name;
+            EXPECT_EQ(*logged_batch.args, args_of({{"label", c.name}, {"commands", c.commands}})) << c.name;
+            // Moving a value moves its members with it: the steps are where the caller's value had them.
+            EXPECT_EQ(&logged_batch.args->at("commands") == given_steps, handed) << c.name;
+            ASSERT_TRUE(e.last_command()) << c.name;
+            EXPECT_EQ(e.last_command()->id, "test.rename") << c.name;
+            const Json& renamed = c.commands[c.commands[1].contains("params") ? 1 : 0]["params"];
+            EXPECT_EQ(*e.last_command()->args, renamed) << c.name;
+            ASSERT_TRUE(tab().undo.size() >= 1) << c.name;
+            EXPECT_EQ(tab().undo.back().label, c.name) << c.name;
         }
-        EXPECT_EQ(name_of(r1), c.r1_after) << c.name;
-        if (!c.ok) {
-            EXPECT_EQ(tab().document, before) << c.name;
-            EXPECT_EQ(engine_command_log(e).size(), logged) << c.name;
-            continue;
-        }
-        ASSERT_EQ(engine_command_log(e).size(), logged + c.commands.size() + 1) << c.name;
-        const LogEntry& logged_batch = engine_command_log(e).back();
-        EXPECT_EQ(logged_batch.id, "command.batch") << c.name;
-        EXPECT_EQ(*logged_batch.args, args_of({{"label", c.name}, {"commands", c.commands}})) << c.name;
-        ASSERT_TRUE(e.last_command()) << c.name;
-        EXPECT_EQ(e.last_command()->id, "test.rename") << c.name;
-        const Json& renamed = c.commands[c.commands[1].contains("params") ? 1 : 0]["params"];
-        EXPECT_EQ(*e.last_command()->args, renamed) << c.name;
-        ASSERT_TRUE(tab().undo.size() >= 1) << c.name;
-        EXPECT_EQ(tab().undo.back().label, c.name) << c.name;
     }
 }
 
