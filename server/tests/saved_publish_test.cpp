@@ -11,7 +11,9 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/comment.hpp"
+#include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/format/document_root.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/management.hpp"
@@ -170,6 +172,70 @@ TEST(SavedPublish, WhatAPublishOfChangesRefusesIsRefusedInItsWords) {
         const auto* failed = std::get_if<manage::answer::Failed>(&answer);
         ASSERT_NE(failed, nullptr) << "the saved form took it";
         EXPECT_EQ(failed->reason, refused->reason);
+        EXPECT_TRUE(rig.store->files()->empty());
+        EXPECT_FALSE(rig.handed);
+    }
+}
+
+// A file with faults of several kinds, or a fault and something the reader left out, is refused in the
+// words of the first check that meets one (the tree, then the reader's warnings, then the layers),
+// nothing stored and no document handed on.
+TEST(SavedPublish, AFileOfSeveralFaultsIsRefusedInTheWordsOfTheFirstCheck) {
+    struct Faults {
+        bool listed_twice = false;
+        bool image_without_data = false;
+        bool last_layer_past_the_rules = false;
+    };
+    // Many layers, the last one the one spoiled.
+    const auto spoiled = [](Faults f) {
+        Document d = doc_new_document("Poster");
+        const NodeId page = d.pages.at(0);
+        NodeId last = 0;
+        for (int i = 0; i < 3000; ++i) last = *doc_create_node(d, page, RectangleKind{}, "R", i, 0, 10, 10);
+        if (f.listed_twice) (*doc_node_mut(d, page))->children.push_back(last);
+        if (f.image_without_data) d.image_index.mut()["gone"] = ImageEntry{};
+        if (f.last_layer_past_the_rules) (*doc_node_mut(d, last))->opacity = 1.5;
+        return d;
+    };
+    const std::string twice = doc_validate(spoiled({.listed_twice = true})).front();
+    const std::string missing = "image gone is used by the file but its data is missing: it is left out, and saving "
+                                "this file again drops it";
+    const std::string opacity = [&] {
+        SavedRig by_changes;
+        const manage::ServerAnswer was = saved_test_publish_changes(by_changes, spoiled({.last_layer_past_the_rules = true}));
+        const auto* refused = std::get_if<manage::answer::Failed>(&was);
+        return refused ? refused->reason : std::string("a publish of changes took it");
+    }();
+    struct Row {
+        const char* what;
+        Faults faults;
+        std::string reason;
+    };
+    const std::vector<Row> rows = {
+        {"a layer listed twice", {.listed_twice = true}, "the file can't be read: " + twice},
+        {"the last layer past the rules", {.last_layer_past_the_rules = true}, opacity},
+        {"an image without its data", {.image_without_data = true}, "the file can't be read: " + missing},
+        {"a layer listed twice, the last past the rules", {.listed_twice = true, .last_layer_past_the_rules = true},
+         "the file can't be read: " + twice},
+        {"an image without its data, the last layer past the rules",
+         {.image_without_data = true, .last_layer_past_the_rules = true}, "the file can't be read: " + missing},
+        {"all three", {true, true, true}, "the file can't be read: " + twice},
+    };
+    // The archive as saved, but without the image members its index names.
+    const auto archive = [](const Document& d) {
+        ZipWriter zip;
+        EXPECT_TRUE(write_document_json(zip, "document.json", d));
+        auto bytes = zip.finish();
+        EXPECT_TRUE(bytes);
+        return bytes.value_or(std::vector<std::uint8_t>{});
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SavedRig rig;
+        const manage::ServerAnswer answer = saved_test_publish(rig, archive(spoiled(row.faults)));
+        const auto* failed = std::get_if<manage::answer::Failed>(&answer);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->reason, row.reason);
         EXPECT_TRUE(rig.store->files()->empty());
         EXPECT_FALSE(rig.handed);
     }
