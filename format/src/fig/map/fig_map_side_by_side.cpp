@@ -19,6 +19,9 @@ struct FigSharedSpending {
     std::uint64_t visits_left = 0, layers_left = 0, output_left = 0;
     std::atomic<std::uint64_t> visits{0}, layers{0}, output{0};
     std::atomic<bool> spent{false};
+    // The first piece's mark, and whether a piece met a record another piece produced.
+    std::uint32_t first_mark = 0;
+    std::atomic<bool> crossed{false};
 };
 
 namespace {
@@ -48,6 +51,28 @@ bool fig_piece_tells_output(FigMapContext& ctx, std::uint64_t n) {
     if (s.output.fetch_add(n, std::memory_order_relaxed) + n > s.output_left) s.spent.store(true, std::memory_order_relaxed);
     return !s.spent.load(std::memory_order_relaxed) || piece_stops(ctx);
 }
+
+bool fig_mark_produced(FigMapContext& ctx, FigNodeTable::const_iterator record) {
+    const FigNodeTable& nodes = ctx.index().nodes;
+    const auto at = static_cast<std::size_t>(record - nodes.begin());
+    if (!ctx.shared_produced) {
+        // The table is whole before the walk starts.
+        if (ctx.produced.size() != nodes.size()) ctx.produced.resize(nodes.size(), 0);
+        std::uint32_t& mark = ctx.produced[at];
+        if (mark != 0) return false;
+        mark = ctx.produced_mark;
+        return true;
+    }
+    std::atomic_ref<std::uint32_t> mark((*ctx.shared_produced)[at]);
+    std::uint32_t was = 0;
+    if (mark.compare_exchange_strong(was, ctx.produced_mark, std::memory_order_relaxed)) return true;
+    // One an earlier page produced the walk in turn skips too; of two pieces, only it tells which comes first.
+    FigSharedSpending& s = *ctx.shared_spending;
+    if (was >= s.first_mark && was != ctx.produced_mark) s.crossed.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+void fig_forget_produced(FigMapContext& ctx) { std::fill(ctx.produced.begin(), ctx.produced.end(), 0); }
 
 namespace {
 
@@ -92,7 +117,7 @@ bool worth_pieces(const FigMapContext& ctx, std::size_t layers) {
 // the layer limit holds as many layers as were left, so the layers must stay under it (its warning
 // names the piece's own limit).
 bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, const FigSharedSpending& spending) {
-    if (spending.spent.load(std::memory_order_relaxed)) return false;
+    if (spending.spent.load(std::memory_order_relaxed) || spending.crossed.load(std::memory_order_relaxed)) return false;
     std::uint64_t visits = 0, layers = 0, output = 0;
     for (const FigPiece& p : pieces) {
         if (!fig_warnings_complete(*p.ctx)) return false;
@@ -194,7 +219,14 @@ void merge_piece(FigMapContext& ctx, FigPiece& p) {
         later.merge(*table);
         table->swap(later);
     }
-    ctx.produced.merge(w.produced);
+}
+
+// The page is walked in turn after all: what its pieces marked was not produced.
+std::vector<FigPageLayer> unmark_and_walk_in_turn(FigMapContext& ctx, std::span<const FigChildEntry> layers,
+                                                  std::uint32_t first_mark) {
+    for (std::uint32_t& mark : ctx.produced)
+        if (mark >= first_mark) mark = 0;
+    return layers_in_turn(ctx, layers);
 }
 
 }  // namespace
@@ -207,6 +239,8 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
     spending.output_left = ctx.limits.output - ctx.output_spent;
     const std::size_t grain = std::max<std::size_t>(1, layers.size() / kFigPieces);
     std::vector<FigPiece> pieces;
+    if (ctx.produced.size() != ctx.index().nodes.size()) ctx.produced.resize(ctx.index().nodes.size(), 0);
+    spending.first_mark = ctx.next_piece_mark;
     for (std::size_t at = 0; at < layers.size(); at += grain) {
         FigPiece& p = pieces.emplace_back();
         p.begin = at;
@@ -215,6 +249,8 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
         FigMapContext& w = *p.ctx;
         w.shared_index = &ctx.index();
         w.shared_spending = &spending;
+        w.shared_produced = &ctx.produced;
+        w.produced_mark = ctx.next_piece_mark++;
         w.limits = ctx.limits;
         w.limits.visits -= ctx.visits;
         w.limits.layers -= ctx.mapped_count;
@@ -229,9 +265,9 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
             }
         },
         tbb::simple_partitioner());
-    if (!pieces_fit(ctx, pieces, spending)) return layers_in_turn(ctx, layers);
+    if (!pieces_fit(ctx, pieces, spending)) return unmark_and_walk_in_turn(ctx, layers, spending.first_mark);
     const std::optional<FigListPlaces> end = place_pieces(ctx, pieces);
-    if (!end) return layers_in_turn(ctx, layers);
+    if (!end) return unmark_and_walk_in_turn(ctx, layers, spending.first_mark);
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, pieces.size(), 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
