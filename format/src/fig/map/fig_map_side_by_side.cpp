@@ -79,7 +79,8 @@ namespace {
 // About as many pieces as this, so a few large layers among many small ones even out.
 constexpr std::size_t kFigPieces = 32;
 
-// Places in the run's side lists.
+// Places in the run's side lists. Paints and effects count runs (a piece's records are adopted whole as
+// one): the open run and those adopted.
 struct FigListPlaces {
     std::size_t paints = 0, paint_lists = 0, effects = 0, effect_lists = 0, networks = 0, geometries = 0;
 };
@@ -132,8 +133,8 @@ bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, c
 // The run's side lists' sizes.
 FigListPlaces list_sizes(const FigMapContext& ctx) {
     const RestMappedRecords& r = ctx.import_records;
-    return {r.paints.size(), r.paint_lists.size(), r.effects.size(), r.effect_lists.size(), ctx.networks.size(),
-            ctx.geometries.size()};
+    return {r.adopted_paints.size() + 1, r.paint_lists.size(), r.adopted_effects.size() + 1, r.effect_lists.size(),
+            ctx.networks.size(), ctx.geometries.size()};
 }
 
 // Where each piece starts in the run's tree and lists, and where the lists end after the last; none
@@ -148,7 +149,7 @@ std::optional<FigListPlaces> place_pieces(const FigMapContext& ctx, std::vector<
         p.start = static_cast<FlatRef>(start);
         p.at = end;
         const FigListPlaces own = list_sizes(*p.ctx);
-        end.paints += own.paints;
+        end.paints += own.paints;  // the piece's one run
         end.paint_lists += own.paint_lists;
         end.effects += own.effects;
         end.effect_lists += own.effect_lists;
@@ -168,8 +169,8 @@ void renumber_piece(FigPiece& p) {
     shift_places(w.places.effect_lists, p.at.effect_lists);
     shift_places(w.places.networks, p.at.networks);
     shift_places(w.places.geometries, p.at.geometries);
-    for (RestRecordRange& range : w.import_records.paint_lists) range.begin += p.at.paints;
-    for (RestRecordRange& range : w.import_records.effect_lists) range.begin += p.at.effects;
+    for (RestRecordRange& range : w.import_records.paint_lists) range.run = p.at.paints;
+    for (RestRecordRange& range : w.import_records.effect_lists) range.run = p.at.effects;
     w.tree.rebase(p.start);
     for (FigPageLayer& one : p.layers)
         if (one.layer) *one.layer += p.start;
@@ -184,12 +185,13 @@ void move_after(std::vector<T>& into, std::vector<T>& from) {
     into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// Room in the run's lists for every piece's, so merging moves each record once.
+// Room in the run's lists for every piece's, so merging moves each entry once (a piece's paints and effects
+// are adopted as runs).
 void reserve_lists(FigMapContext& ctx, const FigListPlaces& end) {
     RestMappedRecords& r = ctx.import_records;
-    r.paints.reserve(end.paints);
+    r.adopted_paints.reserve(end.paints - 1);
     r.paint_lists.reserve(end.paint_lists);
-    r.effects.reserve(end.effects);
+    r.adopted_effects.reserve(end.effects - 1);
     r.effect_lists.reserve(end.effect_lists);
     ctx.networks.reserve(end.networks);
     ctx.geometries.reserve(end.geometries);
@@ -198,9 +200,9 @@ void reserve_lists(FigMapContext& ctx, const FigListPlaces& end) {
 void merge_piece(FigMapContext& ctx, FigPiece& p) {
     FigMapContext& w = *p.ctx;
     ctx.tree.join(std::move(w.tree));
-    move_after(ctx.import_records.paints, w.import_records.paints);
+    ctx.import_records.adopted_paints.push_back(std::move(w.import_records.paints));
     move_after(ctx.import_records.paint_lists, w.import_records.paint_lists);
-    move_after(ctx.import_records.effects, w.import_records.effects);
+    ctx.import_records.adopted_effects.push_back(std::move(w.import_records.effects));
     move_after(ctx.import_records.effect_lists, w.import_records.effect_lists);
     move_after(ctx.networks, w.networks);
     move_after(ctx.geometries, w.geometries);
