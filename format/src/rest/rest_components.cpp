@@ -22,11 +22,11 @@ struct Accepted {
 };
 
 std::optional<NodeId> component_of(const RestImport& im, std::string_view rest_id) {
-    auto it = im.node_ids.find(rest_id);
-    if (it == im.node_ids.end()) return std::nullopt;
-    const Node* n = doc_node(im.document, it->second);
+    const NodeId* it = im.node_ids.find(rest_id);
+    if (!it) return std::nullopt;
+    const Node* n = doc_node(im.document, *it);
     if (!n || !n->is<ComponentKind>()) return std::nullopt;
-    return it->second;
+    return *it;
 }
 
 // Whether `target` is `id` or one of its ancestors, within the step limit.
@@ -75,11 +75,11 @@ void read_overrides(RestImport& im, NodeId instance, FlatValue json) {
     for (FlatValue e : rest_get_array(json, "overrides")) {
         auto id = rest_get_text(e, "id");
         if (!id) continue;
-        auto target = im.node_ids.find(*id);
-        if (target == im.node_ids.end() || !on_parent_chain(im.document, target->second, instance)) continue;
+        const NodeId* target = im.node_ids.find(*id);
+        if (!target || !on_parent_chain(im.document, *target, instance)) continue;
         auto groups = rest_override_groups(rest_get_array(e, "overriddenFields"));
         if (groups.empty()) continue;
-        if (Node* n = doc_node_mut_opt(im.document, target->second))
+        if (Node* n = doc_node_mut_opt(im.document, *target))
             for (std::string& g : groups) n->overrides_mut().insert(std::move(g));
     }
 }

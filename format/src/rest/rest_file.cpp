@@ -131,6 +131,8 @@ std::expected<RestImported, std::string> import_root(RestImport& im, FlatValue r
     rest_move_style_bindings(im);
     rest_forget_file_tables(im);
     rest_finish_import(im);
+    // A large file's ids are many small nodes: let go side by side rather than one by one with the import.
+    im.node_ids.clear();
     return RestImported{std::move(im.document), std::move(im.warnings).into_messages()};
 }
 

@@ -17,11 +17,11 @@ namespace {
 // Flow starts name their first frame by REST id; one whose layer isn't there is dropped.
 void set_flows(RestImport& im) {
     for (RestPendingFlow& f : im.pending_flows) {
-        auto it = im.node_ids.find(f.start);
-        if (it == im.node_ids.end()) continue;
+        const NodeId* it = im.node_ids.find(f.start);
+        if (!it) continue;
         Node* page = doc_node_mut_opt(im.document, f.page);
         PageKind* kind = page ? page->as_mut<PageKind>() : nullptr;
-        if (kind) kind->flows.push_back(Flow{std::move(f.name), it->second, {}});
+        if (kind) kind->flows.push_back(Flow{std::move(f.name), *it, {}});
     }
 }
 

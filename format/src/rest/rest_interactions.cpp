@@ -139,12 +139,12 @@ void read_overlay(RestImport& im, FlatValue action, std::string_view dest_id, Ac
 
 void read_node_action(RestImport& im, FlatValue a, std::vector<Action>& actions, FlatValue& transition) {
     auto dest_id = rest_get_text(a, "destinationId");
-    auto dest = dest_id ? im.node_ids.find(*dest_id) : im.node_ids.end();
-    if (dest == im.node_ids.end()) {
+    const NodeId* dest = dest_id ? im.node_ids.find(*dest_id) : nullptr;
+    if (!dest) {
         rest_import_warn(im, "prototype actions without a destination in the file were skipped");
         return;
     }
-    const NodeId id = dest->second;
+    const NodeId id = *dest;
     const auto nav = rest_get_text(a, "navigation");
     if (!nav || *nav == "NAVIGATE") {
         actions.push_back(ActionNavigate{id, rest_get_bool(a, "preserveScrollPosition").value_or(false)});
@@ -383,11 +383,11 @@ void rest_resolve_reactions(RestImport& im) {
         if (const auto values = rest_get_array(*json, "interactions"); !values.empty()) {
             list = rest_read_interactions(im, values);
         } else if (auto dest_id = rest_get_text(*json, "transitionNodeID")) {
-            auto dest = im.node_ids.find(*dest_id);
-            if (dest != im.node_ids.end()) {
+            const NodeId* dest = im.node_ids.find(*dest_id);
+            if (dest) {
                 Interaction link;
                 link.trigger = TriggerOnClick{};
-                link.actions.push_back(ActionNavigate{dest->second, false});
+                link.actions.push_back(ActionNavigate{*dest, false});
                 const std::uint32_t d = ms_of(rest_get_number(*json, "transitionDuration").value_or(0));
                 link.transition = d > 0 ? Transition{TransitionDissolve{}} : Transition{TransitionInstant{}};
                 link.duration_ms = d > 0 ? d : 300;

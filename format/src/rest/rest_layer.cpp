@@ -241,7 +241,7 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
     ++im.layer_count;
     if (im.share) rest_piece_made(im);
     if (auto rest_id = rest_get_text(json, "id")) {
-        if (!im.node_ids.try_emplace(std::string(*rest_id), *id).second)
+        if (!im.node_ids.try_emplace(*rest_id, *id))
             rest_import_warn(im, "layers that repeat the id of an earlier layer were given fresh ids");
     }
     if (*type == "INSTANCE") im.pending_instances.emplace_back(*id, json);

@@ -105,9 +105,11 @@ FlatRef rest_point_json(FlatJson& t, Point p) {
 namespace {
 
 template <class T>
-std::optional<std::span<const T>> list_at(const std::vector<T>& records, const std::vector<RestRecordRange>& lists, std::uint64_t at) {
+std::optional<std::span<const T>> list_at(const std::vector<T>& records, const std::vector<std::vector<T>>& adopted,
+                                          const std::vector<RestRecordRange>& lists, std::uint64_t at) {
     if (at >= lists.size()) return std::nullopt;
-    return std::span<const T>(records).subspan(lists[at].begin, lists[at].size);
+    const RestRecordRange& r = lists[at];
+    return std::span<const T>(r.run == 0 ? records : adopted[r.run - 1]).subspan(r.begin, r.size);
 }
 
 template <class T>
@@ -119,10 +121,10 @@ std::uint64_t close_list(const std::vector<T>& records, std::vector<RestRecordRa
 }  // namespace
 
 std::optional<std::span<const RestPaintRecord>> RestMappedRecords::paint_list(std::uint64_t at) const {
-    return list_at(paints, paint_lists, at);
+    return list_at(paints, adopted_paints, paint_lists, at);
 }
 std::optional<std::span<const RestEffectRecord>> RestMappedRecords::effect_list(std::uint64_t at) const {
-    return list_at(effects, effect_lists, at);
+    return list_at(effects, adopted_effects, effect_lists, at);
 }
 std::uint64_t RestMappedRecords::close_paint_list(std::size_t begin) { return close_list(paints, paint_lists, begin); }
 std::uint64_t RestMappedRecords::close_effect_list(std::size_t begin) { return close_list(effects, effect_lists, begin); }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include <tbb/parallel_for.h>
@@ -82,19 +82,10 @@ Document piece_document(const Document& doc, NodeId page) {
     return out;
 }
 
-// Whether every piece can join the walk's result as it stands: no warning list that may have
-// dropped a text, and no layer id that an earlier piece or page took first.
-bool pieces_join_as_in_turn(const RestImport& im, const std::vector<Piece>& pieces) {
-    std::size_t ids = 0;
-    for (const Piece& p : pieces) {
-        if (p.im.warnings.size() >= kImportWarningsMax) return false;
-        ids += p.im.node_ids.size();
-    }
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(ids);
+// Whether every piece's warnings can join the walk's as they stand: no list that may have dropped a text.
+bool warnings_join_as_in_turn(const std::vector<Piece>& pieces) {
     for (const Piece& p : pieces)
-        for (const auto& [key, id] : p.im.node_ids)
-            if (!seen.emplace(key).second || (!im.node_ids.empty() && im.node_ids.contains(key))) return false;
+        if (p.im.warnings.size() >= kImportWarningsMax) return false;
     return true;
 }
 
@@ -114,7 +105,8 @@ void renumber_piece(Piece& p, NodeId page, NodeId from) {
         if (n.parent) n.parent = moved(*n.parent, from, shift);
         for (NodeId& c : n.children) c = moved(c, from, shift);
     }
-    for (auto& [key, value] : p.im.node_ids) value = moved(value, from, shift);
+    for (RestNodeIds::Shard& s : p.im.node_ids.shards())
+        for (auto& [key, value] : s) value = moved(value, from, shift);
     for (auto& [id, json] : p.im.pending_instances) id = moved(id, from, shift);
     for (auto& [id, json] : p.im.pending_reactions) id = moved(id, from, shift);
     for (RestSwapDefault& d : p.im.swap_defaults) d.owner = moved(d.owner, from, shift);
@@ -218,7 +210,7 @@ bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue
         limited = limited || p.im.layer_count >= im.max_layers;
         made += p.im.layer_count - im.layer_count;
     }
-    if (limited || made > room || !pieces_join_as_in_turn(im, pieces)) return false;
+    if (limited || made > room || !warnings_join_as_in_turn(pieces)) return false;
     const NodeId from = im.document.next_id;
     NodeId base = from;
     for (Piece& p : pieces) {
@@ -228,13 +220,18 @@ bool rest_import_layers_side_by_side(RestImport& im, const std::vector<FlatValue
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k < r.end(); ++k) renumber_piece(pieces[k], page, from);
     });
+    // A layer id that an earlier piece or page took first: the walk in turn would have given the
+    // later layer a fresh id, which only it can tell.
+    std::vector<RestNodeIds*> piece_ids;
+    piece_ids.reserve(count);
+    for (Piece& p : pieces) piece_ids.push_back(&p.im.node_ids);
+    std::optional<RestNodeIds> ids = RestNodeIds::gather(piece_ids, im.node_ids);
+    if (!ids) return false;
     const std::uint64_t layers_before = im.layer_count;
     const std::size_t styles_before = im.document.styles->size();
     // Each joins members of its own.
     tbb::parallel_invoke([&] { join_nodes(im, pieces, page); },
-                         [&] {
-                             for (Piece& p : pieces) im.node_ids.merge(p.im.node_ids);
-                         },
+                         [&] { im.node_ids.adopt(std::move(*ids)); },
                          [&] { join_lists(im, pieces, from, layers_before, styles_before); });
     return true;
 }

@@ -179,6 +179,23 @@ TEST(FigMapSideBySide, ALimitMetOrALayerListedTwiceMapsInTurn) {
     EXPECT_EQ(first[1]["name"], "again");
 }
 
+// Layers an earlier page's pieces produced, met again by a later page's pieces, are skipped there as
+// the walk in turn skips them, and the pieces still join: without a document record every canvas is a
+// page, and the second lies under a frame of the first, so the first maps its layers too.
+TEST(FigMapSideBySide, LayersAnEarlierPageProducedAreSkippedInPieces) {
+    const KiwiValue spread = spread_message(64);
+    // The document, the first page, the second: the second now under the first page's frame 1:1007.
+    std::vector<KiwiValue> records(spread.find("nodeChanges")->items().begin() + 1, spread.find("nodeChanges")->items().end());
+    records[1] = node(2, "CANVAS", 1007, "b");
+    const KiwiValue nested = message(std::move(records), {{"blobs", KiwiValue(*spread.find("blobs"))}});
+    const BothWays r = map_both_ways(nested);
+    EXPECT_TRUE(r.joined);
+    expect_same(r, "a page under a layer of an earlier page");
+    EXPECT_TRUE(std::any_of(r.in_turn.warnings.begin(), r.in_turn.warnings.end(), [](const std::string& w) {
+        return w.starts_with("layers listed under more than one parent were imported once");
+    })) << Json(r.in_turn.warnings).dump();
+}
+
 // The mapping fuzz target's seeds, read as it reads them, with its limits.
 TEST(FigMapSideBySide, TheFuzzSeedsMapAsInTurn) {
     const auto schema = compile_schema_text(fig_export_schema_text());

@@ -290,7 +290,7 @@ void build_style_definitions(FigMapContext& ctx, FigOut out) {
         return a.position != b.position ? a.position < b.position : a.id < b.id;
     });
     // Style records are trees of their own: a layer of the pages may stand as a style as well.
-    ctx.produced.clear();
+    fig_forget_produced(ctx);
     FlatJson& t = ctx.tree;
     const FigOut definitions = fig_new_array(t);
     for (const auto& s : styles) {

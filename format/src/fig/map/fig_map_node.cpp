@@ -188,7 +188,7 @@ std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, c
     const std::string_view kiwi_type = fig_layer_text(stack, "type").value_or(std::string_view());
     const auto type = fig_node_type(kiwi_type, stack);
     if (!type) return std::nullopt;
-    if (!scope && !ctx.produced.insert(id).second) {
+    if (!scope && !fig_mark_produced(ctx, found)) {
         fig_warn(ctx, "layers listed under more than one parent were imported once");
         return std::nullopt;
     }

@@ -19,6 +19,9 @@ struct FigSharedSpending {
     std::uint64_t visits_left = 0, layers_left = 0, output_left = 0;
     std::atomic<std::uint64_t> visits{0}, layers{0}, output{0};
     std::atomic<bool> spent{false};
+    // The first piece's mark, and whether a piece met a record another piece produced.
+    std::uint32_t first_mark = 0;
+    std::atomic<bool> crossed{false};
 };
 
 namespace {
@@ -49,12 +52,35 @@ bool fig_piece_tells_output(FigMapContext& ctx, std::uint64_t n) {
     return !s.spent.load(std::memory_order_relaxed) || piece_stops(ctx);
 }
 
+bool fig_mark_produced(FigMapContext& ctx, FigNodeTable::const_iterator record) {
+    const FigNodeTable& nodes = ctx.index().nodes;
+    const auto at = static_cast<std::size_t>(record - nodes.begin());
+    if (!ctx.shared_produced) {
+        // The table is whole before the walk starts.
+        if (ctx.produced.size() != nodes.size()) ctx.produced.resize(nodes.size(), 0);
+        std::uint32_t& mark = ctx.produced[at];
+        if (mark != 0) return false;
+        mark = ctx.produced_mark;
+        return true;
+    }
+    std::atomic_ref<std::uint32_t> mark((*ctx.shared_produced)[at]);
+    std::uint32_t was = 0;
+    if (mark.compare_exchange_strong(was, ctx.produced_mark, std::memory_order_relaxed)) return true;
+    // One an earlier page produced the walk in turn skips too; of two pieces, only it tells which comes first.
+    FigSharedSpending& s = *ctx.shared_spending;
+    if (was >= s.first_mark && was != ctx.produced_mark) s.crossed.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+void fig_forget_produced(FigMapContext& ctx) { std::fill(ctx.produced.begin(), ctx.produced.end(), 0); }
+
 namespace {
 
 // About as many pieces as this, so a few large layers among many small ones even out.
 constexpr std::size_t kFigPieces = 32;
 
-// Places in the run's side lists.
+// Places in the run's side lists. Paints and effects count runs (a piece's records are adopted whole as
+// one): the open run and those adopted.
 struct FigListPlaces {
     std::size_t paints = 0, paint_lists = 0, effects = 0, effect_lists = 0, networks = 0, geometries = 0;
 };
@@ -92,7 +118,7 @@ bool worth_pieces(const FigMapContext& ctx, std::size_t layers) {
 // the layer limit holds as many layers as were left, so the layers must stay under it (its warning
 // names the piece's own limit).
 bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, const FigSharedSpending& spending) {
-    if (spending.spent.load(std::memory_order_relaxed)) return false;
+    if (spending.spent.load(std::memory_order_relaxed) || spending.crossed.load(std::memory_order_relaxed)) return false;
     std::uint64_t visits = 0, layers = 0, output = 0;
     for (const FigPiece& p : pieces) {
         if (!fig_warnings_complete(*p.ctx)) return false;
@@ -107,8 +133,8 @@ bool pieces_fit(const FigMapContext& ctx, const std::vector<FigPiece>& pieces, c
 // The run's side lists' sizes.
 FigListPlaces list_sizes(const FigMapContext& ctx) {
     const RestMappedRecords& r = ctx.import_records;
-    return {r.paints.size(), r.paint_lists.size(), r.effects.size(), r.effect_lists.size(), ctx.networks.size(),
-            ctx.geometries.size()};
+    return {r.adopted_paints.size() + 1, r.paint_lists.size(), r.adopted_effects.size() + 1, r.effect_lists.size(),
+            ctx.networks.size(), ctx.geometries.size()};
 }
 
 // Where each piece starts in the run's tree and lists, and where the lists end after the last; none
@@ -123,7 +149,7 @@ std::optional<FigListPlaces> place_pieces(const FigMapContext& ctx, std::vector<
         p.start = static_cast<FlatRef>(start);
         p.at = end;
         const FigListPlaces own = list_sizes(*p.ctx);
-        end.paints += own.paints;
+        end.paints += own.paints;  // the piece's one run
         end.paint_lists += own.paint_lists;
         end.effects += own.effects;
         end.effect_lists += own.effect_lists;
@@ -143,8 +169,8 @@ void renumber_piece(FigPiece& p) {
     shift_places(w.places.effect_lists, p.at.effect_lists);
     shift_places(w.places.networks, p.at.networks);
     shift_places(w.places.geometries, p.at.geometries);
-    for (RestRecordRange& range : w.import_records.paint_lists) range.begin += p.at.paints;
-    for (RestRecordRange& range : w.import_records.effect_lists) range.begin += p.at.effects;
+    for (RestRecordRange& range : w.import_records.paint_lists) range.run = p.at.paints;
+    for (RestRecordRange& range : w.import_records.effect_lists) range.run = p.at.effects;
     w.tree.rebase(p.start);
     for (FigPageLayer& one : p.layers)
         if (one.layer) *one.layer += p.start;
@@ -159,12 +185,13 @@ void move_after(std::vector<T>& into, std::vector<T>& from) {
     into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// Room in the run's lists for every piece's, so merging moves each record once.
+// Room in the run's lists for every piece's, so merging moves each entry once (a piece's paints and effects
+// are adopted as runs).
 void reserve_lists(FigMapContext& ctx, const FigListPlaces& end) {
     RestMappedRecords& r = ctx.import_records;
-    r.paints.reserve(end.paints);
+    r.adopted_paints.reserve(end.paints - 1);
     r.paint_lists.reserve(end.paint_lists);
-    r.effects.reserve(end.effects);
+    r.adopted_effects.reserve(end.effects - 1);
     r.effect_lists.reserve(end.effect_lists);
     ctx.networks.reserve(end.networks);
     ctx.geometries.reserve(end.geometries);
@@ -173,9 +200,9 @@ void reserve_lists(FigMapContext& ctx, const FigListPlaces& end) {
 void merge_piece(FigMapContext& ctx, FigPiece& p) {
     FigMapContext& w = *p.ctx;
     ctx.tree.join(std::move(w.tree));
-    move_after(ctx.import_records.paints, w.import_records.paints);
+    ctx.import_records.adopted_paints.push_back(std::move(w.import_records.paints));
     move_after(ctx.import_records.paint_lists, w.import_records.paint_lists);
-    move_after(ctx.import_records.effects, w.import_records.effects);
+    ctx.import_records.adopted_effects.push_back(std::move(w.import_records.effects));
     move_after(ctx.import_records.effect_lists, w.import_records.effect_lists);
     move_after(ctx.networks, w.networks);
     move_after(ctx.geometries, w.geometries);
@@ -194,7 +221,14 @@ void merge_piece(FigMapContext& ctx, FigPiece& p) {
         later.merge(*table);
         table->swap(later);
     }
-    ctx.produced.merge(w.produced);
+}
+
+// The page is walked in turn after all: what its pieces marked was not produced.
+std::vector<FigPageLayer> unmark_and_walk_in_turn(FigMapContext& ctx, std::span<const FigChildEntry> layers,
+                                                  std::uint32_t first_mark) {
+    for (std::uint32_t& mark : ctx.produced)
+        if (mark >= first_mark) mark = 0;
+    return layers_in_turn(ctx, layers);
 }
 
 }  // namespace
@@ -207,6 +241,8 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
     spending.output_left = ctx.limits.output - ctx.output_spent;
     const std::size_t grain = std::max<std::size_t>(1, layers.size() / kFigPieces);
     std::vector<FigPiece> pieces;
+    if (ctx.produced.size() != ctx.index().nodes.size()) ctx.produced.resize(ctx.index().nodes.size(), 0);
+    spending.first_mark = ctx.next_piece_mark;
     for (std::size_t at = 0; at < layers.size(); at += grain) {
         FigPiece& p = pieces.emplace_back();
         p.begin = at;
@@ -215,6 +251,8 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
         FigMapContext& w = *p.ctx;
         w.shared_index = &ctx.index();
         w.shared_spending = &spending;
+        w.shared_produced = &ctx.produced;
+        w.produced_mark = ctx.next_piece_mark++;
         w.limits = ctx.limits;
         w.limits.visits -= ctx.visits;
         w.limits.layers -= ctx.mapped_count;
@@ -229,9 +267,9 @@ std::vector<FigPageLayer> fig_map_page_layers(FigMapContext& ctx, std::span<cons
             }
         },
         tbb::simple_partitioner());
-    if (!pieces_fit(ctx, pieces, spending)) return layers_in_turn(ctx, layers);
+    if (!pieces_fit(ctx, pieces, spending)) return unmark_and_walk_in_turn(ctx, layers, spending.first_mark);
     const std::optional<FigListPlaces> end = place_pieces(ctx, pieces);
-    if (!end) return layers_in_turn(ctx, layers);
+    if (!end) return unmark_and_walk_in_turn(ctx, layers, spending.first_mark);
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, pieces.size(), 1),
         [&](const tbb::blocked_range<std::size_t>& range) {

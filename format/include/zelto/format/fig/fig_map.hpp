@@ -24,7 +24,7 @@ struct FigMapped {
     // The layers' outlines read from their blobs: a layer's "fillGeometry" or "strokeGeometry" holds
     // its place in this list.
     std::vector<MappedGeometry> geometries;
-    // The layers' paint lists: a layer's "fills" or "strokes" holds its place in `records.paints`.
+    // The layers' paint lists: a layer's "fills" or "strokes" holds its place in `records.paint_lists`.
     RestMappedRecords records;
 };
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -226,9 +225,14 @@ struct FigMapContext {
     FigLimits limits;
     std::uint64_t visits = 0;
     std::uint64_t output_spent = 0;
-    // Ids of the layers produced outside instances, so one record listed under two parents is
-    // produced once.
-    std::unordered_set<std::string> produced;
+    // Which of the index's records were produced as layers outside instances, by their place in its
+    // table, so one record listed under two parents is produced once: 0 for none, else the mark of the
+    // context that produced it. The pieces of a page mark their run's, each with a mark of its own.
+    std::vector<std::uint32_t> produced;
+    std::vector<std::uint32_t>* shared_produced = nullptr;
+    std::uint32_t produced_mark = 1;
+    // The run's next mark for a piece.
+    std::uint32_t next_piece_mark = 2;
     // Each warning's place in `warnings`, and how many times each was met.
     std::unordered_map<std::string, std::size_t, FigTextHash, std::equal_to<>> warning_set;
     std::vector<std::uint64_t> warning_counts;
@@ -259,6 +263,11 @@ std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx);
 std::string fig_warn_placeholder(std::string_view text);
 // A place in a side list, written under the key and noted in `places`.
 void fig_put_place(FigOut node, std::vector<FlatRef>& places, std::string_view key, std::uint64_t at);
+// Marks a record of the index (by its table entry) produced; false when it was already. A piece that
+// meets a record another piece of its page produced tells its run, which then walks the page in turn.
+bool fig_mark_produced(FigMapContext& ctx, FigNodeTable::const_iterator record);
+// No record is produced any more.
+void fig_forget_produced(FigMapContext& ctx);
 // A piece tells its visits and layers so far, every so many visits; false once the pieces together
 // spent what their run had left (the piece's limits are then spent too).
 bool fig_piece_tells_visits(FigMapContext& ctx);

@@ -76,15 +76,20 @@ struct RestEffectRecord {
 // The lists a mapped tree names by their place: a layer's "fills" or "strokes" given as a number
 // is its place in `paint_lists`, its "effects" its place in `effect_lists`. A REST file has none.
 // Every list's records lie in one run, in the order the mapping made them (which is the order the
-// import reads them in).
+// import reads them in): the open run the mapping adds to, or one adopted whole.
 struct RestRecordRange {
     std::size_t begin = 0, size = 0;
+    // 0 for `paints` or `effects`, k for the kth adopted run.
+    std::size_t run = 0;
 };
 struct RestMappedRecords {
     std::vector<RestPaintRecord> paints;
     std::vector<RestRecordRange> paint_lists;
     std::vector<RestEffectRecord> effects;
     std::vector<RestRecordRange> effect_lists;
+    // Runs of records adopted whole, as a piece of a page mapped them, rather than moved one by one.
+    std::vector<std::vector<RestPaintRecord>> adopted_paints;
+    std::vector<std::vector<RestEffectRecord>> adopted_effects;
 
     // The list at a place; none past the last.
     std::optional<std::span<const RestPaintRecord>> paint_list(std::uint64_t at) const;

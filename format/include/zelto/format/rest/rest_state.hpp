@@ -20,6 +20,7 @@
 #include "zelto/format/rest/import_warnings.hpp"
 #include "zelto/format/rest/rest_paint_record.hpp"
 #include "zelto/format/rest/rest_import.hpp"
+#include "zelto/format/rest/rest_node_ids.hpp"
 
 namespace zelto {
 
@@ -48,7 +49,7 @@ struct RestImport {
     std::uint64_t max_layers = kRestMaxLayers;
     // A page with at least this many layers has its top-level layers imported side by side.
     std::uint64_t side_by_side_layers = kRestSideBySideLayers;
-    std::map<std::string, NodeId, std::less<>> node_ids;
+    RestNodeIds node_ids;
     std::vector<std::pair<NodeId, FlatValue>> pending_instances;
     std::vector<std::pair<NodeId, FlatValue>> pending_reactions;
     std::vector<RestPendingFlow> pending_flows;
