@@ -46,7 +46,7 @@ expect_broken "a current-tab undo declared again" "engine/include/zelto/engine/u
 
 # A listed file that runs nothing without a tab any more.
 fresh
-sed -i 's/e\.execute(call->first, call->second)/e.execute(TabId{1}, call->first, call->second)/;s/engine_execute_held(e, command, args)/engine_execute_held(e, TabId{1}, command, args)/' \
+sed -i 's/engine_execute(e, call->first, std::move(call->second))/engine_execute(e, TabId{1}, call->first, std::move(call->second))/;s/engine_execute_held(e, command, args)/engine_execute_held(e, TabId{1}, command, args)/' \
   "$work/copy/engine/src/wiring/control_requests.cpp"
 expect_broken "a listed file that needs its entry no more" "engine/src/wiring/control_requests.cpp is listed but"
 
