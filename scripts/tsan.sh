@@ -81,9 +81,9 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export LP_NUM_THREADS=0
 jobs=${ZELTO_JOBS:-$(nproc)}
 failed=0
-# A saved file past the size that opens in parallel is read on the task pool, whose hand-offs the sanitizer
+# Saved files past the size that opens in parallel are read on the task pool, whose hand-offs the sanitizer
 # can't see (as the opening tests, left out above).
-skip='^SavedPublish\.BytesThatAreNoFileOrOpenPastTheLimitAreRefused$'
+skip='^SavedPublish\.(BytesThatAreNoFileOrOpenPastTheLimitAreRefused|AFileOfSeveralFaultsIsRefusedInTheWordsOfTheFirstCheck)$'
 ctest --test-dir "$dir" -R "$tests" -E "$skip" -j "$jobs" --output-on-failure --timeout 600 || failed=1
 # Placeholders stand for the test programs this tree doesn't build.
 if [ -z "$run" ]; then
