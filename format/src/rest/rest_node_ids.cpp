@@ -3,19 +3,21 @@
 #include <functional>
 #include <utility>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "zelto/base/parallel_loop.hpp"
 
 namespace zelto {
 
 namespace {
 
-// Each shard is a task of its own: they are about equal, and few.
+// Each shard is a piece of its own: they are about equal, and few.
 template <class F>
 void each_shard(F&& f) {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, RestNodeIds::kShards, 1), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t s = r.begin(); s != r.end(); ++s) f(s);
-    });
+    parallel_for_pieces(
+        RestNodeIds::kShards, 1,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t s = begin; s != end; ++s) f(s);
+        },
+        "zelto-rest-ids");
 }
 
 }  // namespace

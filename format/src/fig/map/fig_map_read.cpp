@@ -4,10 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
@@ -305,16 +302,16 @@ std::vector<const FigNodeTable::Entry*> fig_nodes_where(const FigMapContext& ctx
     constexpr std::size_t kStretch = 2048;
     const std::span<const FigNodeTable::Entry> entries = ctx.index().nodes.entries();
     std::vector<std::vector<const FigNodeTable::Entry*>> kept((entries.size() + kStretch - 1) / kStretch);
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, kept.size(), 1),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            for (std::size_t s = range.begin(); s != range.end(); ++s) {
+    parallel_for_pieces(
+        kept.size(), 1,
+        [&](std::size_t begin, std::size_t end_stretch) {
+            for (std::size_t s = begin; s != end_stretch; ++s) {
                 const std::size_t end = std::min(entries.size(), (s + 1) * kStretch);
                 for (std::size_t i = s * kStretch; i < end; ++i)
                     if (keep(entries[i])) kept[s].push_back(&entries[i]);
             }
         },
-        tbb::simple_partitioner());
+        "zelto-fig-index");
     std::vector<const FigNodeTable::Entry*> out;
     for (const auto& stretch : kept) out.insert(out.end(), stretch.begin(), stretch.end());
     return out;
