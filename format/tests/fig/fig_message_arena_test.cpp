@@ -2,9 +2,12 @@
 // values outlive the arena, and the mapping reads both trees alike.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,6 +240,140 @@ TEST(FigMessageArena, AFileReadInStretchesReadsAsReadInOrder) {
     ASSERT_NE(nodes, nullptr);
     EXPECT_GT(nodes->items().size(), 2 * kKiwiStretch);
     EXPECT_TRUE(file->message.root == *in_order);
+}
+
+// Records whose byte arrays hold whole encoded records (a piece that starts in one reads a run of records
+// that aren't the list's), zero-filled structs, then a long byte array after the lists, so the last pieces
+// start past the lists' end. A record of the list may carry a field its record has none of.
+KiwiBytes lure_lists_bytes(std::optional<std::uint32_t> fault_at = std::nullopt) {
+    KiwiBytes inner;
+    for (int i = 0; i < 12; ++i) {
+        inner.insert(inner.end(), {0x01, static_cast<std::uint8_t>(i), 0x07});
+        put_text(inner, std::string(20 + i, 'r'));
+        inner.push_back(0x00);
+    }
+    constexpr std::uint32_t kKids = 5 * kKiwiStretch + 3;
+    KiwiBytes b{0x09};
+    put_count(b, kKids);
+    for (std::uint32_t i = 0; i < kKids; ++i) {
+        b.insert(b.end(), {0x01, static_cast<std::uint8_t>(i & 0x7F)});
+        if (i % 4 == 0) {
+            b.push_back(0x04);
+            put_count(b, static_cast<std::uint32_t>(inner.size()));
+            b.insert(b.end(), inner.begin(), inner.end());
+        }
+        if (i % 7 == 0) b.insert(b.end(), {0x08, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        b.push_back(fault_at == i ? 0x0D : 0x07);
+        put_text(b, std::string(i % 50, 'k'));
+        b.push_back(0x00);
+    }
+    b.push_back(0x04);
+    put_count(b, 30000);
+    for (int i = 0; i < 30000; ++i) b.push_back(inner[static_cast<std::size_t>(i) % inner.size()]);
+    b.insert(b.end(), {0x01, 0x2A, 0x00});
+    return b;
+}
+
+constexpr std::size_t kInOrder = std::numeric_limits<std::size_t>::max();
+
+struct Checked {
+    bool ok = false;
+    std::string error;
+    std::vector<std::vector<KiwiWalkMark>> marks;
+    std::vector<std::uint32_t> sizes;
+    std::size_t end = 0;
+    std::uint64_t budget = 0;
+    std::uint64_t scalar_budget = 0;
+};
+
+Checked check_in_pieces_of(const KiwiBytes& b, std::size_t piece, const KiwiLimits& limits = {}) {
+    KiwiReader checker(arena_schema(), b, limits);
+    checker.check_piece = piece;
+    auto ok = check_kiwi_message(checker, arena_m(), 0);
+    Checked c{ok.has_value(), ok ? std::string() : ok.error(), {}, checker.message_sizes, checker.cursor.pos,
+              checker.budget, checker.scalar_budget};
+    for (const auto& list : checker.lists) c.marks.push_back(list.marks);
+    return c;
+}
+
+bool same_marks(const std::vector<std::vector<KiwiWalkMark>>& a, const std::vector<std::vector<KiwiWalkMark>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        for (std::size_t j = 0; j < a[i].size(); ++j) {
+            const KiwiWalkMark& x = a[i][j];
+            const KiwiWalkMark& y = b[i][j];
+            if (x.pos != y.pos || x.next_message != y.next_message || x.budget != y.budget ||
+                x.scalar_budget != y.scalar_budget)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The checking walk reading a long list in pieces side by side leaves the marks, counts, budgets, end and
+// faults the walk in order does, wherever the pieces start: in records, in byte arrays holding records, in
+// zeros, past the lists.
+TEST(FigMessageArena, ALongListCheckedInPiecesChecksAsInOrder) {
+    const KiwiBytes lists = long_lists_bytes();
+    const KiwiBytes lure = lure_lists_bytes();
+    const Checked lure_whole = check_in_pieces_of(lure, kInOrder);
+    ASSERT_TRUE(lure_whole.ok) << lure_whole.error;
+    const KiwiLimits lure_just{KiwiLimits{}.values - lure_whole.budget, KiwiLimits{}.scalars - lure_whole.scalar_budget};
+    const KiwiBytes far_fault = lure_lists_bytes(4 * kKiwiStretch + 100);
+    KiwiBytes cut(lure.begin(), lure.begin() + static_cast<std::ptrdiff_t>(lure.size() / 2));
+    KiwiBytes bad_count = lure;
+    bad_count[1] = 0xFF;  // the list's count grows past its records: the walk reads on into what follows
+    struct Case {
+        const char* what;
+        const KiwiBytes* bytes;
+        KiwiLimits limits;
+    };
+    const Case cases[] = {
+        {"mixed records and structs", &lists, {}},
+        {"records holding records", &lure, {}},
+        {"budgets just met", &lure, lure_just},
+        {"one value short", &lure, {lure_just.values - 1, lure_just.scalars}},
+        {"one slot short", &lure, {lure_just.values, lure_just.scalars - 1}},
+        {"values run out halfway through the list", &lure, {lure_just.values / 2, lure_just.scalars}},
+        {"slots run out halfway through the list", &lure, {lure_just.values, lure_just.scalars / 2}},
+        {"a fault late in the list", &far_fault, {}},
+        {"cut halfway", &cut, {}},
+        {"a count past the records", &bad_count, {}},
+    };
+    for (const Case& c : cases) {
+        const Checked want = check_in_pieces_of(*c.bytes, kInOrder, c.limits);
+        for (const std::size_t piece : {std::size_t{256}, std::size_t{1000}, std::size_t{4096}, std::size_t{20000}}) {
+            const Checked got = check_in_pieces_of(*c.bytes, piece, c.limits);
+            EXPECT_EQ(got.ok, want.ok) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(got.error, want.error) << c.what << ", pieces of " << piece;
+            if (!want.ok || !got.ok) continue;
+            EXPECT_TRUE(same_marks(got.marks, want.marks)) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(got.sizes, want.sizes) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(got.end, want.end) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(got.budget, want.budget) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(got.scalar_budget, want.scalar_budget) << c.what << ", pieces of " << piece;
+        }
+    }
+    EXPECT_FALSE(check_in_pieces_of(far_fault, kInOrder).ok);
+    EXPECT_FALSE(check_in_pieces_of(lure, kInOrder, {lure_just.values - 1, lure_just.scalars}).ok);
+    EXPECT_FALSE(check_in_pieces_of(lure, kInOrder, {lure_just.values / 2, lure_just.scalars}).ok);
+    // The tree built from marks left by the pieces is the one built in order.
+    KiwiReader plain(arena_schema(), lure);
+    auto owned = decode_kiwi_message(plain, arena_m(), 0);
+    ASSERT_TRUE(owned) << owned.error();
+    KiwiReader checker(arena_schema(), lure);
+    checker.check_piece = 1000;
+    ASSERT_TRUE(check_kiwi_message(checker, arena_m(), 0));
+    KiwiArena arena;
+    KiwiReader reader(arena_schema(), lure);
+    reader.message_sizes = std::move(checker.message_sizes);
+    reader.lists = std::move(checker.lists);
+    reader.arena = &arena;
+    auto built = decode_kiwi_message(reader, arena_m(), 0);
+    ASSERT_TRUE(built) << built.error();
+    EXPECT_TRUE(*built == *owned);
+    EXPECT_EQ(reader.cursor.pos, lure.size());
 }
 
 TEST(FigMessageArena, RefusesWithThePlainTexts) {

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/base/utf8.hpp"
 
 namespace zelto {
@@ -178,11 +180,18 @@ struct Walk {
     std::uint64_t scalar_budget;
     std::size_t next_message;
     std::size_t next_list = 0;
+    std::size_t check_piece = kKiwiCheckPiece;
     std::string error;
 
     explicit Walk(KiwiReader& r)
         : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), lists(r.lists), arena(r.arena),
-          cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message) {}
+          cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message),
+          check_piece(r.check_piece) {}
+    // A checking walk over a view of the data from `pos`, counting into lists of its own with budgets of its own.
+    Walk(const Walk& whole, std::span<const std::uint8_t> view, std::size_t pos, std::vector<std::uint32_t>& sizes,
+         std::vector<KiwiListMarks>& own_lists, std::uint64_t values, std::uint64_t scalars)
+        : schema(whole.schema), field_places(whole.field_places), message_sizes(sizes), lists(own_lists), arena(nullptr),
+          cursor{view, pos}, budget(values), scalar_budget(scalars), next_message(0) {}
     // A walk over one stretch of a marked list, from its mark, building into its own arena. The whole walk
     // stops counting messages at the counted ones; so does this.
     Walk(const Walk& whole, KiwiArena* stretch_arena, const KiwiWalkMark& at)
@@ -433,8 +442,196 @@ bool is_marked_list(std::uint32_t depth, const KiwiField& field, std::uint32_t c
     return depth == 0 && field.type->tag == KiwiType::Tag::Def && count >= 2 * kKiwiStretch;
 }
 
+// A run of records a checking walk read from a record start, each record's end with the counts spent
+// from the run's start: bounds[0] is the start.
+struct RecordBound {
+    std::size_t pos = 0;
+    std::size_t messages = 0;
+    std::uint64_t values = 0;
+    std::uint64_t scalars = 0;
+};
+struct RecordRun {
+    std::vector<RecordBound> bounds;
+    std::vector<std::uint32_t> sizes;
+    // It stopped at a record start of the run it was to meet.
+    bool met = false;
+};
+
+bool bound_in(const RecordRun& run, std::size_t pos) {
+    auto it = std::lower_bound(run.bounds.begin(), run.bounds.end(), pos,
+                               [](const RecordBound& b, std::size_t p) { return b.pos < p; });
+    return it != run.bounds.end() && it->pos == pos;
+}
+
+// Records from `start` over `view` until one ends at or past `stop`, at a start of `meet`, or `most` were
+// read; false when one fails (the run keeps those before it). A walk that reads only bytes of a view reads
+// them alike over the whole data, so a run made over a view holds for the whole walk.
+bool walk_run(const Walk& whole, std::span<const std::uint8_t> view, std::size_t start, std::size_t stop,
+              std::size_t most, const KiwiType& type, std::uint32_t depth, const RecordRun* meet, RecordRun& out,
+              std::uint64_t values, std::uint64_t scalars) {
+    std::vector<KiwiListMarks> no_lists;
+    Walk w(whole, view, start, out.sizes, no_lists, values, scalars);
+    out.bounds.push_back({start, out.sizes.size(), 0, 0});
+    KiwiValue unused;
+    for (std::size_t n = 0; n < most; ++n) {
+        if (!read_value<false>(w, type, depth, unused)) return false;
+        out.bounds.push_back({w.cursor.pos, out.sizes.size(), values - w.budget, scalars - w.scalar_budget});
+        if (meet && bound_in(*meet, w.cursor.pos)) {
+            out.met = true;
+            return true;
+        }
+        if (w.cursor.pos >= stop) return true;
+    }
+    return true;
+}
+
+// A piece's first record start: the first place from `from` where a few records in a row read, none of
+// them a lone end byte (which any zero in the data reads as). A wrong guess costs time, not results; the
+// guesses of a piece spend at most a few times one guess's budgets.
+constexpr std::size_t kGuessRecords = 8;
+constexpr std::size_t kGuessBytes = 64;
+constexpr std::size_t kGuessSearch = 4096;
+constexpr std::uint64_t kGuessValues = std::uint64_t{1} << 14;
+constexpr std::uint64_t kGuessSpend = std::uint64_t{1} << 18;
+
+std::optional<std::size_t> guess_start(const Walk& whole, std::span<const std::uint8_t> view, std::size_t from,
+                                       const KiwiType& type, std::uint32_t depth) {
+    std::vector<std::uint32_t> sizes;
+    std::vector<KiwiListMarks> no_lists;
+    std::uint64_t values_left = kGuessSpend;
+    std::uint64_t scalars_left = 8 * kGuessSpend;
+    KiwiValue unused;
+    const std::size_t last = std::min(view.size(), from + kGuessSearch);
+    for (std::size_t p = from; p < last && values_left && scalars_left; ++p) {
+        if (view[p] == 0) continue;
+        sizes.clear();
+        const std::uint64_t values = std::min(values_left, kGuessValues);
+        const std::uint64_t scalars = std::min(scalars_left, 8 * kGuessValues);
+        Walk w(whole, view, p, sizes, no_lists, values, scalars);
+        bool good = true;
+        std::size_t prev = p;
+        for (std::size_t n = 0; good && n < kGuessRecords && w.cursor.pos < view.size(); ++n) {
+            good = read_value<false>(w, type, depth, unused) && w.cursor.pos != prev + 1;
+            prev = w.cursor.pos;
+        }
+        values_left -= values - w.budget;
+        scalars_left -= scalars - w.scalar_budget;
+        if (good && w.cursor.pos >= p + kGuessBytes) return p;
+    }
+    return std::nullopt;
+}
+
+// The list read in pieces side by side, each from the record start it guesses; the runs are joined from
+// the list's start, each taken where the joined records meet one of its starts and read in turn between,
+// so the marks, counts and budgets are the whole walk's. Anything a run can't vouch for (a fault, a
+// budget spent) leaves the list to the walk in order: false, with nothing kept.
+bool check_list_in_pieces(Walk& r, const KiwiType& type, std::uint32_t depth, std::uint32_t count, KiwiListMarks& list) {
+    const std::span<const std::uint8_t> data = r.cursor.data;
+    const std::size_t p0 = r.cursor.pos;
+    const std::size_t span = data.size() - p0;
+    const std::size_t threads = parallel_loop_threads();
+    const std::size_t pieces = std::min<std::size_t>({span / std::max<std::size_t>(r.check_piece, 1), 4 * threads, 64});
+    if (threads < 2 || pieces < 2) return false;
+    std::vector<std::size_t> from(pieces + 1);
+    for (std::size_t k = 0; k <= pieces; ++k) from[k] = p0 + span / pieces * k;
+    from[pieces] = data.size();
+    // A piece reads a little past its end, to the first record start there; past that it stops.
+    const std::size_t slack = std::max<std::size_t>(r.check_piece / 2, 4096);
+    std::vector<RecordRun> runs(pieces);
+    parallel_for_pieces(
+        pieces, 1,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const auto view = data.first(std::min(data.size(), from[k + 1] + slack));
+                std::optional<std::size_t> start = p0;
+                if (k > 0) start = guess_start(r, view, from[k], type, depth);
+                // A run spending more than the whole walk has left fails it anyway.
+                if (start) walk_run(r, view, *start, from[k + 1], count, type, depth, nullptr, runs[k], r.budget, r.scalar_budget);
+            }
+        },
+        "kiwi-check");
+
+    const std::size_t first_size = r.message_sizes.size();
+    std::size_t messages = first_size;
+    std::uint64_t values = 0;
+    std::uint64_t scalars = 0;
+    std::size_t done = 0;
+    std::size_t pos = p0;
+    auto mark = [&] {
+        list.marks.push_back({pos, std::min(messages, kCountedMessages), r.budget - std::min(values, r.budget),
+                              r.scalar_budget - std::min(scalars, r.scalar_budget)});
+    };
+    // A run read in turn over the whole data may count more messages than a run can hold counts of.
+    bool capped = false;
+    auto take = [&](const RecordRun& run, std::size_t at) {
+        capped |= run.sizes.size() >= kCountedMessages;
+        for (std::size_t j = at + 1; j < run.bounds.size() && done < count; ++j) {
+            const RecordBound& a = run.bounds[j - 1];
+            const RecordBound& b = run.bounds[j];
+            for (std::size_t m = a.messages; m < b.messages; ++m, ++messages)
+                if (r.message_sizes.size() < kCountedMessages) r.message_sizes.push_back(run.sizes[m]);
+            values += b.values - a.values;
+            scalars += b.scalars - a.scalars;
+            pos = b.pos;
+            if (++done % kKiwiStretch == 0 && done < count) mark();
+        }
+    };
+    list.marks.reserve(count / kKiwiStretch + 2);
+    mark();
+    const RecordRun* run = &runs[0];
+    std::size_t at = 0;
+    std::size_t k = 0;
+    RecordRun between;
+    bool ok = !runs[0].bounds.empty();
+    while (ok) {
+        take(*run, at);
+        if (done == count) break;
+        // The next piece's run, where the records read so far end at one of its starts; else read in turn
+        // up to one of them, or on past that piece.
+        const RecordRun* next = k + 1 < pieces ? &runs[k + 1] : nullptr;
+        if (next) {
+            auto it = std::lower_bound(next->bounds.begin(), next->bounds.end(), pos,
+                                       [](const RecordBound& b, std::size_t p) { return b.pos < p; });
+            if (it != next->bounds.end() && it->pos == pos) {
+                run = next;
+                at = static_cast<std::size_t>(it - next->bounds.begin());
+                ++k;
+                continue;
+            }
+        }
+        if (values > r.budget || scalars > r.scalar_budget) break;
+        between = RecordRun{};
+        const std::size_t stop = k + 2 <= pieces ? from[k + 2] : data.size();
+        ok = walk_run(r, data, pos, next ? stop : data.size(), count - done, type, depth, next, between,
+                      r.budget - values, r.scalar_budget - scalars);
+        run = &between;
+        at = 0;
+        if (!between.met) ++k;
+        if (!ok) break;
+        if (between.met) {
+            take(between, 0);
+            if (done == count) break;
+            run = &runs[++k];
+            auto it = std::lower_bound(run->bounds.begin(), run->bounds.end(), pos,
+                                       [](const RecordBound& b, std::size_t p) { return b.pos < p; });
+            at = static_cast<std::size_t>(it - run->bounds.begin());
+        }
+    }
+    if (!ok || capped || done != count || values > r.budget || scalars > r.scalar_budget) {
+        list.marks.clear();
+        r.message_sizes.resize(first_size);
+        return false;
+    }
+    r.cursor.pos = pos;
+    r.budget -= values;
+    r.scalar_budget -= scalars;
+    list.marks.push_back(r.mark());
+    return true;
+}
+
 bool check_marked_list(Walk& r, const KiwiField& field, std::uint32_t depth, std::uint32_t count) {
     KiwiListMarks& list = r.lists.emplace_back();
+    if (check_list_in_pieces(r, *field.type, depth, count, list)) return true;
     list.marks.reserve(count / kKiwiStretch + 2);
     KiwiValue unused;
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -47,6 +47,10 @@ struct KiwiListMarks {
     std::vector<KiwiWalkMark> marks;
 };
 
+// The checking walk reads such a list in pieces of about this many bytes side by side once its bytes
+// make two or more; each piece from the first record start it finds, joined where its records meet.
+inline constexpr std::size_t kKiwiCheckPiece = std::size_t{512} << 10;
+
 // The blocks a decoded message's records, lists and long texts are placed in, freed together: a message
 // of hundreds of thousands of small records is freed without a walk, and each layer's records lie
 // together in the order the mapping reads them.
@@ -107,6 +111,8 @@ struct KiwiReader {
     // The long top-level lists the checking walk marked, in the order it met them; a building walk
     // into an arena given these builds their stretches in parallel.
     std::vector<KiwiListMarks> lists;
+    // The bytes of a piece of a marked list the checking walk reads side by side.
+    std::size_t check_piece = kKiwiCheckPiece;
 
     KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
         : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars),
