@@ -1,12 +1,13 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
 // 10 pages with a query and the page sort (a query found in five threads, and one found in all of
-// them, whose answer holds every thread), the latter asked for as text, as a batch's step asked for
-// text, from a plugin, by a batch run again after a server's answer, dropped as a menu drops it and
-// as a value then written, beside the same text written with the sink alone (same run), and as one
-// control request line, kept or built; one fill edit in a 100,000-layer document with 10,000
-// anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
-// threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
-// one property on them (same run).
+// them, whose answer holds every thread), the latter's value copied and released beside it (the
+// value type's floor), asked for as text, as a batch's step asked for text, from a plugin, by a
+// batch run again after a server's answer, dropped as a menu drops it and as a value then written,
+// beside the same text written with the sink alone (same run), and as one control request line,
+// kept or built; one fill edit in a 100,000-layer document with 10,000 anchored threads beside the
+// same edit without threads (same run); a frame holding 1,000 anchored threads moved to another
+// page; proto.interaction.add on 1,000 selected layers beside node.set of one property on them
+// (same run).
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -80,6 +81,28 @@ void BM_CommentList(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_CommentList)->Arg(0)->Arg(1)->ArgName("every")->Unit(benchmark::kMillisecond);
+
+// The value type's floor for that answer: the finished value copied and released (with `copied`), or
+// only released. A copy makes the same blocks as any build of it (each object, array, string and key
+// its own) with no key compared and nothing else looked up, so no build costs less than it; every
+// caller of the value pays the release.
+void BM_CommentListValueFloor(benchmark::State& state) {
+    Engine e = threads_document();
+    auto answer = e.execute("comment.list", list_args(true));
+    if (!answer) {
+        state.SkipWithError(cmd_error_fmt(answer.error()).c_str());
+        return;
+    }
+    const bool copied = state.range(0) != 0;
+    for (auto _ : state) {
+        if (!copied) state.PauseTiming();
+        Json value = *answer;
+        if (!copied) state.ResumeTiming();
+        benchmark::DoNotOptimize(value);
+        value = Json();
+    }
+}
+BENCHMARK(BM_CommentListValueFloor)->Arg(1)->Arg(0)->ArgName("copied")->Unit(benchmark::kMillisecond);
 
 // `command` run with `args` and asked for text, the way the control channel and zelto-run ask; the
 // asking user changes every time, so the text is written anew.
