@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -97,6 +98,20 @@ double memory_bench_rss(pid_t pid) {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
+// Of the resident size, the program's own memory (anonymous pages) and what is mapped from files (code the
+// program and its libraries ran, which stays in the system's page cache): a line of /proc/PID/status, in bytes.
+double memory_bench_status_bytes(pid_t pid, const char* key) {
+    double kb = 0;
+    if (std::FILE* f = std::fopen(fmt::format("/proc/{}/status", pid).c_str(), "r")) {
+        char line[256];
+        const std::size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atof(line + n + 1);
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
 // The program's resident size once it stopped changing (a join's reads and its welcome's buffers let
 // go): read every quarter second until two reads lie within a quarter megabyte, for ten seconds at most.
 double memory_bench_settled_rss(pid_t pid) {
@@ -174,6 +189,10 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     }
     const ServerAddress server{"127.0.0.1:" + std::to_string(port), "/", false};
     const double start = memory_bench_rss(pid);
+    const double start_anon = memory_bench_status_bytes(pid, "RssAnon");
+    const double start_file = memory_bench_status_bytes(pid, "RssFile");
+    double anon_5s = -1;
+    double file_5s = -1;
     double one = 0;
     double five = 0;
     double idle = 0;
@@ -209,7 +228,11 @@ void BM_ServerProcessMemory(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             idle = memory_bench_rss(pid);
             const auto since = std::chrono::steady_clock::now() - left;
-            if (at_5s < 0 && since >= std::chrono::seconds(5)) at_5s = idle;
+            if (at_5s < 0 && since >= std::chrono::seconds(5)) {
+                at_5s = idle;
+                anon_5s = memory_bench_status_bytes(pid, "RssAnon");
+                file_5s = memory_bench_status_bytes(pid, "RssFile");
+            }
             if (back_secs < 0 && idle <= 1.5 * start) back_secs = std::chrono::duration<double>(since).count();
             if (since >= std::chrono::seconds(70) || (back_secs >= 0 && since >= std::chrono::seconds(15))) break;
         }
@@ -224,6 +247,10 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     state.counters["idle_per_start"] = idle / start;
     state.counters["idle_5s_MB"] = at_5s / 1e6;
     state.counters["idle_5s_per_start"] = at_5s / start;
+    state.counters["start_anon_MB"] = start_anon / 1e6;
+    state.counters["start_file_MB"] = start_file / 1e6;
+    state.counters["idle_5s_anon_MB"] = anon_5s / 1e6;
+    state.counters["idle_5s_file_MB"] = file_5s / 1e6;
     // -1: not back within 70 seconds.
     state.counters["back_within_1_5x_s"] = back_secs;
 }
