@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <cmath>
 #include <limits>
 
@@ -178,6 +180,49 @@ TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
 // list moves every element), assignments and compares keep every kind whole.
 // The encoder finds a field by its name's place once it has seen it: one name string, at one place,
 // stands in messages of two definitions that number it differently, and in one that lacks it.
+// A long list of records is encoded in pieces side by side: the bytes and the first fault are those
+// of one thread, whichever piece the faults fall in.
+TEST(FigKiwiEncodeLongLists, PiecesGiveOneThreadsBytesAndFirstFault) {
+    auto schema = compile_schema_text("message Item uint n=1, string s=2\nmessage L Item[] items=1\n");
+    ASSERT_TRUE(schema);
+    struct Case {
+        std::size_t items;
+        std::vector<std::pair<std::size_t, KiwiValue>> faults;  // (item, value of n)
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {2047, {}, ""},
+        {2048, {}, ""},
+        {20000, {}, ""},
+        {20000, {{3, V::float32(2.5f)}}, "encode: Float(2.5) is not a Uint"},
+        {20000, {{19997, V::integer(-1)}}, "encode: Int(-1) is not a Uint"},
+        {20000, {{7000, V::float32(2.5f)}, {15000, V::integer(-1)}}, "encode: Float(2.5) is not a Uint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << " items, " << c.faults.size() << " faults");
+        std::vector<KiwiValue> items;
+        for (std::size_t i = 0; i < c.items; ++i)
+            items.push_back(obj({{"n", V::uint(i * 37 % 1000)}, {"s", V::str("item " + std::to_string(i % 300))}}));
+        for (const auto& [at, value] : c.faults) items[at] = obj({{"n", value}});
+        const KiwiValue root = obj({{"items", V::array(std::move(items))}});
+        const auto encode = [&](std::size_t threads) {
+            tbb::global_control pin(tbb::global_control::max_allowed_parallelism, threads);
+            Bytes out;
+            auto r = encode_kiwi_message(*schema, 1, root, out, 0);
+            return std::pair{r ? std::string() : r.error(), out};
+        };
+        const auto [one_text, one] = encode(1);
+        EXPECT_EQ(one_text, c.text);
+        for (std::size_t threads : {2, 4}) {
+            const auto [text, bytes] = encode(threads);
+            EXPECT_EQ(text, c.text) << threads << " threads";
+            if (c.text.empty()) {
+                EXPECT_TRUE(bytes == one) << threads << " threads";
+            }
+        }
+    }
+}
+
 TEST(FigKiwiEncodeNames, OneNameAtOnePlaceIsEachDefinitionsOwnField) {
     auto s = compile_schema_text("message A uint pad=1, uint x=2\nmessage B uint x=7\nmessage C uint y=1\n"
                                  "message Top A a=1, B b=2, C c=3\n");

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/base/saturate.hpp"
 
 namespace zelto {
@@ -205,6 +208,38 @@ EncodeResult encode_scalar(KiwiEncoder& enc, const KiwiType& type, const KiwiVal
     return not_a(v, type);
 }
 
+// A list of records this long is encoded in pieces side by side, each piece with its own encoder
+// and bytes, joined in order: the bytes and the first fault are those of one pass.
+constexpr std::size_t kSideBySideItems = 2048;
+
+EncodeResult encode_items_side_by_side(const KiwiSchema& schema, const KiwiType& type, std::span<const KiwiValue> items,
+                                       KiwiBytes& out, std::uint32_t depth) {
+    const std::size_t threads = parallel_loop_threads();
+    const std::size_t grain = std::max<std::size_t>(512, items.size() / (4 * threads));
+    const std::size_t count = (items.size() + grain - 1) / grain;
+    std::vector<KiwiBytes> parts(count);
+    std::vector<EncodeResult> results(count);
+    parallel_for_pieces(
+        count, 1,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                KiwiEncoder piece(schema);
+                const std::size_t last = std::min(items.size(), (k + 1) * grain);
+                for (std::size_t i = k * grain; i < last && results[k]; ++i)
+                    results[k] = encode_scalar(piece, type, items[i], parts[k], depth);
+            }
+        },
+        "kiwi-encode", LoopWait::own_pieces);
+    std::size_t total = out.size();
+    for (const KiwiBytes& part : parts) total += part.size();
+    out.reserve(total);
+    for (std::size_t k = 0; k < count; ++k) {
+        out.insert(out.end(), parts[k].begin(), parts[k].end());
+        if (!results[k]) return results[k];
+    }
+    return {};
+}
+
 EncodeResult encode_field(KiwiEncoder& enc, const KiwiField& field, const KiwiValue& v, KiwiBytes& out,
                           std::uint32_t depth) {
     if (!field.type) return fail("encode: untyped field");
@@ -220,6 +255,8 @@ EncodeResult encode_field(KiwiEncoder& enc, const KiwiField& field, const KiwiVa
     const auto& items = v.items();
     if (items.size() > 0xFFFFFFFFull) return fail(fmt::format("encode: {} is too long", field.name));
     kiwi_write_varuint(out, static_cast<std::uint32_t>(items.size()));
+    if (field.type->tag == KiwiType::Tag::Def && items.size() >= kSideBySideItems && parallel_loop_threads() > 1)
+        return encode_items_side_by_side(enc.schema, *field.type, items, out, depth);
     for (const auto& item : items)
         if (auto r = encode_scalar(enc, *field.type, item, out, depth); !r) return r;
     return {};

@@ -151,9 +151,15 @@ const FigWriter::GridTracks& grid_tracks_for(FigWriter& w, const Node& node, con
     const NodeId owner = layout_owner(w.document, node);
     const std::uint32_t columns = std::min(layout.grid_columns, kMaxGridTracks);
     const std::uint32_t rows = std::min(layout.grid_rows, kMaxGridTracks);
-    auto& entry = w.grid_tracks[owner];
-    if (entry.column_ids.size() != columns || entry.row_ids.size() != rows || entry.columns != columns ||
-        entry.rows != rows) {
+    const auto [at, first_access] = w.grid_tracks.try_emplace(owner);
+    auto& entry = at->second;
+    const bool redraw = entry.column_ids.size() != columns || entry.row_ids.size() != rows || entry.columns != columns ||
+                        entry.rows != rows;
+    if (w.piece) {
+        ++w.piece->marks;
+        if (first_access || redraw) w.piece->grid_draws.push_back({owner, columns, rows, w.definition_counter, first_access});
+    }
+    if (redraw) {
         entry.columns = columns;
         entry.rows = rows;
         entry.column_ids.clear();
@@ -271,7 +277,12 @@ void write_place_in_parent(FigWriter& w, const Node& node, const Node* parent, F
     if (c.max_w || c.max_h)
         f.push_back({"maxSize", KiwiValue::object({{"value", vec(c.max_w.value_or(0), c.max_h.value_or(0))}})});
     if (pa.mode != LayoutMode::grid) return;
-    auto entry = w.grid_tracks.find(layout_owner(w.document, *parent));
+    const NodeId owner = layout_owner(w.document, *parent);
+    auto entry = w.grid_tracks.find(owner);
+    if (w.piece) {
+        if (entry == w.grid_tracks.end()) w.piece->grid_misses.push_back(owner);
+        else ++w.piece->marks;
+    }
     if (entry == w.grid_tracks.end()) return;
     const auto& t = entry->second;
     if (c.grid_column && *c.grid_column < t.column_ids.size())
@@ -312,10 +323,10 @@ void write_prototype(FigWriter& w, const Node& node, FigFields& f) {
     }
     if (node.scroll_position == ScrollPosition::fixed) f.push_back({"scrollBehavior", en("FIXED_WHEN_CHILD_OF_SCROLLING_FRAME")});
     if (node.scroll_position == ScrollPosition::sticky) f.push_back({"scrollBehavior", en("STICKY_SCROLLS")});
-    if (auto flow = w.flow_starts.find(node.id); flow != w.flow_starts.end())
+    if (auto flow = w.given().flow_starts.find(node.id); flow != w.given().flow_starts.end())
         f.push_back({"prototypeStartingPoint", KiwiValue::object({{"name", fig_kiwi_str(flow->second.second)},
                                                                   {"position", KiwiValue::str(fig_position_string(flow->second.first))}})});
-    if (auto o = w.overlays.find(node.id); o != w.overlays.end()) {
+    if (auto o = w.given().overlays.find(node.id); o != w.given().overlays.end()) {
         const FigOverlaySettings& s = o->second;
         f.push_back({"overlayPositionType", en(overlay_position_name(s.position))});
         f.push_back({"overlayBackgroundInteraction", en(s.close_on_outside ? "CLOSE_ON_CLICK_OUTSIDE" : "NONE")});
@@ -336,8 +347,8 @@ void write_style_links(FigWriter& w, const Node& node, FigFields& f) {
         {&refs.text, "styleIdForText", text}};
     for (const auto& [id, field, applies] : slots) {
         if (!*id) continue;
-        auto local = w.style_ids.find(**id);
-        if (applies && local != w.style_ids.end())
+        auto local = w.given().style_ids.find(**id);
+        if (applies && local != w.given().style_ids.end())
             f.push_back({field, KiwiValue::object({{"guid", fig_guid_value(1, local->second)}})});
         else
             fig_warn(w, "links to shared styles that aren't in the document were left out (their layers keep the values)");

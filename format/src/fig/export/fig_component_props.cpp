@@ -15,16 +15,16 @@ std::optional<KiwiValue> fig_write_prop_def(FigWriter& w, const std::string& nam
         initial = KiwiValue::object({{"textValue", KiwiValue::object({{"characters", fig_kiwi_str(t->default_value)}})}});
     } else if (const auto* s = std::get_if<PropInstanceSwap>(&def)) {
         kind = "INSTANCE_SWAP";
-        if (!w.prop_def_ids.contains({name, kind})) return std::nullopt;
+        if (!w.given().prop_def_ids.contains({name, kind})) return std::nullopt;
         if (!s->preferred.empty()) fig_warn(w, "preferred values of instance swap properties were left out");
-        auto local = w.layer_ids.find(s->default_value);
-        if (local == w.layer_ids.end()) return std::nullopt;
+        auto local = w.given().layer_ids.find(s->default_value);
+        if (local == w.given().layer_ids.end()) return std::nullopt;
         initial = KiwiValue::object({{"guidValue", fig_guid_value(1, local->second)}});
     } else {
         return std::nullopt;
     }
-    auto id = w.prop_def_ids.find({name, kind});
-    if (id == w.prop_def_ids.end()) return std::nullopt;
+    auto id = w.given().prop_def_ids.find({name, kind});
+    if (id == w.given().prop_def_ids.end()) return std::nullopt;
     return KiwiValue::object({{"id", fig_guid_value(2, id->second)},
                               {"name", fig_kiwi_str(name)},
                               {"initialValue", std::move(initial)},
@@ -40,8 +40,8 @@ std::optional<KiwiValue> fig_write_prop_ref(FigWriter& w, std::string_view field
         fig_warn(w, "slot layers were written as plain layers");
         return std::nullopt;
     }
-    auto id = w.prop_def_ids.find({property, kind});
-    if (id == w.prop_def_ids.end()) return std::nullopt;
+    auto id = w.given().prop_def_ids.find({property, kind});
+    if (id == w.given().prop_def_ids.end()) return std::nullopt;
     KiwiValue data = KiwiValue::object(
         {{"value", KiwiValue::object({{"propRefValue", KiwiValue::object({{"defId", fig_guid_value(2, id->second)}})}})},
          {"dataType", KiwiValue::enumeration("PROP_REF")},

@@ -181,8 +181,8 @@ std::optional<KiwiValue> prop_value(const FigWriter& w, const DocValue& value, s
     if (v.is_number_unsigned()) node = NodeId(v.get<std::uint64_t>());
     if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= 0) node = NodeId(v.get<std::int64_t>());
     if (!node) return std::nullopt;
-    auto local = w.layer_ids.find(*node);
-    if (local == w.layer_ids.end()) return std::nullopt;
+    auto local = w.given().layer_ids.find(*node);
+    if (local == w.given().layer_ids.end()) return std::nullopt;
     type = "INSTANCE_SWAP";
     return KiwiValue::object({{"guidValue", fig_guid_value(1, local->second)}});
 }
@@ -232,8 +232,8 @@ void fig_write_instance(FigWriter& w, const Node& node, NodeId main_id, const st
                         FigFields& fields) {
     const Document& doc = w.document;
     const Node* main = doc_node(doc, main_id);
-    auto main_local = w.layer_ids.find(main_id);
-    if (!main || main_local == w.layer_ids.end()) return;
+    auto main_local = w.given().layer_ids.find(main_id);
+    if (!main || main_local == w.given().layer_ids.end()) return;
     const Node* main_parent = parent_of(doc, *main);
 
     FigFields base = probe(w, *main, main_parent);
@@ -267,8 +267,8 @@ void fig_write_instance(FigWriter& w, const Node& node, NodeId main_id, const st
         if (const auto* li = layer->as<InstanceKind>()) {
             r.is_instance = true;
             const auto* si = source->as<InstanceKind>();
-            auto local = w.layer_ids.find(li->component);
-            if (local != w.layer_ids.end() && (!si || si->component != li->component))
+            auto local = w.given().layer_ids.find(li->component);
+            if (local != w.given().layer_ids.end() && (!si || si->component != li->component))
                 r.overridden = fig_guid_value(1, local->second);
         }
         r.diff = fig_override_fields(std::move(lf), r.source_fields);
@@ -315,8 +315,8 @@ void fig_write_instance(FigWriter& w, const Node& node, NodeId main_id, const st
         std::string type;
         auto v = prop_value(w, value, type);
         if (!v) continue;
-        auto def = w.prop_def_ids.find({name, type});
-        if (def == w.prop_def_ids.end()) continue;
+        auto def = w.given().prop_def_ids.find({name, type});
+        if (def == w.given().prop_def_ids.end()) continue;
         assignments.push_back(KiwiValue::object({{"defID", fig_guid_value(2, def->second)}, {"value", std::move(*v)}}));
     }
     if (!assignments.empty()) fields.push_back({"componentPropAssignments", KiwiValue::array(std::move(assignments))});

@@ -104,8 +104,8 @@ const char* easing_name(FigWriter& w, const Easing& e) {
 }  // namespace
 
 std::optional<KiwiValue> fig_prototype_action(FigWriter& w, const Interaction& it, NodeId dest, const char* navigation) {
-    auto local = w.layer_ids.find(dest);
-    if (local == w.layer_ids.end()) {
+    auto local = w.given().layer_ids.find(dest);
+    if (local == w.given().layer_ids.end()) {
         fig_warn(w, "prototype actions whose destination isn't written were left out");
         return std::nullopt;
     }

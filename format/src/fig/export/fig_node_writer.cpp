@@ -95,7 +95,7 @@ bool fig_write_node(FigWriter& w, const Node& input, const Node* parent, FigFiel
     const std::optional<FigOutlinedStroke> outlined = fig_outline_sided_stroke(input);
     const Node& node = outlined ? outlined->node : input;
     const bool with_main = fig_instance_has_main(w.document, node);
-    const bool as_instance = with_main && w.layer_ids.contains(node.as<InstanceKind>()->component);
+    const bool as_instance = with_main && w.given().layer_ids.contains(node.as<InstanceKind>()->component);
     if (!probe) {
         fields.push_back({"type", KiwiValue::enumeration(as_instance ? "INSTANCE" : doc_kind_visit(TypeName{}, node.kind))});
         if (node.is<InstanceKind>() && !as_instance)

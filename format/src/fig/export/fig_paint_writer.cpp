@@ -35,12 +35,13 @@ std::vector<std::uint8_t> hex_bytes(std::string_view hex) {
 const std::optional<std::string>& image_digest(FigWriter& w, const std::string& key) {
     if (auto it = w.image_digests.find(key); it != w.image_digests.end()) return it->second;
     std::optional<std::string> digest;
+    if (w.piece) w.piece->image_keys.push_back(key);
     const auto& index = w.document.image_index.get();
     auto entry = index.find(key);
     if (entry == index.end() || !entry->second.data) {
-        fig_warn(w, "image fills whose image isn't in the document were written without one");
+        fig_warn_for_image(w, "image fills whose image isn't in the document were written without one");
     } else if (entry->second.data->size() > kImageMaxBytes) {
-        fig_warn(w, "images larger than 256 MB were left out");
+        fig_warn_for_image(w, "images larger than 256 MB were left out");
     } else {
         digest = file_sha256_hex(*entry->second.data);
         bool stored = false;

@@ -7,14 +7,25 @@
 
 namespace zelto {
 
-void fig_warn(FigWriter& w, std::string_view text) {
+namespace {
+
+void warn(FigWriter& w, std::string_view text, std::uint32_t image_key) {
     const auto at = static_cast<std::size_t>(std::find(w.warnings.begin(), w.warnings.end(), text) - w.warnings.begin());
+    if (w.piece) w.piece->warnings.push_back({static_cast<std::uint32_t>(at), image_key});
     if (at < w.warnings.size()) {
         ++w.warning_counts[at];
         return;
     }
     w.warnings.emplace_back(text);
     w.warning_counts.push_back(1);
+}
+
+}  // namespace
+
+void fig_warn(FigWriter& w, std::string_view text) { warn(w, text, 0); }
+
+void fig_warn_for_image(FigWriter& w, std::string_view text) {
+    warn(w, text, w.piece ? static_cast<std::uint32_t>(w.piece->image_keys.size()) : 0);
 }
 
 std::vector<std::string> fig_counted_warnings(const FigWriter& w) {
@@ -25,6 +36,7 @@ std::vector<std::string> fig_counted_warnings(const FigWriter& w) {
 }
 
 std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t> bytes, std::uint64_t total_max) {
+    if (w.piece) ++w.piece->marks;
     if (auto it = w.blobs.find(bytes); it != w.blobs.end()) return it->second;
     // The refused length stays counted, so every later new blob is refused as well.
     w.blob_total += bytes.size();
@@ -98,8 +110,8 @@ std::optional<std::vector<KiwiValue>> fig_guids_for_nodes(std::span<const NodeId
     std::vector<KiwiValue> out;
     out.reserve(ids.size());
     for (NodeId id : ids) {
-        auto it = w.layer_ids.find(id);
-        if (it == w.layer_ids.end()) return std::nullopt;
+        auto it = w.given().layer_ids.find(id);
+        if (it == w.given().layer_ids.end()) return std::nullopt;
         out.push_back(fig_guid_value(1, it->second));
     }
     return out;

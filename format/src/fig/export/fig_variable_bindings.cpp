@@ -105,8 +105,8 @@ std::optional<KiwiValue> fig_variable_alias_data(FigWriter& w, std::string_view 
             found = &v;
             break;
         }
-    auto local = found ? w.variable_ids.find(found->id) : w.variable_ids.end();
-    if (local == w.variable_ids.end()) {
+    auto local = found ? w.given().variable_ids.find(found->id) : w.given().variable_ids.end();
+    if (local == w.given().variable_ids.end()) {
         fig_warn(w, kNoVariable);
         return std::nullopt;
     }
@@ -176,9 +176,9 @@ FigBindings fig_write_variable_bindings(FigWriter& w, const Node& node) {
 void fig_write_variable_modes(FigWriter& w, const Node& node, FigFields& fields) {
     std::vector<KiwiValue> entries;
     for (const auto& [collection, mode] : node.var_modes()) {
-        auto c = w.collection_ids.find(collection);
-        auto m = w.mode_ids.find({collection, mode});
-        if (c == w.collection_ids.end() || m == w.mode_ids.end()) {
+        auto c = w.given().collection_ids.find(collection);
+        auto m = w.given().mode_ids.find({collection, mode});
+        if (c == w.given().collection_ids.end() || m == w.given().mode_ids.end()) {
             fig_warn(w, "variable modes of collections that aren't in the document were left out");
             continue;
         }

@@ -34,10 +34,44 @@ struct FigOverlaySettings {
     std::optional<Color> background;
 };
 
+// What a piece of a large page, written beside the others, drew in write order, for the merge to
+// replay in the order one writer would have met it.
+struct FigPieceLog {
+    // A warning by its place in the piece's `warnings`; `image_key` (1 + place in `image_keys`) when it
+    // is met only at an image key's first lookup, which an earlier piece may have made already.
+    struct Warning {
+        std::uint32_t text = 0;
+        std::uint32_t image_key = 0;
+    };
+    std::vector<Warning> warnings;
+    std::vector<std::string> image_keys;
+    // Each layout owner's first tracks in the piece and every later redraw; ids from `first` on.
+    struct GridDraw {
+        NodeId owner = 0;
+        std::uint32_t columns = 0;
+        std::uint32_t rows = 0;
+        std::uint32_t first = 0;
+        bool first_access = false;
+    };
+    std::vector<GridDraw> grid_draws;
+    // Owners whose tracks a layer read before the piece had drawn them.
+    std::vector<NodeId> grid_misses;
+    // Counts blob indices and track ids put into records; the records holding any, by place.
+    std::uint64_t marks = 0;
+    std::vector<std::size_t> marked;
+};
+
 struct FigWriter {
     explicit FigWriter(const Document& d) : document(d) {}
+    // A piece's writer: tables of its own, the ids given before the write read from `whole`'s.
+    FigWriter(const FigWriter& whole, FigPieceLog& log)
+        : document(whole.document), piece(&log), definition_counter(whole.definition_counter), given_(&whole) {}
+
+    // The writer whose ids given before the write (layers, definitions, styles, variables) count.
+    const FigWriter& given() const { return given_ ? *given_ : *this; }
 
     const Document& document;
+    FigPieceLog* piece = nullptr;
     std::vector<KiwiValue> node_changes;
     // Each layer's fields are gathered here and then moved into a list of their exact size: the list
     // grows once per export, not several times per layer.
@@ -71,6 +105,9 @@ struct FigWriter {
     std::map<std::pair<std::string, std::string>, std::uint32_t> mode_ids;
     // The last local id drawn for a property definition, a mode or a grid track (session 2).
     std::uint32_t definition_counter = 0;
+
+private:
+    const FigWriter* given_ = nullptr;
 };
 
 inline constexpr std::uint64_t kFigMaxNestedLayers = 256;
@@ -84,6 +121,8 @@ std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t
 
 // Each text once, in the order of first occurrence, counted each time.
 void fig_warn(FigWriter& w, std::string_view text);
+// A warning met only at the first lookup of the image key the piece looked up last.
+void fig_warn_for_image(FigWriter& w, std::string_view text);
 // The warnings as the export reports them: a repeated kind with its count.
 std::vector<std::string> fig_counted_warnings(const FigWriter& w);
 // Not finite gives 0; otherwise clamped to -1e30..1e30 and rounded to 32 bits.
