@@ -25,6 +25,13 @@ const Node* doc_nodes_get(const NodeMap& nodes, NodeId id) {
     return r ? r->get() : nullptr;
 }
 
+bool doc_node_in_components(const Node& n) noexcept {
+    return n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>() || n.source ||
+           !n.overrides().empty();
+}
+
+bool ComponentLayerTally::weight(const NodeRef& r) noexcept { return r && doc_node_in_components(*r); }
+
 NodeRef* doc_nodes_get_mut(NodeMap& nodes, NodeId id) { return nodes.find_mut(id); }
 
 Node& doc_node_make_mut(NodeRef& slot) { return slot.make_mut(); }

@@ -583,6 +583,94 @@ TEST(NodeMap, VersionsSharingChunksWrittenAndDroppedInAnyOrder) {
     run_versions<16>(7);
 }
 
+// Odd values weigh one.
+struct OddTally {
+    static bool weight(const Shared<int>& v) noexcept { return v && *v % 2 != 0; }
+};
+
+// The tally matches a count over the values after every kind of write: a slot handed out and written
+// later (after other keys went out, after a copy was taken), inserts over handed-out keys, removals,
+// writes of many, removals of many (one by one and by a rebuild), clears; copies keep their own.
+TEST(NodeMap, TallyMatchesACountOfItsValuesThroughEveryWrite) {
+    using M = PersistentMap<std::uint64_t, Shared<int>, 4, 4, OddTally>;
+    const auto counted = [](const M& m) {
+        std::size_t n = 0;
+        for (auto [k, v] : m) n += OddTally::weight(v);
+        return n;
+    };
+    std::mt19937 rng(7);
+    M m;
+    std::vector<M> kept;
+    std::vector<std::pair<std::uint64_t, Shared<int>*>> held;  // slots handed out, written later
+    const auto check = [&](int step) {
+        ASSERT_EQ(m.tally(), counted(m)) << "step " << step;
+        for (const M& k : kept) ASSERT_EQ(k.tally(), counted(k)) << "a copy, step " << step;
+    };
+    // Few keys, so that writes meet keys handed out before; settles and whole-map writes rare.
+    constexpr std::uint64_t kKeys = 64;
+    for (int step = 0; step < 20000; ++step) {
+        const std::uint64_t key = rng() % kKeys;
+        const int value = static_cast<int>(rng() % 8);
+        const int op = static_cast<int>(rng() % 12);
+        // Slots handed out are written before the map is written again, as a command does.
+        const bool writes_map = op != 2 && op != 9 && op != 10;
+        if (writes_map) {
+            for (auto& [k, slot] : held) slot->make_mut() = static_cast<int>(k % 3);
+            held.clear();
+        }
+        switch (op) {
+            case 0:
+            case 1: m.insert(key, Shared<int>::make(value)); break;
+            case 2:
+                if (Shared<int>* slot = m.find_mut(key)) held.emplace_back(key, slot);
+                break;
+            case 3:
+                if (Shared<int>* slot = m.find_mut(key)) slot->make_mut() = value;
+                break;
+            case 4: m.erase(key); break;
+            case 5: {
+                std::vector<std::uint64_t> keys;
+                for (int i = 0; i < 6; ++i) keys.push_back(rng() % kKeys);
+                m.write_many(keys, [&](std::uint64_t k, Shared<int>& v) { v.make_mut() = static_cast<int>(k + step) % 5; });
+                break;
+            }
+            case 6: {
+                // Few keys go one by one, most of the map by a rebuild.
+                std::vector<std::uint64_t> keys;
+                const int n = rng() % 8 == 0 ? 60 : 2;
+                for (int i = 0; i < n; ++i) keys.push_back(rng() % kKeys);
+                std::ranges::sort(keys);
+                keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+                m.erase_sorted(keys, [](std::uint64_t, const Shared<int>&) {});
+                break;
+            }
+            case 7:
+                if (kept.size() < 4) kept.push_back(m);
+                else kept[rng() % kept.size()] = m;
+                break;
+            case 8:
+                if (!kept.empty()) {
+                    // A copy written while it shares the list of handed-out keys.
+                    M& k = kept[rng() % kept.size()];
+                    if (Shared<int>* slot = k.find_mut(key)) slot->make_mut() = value;
+                }
+                break;
+            case 9: break;
+            case 10:
+                if (held.empty() && rng() % 4 == 0) {
+                    EXPECT_EQ(m.settle_tally(), counted(m));
+                }
+                break;
+            case 11:
+                if (rng() % 8 != 0) break;
+                if (rng() % 4 == 0) m.clear();
+                else m = kept.empty() ? m : kept[rng() % kept.size()];
+                break;
+        }
+        if (held.empty()) check(step);
+    }
+}
+
 TEST(NodeMap, CopiesReadAndDroppedOnOtherThreads) {
     PersistentMap<std::uint64_t, Shared<int>> m;
     for (std::uint64_t k = 0; k < 20000; ++k) m.insert(k, Shared<int>::make(static_cast<int>(k)));

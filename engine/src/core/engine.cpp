@@ -51,7 +51,12 @@ const DocPtr* Engine::batch_base(TabId tab) const {
     return nullptr;
 }
 
-DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
+DocPtr doc_share(Document doc) {
+    // A document made outside the engine's passes (an import, a test's set-up) may still list the
+    // records its maker wrote: counted here once, not by every check that reads it while it is shared.
+    (void)doc_settle_component_layers(doc.nodes);
+    return std::make_shared<Document>(std::move(doc));
+}
 
 DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, const ContentBoxCache& known,
                              const EngineServices& services) {

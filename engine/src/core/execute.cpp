@@ -229,6 +229,12 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
 
     CmdResult result = run_guarded(e, command, args, target, held);
 
+    // The handler is done writing: the count of layers taking part in components settles once here,
+    // in the tab's own copy, instead of each check reading again the records it handed out.
+    if (result && snap)
+        if (DocTab* tab = e.tab_by_id(snap->tab); tab && tab->document != snap->document && tab->document.use_count() == 1)
+            (void)doc_settle_component_layers(doc_mut(*tab).nodes);
+
     if (result && snap) {
         // The edit gates, decided on the evidence of the document.
         std::optional<std::string> refusal = engine_validate_edit(e, id, *snap);

@@ -104,6 +104,8 @@ std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous
     // Everything written so far was dealt with; comments only follow the layers they sit on.
     doc.changed.clear();
     post_edit_comments_follow(pass);
+    // Every stage is done writing: the next edit's checks count without reading the records written.
+    (void)doc_settle_component_layers(doc.nodes);
     return written;
 }
 

@@ -29,8 +29,15 @@ namespace zelto {
 
 // A node record as the document stores it: shared between copies, copied on write.
 using NodeRef = Shared<Node>;
+// Whether a layer takes part in components: a component, a set or an instance, or a layer that copies
+// another or overrides what it copies.
+bool doc_node_in_components(const Node& n) noexcept;
+// The node map counts those layers at every write (see doc_component_layers).
+struct ComponentLayerTally {
+    static bool weight(const NodeRef& r) noexcept;
+};
 // Node id -> shared record, ascending ids.
-using NodeMap = PersistentMap<NodeId, NodeRef>;
+using NodeMap = PersistentMap<NodeId, NodeRef, 16, 16, ComponentLayerTally>;
 
 // Ids of the node records written since the engine last took the set. Copies are O(1).
 // Most writes come in rising id order (layers created one after another, a page deleted or laid out
@@ -189,6 +196,12 @@ void doc_mark_changed(Document& doc, NodeId id);
 
 // Whether some node is a mask, computed once per reset (safe from any reader thread).
 bool doc_has_masks(const Document& doc);
+// How many layers take part in components, exact through every insert, removal and write of a
+// record: the records handed out writable since the map last settled are read again.
+inline std::size_t doc_component_layers(const NodeMap& nodes) { return nodes.tally(); }
+// The same, settling those records so later reads need not look at them: only once no record handed
+// out writable is still being written (an edit's pass, not a command halfway).
+inline std::size_t doc_settle_component_layers(NodeMap& nodes) { return nodes.settle_tally(); }
 
 // ---- Ids
 // A fresh node id from `next_id`. Fails when the counter cannot advance (id space exhausted or the

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -24,7 +25,27 @@
 
 namespace zelto {
 
-template <class K, class V, int kLeafCap = 16, int kInnerCap = 16>
+// What a map with a `Tally` policy keeps besides its chunks: how many of its values
+// `Tally::weight(value)` finds, exact after any write. A slot handed out writable may change after
+// the map lets it go, so its key is kept with the weight it had then and is weighed again when the
+// count is read; the other writes count at once.
+template <class K, class Tally>
+struct MapTally {
+    struct Handed {
+        K key;
+        bool weight;
+    };
+    std::size_t settled = 0;  // the values not handed out that weigh one
+    // Unsorted; a key's first entry holds its weight before it was first handed out. Shared by copies
+    // and never written while shared.
+    std::shared_ptr<std::vector<Handed>> handed;
+    K top{};  // no key handed out above it, while any is
+    bool any() const { return handed && !handed->empty(); }
+};
+template <class K>
+struct MapTally<K, void> {};
+
+template <class K, class V, int kLeafCap = 16, int kInnerCap = 16, class Tally = void>
 class PersistentMap {
     static_assert(kLeafCap >= 4 && kInnerCap >= 4, "chunks too small");
     static_assert(kLeafCap <= 64 && kInnerCap <= 64, "a chunk's borrowed entries are one 64-bit mask");
@@ -447,6 +468,33 @@ class PersistentMap {
         }
     }
 
+    static constexpr bool kTallied = !std::is_void_v<Tally>;
+    static bool weigh(const V& v) {
+        if constexpr (kTallied) return Tally::weight(v);
+        else return false;
+    }
+    // A write of `key` whose weight went from `was` to `now`: counted at once unless the key may be
+    // handed out, whose first entry already holds its weight from before.
+    void tally_write(const K& key, bool was, bool now) {
+        if constexpr (kTallied) {
+            if (!tally_.any() || tally_.top < key) {
+                tally_.settled = tally_.settled + now - was;
+                return;
+            }
+            tally_hand_out(key, was);
+        }
+    }
+    void tally_hand_out(const K& key, bool was) {
+        if constexpr (kTallied) {
+            auto& h = tally_.handed;
+            if (h && !h->empty() && !(h->back().key < key) && !(key < h->back().key)) return;
+            if (!h) h = std::make_shared<std::vector<typename MapTally<K, Tally>::Handed>>();
+            else if (h.use_count() != 1) h = std::make_shared<std::vector<typename MapTally<K, Tally>::Handed>>(*h);
+            if (h->empty() || tally_.top < key) tally_.top = key;
+            h->push_back({key, was});
+        }
+    }
+
 public:
     using key_type = K;
     using mapped_type = V;
@@ -514,14 +562,15 @@ public:
     };
 
     PersistentMap() = default;
-    PersistentMap(const PersistentMap& o) noexcept : root_(o.root_), size_(o.size_) { retain(root_); }
+    PersistentMap(const PersistentMap& o) noexcept : root_(o.root_), size_(o.size_), tally_(o.tally_) { retain(root_); }
     PersistentMap(PersistentMap&& o) noexcept
-        : root_(std::exchange(o.root_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+        : root_(std::exchange(o.root_, nullptr)), size_(std::exchange(o.size_, 0)), tally_(std::exchange(o.tally_, {})) {}
     PersistentMap& operator=(const PersistentMap& o) noexcept {
         retain(o.root_);
         release(root_);
         root_ = o.root_;
         size_ = o.size_;
+        tally_ = o.tally_;
         return *this;
     }
     PersistentMap& operator=(PersistentMap&& o) noexcept {
@@ -529,6 +578,7 @@ public:
             release(root_);
             root_ = std::exchange(o.root_, nullptr);
             size_ = std::exchange(o.size_, 0);
+            tally_ = std::exchange(o.tally_, {});
         }
         return *this;
     }
@@ -591,6 +641,7 @@ public:
                 int i = leaf_index(l, key);
                 if (i >= l->n || key < l->keys[i]) return nullptr;
                 unlend(l, i);
+                if constexpr (kTallied) tally_hand_out(key, weigh(l->vals[i]));
                 return &l->vals[i];
             }
             parent = as_inner(c);
@@ -609,7 +660,18 @@ public:
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         std::size_t written = 0;
-        Chunk* now = write_run(root_, false, keys.data(), keys.data() + keys.size(), f, written);
+        Chunk* now = nullptr;
+        if constexpr (kTallied) {
+            // Each slot comes back before the next goes out: weighed before and after.
+            auto weighed = [&](const K& k, V& v) {
+                const bool was = weigh(v);
+                f(k, v);
+                tally_write(k, was, weigh(v));
+            };
+            now = write_run(root_, false, keys.data(), keys.data() + keys.size(), weighed, written);
+        } else {
+            now = write_run(root_, false, keys.data(), keys.data() + keys.size(), f, written);
+        }
         if (now != root_) release(std::exchange(root_, now));
         return written;
     }
@@ -625,6 +687,68 @@ public:
 
     // Stores the value under the key; returns the value stored there before, if any.
     std::optional<V> insert(const K& key, V val) {
+        std::optional<V> old;
+        if constexpr (kTallied) {
+            // Weighed before it moves in; the value it replaces after.
+            const bool now = weigh(val);
+            old = insert_untallied(key, std::move(val));
+            tally_write(key, old && weigh(*old), now);
+        } else {
+            old = insert_untallied(key, std::move(val));
+        }
+        return old;
+    }
+
+    // Removes the key; returns its value when it was present.
+    std::optional<V> erase(const K& key) {
+        std::optional<V> out = erase_untallied(key);
+        if constexpr (kTallied)
+            if (out) tally_write(key, weigh(*out), false);
+        return out;
+    }
+
+    // How many values the tally's weight finds: exact whatever was written, reading again those whose
+    // slots were handed out.
+    std::size_t tally() const
+        requires kTallied
+    {
+        if (!tally_.any()) return tally_.settled;
+        const auto& handed = *tally_.handed;
+        std::ptrdiff_t count = static_cast<std::ptrdiff_t>(tally_.settled);
+        const auto add = [&](const auto& h) {
+            const V* v = find(h.key);
+            count += static_cast<std::ptrdiff_t>(v && weigh(*v)) - h.weight;
+        };
+        const auto same = [](const auto& a, const auto& b) { return !(a.key < b.key) && !(b.key < a.key); };
+        // An edit hands out a few: each key's first entry found among those before it, without a copy.
+        constexpr std::size_t kFewHanded = 32;
+        if (handed.size() <= kFewHanded) {
+            for (std::size_t i = 0; i < handed.size(); ++i)
+                if (std::none_of(handed.begin(), handed.begin() + static_cast<std::ptrdiff_t>(i),
+                                 [&](const auto& h) { return same(h, handed[i]); }))
+                    add(handed[i]);
+            return static_cast<std::size_t>(count);
+        }
+        auto sorted = handed;
+        std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.key < b.key; });
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            if (i == 0 || !same(sorted[i - 1], sorted[i])) add(sorted[i]);
+        return static_cast<std::size_t>(count);
+    }
+    // The same, and the slots handed out weighed for good: only where no slot handed out is still
+    // being written.
+    std::size_t settle_tally()
+        requires kTallied
+    {
+        if (tally_.any()) tally_.settled = tally();
+        // The list solely ours is kept for the next edit's keys.
+        if (tally_.handed && tally_.handed.use_count() == 1) tally_.handed->clear();
+        else tally_.handed.reset();
+        return tally_.settled;
+    }
+
+private:
+    std::optional<V> insert_untallied(const K& key, V val) {
         std::optional<V> old;
         if (!root_) {
             Leaf* l = new Leaf();
@@ -647,8 +771,7 @@ public:
         return old;
     }
 
-    // Removes the key; returns its value when it was present.
-    std::optional<V> erase(const K& key) {
+    std::optional<V> erase_untallied(const K& key) {
         std::optional<V> out;
         if (!find(key)) return out;
         erase_rec(root_, key, out);
@@ -666,6 +789,7 @@ public:
         return out;
     }
 
+public:
     // Removes the keys of an ascending list, calling f(key, value) for each one present. When they
     // are half the map or more, the map is rebuilt from the entries that stay instead of taking a
     // walk down per key.
@@ -693,6 +817,7 @@ public:
         release(root_);
         root_ = nullptr;
         size_ = 0;
+        if constexpr (kTallied) tally_ = {};
     }
 
     const_iterator begin() const {
@@ -845,6 +970,7 @@ private:
 
     Chunk* root_ = nullptr;
     std::size_t size_ = 0;
+    [[no_unique_address]] MapTally<K, Tally> tally_;
 };
 
 }  // namespace zelto

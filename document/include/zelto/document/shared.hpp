@@ -11,7 +11,7 @@
 
 namespace zelto {
 
-template <class K, class V, int kLeafCap, int kInnerCap>
+template <class K, class V, int kLeafCap, int kInnerCap, class Tally>
 class PersistentMap;
 
 template <class T>
@@ -27,7 +27,7 @@ class Shared {
     explicit Shared(Box* b) noexcept : box_(b) {}
     // The persistent map lends records from one of its chunks to the copies made of it without
     // counting them again: the lending chunk, which such a copy holds, keeps them alive.
-    template <class, class, int, int>
+    template <class, class, int, int, class>
     friend class PersistentMap;
     Shared uncounted() const noexcept { return Shared(box_); }
     void forget_uncounted() noexcept { box_ = nullptr; }

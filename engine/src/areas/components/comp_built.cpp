@@ -229,6 +229,8 @@ std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& pre
 }
 
 std::vector<NodeId> comp_unchecked_layers(const Document& before, const Document& after, EngineCaches& caches) {
+    // The checks find nothing anyway.
+    if (comp_none_on_either_side(before, after)) return {};
     // Ids above every one `before` holds are new without a look; a counter loaded below stored ids
     // may hand out lower ones, which are looked up.
     const std::optional<NodeId> top = before.nodes.max_key_in(0, std::numeric_limits<NodeId>::max());

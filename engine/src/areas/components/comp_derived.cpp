@@ -12,7 +12,6 @@
 #include "areas/components/comp_id_lists.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
-#include "core/kept_map_diff.hpp"
 
 namespace zelto {
 namespace {
@@ -84,74 +83,19 @@ std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches,
     return cache.index;
 }
 
-namespace {
-
-// A layer the synchronisation looks at: a component, a set or an instance, or a layer that copies
-// another or overrides what it copies.
-bool takes_part(const Node& n) {
-    return n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>() || n.source ||
-           !n.overrides().empty();
-}
-
-}  // namespace
-
-// The taking-part layers of the last two versions asked about: an edit asks about the version
-// before it and the one after, and undo and redo go back and forth between two. In a batch every
-// step asks about the batch's first version and then its own, so the entry brought up to date is
-// the one written last (the previous step's), never the one merely read: the first version's entry
-// stays put and each step diffs against the step before it.
 struct CompPresenceCache {
-    struct Entry {
-        NodeMap nodes;
-        std::set<NodeId> ids;
-        std::uint64_t used = 0;
-        std::uint64_t written = 0;
-        bool built = false;
-    };
-    Entry entries[2];
-    std::uint64_t clock = 0;
-    std::uint64_t visited = 0;
+    CompPassesRun runs;
 };
 
-bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
-    CompPresenceCache& cache = caches.comp_presence.get();
-    for (CompPresenceCache::Entry& e : cache.entries)
-        if (e.built && e.nodes.same_tree(nodes)) {
-            e.used = ++cache.clock;
-            return !e.ids.empty();
-        }
-    CompPresenceCache::Entry* last_written = &cache.entries[0];
-    CompPresenceCache::Entry* other = &cache.entries[1];
-    if (other->written > last_written->written) std::swap(last_written, other);
-    const std::optional<std::vector<NodeId>> differing =
-        kept_map_differing(last_written->nodes, last_written->built, nodes);
-    CompPresenceCache::Entry* e = last_written;
-    if (differing) {
-        cache.visited += differing->size();
-        for (NodeId id : *differing) {
-            const Node* now = doc_nodes_get(nodes, id);
-            if (now && takes_part(*now)) e->ids.insert(id);
-            else e->ids.erase(id);
-        }
-    } else {
-        // Past a quarter of the layers building afresh costs no more; it replaces the entry used
-        // least recently.
-        e = cache.entries[0].used <= cache.entries[1].used ? &cache.entries[0] : &cache.entries[1];
-        e->ids.clear();
-        for (const auto& [id, record] : nodes) {
-            ++cache.visited;
-            if (record && takes_part(*record)) e->ids.insert(id);
-        }
-    }
-    e->nodes = nodes;
-    e->built = true;
-    e->used = e->written = ++cache.clock;
-    return !e->ids.empty();
+bool comp_none_on_either_side(const Document& before, const Document& after) {
+    return doc_component_layers(before.nodes) == 0 && doc_component_layers(after.nodes) == 0;
 }
 
-std::uint64_t comp_presence_records_visited(EngineCaches& caches) {
-    CompPresenceCache& cache = caches.comp_presence.get();
-    return cache.visited;
+CompPassesRun comp_passes_run(EngineCaches& caches) { return caches.comp_presence.get().runs; }
+
+void comp_note_pass_run(EngineCaches& caches, bool sync) {
+    CompPassesRun& runs = caches.comp_presence.get().runs;
+    ++(sync ? runs.synced : runs.checked);
 }
 
 bool comp_no_resized_instance_above(const Document& doc, NodeId id) {

@@ -12,6 +12,7 @@
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_reach.hpp"
+#include "areas/components/comp_sync.hpp"
 
 namespace zelto {
 namespace {
@@ -155,6 +156,7 @@ std::optional<std::string> comp_check_locked_structure(const Document& before, c
 
 std::optional<std::string> comp_check_locked_properties(const Document& before, const Document& after,
                                                         std::span<const NodeId> ids) {
+    if (comp_none_on_either_side(before, after)) return std::nullopt;
     LockFinders finders;
     for (NodeId id : ids)
         if (auto reason = locked_change_reason(before, after, id, finders))
@@ -230,6 +232,8 @@ std::optional<std::string> comp_check_instance_cycles(const Document& before, co
 
 std::optional<std::string> comp_check_instance_structure(const Document& before, const Document& after,
                                                          std::span<const NodeId> ids, EngineCaches* caches) {
+    if (comp_none_on_either_side(before, after)) return std::nullopt;
+    if (caches) comp_note_pass_run(*caches, false);
     if (auto m = comp_check_locked_structure(before, after, ids)) return m;
     return comp_check_instance_cycles(before, after, ids, caches);
 }

@@ -132,14 +132,10 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
 
 void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live_ids,
                          const std::vector<NodeId>& changed, EngineCaches& caches) {
-    // Without components, instances or their copies on either side there is nothing to keep in step.
-    // Only a large edit asks: the presence record keeps the version it saw last, and a batch step
-    // editing its private copy in place would then have to copy every record it writes. A small
-    // edit's synchronisation costs no more than the edit.
-    constexpr std::size_t kPresenceCheckFrom = 256;
-    if (changed.size() >= kPresenceCheckFrom && !comp_doc_has_component_layers(caches, before.nodes) &&
-        !comp_doc_has_component_layers(caches, doc.nodes))
-        return;
+    // The stages before are done writing: the count settles here.
+    (void)doc_settle_component_layers(doc.nodes);
+    if (comp_none_on_either_side(before, doc)) return;
+    comp_note_pass_run(caches, true);
     const SyncLive live{live_ids, post_edit_ids::records_of(doc.nodes, live_ids),
                         post_edit_ids::records_of(before.nodes, live_ids)};
     SyncSets sets;

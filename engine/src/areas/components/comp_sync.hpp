@@ -29,12 +29,16 @@ using CompDerivedIndex = std::map<NodeId, std::vector<NodeId>>;
 // The index of the document, kept by the engine from the last one it asked for and brought up to
 // date from the records that differ, so an edit never walks every layer.
 std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches, const Document& doc);
-// Whether some layer is a component, a set or an instance, or copies or overrides one: an edit with
-// none before it and none after leaves the synchronisation nothing to do. Kept by the engine like
-// the derived index, so an edit pays for the records it wrote.
-bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes);
-// Records the presence check has looked at so far: work in proportion to the edits, not the layers.
-std::uint64_t comp_presence_records_visited(EngineCaches& caches);
+// Whether neither side of an edit holds a layer taking part in components (doc_node_in_components):
+// then the instance checks and the synchronisation have nothing to find. The count is exact, kept by
+// the document's node map at every write.
+bool comp_none_on_either_side(const Document& before, const Document& after);
+// How often the synchronisation and the structure check (given caches) ran past that test.
+struct CompPassesRun {
+    std::uint64_t synced = 0, checked = 0;
+};
+CompPassesRun comp_passes_run(EngineCaches& caches);
+void comp_note_pass_run(EngineCaches& caches, bool sync);
 // Whether no layer above this one, up to the filled slot, resizes it by constraints.
 bool comp_no_resized_instance_above(const Document& doc, NodeId id);
 // Places where the instance-side copy doesn't mirror its main (as messages).
