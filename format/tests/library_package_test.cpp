@@ -12,9 +12,11 @@
 #include "zelto/format/zip_member.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 using Members = std::vector<std::pair<std::string, std::string>>;
 
 Bytes package_zip_of(const Members& members) {

@@ -12,9 +12,11 @@
 #include <fmt/format.h>
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 
 Bytes archive_of(const std::vector<std::tuple<std::string, MemberSettings, std::string>>& members) {
     ZipWriter w;
