@@ -7,9 +7,11 @@
 #include "zelto/format/fig/schema_text.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = KiwiBytes;
+
+namespace {
 
 KiwiSchema compiled(std::string_view text) {
     auto s = compile_schema_text(text);

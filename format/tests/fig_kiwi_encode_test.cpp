@@ -11,9 +11,12 @@
 #include "zelto/format/fig/schema_text.hpp"
 
 namespace zelto {
+
+// The same alias as the raster export's, which a batch may bring in beside it.
+using Bytes = KiwiBytes;
+
 namespace {
 
-using Bytes = KiwiBytes;
 using V = KiwiValue;
 
 KiwiValue obj(std::vector<KiwiEntry> e) { return V::object(std::move(e)); }

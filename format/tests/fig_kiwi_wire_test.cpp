@@ -6,9 +6,11 @@
 #include <limits>
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = KiwiBytes;
+
+namespace {
 
 template <class Write>
 Bytes bytes_of(Write write) {

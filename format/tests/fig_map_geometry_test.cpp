@@ -7,10 +7,13 @@
 #include "zelto/format/fig/fig_map_parts.hpp"
 
 namespace zelto {
+
+// The same alias as the raster export's, which a batch may bring in beside it.
+using Bytes = std::vector<std::uint8_t>;
+
 namespace {
 
 using namespace figtest;
-using Bytes = std::vector<std::uint8_t>;
 
 void put_float(Bytes& b, float v) {
     std::uint32_t bits;

@@ -16,9 +16,11 @@
 #include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 
 using test::text_bytes;
 

@@ -27,9 +27,11 @@
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 
 void put(Bytes& b, std::uint64_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

@@ -11,9 +11,11 @@
 #include "zelto/format/zip_writer.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 
 Bytes archive_of(const std::vector<std::string>& names) {
     ZipWriter w;

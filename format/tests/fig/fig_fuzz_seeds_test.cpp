@@ -21,10 +21,13 @@
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
+
+// The same alias as the raster export's, which a batch may bring in beside it.
+using Bytes = std::vector<std::uint8_t>;
+
 namespace {
 
 using namespace figtest;
-using Bytes = std::vector<std::uint8_t>;
 
 void put_u32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
