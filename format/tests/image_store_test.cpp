@@ -9,9 +9,12 @@
 #include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {
+
+// The same alias as the raster export's, which a batch may bring in beside it.
+using Bytes = std::vector<std::uint8_t>;
+
 namespace {
 
-using test::Bytes;
 using test::put_le;
 using test::text_bytes;
 Bytes png(std::uint32_t w, std::uint32_t h) { return test::png_header(w, h); }

@@ -12,9 +12,11 @@
 #include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {
-namespace {
 
-using test::Bytes;
+// The same alias as the raster export's, which a batch may bring in beside it.
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 
 // A real PNG of the size: the left half opaque red, the right half transparent.
 Bytes png_image(std::uint32_t w, std::uint32_t h) {
