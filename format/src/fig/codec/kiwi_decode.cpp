@@ -457,9 +457,14 @@ struct RecordRun {
     bool met = false;
 };
 
+// The run's first record end at or past `pos`.
+std::vector<RecordBound>::const_iterator bound_from(const RecordRun& run, std::size_t pos) {
+    return std::lower_bound(run.bounds.begin(), run.bounds.end(), pos,
+                            [](const RecordBound& b, std::size_t p) { return b.pos < p; });
+}
+
 bool bound_in(const RecordRun& run, std::size_t pos) {
-    auto it = std::lower_bound(run.bounds.begin(), run.bounds.end(), pos,
-                               [](const RecordBound& b, std::size_t p) { return b.pos < p; });
+    auto it = bound_from(run, pos);
     return it != run.bounds.end() && it->pos == pos;
 }
 
@@ -590,9 +595,7 @@ bool check_list_in_pieces(Walk& r, const KiwiType& type, std::uint32_t depth, st
         // up to one of them, or on past that piece.
         const RecordRun* next = k + 1 < pieces ? &runs[k + 1] : nullptr;
         if (next) {
-            auto it = std::lower_bound(next->bounds.begin(), next->bounds.end(), pos,
-                                       [](const RecordBound& b, std::size_t p) { return b.pos < p; });
-            if (it != next->bounds.end() && it->pos == pos) {
+            if (auto it = bound_from(*next, pos); it != next->bounds.end() && it->pos == pos) {
                 run = next;
                 at = static_cast<std::size_t>(it - next->bounds.begin());
                 ++k;
@@ -612,9 +615,7 @@ bool check_list_in_pieces(Walk& r, const KiwiType& type, std::uint32_t depth, st
             take(between, 0);
             if (done == count) break;
             run = &runs[++k];
-            auto it = std::lower_bound(run->bounds.begin(), run->bounds.end(), pos,
-                                       [](const RecordBound& b, std::size_t p) { return b.pos < p; });
-            at = static_cast<std::size_t>(it - run->bounds.begin());
+            at = static_cast<std::size_t>(bound_from(*run, pos) - run->bounds.begin());
         }
     }
     if (!ok || capped || done != count || values > r.budget || scalars > r.scalar_budget) {

@@ -122,15 +122,21 @@ bool fig_instance_has_main(const Document& doc, const Node& node) {
 
 namespace {
 
-// The layer's own record after the records before it; whether its children follow as its own.
-bool write_layer_record(FigWriter& w, NodeId id, const KiwiValue& parent_guid, std::uint64_t sibling_index,
-                        const Node* parent, std::uint64_t depth) {
+// A layer whose record was written, for its children to follow it.
+struct WrittenLayer {
+    const Node* node = nullptr;  // none when its children don't follow as its own
+    std::uint32_t local = 0;
+};
+
+// The layer's own record after the records before it.
+WrittenLayer write_layer_record(FigWriter& w, NodeId id, const KiwiValue& parent_guid, std::uint64_t sibling_index,
+                                const Node* parent, std::uint64_t depth) {
     auto local = w.given().layer_ids.find(id);
     const Node* node = doc_nodes_get(w.document.nodes, id);
-    if (local == w.given().layer_ids.end() || !node) return false;
+    if (local == w.given().layer_ids.end() || !node) return {};
     if (depth > kFigMaxNestedLayers) {
         fig_warn(w, "layers nested deeper than 256 levels were left out");
-        return false;
+        return {};
     }
     const std::uint64_t marks = w.piece ? w.piece->marks : 0;
     FigFields& f = w.layer_fields;
@@ -146,7 +152,7 @@ bool write_layer_record(FigWriter& w, NodeId id, const KiwiValue& parent_guid, s
     w.node_changes.push_back(KiwiValue::object(FigFields(std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()))));
     f.clear();
     if (w.piece && w.piece->marks != marks) w.piece->marked.push_back(w.node_changes.size() - 1);
-    return children;
+    return children ? WrittenLayer{node, local->second} : WrittenLayer{};
 }
 
 // ---- A large page's layers written in pieces side by side, merged in write order.
@@ -393,7 +399,7 @@ bool write_pages(FigWriter& w, bool side_by_side) {
             fig_write_layer_tree(w, id, root_guid, i, nullptr, 0);
             continue;
         }
-        if (write_layer_record(w, id, root_guid, i, nullptr, 0) && !write_page_layers(w, *page, local, ends[i])) return false;
+        if (write_layer_record(w, id, root_guid, i, nullptr, 0).node && !write_page_layers(w, *page, local, ends[i])) return false;
     }
     return true;
 }
@@ -402,11 +408,11 @@ bool write_pages(FigWriter& w, bool side_by_side) {
 
 void fig_write_layer_tree(FigWriter& w, NodeId id, const KiwiValue& parent_guid, std::uint64_t sibling_index,
                           const Node* parent, std::uint64_t depth) {
-    if (!write_layer_record(w, id, parent_guid, sibling_index, parent, depth)) return;
-    const Node* node = doc_nodes_get(w.document.nodes, id);
-    const KiwiValue guid = fig_guid_value(1, w.given().layer_ids.find(id)->second);
-    for (std::size_t j = 0; j < node->children.size(); ++j)
-        fig_write_layer_tree(w, node->children[j], guid, j, node, depth + 1);
+    const WrittenLayer written = write_layer_record(w, id, parent_guid, sibling_index, parent, depth);
+    if (!written.node) return;
+    const KiwiValue guid = fig_guid_value(1, written.local);
+    for (std::size_t j = 0; j < written.node->children.size(); ++j)
+        fig_write_layer_tree(w, written.node->children[j], guid, j, written.node, depth + 1);
 }
 
 KiwiValue fig_write_document(FigWriter& w) {
