@@ -155,11 +155,52 @@ private:
     } p_;
 };
 
+// A field's name in 8 bytes, read as a string view: its bytes' address in the low 48 bits (where user
+// addresses lie) and its length in the top 16. A name of 65,535 bytes or more ends at its NUL, as the
+// names a schema decoder keeps do. A decoded message holds millions of entries; a view took 16.
+class KiwiName {
+public:
+    KiwiName() noexcept = default;
+    KiwiName(std::string_view v) noexcept
+        : bits_(reinterpret_cast<std::uintptr_t>(v.data()) |
+                (std::uintptr_t{v.size() < kLong ? v.size() : kLong} << kShift)) {}
+    KiwiName(const char* v) noexcept : KiwiName(std::string_view(v)) {}
+    KiwiName(const std::string& v) noexcept : KiwiName(std::string_view(v)) {}
+
+    const char* data() const noexcept { return reinterpret_cast<const char*>(bits_ & kAddress); }
+    std::size_t size() const noexcept {
+        const std::size_t n = bits_ >> kShift;
+        return n != kLong ? n : std::char_traits<char>::length(data());
+    }
+    bool empty() const noexcept { return (bits_ >> kShift) == 0; }
+    char operator[](std::size_t i) const noexcept { return data()[i]; }
+    std::string_view view() const noexcept { return {data(), size()}; }
+    operator std::string_view() const noexcept { return view(); }
+
+    friend bool operator==(KiwiName a, std::string_view b) noexcept { return a.view() == b; }
+    friend auto operator<=>(KiwiName a, std::string_view b) noexcept { return a.view() <=> b; }
+    // Printed as its text (test messages, logs) without this header naming streams.
+    template <class Stream>
+        requires requires(Stream& out, std::string_view v) { out << v; }
+    friend Stream& operator<<(Stream& out, KiwiName n) {
+        out << n.view();
+        return out;
+    }
+
+private:
+    static constexpr unsigned kShift = 48;
+    static constexpr std::size_t kLong = 0xFFFF;
+    static constexpr std::uintptr_t kAddress = (std::uintptr_t{1} << kShift) - 1;
+    static_assert(sizeof(std::uintptr_t) == 8, "the length shares a 64-bit address");
+    std::uintptr_t bits_ = 0;
+};
+
 struct KiwiEntry {
-    std::string_view name;
+    KiwiName name;
     KiwiValue value;
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
+static_assert(sizeof(KiwiEntry) == 40);
 
 inline std::span<const KiwiEntry> KiwiValue::entries() const noexcept {
     return aux_ == kLent ? std::span<const KiwiEntry>(p_.lent.entries, p_.lent.size) : std::span<const KiwiEntry>(p_.object);
