@@ -299,7 +299,7 @@ bool arena_text(Walk& r, std::size_t at, KiwiValue& out) {
         text = mended;
     }
     if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
-    if (text.size() <= 24) {
+    if (text.size() <= KiwiValue::kPlacedText) {
         out = KiwiValue::str(text);
     } else {
         const auto* kept = r.arena->copy(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 #include <fmt/format.h>
 
@@ -58,7 +59,7 @@ KiwiValue KiwiValue::text(std::string_view v) {
 }
 KiwiValue KiwiValue::bytes(std::vector<std::uint8_t> v) {
     KiwiValue r;
-    new (&r.p_.bytes) std::vector<std::uint8_t>(std::move(v));
+    r.p_.bytes = new std::vector<std::uint8_t>(std::move(v));
     r.kind_ = Kind::Bytes;
     return r;
 }
@@ -71,13 +72,13 @@ KiwiValue KiwiValue::enumeration(std::string_view name) noexcept {
 }
 KiwiValue KiwiValue::array(std::vector<KiwiValue> v) {
     KiwiValue r;
-    new (&r.p_.array) std::vector<KiwiValue>(std::move(v));
+    r.p_.array = new std::vector<KiwiValue>(std::move(v));
     r.kind_ = Kind::Array;
     return r;
 }
 KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
     KiwiValue r;
-    new (&r.p_.object) std::vector<KiwiEntry>(std::move(v));
+    r.p_.object = new std::vector<KiwiEntry>(std::move(v));
     r.kind_ = Kind::Object;
     return r;
 }
@@ -124,17 +125,17 @@ KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
             case Kind::Str: *this = text(o.as_str()); return;
             case Kind::Bytes: {
                 const auto b = o.as_bytes();
-                new (&p_.bytes) std::vector<std::uint8_t>(b.begin(), b.end());
+                p_.bytes = new std::vector<std::uint8_t>(b.begin(), b.end());
                 break;
             }
             case Kind::Array: {
                 const auto v = o.items();
-                new (&p_.array) std::vector<KiwiValue>(v.begin(), v.end());
+                p_.array = new std::vector<KiwiValue>(v.begin(), v.end());
                 break;
             }
             case Kind::Object: {
                 const auto v = o.entries();
-                new (&p_.object) std::vector<KiwiEntry>(v.begin(), v.end());
+                p_.object = new std::vector<KiwiEntry>(v.begin(), v.end());
                 break;
             }
             default: p_.u = o.p_.u; break;
@@ -149,9 +150,9 @@ KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
             else
                 std::memcpy(p_.chars, o.p_.chars, kPlacedText);
             break;
-        case Kind::Bytes: new (&p_.bytes) std::vector<std::uint8_t>(o.p_.bytes); break;
-        case Kind::Array: new (&p_.array) std::vector<KiwiValue>(o.p_.array); break;
-        case Kind::Object: new (&p_.object) std::vector<KiwiEntry>(o.p_.object); break;
+        case Kind::Bytes: p_.bytes = new std::vector<std::uint8_t>(*o.p_.bytes); break;
+        case Kind::Array: p_.array = new std::vector<KiwiValue>(*o.p_.array); break;
+        case Kind::Object: p_.object = new std::vector<KiwiEntry>(*o.p_.object); break;
         default: p_.u = o.p_.u; break;
     }
     kind_ = o.kind_;
@@ -167,14 +168,16 @@ void KiwiValue::release() noexcept {
         case Kind::Str:
             if (aux_ == kBoxedText) delete p_.str;
             break;
-        case Kind::Bytes: p_.bytes.~vector(); break;
-        case Kind::Array: p_.array.~vector(); break;
-        case Kind::Object: p_.object.~vector(); break;
+        case Kind::Bytes: delete p_.bytes; break;
+        case Kind::Array: delete p_.array; break;
+        case Kind::Object: delete p_.object; break;
         default: break;
     }
     kind_ = Kind::Bool;
     p_.u = 0;
 }
+
+std::ostream& operator<<(std::ostream& out, KiwiName n) { return out << n.view(); }
 
 const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     if (kind_ != Kind::Object) return nullptr;

@@ -1,15 +1,16 @@
 #pragma once
 // The one dynamic value of binary payloads: what the message decoder yields and the export writers
-// build. Thirty-two bytes: a tag and the payload, lists, byte strings and texts of up to 24 bytes in
-// place (a message holds hundreds of thousands of small records and names, and a box beside each
-// doubled their allocations); only longer texts keep one owned box. Entry and enum names are views: a
+// build. Twenty-four bytes: a tag and the payload, texts of up to 16 bytes in place; an owned list,
+// byte string or longer text keeps one box (a decoded message holds millions of values, all lent). Entry and enum names are views: a
 // decoded value refers to the names of the schema it was decoded with, writers to constants.
 // A value may also lend its list, bytes or text from a block it doesn't own (a decoded message's
 // arena, freed whole): such a value frees nothing, a copy of it owns its own, and a move keeps the
 // loan, so a moved value lives no longer than the block.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <new>
 #include <span>
 #include <string>
@@ -76,16 +77,16 @@ public:
                                   : std::string_view(p_.chars, aux_);
     }
     std::span<const std::uint8_t> as_bytes() const noexcept {
-        return aux_ == kLent ? std::span<const std::uint8_t>(p_.lent.bytes, p_.lent.size) : std::span<const std::uint8_t>(p_.bytes);
+        return aux_ == kLent ? std::span<const std::uint8_t>(p_.lent.bytes, p_.lent.size) : std::span<const std::uint8_t>(*p_.bytes);
     }
     std::string_view enum_name() const noexcept { return {p_.name, aux_}; }
     std::span<const KiwiValue> items() const noexcept {
-        return aux_ == kLent ? std::span<const KiwiValue>(p_.lent.items, p_.lent.size) : std::span<const KiwiValue>(p_.array);
+        return aux_ == kLent ? std::span<const KiwiValue>(p_.lent.items, p_.lent.size) : std::span<const KiwiValue>(*p_.array);
     }
     // The list to change: a lent one is first copied into a list of its own.
     std::vector<KiwiValue>& items() {
         if (aux_ == kLent) own();
-        return p_.array;
+        return *p_.array;
     }
     std::span<const KiwiEntry> entries() const noexcept;
     std::vector<KiwiEntry>& entries();
@@ -101,8 +102,8 @@ public:
     // message is far larger than the caches).
     void prefetch_elements() const noexcept {
         if (aux_ == kLent) __builtin_prefetch(p_.lent.items);
-        else if (kind_ == Kind::Object) __builtin_prefetch(p_.object.data());
-        else if (kind_ == Kind::Array) __builtin_prefetch(p_.array.data());
+        else if (kind_ == Kind::Object) __builtin_prefetch(p_.object->data());
+        else if (kind_ == Kind::Array) __builtin_prefetch(p_.array->data());
     }
 
     // The first entry of that name of an object; none for other kinds.
@@ -115,7 +116,10 @@ private:
     static constexpr std::uint32_t kBoxedText = 0xFFFFFFFFu;
     // A text, list or byte string lent from a block the value doesn't own.
     static constexpr std::uint32_t kLent = 0xFFFFFFFEu;
-    static constexpr std::size_t kPlacedText = 24;
+    public:
+    static constexpr std::size_t kPlacedText = 16;
+
+private:
     static KiwiValue text(std::string_view v);
     bool owns() const noexcept {
         return kind_ == Kind::Str ? aux_ == kBoxedText
@@ -132,7 +136,6 @@ private:
     std::uint32_t aux_ = 0;  // an enum name's or placed text's length, or kBoxedText
     union Payload {
         Payload() noexcept : u(0) {}
-        ~Payload() {}
         bool b;
         std::int64_t i;
         std::uint64_t u;
@@ -149,11 +152,12 @@ private:
             };
             std::size_t size;
         } lent;
-        std::vector<std::uint8_t> bytes;
-        std::vector<KiwiValue> array;
-        std::vector<KiwiEntry> object;
+        std::vector<std::uint8_t>* bytes;
+        std::vector<KiwiValue>* array;
+        std::vector<KiwiEntry>* object;
     } p_;
 };
+static_assert(sizeof(KiwiValue) == 24);
 
 // A field's name in 8 bytes, read as a string view: its bytes' address in the low 48 bits (where user
 // addresses lie) and its length in the top 16. A name of 65,535 bytes or more ends at its NUL, as the
@@ -178,14 +182,15 @@ public:
     operator std::string_view() const noexcept { return view(); }
 
     friend bool operator==(KiwiName a, std::string_view b) noexcept { return a.view() == b; }
-    friend auto operator<=>(KiwiName a, std::string_view b) noexcept { return a.view() <=> b; }
-    // Printed as its text (test messages, logs) without this header naming streams.
-    template <class Stream>
-        requires requires(Stream& out, std::string_view v) { out << v; }
-    friend Stream& operator<<(Stream& out, KiwiName n) {
-        out << n.view();
-        return out;
+    // Name against name; a name against a text compares as a view (above), so a literal is never
+    // taken for a name to compare.
+    template <std::same_as<KiwiName> Other>
+    friend bool operator==(KiwiName a, const Other& b) noexcept {
+        return a.view() == b.view();
     }
+    friend auto operator<=>(KiwiName a, std::string_view b) noexcept { return a.view() <=> b; }
+    // Printed as its text (test messages, logs).
+    friend std::ostream& operator<<(std::ostream& out, KiwiName n);
 
 private:
     static constexpr unsigned kShift = 48;
@@ -200,47 +205,23 @@ struct KiwiEntry {
     KiwiValue value;
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
-static_assert(sizeof(KiwiEntry) == 40);
+static_assert(sizeof(KiwiEntry) == 32);
 
 inline std::span<const KiwiEntry> KiwiValue::entries() const noexcept {
-    return aux_ == kLent ? std::span<const KiwiEntry>(p_.lent.entries, p_.lent.size) : std::span<const KiwiEntry>(p_.object);
+    return aux_ == kLent ? std::span<const KiwiEntry>(p_.lent.entries, p_.lent.size) : std::span<const KiwiEntry>(*p_.object);
 }
 inline std::vector<KiwiEntry>& KiwiValue::entries() {
     if (aux_ == kLent) own();
-    return p_.object;
+    return *p_.object;
 }
 
 inline void KiwiValue::take(KiwiValue& o) noexcept {
-    if (aux_ == kLent) {
-        p_.lent = o.p_.lent;
-        o.kind_ = Kind::Bool;
-        o.aux_ = 0;
-        o.p_.u = 0;
-        return;
-    }
-    switch (kind_) {
-        case Kind::Bytes:
-            new (&p_.bytes) std::vector<std::uint8_t>(std::move(o.p_.bytes));
-            o.p_.bytes.~vector();
-            break;
-        case Kind::Array:
-            new (&p_.array) std::vector<KiwiValue>(std::move(o.p_.array));
-            o.p_.array.~vector();
-            break;
-        case Kind::Object:
-            new (&p_.object) std::vector<KiwiEntry>(std::move(o.p_.object));
-            o.p_.object.~vector();
-            break;
-        case Kind::Str:
-            if (aux_ == kBoxedText)
-                p_.str = o.p_.str;
-            else
-                std::memcpy(p_.chars, o.p_.chars, kPlacedText);
-            break;
-        default: p_.u = o.p_.u; break;
-    }
+    // Every payload is a scalar, a pointer or placed bytes: moved as it lies.
+    std::memcpy(static_cast<void*>(&p_), &o.p_, sizeof p_);
     o.kind_ = Kind::Bool;
+    o.aux_ = 0;
     o.p_.u = 0;
+    o.p_.lent.size = 0;
 }
 
 // An object of name, value, name, value… or an array of values, each value moved in: the braced
