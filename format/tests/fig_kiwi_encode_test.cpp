@@ -179,7 +179,7 @@ TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
     EXPECT_EQ(r.cursor.pos, out.size());
 }
 
-// Texts up to 24 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
+// Texts up to 16 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
 // list moves every element), assignments and compares keep every kind whole.
 // The encoder finds a field by its name's place once it has seen it: one name string, at one place,
 // stands in messages of two definitions that number it differently, and in one that lacks it.

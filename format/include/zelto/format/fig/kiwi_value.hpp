@@ -69,7 +69,7 @@ public:
     std::int64_t as_int() const noexcept { return p_.i; }
     std::uint64_t as_uint() const noexcept { return p_.u; }
     float as_float() const noexcept { return p_.f; }
-    // A text of up to 24 bytes is viewed inside the value: the view lasts while the value is neither
+    // A text of up to 16 bytes is viewed inside the value: the view lasts while the value is neither
     // moved nor changed.
     std::string_view as_str() const noexcept {
         return aux_ == kBoxedText ? std::string_view(*p_.str)
