@@ -179,7 +179,7 @@ TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
     EXPECT_EQ(r.cursor.pos, out.size());
 }
 
-// Texts up to 16 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
+// Texts up to 8 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
 // list moves every element), assignments and compares keep every kind whole.
 // The encoder finds a field by its name's place once it has seen it: one name string, at one place,
 // stands in messages of two definitions that number it differently, and in one that lacks it.
@@ -319,7 +319,7 @@ TEST(FigKiwiValue, DebugFormsAndCompareCopies) {
     EXPECT_EQ(kiwi_value_debug(V::str("q\"\\\n")), "Str(\"q\\\"\\\\\\n\")");
     EXPECT_EQ(kiwi_value_debug(V::array({V::integer(1), V::integer(2)})), "Array([Int(1), Int(2)])");
     EXPECT_EQ(kiwi_value_debug(obj({{"x", V::float32(0)}})), "Object([(\"x\", Float(0.0))])");
-    EXPECT_EQ(sizeof(KiwiValue), 24u);
+    EXPECT_EQ(sizeof(KiwiValue), 16u);
 
     KiwiValue paints = V::array({obj({{"color", V::uint(1)}, {"colorVar", V::uint(2)}, {"opacity", V::float32(1)}}),
                                  obj({{"color", V::uint(3)}}), V::uint(4)});

@@ -252,7 +252,7 @@ constexpr std::uint64_t kValueSlots = 2;
 // slots) and its bytes; a byte array's bytes sit in one allocation with its header. Without this a
 // struct of many long strings in a long array would cost several times the memory the budget allows.
 // Counted as when a value held 24 bytes of text and took two slots, so a file meets the budget where it
-// did: a value now takes 24 bytes and its entry 32, and the value budget bounds the texts between.
+// did: a value now takes 16 bytes and its entry 24, and the value budget bounds the texts between.
 std::uint64_t text_slots(std::size_t length) { return length <= 24 ? 0 : 3 + (length + 16) / 16 + 1; }
 std::uint64_t byte_slots(std::size_t length) { return length == 0 ? 0 : 1 + (length + 15) / 16; }
 

@@ -40,7 +40,7 @@ KiwiValue KiwiValue::str(std::string&& v) {
     if (v.size() <= kPlacedText) return text(v);
     KiwiValue r;
     r.p_.str = new std::string(std::move(v));
-    r.aux_ = kBoxedText;
+    r.form_ = Form::Boxed;
     r.kind_ = Kind::Str;
     return r;
 }
@@ -52,7 +52,7 @@ KiwiValue KiwiValue::text(std::string_view v) {
         r.aux_ = static_cast<std::uint32_t>(v.size());
     } else {
         r.p_.str = new std::string(v);
-        r.aux_ = kBoxedText;
+        r.form_ = Form::Boxed;
     }
     r.kind_ = Kind::Str;
     return r;
@@ -86,40 +86,40 @@ KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
 KiwiValue KiwiValue::lent_array(const KiwiValue* items, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Array;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.items = items;
-    r.p_.lent.size = size;
     return r;
 }
 KiwiValue KiwiValue::lent_object(const KiwiEntry* entries, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Object;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.entries = entries;
-    r.p_.lent.size = size;
     return r;
 }
 KiwiValue KiwiValue::lent_bytes(const std::uint8_t* bytes, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Bytes;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.bytes = bytes;
-    r.p_.lent.size = size;
     return r;
 }
 KiwiValue KiwiValue::lent_text(const char* chars, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Str;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.chars = chars;
-    r.p_.lent.size = size;
     return r;
 }
 
 void KiwiValue::own() { *this = KiwiValue(static_cast<const KiwiValue&>(*this)); }
 
 KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
-    if (o.aux_ == kLent) {
+    if (o.form_ == Form::Lent) {
         aux_ = 0;
         switch (o.kind_) {
             case Kind::Str: *this = text(o.as_str()); return;
@@ -145,10 +145,12 @@ KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
     }
     switch (o.kind_) {
         case Kind::Str:
-            if (o.aux_ == kBoxedText)
+            if (o.form_ == Form::Boxed) {
                 p_.str = new std::string(*o.p_.str);
-            else
+                form_ = Form::Boxed;
+            } else {
                 std::memcpy(p_.chars, o.p_.chars, kPlacedText);
+            }
             break;
         case Kind::Bytes: p_.bytes = new std::vector<std::uint8_t>(*o.p_.bytes); break;
         case Kind::Array: p_.array = new std::vector<KiwiValue>(*o.p_.array); break;
@@ -166,7 +168,7 @@ KiwiValue& KiwiValue::operator=(const KiwiValue& o) {
 void KiwiValue::release() noexcept {
     switch (kind_) {
         case Kind::Str:
-            if (aux_ == kBoxedText) delete p_.str;
+            if (form_ == Form::Boxed) delete p_.str;
             break;
         case Kind::Bytes: delete p_.bytes; break;
         case Kind::Array: delete p_.array; break;
@@ -174,6 +176,8 @@ void KiwiValue::release() noexcept {
         default: break;
     }
     kind_ = Kind::Bool;
+    form_ = Form::Held;
+    aux_ = 0;
     p_.u = 0;
 }
 
