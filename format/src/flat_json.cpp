@@ -70,6 +70,21 @@ const char* FlatJson::keep(std::string_view text) {
     return out;
 }
 
+void FlatJson::put_key(FlatNode& member, std::string_view key, bool copy) {
+    if (key.size() < FlatNode::kLongKey) {
+        member.key_chars = copy ? keep(key) : key.data();
+        member.key_size = static_cast<std::uint16_t>(key.size());
+        return;
+    }
+    // The length goes just before the bytes, in one text of the store.
+    std::string held(sizeof(std::size_t) + key.size(), '\0');
+    const std::size_t n = key.size();
+    std::memcpy(held.data(), &n, sizeof n);
+    std::memcpy(held.data() + sizeof n, key.data(), n);
+    member.key_chars = keep(held) + sizeof n;
+    member.key_size = FlatNode::kLongKey;
+}
+
 void FlatJson::clear() {
     indexed_ = kFlatNone;
     nodes_.clear();
@@ -147,7 +162,7 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
     FlatRef prev = kFlatNone;
     const bool may_hold = (nodes_[object].links.key_bits & flat_key_bit(key)) != 0;
     for (FlatRef m = may_hold ? nodes_[object].links.first : kFlatNone; m != kFlatNone; prev = m, m = nodes_[m].next) {
-        if (nodes_[m].key != key) continue;
+        if (nodes_[m].key() != key) continue;
         if (m == value) return;
         if (value >= nodes_.size() || value == object || nodes_[value].attached)
             throw std::invalid_argument("value tree: value already placed");
@@ -155,7 +170,8 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
         indexed_ = kFlatNone;
         FlatNode& c = nodes_[object];
         FlatNode& v = nodes_[value];
-        v.key = nodes_[m].key;
+        v.key_chars = nodes_[m].key_chars;
+        v.key_size = nodes_[m].key_size;
         v.next = nodes_[m].next;
         v.attached = true;
         if (prev == kFlatNone)
@@ -165,24 +181,22 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
         if (c.last == m) c.last = value;
         return;
     }
-    const std::string_view k = copy ? std::string_view(keep(key), key.size()) : key;
     attach(object, value, FlatKind::object);
-    nodes_[value].key = k;
-    nodes_[object].links.key_bits |= flat_key_bit(k);
+    put_key(nodes_[value], key, copy);
+    nodes_[object].links.key_bits |= flat_key_bit(key);
 }
 
 void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
 
 void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
-    const std::string_view k(keep(key), key.size());
     attach(object, value, FlatKind::object);
-    nodes_[value].key = k;
-    nodes_[object].links.key_bits |= flat_key_bit(k);
+    put_key(nodes_[value], key, true);
+    nodes_[object].links.key_bits |= flat_key_bit(key);
 }
 
 void FlatJson::append_constant(FlatRef object, std::string_view key, FlatRef value) {
     attach(object, value, FlatKind::object);
-    nodes_[value].key = key;
+    put_key(nodes_[value], key, false);
     nodes_[object].links.key_bits |= flat_key_bit(key);
 }
 
@@ -192,10 +206,12 @@ void FlatJson::assign(FlatRef member, FlatRef value) {
     if (nodes_[value].attached) throw std::invalid_argument("value tree: value already placed");
     FlatNode& m = nodes_[member];
     FlatNode& v = nodes_[value];
-    const std::string_view key = m.key;
+    const char* const key_chars = m.key_chars;
+    const std::uint16_t key_size = m.key_size;
     const FlatRef next = m.next;
     m = v;
-    m.key = key;
+    m.key_chars = key_chars;
+    m.key_size = key_size;
     m.next = next;
     m.attached = true;
     v.attached = true;
@@ -210,11 +226,11 @@ FlatRef FlatJson::find_member(FlatRef object, std::string_view key, std::uint64_
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
             const FlatRef m = slots[i];
-            if (m == kFlatNone || same_key(nodes_[m].key, key)) return m;
+            if (m == kFlatNone || same_key(nodes_[m].key(), key)) return m;
         }
     }
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next)
-        if (same_key(nodes_[m].key, key)) return m;
+        if (same_key(nodes_[m].key(), key)) return m;
     return kFlatNone;
 }
 
@@ -238,12 +254,12 @@ void FlatJson::index_members(FlatRef object) const {
         for (FlatRef r = first; r <= last; ++r) __builtin_prefetch(&nodes_[r]);
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) {
         // The first member under a key is the one a walk finds; a later one under the same key isn't tabled.
-        for (std::size_t i = (flat_key_hash(nodes_[m].key) >> 32) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = (flat_key_hash(nodes_[m].key()) >> 32) & mask;; i = (i + 1) & mask) {
             if (table[i] == kFlatNone) {
                 table[i] = m;
                 break;
             }
-            if (nodes_[table[i]].key == nodes_[m].key) break;
+            if (nodes_[table[i]].key() == nodes_[m].key()) break;
         }
     }
     tabled = object;
@@ -309,7 +325,7 @@ std::vector<FlatRef> FlatJson::members_by_key(FlatRef object) const {
     if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return order;
     order.reserve(nodes_[object].size);
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) order.push_back(m);
-    std::sort(order.begin(), order.end(), [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
+    std::sort(order.begin(), order.end(), [&](FlatRef a, FlatRef b) { return nodes_[a].key() < nodes_[b].key(); });
     return order;
 }
 
@@ -342,12 +358,12 @@ Json FlatJson::convert(FlatRef ref, std::vector<FlatRef>& scratch) const {
             const std::size_t base = scratch.size();
             for (FlatRef m = n.links.first; m != kFlatNone; m = nodes_[m].next) scratch.push_back(m);
             std::sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
-                      [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
+                      [&](FlatRef a, FlatRef b) { return nodes_[a].key() < nodes_[b].key(); });
             Json out = Json::object();
             auto& members = out.get_ref<Json::object_t&>();
             for (std::size_t i = base; i < base + n.size; ++i) {
                 const FlatRef m = scratch[i];
-                members.emplace_hint(members.end(), std::string(nodes_[m].key), convert(m, scratch));
+                members.emplace_hint(members.end(), std::string(nodes_[m].key()), convert(m, scratch));
             }
             scratch.resize(base);
             return out;

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "zelto/format/fig/kiwi_encode.hpp"
 #include "zelto/format/fig/schema_text.hpp"
 
@@ -340,6 +342,51 @@ TEST(FigKiwiFieldNumbers, DenseAndSparseDefinitionsReadAlike) {
             KiwiReader checker(s, bad);
             EXPECT_FALSE(check_kiwi_message(checker, 1, 0)) << c.what << " " << missing;
         }
+    }
+}
+
+// Field names of any length, on either side of the longest an entry's name holds with its address:
+// decoded from a schema, found, compared, copied, printed and encoded again as the schema gave them.
+TEST(FigKiwiFieldNames, NamesOfAnyLengthReadBackAsTheSchemaGaveThem) {
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{65534}, std::size_t{65535},
+                                     std::size_t{65536}, std::size_t{100'000}}) {
+        SCOPED_TRACE(length);
+        std::string name(length, 'n');
+        if (!name.empty()) name.back() = 'z';
+        KiwiSchema s;
+        const auto uint_type = KiwiType::builtin(KiwiType::Tag::Uint);
+        s.definitions.push_back({"Message", KiwiKind::Message, {{"a", uint_type, false, 1}, {name, uint_type, false, 2},
+                                                                {"b", uint_type, false, 3}}});
+        auto decoded = decode_kiwi_schema(encode_kiwi_schema(s));
+        ASSERT_TRUE(decoded) << decoded.error();
+        const Bytes message{0x01, 0x05, 0x02, 0x07, 0x03, 0x09, 0x00};
+        auto payload = decode_fig_message(std::move(*decoded), message);
+        ASSERT_TRUE(payload) << payload.error();
+        const KiwiValue& root = payload->root;
+        ASSERT_EQ(root.entries().size(), 3u);
+        const KiwiEntry& middle = root.entries()[1];
+        EXPECT_EQ(middle.name.size(), length);
+        EXPECT_EQ(middle.name.empty(), length == 0);
+        EXPECT_EQ(std::string_view(middle.name), name);
+        EXPECT_TRUE(middle.name == name);
+        EXPECT_FALSE(middle.name == "a");
+        ASSERT_NE(root.find(name), nullptr);
+        EXPECT_EQ(root.find(name)->as_uint(), 7u);
+        EXPECT_EQ(root.find("b")->as_uint(), 9u);
+        const KiwiValue copy = root;  // owned, names still the schema's
+        EXPECT_TRUE(copy == root);
+        const KiwiValue built = kiwi_object("a", KiwiValue::uint(5), std::string_view(name), KiwiValue::uint(7), "b",
+                                            KiwiValue::uint(9));
+        EXPECT_TRUE(built == root) << "a name given as a view compares as the decoded one";
+        EXPECT_EQ(kiwi_value_debug(built), kiwi_value_debug(root));
+        EXPECT_EQ(kiwi_value_debug(root).size(), std::string("Object([(\"a\", Uint(5)), (\"\", Uint(7)), (\"b\", Uint(9))])").size() + length);
+        Bytes again;
+        auto encoded = encode_kiwi_message(*payload->schema, 0, built, again, 0);
+        ASSERT_TRUE(encoded) << encoded.error();
+        EXPECT_EQ(again, message);
+        std::ostringstream printed;
+        printed << middle.name;
+        EXPECT_EQ(printed.str(), name);
     }
 }
 

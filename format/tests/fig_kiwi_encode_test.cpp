@@ -179,7 +179,7 @@ TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
     EXPECT_EQ(r.cursor.pos, out.size());
 }
 
-// Texts up to 24 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
+// Texts up to 8 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
 // list moves every element), assignments and compares keep every kind whole.
 // The encoder finds a field by its name's place once it has seen it: one name string, at one place,
 // stands in messages of two definitions that number it differently, and in one that lacks it.
@@ -246,7 +246,7 @@ TEST(FigKiwiEncodeNames, OneNameAtOnePlaceIsEachDefinitionsOwnField) {
 }
 
 TEST(FigKiwiValue, EveryKindSurvivesCopiesMovesAndAssignments) {
-    const std::string placed(24, 'p'), boxed(25, 'b');
+    const std::string placed(KiwiValue::kPlacedText, 'p'), boxed(KiwiValue::kPlacedText + 1, 'b');
     const std::vector<KiwiValue> kinds{V::boolean(true), V::integer(-3), V::uint(7), V::float32(1.5f), V::str(""),
                                        V::str(placed), V::str(boxed), V::str(std::string_view("view")),
                                        V::bytes({1, 2, 3}), V::enumeration("NONE"), V::array({V::str(boxed), V::uint(1)}),
@@ -275,13 +275,51 @@ TEST(FigKiwiValue, EveryKindSurvivesCopiesMovesAndAssignments) {
     EXPECT_EQ(self.as_str(), boxed);
 }
 
+// An owned list or record changed after a copy, a move or an assignment changes that value alone.
+TEST(FigKiwiValue, OwnedListsAndRecordsChangeAlone) {
+    struct Case {
+        const char* what;
+        KiwiValue value;
+    };
+    const std::string longer(KiwiValue::kPlacedText + 9, 'l');
+    Case cases[] = {{"list", V::array({V::str(longer), V::uint(1)})},
+                    {"record", obj({{"x", V::str(longer)}, {"y", V::array({V::uint(2)})}})},
+                    {"empty list", V::array({})},
+                    {"empty record", obj({})}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KiwiValue before = c.value;
+        const std::string text_before = kiwi_value_debug(before);
+        KiwiValue copy = c.value;
+        KiwiValue assigned = V::uint(9);
+        assigned = c.value;
+        const auto grow = [](KiwiValue& v) {
+            if (v.is(KiwiValue::Kind::Array)) v.items().push_back(V::str("added to the copy alone"));
+            else v.entries().push_back({"added", V::str("to the copy alone")});
+        };
+        grow(copy);
+        grow(assigned);
+        EXPECT_EQ(kiwi_value_debug(c.value), text_before);
+        EXPECT_EQ(copy, assigned);
+        EXPECT_NE(copy, c.value);
+        KiwiValue moved = std::move(copy);
+        EXPECT_TRUE(copy.is(KiwiValue::Kind::Bool));
+        EXPECT_EQ(moved, assigned);
+        moved = std::move(c.value);
+        EXPECT_EQ(moved, before);
+        EXPECT_TRUE(c.value.is(KiwiValue::Kind::Bool));
+        c.value = moved;
+        EXPECT_EQ(c.value, before);
+    }
+}
+
 TEST(FigKiwiValue, DebugFormsAndCompareCopies) {
     EXPECT_EQ(kiwi_value_debug(V::float32(1.5f)), "Float(1.5)");
     EXPECT_EQ(kiwi_value_debug(V::float32(-std::numeric_limits<float>::infinity())), "Float(-inf)");
     EXPECT_EQ(kiwi_value_debug(V::str("q\"\\\n")), "Str(\"q\\\"\\\\\\n\")");
     EXPECT_EQ(kiwi_value_debug(V::array({V::integer(1), V::integer(2)})), "Array([Int(1), Int(2)])");
     EXPECT_EQ(kiwi_value_debug(obj({{"x", V::float32(0)}})), "Object([(\"x\", Float(0.0))])");
-    EXPECT_EQ(sizeof(KiwiValue), 32u);
+    EXPECT_EQ(sizeof(KiwiValue), 16u);
 
     KiwiValue paints = V::array({obj({{"color", V::uint(1)}, {"colorVar", V::uint(2)}, {"opacity", V::float32(1)}}),
                                  obj({{"color", V::uint(3)}}), V::uint(4)});

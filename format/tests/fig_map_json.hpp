@@ -25,10 +25,10 @@ inline void fig_expect_keys_once(const FlatJson& t, FlatRef r, const std::string
     std::set<std::string_view> keys;
     std::uint32_t members = 0;
     for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m), ++members) {
-        if (n.kind == FlatKind::object && !keys.insert(t.node(m).key).second) {
-            ADD_FAILURE() << "the object at '" << path << "' holds '" << t.node(m).key << "' twice";
+        if (n.kind == FlatKind::object && !keys.insert(t.node(m).key()).second) {
+            ADD_FAILURE() << "the object at '" << path << "' holds '" << t.node(m).key() << "' twice";
         }
-        fig_expect_keys_once(t, m, path + "/" + std::string(t.node(m).key));
+        fig_expect_keys_once(t, m, path + "/" + std::string(t.node(m).key()));
     }
     EXPECT_EQ(members, n.size) << path;
 }

@@ -100,12 +100,12 @@ TEST(FlatJson, BuildsInAnyOrderAndReadsBack) {
     EXPECT_EQ(t.node(t.find(root, "name")).string(), "Page");
     // Members in the order set.
     std::string keys;
-    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key) + ",";
+    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key()) + ",";
     EXPECT_EQ(keys, "children,key-from-a-file,name,");
     t.set_constant(root, "Name", t.null());
     t.set_constant(root, "", t.null());
     std::string sorted;
-    for (FlatRef m : t.members_by_key(root)) sorted += std::string(t.node(m).key) + ",";
+    for (FlatRef m : t.members_by_key(root)) sorted += std::string(t.node(m).key()) + ",";
     EXPECT_EQ(sorted, ",Name,children,key-from-a-file,name,");  // bytes: upper case before lower
     EXPECT_TRUE(t.members_by_key(children).empty());
     t.set_constant(root, "Name", t.string("x"));  // a replaced member keeps its place in both orders
@@ -130,7 +130,7 @@ TEST(FlatJson, SettingAKeyAgainReplacesItsValueInPlace) {
     t.set_constant(root, "a", t.null());
     EXPECT_EQ(t.node(root).size, 3u);
     std::string keys;
-    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key);
+    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key());
     EXPECT_EQ(keys, "abc");
     EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": null, "b": ["late"], "c": 3.5})"_json));
     // A member appended after a replaced last one.
@@ -265,9 +265,64 @@ TEST(FlatJson, AppendingANewKeyCopiesOrViewsTheKey) {
     EXPECT_EQ(t.node(root).size, 3u) << "a refused value leaves the object as it was";
     static constexpr std::string_view kName = "named";
     t.append_constant(root, kName, t.integer(-1));
-    EXPECT_EQ(t.node(t.find(root, "named")).key.data(), kName.data()) << "a constant key is viewed";
+    EXPECT_EQ(t.node(t.find(root, "named")).key().data(), kName.data()) << "a constant key is viewed";
     EXPECT_THROW(t.append_constant(root, "g", placed), std::invalid_argument);
     EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": "x", "b": 2, "c": true, "named": -1})"_json));
+}
+
+// Keys of every length on either side of the longest a node holds itself, through each writer: read
+// back, found, replaced in place, assigned over, copied and converted as any other key.
+TEST(FlatJson, KeysOfAnyLengthReadBackThroughEveryWriter) {
+    struct Case {
+        const char* writer;
+        std::size_t length;
+    };
+    const Case cases[] = {{"set", 0},        {"set", 65534},           {"set", 65535},
+                          {"set", 70000},    {"set_constant", 65534},  {"set_constant", 65535},
+                          {"append", 65535}, {"append", 200000},       {"append_constant", 65535},
+                          {"append_constant", 65536}, {"append", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(c.length));
+        std::string key(c.length, 'k');
+        if (!key.empty()) key.back() = 'z';
+        const std::string constant = key;  // outlives the tree, as a constant name does
+        FlatJson t;
+        const FlatRef root = t.object();
+        t.append(root, "before", t.integer(1));
+        const std::string_view w = c.writer;
+        if (w == "set") t.set(root, key, t.string("v"));
+        if (w == "set_constant") t.set_constant(root, constant, t.string("v"));
+        if (w == "append") t.append(root, key, t.string("v"));
+        if (w == "append_constant") t.append_constant(root, constant, t.string("v"));
+        t.append(root, "after", t.integer(2));
+        key.assign(c.length, '#');  // a copied key doesn't follow its source
+        const FlatRef m = t.find(root, constant);
+        ASSERT_NE(m, kFlatNone);
+        EXPECT_EQ(t.node(m).key(), constant);
+        EXPECT_EQ(FlatValue(t, root).find(constant).text(), "v");
+        t.set(root, constant, t.integer(7));
+        EXPECT_EQ(t.node(root).size, 3u) << "setting the key again replaces its value";
+        t.assign(t.find(root, constant), t.boolean(true));
+        const FlatRef again = t.find(root, constant);
+        ASSERT_NE(again, kFlatNone);
+        EXPECT_EQ(t.node(again).key(), constant);
+        EXPECT_TRUE(FlatValue(t, again).get<bool>());
+        t.index_members(root);
+        EXPECT_EQ(t.find(root, constant), again) << "a tabled object finds it too";
+        Json want = Json::object();
+        want["before"] = 1;
+        want[constant] = true;
+        want["after"] = 2;
+        EXPECT_TRUE(json_strict_eq(t.to_json(root), want));
+        FlatJson copy;
+        const FlatRef copied = flat_copy(copy, FlatValue(t, root));
+        EXPECT_TRUE(json_strict_eq(copy.to_json(copied), want));
+        FlatJson back;
+        EXPECT_TRUE(json_strict_eq(back.to_json(flat_from_json(back, want)), want));
+        std::string order;
+        for (FlatRef r : t.members_by_key(root)) order += std::string(t.node(r).key().substr(0, 5)) + ",";
+        EXPECT_EQ(order, c.length == 0 ? ",after,befor," : c.length == 3 ? "after,befor,kkz," : "after,befor,kkkkk,");
+    }
 }
 
 // Many texts across blocks stay where they were written while the node store grows.
@@ -299,7 +354,7 @@ TEST(FlatJson, AppendAndAssignKeepPlacesAndRefuseMisuse) {
     t.assign(b, inner);
     t.assign(t.find(root, "c"), t.floating(2.5));
     std::string keys;
-    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key);
+    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key());
     EXPECT_EQ(keys, "bac");
     EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": [5], "b": {"k": true}, "c": 2.5})"_json));
     // The spent value can't be placed again; a loose node can't take another's value.

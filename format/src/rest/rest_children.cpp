@@ -99,9 +99,9 @@ private:
             into_.append(o, key, *e);
             ++count;
             if (count == kWalkedMembers) {
-                for (FlatRef m = into_.first(o); m != kFlatNone; m = into_.next(m)) index.emplace(into_.node(m).key, m);
+                for (FlatRef m = into_.first(o); m != kFlatNone; m = into_.next(m)) index.emplace(into_.node(m).key(), m);
             } else if (count > kWalkedMembers) {
-                index.emplace(into_.node(*e).key, *e);
+                index.emplace(into_.node(*e).key(), *e);
             }
         }
     }

@@ -23,11 +23,11 @@ void expand_paints(FlatJson& t, FlatRef r, const RestMappedRecords& records) {
     for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) {
         const FlatNode& member = t.node(m);
         const bool named = n.kind == FlatKind::object && member.kind == FlatKind::unsigned_integer;
-        if (named && (member.key == "fills" || member.key == "strokes")) {
+        if (named && (member.key() == "fills" || member.key() == "strokes")) {
             const auto list = records.paint_list(member.unsigned_integer);
             ASSERT_TRUE(list);
             t.assign(m, rest_paints_json(t, *list));
-        } else if (named && member.key == "effects") {
+        } else if (named && member.key() == "effects") {
             const auto list = records.effect_list(member.unsigned_integer);
             ASSERT_TRUE(list);
             t.assign(m, rest_effects_json(t, *list));

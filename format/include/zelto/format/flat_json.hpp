@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,16 +33,20 @@ inline std::uint64_t flat_key_hash(std::string_view key) noexcept {
 // The bit of an object's key filter that a key's hash sets.
 inline std::uint32_t flat_key_bit(std::uint64_t hash) noexcept { return std::uint32_t{1} << (hash >> 59); }
 
-// One value. A container links its members: the first and last here, each member its next sibling;
-// a member's key sits on the member itself. An object also holds one bit per member key's hash: a
-// reader asks for many keys a layer doesn't have, and most of those are answered without a walk.
+// One value, in 32 bytes. A container links its members: the first and last here, each member its
+// next sibling; a member's key sits on the member itself. An object also holds one bit per member
+// key's hash: a reader asks for many keys a layer doesn't have, and most of those are answered
+// without a walk. A key's length is held in 16 bits: a longer key is copied into the tree with its
+// length just before its bytes.
 struct FlatNode {
-    std::string_view key;
+    static constexpr std::uint16_t kLongKey = 0xFFFF;
+    const char* key_chars = nullptr;
     union {
         std::int64_t integer;
         std::uint64_t unsigned_integer;
         double floating;
         const char* text;
+        bool boolean;
         struct {
             FlatRef first;
             std::uint32_t key_bits;
@@ -50,13 +55,20 @@ struct FlatNode {
     std::uint32_t size = 0;  // text length or member count
     FlatRef last = kFlatNone;
     FlatRef next = kFlatNone;
+    std::uint16_t key_size = 0;  // kLongKey: the length lies before the bytes
     FlatKind kind = FlatKind::null;
-    bool boolean = false;
     bool attached = false;
 
     FlatNode() : unsigned_integer(0) {}
     std::string_view string() const { return {text, size}; }
+    std::string_view key() const noexcept {
+        if (key_size != kLongKey) return {key_chars, key_size};
+        std::size_t n = 0;
+        std::memcpy(&n, key_chars - sizeof n, sizeof n);
+        return {key_chars, n};
+    }
 };
+static_assert(sizeof(FlatNode) == 32, "a REST tree holds millions of nodes");
 
 class FlatJson {
 public:
@@ -150,6 +162,8 @@ private:
     FlatRef find_member(FlatRef object, std::string_view key, std::uint64_t hash) const noexcept;
     FlatRef add(FlatKind kind);
     const char* keep(std::string_view text);
+    // Puts the key on a member: viewed when `copy` is false and it fits the node, else copied.
+    void put_key(FlatNode& member, std::string_view key, bool copy);
     void attach(FlatRef container, FlatRef value, FlatKind want);
     void set_key(FlatRef object, std::string_view key, FlatRef value, bool copy);
     Json convert(FlatRef ref, std::vector<FlatRef>& scratch) const;

@@ -56,7 +56,7 @@ public:
     T get() const;
     std::string_view text() const { return is_string() ? node().string() : std::string_view(); }
     // The key this value sits under in its object (empty for an element).
-    std::string_view key() const { return *this ? node().key : std::string_view(); }
+    std::string_view key() const { return *this ? node().key() : std::string_view(); }
 
     FlatValue find(std::string_view key) const {
         return tree_ ? FlatValue(*tree_, tree_->find(ref_, key)) : FlatValue();

@@ -251,6 +251,8 @@ constexpr std::uint64_t kValueSlots = 2;
 // A text past what fits inside its value holds a heap object with its allocation header (three
 // slots) and its bytes; a byte array's bytes sit in one allocation with its header. Without this a
 // struct of many long strings in a long array would cost several times the memory the budget allows.
+// Counted as when a value held 24 bytes of text and took two slots, so a file meets the budget where it
+// did: a value now takes 16 bytes and its entry 24, and the value budget bounds the texts between.
 std::uint64_t text_slots(std::size_t length) { return length <= 24 ? 0 : 3 + (length + 16) / 16 + 1; }
 std::uint64_t byte_slots(std::size_t length) { return length == 0 ? 0 : 1 + (length + 15) / 16; }
 
@@ -299,7 +301,7 @@ bool arena_text(Walk& r, std::size_t at, KiwiValue& out) {
         text = mended;
     }
     if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
-    if (text.size() <= 24) {
+    if (text.size() <= KiwiValue::kPlacedText) {
         out = KiwiValue::str(text);
     } else {
         const auto* kept = r.arena->copy(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

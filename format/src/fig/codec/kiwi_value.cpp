@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 #include <fmt/format.h>
 
@@ -39,7 +40,7 @@ KiwiValue KiwiValue::str(std::string&& v) {
     if (v.size() <= kPlacedText) return text(v);
     KiwiValue r;
     r.p_.str = new std::string(std::move(v));
-    r.aux_ = kBoxedText;
+    r.form_ = Form::Boxed;
     r.kind_ = Kind::Str;
     return r;
 }
@@ -51,14 +52,14 @@ KiwiValue KiwiValue::text(std::string_view v) {
         r.aux_ = static_cast<std::uint32_t>(v.size());
     } else {
         r.p_.str = new std::string(v);
-        r.aux_ = kBoxedText;
+        r.form_ = Form::Boxed;
     }
     r.kind_ = Kind::Str;
     return r;
 }
 KiwiValue KiwiValue::bytes(std::vector<std::uint8_t> v) {
     KiwiValue r;
-    new (&r.p_.bytes) std::vector<std::uint8_t>(std::move(v));
+    r.p_.bytes = new std::vector<std::uint8_t>(std::move(v));
     r.kind_ = Kind::Bytes;
     return r;
 }
@@ -71,13 +72,13 @@ KiwiValue KiwiValue::enumeration(std::string_view name) noexcept {
 }
 KiwiValue KiwiValue::array(std::vector<KiwiValue> v) {
     KiwiValue r;
-    new (&r.p_.array) std::vector<KiwiValue>(std::move(v));
+    r.p_.array = new std::vector<KiwiValue>(std::move(v));
     r.kind_ = Kind::Array;
     return r;
 }
 KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
     KiwiValue r;
-    new (&r.p_.object) std::vector<KiwiEntry>(std::move(v));
+    r.p_.object = new std::vector<KiwiEntry>(std::move(v));
     r.kind_ = Kind::Object;
     return r;
 }
@@ -85,56 +86,56 @@ KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
 KiwiValue KiwiValue::lent_array(const KiwiValue* items, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Array;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.items = items;
-    r.p_.lent.size = size;
     return r;
 }
 KiwiValue KiwiValue::lent_object(const KiwiEntry* entries, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Object;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.entries = entries;
-    r.p_.lent.size = size;
     return r;
 }
 KiwiValue KiwiValue::lent_bytes(const std::uint8_t* bytes, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Bytes;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.bytes = bytes;
-    r.p_.lent.size = size;
     return r;
 }
 KiwiValue KiwiValue::lent_text(const char* chars, std::size_t size) noexcept {
     KiwiValue r;
     r.kind_ = Kind::Str;
-    r.aux_ = kLent;
+    r.form_ = Form::Lent;
+    r.aux_ = static_cast<std::uint32_t>(size);
     r.p_.lent.chars = chars;
-    r.p_.lent.size = size;
     return r;
 }
 
 void KiwiValue::own() { *this = KiwiValue(static_cast<const KiwiValue&>(*this)); }
 
 KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
-    if (o.aux_ == kLent) {
+    if (o.form_ == Form::Lent) {
         aux_ = 0;
         switch (o.kind_) {
             case Kind::Str: *this = text(o.as_str()); return;
             case Kind::Bytes: {
                 const auto b = o.as_bytes();
-                new (&p_.bytes) std::vector<std::uint8_t>(b.begin(), b.end());
+                p_.bytes = new std::vector<std::uint8_t>(b.begin(), b.end());
                 break;
             }
             case Kind::Array: {
                 const auto v = o.items();
-                new (&p_.array) std::vector<KiwiValue>(v.begin(), v.end());
+                p_.array = new std::vector<KiwiValue>(v.begin(), v.end());
                 break;
             }
             case Kind::Object: {
                 const auto v = o.entries();
-                new (&p_.object) std::vector<KiwiEntry>(v.begin(), v.end());
+                p_.object = new std::vector<KiwiEntry>(v.begin(), v.end());
                 break;
             }
             default: p_.u = o.p_.u; break;
@@ -144,14 +145,16 @@ KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
     }
     switch (o.kind_) {
         case Kind::Str:
-            if (o.aux_ == kBoxedText)
+            if (o.form_ == Form::Boxed) {
                 p_.str = new std::string(*o.p_.str);
-            else
+                form_ = Form::Boxed;
+            } else {
                 std::memcpy(p_.chars, o.p_.chars, kPlacedText);
+            }
             break;
-        case Kind::Bytes: new (&p_.bytes) std::vector<std::uint8_t>(o.p_.bytes); break;
-        case Kind::Array: new (&p_.array) std::vector<KiwiValue>(o.p_.array); break;
-        case Kind::Object: new (&p_.object) std::vector<KiwiEntry>(o.p_.object); break;
+        case Kind::Bytes: p_.bytes = new std::vector<std::uint8_t>(*o.p_.bytes); break;
+        case Kind::Array: p_.array = new std::vector<KiwiValue>(*o.p_.array); break;
+        case Kind::Object: p_.object = new std::vector<KiwiEntry>(*o.p_.object); break;
         default: p_.u = o.p_.u; break;
     }
     kind_ = o.kind_;
@@ -165,16 +168,20 @@ KiwiValue& KiwiValue::operator=(const KiwiValue& o) {
 void KiwiValue::release() noexcept {
     switch (kind_) {
         case Kind::Str:
-            if (aux_ == kBoxedText) delete p_.str;
+            if (form_ == Form::Boxed) delete p_.str;
             break;
-        case Kind::Bytes: p_.bytes.~vector(); break;
-        case Kind::Array: p_.array.~vector(); break;
-        case Kind::Object: p_.object.~vector(); break;
+        case Kind::Bytes: delete p_.bytes; break;
+        case Kind::Array: delete p_.array; break;
+        case Kind::Object: delete p_.object; break;
         default: break;
     }
     kind_ = Kind::Bool;
+    form_ = Form::Held;
+    aux_ = 0;
     p_.u = 0;
 }
+
+std::ostream& operator<<(std::ostream& out, KiwiName n) { return out << n.view(); }
 
 const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     if (kind_ != Kind::Object) return nullptr;

@@ -1,15 +1,16 @@
 #pragma once
 // The one dynamic value of binary payloads: what the message decoder yields and the export writers
-// build. Thirty-two bytes: a tag and the payload, lists, byte strings and texts of up to 24 bytes in
-// place (a message holds hundreds of thousands of small records and names, and a box beside each
-// doubled their allocations); only longer texts keep one owned box. Entry and enum names are views: a
+// build. Sixteen bytes: a tag, a length and an 8-byte payload, texts of up to 8 bytes in place; an owned
+// list, byte string or longer text keeps one box (a decoded message holds millions of values, all lent). Entry and enum names are views: a
 // decoded value refers to the names of the schema it was decoded with, writers to constants.
 // A value may also lend its list, bytes or text from a block it doesn't own (a decoded message's
 // arena, freed whole): such a value frees nothing, a copy of it owns its own, and a move keeps the
 // loan, so a moved value lives no longer than the block.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <new>
 #include <span>
 #include <string>
@@ -44,12 +45,13 @@ public:
     static KiwiValue object(std::vector<KiwiEntry> v);
 
     KiwiValue(const KiwiValue& o);
-    KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), aux_(o.aux_) { take(o); }
+    KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), form_(o.form_), aux_(o.aux_) { take(o); }
     KiwiValue& operator=(const KiwiValue& o);
     KiwiValue& operator=(KiwiValue&& o) noexcept {
         if (this != &o) {
             if (owns()) release();
             kind_ = o.kind_;
+            form_ = o.form_;
             aux_ = o.aux_;
             take(o);
         }
@@ -68,30 +70,30 @@ public:
     std::int64_t as_int() const noexcept { return p_.i; }
     std::uint64_t as_uint() const noexcept { return p_.u; }
     float as_float() const noexcept { return p_.f; }
-    // A text of up to 24 bytes is viewed inside the value: the view lasts while the value is neither
+    // A text of up to 8 bytes is viewed inside the value: the view lasts while the value is neither
     // moved nor changed.
     std::string_view as_str() const noexcept {
-        return aux_ == kBoxedText ? std::string_view(*p_.str)
-               : aux_ == kLent    ? std::string_view(p_.lent.chars, p_.lent.size)
-                                  : std::string_view(p_.chars, aux_);
+        return form_ == Form::Boxed  ? std::string_view(*p_.str)
+               : form_ == Form::Lent ? std::string_view(p_.lent.chars, aux_)
+                                     : std::string_view(p_.chars, aux_);
     }
     std::span<const std::uint8_t> as_bytes() const noexcept {
-        return aux_ == kLent ? std::span<const std::uint8_t>(p_.lent.bytes, p_.lent.size) : std::span<const std::uint8_t>(p_.bytes);
+        return form_ == Form::Lent ? std::span<const std::uint8_t>(p_.lent.bytes, aux_) : std::span<const std::uint8_t>(*p_.bytes);
     }
     std::string_view enum_name() const noexcept { return {p_.name, aux_}; }
     std::span<const KiwiValue> items() const noexcept {
-        return aux_ == kLent ? std::span<const KiwiValue>(p_.lent.items, p_.lent.size) : std::span<const KiwiValue>(p_.array);
+        return form_ == Form::Lent ? std::span<const KiwiValue>(p_.lent.items, aux_) : std::span<const KiwiValue>(*p_.array);
     }
     // The list to change: a lent one is first copied into a list of its own.
     std::vector<KiwiValue>& items() {
-        if (aux_ == kLent) own();
-        return p_.array;
+        if (form_ == Form::Lent) own();
+        return *p_.array;
     }
     std::span<const KiwiEntry> entries() const noexcept;
     std::vector<KiwiEntry>& entries();
 
     // Values that lend what they hold from a block outliving them: `items` and `entries` constructed
-    // there, `chars` a text of any length.
+    // there, `chars` a text of any length; each of fewer than 2^32 elements or bytes.
     static KiwiValue lent_array(const KiwiValue* items, std::size_t size) noexcept;
     static KiwiValue lent_object(const KiwiEntry* entries, std::size_t size) noexcept;
     static KiwiValue lent_bytes(const std::uint8_t* bytes, std::size_t size) noexcept;
@@ -100,9 +102,9 @@ public:
     // Asks memory for the first elements of a record or list a reader is about to visit (a decoded
     // message is far larger than the caches).
     void prefetch_elements() const noexcept {
-        if (aux_ == kLent) __builtin_prefetch(p_.lent.items);
-        else if (kind_ == Kind::Object) __builtin_prefetch(p_.object.data());
-        else if (kind_ == Kind::Array) __builtin_prefetch(p_.array.data());
+        if (form_ == Form::Lent) __builtin_prefetch(p_.lent.items);
+        else if (kind_ == Kind::Object) __builtin_prefetch(p_.object->data());
+        else if (kind_ == Kind::Array) __builtin_prefetch(p_.array->data());
     }
 
     // The first entry of that name of an object; none for other kinds.
@@ -111,15 +113,16 @@ public:
     friend bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept;
 
 private:
-    // A text's length when held in place; longer texts are boxed.
-    static constexpr std::uint32_t kBoxedText = 0xFFFFFFFFu;
-    // A text, list or byte string lent from a block the value doesn't own.
-    static constexpr std::uint32_t kLent = 0xFFFFFFFEu;
-    static constexpr std::size_t kPlacedText = 24;
+    // Where the payload lies: in the value, in a box the value owns, or in a block it doesn't own.
+    enum class Form : std::uint8_t { Held, Boxed, Lent };
+public:
+    static constexpr std::size_t kPlacedText = 8;
+
+private:
     static KiwiValue text(std::string_view v);
     bool owns() const noexcept {
-        return kind_ == Kind::Str ? aux_ == kBoxedText
-                                  : aux_ != kLent && (kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object);
+        return kind_ == Kind::Str ? form_ == Form::Boxed
+                                  : form_ != Form::Lent && (kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object);
     }
     // Replaces a lent list or byte string with a copy of its own.
     void own();
@@ -129,10 +132,10 @@ private:
     inline void take(KiwiValue& o) noexcept;
 
     Kind kind_;
-    std::uint32_t aux_ = 0;  // an enum name's or placed text's length, or kBoxedText
+    Form form_ = Form::Held;
+    std::uint32_t aux_ = 0;  // an enum name's, placed text's or lent payload's length
     union Payload {
         Payload() noexcept : u(0) {}
-        ~Payload() {}
         bool b;
         std::int64_t i;
         std::uint64_t u;
@@ -140,65 +143,81 @@ private:
         const char* name;
         std::string* str;
         char chars[kPlacedText];
-        struct {
-            union {
-                const KiwiValue* items;
-                const KiwiEntry* entries;
-                const std::uint8_t* bytes;
-                const char* chars;
-            };
-            std::size_t size;
+        union {
+            const KiwiValue* items;
+            const KiwiEntry* entries;
+            const std::uint8_t* bytes;
+            const char* chars;
         } lent;
-        std::vector<std::uint8_t> bytes;
-        std::vector<KiwiValue> array;
-        std::vector<KiwiEntry> object;
+        std::vector<std::uint8_t>* bytes;
+        std::vector<KiwiValue>* array;
+        std::vector<KiwiEntry>* object;
     } p_;
+};
+static_assert(sizeof(KiwiValue) == 16);
+
+// A field's name in 8 bytes, read as a string view: its bytes' address in the low 48 bits (where user
+// addresses lie) and its length in the top 16. A name of 65,535 bytes or more ends at its NUL, as the
+// names a schema decoder keeps do. A decoded message holds millions of entries; a view took 16.
+class KiwiName {
+public:
+    KiwiName() noexcept = default;
+    KiwiName(std::string_view v) noexcept
+        : bits_(reinterpret_cast<std::uintptr_t>(v.data()) |
+                (std::uintptr_t{v.size() < kLong ? v.size() : kLong} << kShift)) {}
+    KiwiName(const char* v) noexcept : KiwiName(std::string_view(v)) {}
+    KiwiName(const std::string& v) noexcept : KiwiName(std::string_view(v)) {}
+
+    const char* data() const noexcept { return reinterpret_cast<const char*>(bits_ & kAddress); }
+    std::size_t size() const noexcept {
+        const std::size_t n = bits_ >> kShift;
+        return n != kLong ? n : std::char_traits<char>::length(data());
+    }
+    bool empty() const noexcept { return (bits_ >> kShift) == 0; }
+    char operator[](std::size_t i) const noexcept { return data()[i]; }
+    std::string_view view() const noexcept { return {data(), size()}; }
+    operator std::string_view() const noexcept { return view(); }
+
+    friend bool operator==(KiwiName a, std::string_view b) noexcept { return a.view() == b; }
+    // Name against name; a name against a text compares as a view (above), so a literal is never
+    // taken for a name to compare.
+    template <std::same_as<KiwiName> Other>
+    friend bool operator==(KiwiName a, const Other& b) noexcept {
+        return a.view() == b.view();
+    }
+    friend auto operator<=>(KiwiName a, std::string_view b) noexcept { return a.view() <=> b; }
+    // Printed as its text (test messages, logs).
+    friend std::ostream& operator<<(std::ostream& out, KiwiName n);
+
+private:
+    static constexpr unsigned kShift = 48;
+    static constexpr std::size_t kLong = 0xFFFF;
+    static constexpr std::uintptr_t kAddress = (std::uintptr_t{1} << kShift) - 1;
+    static_assert(sizeof(std::uintptr_t) == 8, "the length shares a 64-bit address");
+    std::uintptr_t bits_ = 0;
 };
 
 struct KiwiEntry {
-    std::string_view name;
+    KiwiName name;
     KiwiValue value;
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
+static_assert(sizeof(KiwiEntry) == 24);
 
 inline std::span<const KiwiEntry> KiwiValue::entries() const noexcept {
-    return aux_ == kLent ? std::span<const KiwiEntry>(p_.lent.entries, p_.lent.size) : std::span<const KiwiEntry>(p_.object);
+    return form_ == Form::Lent ? std::span<const KiwiEntry>(p_.lent.entries, aux_) : std::span<const KiwiEntry>(*p_.object);
 }
 inline std::vector<KiwiEntry>& KiwiValue::entries() {
-    if (aux_ == kLent) own();
-    return p_.object;
+    if (form_ == Form::Lent) own();
+    return *p_.object;
 }
 
 inline void KiwiValue::take(KiwiValue& o) noexcept {
-    if (aux_ == kLent) {
-        p_.lent = o.p_.lent;
-        o.kind_ = Kind::Bool;
-        o.aux_ = 0;
-        o.p_.u = 0;
-        return;
-    }
-    switch (kind_) {
-        case Kind::Bytes:
-            new (&p_.bytes) std::vector<std::uint8_t>(std::move(o.p_.bytes));
-            o.p_.bytes.~vector();
-            break;
-        case Kind::Array:
-            new (&p_.array) std::vector<KiwiValue>(std::move(o.p_.array));
-            o.p_.array.~vector();
-            break;
-        case Kind::Object:
-            new (&p_.object) std::vector<KiwiEntry>(std::move(o.p_.object));
-            o.p_.object.~vector();
-            break;
-        case Kind::Str:
-            if (aux_ == kBoxedText)
-                p_.str = o.p_.str;
-            else
-                std::memcpy(p_.chars, o.p_.chars, kPlacedText);
-            break;
-        default: p_.u = o.p_.u; break;
-    }
+    // Every payload is a scalar, a pointer or placed bytes: moved as it lies.
+    std::memcpy(static_cast<void*>(&p_), &o.p_, sizeof p_);
     o.kind_ = Kind::Bool;
+    o.form_ = Form::Held;
+    o.aux_ = 0;
     o.p_.u = 0;
 }
 
