@@ -195,6 +195,26 @@ bool lays_out_children(const Node& parent) { return parent.layout() && doc_kind_
 // Returns whether the stored modes changed. Reads the node and, of its parent, only what
 // layout_sizing_context_equal compares.
 bool normalize_held(Document& doc, NodeId id, const Node* n, const Node* parent) {
+    const LayerSizing s = parent ? layout_own_sizing(*n, parent, parent->child_layout().sizing_h,
+                                                     parent->child_layout().sizing_v)
+                                 : layout_own_sizing(*n, nullptr, Sizing::fixed, Sizing::fixed);
+    if (s.h == n->child_layout().sizing_h && s.v == n->child_layout().sizing_v) return false;
+    Node* m = doc_node_mut_opt(doc, id);
+    m->child_layout_mut().sizing_h = s.h;
+    m->child_layout_mut().sizing_v = s.v;
+    return true;
+}
+
+bool normalize_one(Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return false;
+    return normalize_held(doc, id, n, n->parent ? doc_node(doc, *n->parent) : nullptr);
+}
+
+}  // namespace
+
+LayerSizing layout_own_sizing(const Node& node, const Node* parent, Sizing parent_h, Sizing parent_v) {
+    const Node* n = &node;
     bool flow_child = parent && lays_out_children(*parent) && !n->child_layout().absolute;
     bool can_hug = is_text(*n) || (n->layout() && doc_kind_is_frame_like(n->kind));
     auto normalize_axis = [&](Sizing s, Sizing parent_s) {
@@ -205,8 +225,8 @@ bool normalize_held(Document& doc, NodeId id, const Node* n, const Node* parent)
         }
         return s;
     };
-    Sizing h = normalize_axis(n->child_layout().sizing_h, parent ? parent->child_layout().sizing_h : Sizing::fixed);
-    Sizing v = normalize_axis(n->child_layout().sizing_v, parent ? parent->child_layout().sizing_v : Sizing::fixed);
+    Sizing h = normalize_axis(n->child_layout().sizing_h, parent_h);
+    Sizing v = normalize_axis(n->child_layout().sizing_v, parent_v);
     if (const auto* t = n->as<TextData>()) {
         auto hug_unless_fill = [](Sizing s) { return s == Sizing::fill ? s : Sizing::hug; };
         switch (t->auto_resize) {
@@ -222,20 +242,8 @@ bool normalize_held(Document& doc, NodeId id, const Node* n, const Node* parent)
                 break;
         }
     }
-    if (h == n->child_layout().sizing_h && v == n->child_layout().sizing_v) return false;
-    Node* m = doc_node_mut_opt(doc, id);
-    m->child_layout_mut().sizing_h = h;
-    m->child_layout_mut().sizing_v = v;
-    return true;
+    return {h, v};
 }
-
-bool normalize_one(Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return false;
-    return normalize_held(doc, id, n, n->parent ? doc_node(doc, *n->parent) : nullptr);
-}
-
-}  // namespace
 
 bool layout_normalize_sizing(Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);

@@ -115,6 +115,8 @@ std::vector<NodeId> closing_instances(const MainGraph& g) {
 
 std::vector<std::string> comp_break_main_cycles(Document& doc) {
     std::vector<std::string> out;
+    // Without a main or an instance there is no loop: the map keeps that count exact.
+    if (doc_component_layers(doc.nodes) == 0) return out;
     // A pass cuts at least one instance of every loop it meets; what a cut left of another loop shows
     // on the next pass.
     for (;;) {

@@ -117,14 +117,65 @@ std::optional<Json> file_sidecar_variables(const std::string& path) {
 
 namespace {
 
-// An imported file's sizes and positions are those its writer worked out: every layer's sizing modes
-// are brought to what it allows (a text that resizes to its content hugs it), and the auto-layout
-// frames place their layers, inner frames before the frames holding them, now rather than at the
-// first edit.
-void file_open_lay_out_frames(Document& doc, const std::stop_token& stop) {
+// Whether a list names no layer twice; met in rising order it is known at once.
+bool ids_distinct(const std::vector<NodeId>& ids) {
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end()) return true;
+    std::vector<NodeId> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// What the sizing pass writes, and the auto-layout frames, inner first.
+struct SizingPlan {
+    std::vector<std::pair<NodeId, LayerSizing>> writes;  // the layers whose modes change
     std::vector<NodeId> frames;
-    // Each record is looked up once on the way down (a hundred thousand layers took several
-    // lookups each); a layer holding others is met again after them, with whether it lays them out.
+};
+
+// Every layer's sizing modes decided in one walk down that writes nothing, each from the modes its
+// parent takes; the records are read in id order through one finder. None when a record doesn't
+// name the layer listing it as its parent, or a list names a layer twice: there a layer's modes
+// depend on what was written before it, and the walk that writes as it goes decides them.
+std::optional<SizingPlan> plan_sizing(const Document& doc, const std::stop_token& stop) {
+    if (!ids_distinct(doc.pages)) return std::nullopt;
+    SizingPlan plan;
+    struct Visit {
+        NodeId id;
+        const Node* parent;  // the record listing it; none at a page
+        LayerSizing parent_takes;
+        bool children_done;
+        bool lays_out;
+    };
+    std::vector<Visit> stack;
+    for (auto it = doc.pages.rbegin(); it != doc.pages.rend(); ++it) stack.push_back({*it, nullptr, {}, false, false});
+    NodeFinder finder;
+    while (!stack.empty()) {
+        if (stop.stop_requested()) return plan;
+        const Visit v = stack.back();
+        stack.pop_back();
+        if (v.children_done) {
+            if (v.lays_out) plan.frames.push_back(v.id);
+            continue;
+        }
+        const Node* n = doc_nodes_get(doc.nodes, v.id, finder);
+        if (!n) continue;
+        if (v.parent ? n->parent != v.parent->id : n->parent.has_value()) return std::nullopt;
+        const LayerSizing takes = layout_own_sizing(*n, v.parent, v.parent_takes.h, v.parent_takes.v);
+        if (takes.h != n->child_layout().sizing_h || takes.v != n->child_layout().sizing_v)
+            plan.writes.push_back({v.id, takes});
+        if (n->children.empty()) {
+            if (n->layout()) plan.frames.push_back(v.id);
+            continue;
+        }
+        if (!ids_distinct(n->children)) return std::nullopt;
+        stack.push_back({v.id, nullptr, {}, true, n->layout().has_value()});
+        for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.push_back({*c, n, takes, false, false});
+    }
+    return plan;
+}
+
+// The walk that writes each layer's modes as it meets it, for a tree the plan can't read ahead.
+std::vector<NodeId> normalize_sizing_in_place(Document& doc, const std::stop_token& stop) {
+    std::vector<NodeId> frames;
     struct Visit {
         NodeId id;
         const Node* parent;  // the record listing it, when it names that record its parent
@@ -134,7 +185,7 @@ void file_open_lay_out_frames(Document& doc, const std::stop_token& stop) {
     std::vector<Visit> stack;
     for (auto it = doc.pages.rbegin(); it != doc.pages.rend(); ++it) stack.push_back({*it, nullptr, false, false});
     while (!stack.empty()) {
-        if (stop.stop_requested()) return;
+        if (stop.stop_requested()) return frames;
         const Visit v = stack.back();
         stack.pop_back();
         if (v.children_done) {
@@ -154,16 +205,43 @@ void file_open_lay_out_frames(Document& doc, const std::stop_token& stop) {
         stack.push_back({v.id, nullptr, true, n->layout().has_value()});
         for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.push_back({*c, n, false, false});
     }
+    return frames;
+}
+
+std::unexpected<CmdError> stopped() { return std::unexpected(CmdError::message(std::string(kFileReadStopped))); }
+
+}  // namespace
+
+// The modes are decided first and written in one pass over the node map: a write per
+// layer walked the map down again and again.
+void file_open_lay_out_frames(Document& doc, const std::stop_token& stop) {
+    std::vector<NodeId> frames;
+    if (std::optional<SizingPlan> plan = plan_sizing(doc, stop)) {
+        if (stop.stop_requested()) return;
+        auto& writes = plan->writes;
+        std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<NodeId> ids;
+        ids.reserve(writes.size());
+        for (const auto& w : writes) ids.push_back(w.first);
+        std::size_t at = 0;
+        doc.nodes.write_many(std::move(ids), [&](NodeId id, NodeRef& slot) {
+            while (writes[at].first != id) ++at;  // both ascend
+            Node& m = doc_node_make_mut(slot);
+            m.child_layout_mut().sizing_h = writes[at].second.h;
+            m.child_layout_mut().sizing_v = writes[at].second.v;
+            doc_mark_changed(doc, id);
+        });
+        frames = std::move(plan->frames);
+    } else {
+        frames = normalize_sizing_in_place(doc, stop);
+    }
+    if (stop.stop_requested()) return;
     const EngineTextMeasure measure;
     for (NodeId f : frames) {
         if (stop.stop_requested()) return;
         layout_frame(doc, f, measure);
     }
 }
-
-std::unexpected<CmdError> stopped() { return std::unexpected(CmdError::message(std::string(kFileReadStopped))); }
-
-}  // namespace
 
 std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> bytes, const std::string& name,
                                                     const std::optional<Json>& variables, const ImageLookup& lookup,

@@ -33,6 +33,12 @@ struct OpenedFile {
 // The bytes of an image by its key, or nothing.
 using ImageLookup = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& key)>;
 
+// An imported file's sizes and positions are those its writer worked out: every layer's sizing modes
+// are brought to what it allows (a text that resizes to its content hugs it), and the auto-layout
+// frames place their layers, inner frames before the frames holding them, now rather than at the
+// first edit.
+void file_open_lay_out_frames(Document& doc, const std::stop_token& stop);
+
 // The largest sidecar variables file or folder image read: 256 MiB.
 inline constexpr std::uint64_t kSidecarMaxBytes = std::uint64_t{256} << 20;
 

@@ -27,6 +27,13 @@ bool layout_normalize_own_sizing(Document& doc, NodeId id);
 // The same for a node whose record and parent's record (none at a page) the caller holds: a walk
 // down the tree looks each record up once.
 bool layout_normalize_own_sizing(Document& doc, NodeId id, const Node& node, const Node* parent);
+// The sizing modes a node's context allows it, read only: `parent` (none at a page) lends whether it
+// lays out its children, `parent_h` and `parent_v` its own modes (which a walk may be about to change).
+struct LayerSizing {
+    Sizing h = Sizing::fixed;
+    Sizing v = Sizing::fixed;
+};
+LayerSizing layout_own_sizing(const Node& node, const Node* parent, Sizing parent_h, Sizing parent_v);
 // Whether children under a parent read as `a` and under one read as `b` normalize alike: what the
 // parent lends them (auto layout, frame kind, its own sizing modes) is the same.
 bool layout_sizing_context_equal(const Node& a, const Node& b);

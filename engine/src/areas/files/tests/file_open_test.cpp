@@ -13,6 +13,8 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {
@@ -348,6 +350,53 @@ TEST(FileSidecar, VariablesBesideAJsonFile) {
     EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
     // The opened file itself is never its own sidecar.
     EXPECT_EQ(file_sidecar_variables(f.path("variables.json")), std::nullopt);
+}
+
+
+// An import's sizing modes as the open leaves them: from the place each layer is listed in, and, where
+// a record names another parent than the layer listing it or a list names a layer twice, from the
+// records as written so far, as a walk down the tree writing them meets them.
+TEST(FileOpenLayOut, SizingModesComeFromWhereEachLayerIsListed) {
+    struct Case {
+        const char* name;
+        std::function<void(Document&, NodeId page, NodeId row, NodeId rect)> bend;
+        Sizing rect_h, rect_v;
+    };
+    const Case cases[] = {
+        // The row hugs across: a fill across can't stay, a fill down can.
+        {"a tree", [](Document&, NodeId, NodeId, NodeId) {}, Sizing::fixed, Sizing::fill},
+        {"a layer naming the page its parent", [](Document& d, NodeId page, NodeId, NodeId rect) {
+             doc_node_mut_opt(d, rect)->parent = page;
+         }, Sizing::fixed, Sizing::fixed},
+        {"a layer listed twice", [](Document& d, NodeId, NodeId row, NodeId rect) {
+             doc_node_mut_opt(d, row)->children.push_back(rect);
+         }, Sizing::fixed, Sizing::fill},
+        {"a page listed twice", [](Document& d, NodeId page, NodeId, NodeId) { d.pages.push_back(page); },
+         Sizing::fixed, Sizing::fill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d = new_empty_document("D");
+        const NodeId page = d.pages.front();
+        const NodeId row = doc_create_node(d, page, FrameKind{}, "Row", 0, 0, 200, 40).value();
+        doc_node_mut_opt(d, row)->layout_mut() = AutoLayout{};
+        doc_node_mut_opt(d, row)->child_layout_mut().sizing_h = Sizing::hug;
+        const NodeId text = doc_create_node(d, row, TextData{}, "Text", 0, 0, 50, 20).value();
+        const NodeId rect = doc_create_node(d, row, RectangleKind{}, "Rect", 0, 0, 20, 20).value();
+        doc_node_mut_opt(d, rect)->child_layout_mut().sizing_h = Sizing::fill;
+        doc_node_mut_opt(d, rect)->child_layout_mut().sizing_v = Sizing::fill;
+        c.bend(d, page, row, rect);
+        d.changed.clear();
+        file_open_lay_out_frames(d, {});
+        EXPECT_EQ(doc_node(d, row)->child_layout().sizing_h, Sizing::hug);
+        EXPECT_EQ(doc_node(d, text)->child_layout().sizing_h, Sizing::hug);
+        EXPECT_EQ(doc_node(d, text)->child_layout().sizing_v, Sizing::hug);
+        EXPECT_EQ(doc_node(d, rect)->child_layout().sizing_h, c.rect_h);
+        EXPECT_EQ(doc_node(d, rect)->child_layout().sizing_v, c.rect_v);
+        // The layers whose modes changed are marked written, as any edit marks them.
+        EXPECT_TRUE(d.changed.contains(text));
+        EXPECT_TRUE(d.changed.contains(rect));
+    }
 }
 
 }  // namespace
