@@ -517,6 +517,126 @@ struct Hole {
     std::size_t cycle = 0;
 };
 
+// The segments at each vertex, in rising order, and the vertices where three or more half-edge
+// ends meet, kept with a trace for the next: built once from a whole network, then patched where a
+// retrace's changed segments end, so that an edit reads and writes only the lists it touches.
+struct Adjacency {
+    // The lists as built: vertex v's are at[first[v] .. first[v + 1]).
+    std::vector<std::size_t> first;
+    std::vector<std::uint64_t> at;
+    // Lists patched since (vertex v's is patches[patch_of[v] - 1] when patch_of[v] is not 0).
+    std::vector<std::uint32_t> patch_of;
+    std::vector<std::vector<std::uint64_t>> patches;
+    // Rising.
+    std::vector<std::uint64_t> junctions;
+
+    bool empty() const { return first.empty(); }
+    std::span<const std::uint64_t> of(std::uint64_t v) const {
+        if (v < patch_of.size() && patch_of[v] != 0) return patches[patch_of[v] - 1];
+        if (v + 1 < first.size()) return {at.data() + first[v], first[v + 1] - first[v]};
+        return {};
+    }
+};
+
+// How many half-edge ends meet at v: a segment closing on v counts twice.
+std::size_t ends_at(const VectorNetwork& net, std::span<const std::uint64_t> list, std::uint64_t v) {
+    std::size_t ends = 0;
+    for (const std::uint64_t i : list)
+        ends += static_cast<std::size_t>(net.segments[i].a == v) + static_cast<std::size_t>(net.segments[i].b == v);
+    return ends;
+}
+
+Adjacency adjacency_of(const VectorNetwork& net) {
+    const std::size_t nv = net.vertices.size(), ns = net.segments.size();
+    Adjacency adj;
+    adj.first.assign(nv + 1, 0);
+    for (const Segment& s : net.segments)
+        if (doc_segment_ends_exist(net, s)) {
+            ++adj.first[s.a + 1];
+            if (s.b != s.a) ++adj.first[s.b + 1];
+        }
+    for (std::size_t v = 0; v < nv; ++v) adj.first[v + 1] += adj.first[v];
+    adj.at.resize(adj.first[nv]);
+    std::vector<std::size_t> fill(adj.first.begin(), adj.first.end() - 1);
+    for (std::uint64_t i = 0; i < ns; ++i) {
+        const Segment& s = net.segments[i];
+        if (!doc_segment_ends_exist(net, s)) continue;
+        adj.at[fill[s.a]++] = i;
+        if (s.b != s.a) adj.at[fill[s.b]++] = i;
+    }
+    adj.patch_of.assign(nv, 0);
+    for (std::uint64_t v = 0; v < nv; ++v)
+        if (adj.first[v + 1] - adj.first[v] >= 2 && ends_at(net, adj.of(v), v) >= 3) adj.junctions.push_back(v);
+    return adj;
+}
+
+// The lists at the ends, before and now, of the changed segments (`changed`, rising; the rest stand
+// as they were, at the same points), from the network before (`nv0` points, segments `s0`).
+void patch_adjacency(Adjacency& adj, std::size_t nv0, const std::vector<Segment>& s0,
+                     const std::vector<std::uint64_t>& changed, const VectorNetwork& net) {
+    const std::size_t nv = net.vertices.size(), ns0 = s0.size();
+    if (adj.patch_of.size() < nv) adj.patch_of.resize(nv, 0);
+    // (vertex, segment) for each changed segment's end now; the vertices to list again.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+    std::vector<std::uint64_t> ends;
+    for (const std::uint64_t i : changed) {
+        if (i < ns0 && s0[i].a < nv0 && s0[i].b < nv0) {
+            ends.push_back(s0[i].a);
+            ends.push_back(s0[i].b);
+        }
+        const Segment& s = net.segments[i];
+        if (!doc_segment_ends_exist(net, s)) continue;
+        now.emplace_back(s.a, i);
+        if (s.b != s.a) now.emplace_back(s.b, i);
+        ends.push_back(s.a);
+        ends.push_back(s.b);
+    }
+    std::sort(now.begin(), now.end());
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    std::vector<std::uint64_t> list;
+    for (const std::uint64_t v : ends) {
+        list.clear();
+        for (const std::uint64_t i : adj.of(v))
+            if (!std::binary_search(changed.begin(), changed.end(), i)) list.push_back(i);
+        const std::size_t kept = list.size();
+        for (auto it = std::lower_bound(now.begin(), now.end(), std::pair{v, std::uint64_t{0}});
+             it != now.end() && it->first == v; ++it)
+            list.push_back(it->second);
+        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+        if (adj.patch_of[v] == 0) {
+            adj.patches.emplace_back();
+            adj.patch_of[v] = static_cast<std::uint32_t>(adj.patches.size());
+        }
+        adj.patches[adj.patch_of[v] - 1] = list;
+        const bool junction = ends_at(net, list, v) >= 3;
+        const auto at = std::lower_bound(adj.junctions.begin(), adj.junctions.end(), v);
+        const bool was = at != adj.junctions.end() && *at == v;
+        if (junction && !was) adj.junctions.insert(at, v);
+        if (!junction && was) adj.junctions.erase(at);
+    }
+    // Built again once the patches are many: a patched list costs a block of its own.
+    if (adj.patches.size() > 64 + nv / 16) adj = adjacency_of(net);
+}
+
+// Marks a retrace sets and clears again, entry by entry: they stand all clear between retraces and
+// are handed from each trace to the next, so that a retrace neither allocates nor clears them whole.
+struct RetraceMarks {
+    std::vector<char> touched;  // per vertex
+    std::vector<char> moved;    // per vertex
+    std::vector<char> dirty;    // per half-edge
+    std::vector<char> seen;     // per half-edge
+    // Per vertex: the place of the part a vertex names, while a finish lists them (else all ones).
+    std::vector<std::uint32_t> slot;
+
+    void fit(std::size_t nv, std::size_t ns) {
+        touched.resize(nv, 0);
+        moved.resize(nv, 0);
+        dirty.resize(2 * ns, 0);
+        seen.resize(2 * ns, 0);
+    }
+};
+
 // What one network's trace keeps for the next: the successor of every half-edge, each half-edge's
 // share of a cycle's area taken from its own start, the cycles they form, the holes, and for each
 // cycle its face (or none) and its own part's hole (or none).
@@ -530,8 +650,15 @@ struct Tracing {
     std::vector<Hole> holes;
     std::vector<std::int64_t> face_of;
     std::vector<std::int64_t> own_hole;
-    // After a retrace: the segments whose shape may differ from the earlier trace's.
+    // After a retrace: the segments whose shape may differ from the earlier trace's (marked in
+    // `reshaped`, listed in `reshaped_list`, by which the next retrace clears them).
     std::vector<char> reshaped;
+    std::vector<std::uint64_t> reshaped_list;
+    // Kept for retracing (empty in a trace that is not): the lists at each vertex, the marks, and
+    // each vertex's part as the union of the segments in order names it (its root).
+    Adjacency adj;
+    RetraceMarks marks;
+    std::vector<std::uint64_t> root;
 };
 
 // The part of a cubic's share of a closed path's signed area (½∮x dy − y dx) that the cubic's own
@@ -595,7 +722,7 @@ std::optional<Cycle> walk_from(const VectorNetwork& net, const Tracing& t, std::
 // Where a retrace may copy an earlier cycle instead of following it: the half-edges walked again
 // (`dirty`, whose successors may differ), marked, and those of them the earlier trace had, by place.
 struct RetraceBreaks {
-    std::vector<char> dirty;
+    std::span<const char> dirty;
     // (earlier cycle, place in it), sorted.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> at;
 };
@@ -626,7 +753,8 @@ std::optional<Cycle> walk_retraced(const VectorNetwork& net, const Tracing& t, c
     };
     do {
         if (k == kNoEdge || total >= next.size()) return std::nullopt;
-        if (br.dirty[k] || k >= before.next.size() || before.next[k] == kNoEdge) {
+        // Only a changed segment's half-edges can be new since, and they are dirty.
+        if (br.dirty[k]) {
             seen[k] = 1;
             note({nullptr, 1, edge_at(k)});
             k = next[k];
@@ -804,48 +932,41 @@ std::optional<Tracing> retrace(Tracing& before, std::size_t nv0, const std::vect
     const std::vector<std::uint64_t>& changed = ch.segments;
     const std::vector<std::uint64_t>& moved = ch.moved;
     const Point shift = ch.shift;
-    // The segments at each vertex, in rising order.
-    std::vector<std::size_t> first(nv + 1, 0);
-    for (const Segment& s : net.segments)
-        if (doc_segment_ends_exist(net, s)) {
-            ++first[s.a + 1];
-            if (s.b != s.a) ++first[s.b + 1];
-        }
-    for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
-    std::vector<std::uint64_t> at(first[nv]);
-    {
-        std::vector<std::size_t> fill(first.begin(), first.end() - 1);
-        for (std::uint64_t i = 0; i < ns; ++i) {
-            const Segment& s = net.segments[i];
-            if (!doc_segment_ends_exist(net, s)) continue;
-            at[fill[s.a]++] = i;
-            if (s.b != s.a) at[fill[s.b]++] = i;
-        }
-    }
-    std::vector<char> touched(nv, 0);
+    Tracing t;
+    t.adj = std::move(before.adj);
+    if (t.adj.empty()) t.adj = adjacency_of(net);
+    else patch_adjacency(t.adj, nv0, s0, changed, net);
+    const Adjacency& adj = t.adj;
+    t.marks = std::move(before.marks);
+    t.marks.fit(nv, ns);
+    RetraceMarks& marks = t.marks;
     std::vector<std::uint64_t> order_again;
     auto touch = [&](std::uint64_t v) {
-        if (v < nv && !touched[v]) {
-            touched[v] = 1;
+        if (v < nv && !marks.touched[v]) {
+            marks.touched[v] = 1;
             order_again.push_back(v);
         }
     };
-    Tracing t;
-    t.next = before.next;
+    // The earlier trace's successors are patched in place: a half-edge walked again is dirty, and
+    // only a changed segment's half-edges can be new since (see walk_retraced and splice_of).
+    t.next = std::move(before.next);
     t.next.resize(2 * ns, kNoEdge);
     // Shares stand for the segments whose shape stands (those moved by the offset among them).
     t.share = std::move(before.share);
     t.share.resize(2 * ns, 0);
-    std::vector<char> reshaped(ns, 0);
+    t.reshaped = std::move(before.reshaped);
+    for (const std::uint64_t i : before.reshaped_list) t.reshaped[i] = 0;
+    t.reshaped.resize(ns, 0);
+    std::vector<char>& reshaped = t.reshaped;
     const auto reshape = [&](std::uint64_t i) {
         if (reshaped[i]) return;
         reshaped[i] = 1;
+        t.reshaped_list.push_back(i);
         if (doc_segment_ends_exist(net, net.segments[i])) set_shares(net, i, t.share);
     };
-    std::vector<char> is_moved(nv, 0);
     for (std::uint64_t v : moved) {
-        is_moved[v] = 1;
-        for (std::size_t k = first[v]; k < first[v + 1]; ++k) reshape(at[k]);
+        marks.moved[v] = 1;
+        for (const std::uint64_t i : adj.of(v)) reshape(i);
     }
     std::vector<std::uint64_t> dirty;
     for (std::uint64_t i : changed) {
@@ -864,8 +985,8 @@ std::optional<Tracing> retrace(Tracing& before, std::size_t nv0, const std::vect
     }
     for (std::uint64_t v : moved) {
         touch(v);
-        for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
-            const Segment& s = net.segments[at[k]];
+        for (const std::uint64_t i : adj.of(v)) {
+            const Segment& s = net.segments[i];
             touch(s.a == v ? s.b : s.a);
         }
     }
@@ -873,8 +994,7 @@ std::optional<Tracing> retrace(Tracing& before, std::size_t nv0, const std::vect
     // The half-edges leaving v, in angular order.
     const auto order_at = [&](std::uint64_t v) {
         list.clear();
-        for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
-            const std::uint64_t i = at[k];
+        for (const std::uint64_t i : adj.of(v)) {
             if (net.segments[i].a == v) list.push_back(outgoing_of(net, i, true));
             if (net.segments[i].b == v) list.push_back(outgoing_of(net, i, false));
         }
@@ -890,40 +1010,49 @@ std::optional<Tracing> retrace(Tracing& before, std::size_t nv0, const std::vect
         for (const Outgoing& o : list) was.push_back(t.next[key_of({o.segment, !o.forward})]);
         link_around(list, t.next);
         for (std::size_t k = 0; k < list.size(); ++k)
-            if (const auto key = key_of({list[k].segment, !list[k].forward}); is_moved[v] || t.next[key] != was[k])
+            if (const auto key = key_of({list[k].segment, !list[k].forward}); marks.moved[v] || t.next[key] != was[k])
                 dirty.push_back(key);
     };
     for (std::uint64_t v : order_again) relink(v);
     // Where two half-edges meet, either order links them alike; elsewhere a shifted point is
     // ordered again from where it stands.
     if (!(shift == Point{}))
-        for (std::uint64_t v = 0; v < nv; ++v) {
-            if (touched[v] || first[v + 1] - first[v] < 2) continue;
-            std::size_t ends = 0;
-            for (std::size_t k = first[v]; k < first[v + 1]; ++k)
-                ends += static_cast<std::size_t>(net.segments[at[k]].a == v) + (net.segments[at[k]].b == v ? 1 : 0);
-            if (ends < 3) continue;
-            relink(v);
-        }
+        for (const std::uint64_t v : adj.junctions)
+            if (!marks.touched[v]) relink(v);
+    for (const std::uint64_t v : order_again) marks.touched[v] = 0;
+    for (const std::uint64_t v : moved) marks.moved[v] = 0;
+    // Whether half-edge k was one of the earlier trace's: a changed segment's as it stood then, any
+    // other one walked again as it stands (it stood then as now).
+    const auto stood_before = [&](std::uint64_t k) {
+        const std::uint64_t i = k / 2;
+        if (!std::binary_search(changed.begin(), changed.end(), i)) return true;
+        return i < ns0 && s0[i].a < nv0 && s0[i].b < nv0;
+    };
     std::vector<char> stale(before.cycles.size(), 0);
-    for (std::uint64_t k : dirty)
-        if (k < before.next.size() && before.next[k] != kNoEdge) stale[before.cycle_of[k]] = 1;
     RetraceBreaks breaks;
-    breaks.dirty.assign(2 * ns, 0);
+    breaks.dirty = marks.dirty;
     for (std::uint64_t k : dirty) {
-        if (breaks.dirty[k]) continue;
-        breaks.dirty[k] = 1;
-        if (k < before.next.size() && before.next[k] != kNoEdge) breaks.at.emplace_back(before.cycle_of[k], before.pos_of[k]);
+        if (marks.dirty[k]) continue;
+        marks.dirty[k] = 1;
+        if (stood_before(k)) {
+            stale[before.cycle_of[k]] = 1;
+            breaks.at.emplace_back(before.cycle_of[k], before.pos_of[k]);
+        }
     }
     std::sort(breaks.at.begin(), breaks.at.end());
-    std::vector<char> seen(2 * ns, 0);
     std::vector<Cycle> walked;
+    bool closed = true;
     for (std::uint64_t k : dirty) {
-        if (t.next[k] == kNoEdge || seen[k]) continue;
-        auto c = walk_retraced(net, t, before, breaks, k, seen);
-        if (!c) return std::nullopt;
+        if (t.next[k] == kNoEdge || marks.seen[k]) continue;
+        auto c = walk_retraced(net, t, before, breaks, k, marks.seen);
+        if (!c) {
+            closed = false;
+            break;
+        }
         walked.push_back(std::move(*c));
     }
+    for (const std::uint64_t k : dirty) marks.dirty[k] = marks.seen[k] = 0;
+    if (!closed) return std::nullopt;
     const auto first_key = [](const Cycle& c) { return key_of(c.edges.front()); };
     std::sort(walked.begin(), walked.end(), [&](const Cycle& x, const Cycle& y) { return first_key(x) < first_key(y); });
     kept.clear();
@@ -940,7 +1069,18 @@ std::optional<Tracing> retrace(Tracing& before, std::size_t nv0, const std::vect
         kept.push_back(static_cast<std::int64_t>(j));
     }
     index_cycles(t);
-    t.reshaped = std::move(reshaped);
+    // The parts stand where segments were only added: the union of the segments in order then runs
+    // as it ran up to them, and they join parts after (a join renames the one part's vertices).
+    if (!before.root.empty() && (changed.empty() || changed.front() >= ns0)) {
+        t.root = std::move(before.root);
+        for (std::uint64_t v = t.root.size(); v < nv; ++v) t.root.push_back(v);
+        for (const std::uint64_t i : changed) {
+            const Segment& s = net.segments[i];
+            if (!doc_segment_ends_exist(net, s)) continue;
+            const std::uint64_t ra = t.root[s.a], rb = t.root[s.b];
+            if (ra != rb) std::replace(t.root.begin(), t.root.end(), ra, rb);
+        }
+    }
     return t;
 }
 
@@ -1006,8 +1146,8 @@ std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const s
     const std::size_t n = b.size();
     if (n < 3) return std::nullopt;
     const auto stood = [&](const NetworkHalfEdge& h) {
-        const std::uint64_t k = key_of(h);
-        return k < before.next.size() && before.next[k] != kNoEdge && !reshaped[h.segment];
+        // A changed segment is reshaped: any other one stood in the earlier trace as it stands.
+        return !reshaped[h.segment];
     };
     std::size_t i0 = 0;
     while (i0 < n && !stood(b[i0])) ++i0;
@@ -1326,24 +1466,51 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         return path;
     };
     const std::size_t nv = net.vertices.size();
-    std::vector<std::uint64_t> parent(nv);
-    std::iota(parent.begin(), parent.end(), 0);
-    for (const Segment& s : net.segments)
-        if (doc_segment_ends_exist(net, s)) {
-            const auto ra = find_root(parent, s.a), rb = find_root(parent, s.b);
-            if (ra != rb) parent[ra] = rb;
+    // Each vertex's part, named by its root in the union of the segments in order (a retrace may
+    // have it patched already); a trace kept for retracing keeps it.
+    std::vector<std::uint64_t> parent;
+    if (t.root.empty()) {
+        parent.resize(nv);
+        std::iota(parent.begin(), parent.end(), 0);
+        for (const Segment& s : net.segments)
+            if (doc_segment_ends_exist(net, s)) {
+                const auto ra = find_root(parent, s.a), rb = find_root(parent, s.b);
+                if (ra != rb) parent[ra] = rb;
+            }
+        if (whole) {
+            for (std::uint64_t v = 0; v < nv; ++v) parent[v] = find_root(parent, v);
+            t.root = std::move(parent);
         }
+    }
+    const auto root_of = [&](std::uint64_t v) { return t.root.empty() ? find_root(parent, v) : t.root[v]; };
     std::vector<std::uint64_t> component(t.cycles.size());
-    for (std::size_t f = 0; f < t.cycles.size(); ++f)
-        component[f] = find_root(parent, start_of(net, t.cycles[f].edges.front()));
-    std::vector<std::optional<std::size_t>> outer(nv);
-    std::vector<std::optional<Point>> rep(nv);
+    for (std::size_t f = 0; f < t.cycles.size(); ++f) component[f] = root_of(start_of(net, t.cycles[f].edges.front()));
+    // Each part met, in the order of its first cycle: its first cycle's first point and its outer
+    // cycle (the one of least area, below none). `slot` finds a root's part and is cleared after.
+    struct Part {
+        std::uint64_t root = 0;
+        Point rep;
+        std::optional<std::size_t> outer;
+        std::int64_t hole = -1;
+    };
+    std::vector<Part> parts;
+    std::vector<std::uint32_t> own_slot;
+    std::vector<std::uint32_t>& slot = whole ? t.marks.slot : own_slot;
+    constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+    slot.resize(nv, kNoSlot);
+    std::vector<std::uint32_t> part_of(t.cycles.size());
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
         const auto c = component[f];
-        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, t.cycles[f].edges.front())]);
+        if (slot[c] == kNoSlot) {
+            slot[c] = static_cast<std::uint32_t>(parts.size());
+            parts.push_back({c, doc_vertex_pos(net.vertices[start_of(net, t.cycles[f].edges.front())]), {}, -1});
+        }
+        part_of[f] = slot[c];
+        Part& part = parts[slot[c]];
         const double area = t.cycles[f].area;
-        if (area < -kTinyArea && (!outer[c] || area < t.cycles[*outer[c]].area)) outer[c] = f;
+        if (area < -kTinyArea && (!part.outer || area < t.cycles[*part.outer].area)) part.outer = f;
     }
+    for (const Part& part : parts) slot[part.root] = kNoSlot;
     const auto earlier_hole = [&](std::size_t cycle) -> const Hole* {
         if (!before || kept[cycle] < 0) return nullptr;
         for (const Hole& h : before->holes)
@@ -1382,20 +1549,24 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         h.shape = std::move(shape);
         return *h.shape;
     };
-    std::vector<std::int64_t> hole_of(nv, -1);
-    for (std::uint64_t c = 0; c < nv; ++c) {
-        if (!outer[c]) continue;
+    // The holes in the order of their parts' roots.
+    std::vector<std::uint32_t> by_root;
+    for (std::uint32_t i = 0; i < parts.size(); ++i)
+        if (parts[i].outer) by_root.push_back(i);
+    std::sort(by_root.begin(), by_root.end(), [&](std::uint32_t x, std::uint32_t y) { return parts[x].root < parts[y].root; });
+    for (const std::uint32_t i : by_root) {
+        Part& part = parts[i];
         Hole h;
-        if (const Hole* e = earlier_hole(*outer[c])) h.shape = e->shape;
-        h.component = c;
-        h.area = -t.cycles[*outer[c]].area;
-        h.rep = *rep[c];
-        h.cycle = *outer[c];
-        hole_of[c] = static_cast<std::int64_t>(t.holes.size());
+        if (const Hole* e = earlier_hole(*part.outer)) h.shape = e->shape;
+        h.component = part.root;
+        h.area = -t.cycles[*part.outer].area;
+        h.rep = part.rep;
+        h.cycle = *part.outer;
+        part.hole = static_cast<std::int64_t>(t.holes.size());
         t.holes.push_back(std::move(h));
     }
     t.own_hole.resize(t.cycles.size());
-    for (std::size_t f = 0; f < t.cycles.size(); ++f) t.own_hole[f] = hole_of[component[f]];
+    for (std::size_t f = 0; f < t.cycles.size(); ++f) t.own_hole[f] = parts[part_of[f]].hole;
     // The holes stand as they stood: the same outer cycles, in the same order, from the same points.
     bool holes_stand = before && before_set && before->holes.size() == t.holes.size();
     for (std::size_t i = 0; holes_stand && i < t.holes.size(); ++i) {
@@ -1588,6 +1759,7 @@ FaceState face_state(const VectorNetwork& net) {
     } else {
         t = trace_all(net);
         index_cycles(*t);
+        t->adj = adjacency_of(net);
         set = std::make_shared<const NetworkFaceSet>(finish(net, *t, nullptr, nullptr, {}));
         note_points(cache, net);
         cache.segments = net.segments;

@@ -725,6 +725,47 @@ void forget_faces() {
     (void)doc_network_face_set(many);
 }
 
+// Segments added one after another between separate parts (squares holed in a square, one beside
+// it), each traced from the state the last one left: the parts they join, the holes those cut and
+// the holes' order in the faces around them are what a fresh trace gives at every step.
+TEST(FaceSet, SegmentsJoiningPartsInTurnRetraceToWhatAFreshTraceGives) {
+    struct Step {
+        const char* name;
+        std::function<void(VectorNetwork&)> apply;
+    };
+    // Square k's first point is 4k (the outer square is 0, then three inside it, one beside it).
+    const auto join = [](std::uint64_t a, std::uint64_t b) {
+        return [a, b](VectorNetwork& n) { n.segments.push_back({a, b, {}, {}}); };
+    };
+    const std::vector<Step> steps{
+        {"join the first hole to the third", join(4 + 2, 12)},
+        {"join the second hole to the outer square", join(8, 2)},
+        {"join the square beside to the outer square", join(16 + 3, 1)},
+        {"a chord inside the first hole", join(4, 4 + 2)},
+        {"a point beside joined to the third hole",
+         [](VectorNetwork& n) {
+             Vertex v;
+             v.x = 85;
+             v.y = 85;
+             n.vertices.push_back(v);
+             n.segments.push_back({12 + 1, n.vertices.size() - 1, {}, {}});
+         }},
+        {"join the third hole to the second", join(12 + 3, 8 + 1)},
+    };
+    VectorNetwork n;
+    (void)add_square(n, 0, 0, 100);
+    (void)add_square(n, 10, 10, 20);
+    (void)add_square(n, 40, 40, 20);
+    (void)add_square(n, 70, 10, 20);
+    (void)add_square(n, 200, 0, 20);
+    forget_faces();
+    expect_fresh(n, "start");
+    for (const Step& s : steps) {
+        s.apply(n);
+        expect_fresh(n, s.name);
+    }
+}
+
 bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * (1 + std::abs(a) + std::abs(b)); }
 bool near(Point a, Point b) { return near(a.x, b.x) && near(a.y, b.y); }
 
