@@ -32,6 +32,15 @@ std::uint64_t add_square(VectorNetwork& n, double x, double y, double s) {
     return s0;
 }
 
+// Appends a point at (x, y) joined by a straight segment to point `to`.
+void join_new_point(VectorNetwork& n, std::uint64_t to, double x, double y) {
+    Vertex v;
+    v.x = x;
+    v.y = y;
+    n.vertices.push_back(v);
+    n.segments.push_back({to, n.vertices.size() - 1, {}, {}});
+}
+
 TEST(Faces, SquareAndDiagonal) {
     VectorNetwork n;
     add_square(n, 0, 0, 10);
@@ -495,14 +504,7 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
          }},
         {"connect across", [](VectorNetwork& n) { n.segments.push_back({0, 2, {}, {}}); }},
         {"connect to the inside", [](VectorNetwork& n) { n.segments.push_back({0, 4, {}, {}}); }},
-        {"connect a new point",
-         [](VectorNetwork& n) {
-             Vertex v;
-             v.x = 5;
-             v.y = 5;
-             n.vertices.push_back(v);
-             n.segments.push_back({0, n.vertices.size() - 1, {}, {}});
-         }},
+        {"connect a new point", [](VectorNetwork& n) { join_new_point(n, 0, 5, 5); }},
         {"delete a segment", [](VectorNetwork& n) { n.segments.erase(n.segments.begin() + 2); }},
         {"delete the last segment", [](VectorNetwork& n) { n.segments.pop_back(); }},
         {"delete a point",
@@ -742,14 +744,7 @@ TEST(FaceSet, SegmentsJoiningPartsInTurnRetraceToWhatAFreshTraceGives) {
         {"join the second hole to the outer square", join(8, 2)},
         {"join the square beside to the outer square", join(16 + 3, 1)},
         {"a chord inside the first hole", join(4, 4 + 2)},
-        {"a point beside joined to the third hole",
-         [](VectorNetwork& n) {
-             Vertex v;
-             v.x = 85;
-             v.y = 85;
-             n.vertices.push_back(v);
-             n.segments.push_back({12 + 1, n.vertices.size() - 1, {}, {}});
-         }},
+        {"a point beside joined to the third hole", [](VectorNetwork& n) { join_new_point(n, 12 + 1, 85, 85); }},
         {"join the third hole to the second", join(12 + 3, 8 + 1)},
     };
     VectorNetwork n;
@@ -872,13 +867,7 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
         {"connect across", [](VectorNetwork& n) { n.segments.push_back({0, 2, {}, {}}); }, false},
         {"connect to the inside", [](VectorNetwork& n) { n.segments.push_back({1, 6, {}, {}}); }, false},
         {"connect a new point out past the top left",
-         [](VectorNetwork& n) {
-             Vertex v;
-             v.x = n.vertices[0].x - 7.3;
-             v.y = n.vertices[0].y - 3.1;
-             n.vertices.push_back(v);
-             n.segments.push_back({0, n.vertices.size() - 1, {}, {}});
-         },
+         [](VectorNetwork& n) { join_new_point(n, 0, n.vertices[0].x - 7.3, n.vertices[0].y - 3.1); },
          false},
         {"move the first point out past the top left", [](VectorNetwork& n) { n.vertices[0].x -= 4.5; }, false},
         {"move a point", [](VectorNetwork& n) { n.vertices[1].y += 3; }, false},
