@@ -22,7 +22,7 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kRasterizeCmd = "object.rasterize";
-constexpr double kMaxScale = 64;
+constexpr double kMaxRasterizeScale = 64;
 constexpr double kMaxSide = 16384;
 // The images of one command stay within 16 million pixels: drawn and encoded on the engine's thread,
 // that is a fraction of a second, where 64 million held it for seconds.
@@ -48,8 +48,8 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
 
     // Everything refused is refused before any pixel is drawn.
     const double s = effective_scale(scale);
-    if (s > kMaxScale)
-        return std::unexpected(cmd_error(kRasterizeCmd, fmt::format("`scale` must be at most {}", kMaxScale)));
+    if (s > kMaxRasterizeScale)
+        return std::unexpected(cmd_error(kRasterizeCmd, fmt::format("`scale` must be at most {}", kMaxRasterizeScale)));
     std::vector<Planned> plan;
     double total = 0;
     for (NodeId id : *targets) {
