@@ -9,7 +9,8 @@
 // when it changed and is a .zelto file. While it serves, a recovery copy of the session beside FILE
 // (host_keep.hpp) follows the edits, and a journal beside it takes each batch before the hub confirms
 // it: a host killed and started again on FILE takes the session up with everything it confirmed, and
-// its guests rejoin with what they had.
+// its guests rejoin with what they had, unless FILE was written after that copy (it is then moved aside,
+// saying so). A second host of FILE while one serves it is refused.
 #include <poll.h>
 #include <unistd.h>
 
@@ -141,15 +142,32 @@ void wait_held(zelto::Engine& engine) {
 
 // Opens and hosts the file, or the copy a killed host left of its session; the status object, or the
 // reason on standard error.
-bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep& keep) {
+// A second host of the file is refused while this one holds its lock; a stopped host's copy is taken up
+// only when nothing wrote the file after it.
+bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep& keep, zelto::UniqueFd& lock) {
     using namespace zelto;
+    auto locked = live_host_lock(args.file);
+    if (!locked) {
+        std::cerr << "zelto-run: can't host " << args.file << ": " << locked.error() << '\n';
+        return false;
+    }
+    lock = std::move(*locked);
+    auto aside = live_host_keep_set_aside_if_older(keep, args.file);
+    if (!aside) {
+        std::cerr << "zelto-run: can't host " << args.file << ": " << aside.error() << '\n';
+        return false;
+    }
+    if (*aside)
+        spdlog::warn("{} was written after the session a stopped host left beside it: hosting the file as it is now; "
+                     "the session's older copy is kept as {}",
+                     args.file, **aside);
     auto kept = live_host_keep_take_up(engine, keep, token_protector_from_key_file());
     if (!kept) {
         std::cerr << "zelto-run: can't take up the session kept beside " << args.file << ": " << kept.error() << '\n';
         return false;
     }
     if (*kept) {
-        spdlog::info("taking up the session a stopped host left beside {}", args.file);
+        spdlog::info("taking up the session a stopped host left beside {}: its copy is newer than the file", args.file);
     } else if (auto opened = engine.execute("file.open", Json{{"path", args.file}}); !opened) {
         std::cerr << "zelto-run: can't open " << args.file << ": " << cmd_error_fmt(opened.error()) << '\n';
         return false;
@@ -250,6 +268,8 @@ int main(int argc, char** argv) {
     engine.live_state().link = std::make_shared<NetLink>([] {}, std::move(seams));
     engine.context().recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
+    // Held until the process ends: its save at the stop is done under it.
+    UniqueFd host_lock;
     // At most one copy a second: a busy session isn't written out on every change.
     constexpr auto kKeepEvery = std::chrono::seconds(1);
     auto kept_at = std::chrono::steady_clock::now() - kKeepEvery;
@@ -260,7 +280,7 @@ int main(int argc, char** argv) {
         sigemptyset(&sa.sa_mask);
         ::sigaction(SIGTERM, &sa, nullptr);
         ::sigaction(SIGINT, &sa, nullptr);
-        if (!start_hosting(engine, *host, keep)) return 1;
+        if (!start_hosting(engine, *host, keep, host_lock)) return 1;
     }
     ControlFramer framer;
     char buf[65536];
