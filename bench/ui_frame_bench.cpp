@@ -1,6 +1,7 @@
-// An idle main-window frame over a document of 100,000 mixed layers, without a window (goal: at most
-// 1 ms a frame, and no render request sent while nothing changes); the frames after a batch nested
-// frames thousands deep (goal: a cost in proportion to the depth, not to its square).
+// An idle main-window frame over a document of 100,000 or 300,000 mixed layers, one in a hundred with a
+// layout grid, shown, without a window (goal: at most 1 ms a frame at either size, and no render request
+// sent while nothing changes); the frames after a batch nested frames thousands deep (goal: a cost in
+// proportion to the depth, not to its square).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -47,12 +48,25 @@ void bench_frame(UiContext& ctx, shell::UiState& ui, double& t) {
     t += 1.0 / 60;
 }
 
-void BM_IdleFrame100kLayers(benchmark::State& state) {
+// A page of mixed layers, every hundredth with two column grids.
+Document layers_with_grids(NodeId count) {
+    Document d = bench::mixed_document(count);
+    LayoutGrid columns;
+    columns.kind = GridKind::columns;
+    columns.count = 4;
+    for (NodeId id = 100; id < 2 + count; id += 100)
+        if (NodeRef* slot = doc_nodes_get_mut(d.nodes, id)) doc_node_make_mut(*slot).set_grids({columns, LayoutGrid{}});
+    return d;
+}
+
+// Arguments: whether kept vertices go to the renderer as in the window (1) or are copied into the draw
+// list (0); the page's layers in thousands.
+void BM_IdleFrameLayers(benchmark::State& state) {
     test::HeadlessToolkit tk(1600, 1000);
     UiContext ctx(tk.context());
     // As in the window, whose renderer draws kept vertices from their GPU copy (no renderer runs here).
     ui_kept_vertices_on_gpu(state.range(0) != 0);
-    shell::UiState ui = shell::new_ui_state(bench::mixed_document(100'000), nullptr);
+    shell::UiState ui = shell::new_ui_state(layers_with_grids(static_cast<NodeId>(state.range(1)) * 1000), nullptr);
     auto requests = std::make_shared<std::atomic<int>>(0);
     bench_counting_worker(ui, requests);
     double t = 0;
@@ -70,8 +84,7 @@ void BM_IdleFrame100kLayers(benchmark::State& state) {
     state.counters["render_requests"] = sent;
     if (sent != 0) state.SkipWithError("an idle frame sent a render request");
 }
-// 1: kept vertices handed to the renderer, as in the window; 0: copied into the draw list.
-BENCHMARK(BM_IdleFrame100kLayers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameLayers)->Args({1, 100})->Args({0, 100})->Args({1, 300})->Args({0, 300})->Unit(benchmark::kMillisecond);
 
 // Argument: how many frames, each created inside the one before in one batch, as a script sends it
 // through the control channel. Timed: the window's first frames after the batch (the batch itself is
