@@ -62,6 +62,7 @@ TEST_F(RegionKeys, CtrlKAfterAFieldsKeyboardEditTypesIntoThePaletteAndKeepsTheVa
     settle();
     EXPECT_EQ(inspect()["palette"], false);
     EXPECT_EQ(node(rect)["cornerRadius"], 14) << "Escape undid the field's committed value";
+    EXPECT_EQ(focused(), "Corner radius") << "the keyboard did not go back to the field";
 }
 
 TEST_F(RegionKeys, RegionKeysAndTabWalkOnWithTheLibrariesViewOpen) {
