@@ -5,32 +5,12 @@
 
 #include <string>
 
-#include "gui_window_fixture.hpp"
+#include "gui_keys_window.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class RegionKeys : public Window {
-protected:
-    Json inspect() { return app().call("ui.inspect"); }
-    std::string focused() { return inspect()["focus"]["control"].get<std::string>(); }
-    std::string region() { return inspect()["focus"]["region"].get<std::string>(); }
-    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
-    void reach_region(const std::string& name) {
-        for (int i = 0; i < 5 && region() != name; ++i) tap("F6");
-        ASSERT_EQ(region(), name);
-    }
-    void tab_to(const std::string& name) {
-        for (int i = 0; i < 80 && focused() != name; ++i) tap("Tab");
-        ASSERT_EQ(focused(), name) << "Tab never reached \"" << name << "\"";
-    }
-    void keys(std::string_view letters) {
-        for (char c : letters) {
-            const char name[2] = {c, '\0'};
-            tap(name);
-        }
-    }
-};
+using RegionKeys = KeysWindow;
 
 TEST_F(RegionKeys, CtrlKAfterAFieldsKeyboardEditTypesIntoThePaletteAndKeepsTheValue) {
     if (!started()) return;
@@ -43,14 +23,14 @@ TEST_F(RegionKeys, CtrlKAfterAFieldsKeyboardEditTypesIntoThePaletteAndKeepsTheVa
     ASSERT_EQ(inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; })["focus"]["textInput"], true)
         << "Enter did not start editing the field";
     chord({"Control_L"}, "a");
-    keys("14");
+    type_letters("14");
     tap("Return");
     inspect_until([&](const Json&) { return node(rect)["cornerRadius"] == 14; });
     ASSERT_EQ(node(rect)["cornerRadius"], 14) << node(rect).dump();
 
     chord({"Control_L"}, "k");
     inspect_until([](const Json& j) { return j["palette"] == true; });
-    keys("grid");
+    type_letters("grid");
     const Json now = inspect_until([](const Json& j) { return j["paletteQuery"] == "grid"; });
     (void)app().screenshot("region_keys_palette_after_field");
     EXPECT_EQ(now["palette"], true);
