@@ -1,5 +1,7 @@
 // file.export and file.exportSvg: one file of layers (or the whole document as .fig), written to
 // `path` or returned as Base64.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -96,9 +98,16 @@ FileExportBesideCache* beside_slot_of(Engine& e) {
 
 }  // namespace
 
+std::string file_write_error_for(const std::string& path, const std::string& error) {
+    constexpr std::string_view kTemporary = ".tmp-zelto: ";
+    const std::size_t at = error.find(kTemporary);
+    if (at == std::string::npos) return error;
+    return fmt::format("{}: {}", path, std::string_view(error).substr(at + kTemporary.size()));
+}
+
 CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes) {
     auto written = file_write_atomic(path, bytes);
-    if (!written) return std::unexpected(CmdError::message(std::move(written.error())));
+    if (!written) return std::unexpected(CmdError::message(file_write_error_for(path, written.error())));
     return {};
 }
 

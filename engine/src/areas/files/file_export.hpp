@@ -69,10 +69,12 @@ std::optional<Rect> file_export_bounds(const Document& doc, std::span<const Node
                                                                      std::span<const NodeId> ids,
                                                                      const ExportSetting& setting, double scale);
 
-// The atomic file write of every export, its error text as a command error.
 // Adds `warnings` to an export's result when text in and under the roots has no font here.
 void file_export_add_font_warnings(Json& out, const Document& doc, std::span<const NodeId> roots);
+// The atomic file write of every export, its error text as a command error naming the file asked for.
 [[nodiscard]] CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes);
+// A write's error naming the file asked for, not the temporary file the writer used ("….tmp-zelto: why").
+std::string file_write_error_for(const std::string& path, const std::string& error);
 
 // "png", "jpg", "svg", "pdf" or "webp".
 std::string_view file_export_format_name(ExportFormat format);

@@ -7,6 +7,7 @@
 
 #include "file.hpp"
 #include "file_bytes.hpp"
+#include "file_export.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/disk_stamp.hpp"
 #include "zelto/base/json.hpp"
@@ -35,14 +36,6 @@ bool has_extension(std::string_view path) {
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return false;
     return utf8_valid(name.substr(dot + 1));
-}
-
-// A write's error names the file saved, not the temporary file the writer used ("….tmp-zelto: why").
-std::string named_for(const std::string& path, const std::string& error) {
-    constexpr std::string_view kTemporary = ".tmp-zelto: ";
-    const std::size_t at = error.find(kTemporary);
-    if (at == std::string::npos) return error;
-    return fmt::format("{}: {}", path, std::string_view(error).substr(at + kTemporary.size()));
 }
 
 // The last component of a path to save to: a name that is empty or only spaces wrote a hidden
@@ -74,7 +67,7 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     if (!target) return std::unexpected(CmdError::no_document());
     auto bytes = file_tab_bytes(*target);
     if (!bytes) return std::unexpected(bytes.error());
-    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(named_for(path, w.error())));
+    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(file_write_error_for(path, w.error())));
     target->file = path;
     target->recovered_at.reset();
     // What the file holds now is this document: a later save checks the file against it.

@@ -233,8 +233,8 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     EXPECT_EQ(e.tabs().size(), tabs_before + 1);
     // A write into a missing folder fails and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");
-    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),
-              missing + ".tmp-zelto: No such file or directory");
+    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})), missing + ": No such file or directory")
+        << "the error names the file asked for, not the temporary one";
 }
 
 // A .fig round trip keeps a text that hugs its content hugging it, and names each kind of the
@@ -494,7 +494,7 @@ TEST_F(FileExport, ExportLayersIntoFolders) {
     std::ofstream(out / "Blocked") << "a file";
     edit(sneaky).name = "Blocked/inner";
     EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({home, sneaky})}, {"dir", out.string()}})),
-              (out / "Blocked" / "inner.png").string() + ".tmp-zelto: Not a directory");
+              (out / "Blocked" / "inner.png").string() + ": Not a directory");
     EXPECT_TRUE(fs::exists(out / "Icons" / "Home@2x.png"));
 }
 
