@@ -34,6 +34,7 @@
 #include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
+#include "zelto/collab_net/manage/manage_connection.hpp"
 #include "zelto/engine/identity_key.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
@@ -59,11 +60,31 @@ struct HostArgs {
     zelto::Json host = zelto::Json::object();
 };
 
+constexpr std::string_view kUsage = "usage: zelto-run [--host FILE [--bind lan|local|IP] [--port N]]\n"
+                                    "       zelto-run --help | --version\n";
+
+// What --help prints: the usage, then what goes in and comes out, with a request line and its reply.
+constexpr std::string_view kHelp =
+    "\n"
+    "Answers control requests on standard input, one JSON object a line, with one engine holding a new\n"
+    "empty document: one reply line for each on standard output, in order, and nothing else there (the\n"
+    "log goes to standard error). It ends at the end of its input. A request and its reply:\n"
+    "\n"
+    "  {\"id\":1,\"method\":\"engine.execute\",\"params\":{\"command\":\"node.create\",\"params\":{\"type\":\"rectangle\",\"width\":100,\"height\":50}}}\n"
+    "  {\"id\":1,\"ok\":true,\"result\":{\"id\":2}}\n"
+    "\n"
+    "A refused request answers {\"error\":\"...\",\"id\":1,\"ok\":false}. {\"id\":2,\"method\":\"engine.commands\"}\n"
+    "lists every command with its parameters.\n"
+    "\n"
+    "--host FILE opens FILE and hosts it as a live session (on the local network with --bind lan, or\n"
+    "at one address; on the port --port names), prints the session's status as its first line, then\n"
+    "serves requests and the session until SIGTERM or SIGINT, when it saves FILE back if it changed.\n";
+
 // The --host arguments; a usage text on standard error and none when they don't parse.
 std::optional<HostArgs> parse_host_args(int argc, char** argv) {
     HostArgs out;
     const auto usage = [] {
-        std::cerr << "usage: zelto-run [--host FILE [--bind lan|local|IP] [--port N]]\n";
+        std::cerr << kUsage;
         return std::nullopt;
     };
     for (int i = 1; i < argc; ++i) {
@@ -241,6 +262,15 @@ int main(int argc, char** argv) {
     using namespace zelto;
     std::ios::sync_with_stdio(false);
     std::optional<HostArgs> host;
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    // The program's version: the number it gives servers as their client.
+    if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+        std::cout << "zelto-run " << kManageVersion << "\n";
+        return 0;
+    }
     if (argc > 1) {
         host = parse_host_args(argc, argv);
         if (!host) return 2;

@@ -152,6 +152,18 @@ TEST(FileSession, AnOpenThatFailsSaysItsKind) {
     }
 }
 
+// The refusal's words count the people as a sentence does.
+TEST(FileSession, AFullSessionsWordsAgreeWithItsNumber) {
+    struct Case {
+        std::uint64_t max;
+        const char* said;
+    };
+    for (auto [max, said] : std::to_array<Case>({{1, "this file's live session is full: it takes at most 1 person"},
+                                                 {2, "this file's live session is full: it takes at most 2 people"},
+                                                 {0, "this file's live session is full: it takes at most 0 people"}}))
+        EXPECT_EQ(session_full_reason(max), said) << max;
+}
+
 // The people a session takes is the server's setting, and the one past it is told the number.
 TEST(FileSession, AFullSessionSaysHowManyItTakes) {
     SessionRig rig;

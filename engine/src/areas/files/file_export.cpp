@@ -1,5 +1,7 @@
 // file.export and file.exportSvg: one file of layers (or the whole document as .fig), written to
 // `path` or returned as Base64.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 

@@ -8,6 +8,7 @@
 
 #include "file.hpp"
 #include "file_bytes.hpp"
+#include "file_export.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/disk_stamp.hpp"
 #include "zelto/base/json.hpp"

@@ -234,7 +234,8 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     // A write into a missing folder fails, naming the file asked for (not the temporary one the write
     // went through), and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");
-    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})), missing + ": No such file or directory");
+    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})), missing + ": No such file or directory")
+        << "the error names the file asked for, not the temporary one";
 }
 
 // A .fig round trip keeps a text that hugs its content hugging it, and names each kind of the
