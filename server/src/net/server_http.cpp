@@ -55,21 +55,28 @@ std::shared_ptr<net::HttpPage> srv_http_page(ServerImpl& srv, const net::HttpReq
 IdentityHere srv_http_identity_here(const ServerImpl& srv, net::WsSocket& socket,
                                     const std::optional<boost::asio::ip::tcp::endpoint>& from) {
     IdentityHere here;
-    // The address the connection came to is one this server is known by, whatever its configuration says.
+    // The address the connection came to is one this server is known by, whatever its configuration says;
+    // its port is the one a name of `names` without a port stands for.
+    bool came_to_loopback = false;
     sockaddr_storage local{};
     socklen_t size = sizeof local;
     if (::getsockname(socket.native_handle(), reinterpret_cast<sockaddr*>(&local), &size) == 0) {
         boost::asio::ip::tcp::endpoint at;
         std::memcpy(at.data(), &local, std::min<std::size_t>(size, at.capacity()));
         at.resize(std::min<std::size_t>(size, at.capacity()));
-        if (const auto ip = parse_ip_address(at.address().to_string()))
+        here.port = at.port();
+        if (const auto ip = parse_ip_address(at.address().to_string())) {
             here.hosts.push_back(socket_address_text(ip_canonical(*ip), at.port()));
+            came_to_loopback = ip_is_loopback(ip_canonical(*ip));
+        }
     }
     // Behind a trusted proxy the channel is the proxy's: only the host a proof names is checked.
     const auto& proxies = srv.config.trusted_proxies;
     const auto seen = from ? parse_ip_address(from->address().to_string()) : std::nullopt;
     if (seen && std::ranges::find(proxies, ip_canonical(*seen)) != proxies.end()) return here;
-    here.loopback = seen && ip_is_loopback(*seen);
+    // Only a connection to this server's own loopback address and port: one that came from the loopback
+    // address to its LAN address, or a proof for another local port, was passed on by another program.
+    here.loopback = came_to_loopback;
     const auto value = socket.keying_material(kIdentityChannelLabel, kIdentityChannelSize);
     here.channel = value ? collab_identity_channel_text(*value) : std::string();
     return here;
