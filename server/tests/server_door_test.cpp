@@ -135,11 +135,38 @@ TEST(ServerDoor, OneAddressHoldsOnlyItsShareBeforeAHello) {
     // probes the address's connections are closed as they come, and the others' still get in.
     EXPECT_TRUE(s.healthy());
     EXPECT_TRUE(s.joins_from("127.0.0.2"));
-    EXPECT_GE(door_metric(s.process.port, "zelto_refusals_total{reason=\"capacity\"}"), 100);
+    EXPECT_GE(door_metric(s.process.port, "zelto_refusals_total{reason=\"unproven\"}"), 100);
     // The address that holds its share is not shut out of its probes either.
     idle.clear();
     half.clear();
     EXPECT_TRUE(testkit::wait_until([&] { return s.joins_from("127.0.0.3"); }, std::chrono::seconds(60)));
+}
+
+// Idle sockets from many addresses, each address at its share: what they hold is counted, not their
+// most, and past the budget the oldest of the address group holding most makes room, so a join and a
+// probe from another address are answered. An address past its share is refused as such.
+TEST(ServerDoor, IdleSocketsFromManyAddressesLeaveAJoinAndAProbeFromAnother) {
+    struct Flood {
+        const char* config;
+        int addresses;
+        int each;
+    };
+    // 1 MB, an address 4 at most: 600 idle sockets are past what it holds. The default 256 MB and 16 an
+    // address: 600 addresses.
+    for (const Flood& f : {Flood{"max_unproven_mb = 1\n", 150, 4}, Flood{"", 600, 16}}) {
+        SCOPED_TRACE(f.config);
+        DoorServer s;
+        ASSERT_TRUE(s.start(f.config));
+        std::vector<UniqueFd> idle;
+        idle.reserve(static_cast<std::size_t>(f.addresses * (f.each + 1)));
+        for (int a = 0; a < f.addresses; ++a)
+            for (int i = 0; i <= f.each; ++i)
+                idle.push_back(door_idle(s.process.port, fmt::format("127.0.{}.{}", 1 + a / 200, 1 + a % 200).c_str()));
+        EXPECT_TRUE(s.healthy());
+        EXPECT_TRUE(s.joins_from("127.0.9.1"));
+        EXPECT_TRUE(s.joins_from("127.0.9.2"));
+        EXPECT_GE(door_metric(s.process.port, "zelto_refusals_total{reason=\"unproven\"}"), 1);
+    }
 }
 
 // The soft descriptor limit is raised to the hard one at start: 2,000 connections under a soft limit
@@ -173,7 +200,9 @@ TEST(ServerDoor, TheDescriptorLimitIsRaisedAtStart) {
 // Out of descriptors, the accept loop waits instead of spinning: the server spends little CPU while
 // the connections it can't take wait, counts the pauses, and takes connections again once some end.
 TEST(ServerDoor, AnAcceptLoopOutOfDescriptorsDoesNotSpin) {
-    const rlimit child{200, 200};
+    // Few enough that the connections before a hello the server keeps (half its connections, each with a
+    // descriptor to cut it by) are more than it has.
+    const rlimit child{28, 28};
     DoorServer s;
     ASSERT_TRUE(s.start("", &child, false));
     // A request answered first: the sanitizer build's checks learn the connection's types while they

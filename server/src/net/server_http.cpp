@@ -3,9 +3,14 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <fmt/format.h>
+
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -27,6 +32,8 @@ namespace http = boost::beast::http;
 namespace {
 
 constexpr std::string_view kSrvTooManyConnections = "the server has too many connections: try again later";
+constexpr std::string_view kSrvUnprovenPerAddress =
+    "connections from {} refused: it has {} connections waiting for their hello already (max_unproven_per_address)";
 
 std::shared_ptr<net::HttpPage> srv_http_page(ServerImpl& srv, const net::HttpRequest& req) {
     ++srv.metrics.pages_asked;
@@ -130,17 +137,51 @@ std::optional<IpAddress> srv_peer_address(const ServerImpl& srv, const boost::as
     return seen;
 }
 
-// The share of a new connection before its hello, or with its address's share or the budget spent a
-// probe's (`probe`); nothing when both are spent (counted). Nothing one address holds takes another's.
-std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, const std::optional<IpAddress>& ip, bool& probe) {
+// The group an unproven connection is weighed in when the budget is full: an IPv4 /24, an IPv6 /64
+// (the clients of a trusted proxy, known only later, one group of their own).
+std::string srv_unproven_group(const std::optional<IpAddress>& ip) {
+    if (!ip) return "proxy";
+    return ip_address_text(ip_masked(*ip, ip->v6 ? 64 : 24));
+}
+
+// The refusal of a connection whose address has its most waiting for their hello: counted, and said at
+// most once a second, as a flood of them would fill the log.
+void srv_unproven_refused(ServerImpl& srv, const IpAddress& ip) {
+    srv.metrics.refuse(SrvRefusal::unproven);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::int64_t said = srv.unproven_said.load();
+    if (now - said < 1 || !srv.unproven_said.compare_exchange_strong(said, now)) return;
+    srv.tell(ServerLogLevel::warning, fmt::format(fmt::runtime(kSrvUnprovenPerAddress), ip_address_text(ip), srv_unproven_per_address(srv)));
+}
+
+// The share of a new connection before its hello: what it holds now, room made by cutting the oldest of
+// the group holding most. An address with its most such connections already is refused (counted and
+// said). With no room at all (a budget smaller than one connection) a probe's share, for an address
+// that holds none.
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, const std::optional<IpAddress>& ip,
+                                             boost::asio::ip::tcp::socket& socket, bool& probe) {
     probe = false;
+    std::call_once(srv.unproven_once, [&] {
+        srv.unproven_book = std::make_shared<SrvUnprovenBook>(srv.config.max_unproven_mb << 20, std::max<std::uint64_t>(1, srv.max_connections / 2));
+    });
     std::optional<ConnSlot> slot;
-    if (ip) slot = unproven_admit(srv.unproven_addresses, *ip, srv_unproven_per_address(srv));
-    if (slot || !ip)
-        if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes)) {
+    if (ip) {
+        slot = unproven_admit(srv.unproven_addresses, *ip, srv_unproven_per_address(srv));
+        if (!slot) return srv_unproven_refused(srv, *ip), std::nullopt;
+    }
+    // The connection is cut through a descriptor of its own, which the book keeps as long as its share.
+    const int dup = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
+    if (dup >= 0) {
+        auto fd = std::shared_ptr<int>(new int(dup), [](int* f) {
+            ::close(*f);
+            delete f;
+        });
+        if (auto share = SrvUnproven::take(srv.unproven_book, srv_unproven_group(ip), kSrvUnprovenIdleBytes,
+                                           [fd] { ::shutdown(*fd, SHUT_RDWR); })) {
             if (slot) share->hold(std::move(*slot));
             return share;
         }
+    }
     probe = true;
     slot.reset();
     if (ip) slot = unproven_admit(srv.probe_addresses, *ip, kMaxProbesPerAddress);
@@ -149,6 +190,13 @@ std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, const std::optiona
     if (!share) return srv.metrics.refuse(SrvRefusal::capacity), std::nullopt;
     if (slot) share->hold(std::move(*slot));
     return share;
+}
+
+// What an upgrade request holds once read: its line and fields.
+std::uint64_t srv_request_bytes(const net::HttpRequest& req) {
+    std::uint64_t n = req.target().size() + 16;
+    for (const auto& field : req) n += field.name_string().size() + field.value().size() + 4;
+    return n;
 }
 
 // One connection's way in, holding its share of the bytes before a hello; a probe's is answered a page
@@ -163,12 +211,14 @@ public:
     void upgrade(std::unique_ptr<net::WsSocket> socket, std::optional<boost::asio::ip::tcp::endpoint> peer,
                  const net::HttpRequest& req) override {
         if (probe_) return srv_->metrics.refuse(SrvRefusal::capacity);
+        // The request is read: it holds that, and what its hello may come to.
+        unproven_.holds(srv_request_bytes(req) + kMaxHelloBytes);
         std::string ip = srv_http_client_address(*srv_, peer, req);
         // A proxy's client takes its place among its own address's connections.
         if (proxied_) {
             const auto client = parse_ip_address(ip);
             auto slot = client ? unproven_admit(srv_->unproven_addresses, *client, srv_unproven_per_address(*srv_)) : std::nullopt;
-            if (client && !slot) return srv_->metrics.refuse(SrvRefusal::capacity);
+            if (client && !slot) return srv_unproven_refused(*srv_, *client);
             if (slot) unproven_.hold(std::move(*slot));
         }
         if (!srv_http_admit(*srv_)) return;
@@ -194,7 +244,7 @@ private:
 void srv_http_start(std::shared_ptr<ServerImpl> srv, boost::asio::ip::tcp::socket socket) {
     bool probe = false;
     const auto ip = srv_peer_address(*srv, socket);
-    auto share = srv_http_unproven(*srv, ip, probe);
+    auto share = srv_http_unproven(*srv, ip, socket, probe);
     if (!share) return;
     net::HttpEntrySetup setup;
     setup.head_max = probe ? kMaxProbeBytes : kMaxUpgradeBytes;
