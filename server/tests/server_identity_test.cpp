@@ -107,8 +107,10 @@ void identity_rejoin(const Rejoin& c) {
     Json comment;
     {
         ScriptRunner guest(guest_home.path);
-        const Json first = join(guest);
+        Json first = join(guest);
         ASSERT_EQ(first.value("status", ""), "live") << first.dump();
+        // The name the server gave comes behind the welcome.
+        first = identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
         ASSERT_EQ(first.value("name", ""), "Sam (2)") << first.dump();
         comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the second Sam"}});
         ASSERT_TRUE(comment.contains("id")) << comment.dump();
@@ -172,7 +174,10 @@ TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
             ScriptRunner guest(guest_home.path);
             ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
             ASSERT_FALSE(guest.run("collab.join", Json{{"link", edit}}).contains("error"));
-            ASSERT_EQ(identity_live(guest).value("name", ""), "Sam (2)");
+            ASSERT_EQ(identity_live(guest).value("status", ""), "live");
+            ASSERT_EQ(identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; })
+                          .value("name", ""),
+                      "Sam (2)");
             comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Direct"}});
             ASSERT_TRUE(comment.contains("id")) << comment.dump();
             EXPECT_FALSE(guest.run("collab.leave", Json::object()).contains("error"));
