@@ -435,8 +435,9 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
     // The relay runs on the attacker's machine: the victim dials it by that machine's address (the test
     // reaches it on loopback), and signs that address.
     EXPECT_EQ(relayed_through("203.0.113.9:7000"), "this identity proof was made for another host");
-    // Or on the hub's own machine, listening on another loopback port: the proof names that port.
-    EXPECT_EQ(relayed_through(std::nullopt), "this identity proof was made for another host");
+    // Or on the hub's own machine, listening on another loopback port: the proof names that port, and the
+    // relay's connection is one without a key (HubAdmission.AProofNamingLoopbackHoldsOnlyForTheHubsOwnPort).
+    EXPECT_EQ(relayed_through(std::nullopt), "");
     Events own_events;
     GuestConfig c = guest_config(real, own_events);
     c.identity = key;

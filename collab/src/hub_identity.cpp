@@ -29,8 +29,10 @@ std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc&
                (here.loopback && collab_identity_host_is({"localhost"}, host, here.port));
     };
     const auto elsewhere = [&](std::string text) -> std::expected<std::vector<OutgoingMessage>, Refused> {
-        // Where the hub can't tell its own names, the key is nobody's: the member goes on as one without.
-        if (!here.strict) return std::vector<OutgoingMessage>{};
+        // Where the hub can't tell its own names, or a forwarder on this machine passed the proof on, the
+        // key is nobody's: the member goes on as one without.
+        const bool forwarded_here = here.from_loopback && proof.host && collab_identity_host_loopback(*proof.host);
+        if (!here.strict || forwarded_here) return std::vector<OutgoingMessage>{};
         return std::unexpected(identity_refused(std::move(text)));
     };
     if (!proof.host || (!this_channel && !named_here(*proof.host))) return elsewhere("this identity proof was made for another host");

@@ -80,6 +80,11 @@ std::string_view host_part(std::string_view s) {
 
 }  // namespace
 
+bool collab_identity_host_loopback(std::string_view host) {
+    const std::string name = lower(host_part(host));
+    return name == "localhost" || name == "[::1]" || name.starts_with("127.");
+}
+
 bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host, std::uint16_t port) {
     const std::string said = lower(host);
     for (const std::string& name : own) {

@@ -153,8 +153,9 @@ TEST(ServerIdentity, TheSameInstallIsTheSameMemberAfterAQuitACrashOrARestart) {
 }
 
 // A member dials a relay on another local port, which passes everything on to the server: the proof it
-// signs names the relay's port, and the server takes it as nobody's key. The member is not the person its
-// key proved directly before: the relay, which saw its hello, could say it again as its own.
+// signs names the relay's port, and the server takes it as nobody's key, whether it knows its names or
+// not. The member is not the person its key proved directly before: the relay, which saw its hello,
+// could say it again as its own.
 TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
     for (const std::string_view config : {std::string_view(""), std::string_view("names = 127.0.0.1\n")}) {
         SCOPED_TRACE(std::string(config));
@@ -192,16 +193,8 @@ TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
         ASSERT_TRUE(again.run("pref.userName", Json{{"name", "Sam"}}).is_object());
         ASSERT_FALSE(again.run("collab.join", Json{{"link", relayed}}).contains("error"));
         ASSERT_TRUE(relay.wait_accepted(1));
-        if (!config.empty()) {
-            // Refused on a server that knows its names.
-            const Json refused = identity_ask_until(again, "collab.peers", Json::object(), [](const Json& j) {
-                return j.contains("error") || j.dump().find("another host") != std::string::npos;
-            });
-            EXPECT_NE(refused.dump().find("this identity proof was made for another host"), std::string::npos) << refused.dump();
-            continue;
-        }
-        // Taken as nobody's key on one that can't tell: the member is someone new, whose edit of the
-        // comment is refused at once or taken back once the server refused it.
+        // Taken as nobody's key: the member is someone new, whose edit of the comment is refused at once or
+        // taken back once the server refused it.
         const Json through = identity_live(again);
         ASSERT_EQ(through.value("status", ""), "live") << through.dump();
         EXPECT_NE(through.value("name", ""), "Sam (2)") << through.dump();

@@ -39,6 +39,7 @@
 namespace zelto::server {
 
 class SrvUnprovenBook;
+class SrvWaitingDoor;
 
 class SrvConn;
 
@@ -125,6 +126,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // What connections that haven't said their hello hold (SrvUnproven), made at the first one.
     std::once_flag unproven_once;
     std::shared_ptr<SrvUnprovenBook> unproven_book;
+    // Connections of an address at its most before a hello, waiting their turn.
+    std::shared_ptr<SrvWaitingDoor> unproven_door;
     // The last time a refusal for an address's many connections before a hello was logged (seconds).
     std::atomic<std::int64_t> unproven_said{0};
     // Bytes set aside for probes read while that budget is spent.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,7 +143,7 @@ public:
     }
     SrvUnproven(SrvUnproven&& o) noexcept
         : used_(std::exchange(o.used_, nullptr)), bytes_(o.bytes_), book_(std::exchange(o.book_, nullptr)), id_(o.id_),
-          address_(std::exchange(o.address_, std::nullopt)) {}
+          address_(std::exchange(o.address_, std::nullopt)), freed_(std::exchange(o.freed_, {})) {}
     SrvUnproven& operator=(SrvUnproven&& o) noexcept {
         if (this != &o) {
             reset();
@@ -150,11 +152,15 @@ public:
             book_ = std::exchange(o.book_, nullptr);
             id_ = o.id_;
             address_ = std::exchange(o.address_, std::nullopt);
+            freed_ = std::exchange(o.freed_, {});
         }
         return *this;
     }
-    // Its address's place, held as long as the bytes are.
-    void hold(ConnSlot slot) { address_.emplace(std::move(slot)); }
+    // Its address's place, held as long as the bytes are; `freed` is called once it is given back.
+    void hold(ConnSlot slot, std::function<void()> freed = {}) {
+        address_.emplace(std::move(slot));
+        freed_ = std::move(freed);
+    }
     bool holds_address() const { return address_.has_value(); }
     // What the connection holds now.
     void holds(std::uint64_t bytes) {
@@ -168,7 +174,9 @@ public:
         used_ = nullptr;
         if (book_) book_->give_back(id_);
         book_.reset();
+        if (!address_) return;
         address_.reset();
+        if (auto freed = std::exchange(freed_, {})) freed();
     }
 
 private:
@@ -177,6 +185,67 @@ private:
     std::shared_ptr<SrvUnprovenBook> book_;
     std::uint64_t id_ = 0;
     std::optional<ConnSlot> address_;
+    std::function<void()> freed_;
+};
+
+// Connections of an address that has its most waiting for their hello, each waiting for one of those to
+// end: a crowd behind one address that opens a link together gets in by turns instead of being cut.
+class SrvWaitingDoor {
+public:
+    // `go(true)`: its turn; `go(false)`: dropped, having waited past `patience`.
+    using Go = std::function<void(bool go)>;
+    SrvWaitingDoor(std::uint64_t per_address, std::uint64_t total, std::chrono::steady_clock::duration patience)
+        : per_address_(per_address), total_(total), patience_(patience) {}
+    // False when the address, or everyone, has as many waiting as may.
+    bool wait(const std::string& address, Go go) {
+        std::lock_guard lock(mutex_);
+        auto& queue = waiting_[address];
+        if (queue.size() >= per_address_ || count_ >= total_) {
+            if (queue.empty()) waiting_.erase(address);
+            return false;
+        }
+        queue.push_back(Waiting{std::chrono::steady_clock::now(), std::move(go)});
+        ++count_;
+        return true;
+    }
+    // One of the address's connections before a hello ended: its oldest waiting one goes on, those that
+    // waited too long dropped on the way.
+    void freed(const std::string& address) {
+        std::vector<Go> dropped;
+        Go next;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = waiting_.find(address);
+            if (it == waiting_.end()) return;
+            const auto now = std::chrono::steady_clock::now();
+            while (!it->second.empty() && !next) {
+                Waiting w = std::move(it->second.front());
+                it->second.pop_front();
+                --count_;
+                if (now - w.since > patience_) dropped.push_back(std::move(w.go));
+                else next = std::move(w.go);
+            }
+            if (it->second.empty()) waiting_.erase(it);
+        }
+        for (Go& d : dropped) d(false);
+        if (next) next(true);
+    }
+    std::uint64_t waiting() const {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    struct Waiting {
+        std::chrono::steady_clock::time_point since;
+        Go go;
+    };
+    mutable std::mutex mutex_;
+    std::uint64_t per_address_;
+    std::uint64_t total_;
+    std::chrono::steady_clock::duration patience_;
+    std::uint64_t count_ = 0;
+    std::unordered_map<std::string, std::deque<Waiting>> waiting_;
 };
 
 }  // namespace zelto::server

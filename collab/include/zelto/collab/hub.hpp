@@ -166,13 +166,16 @@ void collab_hub_drop_unused_names(HubDoc& hub);
 // loopback host with another port is another program's (a relay on the same machine).
 // A hub that can't know every name it is dialled by (`strict` false: a server with neither names nor
 // TLS) takes a proof for a place it can't confirm as no key at all: the member stays, known by name, and
-// its key is nobody's person. A strict hub refuses it.
+// its key is nobody's person. A strict hub refuses it, but for a proof naming a loopback host that came
+// from the loopback address (`from_loopback`): a forwarder on this machine passed it on, which may be
+// the member's own, and the member is taken as one without a key all the same.
 struct IdentityHere {
     std::vector<std::string> hosts;
     std::optional<std::string> channel;
     std::uint16_t port = 0;
     bool loopback = false;
     bool strict = true;
+    bool from_loopback = false;
 };
 [[nodiscard]] std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
                                                                                       const Identify& proof,

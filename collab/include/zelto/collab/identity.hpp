@@ -43,6 +43,8 @@ inline constexpr std::string_view kIdentityFeature = "identity-place";
 // none when that is 0.
 [[nodiscard]] bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host,
                                            std::uint16_t port);
+// Whether `host` names the loopback address: "localhost", 127.x.x.x or [::1], with any port.
+[[nodiscard]] bool collab_identity_host_loopback(std::string_view host);
 // Whether `signature` is the key's over `payload`; false for a key or signature of the wrong size.
 [[nodiscard]] bool collab_identity_verify(std::string_view public_key, std::string_view signature,
                                           std::string_view payload);
