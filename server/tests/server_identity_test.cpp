@@ -152,6 +152,42 @@ TEST(ServerIdentity, TheSameInstallIsTheSameMemberAfterAQuitACrashOrARestart) {
     for (const Rejoin& c : cases) identity_rejoin(c);
 }
 
+// The same on the app's hub: a runner hosting as "Sam", another install of that name joining by the link,
+// leaving and coming back from its home.
+TEST(ServerIdentity, TheSameInstallIsTheSameMemberOfAnAppsHubAfterAQuit) {
+    test::TempDir host_home;
+    test::TempDir guest_home;
+    ScriptRunner host(host_home.path);
+    ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+    ASSERT_FALSE(host.run("file.new", Json{{"name", "Hosted board"}}).contains("error"));
+    const Json hosted = host.run("collab.host", Json{{"port", 0}, {"bind", "local"}});
+    ASSERT_TRUE(hosted.contains("link") && hosted["link"].is_string()) << hosted.dump();
+    const auto join = [&](ScriptRunner& guest) {
+        EXPECT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        EXPECT_FALSE(guest.run("collab.join", Json{{"link", hosted["link"]}}).contains("error"));
+        EXPECT_EQ(identity_live(guest).value("status", ""), "live");
+        return identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+    };
+    Json comment;
+    {
+        ScriptRunner guest(guest_home.path);
+        ASSERT_EQ(join(guest).value("name", ""), "Sam (2)");
+        comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "On the hub"}});
+        ASSERT_TRUE(comment.contains("id")) << comment.dump();
+        EXPECT_FALSE(guest.run("collab.leave", Json::object()).contains("error"));
+        EXPECT_EQ(guest.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+    }
+    ScriptRunner again(guest_home.path);
+    const Json back = join(again);
+    EXPECT_EQ(back.value("name", ""), "Sam (2)") << back.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    ASSERT_TRUE(lists("On the hub")(identity_ask_until(again, "comment.list", all, lists("On the hub"))));
+    const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited on the hub"}});
+    EXPECT_FALSE(edited.contains("error")) << edited.dump();
+    EXPECT_TRUE(lists("Edited on the hub")(identity_ask_until(host, "comment.list", all, lists("Edited on the hub"))));
+}
+
 // A member dials a relay on another local port, which passes everything on to the server: the proof it
 // signs names the relay's port, and the server takes it as nobody's key, whether it knows its names or
 // not. The member is not the person its key proved directly before: the relay, which saw its hello,
