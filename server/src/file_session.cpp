@@ -249,6 +249,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
     for (const std::string& name : identity_hosts_) here.hosts.push_back(name);
+    here.strict = identity_strict_;
     links_[conn] = Via{link, ip, std::move(here)};
     // Kept before the welcome goes out (the welcome waits for the commit); a failure closes the newcomer
     // with everyone else.
@@ -366,6 +367,8 @@ void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Ident
         return;
     }
     route(std::move(*told), to);
+    // Taken as no key (a place this server can't confirm): nothing to keep.
+    if (hub_->clients.at(client).key.empty()) return;
     const std::uint32_t person = collab_hub_person(*hub_, client);
     part.keys.emplace_back(hub_->clients.at(client).key, person);
     for (const auto& [name, of] : hub_->names)

@@ -38,6 +38,9 @@
 
 namespace zelto::server {
 
+class SrvUnprovenBook;
+class SrvWaitingDoor;
+
 class SrvConn;
 
 std::uint64_t srv_now_secs();
@@ -120,8 +123,13 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     SrvMetrics metrics;
     SrvRates rates;
     std::atomic<std::uint64_t> next_conn{1};
-    // Bytes set aside for connections that haven't said their hello (SrvUnproven).
-    std::atomic<std::uint64_t> unproven_bytes{0};
+    // What connections that haven't said their hello hold (SrvUnproven), made at the first one.
+    std::once_flag unproven_once;
+    std::shared_ptr<SrvUnprovenBook> unproven_book;
+    // Connections of an address at its most before a hello, waiting their turn.
+    std::shared_ptr<SrvWaitingDoor> unproven_door;
+    // The last time a refusal for an address's many connections before a hello was logged (seconds).
+    std::atomic<std::int64_t> unproven_said{0};
     // Bytes set aside for probes read while that budget is spent.
     std::atomic<std::uint64_t> probe_bytes{0};
     // Each address's connections among those and among the probes.
