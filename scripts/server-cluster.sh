@@ -146,6 +146,12 @@ defaults
   timeout tunnel 1h
   retries 3
   option redispatch
+  # What the proxy answers itself, in the server's words: with no process to send a request to (every
+  # one failing its health check while the database is away) a 503 the app takes as "not now", and
+  # keeps trying however long, its changes kept.
+  errorfile 502 $root/scripts/cluster-proxy/502.http
+  errorfile 503 $root/scripts/cluster-proxy/503.http
+  errorfile 504 $root/scripts/cluster-proxy/504.http
 frontend zelto
   bind 127.0.0.1:$front ssl crt $dir/proxy.pem
   # The client's address, as the proxy saw it: any header of that name from outside is dropped first.

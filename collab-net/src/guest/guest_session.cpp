@@ -104,6 +104,10 @@ private:
         at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
         auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
         if (!opened) {
+            // Not now (a proxy with no process to send it to): waited out like the host's own "try
+            // again", however long, and a first join too keeps trying.
+            if (opened.error().not_now)
+                return ended(end_reason::Lost{std::move(opened.error().text), true, std::move(opened.error().details)});
             // A dropped connection says nothing about what answers there.
             if (opened.error().kind != NetErrorKind::answer)
                 return ended(end_reason::Lost{std::move(opened.error().text), false, {}, opened.error().reached});

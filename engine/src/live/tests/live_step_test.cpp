@@ -257,6 +257,24 @@ INSTANTIATE_TEST_SUITE_P(NextWelcome, RejoinFixture, ::testing::Bool(), [](const
     return std::string(p.param ? "InTheSameStep" : "AStepLater");
 });
 
+// The server's own "not now" (its "try again", or a proxy with no process to send the session to) is
+// kept on the reconnecting session, so the tab can say the server is unavailable; the edit waits.
+TEST_F(StepFixture, AReconnectTheServerAskedForIsMarkedUnavailable) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Mine"}}));
+    for (const bool asked : {false, true, false}) {
+        link->queue(id, net_event::Status{status::Reconnecting{2, "the server is unavailable", asked}});
+        ASSERT_TRUE(step());
+        const auto* r = std::get_if<live_status::Reconnecting>(&session(id).status);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->unavailable, asked);
+    }
+    ASSERT_TRUE(session(id).replica);
+    EXPECT_EQ(live_unconfirmed_changes(*session(id).replica), 1u);
+}
+
 // While the server is away edits wait, up to a bound; past it only the new edit (or undo) is refused,
 // saying how much waits, and the session keeps what waits and sends it after the next welcome.
 TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) {
