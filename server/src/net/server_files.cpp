@@ -247,10 +247,17 @@ void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     // A connection that ended while the file was read has left already.
     if (!f->conns.contains(j.conn->no())) return;
     metrics.guests++;
-    tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
-                                           wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
-                                           j.link, j.ip));
-    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here)));
+    SessionStep admitted = f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here));
+    // Only a join the session took is logged as one: a refused one is logged as refused, and one sent
+    // to join again (its place held a moment longer) as that.
+    const auto turned = [no = j.conn->no()](const auto& list) {
+        return std::ranges::any_of(list, [no](const auto& entry) { return entry.first == no; });
+    };
+    if (!turned(admitted.out.close) && !turned(admitted.out.again))
+        tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
+                                               wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
+                                               j.link, j.ip));
+    step(f, std::move(admitted));
     arm_presence(f);
 }
 
