@@ -14,6 +14,7 @@
 
 #include "live/live_recovery.hpp"
 #include "live/live_sessions.hpp"
+#include "live/live_status.hpp"
 #include "live/live_step.hpp"
 #include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
@@ -432,9 +433,17 @@ TEST_F(StepFixture, AHostSilentForTheQuietTimeIsNotRespondingUntilItIsHeardAgain
     link->heard[id] = std::chrono::steady_clock::now();
     EXPECT_TRUE(step());
     EXPECT_FALSE(session(id).host_quiet);
+    EXPECT_EQ(live_status_json(e, session(id))["hostQuiet"], false);
     link->heard[id] = now - std::chrono::seconds(60);
     EXPECT_TRUE(step());
     EXPECT_TRUE(session(id).host_quiet);
+    // A script's collab.status says so too, of this session and in the list of all of them, while the
+    // session itself stays live.
+    Json said = live_status_json(e, session(id));
+    EXPECT_EQ(said["hostQuiet"], true);
+    EXPECT_EQ(said["status"], "live");
+    ASSERT_FALSE(said["sessions"].empty());
+    EXPECT_EQ(said["sessions"][0]["hostQuiet"], true);
     // A lost connection is told by its own status, and a hosted session has no host to hear.
     link->queue(id, net_event::Status{status::Reconnecting{1}});
     ASSERT_TRUE(step());
