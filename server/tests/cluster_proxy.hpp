@@ -113,6 +113,7 @@ public:
           << "  http-request set-var(txn.placed) url_param(file),in_table(servers)\n"
           << "  stick match url_param(file)\n"
           << "  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held } !{ var(txn.placed) -m bool }\n"
+          << "  stick store-response var(txn.file) if { res.hdr(zelto-lease-place) -m str here }\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
             f << "  server s" << i << " 127.0.0.1:" << servers[i] << " " << check << "\n";

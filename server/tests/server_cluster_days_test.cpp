@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "server_cluster_fixture.hpp"
+#include "zelto/server/file_leases.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -38,8 +39,12 @@ struct DayGuest {
 
     void send(std::uint64_t b) { app.rename_doc(1, fmt::format("b{}", b), b); }
     void edit() { send(++batch); }
+    std::vector<std::chrono::steady_clock::time_point> at;
     void poll() {
-        for (auto& e : app.link.poll_events()) app.polled.seen.push_back(std::move(e));
+        for (auto& e : app.link.poll_events()) {
+            app.polled.seen.push_back(std::move(e));
+            at.push_back(std::chrono::steady_clock::now());
+        }
         bool welcomed = false;
         for (; read < app.polled.seen.size(); ++read) {
             const auto* s = std::get_if<net_event::Server>(&app.polled.seen[read].second);
@@ -214,6 +219,59 @@ TEST_F(ServerClusterDays, ARollingRestartOfEveryProcessThrowsNobodyOut) {
     }
     // Every file was on one of them: each of its guests was sent on and welcomed again.
     for (auto& g : guests_) EXPECT_GE(g->welcomes, 2U) << "file " << g->file;
+    ASSERT_NO_FATAL_FAILURE(expect_stored_once());
+}
+
+// A rolling restart at a person's pace: each process stopped (SIGTERM), away long enough for the proxy
+// to see it down, and started again. Its files are taken up by another process at once and stay there
+// once it is back: a guest who comes to such a file afterwards goes straight to its new process, and
+// nobody already in is sent on a second time ("this file moves to another server process").
+TEST_F(ServerClusterDays, ARollingRestartMovesEachFileOnce) {
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(populate(3, 2));
+    edit_all();
+    ASSERT_NO_FATAL_FAILURE(settle("before the restarts"));
+    for (std::size_t i = 0; i < cluster_.procs.size(); ++i) {
+        SCOPED_TRACE(fmt::format("process {}", i));
+        edit_all();
+        const int status = cluster_.procs[i]->run->stop(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(testkit::wait_until(
+            [&] {
+                for (auto& g : guests_) g->poll();
+                return cluster_.proxy->server_state(i).starts_with("DOWN");
+            },
+            std::chrono::seconds(30)));
+        ASSERT_NO_FATAL_FAILURE(settle("with the process away"));
+        ASSERT_NO_FATAL_FAILURE(restart(cluster_, i));
+        ASSERT_TRUE(testkit::wait_until([&] { return cluster_.proxy->server_state(i) == "UP"; }, std::chrono::seconds(30)));
+        // Newcomers to every file, the moved ones among them, once the process is back.
+        for (std::size_t f = 0; f < ids_.size(); ++f) add_guest(f);
+        ASSERT_NO_FATAL_FAILURE(settle("newcomers after the restart"));
+        edit_all();
+        ASSERT_NO_FATAL_FAILURE(settle("editing after the restart"));
+    }
+    // Each loss a guest had: the restarts' own, never a move of a file that had moved already.
+    for (std::size_t k = 0; k < guests_.size(); ++k)
+        for (const auto& [id, e] : guests_[k]->app.polled.seen)
+            if (const auto* st = std::get_if<net_event::Status>(&e))
+                if (const auto* r = std::get_if<status::Reconnecting>(&st->status))
+                    EXPECT_EQ(r->reason.find(kFileMoves), std::string::npos) << "guest " << k << " of file " << guests_[k]->file;
+    // Told, not held to: how long each was out at most, a loaded machine's seconds being longer.
+    double longest = 0;
+    for (auto& g : guests_) {
+        std::optional<std::chrono::steady_clock::time_point> lost;
+        for (std::size_t n = 0; n < g->app.polled.seen.size() && n < g->at.size(); ++n) {
+            const auto& e = g->app.polled.seen[n].second;
+            if (const auto* st = std::get_if<net_event::Status>(&e); st && std::holds_alternative<status::Reconnecting>(st->status)) {
+                if (!lost) lost = g->at[n];
+            } else if (const auto* sv = std::get_if<net_event::Server>(&e); sv && std::holds_alternative<Welcome>(sv->message) && lost) {
+                longest = std::max(longest, std::chrono::duration<double>(g->at[n] - *lost).count());
+                lost.reset();
+            }
+        }
+    }
+    std::printf("the longest a guest was out in the rolling restart: %.1f s\n", longest);
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 

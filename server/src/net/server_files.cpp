@@ -414,6 +414,7 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
     if (ok && !lapsed) {
         if (was_lost) {
             regained_at = std::chrono::steady_clock::now();
+            regaining = true;
             given_back.clear();
         }
         hand_over(leases->wanted());
@@ -466,6 +467,7 @@ void ServerImpl::rebalance() {
     const auto since = std::chrono::steady_clock::now() - *regained_at;
     if (since > kRebalanceWithin) {
         regained_at.reset();
+        regaining = false;
         given_back.clear();
         return;
     }

@@ -144,6 +144,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Since the leases answered again after being lost, and the files given back since (the lease
     // timer's strand only).
     std::optional<std::chrono::steady_clock::time_point> regained_at;
+    // Whether `regained_at` is set, for the upgrades' answers: meanwhile the proxy's table keeps each
+    // file where it was before the outage, so the files given back find their way.
+    std::atomic<bool> regaining{false};
     std::set<std::string> given_back;
     bool counting = false;
     // A probe of the unreachable store waits on the store's thread.

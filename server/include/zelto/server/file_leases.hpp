@@ -43,6 +43,11 @@ inline constexpr std::chrono::seconds kRebalanceWithin{120};
 // header: the proxy keeps a file with the process that said it, never with one that turned it away.
 inline constexpr std::string_view kLeaseHeader = "Zelto-Lease";
 inline constexpr std::string_view kLeaseHeld = "held";
+// With it, outside the while after an outage when files go back where they were, the answer carries
+// this header too: the proxy's table moves the file to this process, so a file taken over from a
+// process that stopped or died stays here once that one is back, rather than moving a second time.
+inline constexpr std::string_view kLeasePlaceHeader = "Zelto-Lease-Place";
+inline constexpr std::string_view kLeasePlaceHere = "here";
 
 // A lease connection this young is a process just starting or just back: the proxy may not see it
 // yet, so nothing is given back while one is counted.
