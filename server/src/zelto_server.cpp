@@ -148,8 +148,8 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
         bool held = true;
         if (leases) {
             auto claimed = leases->claim(id);
-            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error()));
-            held = claimed && *claimed;
+            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error().text));
+            held = claimed && *claimed == LeaseClaim::held;
         }
         if (held) {
             // Opened since the list was read, by this process or another: not idle any more.

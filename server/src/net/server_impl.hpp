@@ -227,7 +227,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
     // On the lease timer's strand: a check's answer.
-    void lease_checked(const std::expected<void, std::string>& ok);
+    void lease_checked(const std::expected<void, ServerError>& ok);
     void hand_over(const std::vector<std::string>& wanted);
     // On the lease timer's strand, after an outage: the census asked for, and what it says done.
     void rebalance();
