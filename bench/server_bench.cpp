@@ -396,12 +396,13 @@ BENCHMARK(BM_ServerRenamesByFileSize)->Arg(0)->Arg(30'000)->Unit(benchmark::kMil
 // A guest making a layer again and again on the page, as the server runs it (handled and
 // group-committed by the writer), on an empty page and on one of 50,000 layers: a create's work is its
 // own layer's, not the page's, so it should cost about as much on both (goal: within 1.5x). Each
-// iteration is 1,000 creates.
+// iteration is 1,000 creates. The log's folds are left out: often on a small file and rare on a large
+// one, they would only blur the create's own cost (BM_ServerRenamesByFileSize has them).
 void BM_ServerCreatesByPageSize(benchmark::State& state) {
     const auto layers = static_cast<NodeId>(state.range(0));
     const Document doc = layers == 0 ? doc_new_document("Fresh") : bench::mixed_document(layers / bench::kDataDivisor);
     ServerBenchStore s(0, doc);
-    FileSession session(*s.store, "f1", server_bench_clock);
+    FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
     if (auto why = server_bench_open_session(*s.drive, session, 1)) return state.SkipWithError(why->c_str());
     const NodeId page = session.hub()->doc.doc.pages.at(0);
     // The one member's client: the last the hub gave.
@@ -433,7 +434,7 @@ void BM_ServerCreatesByPageSize(benchmark::State& state) {
                                       (static_cast<double>(state.iterations()) * 1000);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
 }
-BENCHMARK(BM_ServerCreatesByPageSize)->Arg(0)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(20))->UseRealTime();
+BENCHMARK(BM_ServerCreatesByPageSize)->Arg(0)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5))->UseRealTime();
 
 // 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
 // come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),
