@@ -233,6 +233,10 @@ TEST_P(ServerHardening, AFullFilesRefusalsAreLoggedAndCounted) {
             ++lines;
     }
     EXPECT_EQ(lines, 2) << log;
+    // Each is logged as refused, never as joined first: Ann's is the one join line.
+    EXPECT_EQ(log.find("Bob joined"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cat joined"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ann joined"), std::string::npos) << log;
 }
 
 TEST_P(ServerHardening, TheDatabaseFilesAreTheServersUsersAlone) {

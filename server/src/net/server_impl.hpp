@@ -152,6 +152,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Since the leases answered again after being lost, and the files given back since (the lease
     // timer's strand only).
     std::optional<std::chrono::steady_clock::time_point> regained_at;
+    // Whether `regained_at` is set, for the upgrades' answers: meanwhile the proxy's table keeps each
+    // file where it was before the outage, so the files given back find their way.
+    std::atomic<bool> regaining{false};
     std::set<std::string> given_back;
     bool counting = false;
     // A probe of the unreachable store waits on the store's thread.
@@ -232,7 +235,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
     // On the lease timer's strand: a check's answer.
-    void lease_checked(const std::expected<void, std::string>& ok);
+    void lease_checked(const std::expected<void, ServerError>& ok);
     void hand_over(const std::vector<std::string>& wanted);
     // On the lease timer's strand, after an outage: the census asked for, and what it says done.
     void rebalance();
