@@ -139,6 +139,32 @@ TEST_F(KeysFixture, ABareEditPastePastesWhatTheClipboardHolds) {
     host->image.reset();
 }
 
+// The clipboard's image read beside the loop: the bare paste parks, and its caller is answered once it came.
+TEST_F(KeysFixture, ABareEditPasteWaitingForTheClipboardsImageAnswersOnceItCame) {
+    host->image_later = true;
+    host->image = image_of(4, 4, 64);
+    std::vector<std::string> answers;
+    const WholeAnswer answer = [&](UiState&, const CmdResult& r, const std::shared_ptr<const std::string>&) {
+        answers.push_back(r ? std::string("ok") : cmd_error_fmt(r.error()));
+    };
+    EXPECT_TRUE(shell_parked(shell_execute_answering(ui, 0, "edit.paste", Json::object(), answer)));
+    // One clipboard read at a time: a second paste meanwhile is refused, not lost.
+    const CmdResult second = shell_execute_answering(ui, 0, "edit.paste", Json::object(), answer);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(cmd_error_fmt(second.error()),
+              "command `edit.paste` is not available right now: another paste is still reading the clipboard");
+    shell_take_paste(main_window_frame(ui));
+    EXPECT_TRUE(answers.empty()) << "answered before the image came";
+    EXPECT_EQ(page_children(), 0u);
+    host->image_ready = true;
+    shell_take_paste(main_window_frame(ui));
+    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+    ASSERT_EQ(page_children(), 1u);
+    EXPECT_EQ(node(doc_node(doc(), page)->children.back()).name, "Pasted image");
+    host->image_later = false;
+    host->image.reset();
+}
+
 TEST_F(KeysFixture, OwnCopyAndALostMarkerPasteTheEngineLayers) {
     NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
     engine_set_selection(ui.engine, {r});

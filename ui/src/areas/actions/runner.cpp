@@ -94,11 +94,13 @@ CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string
                                   WholeAnswer answer) {
     // A bare paste pastes what the canvas's paste would: the engine alone sees only the copied layers, not
     // an SVG or an image another program put on the system clipboard.
-    if (id == "edit.paste" && params.is_object() && params.empty() && !ui.layers_copied_unshared) {
-        const WindowFrame wf = frame_of_window(ui, window).value_or(main_window_frame(ui));
-        const PasteCommand paste = canvas_paste_command(wf, std::nullopt);
-        if (paste.id != id) return shell_execute_answering(ui, window, paste.id, paste.args, std::move(answer));
-    }
+    if (id == "edit.paste" && params.is_object() && params.empty() && !ui.layers_copied_unshared)
+        return canvas_paste_answering(frame_of_window(ui, window).value_or(main_window_frame(ui)), std::move(answer));
+    return shell_execute_answering_as_given(ui, window, id, params, std::move(answer));
+}
+
+CmdResult shell_execute_answering_as_given(UiState& ui, std::uint64_t window, std::string_view id,
+                                           const Json& params, WholeAnswer answer) {
     drop_waits(ui, id);
     CmdResult result = shell_execute_or_park(ui, window, id, params);
     if (shell_parked(result)) ui.whole_answers.emplace_back(std::string(id), std::move(answer));

@@ -91,10 +91,12 @@ struct PendingFileRead {
     bool started = false;
 };
 
-// A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
+// A paste waiting for the clipboard's image: the window that asked, the text it weighs after the image,
+// and the caller waiting for its result, if one does (the control channel).
 struct PendingPaste {
     ShellWindowId window = 0;
     std::optional<std::string> text;
+    WholeAnswer answer;
 };
 
 // The interface state: the engine, the main window's block and the fields every window shares.
