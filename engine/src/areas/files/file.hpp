@@ -39,8 +39,6 @@ DocTab* file_save_target(Engine& e, DocTab* tab);
 std::int64_t file_time_ns(std::filesystem::file_time_type t);
 // The path with ".zelto" appended when its file name has no extension.
 std::string file_with_default_extension(const std::string& path);
-// A write's error naming the file written, not the temporary file the writer used ("….tmp-zelto: why").
-std::string file_write_error_named_for(const std::string& path, const std::string& error);
 // A new tab of a recovery copy: unsaved from the start, saving to `source` (the file it was copied
 // from) or asking where. Not yet added to the engine.
 [[nodiscard]] std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path,

@@ -103,7 +103,7 @@ FileExportBesideCache* beside_slot_of(Engine& e) {
 
 CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes) {
     auto written = file_write_atomic(path, bytes);
-    if (!written) return std::unexpected(CmdError::message(file_write_error_named_for(path, written.error())));
+    if (!written) return std::unexpected(CmdError::message(std::move(written.error())));
     return {};
 }
 

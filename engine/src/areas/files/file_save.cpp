@@ -76,13 +76,6 @@ std::int64_t file_time_ns(std::filesystem::file_time_type t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
-std::string file_write_error_named_for(const std::string& path, const std::string& error) {
-    constexpr std::string_view kTemporary = ".tmp-zelto: ";
-    const std::size_t at = error.find(kTemporary);
-    if (at == std::string::npos) return error;
-    return fmt::format("{}: {}", path, std::string_view(error).substr(at + kTemporary.size()));
-}
-
 std::string file_with_default_extension(const std::string& path) {
     return has_extension(path) ? path : path + ".zelto";
 }
@@ -98,7 +91,7 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     if (!target) return std::unexpected(CmdError::no_document());
     auto bytes = file_tab_bytes(*target);
     if (!bytes) return std::unexpected(bytes.error());
-    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(file_write_error_named_for(path, w.error())));
+    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(std::move(w.error())));
     target->file = path;
     target->recovered_at.reset();
     // What the file holds now is this document: a later save checks the file against it.
