@@ -82,7 +82,7 @@ std::expected<StoredSession, ServerError> session_read_stored(ServerStore& store
     StoredSession out;
     auto info = store.file(file);
     if (!info) return session_store_error(store, info.error());
-    if (!*info) return std::unexpected(ServerError{ServerErrorKind::store, "the file is gone from the server"});
+    if (!*info) return std::unexpected(ServerError{ServerErrorKind::missing, "the file is gone from the server"});
     out.info = std::move(**info);
     // A file still as published is taken from its publish's own check, not read again.
     if (!have_published || out.info.seq != 0 || out.info.snapshot_seq != 0) {

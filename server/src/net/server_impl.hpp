@@ -156,6 +156,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
+    // Runs in the idle sweep once a file is marked as being swept, before its lease and its row are taken
+    // (ZeltoServer::before_sweep).
+    std::function<void(std::string_view file)> before_sweep;
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
@@ -167,6 +170,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     std::mutex conns_mutex;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+
+    // Requests run beside each other (each connection's in its lane): the bounds they check before they
+    // write are checked and written under these.
+    BoundLocks bounds;
 
     // Files just published, for the session their publisher opens next (kKeptPublished).
     PublishedDocs published{kKeptPublished, kKeptPublishedFor};
@@ -216,6 +223,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's strand: the guest in once the stored file is read (on the store's threads, once
     // for all who wait for it).
     void admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
+    // On the file's strand: the open's outcome to every guest waiting for it. One that failed leaves the
+    // file unopened, for the next join to read again.
+    void opened(const std::shared_ptr<SrvOpenFile>& f, std::expected<SessionState, ServerError> state);
     void enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
     // On the file's strand: the step's output goes out once its commit is stored, after every step before it.

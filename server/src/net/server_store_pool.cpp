@@ -3,14 +3,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "zelto/base/spawn_owned.hpp"
-
 namespace zelto::server {
 
-SrvStorePool::SrvStorePool(unsigned threads) : work_(boost::asio::make_work_guard(*this)) {
+SrvStorePool::SrvStorePool(unsigned threads) : work_(boost::asio::make_work_guard(io_)) {
     for (unsigned i = 0; i < threads; ++i) {
+        // A job's own failure is answered inside it (srv_store_job): this guard is the last line.
         auto t = spawn_owned("store-read", [this] {
-            while (!run_owned("store-read", [this] { run(); })) {
+            while (!run_owned("store-read", [this] { io_.run(); })) {
             }
         });
         // At least one, or nothing posted here would ever run.
