@@ -134,7 +134,9 @@ manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& wh
     // The comments the file comes with are its publisher's, whose app joins it right after: they are
     // kept under the place the file's first session gives its first member, so they stay its to change.
     if (!authors.empty()) {
-        HubDoc hub = collab_hub_new(doc.take(), {}, [] { return 0; });
+        auto made = doc.take();
+        if (!made) return manage_failed(fmt::format("the file can't be read: {}", made.error()));
+        HubDoc hub = collab_hub_new(std::move(*made), {}, [] { return 0; });
         f.next_client = hub.next_client;
         doc = PublishedDoc(std::move(hub.doc));
     }
