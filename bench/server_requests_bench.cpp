@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,9 +36,9 @@ using RequestClock = std::chrono::steady_clock;
 constexpr const char* kRequestsKey = "bench-key";
 
 // A management connection with the server's key, ready: none when it couldn't be opened.
-std::optional<JoinSocket> requests_bench_admin(std::uint16_t port, std::uint32_t from) {
-    std::optional<JoinSocket> c(std::in_place, port, from);
-    if (!c->ok() || !c->upgrade_to(port, "/") || !c->send(AdminHello{2, kRequestsKey, "0.5.1"}) || !c->next(60000)) return std::nullopt;
+std::unique_ptr<JoinSocket> requests_bench_admin(std::uint16_t port, std::uint32_t from) {
+    auto c = std::make_unique<JoinSocket>(port, from);
+    if (!c->ok() || !c->upgrade_to(port, "/") || !c->send(AdminHello{2, kRequestsKey, "0.5.1"}) || !c->next(60000)) return nullptr;
     return c;
 }
 
@@ -97,7 +98,7 @@ void BM_ServerRequestsBesideBigPublish(benchmark::State& state) {
     std::uint64_t beside = 0;
     {
         // The other user's file, published small, and its links asked for alone first.
-        std::optional<JoinSocket> admin = requests_bench_admin(*port, INADDR_LOOPBACK + 1);
+        std::unique_ptr<JoinSocket> admin = requests_bench_admin(*port, INADDR_LOOPBACK + 1);
         std::string file;
         const std::vector<std::uint8_t> calm = requests_bench_publish_frame(10, "Calm");
         if (admin && admin->send_raw(std::string_view(reinterpret_cast<const char*>(calm.data()), calm.size())))
@@ -115,7 +116,7 @@ void BM_ServerRequestsBesideBigPublish(benchmark::State& state) {
         double sum = 0;
         for (auto _ : state) {
             if (!why.empty()) break;
-            std::optional<JoinSocket> publisher = requests_bench_admin(*port, INADDR_LOOPBACK + 2);
+            std::unique_ptr<JoinSocket> publisher = requests_bench_admin(*port, INADDR_LOOPBACK + 2);
             if (!publisher) {
                 why = "no publishing connection";
                 break;

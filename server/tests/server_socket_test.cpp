@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 
 #include "flaky_store.hpp"
@@ -63,6 +64,8 @@ protected:
         store_->before_read = [this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
             if (file == watched_) ++watched_reads_;
+            // A read that throws, as one that runs out of memory does.
+            if (throwing_reads_.contains(std::string(file))) throw std::bad_alloc();
             if (file != slow_) return;
             waiting_ = true;
             slow_cv_.wait(lock, [&] { return !held_; });
@@ -100,7 +103,7 @@ protected:
         srv_->before_sweep([this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
             if (file != slow_sweep_) return;
-            waiting_ = true;
+            sweep_waits_ = true;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
         auto port = srv_->listen();
@@ -142,7 +145,15 @@ protected:
         slow_.clear();
         slow_build_.clear();
         held_ = true;
-        waiting_ = false;
+        sweep_waits_ = false;
+    }
+    bool the_sweep_waits() {
+        std::lock_guard lock(slow_mutex_);
+        return sweep_waits_;
+    }
+    void throw_at_reading(std::set<std::string> what) {
+        std::lock_guard lock(slow_mutex_);
+        throwing_reads_ = std::move(what);
     }
     void throw_at_building(std::string file) {
         std::lock_guard lock(slow_mutex_);
@@ -206,9 +217,11 @@ protected:
     std::string slow_build_;
     std::string slow_sweep_;
     std::string throwing_build_;
+    std::set<std::string> throwing_reads_;
     std::string watched_;
     int watched_reads_ = 0;
     bool held_ = false;
+    bool sweep_waits_ = false;
     bool waiting_ = false;
     test::TempDir dir_;
     std::unique_ptr<ZeltoServer> srv_;
@@ -459,6 +472,60 @@ TEST_F(ServerSockets, AFileWhoseOpenThrowsAnswersItsGuestsAndOpensAgain) {
     EXPECT_EQ(socket_test_join_told(port_, pub.file, pub.token), std::vector<std::string>{"welcome"});
 }
 
+// A request whose work throws (a read of the store runs out of memory) is answered with a sentence, as a
+// hello is refused, and the connection goes on with its next request.
+TEST_F(ServerSockets, ARequestThatThrowsIsAnsweredAndItsConnectionGoesOn) {
+    const Published pub = publish("Poster");
+    const Published calm = publish("Calm");
+    ASSERT_FALSE(pub.link.empty() || calm.link.empty());
+    throw_at_reading({pub.file, "throwing"});
+    const std::string failed(kServerFailed);
+    struct Case {
+        const char* what;
+        ClientMessage hello;
+        std::optional<ClientMessage> request;  // sent after the hello's answer; the hello throws when there is none
+        std::optional<ClientMessage> next;     // then answered as usual
+        std::vector<std::string> told;
+    };
+    const auto said = [](const ServerMessage& m) -> std::string {
+        if (const auto* a = std::get_if<AdminAnswer>(&m)) {
+            if (const auto* f = std::get_if<manage::answer::Failed>(&*a->answer)) return f->reason;
+            return std::holds_alternative<manage::answer::Links>(*a->answer) ? "links" : "another answer";
+        }
+        if (const auto* r = std::get_if<PluginsReply>(&m)) {
+            if (const auto* f = std::get_if<manage::plugins::Failed>(&*r->answer)) return f->reason;
+            return std::holds_alternative<manage::plugins::Listed>(*r->answer) ? "listed" : "another answer";
+        }
+        return zelto::test::raw_reason_of(m);
+    };
+    const Case cases[] = {
+        {"a management request", AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::Links{pub.file}},
+         AdminCall{manage::admin::Links{calm.file}}, {failed, "links"}},
+        {"a plugin directory request", PluginsHello{2, "", "0.5.1"}, PluginsCall{manage::plugins::List{"throwing"}},
+         PluginsCall{manage::plugins::List{"calm"}}, {failed, "listed"}},
+        {"a library hello", LibraryHello{2, pub.file, pub.token, "0.5.1"}, std::nullopt, std::nullopt, {failed}},
+    };
+    for (const Case& k : cases) {
+        zelto::test::RawGuest raw(port_);
+        ASSERT_TRUE(raw.upgrade({}, "/")) << k.what;
+        raw.send_msg(k.hello);
+        std::vector<std::string> told;
+        if (k.request) {
+            ASSERT_TRUE(raw.next_message()) << k.what;  // its ready answer
+            for (const ClientMessage& m : {*k.request, *k.next}) {
+                raw.send_msg(m);
+                const auto answer = raw.next_message();
+                told.push_back(answer ? said(*answer) : "no answer");
+            }
+        } else {
+            const auto answer = raw.next_message();
+            told.push_back(answer ? said(*answer) : "no answer");
+        }
+        EXPECT_EQ(told, k.told) << k.what;
+    }
+    EXPECT_TRUE(logged("a request failed: out of memory")) << "the failure isn't in the log";
+}
+
 // Requests go on beside each other: while one connection's publish waits on the store, holding its write,
 // another connection's management requests (a read and a write) are answered, and the publish is too once
 // its write goes on.
@@ -614,7 +681,11 @@ TEST_F(ServerSocketsOpen, AJoinRacingTheIdleSweepIsToldThereIsNoSuchFile) {
     const std::uint64_t later = static_cast<std::uint64_t>(now.count()) + 400ULL * 24 * 3600;
     std::vector<std::string> swept;
     std::thread sweeping([&] { swept = srv_->sweep_idle(later); });
-    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+    if (!testkit::wait_until([&] { return the_sweep_waits(); }, std::chrono::seconds(60))) {
+        let_reads_go();
+        sweeping.join();
+        FAIL() << "the sweep didn't come to the file";
+    }
 
     // The guest's lookup reads the file, its links and its codes while the sweep holds, marked.
     watch_reads_of(file);
