@@ -263,6 +263,7 @@ void ServerImpl::hand_back_memory() {
     heap_hand_back_ask();
     each(io, threads, false);
     each(store_pool, static_cast<unsigned>(kStoreReaders), true);
+    each(request_pool, static_cast<unsigned>(kRequestThreads), false);
 }
 
 std::string ServerImpl::metrics_text() {
@@ -370,6 +371,7 @@ void ZeltoServer::run() {
     for (std::thread& t : pool) t.join();
     // A store thread waiting for a claim's answer is told the server stopped.
     if (impl_->leases) impl_->leases->stop_serving();
+    impl_->request_pool.join();
     impl_->store_pool.join();
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();

@@ -527,8 +527,8 @@ TEST_F(ServerSockets, ARequestThatThrowsIsAnsweredAndItsConnectionGoesOn) {
 }
 
 // Requests go on beside each other: while one connection's publish waits on the store, holding its write,
-// another connection's management requests (a read and a write) are answered, and the publish is too once
-// its write goes on.
+// another connection's management requests (a read and a write) are answered, and a guest joins; the
+// publish is answered too once its write goes on.
 TEST_F(ServerSockets, AHeldPublishHoldsUpNoOtherConnectionsRequests) {
     const Published calm = publish("Calm");
     ASSERT_FALSE(calm.link.empty());
@@ -566,6 +566,9 @@ TEST_F(ServerSockets, AHeldPublishHoldsUpNoOtherConnectionsRequests) {
         EXPECT_TRUE(k.answered(*reply->answer)) << k.what;
         EXPECT_TRUE(a_read_waits()) << k.what;
     }
+    // Nor a guest's join, which goes on the store's own threads.
+    EXPECT_EQ(socket_test_join_told(port_, calm.file, calm.token), std::vector<std::string>{"welcome"});
+    EXPECT_TRUE(a_read_waits());
 
     let_reads_go();
     const auto published = publisher.next_message();

@@ -29,7 +29,7 @@ TEST(SrvStorePool, AJobThatThrowsAnswersItsWaitersAndTheThreadsGoOnWithTheRest) 
         told.emplace_back(why.kind);
     };
     {
-        SrvStorePool pool(2);
+        SrvStorePool pool(2, "store-test");
         pool.post([] { zelto_assert(false, "a broken invariant"); }, tell);
         pool.post([] { throw std::bad_alloc(); }, tell);
         for (int i = 0; i < 20; ++i) pool.post([&] { ++ran; }, [&](const ThreadFailure&) { ADD_FAILURE() << "a job that ran was failed"; });
@@ -47,7 +47,7 @@ TEST(SrvStorePool, AJobThatThrowsAnswersItsWaitersAndTheThreadsGoOnWithTheRest) 
 TEST(SrvLanes, ALanesJobsRunInOrderAndOneThatThrowsIsAnsweredInItsTurn) {
     std::vector<std::string> seen;  // one lane's jobs: never two at once
     {
-        SrvStorePool pool(3);
+        SrvStorePool pool(3, "store-test");
         SrvLanes lanes(pool);
         for (int i = 0; i < 6; ++i)
             lanes.post(

@@ -144,9 +144,9 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
 
 void SrvConn::on_store(std::function<SrvThen()> work, SrvThen failed) {
     waiting_ = true;
-    // A connection's requests (publishing, management, libraries, plugins) in order, in its own lane:
-    // another connection's large publish holds up none of them. The server's bounds are checked and
-    // written under a lock of their own (ServerImpl::bounds).
+    // A connection's requests (publishing, management, libraries, plugins) in order, in its own lane on the
+    // requests' threads: another connection's large publish holds up none of them, and no publish holds up
+    // joins. The server's bounds are checked and written under a lock of their own (ServerImpl::bounds).
     const auto answer = [](const std::shared_ptr<SrvConn>& self, SrvThen then) {
         boost::asio::post(self->socket_->executor(), [self, then = std::move(then)]() {
             self->waiting_ = false;
@@ -155,7 +155,7 @@ void SrvConn::on_store(std::function<SrvThen()> work, SrvThen failed) {
             if (!self->closing_ && !self->finished_ && self->kind_ != Kind::joining) self->read();
         });
     };
-    srv_->lanes.post(
+    srv_->request_lanes.post(
         "conn " + std::to_string(no_), [self = shared_from_this(), work = std::move(work), answer]() { answer(self, work()); },
         [self = shared_from_this(), failed = std::move(failed), answer](const ThreadFailure& why) {
             self->srv_->metrics.store_failures++;

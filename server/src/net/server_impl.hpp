@@ -109,9 +109,12 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     StoreCommitter committer;
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
-    SrvStorePool store_pool{kStoreReaders};
+    SrvStorePool store_pool{kStoreReaders, "store-read"};
     // Work for the store's threads goes by lanes: a file's (its id), a connection's, the sweep's.
     SrvLanes lanes{store_pool};
+    // Requests' work, in a lane for each connection on threads of their own (kRequestThreads).
+    SrvStorePool request_pool{kRequestThreads, "store-request"};
+    SrvLanes request_lanes{request_pool};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer sweep_timer;

@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,7 +29,8 @@ void srv_store_job(F& work, G& failed) {
 
 class SrvStorePool {
 public:
-    explicit SrvStorePool(unsigned threads);
+    // `name`: the threads', as the system and a failure's log line show it.
+    SrvStorePool(unsigned threads, const std::string& name);
     SrvStorePool(const SrvStorePool&) = delete;
     SrvStorePool& operator=(const SrvStorePool&) = delete;
     ~SrvStorePool();

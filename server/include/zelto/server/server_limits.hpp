@@ -66,6 +66,10 @@ inline constexpr std::string_view kFileUnreadable = "the server couldn't read th
 // one of them at a time (and read connections of the store, as many): a large file's open holds up only
 // that file's newcomers. Few, as each thread keeps a heap of its own.
 inline constexpr std::size_t kStoreReaders = 4;
+// Threads for publishing, management, library and plugin directory requests, each connection's in order
+// and beside the others': a large publish holds one of them, and no number of publishes holds up the
+// store's threads, where guests join and files open.
+inline constexpr std::size_t kRequestThreads = 3;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = kServerNet.max_connections;
