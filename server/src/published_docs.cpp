@@ -12,6 +12,8 @@
 namespace zelto::server {
 
 struct PublishedDoc::Making {
+    // What it is made from, until the making takes it.
+    std::optional<Document> source;
     std::optional<CollabDoc> doc;
     // Why the making failed, when it did (the thread that failed set it).
     std::optional<std::string> failed;
@@ -32,9 +34,12 @@ PublishedDoc PublishedDoc::making(Document doc, std::function<void()> first) {
     PublishedDoc out;
     out.making_ = std::make_unique<Making>();
     Making* m = out.making_.get();
-    auto make = [m, doc = std::move(doc), first = std::move(first)]() mutable {
+    m->source = std::move(doc);
+    // The document stays with the making, not the body, which the thread's start copies.
+    auto make = [m, first = std::move(first)]() {
         if (first) first();
-        m->doc = collab_doc_from_document(std::move(doc));
+        m->doc = collab_doc_from_document(std::move(*m->source));
+        m->source.reset();
         m->made.store(true, std::memory_order_release);
     };
     // A making that fails (memory run out) is told to whoever takes the document, not the end of the process.
