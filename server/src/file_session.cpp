@@ -87,7 +87,7 @@ std::expected<StoredSession, ServerError> session_read_stored(ServerStore& store
     StoredSession out;
     auto info = store.file(file);
     if (!info) return session_store_error(store, info.error());
-    if (!*info) return std::unexpected(ServerError{ServerErrorKind::store, "the file is gone from the server"});
+    if (!*info) return std::unexpected(ServerError{ServerErrorKind::missing, "the file is gone from the server"});
     out.info = std::move(**info);
     // A file still as published is taken from its publish's own check, not read again.
     if (!have_published || out.info.seq != 0 || out.info.snapshot_seq != 0) {
@@ -132,7 +132,12 @@ std::expected<SessionState, ServerError> session_build_state(StoredSession store
     if (stored.snapshot) published.reset();
     std::expected<CollabDoc, ServerError> doc = session_form_error("the stored file can't be read");
     if (published) {
-        doc = published->take();
+        // A making that failed fails this open; the next reads the stored snapshot.
+        auto made = published->take();
+        if (made)
+            doc = std::move(*made);
+        else
+            doc = session_form_error(fmt::format("the published file's positions couldn't be made: {}", made.error()));
     } else if (stored.snapshot && stored_is_saved(*stored.snapshot)) {
         // Read whole once at its publish: here only what the reader itself holds back.
         auto read = saved_publish_read(stored_saved_bytes(*stored.snapshot), kOpenReadBudget);

@@ -70,6 +70,7 @@ manage::LibraryAnswer library_publish(LibraryContext& ctx, const LibraryIdentity
         if (*archive && **archive == p.archive) return lib::Published{(*latest)->version};
     }
     const StoreBounds& bounds = ctx.config.bounds;
+    const auto bound = bound_lock(ctx.bounds, &BoundLocks::library);
     auto kept = ctx.team.team_counts(who.file, "");
     if (!kept) return library_failed(store_told(ctx.told, kept.error()));
     if (kept->library_versions >= bounds.library_versions)

@@ -57,6 +57,7 @@ std::expected<std::pair<StoredLink, manage::NewLink>, std::string> manage_new_li
 
 std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx, const std::string& file, Access access,
                                                              std::string label) {
+    const auto bound = bound_lock(ctx.bounds, &BoundLocks::links);
     auto links = ctx.store.links(file);
     if (!links) return std::unexpected(store_told(ctx.told, links.error()));
     if (links->size() >= kMaxLinksPerFile) return std::unexpected(fmt::format(fmt::runtime(kTooManyLinks), kMaxLinksPerFile));
@@ -86,16 +87,9 @@ std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const Mana
     return std::move(**f);
 }
 
-// What either form of a publish is refused before its file is read.
-std::optional<manage::ServerAnswer> manage_publish_refused(ManageContext& ctx, const ManageIdentity& who,
-                                                           const std::string& name, std::uint64_t payload_bytes) {
-    if (!who.admin && !ctx.config.open) return manage_failed(kNeedsKey);
-    const std::uint64_t limit = ctx.config.max_file_mb << 20;
-    if (payload_bytes > limit)
-        return manage_failed(fmt::format(fmt::runtime(kFileTooLarge), (payload_bytes + (1 << 20) - 1) >> 20,
-                                         ctx.config.max_file_mb));
-    if (name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
-    if (!server_text_plain(name)) return manage_failed(kControlCharacters);
+// A publish refused for the files kept, in all and from its address: checked before the file is read, and
+// again with the new file's write under the lock of those bounds.
+std::optional<manage::ServerAnswer> manage_files_full(ManageContext& ctx, const ManageIdentity& who) {
     {
         auto kept = ctx.store.counts("");
         if (!kept) return manage_failed(store_told(ctx.told, kept.error()));
@@ -108,6 +102,19 @@ std::optional<manage::ServerAnswer> manage_publish_refused(ManageContext& ctx, c
         if (*kept >= kMaxFilesPerOwner) return manage_failed(fmt::format(fmt::runtime(kTooManyOwned), kMaxFilesPerOwner));
     }
     return std::nullopt;
+}
+
+// What either form of a publish is refused before its file is read.
+std::optional<manage::ServerAnswer> manage_publish_refused(ManageContext& ctx, const ManageIdentity& who,
+                                                           const std::string& name, std::uint64_t payload_bytes) {
+    if (!who.admin && !ctx.config.open) return manage_failed(kNeedsKey);
+    const std::uint64_t limit = ctx.config.max_file_mb << 20;
+    if (payload_bytes > limit)
+        return manage_failed(fmt::format(fmt::runtime(kFileTooLarge), (payload_bytes + (1 << 20) - 1) >> 20,
+                                         ctx.config.max_file_mb));
+    if (name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
+    if (!server_text_plain(name)) return manage_failed(kControlCharacters);
+    return manage_files_full(ctx, who);
 }
 
 // The new file of a publish's checked document, stored as `row`; `authors`, the names its comments are
@@ -127,7 +134,9 @@ manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& wh
     // The comments the file comes with are its publisher's, whose app joins it right after: they are
     // kept under the place the file's first session gives its first member, so they stay its to change.
     if (!authors.empty()) {
-        HubDoc hub = collab_hub_new(doc.take(), {}, [] { return 0; });
+        auto made = doc.take();
+        if (!made) return manage_failed(fmt::format("the file can't be read: {}", made.error()));
+        HubDoc hub = collab_hub_new(std::move(*made), {}, [] { return 0; });
         f.next_client = hub.next_client;
         doc = PublishedDoc(std::move(hub.doc));
     }
@@ -145,7 +154,11 @@ manage::ServerAnswer manage_publish_store(ManageContext& ctx, ManageIdentity& wh
     if (!view) return manage_failed(view.error());
     const std::array<StoredLink, 2> links{edit->first, view->first};
     const std::vector<std::string> names(authors.begin(), authors.end());
-    if (auto ok = ctx.store.create_file(f, row, links, names); !ok) return manage_failed(store_told(ctx.told, ok.error()));
+    {
+        const auto bound = bound_lock(ctx.bounds, &BoundLocks::files);
+        if (auto full = manage_files_full(ctx, who)) return std::move(*full);
+        if (auto ok = ctx.store.create_file(f, row, links, names); !ok) return manage_failed(store_told(ctx.told, ok.error()));
+    }
     if (ctx.on_published) ctx.on_published(f.id, std::move(doc));
     if (!owner) return answer::Published{manage_info(f), std::move(edit->second), std::move(view->second)};
     // Later requests on this connection are the new owner's.

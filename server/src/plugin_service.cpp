@@ -68,7 +68,7 @@ manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r, const St
 }
 
 manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who, const pl::Publish& r, std::uint64_t now,
-                                     const StoreBounds& bounds, const StoreTeller& told) {
+                                     const StoreBounds& bounds, const StoreTeller& told, BoundLocks* locks) {
     if (!who.publisher) return plugins_failed(std::string(kPluginsNotPublisher));
     if (r.bundle.size() > kPluginBundleInstallBytes) return plugins_failed(std::string(kPluginsTooLarge));
     auto package = plugin_read_bundle(r.bundle, kPluginBundleInstallBytes);
@@ -89,6 +89,7 @@ manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who
     p.bytes = r.bundle.size();
     p.sha256 = plugin_sha256_hex(r.bundle);
     p.published = now;
+    auto bound = bound_lock(locks, &BoundLocks::plugins);
     auto kept = team.team_counts("", p.id);
     if (!kept) return plugins_failed(store_told(told, kept.error()));
     if (kept->plugin_versions >= bounds.plugin_versions)
@@ -96,6 +97,7 @@ manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who
     if (kept->plugin_bytes + r.bundle.size() > (bounds.plugins_mb << 20))
         return plugins_failed(fmt::format(fmt::runtime(kPluginsFull), bounds.plugins_mb));
     auto stored = team.plugin_publish(p, StoreBytes(r.bundle.begin(), r.bundle.end()), who.owner_digest);
+    bound = {};
     if (!stored) return plugins_failed(store_told(told, stored.error()));
     if (*stored == PluginPublishOutcome::other_owner) return plugins_failed(fmt::format(fmt::runtime(kPluginsOtherOwner), p.id));
     if (*stored == PluginPublishOutcome::version_taken)
@@ -135,10 +137,10 @@ PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, con
 }
 
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
-                                    std::uint64_t now, const StoreBounds& bounds, const StoreTeller& told) {
+                                    std::uint64_t now, const StoreBounds& bounds, const StoreTeller& told, BoundLocks* locks) {
     if (const auto* r = std::get_if<pl::List>(&request)) return plugins_list(team, *r, told);
     if (const auto* r = std::get_if<pl::Fetch>(&request)) return plugins_fetch(team, *r, told);
-    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now, bounds, told);
+    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now, bounds, told, locks);
     return plugins_unpublish(team, who, std::get<pl::Unpublish>(request), told);
 }
 

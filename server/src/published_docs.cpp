@@ -1,17 +1,28 @@
 #include "published_docs.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <optional>
 #include <thread>
 
+#include "zelto/base/spawn_owned.hpp"
+
 namespace zelto::server {
 
 struct PublishedDoc::Making {
+    // What it is made from, until the making takes it.
+    std::optional<Document> source;
     std::optional<CollabDoc> doc;
+    // Why the making failed, when it did (the thread that failed set it).
+    std::optional<std::string> failed;
     std::atomic<bool> made{false};
     // Last: it ends (joined) before the document it writes.
-    std::jthread thread;
+    std::thread thread;
+    ~Making() {
+        if (thread.joinable()) thread.join();
+    }
 };
 
 PublishedDoc::PublishedDoc(CollabDoc doc) : making_(std::make_unique<Making>()) {
@@ -23,11 +34,23 @@ PublishedDoc PublishedDoc::making(Document doc, std::function<void()> first) {
     PublishedDoc out;
     out.making_ = std::make_unique<Making>();
     Making* m = out.making_.get();
-    m->thread = std::jthread([m, doc = std::move(doc), first = std::move(first)]() mutable {
+    m->source = std::move(doc);
+    // The document stays with the making, not the body, which the thread's start copies.
+    auto make = [m, first = std::move(first)]() {
         if (first) first();
-        m->doc = collab_doc_from_document(std::move(doc));
+        m->doc = collab_doc_from_document(std::move(*m->source));
+        m->source.reset();
+        m->made.store(true, std::memory_order_release);
+    };
+    // A making that fails (memory run out) is told to whoever takes the document, not the end of the process.
+    auto thread = spawn_owned("publish-make", make, [m](const ThreadFailure& why) {
+        m->failed = fmt::format("{}: {}", why.kind, why.what);
         m->made.store(true, std::memory_order_release);
     });
+    if (thread)
+        m->thread = std::move(*thread);
+    else
+        make();  // no thread to be had: made here
     return out;
 }
 
@@ -35,8 +58,9 @@ PublishedDoc::PublishedDoc(PublishedDoc&&) noexcept = default;
 PublishedDoc& PublishedDoc::operator=(PublishedDoc&&) noexcept = default;
 PublishedDoc::~PublishedDoc() = default;
 
-CollabDoc PublishedDoc::take() {
+std::expected<CollabDoc, std::string> PublishedDoc::take() {
     if (making_->thread.joinable()) making_->thread.join();
+    if (making_->failed) return std::unexpected(*making_->failed);
     return std::move(*making_->doc);
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <functional>
 #include <thread>
+#include <type_traits>
 
 #include "cpu_share.hpp"
 #include "heap_hand_back.hpp"
@@ -119,13 +120,20 @@ void ServerImpl::sweep() {
     sweep_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
         // The sweep reads and writes the store: on the store's threads, the next one set once it is done.
-        self->lanes.post("sweep", [self]() {
-            (void)self->sweep_idle(srv_now_secs());
-            self->drop_published(std::nullopt);
+        // A sweep that throws is set again all the same.
+        const auto again = [self]() {
             boost::asio::post(self->io, [self]() {
                 if (!self->stopping) self->sweep();
             });
-        });
+        };
+        self->lanes.post(
+            "sweep",
+            [self, again]() {
+                (void)self->sweep_idle(srv_now_secs());
+                self->drop_published(std::nullopt);
+                again();
+            },
+            [again](const ThreadFailure&) { again(); });
     });
 }
 
@@ -136,6 +144,18 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
         say(fmt::format("the idle sweep failed: {}", idle.error().text));
         return removed;
     }
+    // The mark goes whatever happens below: a join waiting for it would wait for good.
+    struct Unmark {
+        ServerImpl& srv;
+        const std::string& id;
+        ~Unmark() {
+            {
+                std::lock_guard lock(srv.files_mutex);
+                srv.sweeping.erase(id);
+            }
+            srv.swept.notify_all();
+        }
+    };
     for (const std::string& id : *idle) {
         // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to
         // go); under its lease no other process does. Nothing below waits with the lock held: the
@@ -144,6 +164,8 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
             std::lock_guard lock(files_mutex);
             if (files.contains(id) || opening.contains(id) || !sweeping.insert(id).second) continue;
         }
+        const Unmark unmark{*this, id};
+        if (before_sweep) before_sweep(id);
         bool held = true;
         if (leases) {
             auto claimed = leases->claim(id);
@@ -151,24 +173,29 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
             held = claimed && *claimed == LeaseClaim::held;
         }
         if (held) {
-            // Opened since the list was read, by this process or another: not idle any more.
-            auto f = store->file(id);
+            // Given back however the removal ends.
+            struct GiveBack {
+                FileLeases* leases;
+                const std::string& id;
+                ~GiveBack() {
+                    if (leases) leases->release(id);
+                }
+            };
             StoreResult<bool> gone = false;
-            if (!f)
-                gone = std::unexpected(f.error());
-            else if (*f && (*f)->opened + (*f)->idle_secs <= now)
-                gone = store->remove_file(id);
-            if (leases) leases->release(id);
+            {
+                const GiveBack give_back{leases.get(), id};
+                // Opened since the list was read, by this process or another: not idle any more.
+                auto f = store->file(id);
+                if (!f)
+                    gone = std::unexpected(f.error());
+                else if (*f && (*f)->opened + (*f)->idle_secs <= now)
+                    gone = store->remove_file(id);
+            }
             if (!gone)
                 say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error().text));
             else if (*gone)
                 removed.push_back(id);
         }
-        {
-            std::lock_guard lock(files_mutex);
-            sweeping.erase(id);
-        }
-        swept.notify_all();
     }
     return removed;
 }
@@ -209,23 +236,33 @@ void ServerImpl::hand_back_memory() {
     // memory is given back there, as it waits for the store's lock.
     auto each = [self = shared_from_this()](auto& executor, unsigned n, bool store_too) {
         auto gate = std::make_shared<Gate>();
-        for (unsigned i = 0; i < n; ++i)
-            boost::asio::post(executor, [self, gate, n, store_too = store_too && i == 0]() {
+        for (unsigned i = 0; i < n; ++i) {
+            const auto arrive = [gate, n] {
+                std::unique_lock lock(gate->mutex);
+                if (++gate->arrived == n) gate->all.notify_all();
+                gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
+            };
+            const auto job = [self, arrive, store_too = store_too && i == 0]() {
                 if (store_too) {
                     self->store->release_memory();
                     heap_hand_back_workers();
                 }
                 heap_hand_back_thread();
-                std::unique_lock lock(gate->mutex);
-                if (++gate->arrived == n) gate->all.notify_all();
-                gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
-            });
+                arrive();
+            };
+            // One that fails arrives all the same, so the others don't wait for it.
+            if constexpr (std::is_same_v<std::decay_t<decltype(executor)>, SrvStorePool>)
+                executor.post(job, [arrive](const ThreadFailure&) { arrive(); });
+            else
+                boost::asio::post(executor, job);
+        }
     };
     // The task pool's threads from a store thread, not holding up the network's; the loops of their own
     // (the writer, the checkpointer) at their next turn.
     heap_hand_back_ask();
     each(io, threads, false);
     each(store_pool, static_cast<unsigned>(kStoreReaders), true);
+    each(request_pool, static_cast<unsigned>(kRequestThreads), false);
 }
 
 std::string ServerImpl::metrics_text() {
@@ -254,6 +291,7 @@ void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
 void ZeltoServer::before_build(std::function<void(std::string_view file)> hook) { impl_->before_build = std::move(hook); }
+void ZeltoServer::before_sweep(std::function<void(std::string_view file)> hook) { impl_->before_sweep = std::move(hook); }
 
 std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }
 
@@ -328,6 +366,7 @@ void ZeltoServer::run() {
     for (std::thread& t : pool) t.join();
     // A store thread waiting for a claim's answer is told the server stopped.
     if (impl_->leases) impl_->leases->stop_serving();
+    impl_->request_pool.join();
     impl_->store_pool.join();
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();

@@ -855,7 +855,7 @@ TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublishe
     std::string handed_file;
     PublishRig rig([&](const std::string& file, PublishedDoc d) {
         handed_file = file;
-        handed = d.take();
+        handed = d.take().value();
     });
     ASSERT_TRUE(rig.store);
     Document doc = doc_new_document("Poster");

@@ -30,8 +30,11 @@ public:
     std::vector<std::size_t> groups;  // parts in each group commit, under `mutex`
     std::mutex mutex;
 
+    // Runs before each new file is written (given its name), on the writing thread; set before the store is shared.
+    std::function<void(std::string_view name)> before_new_file;
     StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> s, std::span<const StoredLink> links,
                                      std::span<const std::string> names) override {
+        if (before_new_file) before_new_file(f.name);
         return inner_->create_file(f, s, links, names);
     }
     // A file's row fails to be read, as on a dropped connection; with `unreachable` the store says it

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <semaphore>
+#include <stdexcept>
+#include <string>
 
 #include "published_docs.hpp"
 #include "zelto/document/document.hpp"
@@ -17,7 +21,7 @@ CollabDoc named(const std::string& name) { return collab_doc_from_document(doc_n
 
 std::vector<std::string> names_of(PublishedDocs::Gone gone) {
     std::vector<std::string> out;
-    for (auto& d : gone) out.push_back(d.take().doc.name);
+    for (auto& d : gone) out.push_back(d.take()->doc.name);
     return out;
 }
 
@@ -36,7 +40,7 @@ TEST(PublishedDocs, OnlyTheNewestAreKeptForTheirTimeAndEachIsHandedOverOnce) {
 
     auto b = kept.take("b");
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->take().doc.name, "B2");
+    EXPECT_EQ(b->take()->doc.name, "B2");
     EXPECT_FALSE(kept.take("b"));
     EXPECT_FALSE(kept.take("a"));
 
@@ -70,11 +74,33 @@ TEST(PublishedDocs, ADocumentStillBeingMadeIsHandedOnAndTakenWhole) {
     ASSERT_TRUE(taken);
     EXPECT_FALSE(taken->ready());
     go.release();
-    const CollabDoc made = taken->take();
-    EXPECT_EQ(session_encode_snapshot(made), at_once);
+    auto made = taken->take();
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(session_encode_snapshot(*made), at_once);
 
     // One made already is ready as it stands.
     EXPECT_TRUE(PublishedDoc(collab_doc_from_document(doc)).ready());
+}
+
+// A making that fails (memory run out on its thread) ends neither the process nor its taker's wait: the
+// taker is told why, as is a making that throws anything else.
+TEST(PublishedDocs, AMakingThatFailsIsToldToItsTaker) {
+    struct Case {
+        const char* what;
+        std::function<void()> first;
+        std::string_view said;
+    };
+    const Case cases[] = {
+        {"memory run out", [] { throw std::bad_alloc(); }, "out of memory"},
+        {"an exception", [] { throw std::runtime_error("a broken document"); }, "a broken document"},
+    };
+    for (const Case& k : cases) {
+        PublishedDoc making = PublishedDoc::making(doc_new_document("Poster"), k.first);
+        auto made = making.take();
+        ASSERT_FALSE(made) << k.what;
+        EXPECT_NE(made.error().find(k.said), std::string::npos) << k.what << ": " << made.error();
+        EXPECT_TRUE(making.ready()) << k.what;
+    }
 }
 
 }  // namespace

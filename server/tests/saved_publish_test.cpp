@@ -36,7 +36,7 @@ struct SavedRig {
         : store(std::move(open_sqlite_store(dir.path + "/server.db").value())),
           config(configured(max_file_mb)),
           ctx{*store, config, key, saved_test_clock, {}, {}, nullptr, {},
-              [this](const std::string&, PublishedDoc d) { handed = d.take(); }, {}} {}
+              [this](const std::string&, PublishedDoc d) { handed = d.take().value(); }, {}} {}
 
 private:
     static ServerConfig configured(std::uint64_t max_file_mb) {

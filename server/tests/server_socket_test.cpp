@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -68,6 +69,9 @@ protected:
         // Reads of the file named `slow_` wait while `held_` holds.
         store_->before_read = [this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
+            if (file == watched_) ++watched_reads_;
+            // A read that throws, as one that runs out of memory does.
+            if (throwing_reads_.contains(std::string(file))) throw std::bad_alloc();
             if (file != slow_) return;
             waiting_ = true;
             slow_cv_.wait(lock, [&] { return !held_; });
@@ -76,9 +80,17 @@ protected:
         ASSERT_TRUE(team) << team.error();
         auto flaky_team = std::make_unique<FlakyTeam>(std::move(*team));
         flaky_team->before_read = store_->before_read;
+        // A new file named `slow_` is written once `held_` lets go.
+        store_->before_new_file = [this](std::string_view name) {
+            std::unique_lock lock(slow_mutex_);
+            if (name != slow_) return;
+            waiting_ = true;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        };
         ServerConfig c;
         c.port = 0;
         c.threads = 1;
+        configure(c);
         srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, [this](std::string_view line) {
             std::lock_guard lock(log_mutex_);
             log_.emplace_back(line);
@@ -87,8 +99,17 @@ protected:
         // The state of the file named `slow_build_` is built once `held_` lets go.
         srv_->before_build([this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
+            // An open that throws, as one that runs out of memory does.
+            if (file == throwing_build_) throw std::bad_alloc();
             if (file != slow_build_) return;
             waiting_ = true;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        });
+        // The idle sweep of the file named `slow_sweep_` holds, once it marked the file, while `held_` holds.
+        srv_->before_sweep([this](std::string_view file) {
+            std::unique_lock lock(slow_mutex_);
+            if (file != slow_sweep_) return;
+            sweep_waits_ = true;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
         auto port = srv_->listen();
@@ -96,6 +117,7 @@ protected:
         port_ = *port;
         serving_ = std::thread([this] { srv_->run(); });
     }
+    virtual void configure(ServerConfig&) {}
     void TearDown() override {
         let_reads_go();
         if (!serving_.joinable()) return;
@@ -122,6 +144,36 @@ protected:
             held_ = false;
         }
         slow_cv_.notify_all();
+    }
+    void hold_sweep_of(std::string file) {
+        std::lock_guard lock(slow_mutex_);
+        slow_sweep_ = std::move(file);
+        slow_.clear();
+        slow_build_.clear();
+        held_ = true;
+        sweep_waits_ = false;
+    }
+    bool the_sweep_waits() {
+        std::lock_guard lock(slow_mutex_);
+        return sweep_waits_;
+    }
+    void throw_at_reading(std::set<std::string> what) {
+        std::lock_guard lock(slow_mutex_);
+        throwing_reads_ = std::move(what);
+    }
+    void throw_at_building(std::string file) {
+        std::lock_guard lock(slow_mutex_);
+        throwing_build_ = std::move(file);
+    }
+    // Reads of `file` are counted from now.
+    void watch_reads_of(std::string file) {
+        std::lock_guard lock(slow_mutex_);
+        watched_ = std::move(file);
+        watched_reads_ = 0;
+    }
+    int watched_reads() {
+        std::lock_guard lock(slow_mutex_);
+        return watched_reads_;
     }
     bool a_read_waits() {
         std::lock_guard lock(slow_mutex_);
@@ -169,13 +221,46 @@ protected:
     std::condition_variable slow_cv_;
     std::string slow_;
     std::string slow_build_;
+    std::string slow_sweep_;
+    std::string throwing_build_;
+    std::set<std::string> throwing_reads_;
+    std::string watched_;
+    int watched_reads_ = 0;
     bool held_ = false;
+    bool sweep_waits_ = false;
     bool waiting_ = false;
     test::TempDir dir_;
     std::unique_ptr<ZeltoServer> srv_;
     std::uint16_t port_ = 0;
     std::thread serving_;
 };
+
+// A guest's hello for `pub`'s file, on a connection of its own; what it is told up to the close ("close
+// CODE REASON" last).
+std::vector<std::string> socket_test_join_told(std::uint16_t port, const std::string& file, const std::string& token) {
+    zelto::test::RawGuest g(port);
+    if (!g.upgrade({}, "/")) return {"no upgrade"};
+    Hello h = zelto::test::raw_hello(token);
+    h.file = file;
+    g.send_msg(h);
+    std::vector<std::string> out;
+    while (auto f = g.frame()) {
+        if (f->first == 8) {
+            const auto& p = f->second;
+            const int code = p.size() >= 2 ? (p[0] << 8) | p[1] : 0;
+            out.push_back(fmt::format("close {} {}", code, std::string(p.begin() + 2, p.end())));
+            break;
+        }
+        if (f->first != 2) continue;
+        const auto m = wire_decode_server_msg(f->second, 1U << 26);
+        if (m && std::holds_alternative<Welcome>(*m)) {
+            out.emplace_back("welcome");
+            break;
+        }
+        out.push_back(m ? zelto::test::raw_reason_of(*m) : "unreadable");
+    }
+    return out;
+}
 
 // A guest's frames are small and a broadcast sends several in a row: batched by the system, each after
 // the first waited for the guest's delayed acknowledgement (40 ms), the whole edit-to-receipt time.
@@ -376,6 +461,128 @@ TEST_F(ServerSockets, RequestsAndHellosWaitOnTheStoreAndNotTheNetwork) {
     }
 }
 
+// A file whose open throws (its state's build runs out of memory) answers every guest who comes for it
+// with a sentence and stays unopened: each later join reads it again, and is served once the open goes.
+TEST_F(ServerSockets, AFileWhoseOpenThrowsAnswersItsGuestsAndOpensAgain) {
+    const Published pub = publish("Poster");
+    ASSERT_FALSE(pub.link.empty());
+    throw_at_building(pub.file);
+    const std::string unopened = std::string(kFileUnopened);
+    for (const char* who : {"the first guest", "a guest after it"})
+        EXPECT_EQ(socket_test_join_told(port_, pub.file, pub.token),
+                  (std::vector<std::string>{unopened, "close 1011 " + unopened}))
+            << who;
+    EXPECT_TRUE(logged("file " + pub.file + " can't be opened")) << "the failure isn't in the log";
+
+    throw_at_building("");
+    EXPECT_EQ(socket_test_join_told(port_, pub.file, pub.token), std::vector<std::string>{"welcome"});
+}
+
+// A request whose work throws (a read of the store runs out of memory) is answered with a sentence, as a
+// hello is refused, and the connection goes on with its next request.
+TEST_F(ServerSockets, ARequestThatThrowsIsAnsweredAndItsConnectionGoesOn) {
+    const Published pub = publish("Poster");
+    const Published calm = publish("Calm");
+    ASSERT_FALSE(pub.link.empty() || calm.link.empty());
+    throw_at_reading({pub.file, "throwing"});
+    const std::string failed(kServerFailed);
+    struct Case {
+        const char* what;
+        ClientMessage hello;
+        std::optional<ClientMessage> request;  // sent after the hello's answer; the hello throws when there is none
+        std::optional<ClientMessage> next;     // then answered as usual
+        std::vector<std::string> told;
+    };
+    const auto said = [](const ServerMessage& m) -> std::string {
+        if (const auto* a = std::get_if<AdminAnswer>(&m)) {
+            if (const auto* f = std::get_if<manage::answer::Failed>(&*a->answer)) return f->reason;
+            return std::holds_alternative<manage::answer::Links>(*a->answer) ? "links" : "another answer";
+        }
+        if (const auto* r = std::get_if<PluginsReply>(&m)) {
+            if (const auto* f = std::get_if<manage::plugins::Failed>(&*r->answer)) return f->reason;
+            return std::holds_alternative<manage::plugins::Listed>(*r->answer) ? "listed" : "another answer";
+        }
+        return zelto::test::raw_reason_of(m);
+    };
+    const Case cases[] = {
+        {"a management request", AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::Links{pub.file}},
+         AdminCall{manage::admin::Links{calm.file}}, {failed, "links"}},
+        {"a plugin directory request", PluginsHello{2, "", "0.5.1"}, PluginsCall{manage::plugins::List{"throwing"}},
+         PluginsCall{manage::plugins::List{"calm"}}, {failed, "listed"}},
+        {"a library hello", LibraryHello{2, pub.file, pub.token, "0.5.1"}, std::nullopt, std::nullopt, {failed}},
+    };
+    for (const Case& k : cases) {
+        zelto::test::RawGuest raw(port_);
+        ASSERT_TRUE(raw.upgrade({}, "/")) << k.what;
+        raw.send_msg(k.hello);
+        std::vector<std::string> told;
+        if (k.request) {
+            ASSERT_TRUE(raw.next_message()) << k.what;  // its ready answer
+            for (const ClientMessage& m : {*k.request, *k.next}) {
+                raw.send_msg(m);
+                const auto answer = raw.next_message();
+                told.push_back(answer ? said(*answer) : "no answer");
+            }
+        } else {
+            const auto answer = raw.next_message();
+            told.push_back(answer ? said(*answer) : "no answer");
+        }
+        EXPECT_EQ(told, k.told) << k.what;
+    }
+    EXPECT_TRUE(logged("a request failed: out of memory")) << "the failure isn't in the log";
+}
+
+// Requests go on beside each other: while one connection's publish waits on the store, holding its write,
+// another connection's management requests (a read and a write) are answered, and a guest joins; the
+// publish is answered too once its write goes on.
+TEST_F(ServerSockets, AHeldPublishHoldsUpNoOtherConnectionsRequests) {
+    const Published calm = publish("Calm");
+    ASSERT_FALSE(calm.link.empty());
+    hold_reads_of("Held");
+    zelto::test::RawGuest publisher(port_);
+    ASSERT_TRUE(publisher.upgrade({}, "/"));
+    publisher.send_msg(AdminHello{2, kKey, "0.5.1"});
+    ASSERT_TRUE(publisher.next_message());
+    auto changes = collab_snapshot_changes(collab_doc_from_document(doc_new_document("Held")));
+    ASSERT_TRUE(changes);
+    publisher.send_msg(AdminCall{manage::admin::Publish{"Held", std::move(*changes)}});
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+
+    zelto::test::RawGuest admin(port_);
+    ASSERT_TRUE(admin.upgrade({}, "/"));
+    admin.send_msg(AdminHello{2, kKey, "0.5.1"});
+    ASSERT_TRUE(admin.next_message());
+    using Answered = bool (*)(const manage::ServerAnswer&);
+    struct Case {
+        const char* what;
+        manage::AdminRequest request;
+        Answered answered;
+    };
+    const Case cases[] = {
+        {"its links", manage::admin::Links{calm.file},
+         [](const manage::ServerAnswer& a) { return std::holds_alternative<manage::answer::Links>(a); }},
+        {"a rename", manage::admin::Rename{calm.file, "Calm still"},
+         [](const manage::ServerAnswer& a) { return std::holds_alternative<manage::answer::Done>(a); }},
+    };
+    for (const Case& k : cases) {
+        admin.send_msg(AdminCall{k.request});
+        const auto answer = admin.next_message();
+        const auto* reply = answer ? std::get_if<AdminAnswer>(&*answer) : nullptr;
+        ASSERT_NE(reply, nullptr) << k.what << " wasn't answered while the publish was held";
+        EXPECT_TRUE(k.answered(*reply->answer)) << k.what;
+        EXPECT_TRUE(a_read_waits()) << k.what;
+    }
+    // Nor a guest's join, which goes on the store's own threads.
+    EXPECT_EQ(socket_test_join_told(port_, calm.file, calm.token), std::vector<std::string>{"welcome"});
+    EXPECT_TRUE(a_read_waits());
+
+    let_reads_go();
+    const auto published = publisher.next_message();
+    const auto* reply = published ? std::get_if<AdminAnswer>(&*published) : nullptr;
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(std::holds_alternative<manage::answer::Published>(*reply->answer));
+}
+
 // A database failing under a request is told to its sender as a plain sentence; its own words, line
 // breaks and all, go to the log only.
 TEST_F(ServerSockets, ADatabaseFailureIsToldInAPlainSentenceAndLoggedInFull) {
@@ -462,6 +669,46 @@ TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
     EXPECT_EQ(ann.names(1), std::vector<std::string>{"stored"});
     EXPECT_TRUE(testkit::wait_until([&] { return logged("database or disk is full"); }, std::chrono::seconds(60)));
     store_->fail_appends = false;
+}
+
+// The same server open to files published without its key, which are kept for their owner and swept once
+// idle.
+class ServerSocketsOpen : public ServerSockets {
+protected:
+    void configure(ServerConfig& c) override { c.open = true; }
+};
+
+// A join that races its file's idle sweep, having looked the file up just before the sweep removes it, is
+// told there is no such file, as a join a moment later is; not that its file couldn't be opened.
+TEST_F(ServerSocketsOpen, AJoinRacingTheIdleSweepIsToldThereIsNoSuchFile) {
+    auto up = manage_upload(target(), std::nullopt, "Idle", doc_new_document("Idle"));
+    ASSERT_TRUE(up) << up.error().text;
+    const std::string file = up->join_file;
+
+    hold_sweep_of(file);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    const std::uint64_t later = static_cast<std::uint64_t>(now.count()) + 400ULL * 24 * 3600;
+    std::vector<std::string> swept;
+    std::thread sweeping([&] { swept = srv_->sweep_idle(later); });
+    if (!testkit::wait_until([&] { return the_sweep_waits(); }, std::chrono::seconds(60))) {
+        let_reads_go();
+        sweeping.join();
+        FAIL() << "the sweep didn't come to the file";
+    }
+
+    // The guest's lookup reads the file, its links and its codes while the sweep holds, marked.
+    watch_reads_of(file);
+    std::vector<std::string> told;
+    std::thread joining([&] { told = socket_test_join_told(port_, file, up->join_token); });
+    const bool looked_up = testkit::wait_until([&] { return watched_reads() >= 3; }, std::chrono::seconds(60));
+    let_reads_go();
+    sweeping.join();
+    joining.join();
+    ASSERT_TRUE(looked_up);
+    EXPECT_EQ(swept, std::vector<std::string>{file});
+    const std::string none(kNoSuchFile);
+    EXPECT_EQ(told, (std::vector<std::string>{none, "close 1008 " + none}));
+    EXPECT_EQ(socket_test_join_told(port_, file, up->join_token), (std::vector<std::string>{none, "close 1008 " + none}));
 }
 
 }  // namespace

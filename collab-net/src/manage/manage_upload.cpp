@@ -1,6 +1,12 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 
+#include <fmt/format.h>
+
+#include <functional>
+#include <stop_token>
 #include <thread>
+
+#include "zelto/base/spawn_owned.hpp"
 
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/hub.hpp"
@@ -12,6 +18,14 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kUploadUnreadPrefix = "can't decode";
+
+// `body` on a thread of its own, joined when the handle goes; none when no thread could start (the
+// caller does it itself).
+std::optional<std::jthread> manage_upload_beside(std::string name, std::function<void()> body, ThreadFailed failed) {
+    auto t = spawn_owned_stoppable(std::move(name), [body = std::move(body)](const std::stop_token&) { body(); }, std::move(failed));
+    if (!t) return std::nullopt;
+    return std::move(*t);
+}
 
 UploadResult upload_result(const ServerAddress& server, const manage::FileInfo& info, const manage::NewLink& edit,
                            const manage::NewLink& view) {
@@ -42,12 +56,14 @@ std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const
                                                        const SavedFormWriter& saved) {
     // The store the server will build from what is sent, made beside the encode and the upload: the
     // app holds it only once the server answers (at 100k layers, 25-60 ms off the wait).
+    // A making that failed there (or found no thread) is made here, where its failure is the caller's.
     std::optional<CollabDoc> made;
-    std::jthread maker([&made, &document] { made = collab_doc_from_document(document); });
+    std::optional<std::jthread> maker = manage_upload_beside("upload-make", [&made, &document] { made = collab_doc_from_document(document); }, {});
     std::shared_ptr<const CollabDoc> held;
     const auto store = [&] {
         if (!held) {
-            maker.join();
+            maker.reset();
+            if (!made) made = collab_doc_from_document(document);
             held = std::make_shared<const CollabDoc>(std::move(*made));
         }
         return held;
@@ -56,11 +72,16 @@ std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const
     const auto open = [&t, &key] { return key ? manage_open_keyed(t, *key) : manage_open_hosting(t, "", ""); };
     // The first connection is opened and let in beside the encode: its round trips needn't wait for it
     // (100k layers: 5-10 ms off the wait). A second, after a server that can't read the saved form, is not.
+    // One that failed there says so as the upload's failure.
     std::optional<std::expected<ManageOpened, NetError>> early;
-    std::jthread opener([&early, &open] { early = open(); });
+    std::optional<std::jthread> opener = manage_upload_beside("upload-open", [&early, &open] { early = open(); },
+                                                              [&early](const ThreadFailure& why) {
+                                                                  early = std::unexpected(NetError{
+                                                                      NetErrorKind::local, fmt::format("the connection couldn't be opened: {}", why.what)});
+                                                              });
     std::optional<manage::HostInfo> host;
     const auto send = [&](manage::AdminRequest request) -> std::expected<std::vector<manage::ServerAnswer>, NetError> {
-        if (opener.joinable()) opener.join();
+        opener.reset();
         std::expected<ManageOpened, NetError> opened = early ? std::move(*early) : open();
         early.reset();
         if (!opened) return std::unexpected(std::move(opened.error()));

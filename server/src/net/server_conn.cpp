@@ -39,13 +39,19 @@ void SrvConn::start(const boost::beast::http::request<boost::beast::http::string
     auto kept = std::make_shared<boost::beast::http::request<boost::beast::http::string_body>>(req);
     // In the lane of the file it names, so a slow claim of one file holds up no other's upgrades.
     const std::optional<std::string> named = srv_named_file(kept->target());
-    srv_->lanes.post(named ? srv_file_lane(*named) : "conn " + std::to_string(no_), [self = shared_from_this(), kept]() {
-        auto held = self->srv_->hold_named(kept->target());
-        boost::asio::post(self->socket_->executor(), [self, kept, held = std::move(held)]() mutable {
-            self->held_ = std::move(held);
-            self->accept(*kept);
+    // A lookup that throws holds nothing: the upgrade goes on, and its hello is looked up as any other.
+    srv_->lanes.post(
+        named ? srv_file_lane(*named) : "conn " + std::to_string(no_),
+        [self = shared_from_this(), kept]() {
+            auto held = self->srv_->hold_named(kept->target());
+            boost::asio::post(self->socket_->executor(), [self, kept, held = std::move(held)]() mutable {
+                self->held_ = std::move(held);
+                self->accept(*kept);
+            });
+        },
+        [self = shared_from_this(), kept](const ThreadFailure&) {
+            boost::asio::post(self->socket_->executor(), [self, kept]() { self->accept(*kept); });
         });
-    });
 }
 
 void SrvConn::accept(const boost::beast::http::request<boost::beast::http::string_body>& req) {
@@ -138,19 +144,44 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
     if (!closing_ && kind_ != Kind::joining) read();
 }
 
-void SrvConn::on_store(std::function<SrvThen()> work) {
+void SrvConn::on_store(std::function<SrvThen()> work, SrvThen failed) {
     waiting_ = true;
-    // Requests (publishing, management, libraries, plugins) one after another, as their checks of the
-    // server's bounds and their writes go together; joins and opens go on beside them.
-    srv_->lanes.post("requests", [self = shared_from_this(), work = std::move(work)]() {
-        SrvThen then = work();
+    // A connection's requests (publishing, management, libraries, plugins) in order, in its own lane on the
+    // requests' threads: another connection's large publish holds up none of them, and no publish holds up
+    // joins. The server's bounds are checked and written under a lock of their own (ServerImpl::bounds).
+    const auto answer = [](const std::shared_ptr<SrvConn>& self, SrvThen then) {
         boost::asio::post(self->socket_->executor(), [self, then = std::move(then)]() {
             self->waiting_ = false;
             if (!self->closing_ && !self->finished_ && then) then(*self);
             self->in_.consume(self->in_.size());
             if (!self->closing_ && !self->finished_ && self->kind_ != Kind::joining) self->read();
         });
-    });
+    };
+    srv_->request_lanes.post(
+        "conn " + std::to_string(no_), [self = shared_from_this(), work = std::move(work), answer]() { answer(self, work()); },
+        [self = shared_from_this(), failed = std::move(failed), answer](const ThreadFailure& why) {
+            self->srv_->metrics.store_failures++;
+            self->srv_->say(fmt::format("connection {} from {}: a request failed: {}: {}", self->no_, self->ip_, why.kind, why.what));
+            answer(self, failed);
+        });
+}
+
+SrvConn::SrvThen SrvConn::request_failed(ConnKind kind) {
+    switch (kind) {
+        case ConnKind::library:
+            return [](SrvConn& c) { c.queue(srv_frame(LibraryReply{manage::library::Failed{std::string(kServerFailed)}})); };
+        case ConnKind::plugins:
+            return [](SrvConn& c) { c.queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kServerFailed)}})); };
+        case ConnKind::admin:
+        case ConnKind::publish:
+        case ConnKind::live:
+        case ConnKind::resolve: break;
+    }
+    return [](SrvConn& c) { c.answer(manage::answer::Failed{std::string(kServerFailed)}); };
+}
+
+SrvConn::SrvThen SrvConn::hello_failed() {
+    return [](SrvConn& c) { c.refuse_close(kServerFailed, SrvCloseCode::internal_error, SrvRefusal::store); };
 }
 
 void SrvConn::hello_taken() {
@@ -259,14 +290,21 @@ void SrvConn::finish() {
             // file is still open, so the sweep can't find it unopened meanwhile.
             ++f->pending;
             srv->release(f, true);
-            srv->lanes.post(srv_file_lane(f->session.file()), [srv, f]() {
-                if (auto ok = srv->store->set_opened(f->session.file(), srv_now_secs()); !ok)
-                    srv->say(fmt::format("file {}: {}", f->session.file(), ok.error().text));
+            // Let go whether the mark is stored, failed or threw.
+            const auto let_go = [srv, f]() {
                 boost::asio::post(f->strand, [srv, f]() {
                     --f->pending;
                     srv->release(f, false);
                 });
-            });
+            };
+            srv->lanes.post(
+                srv_file_lane(f->session.file()),
+                [srv, f, let_go]() {
+                    if (auto ok = srv->store->set_opened(f->session.file(), srv_now_secs()); !ok)
+                        srv->say(fmt::format("file {}: {}", f->session.file(), ok.error().text));
+                    let_go();
+                },
+                [let_go](const ThreadFailure&) { let_go(); });
         });
     }
 }

@@ -64,8 +64,13 @@ private:
     void library(LibraryCall call, std::uint64_t size);
     void plugins(PluginsCall call);
     // `work` runs on the store's thread and `then`, its outcome, on the connection's own: until then no
-    // more is read, and the message's bytes, which `work` may use, stay.
-    void on_store(std::function<SrvThen()> work);
+    // more is read, and the message's bytes, which `work` may use, stay. `failed` is the outcome when
+    // `work` throws: what its sender is told.
+    void on_store(std::function<SrvThen()> work, SrvThen failed);
+    // The outcomes of a request that threw, on each kind of connection: a failure answered on one that
+    // carries requests, a refusal for a hello.
+    static SrvThen request_failed(ConnKind kind);
+    static SrvThen hello_failed();
     // A taken hello opens the connection to messages of a session's or a publish's size.
     void hello_taken();
     void join(Hello h);

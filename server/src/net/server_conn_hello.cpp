@@ -65,7 +65,7 @@ void SrvConn::first(ClientMessage m) {
             if (then) then(c);
             c.hello_taken();
         });
-    });
+    }, hello_failed());
 }
 
 SrvConn::SrvThen SrvConn::first_lookup(ClientMessage m, ConnKind kind) {
@@ -146,7 +146,8 @@ SrvConn::SrvThen SrvConn::resolve_lookup(const Resolve& r) {
 void SrvConn::library(LibraryCall call, std::uint64_t size) {
     on_store([self = shared_from_this(), call = std::move(call), size]() mutable {
         LibraryContext ctx{*self->srv_->store, *self->srv_->team, self->srv_->config, srv_now_secs(),
-                           self->srv_->teller(fmt::format("connection {} from {}: a library request", self->no_, self->ip_))};
+                           self->srv_->teller(fmt::format("connection {} from {}: a library request", self->no_, self->ip_)),
+                           &self->srv_->bounds};
         auto a = library_answer(ctx, self->library_, std::move(call.request), size);
         return SrvThen([a = std::move(a)](SrvConn& c) {
             if (const auto* f = std::get_if<manage::library::Failed>(&a))
@@ -156,13 +157,14 @@ void SrvConn::library(LibraryCall call, std::uint64_t size) {
                 c.srv_->tell(ServerLogLevel::info, fmt::format("file {}: library version {} published from {}", c.library_.file, p->version, c.ip_));
             c.queue(srv_frame(LibraryReply{a}));
         });
-    });
+    }, request_failed(ConnKind::library));
 }
 
 void SrvConn::plugins(PluginsCall call) {
     on_store([self = shared_from_this(), call = std::move(call)]() mutable {
         auto a = plugins_answer(*self->srv_->team, self->plugins_, std::move(call.request), srv_now_secs(), self->srv_->config.bounds,
-                                self->srv_->teller(fmt::format("connection {} from {}: a plugin request", self->no_, self->ip_)));
+                                self->srv_->teller(fmt::format("connection {} from {}: a plugin request", self->no_, self->ip_)),
+                                &self->srv_->bounds);
         return SrvThen([a = std::move(a)](SrvConn& c) {
             if (const auto* f = std::get_if<manage::plugins::Failed>(&a))
                 c.srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a plugin request was refused: {}", c.no_, c.ip_, f->reason));
@@ -170,7 +172,7 @@ void SrvConn::plugins(PluginsCall call) {
                 c.srv_->tell(ServerLogLevel::info, fmt::format("plugin {} {} published from {}", p->entry.id, p->entry.version, c.ip_));
             c.queue(srv_frame(PluginsReply{a}));
         });
-    });
+    }, request_failed(ConnKind::plugins));
 }
 
 void SrvConn::join(Hello h) {
@@ -182,6 +184,8 @@ void SrvConn::join(Hello h) {
         boost::asio::post(self->socket_->executor(), [self, h = std::move(h), found = std::move(found)]() mutable {
             self->joined(std::move(h), std::move(found));
         });
+    }, [self = shared_from_this()](const ThreadFailure&) {
+        boost::asio::post(self->socket_->executor(), [self]() { self->joined({}, SrvJoinFound{{}, {}, {}, hello_failed()}); });
     });
 }
 
@@ -295,14 +299,14 @@ void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
                           },
                           srv->team.get(), [srv](const std::string& file) { return srv->people(file); },
                           [srv](const std::string& file, PublishedDoc doc) { srv->keep_published(file, std::move(doc)); },
-                          srv->teller(fmt::format("connection {} from {}: a request", self->no_, self->ip_))};
+                          srv->teller(fmt::format("connection {} from {}: a request", self->no_, self->ip_)), &srv->bounds};
         ManageIdentity who = self->who_;
         auto a = manage_answer(ctx, who, std::move(call.request), payload);
         return SrvThen([who = std::move(who), a = std::move(a)](SrvConn& c) {
             c.who_ = who;
             c.answer(a);
         });
-    });
+    }, request_failed(ConnKind::admin));
 }
 
 void SrvConn::answer(manage::ServerAnswer a) {

@@ -46,18 +46,22 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
         if (leases) {
             // Not under the files' lock: the network threads take it, and a claim may wait on a slow
             // lease query for seconds. Marked as opening meanwhile, so the sweep leaves it be.
-            ++opening[id];
-            lock.unlock();
-            auto held = leases->claim(id);
-            lock.lock();
-            // Unmarked once it is in the table (or not to be): the sweep sees one or the other.
+            // Unmarked once it is in the table (or not to be): the sweep sees one or the other. Under the
+            // lock, taken again when a claim that threw left it let go.
             struct Unmark {
+                std::unique_lock<std::mutex>& lock;
                 std::map<std::string, unsigned>& opening;
                 const std::string& id;
                 ~Unmark() {
+                    if (!lock.owns_lock()) lock.lock();
                     if (--opening[id] == 0) opening.erase(id);
                 }
-            } unmark{opening, id};
+            };
+            ++opening[id];
+            Unmark unmark{lock, opening, id};
+            lock.unlock();
+            auto held = leases->claim(id);
+            lock.lock();
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error().text));
                 return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
@@ -207,40 +211,60 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     f->joining.push_back(std::move(j));
     if (std::exchange(f->loading, true)) return;
     // Read, decoded and its log replayed on the store's threads: a large file's open holds up no other file's work.
-    lanes.post(srv_file_lane(f->session.file()), [self = shared_from_this(), f, opening = f->session.opening()]() mutable {
-        const std::string& id = f->session.file();
-        auto stored = session_read_stored(*self->store, id, opening.published.has_value(), srv_now_secs());
-        if (stored && self->before_build) self->before_build(id);
-        auto state = stored ? session_build_state(std::move(*stored), std::move(opening)) : std::unexpected(stored.error());
-        boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable {
-            f->loading = false;
-            std::expected<void, ServerError> ok;
-            if (state) f->session.take_state(std::move(*state));
-            else ok = std::unexpected(std::move(state.error()));
-            std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
-            if (!ok) {
-                self->metrics.store_failures++;
-                self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error().text));
-                // The database away for now: the guests come back, and the file is read once it is.
-                const bool away = ok.error().kind == ServerErrorKind::unavailable;
-                for (SrvJoining& w : waiting) {
-                    self->metrics.refuse(SrvRefusal::store);
-                    self->tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} {}: {}", f->session.file(), w.conn->no(),
-                                                                    w.ip, away ? "sent to join again" : "refused",
-                                                                    away ? kDatabaseRetrying : kFileUnopened));
-                    if (away) {
-                        w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
-                        continue;
-                    }
-                    w.conn->send(srv_frame(Refused{std::string(kFileUnopened)}));
-                    w.conn->close(SrvCloseCode::internal_error, std::string(kFileUnopened));
-                }
-                return;
-            }
-            self->tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
-            for (SrvJoining& w : waiting) self->enter(f, std::move(w));
+    // An open that throws is answered as one that failed, so its guests aren't left waiting.
+    lanes.post(
+        srv_file_lane(f->session.file()),
+        [self = shared_from_this(), f, opening = f->session.opening()]() mutable {
+            const std::string& id = f->session.file();
+            auto stored = session_read_stored(*self->store, id, opening.published.has_value(), srv_now_secs());
+            if (stored && self->before_build) self->before_build(id);
+            auto state = stored ? session_build_state(std::move(*stored), std::move(opening)) : std::unexpected(stored.error());
+            boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
+        },
+        [self = shared_from_this(), f](const ThreadFailure& why) {
+            std::expected<SessionState, ServerError> state =
+                std::unexpected(ServerError{ServerErrorKind::store, fmt::format("its open failed: {}: {}", why.kind, why.what)});
+            boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
         });
-    });
+}
+
+void ServerImpl::opened(const std::shared_ptr<SrvOpenFile>& f, std::expected<SessionState, ServerError> state) {
+    f->loading = false;
+    std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
+    if (state) {
+        f->session.take_state(std::move(*state));
+        tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
+        for (SrvJoining& w : waiting) enter(f, std::move(w));
+        return;
+    }
+    const ServerError& error = state.error();
+    // Gone from the store since the join looked it up (the idle sweep took it meanwhile): there is no such
+    // file, as there would be for a join a moment later.
+    if (error.kind == ServerErrorKind::missing) {
+        tell(ServerLogLevel::info, fmt::format("file {} is gone from the store", f->session.file()));
+        for (SrvJoining& w : waiting) {
+            metrics.refuse(SrvRefusal::token);
+            w.conn->send(srv_frame(Refused{std::string(kNoSuchFile)}));
+            w.conn->close(SrvCloseCode::policy_error, std::string(kNoSuchFile));
+        }
+        return;
+    }
+    metrics.store_failures++;
+    say(fmt::format("file {} can't be opened: {}", f->session.file(), error.text));
+    // The database away for now: the guests come back, and the file is read once it is. Else the guests
+    // are told, and the next join reads it again.
+    const bool away = error.kind == ServerErrorKind::unavailable;
+    for (SrvJoining& w : waiting) {
+        metrics.refuse(SrvRefusal::store);
+        tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} {}: {}", f->session.file(), w.conn->no(), w.ip,
+                                                  away ? "sent to join again" : "refused", away ? kDatabaseRetrying : kFileUnopened));
+        if (away) {
+            w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
+            continue;
+        }
+        w.conn->send(srv_frame(Refused{std::string(kFileUnopened)}));
+        w.conn->close(SrvCloseCode::internal_error, std::string(kFileUnopened));
+    }
 }
 
 void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
@@ -313,13 +337,26 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
 
 void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
     // Reports are kept on the store's threads and answered to their senders from there.
-    if (!st.reports.empty())
-        lanes.post(srv_file_lane(f->session.file()), [self = shared_from_this(), f, reports = std::move(st.reports)]() {
-            SessionOutput answers;
-            const StoreTeller told = self->teller(fmt::format("file {}: a report can't be kept", f->session.file()));
-            for (const SessionReport& r : reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r, told));
-            boost::asio::post(f->strand, [self, f, answers = std::move(answers)]() mutable { self->deliver(f, std::move(answers)); });
-        });
+    if (!st.reports.empty()) {
+        auto reports = std::make_shared<const std::vector<SessionReport>>(std::move(st.reports));
+        lanes.post(
+            srv_file_lane(f->session.file()),
+            [self = shared_from_this(), f, reports]() {
+                SessionOutput answers;
+                const StoreTeller told = self->teller(fmt::format("file {}: a report can't be kept", f->session.file()));
+                for (const SessionReport& r : *reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r, told));
+                boost::asio::post(f->strand, [self, f, answers = std::move(answers)]() mutable { self->deliver(f, std::move(answers)); });
+            },
+            // Each sender is told its report wasn't kept (one kept before the failure is told so too: it may
+            // send it again).
+            [self = shared_from_this(), f, reports](const ThreadFailure&) {
+                SessionOutput answers;
+                self->metrics.store_failures++;
+                for (const SessionReport& r : *reports)
+                    answers.sends.push_back({r.conn, srv_frame(Reported{std::string(kServerFailed)})});
+                boost::asio::post(f->strand, [self, f, answers = std::move(answers)]() mutable { self->deliver(f, std::move(answers)); });
+            });
+    }
     // A lease that may have lapsed (the process was frozen, or the database stopped answering) may be
     // another process's by now: nothing more is accepted here, and the guests join again wherever the
     // file is served.
@@ -387,10 +424,13 @@ void ServerImpl::lease_watch() {
         // commits; on the store's thread, as a new connection may take a while.
         // One at a time: a store thread held up longer than a check's period doesn't gather them.
         if (!self->store->reachable() && !self->probing.exchange(true))
-            self->lanes.post("probe", [self]() {
-                self->store->probe();
-                self->probing = false;
-            });
+            self->lanes.post(
+                "probe",
+                [self]() {
+                    self->store->probe();
+                    self->probing = false;
+                },
+                [self](const ThreadFailure&) { self->probing = false; });
         // Answered on the network context without holding a thread of it; the next check is set once
         // this one is answered, or has failed at its deadline.
         self->leases->check([self](std::expected<void, ServerError> ok) {

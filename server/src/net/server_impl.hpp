@@ -112,9 +112,12 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     StoreCommitter committer;
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
-    SrvStorePool store_pool{kStoreReaders};
+    SrvStorePool store_pool{kStoreReaders, "store-read"};
     // Work for the store's threads goes by lanes: a file's (its id), a connection's, the sweep's.
     SrvLanes lanes{store_pool};
+    // Requests' work, in a lane for each connection on threads of their own (kRequestThreads).
+    SrvStorePool request_pool{kRequestThreads, "store-request"};
+    SrvLanes request_lanes{request_pool};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer sweep_timer;
@@ -167,6 +170,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
+    // Runs in the idle sweep once a file is marked as being swept, before its lease and its row are taken
+    // (ZeltoServer::before_sweep).
+    std::function<void(std::string_view file)> before_sweep;
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
@@ -178,6 +184,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     std::mutex conns_mutex;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+
+    // Requests run beside each other (each connection's in its lane): the bounds they check before they
+    // write are checked and written under these.
+    BoundLocks bounds;
 
     // Files just published, for the session their publisher opens next (kKeptPublished).
     PublishedDocs published{kKeptPublished, kKeptPublishedFor};
@@ -227,6 +237,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's strand: the guest in once the stored file is read (on the store's threads, once
     // for all who wait for it).
     void admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
+    // On the file's strand: the open's outcome to every guest waiting for it. One that failed leaves the
+    // file unopened, for the next join to read again.
+    void opened(const std::shared_ptr<SrvOpenFile>& f, std::expected<SessionState, ServerError> state);
     void enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
     // On the file's strand: the step's output goes out once its commit is stored, after every step before it.

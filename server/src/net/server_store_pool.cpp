@@ -3,21 +3,20 @@
 #include <stdexcept>
 #include <string>
 
-#include "zelto/base/spawn_owned.hpp"
-
 namespace zelto::server {
 
-SrvStorePool::SrvStorePool(unsigned threads) : work_(boost::asio::make_work_guard(*this)) {
+SrvStorePool::SrvStorePool(unsigned threads, const std::string& name) : work_(boost::asio::make_work_guard(io_)) {
     for (unsigned i = 0; i < threads; ++i) {
-        auto t = spawn_owned("store-read", [this] {
-            while (!run_owned("store-read", [this] { run(); })) {
+        // A job's own failure is answered inside it (srv_store_job): this guard is the last line.
+        auto t = spawn_owned(name, [this, name] {
+            while (!run_owned(name, [this] { io_.run(); })) {
             }
         });
         // At least one, or nothing posted here would ever run.
         if (!t) {
             if (!threads_.empty()) break;
             work_.reset();
-            throw std::runtime_error("no thread for the store's reads: " + t.error());
+            throw std::runtime_error("no thread for " + name + ": " + t.error());
         }
         threads_.push_back(std::move(*t));
     }

@@ -1,12 +1,14 @@
 #pragma once
 // The store's threads with a lane per key (a file, a connection): a key's work runs in order, one at a
 // time, and other keys' work goes on beside it on the other threads. So a large file's open or a slow
-// lease claim holds up only the work of its own file.
+// lease claim holds up only the work of its own file. Each job says what its waiters are told when it
+// throws (SrvStorePool::post).
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/io_context.hpp>
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -14,17 +16,23 @@
 #include <string>
 #include <utility>
 
+#include "net/server_store_pool.hpp"
+
 namespace zelto::server {
 
 class SrvLanes {
 public:
-    explicit SrvLanes(boost::asio::io_context& pool) : pool_(pool) {}
+    explicit SrvLanes(SrvStorePool& pool) : pool_(pool) {}
 
-    template <class F>
-    void post(std::string key, F&& work) {
+    // `work` in the lane of `key`; `failed` in its place when it throws, so its waiters are answered.
+    template <class F, class G>
+        requires std::invocable<F&> && std::invocable<G&, const ThreadFailure&>
+    void post(std::string key, F&& work, G&& failed) {
         std::shared_ptr<Lane> lane = lane_of(std::move(key));
         Lane& in = *lane;
-        boost::asio::post(in.strand, [lane = std::move(lane), work = std::forward<F>(work)]() mutable { work(); });
+        boost::asio::post(in.strand, [lane = std::move(lane), work = std::forward<F>(work), failed = std::forward<G>(failed)]() mutable {
+            srv_store_job(work, failed);
+        });
     }
 
 private:
@@ -44,14 +52,14 @@ private:
         std::weak_ptr<Lane>& slot = lanes_[std::move(key)];
         std::shared_ptr<Lane> lane = slot.lock();
         if (!lane) {
-            lane = std::make_shared<Lane>(pool_.get_executor());
+            lane = std::make_shared<Lane>(pool_.executor());
             slot = lane;
         }
         return lane;
     }
 
     static constexpr std::size_t kFirstPrune = 64;
-    boost::asio::io_context& pool_;
+    SrvStorePool& pool_;
     std::mutex mutex_;
     std::map<std::string, std::weak_ptr<Lane>> lanes_;
     std::size_t prune_at_ = kFirstPrune;

@@ -42,6 +42,8 @@ struct LibraryContext {
     std::uint64_t now = 0;
     // A store failure's sentence, its words logged.
     StoreTeller told;
+    // The locks of the bounds a publish checks before it writes; none for a caller alone.
+    BoundLocks* bounds = nullptr;
 };
 
 // `payload_bytes`: the size of the message that carried the request, for the file limit.

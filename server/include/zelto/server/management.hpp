@@ -54,6 +54,8 @@ struct ManageContext {
     std::function<void(const std::string& file, PublishedDoc doc)> on_published;
     // A store failure's sentence, its words logged.
     StoreTeller told;
+    // The locks of the bounds a request checks before it writes; none for a caller alone.
+    BoundLocks* bounds = nullptr;
 };
 
 // The owner token's check for a publishing hello, in constant time over the digests.

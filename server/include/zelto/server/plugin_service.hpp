@@ -31,8 +31,10 @@ struct PluginsIdentity {
 // digest is compared in constant time.
 PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, const std::string& hello_key);
 
-// `told`: the sentence for a store failure (store_failure.hpp).
+// `told`: the sentence for a store failure (store_failure.hpp); `locks`: those of the bounds a publish
+// checks before it writes, none for a caller alone.
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
-                                    std::uint64_t now, const StoreBounds& bounds = {}, const StoreTeller& told = {});
+                                    std::uint64_t now, const StoreBounds& bounds = {}, const StoreTeller& told = {},
+                                    BoundLocks* locks = nullptr);
 
 }  // namespace zelto::server

@@ -2,8 +2,10 @@
 // A just-published file's store document for the session its publisher opens right after. Its
 // positions can be made on a thread of its own while the publish is stored and answered and the
 // publisher comes back to join: the session then waits only for what is left of them.
+#include <expected>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "zelto/collab/collab_doc.hpp"
 
@@ -20,8 +22,8 @@ public:
     PublishedDoc& operator=(PublishedDoc&&) noexcept;
     ~PublishedDoc();
 
-    // The document, once made; handed over once.
-    [[nodiscard]] CollabDoc take();
+    // The document, once made; handed over once. Why not, when its making failed.
+    [[nodiscard]] std::expected<CollabDoc, std::string> take();
     // Made already, or being made (a test's look).
     [[nodiscard]] bool ready() const;
 

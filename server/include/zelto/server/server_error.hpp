@@ -13,6 +13,7 @@ enum class ServerErrorKind : std::uint8_t {
     capacity,     // one of the server's limits was met
     blocked,      // an operator blocked the file or the address
     stored_form,  // a file's stored form can't be read or made: its snapshot, a batch of its log
+    missing,      // the file isn't stored (any more): removed since it was looked up
 };
 
 struct ServerError {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ inline constexpr std::string_view kLeasesLapsed = "this server process lost its 
 inline constexpr std::string_view kDatabaseUnreachable = "the server's database is not reachable: try again in a moment";
 inline constexpr std::string_view kDatabaseFailed =
     "the server's database failed on this request: try again in a moment (the server's log says why)";
+// A request whose work failed on the server's side other than in its database (memory run out, a broken
+// invariant): its sender is told, the failure goes to the log.
+inline constexpr std::string_view kServerFailed = "the server failed on this request: try again in a moment (the server's log says why)";
 // A file whose stored state couldn't be opened (the reason goes to the log).
 inline constexpr std::string_view kFileUnopened = "the server couldn't open this file: its operator's log says why";
 // A join code that couldn't be looked up (the database's own words go to the log).
@@ -64,6 +68,10 @@ inline constexpr std::string_view kFileUnreadable = "the server couldn't read th
 // one of them at a time (and read connections of the store, as many): a large file's open holds up only
 // that file's newcomers. Few, as each thread keeps a heap of its own.
 inline constexpr std::size_t kStoreReaders = 4;
+// Threads for publishing, management, library and plugin directory requests, each connection's in order
+// and beside the others': a large publish holds one of them, and no number of publishes holds up the
+// store's threads, where guests join and files open.
+inline constexpr std::size_t kRequestThreads = 3;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = kServerNet.max_connections;
@@ -92,6 +100,19 @@ struct StoreBounds {
     std::uint64_t files = 10'000;
     std::uint64_t comments_per_file = 10'000;
 };
+// A bound is checked and written together, under its lock: two requests at once could both pass it. Only
+// those sections take one, never a request's reading or decoding.
+struct BoundLocks {
+    std::mutex files;    // the files kept, in all and from one address
+    std::mutex links;    // a file's share links
+    std::mutex library;  // library versions and bytes
+    std::mutex plugins;  // plugin versions and bytes
+};
+// The lock of one kind of bound; none without locks (a caller alone, as a test).
+inline std::unique_lock<std::mutex> bound_lock(BoundLocks* locks, std::mutex BoundLocks::*which) {
+    return locks ? std::unique_lock<std::mutex>(locks->*which) : std::unique_lock<std::mutex>();
+}
+
 inline constexpr std::string_view kTooManyFileReports = "this file has {} reports, the most this server keeps for one file";
 inline constexpr std::string_view kTooManyReports = "this server keeps at most {} reports: its operator has to look at them first";
 inline constexpr std::string_view kTooManyLibraryVersions =
