@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "zelto/testkit/wait_until.hpp"
@@ -164,6 +167,41 @@ TEST_F(ControlPaced, AFailedCallReportsWhatItAskedAndEndsTheTest) {
     EXPECT_TRUE(ended) << "the call went on after its failure";
     // The program is as sound as before: the next call gets its answer.
     EXPECT_TRUE(app().call("app.title").is_string());
+}
+
+// A call that got no answer in time says what kept it: the program alive but stopped, its frame counter
+// standing still, and the machine's memory.
+TEST_F(ControlPaced, ACallWithoutAnAnswerNamesWhatKeptIt) {
+    if (!started()) return;
+    (void)app().frames_drawn();
+    const int pid = app().pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    // A stop signal lands a moment after it is sent.
+    const auto state = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), {});
+        const auto paren = line.rfind(')');
+        return paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : '?';
+    };
+    ASSERT_TRUE(testkit::wait_until([&] { return state() == 'T'; }, std::chrono::seconds(30)));
+    const std::string report = app().stall_report();
+    EXPECT_NE(report.find("lives, state T (stopped)"), std::string::npos) << report;
+    EXPECT_NE(report.find("(still)"), std::string::npos) << report;
+    EXPECT_NE(report.find("memory available"), std::string::npos) << report;
+    app().set_reply_wait(std::chrono::milliseconds(300));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try {
+                (void)app().call("app.title");
+            } catch (const CallFailed&) {
+            }
+        },
+        "app.title {} -> no answer\nthe program (pid");
+    app().set_reply_wait(kReplyWait);
 }
 
 }  // namespace

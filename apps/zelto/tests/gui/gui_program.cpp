@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -157,13 +158,17 @@ std::string GuiProgram::stall_report() {
     } else {
         const double cpu = testkit::process_cpu_secs(pid);
         std::ifstream status(proc + "/status");
-        std::string rss = "?";
+        std::uint64_t rss_kb = 0;
         for (std::string l; std::getline(status, l);)
-            if (l.starts_with("VmRSS:")) rss = l.substr(6);
+            if (l.starts_with("VmRSS:")) rss_kb = std::strtoull(l.c_str() + 6, nullptr, 10);
         out = fmt::format("the program (pid {}) lives, state {} ({}), {:.1f} s of CPU, {:.1f} s of it since the request, "
-                          "resident {}",
-                          pid, state, state == 'D' ? "waiting on the disk or for memory" : state == 'R' ? "running" : "asleep",
-                          cpu, cpu - cpu_at_ask_, rss);
+                          "{} MiB resident",
+                          pid, state,
+                          state == 'D'                  ? "waiting on the disk or for memory"
+                          : state == 'R'                ? "running"
+                          : state == 'T' || state == 't' ? "stopped"
+                                                         : "asleep",
+                          cpu, cpu - cpu_at_ask_, rss_kb / 1024);
         // The frame counter, asked on a connection of its own for a short while: a window that still
         // draws frames answers.
         testkit::LineConnection other(port_, 1, std::chrono::milliseconds(0), std::chrono::seconds(10));
@@ -179,16 +184,15 @@ std::string GuiProgram::stall_report() {
             out += fmt::format("; frames drawn: {} at the last look, and no look answered within 10 s (still)", before);
     }
     std::ifstream meminfo("/proc/meminfo");
-    std::string total = "?", available = "?";
+    std::uint64_t total_kb = 0, available_kb = 0;
     for (std::string l; std::getline(meminfo, l);) {
-        if (l.starts_with("MemTotal:")) total = l.substr(9);
-        if (l.starts_with("MemAvailable:")) available = l.substr(13);
+        if (l.starts_with("MemTotal:")) total_kb = std::strtoull(l.c_str() + 9, nullptr, 10);
+        if (l.starts_with("MemAvailable:")) available_kb = std::strtoull(l.c_str() + 13, nullptr, 10);
     }
     std::ifstream loadavg("/proc/loadavg");
-    std::string load;
-    std::getline(loadavg, load);
-    const auto trim = [](std::string s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); };
-    return out + fmt::format("; memory available {} of {}; load {}", trim(available), trim(total), load);
+    double load = 0;
+    loadavg >> load;
+    return out + fmt::format("; memory available {} MiB of {} MiB; load {:.1f}", available_kb / 1024, total_kb / 1024, load);
 }
 
 std::optional<Pixmap> GuiProgram::screenshot(const std::string& name, std::optional<std::uint64_t> window) {
