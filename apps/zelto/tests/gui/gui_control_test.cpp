@@ -10,11 +10,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "zelto/testkit/process.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 #include "gui_window_fixture.hpp"
@@ -181,13 +180,7 @@ TEST_F(ControlPaced, ACallWithoutAnAnswerNamesWhatKeptIt) {
         ~Resume() { ::kill(pid, SIGCONT); }
     } resume{pid};
     // A stop signal lands a moment after it is sent.
-    const auto state = [pid] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        const std::string line((std::istreambuf_iterator<char>(stat)), {});
-        const auto paren = line.rfind(')');
-        return paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : '?';
-    };
-    ASSERT_TRUE(testkit::wait_until([&] { return state() == 'T'; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(testkit::wait_until([pid] { return testkit::process_state(pid) == 'T'; }, std::chrono::seconds(30)));
     const std::string report = app().stall_report();
     EXPECT_NE(report.find("lives, state T (stopped)"), std::string::npos) << report;
     EXPECT_NE(report.find("(still)"), std::string::npos) << report;

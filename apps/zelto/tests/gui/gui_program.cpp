@@ -124,12 +124,12 @@ std::string GuiProgram::stderr_tail() const {
 
 Json GuiProgram::call(const std::string& method, const Json& params, std::source_location where) {
     Json r = reply(method, params);
-    if (r.is_object() && r.value("ok", false) && r.contains("result")) {
-        const Json& result = r["result"];
+    if (r.is_object() && r.value("ok", false)) {
+        Json result = r.contains("result") ? std::move(r["result"]) : Json();
         if (method == "ui.inspect" && result.is_object() && result.contains("framesDrawn") &&
             result["framesDrawn"].is_number_unsigned())
             last_frames_ = result["framesDrawn"].get<std::uint64_t>();
-        return r["result"];
+        return result;
     }
     const std::string asked = method + " " + params.dump();
     // No answer in time, or the program's own time-out: what kept it is the question.
@@ -148,12 +148,8 @@ std::string GuiProgram::stall_report() {
     std::string out;
     const pid_t pid = process_ ? process_->pid() : 0;
     const std::string proc = "/proc/" + std::to_string(pid);
-    std::ifstream stat(proc + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto paren = line.rfind(')');
-    const char state = paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : '?';
-    if (pid <= 0 || line.empty() || state == 'Z') {
+    const char state = pid > 0 ? testkit::process_state(pid) : '\0';
+    if (state == '\0' || state == 'Z') {
         out = "the program has ended";
     } else {
         const double cpu = testkit::process_cpu_secs(pid);
