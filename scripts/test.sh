@@ -80,10 +80,10 @@ sanitizer_tests() {
   if [ "$jobs" -lt 4 ]; then
     jobs=$(( jobs * 2 ))
     available=$(awk '/MemAvailable/ { printf "%d", $2 / 1024 }' /proc/meminfo)
-    by_memory=$(( available / ${ZELTO_SLOT_MIB:-3072} ))
+    by_memory=$(( available / ${ZELTO_SLOT_MIB:-3200} ))
     [ "$by_memory" -ge 2 ] || by_memory=2
     if [ "$by_memory" -lt "$jobs" ]; then
-      echo "memory: $available MiB available, $by_memory test slots of $jobs (${ZELTO_SLOT_MIB:-3072} MiB a slot)"
+      echo "memory: $available MiB available, $by_memory test slots of $jobs (${ZELTO_SLOT_MIB:-3200} MiB a slot)"
       jobs=$by_memory
     fi
   fi
