@@ -71,11 +71,23 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 [ "$(ulimit -s)" = unlimited ] || [ "$(ulimit -s)" -ge 32768 ] || ulimit -s 32768
 # The long label (ctest -L long) runs the live-session simulation longer, on demand. On fewer than four cores
 # CTest gets twice the cores as slots and a window test takes two: two window tests at a time, or one beside
-# two other tests (apps/zelto/CMakeLists.txt).
+# two other tests (apps/zelto/CMakeLists.txt). A slot there needs ZELTO_SLOT_MIB of memory (docs/developing.md:
+# a heavy test program with the runners it starts, or half a window test with its program and screen): with
+# less available as the tests begin it gets fewer slots, two at least, rather than stall in page reclaim
+# past the control channel's minute and fail window tests of a sound program.
 sanitizer_tests() {
-  local jobs
+  local jobs available by_memory
   jobs=$(nproc)
-  [ "$jobs" -ge 4 ] || jobs=$(( jobs * 2 ))
+  if [ "$jobs" -lt 4 ]; then
+    jobs=$(( jobs * 2 ))
+    available=$(awk '/MemAvailable/ { printf "%d", $2 / 1024 }' /proc/meminfo)
+    by_memory=$(( available / ${ZELTO_SLOT_MIB:-3200} ))
+    [ "$by_memory" -ge 2 ] || by_memory=2
+    if [ "$by_memory" -lt "$jobs" ]; then
+      echo "memory: $available MiB available, $by_memory test slots of $jobs (${ZELTO_SLOT_MIB:-3200} MiB a slot)"
+      jobs=$by_memory
+    fi
+  fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 -LE long
   phase "sanitizer tests"
 }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -58,6 +59,54 @@ TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
     ASSERT_FALSE(rest.empty());
     EXPECT_EQ(raw_reason_of(rest.back()), "close 1001 The host ended the session");
     EXPECT_EQ(hub->inbound_bytes(), 0U);
+}
+
+// A member that reads the end late, as on a machine far busier than this one, still finds the host there:
+// the stop lasts until its answer, and a guest dialling in meanwhile is told the session ended instead of
+// finding no one. One that never answers is cut at the end linger.
+TEST(HubServer, AStopWaitsForEachMemberToHearTheEndAndTellsANewcomerToo) {
+    net::NetLimits limits = raw_hub_limits();
+    limits.end_linger = std::chrono::minutes(2);
+    auto hub = start_raw_hub(limits);
+    RawGuest late(hub->port());
+    ASSERT_TRUE(raw_joins(late));
+    std::atomic<bool> stopped{false};
+    std::jthread stopping([&] {
+        hub->stop();
+        stopped.store(true);
+    });
+    // A close answered, and the connection ended from its side, as a guest's library does.
+    const auto answer = [](RawGuest& g) {
+        const bool sent =
+            socket_send_all(g.fd.get(), ws_frame(WsOpcode::close, testkit::ws_close_payload(1001, ""), true, kRawMask))
+                .has_value();
+        return sent && ::shutdown(g.fd.get(), SHUT_WR) == 0;
+    };
+    // The end is there after all it was sent; it answers only later.
+    const auto rest = late.until_close();
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(raw_reason_of(rest.back()), "close 1001 The host ended the session");
+    RawGuest newcomer(hub->port());
+    ASSERT_TRUE(newcomer.upgrade());
+    newcomer.send_msg(raw_hello());
+    const auto told = newcomer.until_close();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(raw_reason_of(told.back()), "close 1001 The host ended the session");
+    EXPECT_TRUE(answer(newcomer));
+    EXPECT_FALSE(stopped.load()) << "the host left before its member answered the end";
+    EXPECT_TRUE(answer(late));
+    stopping.join();
+    EXPECT_TRUE(stopped.load());
+
+    // Never answered: the stop ends all the same.
+    limits.end_linger = std::chrono::milliseconds(300);
+    auto other = start_raw_hub(limits);
+    RawGuest silent(other->port());
+    ASSERT_TRUE(raw_joins(silent));
+    other->stop();
+    const auto heard = silent.until_close();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(raw_reason_of(heard.back()), "close 1001 The host ended the session");
 }
 
 // Each bucket starts full: the message after its burst is the first refused, and time brings back

@@ -32,6 +32,8 @@ inline net::NetLimits raw_hub_limits() {
     l.handshake_read_timeout = std::chrono::seconds(5);
     l.session_read_timeout = std::chrono::seconds(10);
     l.write_timeout = std::chrono::seconds(5);
+    // A raw guest answers no close unless a test says so: a stop waits this long for it.
+    l.end_linger = std::chrono::seconds(2);
     return l;
 }
 

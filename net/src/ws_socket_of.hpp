@@ -36,6 +36,12 @@ public:
     void write(boost::asio::const_buffer bytes, Done done) override;
     void write_raw(boost::asio::const_buffer bytes, Done done) override;
     void close(std::uint16_t code, const std::string& reason, Closed done) override;
+    void set_close_wait(std::chrono::milliseconds wait) override {
+        boost::beast::websocket::stream_base::timeout t{};
+        ws_.get_option(t);
+        t.handshake_timeout = wait;
+        ws_.set_option(t);
+    }
     WsPeerClose peer_close() const override {
         const auto& r = ws_.reason();
         return WsPeerClose{peer_closed_, static_cast<std::uint16_t>(r.code), std::string(r.reason.data(), r.reason.size())};

@@ -1,11 +1,15 @@
 #include "zelto/testkit/loopback.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,13 +95,23 @@ bool LineConnection::closed_by_server() {
     return fd_ >= 0 && ::recv(fd_, &b, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
 }
 
-std::optional<std::string> LineConnection::read_line() {
+std::optional<std::string> LineConnection::read_line() { return read_line(std::chrono::steady_clock::time_point::max()); }
+
+std::optional<std::string> LineConnection::read_line(std::chrono::steady_clock::time_point deadline) {
     if (fd_ < 0) return std::nullopt;
     for (;;) {
         if (auto nl = buf_.find('\n'); nl != std::string::npos) {
             std::string r = buf_.substr(0, nl);
             buf_.erase(0, nl + 1);
             return r;
+        }
+        if (deadline != std::chrono::steady_clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return std::nullopt;
         }
         char b[4096];
         const ssize_t n = ::recv(fd_, b, sizeof b, 0);

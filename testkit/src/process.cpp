@@ -154,6 +154,14 @@ ChildProcess::~ChildProcess() {
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
 }
 
+char process_state(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The state follows the command's closing parenthesis and a space.
+    const auto paren = all.rfind(')');
+    return paren != std::string::npos && paren + 2 < all.size() ? all[paren + 2] : '\0';
+}
+
 double process_cpu_secs(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -156,16 +157,24 @@ TEST(Process, ChildrenEndWithATestThatEndsWithoutCleaningUp) {
     if (!process_gone(child)) ::kill(child, SIGKILL);
 }
 
-TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {
+// A listener on a loopback port the system picks: its descriptor and address, the descriptor -1 when it failed.
+int loopback_listener(sockaddr_in& a) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in a{};
+    a = sockaddr_in{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     socklen_t len = sizeof a;
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    if (listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) == 0 && ::listen(listener, 1) == 0)
+        return listener;
+    if (listener >= 0) ::close(listener);
+    return -1;
+}
+
+TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {
+    sockaddr_in a{};
+    const int listener = loopback_listener(a);
+    ASSERT_GE(listener, 0);
     // Answers two lines sent at once with two replies in one write, then closes.
     std::thread server([&] {
         const int c = ::accept(listener, nullptr, nullptr);
@@ -196,6 +205,29 @@ TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {
     LineConnection none(port, 2, 1ms);
     EXPECT_FALSE(none.connected());
     EXPECT_EQ(none.ask("x"), std::nullopt);
+}
+
+// A read with a deadline gives up at it, and the line that comes later is still the next one read.
+TEST(Loopback, AReadGivesUpAtItsDeadlineAndTheLateLineIsReadNext) {
+    sockaddr_in a{};
+    const int listener = loopback_listener(a);
+    ASSERT_GE(listener, 0);
+    std::atomic<bool> answer{false};
+    std::jthread server([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        while (!answer.load()) std::this_thread::yield();
+        const std::string reply = "late\n";
+        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(c);
+    });
+    LineConnection conn(ntohs(a.sin_port), 10, 10ms);
+    ASSERT_TRUE(conn.connected());
+    ASSERT_TRUE(conn.send("asked\n"));
+    EXPECT_EQ(conn.read_line(std::chrono::steady_clock::now() + 100ms), std::nullopt);
+    answer.store(true);
+    EXPECT_EQ(conn.read_line(std::chrono::steady_clock::now() + 60s), "late");
+    server.join();
+    ::close(listener);
 }
 
 }  // namespace

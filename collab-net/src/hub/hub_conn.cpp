@@ -233,6 +233,11 @@ void HubConn::on_opening(Read r) {
         return end_reading();
     }
     if (!r.message) return end_reading();
+    // Dialled while the session ends (a guest whose connection broke as it ended): told why.
+    if (state_.stopping.load()) {
+        (void)outbox_.close(1001, kHubEndedText);
+        return end_reading();
+    }
     const std::optional<HubOpening> opening = hub_opening(*r.message, limits);
     if (!opening) {
         refuse("say hello first");
@@ -387,6 +392,8 @@ void HubConn::written(boost::beast::error_code ec) {
 void HubConn::send_close(std::uint16_t code, std::string reason) {
     writing_ = true;
     write_over_ = true;
+    // The session's end: a member slow to read it gets the end linger to answer, not the usual moment.
+    if (state_.stopping.load()) socket_->set_close_wait(state_.limits.end_linger);
     socket_->close(code, reason, [self = shared_from_this()](boost::beast::error_code) {
         self->writing_ = false;
         self->end_writing();

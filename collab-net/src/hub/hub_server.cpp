@@ -24,6 +24,9 @@ namespace {
 // The threads every connection runs on: what each does at once is short (a frame, a piece of one).
 constexpr int kHubNetThreads = 2;
 
+// The longest a stop waits for its members to hear the end, for one that reads on but too slowly to finish.
+constexpr auto kHubEndCap = std::chrono::minutes(1);
+
 std::optional<IpAddress> hub_endpoint_address(const boost::asio::ip::tcp::endpoint& e) {
     IpAddress ip;
     const auto a = e.address();
@@ -108,13 +111,14 @@ void HubServer::State::accept_next() {
     // over in the other form lets its strand go twice.
     auto socket = std::make_shared<boost::asio::ip::tcp::socket>(boost::asio::make_strand(io));
     acceptor.async_accept(*socket, [this, socket](boost::system::error_code ec) {
-        if (stopping.load() || !acceptor.is_open()) return;
+        // Stopping, the listener takes connections on until its members heard the end: see stop().
+        if (!acceptor.is_open()) return;
         if (accept_starved(ec)) {
             // Out of descriptors or memory: a moment's wait, not a spin.
             stats.accept_pauses.fetch_add(1);
             accept_timer.expires_after(kAcceptPause);
             accept_timer.async_wait([this](boost::system::error_code e) {
-                if (!e && !stopping.load() && acceptor.is_open()) accept_next();
+                if (!e && acceptor.is_open()) accept_next();
             });
             return;
         }
@@ -276,34 +280,38 @@ bool HubServer::host_send(ClientMessage m) { return state_->loop->send(hub_event
 void HubServer::stop() {
     State& s = *state_;
     if (s.stopping.exchange(true)) return;
-    // Close items go to every member's writer first; strangers end at once, and members get a moment
-    // to hear their close before every socket is cut, so no connection waits on a silent peer.
+    // Every member's writer gets its end after what is queued for it. The listener and the members'
+    // connections stay until each member heard it, however slow the machine:
+    // a member answers the close once it read it, which ends its connection. One that doesn't read is cut
+    // by its writer's bounds (a write that goes nowhere, the end linger for its answer), and one that
+    // reads but too slowly to finish by kHubEndCap. Meanwhile a stranger's opening is answered with the
+    // end too (one that says nothing ends at its opening's deadline): a guest whose connection broke as
+    // the session ended learns why when it dials again.
     s.loop->stop();
+    {
+        std::unique_lock lock(s.conns_mutex);
+        std::vector<std::shared_ptr<std::atomic<bool>>> members;
+        for (const auto& c : s.conns)
+            if (c.standing->opened.load()) members.push_back(c.done);
+        s.conns_ended.wait_for(lock, kHubEndCap, [&members] {
+            return std::ranges::all_of(members, [](const auto& done) { return done->load(); });
+        });
+    }
     boost::asio::post(s.accept_strand, [&s] {
         boost::system::error_code ignored;
         s.acceptor.close(ignored);
         s.accept_timer.cancel();
     });
-    const auto cut_all = [&s](bool strangers_only) {
+    {
         std::lock_guard lock(s.conns_mutex);
         for (auto& c : s.conns)
-            if (!c.done->load() && (!strangers_only || !c.standing->opened.load()) && c.fd->valid())
-                ::shutdown(c.fd->get(), SHUT_RDWR);
-    };
-    cut_all(true);
-    const auto all_ended = [&s] {
-        for (const auto& c : s.conns)
-            if (!c.done->load()) return false;
-        return true;
-    };
-    {
-        std::unique_lock lock(s.conns_mutex);
-        s.conns_ended.wait_for(lock, s.limits.close_linger, all_ended);
+            if (!c.done->load() && c.fd->valid()) ::shutdown(c.fd->get(), SHUT_RDWR);
     }
-    cut_all(false);
     {
         std::unique_lock lock(s.conns_mutex);
-        s.conns_ended.wait(lock, all_ended);
+        s.conns_ended.wait(lock, [&s] {
+            return std::ranges::all_of(s.conns, [](const auto& c) { return c.done->load(); });
+        });
     }
     s.work.reset();
     s.io.stop();

@@ -1,15 +1,19 @@
 // The control channel driving a real window: ui.set opens the main menu and ui.input's pointer and
 // key events reach the toolkit as a mouse and a keyboard would, one press or release a frame; the
 // window's title on the X server names the document; reading the title draws no frame. A wait for a state
-// looks again after a frame that took longer than the wait's time.
+// looks again after a frame that took longer than the wait's time. Each call gets its own answer, never the
+// late one of a call that gave up before it, and a call that fails ends its test with what it asked.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "zelto/testkit/process.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 #include "gui_window_fixture.hpp"
@@ -115,7 +119,7 @@ TEST_F(ControlPaced, AWaitLooksAgainAfterAFrameLongerThanItsTime) {
     const int pid = app().pid();
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     std::atomic<bool> looking{false};
-    std::thread resume([pid, &looking] {
+    std::jthread resume([pid, &looking] {
         testkit::wait_until([&] { return looking.load(); }, std::chrono::seconds(30), std::chrono::milliseconds(1));
         std::this_thread::sleep_until(std::chrono::steady_clock::now() + 2 * kWait);
         ::kill(pid, SIGCONT);
@@ -125,6 +129,72 @@ TEST_F(ControlPaced, AWaitLooksAgainAfterAFrameLongerThanItsTime) {
     resume.join();
     ASSERT_TRUE(s.is_object());
     EXPECT_GE(s["framesDrawn"].get<std::uint64_t>(), before + 3);
+}
+
+// The program stopped past a call's wait, as a memory stall stops it: the call gives up, and the answer
+// the program writes once it runs again answers no later call.
+TEST_F(ControlPaced, AnAnswerThatCameAfterItsCallGaveUpAnswersNoLaterCall) {
+    if (!started()) return;
+    settle();
+    const int pid = app().pid();
+    app().set_reply_wait(std::chrono::milliseconds(300));
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const Json gave_up = app().reply("app.title");
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    app().set_reply_wait(kReplyWait);
+    EXPECT_TRUE(gave_up.is_null()) << "answered while stopped: " << gave_up.dump();
+    const Json windows = app().call("window.list");
+    EXPECT_TRUE(windows.is_array()) << "not the window list's own answer: " << windows.dump();
+    const Json look = app().call("ui.inspect");
+    EXPECT_TRUE(look.is_object() && look.contains("framesDrawn")) << look.dump();
+}
+
+// A call that fails reports the request and the answer and goes no further: its test ends there rather
+// than reading into an answer that never came.
+TEST_F(ControlPaced, AFailedCallReportsWhatItAskedAndEndsTheTest) {
+    if (!started()) return;
+    bool ended = false;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try {
+                (void)app().call("no.such.method", Json{{"planted", true}});
+            } catch (const CallFailed&) {
+                ended = true;
+            }
+        },
+        "no.such.method {\"planted\":true} -> {\"error\":\"unknown method `no.such.method`\"");
+    EXPECT_TRUE(ended) << "the call went on after its failure";
+    // The program is as sound as before: the next call gets its answer.
+    EXPECT_TRUE(app().call("app.title").is_string());
+}
+
+// A call that got no answer in time says what kept it: the program alive but stopped, its frame counter
+// standing still, and the machine's memory.
+TEST_F(ControlPaced, ACallWithoutAnAnswerNamesWhatKeptIt) {
+    if (!started()) return;
+    (void)app().frames_drawn();
+    const int pid = app().pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    // A stop signal lands a moment after it is sent.
+    ASSERT_TRUE(testkit::wait_until([pid] { return testkit::process_state(pid) == 'T'; }, std::chrono::seconds(30)));
+    const std::string report = app().stall_report();
+    EXPECT_NE(report.find("lives, state T (stopped)"), std::string::npos) << report;
+    EXPECT_NE(report.find("(still)"), std::string::npos) << report;
+    EXPECT_NE(report.find("memory available"), std::string::npos) << report;
+    app().set_reply_wait(std::chrono::milliseconds(300));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try {
+                (void)app().call("app.title");
+            } catch (const CallFailed&) {
+            }
+        },
+        "app.title {} -> no answer\nthe program (pid");
+    app().set_reply_wait(kReplyWait);
 }
 
 }  // namespace

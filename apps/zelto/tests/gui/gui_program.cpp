@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -88,6 +89,7 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata, cons
 
 Json GuiProgram::reply(const std::string& method, const Json& params) {
     if (!conn_) return Json();
+    cpu_at_ask_ = process_ && process_->pid() > 0 ? testkit::process_cpu_secs(process_->pid()) : 0;
     // The program closes a connection that stays silent for its limit, as a test does while its screen
     // reader waits for a late registry: a client that paused that long asks on a new one. A connection
     // closed sooner is the program's fault and stays a failed call.
@@ -97,10 +99,19 @@ Json GuiProgram::reply(const std::string& method, const Json& params) {
         if (again->connected()) conn_ = std::move(again);
     }
     last_asked_ = now;
-    Json line{{"id", next_id_++}, {"method", method}, {"params", params}, {"token", kToken}};
-    auto text = conn_->ask(line.dump());
-    if (!text) return Json();
-    return json_parse_or_discarded(*text);
+    const int id = next_id_++;
+    Json line{{"id", id}, {"method", method}, {"params", params}, {"token", kToken}};
+    if (!conn_->send(line.dump() + "\n")) return Json();
+    const auto end = std::chrono::steady_clock::now() + reply_wait_;
+    for (;;) {
+        auto text = conn_->read_line(end);
+        if (!text) return Json();
+        Json r = json_parse_or_discarded(*text);
+        // The program answers every request in turn, so an answer to an earlier id is one a call gave up
+        // on (a request parked past the wait): it answers nothing asked now.
+        if (r.is_object() && r.contains("id") && r["id"].is_number_integer() && r["id"].get<int>() < id) continue;
+        return r;
+    }
 }
 
 // The end of what the program wrote to stderr, to show with a failed call.
@@ -111,16 +122,73 @@ std::string GuiProgram::stderr_tail() const {
     return text.size() > kTail ? text.substr(text.size() - kTail) : text;
 }
 
-Json GuiProgram::call(const std::string& method, const Json& params) {
+Json GuiProgram::call(const std::string& method, const Json& params, std::source_location where) {
     Json r = reply(method, params);
-    const bool ok = r.is_object() && r.value("ok", false);
-    EXPECT_TRUE(ok) << method << " " << params.dump() << " -> " << r.dump()
-                    << (ok ? std::string() : "\nprogram's stderr:\n" + stderr_tail());
-    return r.is_object() && r.contains("result") ? r["result"] : Json();
+    if (r.is_object() && r.value("ok", false)) {
+        Json result = r.contains("result") ? std::move(r["result"]) : Json();
+        if (method == "ui.inspect" && result.is_object() && result.contains("framesDrawn") &&
+            result["framesDrawn"].is_number_unsigned())
+            last_frames_ = result["framesDrawn"].get<std::uint64_t>();
+        return result;
+    }
+    const std::string asked = method + " " + params.dump();
+    // No answer in time, or the program's own time-out: what kept it is the question.
+    const bool stalled = !r.is_object() || r.value("error", "").starts_with("timed out waiting for the UI");
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << asked << " -> " << (r.is_null() ? std::string("no answer") : r.dump())
+        << (stalled ? "\n" + stall_report() : std::string()) << "\nprogram's stderr:\n" << stderr_tail();
+    throw CallFailed("the call " + asked + " failed (reported above)");
 }
 
-Json GuiProgram::execute(const std::string& command, const Json& params) {
-    return call("engine.execute", Json{{"command", command}, {"params", params}});
+Json GuiProgram::execute(const std::string& command, const Json& params, std::source_location where) {
+    return call("engine.execute", Json{{"command", command}, {"params", params}}, where);
+}
+
+std::string GuiProgram::stall_report() {
+    std::string out;
+    const pid_t pid = process_ ? process_->pid() : 0;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const char state = pid > 0 ? testkit::process_state(pid) : '\0';
+    if (state == '\0' || state == 'Z') {
+        out = "the program has ended";
+    } else {
+        const double cpu = testkit::process_cpu_secs(pid);
+        std::ifstream status(proc + "/status");
+        std::uint64_t rss_kb = 0;
+        for (std::string l; std::getline(status, l);)
+            if (l.starts_with("VmRSS:")) rss_kb = std::strtoull(l.c_str() + 6, nullptr, 10);
+        out = fmt::format("the program (pid {}) lives, state {} ({}), {:.1f} s of CPU, {:.1f} s of it since the request, "
+                          "{} MiB resident",
+                          pid, state,
+                          state == 'D'                  ? "waiting on the disk or for memory"
+                          : state == 'R'                ? "running"
+                          : state == 'T' || state == 't' ? "stopped"
+                                                         : "asleep",
+                          cpu, cpu - cpu_at_ask_, rss_kb / 1024);
+        // The frame counter, asked on a connection of its own for a short while: a window that still
+        // draws frames answers.
+        testkit::LineConnection other(port_, 1, std::chrono::milliseconds(0), std::chrono::seconds(10));
+        const Json look{{"id", 1}, {"method", "ui.inspect"}, {"params", Json::object()}, {"token", kToken}};
+        std::optional<std::string> text = other.connected() ? other.ask(look.dump()) : std::nullopt;
+        const Json seen = text ? json_parse_or_discarded(*text) : Json();
+        const Json frames = seen.is_object() && seen.contains("result") ? seen["result"].value("framesDrawn", Json()) : Json();
+        const std::string before = last_frames_ ? std::to_string(*last_frames_) : std::string("unknown");
+        if (frames.is_number_unsigned())
+            out += fmt::format("; frames drawn: {} at the last look, {} now ({})", before, frames.get<std::uint64_t>(),
+                               last_frames_ && frames.get<std::uint64_t>() == *last_frames_ ? "still" : "moving");
+        else
+            out += fmt::format("; frames drawn: {} at the last look, and no look answered within 10 s (still)", before);
+    }
+    std::ifstream meminfo("/proc/meminfo");
+    std::uint64_t total_kb = 0, available_kb = 0;
+    for (std::string l; std::getline(meminfo, l);) {
+        if (l.starts_with("MemTotal:")) total_kb = std::strtoull(l.c_str() + 9, nullptr, 10);
+        if (l.starts_with("MemAvailable:")) available_kb = std::strtoull(l.c_str() + 13, nullptr, 10);
+    }
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0;
+    loadavg >> load;
+    return out + fmt::format("; memory available {} MiB of {} MiB; load {:.1f}", available_kb / 1024, total_kb / 1024, load);
 }
 
 std::optional<Pixmap> GuiProgram::screenshot(const std::string& name, std::optional<std::uint64_t> window) {

@@ -10,10 +10,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "test_dir.hpp"
+#include "zelto/app/control.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/render/pixmap.hpp"
 #include "zelto/testkit/loopback.hpp"
@@ -24,6 +27,18 @@ namespace zelto::gui_test {
 inline constexpr const char* kToken = "window-test-token";
 // The stored state of a user who has accepted the terms.
 inline constexpr const char* kTermsAcceptedState = R"({"prefs":{"eula_accepted":true}})";
+
+// Thrown by a call that failed, once the failure (the request, the answer, and for one that got none
+// in time what the program and the machine were doing) is reported: the test goes no further, and no
+// later look reads into an answer that never came. GoogleTest reports it as the test's end.
+struct CallFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How long a call waits for its answer: past the program's own wait for its window (kControlTimeout), so
+// the program's "timed out" answer comes first. A request the window works on beside its loop (parked)
+// may take longer; a call that gave up on one skips its late answer by its id.
+inline constexpr std::chrono::milliseconds kReplyWait = 2 * kControlTimeout;
 
 class GuiProgram {
 public:
@@ -46,11 +61,19 @@ public:
     std::uint16_t port() const { return port_; }
     const std::filesystem::path& dir() const { return dir_.path; }
     std::string stderr_tail() const;
-    // A method's result; a failed request fails the test and gives null.
-    Json call(const std::string& method, const Json& params = Json::object());
-    // The whole reply object, for requests expected to fail.
+    // A method's result; a failed request fails the test where it was called and throws CallFailed.
+    Json call(const std::string& method, const Json& params = Json::object(),
+              std::source_location where = std::source_location::current());
+    // The whole reply object to this request, for requests expected to fail; null when none came within
+    // the reply wait (the answer of an earlier request given up on is never taken for it).
     Json reply(const std::string& method, const Json& params = Json::object());
-    Json execute(const std::string& command, const Json& params = Json::object());
+    Json execute(const std::string& command, const Json& params = Json::object(),
+                 std::source_location where = std::source_location::current());
+    // For a test of the harness itself: how long a call waits from now on (kReplyWait till then).
+    void set_reply_wait(std::chrono::milliseconds wait) { reply_wait_ = wait; }
+    // What the program and the machine are doing, for a call that got no answer in time: whether the
+    // program lives and spends CPU, whether its frame counter moves, and the memory free.
+    std::string stall_report();
     // The window as it is now.
     std::optional<Pixmap> screenshot(const std::string& name, std::optional<std::uint64_t> window = std::nullopt);
 
@@ -97,6 +120,11 @@ private:
     std::uint16_t port_ = 0;
     std::chrono::steady_clock::time_point last_asked_;
     int next_id_ = 1;
+    std::chrono::milliseconds reply_wait_ = kReplyWait;
+    // The frame counter at the last look that answered, and the program's CPU seconds when the last
+    // request went.
+    std::optional<std::uint64_t> last_frames_;
+    double cpu_at_ask_ = 0;
 };
 
 // The newest toast the snapshot's log holds, whether or not it still shows; null when none was set.

@@ -18,6 +18,7 @@
 
 #include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
+#include "zelto/testkit/cpu_starve.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
 #include "zelto/testkit/wait_until.hpp"
@@ -85,6 +86,31 @@ std::unique_ptr<Runner> stopped_and_reopened(Runner& host, const std::string& pa
     return reader;
 }
 
+// Stops the host by `stop` (a signal, its input closed) while it gets a sliver of one core, as on a machine
+// far busier than this one: whatever its stop waits for, it waits for on the machine's own time.
+void stopped_starved(Runner& host, const std::function<void()>& stop) {
+    testkit::CpuStarve starve(host.pid());
+    ASSERT_TRUE(starve.holds()) << "the host's threads could not be moved to one core";
+    stop();
+    EXPECT_EQ(host.wait(), 0);
+}
+
+// Every guest, runners and the watcher, saw the session end for the host's reason: off, never failed
+// after a connection that broke and a host that was gone when it was dialled again.
+void ended_for_everyone(const std::vector<Runner*>& guests, InProcessGuest& watcher) {
+    const auto ended = [](const std::string& state) { return state == "off" || state == "failed"; };
+    for (std::size_t i = 0; i < guests.size(); ++i) {
+        const Json peers = ask_until(*guests[i], "collab.peers", Json::object(),
+                                     [&](const Json& j) { return ended(j.value("status", "")); });
+        EXPECT_EQ(peers.value("status", ""), "off") << "guest " << i << ": " << peers.dump();
+    }
+    ASSERT_TRUE(watcher.pump_until([&] { return ended(watcher.run("collab.peers").value("status", "")); }))
+        << watcher.run("collab.peers").dump();
+    EXPECT_EQ(watcher.run("collab.peers").value("status", ""), "off") << watcher.notice().value_or("(no notice)");
+    EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
+        << watcher.notice().value_or("(no notice)");
+}
+
 struct StopSignal {
     int number;
     const char* name;
@@ -132,20 +158,11 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
     const auto half = [](const Json& j) { return j.is_object() && j.value("opacity", 1.0) == 0.5; };
     EXPECT_TRUE(half(ask_until(guest, "node.get", Json{{"id", rect["id"]}}, half)));
 
-    host.signal(GetParam().number);
-    EXPECT_EQ(host.wait(), 0);
-    // The guests see the session end, with the host's reason, and keep their copy.
-    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "off"; })
-                  .value("status", ""),
-              "off");
+    stopped_starved(host, [&] { host.signal(GetParam().number); });
+    // The guests see the session end, with the host's reason, and keep their copy. The watcher's edit was
+    // confirmed before the end, however late it reads the confirmation: off, not failed.
+    ended_for_everyone({&guest, &late}, watcher);
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
-    // Its edit was confirmed before the end, however late it reads the confirmation: off, not failed.
-    const auto ended = [](const std::string& state) { return state == "off" || state == "failed"; };
-    ASSERT_TRUE(watcher.pump_until([&] { return ended(watcher.run("collab.peers").value("status", "")); }))
-        << watcher.run("collab.peers").dump();
-    EXPECT_EQ(watcher.run("collab.peers").value("status", ""), "off") << watcher.notice().value_or("(no notice)");
-    EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
-        << watcher.notice().value_or("(no notice)");
     EXPECT_EQ(watcher.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
     Runner reread;
     ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
@@ -157,6 +174,27 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
 INSTANTIATE_TEST_SUITE_P(Signals, LiveHostRunnerStop,
                          ::testing::Values(StopSignal{SIGTERM, "Sigterm"}, StopSignal{SIGINT, "Sigint"}),
                          [](const ::testing::TestParamInfo<StopSignal>& p) { return std::string(p.param.name); });
+
+// A runner that hosts by request ends with its input, and its session with it: every guest hears why.
+TEST(LiveHostRunner, ARunnerHostingByRequestEndsItsSessionForEveryGuestWhenItsInputEnds) {
+    Runner host;
+    const Json made = host.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    const Json hosted = host.run("collab.host", Json{{"port", 0}});
+    const std::string link = hosted.value("link", "");
+    ASSERT_FALSE(link.empty()) << hosted.dump();
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    InProcessGuest watcher;
+    ASSERT_EQ(watcher.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(watcher.pump_until([&] { return watcher.run("collab.peers").value("syncing", false); }))
+        << watcher.run("collab.peers").dump();
+    stopped_starved(host, [&] { host.close_input(); });
+    ended_for_everyone({&guest}, watcher);
+    EXPECT_TRUE(watcher.run("node.get", Json{{"id", made["id"]}}).is_object()) << "the guest keeps its copy";
+}
 
 // The session's note beside the file, as far as it reads: its last change, or none.
 std::optional<std::uint64_t> kept_seq(const std::string& note) {

@@ -85,6 +85,8 @@ public:
     void signal(int sig) const {
         if (pid_ > 0) ::kill(pid_, sig);
     }
+    // Its process id until it was waited for.
+    pid_t pid() const { return pid_; }
     // Its exit status once it ended (-1 when it was killed by a signal or never started).
     int wait() {
         if (pid_ <= 0) return status_;

@@ -27,6 +27,10 @@ struct NetLimits {
     // After a hub sends a close, how long it waits for the peer's answer (and, stopping, for its members
     // to end) before it cuts the socket.
     Duration close_linger{std::chrono::seconds(2)};
+    // Stopping, how long a hub waits for each member to answer the end it was sent after everything queued
+    // for it: a member slow to read, on a busy machine, still hears why before its connection goes; one
+    // that doesn't read at all is cut then.
+    Duration end_linger{std::chrono::seconds(15)};
     std::uint64_t max_connections = 64;
     std::uint64_t max_message_bytes = 64 * kMiB;
     std::uint64_t max_hello_bytes = 64 * 1024;

@@ -135,6 +135,9 @@ public:
     virtual void write_raw(boost::asio::const_buffer bytes, Done done) = 0;
     // The close frame sent, and the peer's awaited.
     virtual void close(std::uint16_t code, const std::string& reason, Closed done) = 0;
+    // How long a close from now on may take, its frame's write and the peer's answer together (the
+    // accept's handshake time-out until then).
+    virtual void set_close_wait(std::chrono::milliseconds wait) = 0;
     // What the peer's close frame said, once a read met one: the read goes on to answer it and to wait
     // for the peer to end the connection, so it ends with websocket::error::closed or that wait's end.
     virtual WsPeerClose peer_close() const = 0;

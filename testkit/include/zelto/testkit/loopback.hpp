@@ -35,6 +35,8 @@ public:
     bool send(std::string_view bytes);
     // The next line without its break, none once the server has closed or stopped answering.
     std::optional<std::string> read_line();
+    // The same, none once `deadline` has passed without the line whole.
+    std::optional<std::string> read_line(std::chrono::steady_clock::time_point deadline);
     // Nothing more to read and the server has closed its end.
     bool closed_by_server();
 

@@ -36,6 +36,9 @@ bool wait_child(pid_t pid, std::chrono::milliseconds limit, int& status);
 
 // Seconds of CPU a running process has spent (user and system), 0 when it can't be read.
 double process_cpu_secs(pid_t pid);
+// A process's state as the kernel gives it ('R' running, 'S' asleep, 'D' waiting on the disk or for memory,
+// 'T' stopped, 'Z' ended and not reaped); 0 when there is no such process.
+char process_state(pid_t pid);
 
 // A started program in a process group of its own; when this goes, the group is killed (the program
 // and whatever it started) and the program reaped. The program is also killed when the thread that

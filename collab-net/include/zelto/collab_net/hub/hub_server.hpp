@@ -69,7 +69,8 @@ public:
     std::uint64_t inbound_bytes() const;
     // The host's own message or presence, taken by the main loop like a member's; false once stopped.
     bool host_send(ClientMessage m);
-    // Every guest gets close 1001 "The host ended the session"; joins every thread.
+    // Every guest gets close 1001 "The host ended the session" after what was queued for it, and the
+    // listener and its connection stay until it answered (or its bounds passed); joins every thread.
     void stop();
 
     struct State;
