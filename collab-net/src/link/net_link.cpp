@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -157,7 +158,15 @@ void NetLink::put(std::uint64_t session, std::unique_ptr<Slot> slot) {
 
 void NetLink::retire(std::unique_ptr<Slot> slot) {
     if (slot->hub) {
-        slot->hub->stop();
+        // A host's stop waits until every guest has heard the end, which one that stopped reading takes its
+        // linger to show: the link's caller, the window among them, goes on meanwhile. The link joins it as it
+        // goes, so a host that quits still says goodbye.
+        std::shared_ptr<HubServer> hub(std::move(slot->hub));
+        try {
+            finishing_.push_back(owned_thread_start([hub] { hub->stop(); }, "zelto-hub-stop"));
+        } catch (const std::system_error&) {
+            hub->stop();
+        }
     } else if (auto running = guest_session_handle_drop(std::move(slot->guest))) {
         // A guest thread ends by itself on Leave; it is never waited for here.
         finishing_.push_back(std::move(*running));
