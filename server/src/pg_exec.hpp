@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store_faults.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -108,9 +109,19 @@ inline StoreResult<PGconn*> pg_connect(const std::string& url) {
     return c;
 }
 
+// Whether a failed statement's answer is the database's own failure rather than a refusal of the row: a
+// constraint (class 23) or a value it can't take (22) is the row's.
+inline bool pg_engine_failed(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state == nullptr) return true;
+    const std::string_view s(state);
+    return !s.starts_with("23") && !s.starts_with("22");
+}
+
 // One statement on the connection as it is, never reset (a lease's session must not change under it).
 inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
     if (args.has_nul()) return store_error(std::string(kStoreNulText));
+    if (auto fault = store_fault_before(sql)) return *fault;
     const std::string text(sql);
     const auto values = args.pointers();
     const auto lengths = args.lengths();
@@ -118,6 +129,7 @@ inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, con
                             args.formats().data(), 0));
     const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (pg_engine_failed(r.get())) store_note_engine_failure();
         std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
         while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
         return store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
@@ -155,6 +167,12 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
             refused.emplace_back(store_error(std::string(kStoreNulText)));
             return refused;
         }
+    // Faulted as one call, before anything is sent.
+    if (auto fault = store_fault_before(std::string_view("pipeline"))) {
+        std::vector<StoreResult<PgResult>> failed;
+        failed.emplace_back(*fault);
+        return failed;
+    }
     if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
     if (PQenterPipelineMode(conn) != 1) return std::nullopt;
     std::vector<StoreResult<PgResult>> out;
@@ -186,6 +204,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
                 out.emplace_back(std::move(r));
             } else if (!failed) {
                 failed = true;
+                if (pg_engine_failed(r.get())) store_note_engine_failure();
                 std::string m = PQresultErrorMessage(r.get());
                 while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
                 out.emplace_back(store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m)));
@@ -201,6 +220,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
     }
     // A pipeline left in an unknown state is ended with the connection.
     if (lost || PQexitPipelineMode(conn) != 1) {
+        store_note_engine_failure();
         PQreset(conn);
         if (out.size() < statements.size()) out.emplace_back(store_error(pg_failure(conn)));
     }
