@@ -16,6 +16,7 @@ namespace {
 constexpr auto kCommitterIdleTurn = std::chrono::seconds(1);
 constexpr std::string_view kCommitterStopped = "the server is stopping";
 constexpr std::string_view kCommitterEarlierFailed = "an earlier change of this file couldn't be stored";
+constexpr std::string_view kCommitterThrew = "the server's database failed: the change couldn't be written";
 
 }  // namespace
 
@@ -35,6 +36,7 @@ StoreCommitter::StoreCommitter(ServerStore& store) : store_(store) {
             stopping_ = true;
             refused.swap(waiting_);
         }
+        failed_ = true;
         for (Waiting& w : refused) w.done(store_error(std::string(kCommitterStopped)));
     });
     if (!writer) throw std::runtime_error("no thread for the store's writer: " + writer.error());
@@ -84,6 +86,41 @@ void StoreCommitter::run() {
             if (waiting_.empty()) return;
             round.swap(waiting_);
         }
+        // Whatever the round's writing throws (memory run out packing a part, a broken invariant) is
+        // logged and counted, each of its waiters answered and its sessions' later parts refused; the
+        // store's guards rolled its transaction back, and the writer goes on with the next round.
+        (void)run_owned("store-writer", [&] { commit_round(round); }, [&](const ThreadFailure&) { refuse_round(round); });
+    }
+}
+
+void StoreCommitter::answer(Waiting& w, const StoreResult<void>& r) noexcept {
+    try {
+        w.done(r);
+    } catch (...) {
+        // The waiter's own failure (or no memory for its answer): the others are answered still.
+    }
+}
+
+void StoreCommitter::refuse_round(std::vector<Waiting>& round) noexcept {
+    try {
+        for (const Waiting& w : round) broken_.insert(w.generation);
+    } catch (...) {
+        // No memory for the set: the session's next part, if written, is refused as following a gap.
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stats_.failures += round.size();
+    }
+    for (Waiting& w : round) {
+        try {
+            w.done(store_error(std::string(kCommitterThrew)));
+        } catch (...) {
+        }
+    }
+}
+
+void StoreCommitter::commit_round(std::vector<Waiting>& round) {
+    {
         // One part per session state: its parts of this round are written together, so a failure can't
         // leave a later batch of it stored after a lost one.
         std::vector<StoreAppend> parts;
@@ -124,41 +161,48 @@ void StoreCommitter::run() {
             writes ? store_.append_group(parts) : std::vector<StoreResult<void>>(parts.size());
         for (std::size_t at = 0; at < parts.size(); ++at)
             if (skipped[at]) results[at] = store_error(std::string(kCommitterEarlierFailed));
-        for (const auto& [generation, at] : by_generation)
-            if (!results[at]) broken_.insert(generation);
-        const auto now = std::chrono::steady_clock::now();
-        CommitterStats add;
-        add.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
-        add.commits = writes ? 1 : 0;
-        for (std::size_t at = 0; at < parts.size(); ++at) {
-            if (!results[at]) {
-                ++add.failures;
-                continue;
+        // Committed now: what follows must not turn a stored part's answer into a refusal.
+        try {
+            for (const auto& [generation, at] : by_generation)
+                if (!results[at]) broken_.insert(generation);
+            const auto now = std::chrono::steady_clock::now();
+            CommitterStats add;
+            add.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
+            add.commits = writes ? 1 : 0;
+            for (std::size_t at = 0; at < parts.size(); ++at) {
+                if (!results[at]) {
+                    ++add.failures;
+                    continue;
+                }
+                ++add.parts;
+                add.batches += parts[at].batches.size();
+                for (const StoredBatch& b : parts[at].batches) add.batch_bytes += b.body.size();
             }
-            ++add.parts;
-            add.batches += parts[at].batches.size();
-            for (const StoredBatch& b : parts[at].batches) add.batch_bytes += b.body.size();
+            for (const Waiting& w : round) {
+                const auto us = static_cast<std::uint64_t>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(now - w.since).count());
+                add.latency_sum_us += us;
+                std::size_t bucket = 0;
+                while (bucket < std::size(kCommitLatencyBoundsUs) && us > kCommitLatencyBoundsUs[bucket]) ++bucket;
+                ++add.latency_counts[bucket];
+            }
+            {
+                std::lock_guard lock(mutex_);
+                stats_.commits += add.commits;
+                stats_.parts += add.parts;
+                stats_.batches += add.batches;
+                stats_.batch_bytes += add.batch_bytes;
+                stats_.failures += add.failures;
+                stats_.latency_sum_us += add.latency_sum_us;
+                for (std::size_t b = 0; b < add.latency_counts.size(); ++b) stats_.latency_counts[b] += add.latency_counts[b];
+            }
+        } catch (...) {
+            // No memory for the counts: they miss this round.
         }
-        for (const Waiting& w : round) {
-            const auto us = static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::microseconds>(now - w.since).count());
-            add.latency_sum_us += us;
-            std::size_t bucket = 0;
-            while (bucket < std::size(kCommitLatencyBoundsUs) && us > kCommitLatencyBoundsUs[bucket]) ++bucket;
-            ++add.latency_counts[bucket];
-        }
-        {
-            std::lock_guard lock(mutex_);
-            stats_.commits += add.commits;
-            stats_.parts += add.parts;
-            stats_.batches += add.batches;
-            stats_.batch_bytes += add.batch_bytes;
-            stats_.failures += add.failures;
-            stats_.latency_sum_us += add.latency_sum_us;
-            for (std::size_t b = 0; b < add.latency_counts.size(); ++b) stats_.latency_counts[b] += add.latency_counts[b];
-        }
-        for (std::size_t i = 0; i < round.size(); ++i) round[i].done(results[part_of[i]]);
+        for (std::size_t i = 0; i < round.size(); ++i) answer(round[i], results[part_of[i]]);
     }
 }
+
+bool StoreCommitter::working() const { return !failed_.load(); }
 
 }  // namespace zelto::server
