@@ -82,10 +82,10 @@ bool ServerImpl::leases_trusted() const {
 }
 
 StoreTeller ServerImpl::teller(std::string context) {
-    return [self = shared_from_this(), context = std::move(context)](std::string_view error) {
+    return [self = shared_from_this(), context = std::move(context)](const ServerError& error) {
         self->metrics.store_failures++;
-        self->say(fmt::format("{}: {}", context, error));
-        return std::string(self->store->reachable() ? kDatabaseFailed : kDatabaseUnreachable);
+        self->say(fmt::format("{}: {}", context, error.text));
+        return std::string(error.kind == ServerErrorKind::unavailable ? kDatabaseUnreachable : kDatabaseFailed);
     };
 }
 
