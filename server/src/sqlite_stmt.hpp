@@ -18,6 +18,9 @@ using SqlInt = sqlite3_int64;
 inline SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
 inline std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
 
+// How long a connection waits for another connection's write.
+inline constexpr int kSqliteBusyMs = 5000;
+
 // The database file at `path`, waiting up to 5 s for another connection's write; `flags` beside read-write.
 inline StoreResult<sqlite3*> sqlite_connect(const std::string& path, int flags = 0) {
     sqlite3* db = nullptr;
@@ -26,7 +29,7 @@ inline StoreResult<sqlite3*> sqlite_connect(const std::string& path, int flags =
         sqlite3_close_v2(db);
         return store_error(text);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kSqliteBusyMs);
     return db;
 }
 

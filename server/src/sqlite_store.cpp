@@ -63,8 +63,8 @@ StoreResult<void> sqlite_roll_back(sqlite3* db) { return sqlite_exec(db, "ROLLBA
 constexpr StoreConnKind<sqlite3> kSqliteConn{sqlite_in_transaction, sqlite_roll_back};
 
 // The log is copied back once a second; past kSqliteLogKept, once all of it was, it is cut to nothing
-// when no reader holds it; past kSqliteLogMost the writer waits briefly for that copy (commits that
-// never pause would otherwise outrun it). A log begun again is cut back to kSqliteLogKept.
+// when no reader holds it; past kSqliteLogMost the writer copies and cuts it itself, waiting for readers
+// at most kSqliteLogWaitMs. A log begun again is cut back to kSqliteLogKept.
 constexpr std::int64_t kSqliteLogKept = std::int64_t{4} << 20;
 constexpr std::int64_t kSqliteLogMost = std::int64_t{32} << 20;
 constexpr int kSqliteLogWaitMs = 250;
@@ -129,13 +129,10 @@ public:
                                              rc != SQLITE_OK ? sqlite3_errstr(rc) : "the connection isn't write-ahead logged"));
             return;
         }
-        const std::int64_t bytes = static_cast<std::int64_t>(log_bytes());
-        if (bytes <= kSqliteLogKept || (copied < frames && bytes <= kSqliteLogMost)) return;
-        // Cut when nothing reads it and no commit runs; a large one waits for the writer a little. Busy
-        // is the usual answer under load: the next turn tries again.
-        sqlite3_busy_timeout(checkpoint_db_, copied < frames ? kSqliteLogWaitMs : 0);
+        // Copied whole: cut when nothing reads it and no commit runs. Busy is the usual answer under
+        // load: the next turn tries again (and the writer bounds a log that grows on).
+        if (copied < frames || static_cast<std::int64_t>(log_bytes()) <= kSqliteLogKept) return;
         (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_busy_timeout(checkpoint_db_, 0);
     }
 
     // The background checkpoint given up: told once, the writer checkpoints as its log grows.
@@ -167,7 +164,18 @@ public:
         if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
         auto out = body();
         use.settle(out.has_value());
+        if (writes) bound_log();
         return out;
+    }
+
+    // Commits that never pause starve the background checkpoint (it never finds the log copied whole
+    // and the writer lock free at once): past kSqliteLogMost the writer, between its transactions,
+    // copies the log back and cuts it itself, waiting briefly for readers.
+    void bound_log() {
+        if (checkpoint_db_ == nullptr || static_cast<std::int64_t>(log_bytes()) <= kSqliteLogMost) return;
+        sqlite3_busy_timeout(db_, kSqliteLogWaitMs);
+        (void)sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, kSqliteBusyMs);
     }
     template <class F>
     auto write(F body) {
@@ -492,6 +500,7 @@ public:
                                   [this](const StoreAppend& p) { return write_part(p); },
                                   [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); });
         use.settle(std::ranges::any_of(out, [](const StoreResult<void>& r) { return r.has_value(); }));
+        bound_log();
         return out;
     }
 

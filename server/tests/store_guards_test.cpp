@@ -127,6 +127,22 @@ TEST_P(StoreGuards, TheLogIsCopiedBackIntoTheDatabaseAndCut) {
     EXPECT_EQ(store->snapshot("f3")->size(), snapshot.size());
 }
 
+// Writes that never pause leave the background checkpoint no moment to cut the log: the writer does,
+// between its transactions, so the log stays bounded however much goes through.
+TEST_P(StoreGuards, TheLogStaysBoundedUnderWritesThatNeverPause) {
+    if (pg_) GTEST_SKIP() << "PostgreSQL keeps its own log";
+    auto store = open();
+    ASSERT_TRUE(store);
+    const StoreBytes snapshot(std::size_t{1} << 20, 7);
+    const std::string log = db_path() + "-wal";
+    std::uint64_t most = 0;
+    for (int i = 0; i < 160; ++i) {
+        ASSERT_TRUE(store->create_file(guard_file(fmt::format("f{}", i)), snapshot));
+        most = std::max(most, guard_file_size(log));
+    }
+    EXPECT_LT(most, std::uint64_t{64} << 20) << "the log reached " << most << " bytes";
+}
+
 // A read that throws (memory run out reading a snapshot) hands its connection back rolled back: later
 // reads have their connections, and no reader is left holding the log where it was.
 TEST_P(StoreGuards, AReadThatThrowsGivesItsConnectionBackClean) {
