@@ -124,6 +124,8 @@ public:
         int copied = -1;
         sqlite3_busy_timeout(checkpoint_db_, 0);
         const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        // Busy: the writer is cutting the log itself this moment.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
         if (rc != SQLITE_OK || frames < 0) {
             checkpoint_by_writer(fmt::format("the log's checkpoint did nothing ({})",
                                              rc != SQLITE_OK ? sqlite3_errstr(rc) : "the connection isn't write-ahead logged"));
@@ -195,7 +197,7 @@ public:
                     sqlite3_close_v2(db);
                     return nullptr;
                 }
-                sqlite3_busy_timeout(db, 5000);
+                sqlite3_busy_timeout(db, kSqliteBusyMs);
                 return db;
             },
             [](sqlite3* db) { sqlite3_close_v2(db); }, kSqliteConn);
