@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "store_faults.hpp"
+#include "store/store_faults.hpp"
 
 namespace zelto::server::test {
 

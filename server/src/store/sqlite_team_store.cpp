@@ -4,10 +4,10 @@
 
 #include <mutex>
 
-#include "sqlite_stmt.hpp"
-#include "store_transaction.hpp"
+#include "store/sqlite_stmt.hpp"
+#include "store/store_transaction.hpp"
 #include "plugin_listing.hpp"
-#include "team_store_rows.hpp"
+#include "store/team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {

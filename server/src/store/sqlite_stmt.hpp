@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store_faults.hpp"
+#include "store/store_faults.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {

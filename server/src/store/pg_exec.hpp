@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store_faults.hpp"
+#include "store/store_faults.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {

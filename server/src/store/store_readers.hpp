@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "store_transaction.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "pg_exec.hpp"
+#include "store/pg_exec.hpp"
 #include "plugin_listing.hpp"
-#include "store_readers.hpp"
-#include "store_schema.hpp"
-#include "store_transaction.hpp"
+#include "store/store_readers.hpp"
+#include "store/store_schema.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 
