@@ -334,21 +334,36 @@ void fault_check(ServerStore& store, const FaultRun& run, const std::string& wha
     auto f = store.file(run.f);
     ASSERT_TRUE(f) << what << ": " << f.error().text;
     EXPECT_EQ(f->has_value(), run.f_made) << what;
-    if (auto g = store.file(run.g); g) EXPECT_EQ(g->has_value(), run.g_made) << what;
-    if (run.g_made && run.compacted) EXPECT_EQ(*store.snapshot(run.g), (StoreBytes{5, 5})) << what;
+    if (auto g = store.file(run.g); g) {
+        EXPECT_EQ(g->has_value(), run.g_made) << what;
+    }
+    if (run.g_made && run.compacted) {
+        EXPECT_EQ(*store.snapshot(run.g), (StoreBytes{5, 5})) << what;
+    }
     if (!run.f_made) return;
     const StoredFile& file = **f;
-    if (run.renamed) EXPECT_EQ(file.name, "Renamed") << what;
-    if (run.opened) EXPECT_EQ(file.opened, 500U) << what;
-    if (run.next_client) EXPECT_EQ(file.next_client, 9U) << what;
+    if (run.renamed) {
+        EXPECT_EQ(file.name, "Renamed") << what;
+    }
+    if (run.opened) {
+        EXPECT_EQ(file.opened, 500U) << what;
+    }
+    if (run.next_client) {
+        EXPECT_EQ(file.next_client, 9U) << what;
+    }
     for (const std::uint64_t seq : run.acked_seqs) EXPECT_GE(file.seq, seq) << what;
     auto log = store.batches_after(run.f, file.snapshot_seq);
     ASSERT_TRUE(log) << what;
-    for (const std::uint64_t seq : run.acked_seqs)
-        if (seq > file.snapshot_seq)
+    for (const std::uint64_t seq : run.acked_seqs) {
+        if (seq > file.snapshot_seq) {
             EXPECT_TRUE(std::ranges::any_of(*log, [&](const StoredBatch& b) { return b.seq == seq; })) << what << ": batch " << seq;
-    if (file.snapshot_seq == 2) EXPECT_EQ(*store.snapshot(run.f), (StoreBytes{9, 9})) << what;
-    else EXPECT_EQ(*store.snapshot(run.f), (StoreBytes{1, 2, 3})) << what;
+        }
+    }
+    if (file.snapshot_seq == 2) {
+        EXPECT_EQ(*store.snapshot(run.f), (StoreBytes{9, 9})) << what;
+    } else {
+        EXPECT_EQ(*store.snapshot(run.f), (StoreBytes{1, 2, 3})) << what;
+    }
     if (run.folded_acked) {
         const auto names = *store.names(run.f);
         EXPECT_TRUE(std::ranges::any_of(names, [](const auto& n) { return n.first == "Bob"; })) << what;
@@ -357,14 +372,22 @@ void fault_check(ServerStore& store, const FaultRun& run, const std::string& wha
     const auto has_link = [&](const std::string& id) {
         return std::ranges::any_of(links, [&](const StoredLink& l) { return l.id == id; });
     };
-    if (run.linked) EXPECT_TRUE(has_link(run.f + "l2")) << what;
-    if (run.revoked) EXPECT_FALSE(has_link(run.f + "l1")) << what;
-    if (run.coded && run.linked) EXPECT_TRUE(*store.code(run.f + "code")) << what;
+    if (run.linked) {
+        EXPECT_TRUE(has_link(run.f + "l2")) << what;
+    }
+    if (run.revoked) {
+        EXPECT_FALSE(has_link(run.f + "l1")) << what;
+    }
+    if (run.coded && run.linked) {
+        EXPECT_TRUE(*store.code(run.f + "code")) << what;
+    }
     if (run.named) {
         const auto names = *store.names(run.f);
         EXPECT_TRUE(std::ranges::any_of(names, [](const auto& n) { return n.first == "Cat"; })) << what;
     }
-    if (run.reported) EXPECT_GE(store.counts(run.f)->file_reports, 1U) << what;
+    if (run.reported) {
+        EXPECT_GE(store.counts(run.f)->file_reports, 1U) << what;
+    }
 }
 
 // A failure at each of the store's calls in turn (the first, the second, ... until a run meets none):
