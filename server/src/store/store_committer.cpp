@@ -120,87 +120,85 @@ void StoreCommitter::refuse_round(std::vector<Waiting>& round) noexcept {
 }
 
 void StoreCommitter::commit_round(std::vector<Waiting>& round) {
-    {
-        // One part per session state: its parts of this round are written together, so a failure can't
-        // leave a later batch of it stored after a lost one.
-        std::vector<StoreAppend> parts;
-        std::vector<std::size_t> part_of(round.size());
-        std::map<std::uint64_t, std::size_t> by_generation;
-        bool writes = false;
-        for (std::size_t i = 0; i < round.size(); ++i) {
-            StoreAppend& p = round[i].part;
-            writes = writes || store_part_writes(p);
-            auto [it, fresh] = by_generation.try_emplace(round[i].generation, parts.size());
-            part_of[i] = it->second;
-            if (fresh) {
-                parts.push_back(std::move(p));
+    // One part per session state: its parts of this round are written together, so a failure can't
+    // leave a later batch of it stored after a lost one.
+    std::vector<StoreAppend> parts;
+    std::vector<std::size_t> part_of(round.size());
+    std::map<std::uint64_t, std::size_t> by_generation;
+    bool writes = false;
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        StoreAppend& p = round[i].part;
+        writes = writes || store_part_writes(p);
+        auto [it, fresh] = by_generation.try_emplace(round[i].generation, parts.size());
+        part_of[i] = it->second;
+        if (fresh) {
+            parts.push_back(std::move(p));
+            continue;
+        }
+        StoreAppend& into = parts[it->second];
+        into.batches.insert(into.batches.end(), std::make_move_iterator(p.batches.begin()),
+                            std::make_move_iterator(p.batches.end()));
+        into.now = std::max(into.now, p.now);
+        into.names.insert(into.names.end(), std::make_move_iterator(p.names.begin()), std::make_move_iterator(p.names.end()));
+        if (p.next_client) into.next_client = std::max(into.next_client.value_or(0), *p.next_client);
+        if (p.fold) {
+            into.fold = std::move(p.fold);
+            into.fold_seq = p.fold_seq;
+            into.fold_clients = std::move(p.fold_clients);
+        }
+    }
+    std::vector<bool> skipped(parts.size(), false);
+    for (const auto& [generation, at] : by_generation)
+        if (broken_.contains(generation)) {
+            skipped[at] = true;
+            parts[at].batches.clear();
+            parts[at].fold.reset();
+            parts[at].names.clear();
+            parts[at].next_client.reset();
+        }
+    std::vector<StoreResult<void>> results =
+        writes ? store_.append_group(parts) : std::vector<StoreResult<void>>(parts.size());
+    for (std::size_t at = 0; at < parts.size(); ++at)
+        if (skipped[at]) results[at] = store_error(std::string(kCommitterEarlierFailed));
+    // Committed now: what follows must not turn a stored part's answer into a refusal.
+    try {
+        for (const auto& [generation, at] : by_generation)
+            if (!results[at]) broken_.insert(generation);
+        const auto now = std::chrono::steady_clock::now();
+        CommitterStats add;
+        add.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
+        add.commits = writes ? 1 : 0;
+        for (std::size_t at = 0; at < parts.size(); ++at) {
+            if (!results[at]) {
+                ++add.failures;
                 continue;
             }
-            StoreAppend& into = parts[it->second];
-            into.batches.insert(into.batches.end(), std::make_move_iterator(p.batches.begin()),
-                                std::make_move_iterator(p.batches.end()));
-            into.now = std::max(into.now, p.now);
-            into.names.insert(into.names.end(), std::make_move_iterator(p.names.begin()), std::make_move_iterator(p.names.end()));
-            if (p.next_client) into.next_client = std::max(into.next_client.value_or(0), *p.next_client);
-            if (p.fold) {
-                into.fold = std::move(p.fold);
-                into.fold_seq = p.fold_seq;
-                into.fold_clients = std::move(p.fold_clients);
-            }
+            ++add.parts;
+            add.batches += parts[at].batches.size();
+            for (const StoredBatch& b : parts[at].batches) add.batch_bytes += b.body.size();
         }
-        std::vector<bool> skipped(parts.size(), false);
-        for (const auto& [generation, at] : by_generation)
-            if (broken_.contains(generation)) {
-                skipped[at] = true;
-                parts[at].batches.clear();
-                parts[at].fold.reset();
-                parts[at].names.clear();
-                parts[at].next_client.reset();
-            }
-        std::vector<StoreResult<void>> results =
-            writes ? store_.append_group(parts) : std::vector<StoreResult<void>>(parts.size());
-        for (std::size_t at = 0; at < parts.size(); ++at)
-            if (skipped[at]) results[at] = store_error(std::string(kCommitterEarlierFailed));
-        // Committed now: what follows must not turn a stored part's answer into a refusal.
-        try {
-            for (const auto& [generation, at] : by_generation)
-                if (!results[at]) broken_.insert(generation);
-            const auto now = std::chrono::steady_clock::now();
-            CommitterStats add;
-            add.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
-            add.commits = writes ? 1 : 0;
-            for (std::size_t at = 0; at < parts.size(); ++at) {
-                if (!results[at]) {
-                    ++add.failures;
-                    continue;
-                }
-                ++add.parts;
-                add.batches += parts[at].batches.size();
-                for (const StoredBatch& b : parts[at].batches) add.batch_bytes += b.body.size();
-            }
-            for (const Waiting& w : round) {
-                const auto us = static_cast<std::uint64_t>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(now - w.since).count());
-                add.latency_sum_us += us;
-                std::size_t bucket = 0;
-                while (bucket < std::size(kCommitLatencyBoundsUs) && us > kCommitLatencyBoundsUs[bucket]) ++bucket;
-                ++add.latency_counts[bucket];
-            }
-            {
-                std::lock_guard lock(mutex_);
-                stats_.commits += add.commits;
-                stats_.parts += add.parts;
-                stats_.batches += add.batches;
-                stats_.batch_bytes += add.batch_bytes;
-                stats_.failures += add.failures;
-                stats_.latency_sum_us += add.latency_sum_us;
-                for (std::size_t b = 0; b < add.latency_counts.size(); ++b) stats_.latency_counts[b] += add.latency_counts[b];
-            }
-        } catch (...) {
-            // No memory for the counts: they miss this round.
+        for (const Waiting& w : round) {
+            const auto us = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now - w.since).count());
+            add.latency_sum_us += us;
+            std::size_t bucket = 0;
+            while (bucket < std::size(kCommitLatencyBoundsUs) && us > kCommitLatencyBoundsUs[bucket]) ++bucket;
+            ++add.latency_counts[bucket];
         }
-        for (std::size_t i = 0; i < round.size(); ++i) answer(round[i], results[part_of[i]]);
+        {
+            std::lock_guard lock(mutex_);
+            stats_.commits += add.commits;
+            stats_.parts += add.parts;
+            stats_.batches += add.batches;
+            stats_.batch_bytes += add.batch_bytes;
+            stats_.failures += add.failures;
+            stats_.latency_sum_us += add.latency_sum_us;
+            for (std::size_t b = 0; b < add.latency_counts.size(); ++b) stats_.latency_counts[b] += add.latency_counts[b];
+        }
+    } catch (...) {
+        // No memory for the counts: they miss this round.
     }
+    for (std::size_t i = 0; i < round.size(); ++i) answer(round[i], results[part_of[i]]);
 }
 
 bool StoreCommitter::working() const { return !failed_.load(); }
