@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "store/store_faults.hpp"
 
@@ -40,6 +42,20 @@ public:
 private:
     const std::string part_;
     const StoreFault fault_;
+};
+
+// Statements whose SQL holds one of `parts`, each with its fault.
+class FailEach final : public StoreFaults {
+public:
+    explicit FailEach(std::vector<std::pair<std::string, StoreFault>> parts) : parts_(std::move(parts)) {}
+    StoreFault before(std::string_view sql) override {
+        for (const auto& [part, fault] : parts_)
+            if (sql.find(part) != std::string_view::npos) return fault;
+        return StoreFault::none;
+    }
+
+private:
+    const std::vector<std::pair<std::string, StoreFault>> parts_;
 };
 
 // The faults in force for its scope.

@@ -24,6 +24,7 @@
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/store_committer.hpp"
+#include "zelto/server/team_store.hpp"
 #include "zelto/testkit/required_install.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
@@ -209,6 +210,27 @@ TEST_P(StoreGuards, ACommitThatThrowsIsRefusedAndLeavesNoTransactionOpen) {
     auto reopened = open();
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(reopened->links("f1")->empty());
+}
+
+// A team store's write whose rollback fails too leaves its transaction open: the next call ends it
+// before it runs, so a block answered ok is there for every other connection.
+TEST_P(StoreGuards, ATeamWriteNeverRunsInsideATransactionLeftOpen) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    auto opened = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(db_path());
+    ASSERT_TRUE(opened) << opened.error().text;
+    TeamStore& team = **opened;
+    {
+        test::FailEach faults({{"INSERT INTO libraries", StoreFault::io}, {"ROLLBACK", StoreFault::io}});
+        FaultsInForce in_force(faults);
+        EXPECT_FALSE(team.library_publish("f1", StoreBytes{1}, {}, 10));
+    }
+    ASSERT_TRUE(team.block("203.0.113.9", 20));
+    auto other = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(db_path());
+    ASSERT_TRUE(other) << other.error().text;
+    auto blocked = (*other)->is_blocked("203.0.113.9");
+    ASSERT_TRUE(blocked) << blocked.error().text;
+    EXPECT_TRUE(*blocked) << "the block was answered but not committed";
 }
 
 // A store whose writes fail for the database says so until one goes through again; a write refused

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/store_faults.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -149,6 +150,23 @@ inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const Pg
     PQreset(conn);
     return PQstatus(conn) == CONNECTION_OK ? pg_run_once(conn, sql, args) : std::move(r);
 }
+
+// Inside a transaction, or inside a command whose answers weren't all read (a pipeline left by a throw).
+inline bool pg_in_transaction(PGconn* c) {
+    const auto status = PQtransactionStatus(c);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+inline StoreResult<void> pg_roll_back(PGconn* c) {
+    // A connection in the middle of a command is begun again: its transaction goes with it.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE || PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
+        PQreset(c);
+        return {};
+    }
+    auto r = pg_run_once(c, "ROLLBACK");
+    if (!r) return std::unexpected(r.error());
+    return {};
+}
+inline constexpr StoreConnKind<PGconn> kPgConn{pg_in_transaction, pg_roll_back};
 
 struct PgStatement {
     std::string sql;

@@ -55,23 +55,6 @@ StoredCode pg_code_row(const PGresult* r, int i) {
     return StoredCode{pg_text(r, i, 0), pg_text(r, i, 1), pg_text(r, i, 2), pg_text(r, i, 3), pg_u64(r, i, 4)};
 }
 
-// Inside a transaction, or inside a command whose answers weren't all read (a pipeline left by a throw).
-bool pg_in_transaction(PGconn* c) {
-    const auto status = PQtransactionStatus(c);
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
-}
-StoreResult<void> pg_roll_back(PGconn* c) {
-    // A connection in the middle of a command is begun again: its transaction goes with it.
-    if (PQtransactionStatus(c) == PQTRANS_ACTIVE || PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
-        PQreset(c);
-        return {};
-    }
-    auto r = pg_run_once(c, "ROLLBACK");
-    if (!r) return std::unexpected(r.error());
-    return {};
-}
-constexpr StoreConnKind<PGconn> kPgConn{pg_in_transaction, pg_roll_back};
-
 class PgStore final : public ServerStore {
 public:
     PgStore(PGconn* c, std::string url)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "store/store_faults.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -56,6 +57,10 @@ inline StoreResult<void> sqlite_exec(sqlite3* db, std::string_view sql) {
     sqlite3_free(err);
     return store_error(out);
 }
+
+inline bool sqlite_in_transaction(sqlite3* db) { return sqlite3_get_autocommit(db) == 0; }
+inline StoreResult<void> sqlite_roll_back(sqlite3* db) { return sqlite_exec(db, "ROLLBACK"); }
+inline constexpr StoreConnKind<sqlite3> kSqliteConn{sqlite_in_transaction, sqlite_roll_back};
 
 // One prepared statement, its values bound by position, finalised when it goes.
 class SqliteStmt {

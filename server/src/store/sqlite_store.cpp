@@ -58,10 +58,6 @@ StoredFile sqlite_file_row(const SqliteStmt& s) {
     return f;
 }
 
-bool sqlite_in_transaction(sqlite3* db) { return sqlite3_get_autocommit(db) == 0; }
-StoreResult<void> sqlite_roll_back(sqlite3* db) { return sqlite_exec(db, "ROLLBACK"); }
-constexpr StoreConnKind<sqlite3> kSqliteConn{sqlite_in_transaction, sqlite_roll_back};
-
 // The log is copied back once a second; past kSqliteLogKept, once all of it was, it is cut to nothing
 // when no reader holds it; past kSqliteLogMost the writer copies and cuts it itself, waiting for readers
 // at most kSqliteLogWaitMs. A log begun again is cut back to kSqliteLogKept.
