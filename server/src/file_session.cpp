@@ -26,11 +26,8 @@ std::unexpected<ServerError> session_form_error(std::string text) {
     return std::unexpected(ServerError{ServerErrorKind::stored_form, std::move(text)});
 }
 
-// The store's failure, of kind `unavailable` while the store can't be reached.
-std::unexpected<ServerError> session_store_error(const ServerStore& store, ServerError e) {
-    if (!store.reachable()) e.kind = ServerErrorKind::unavailable;
-    return std::unexpected(std::move(e));
-}
+// The store's failure, of the kind the store gave it (`unavailable` while it can't be reached).
+std::unexpected<ServerError> session_store_error(const ServerStore&, ServerError e) { return std::unexpected(std::move(e)); }
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "pg_exec.hpp"
-#include "pg_queue.hpp"
+#include "store/pg_exec.hpp"
+#include "store/pg_queue.hpp"
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_secrets.hpp"
 

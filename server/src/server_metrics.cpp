@@ -43,7 +43,7 @@ std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRa
         "# TYPE zelto_store_failures_total counter\nzelto_store_failures_total {}\n",
         now.open, m.connections.load(), now.members, m.guests.load(), c.batches, c.batch_bytes, m.bytes_in.load(), rates.batches,
         rates.bytes_in, c.commits, m.store_failures.load());
-    out += fmt::format("# HELP zelto_can_serve 1 while the process can take a file: its database reachable, its leases answering.\n"
+    out += fmt::format("# HELP zelto_can_serve 1 while the process can take a file: its database reachable and writing, its leases answering.\n"
                        "# TYPE zelto_can_serve gauge\nzelto_can_serve {}\n"
                        "# HELP zelto_max_guests_per_file The people one file's live session takes at most.\n"
                        "# TYPE zelto_max_guests_per_file gauge\nzelto_max_guests_per_file {}\n",
@@ -64,6 +64,11 @@ std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRa
     out += fmt::format("zelto_store_commit_seconds_bucket{{le=\"+Inf\"}} {}\nzelto_store_commit_seconds_sum {:.6f}\n"
                        "zelto_store_commit_seconds_count {}\n",
                        below, static_cast<double>(c.latency_sum_us) / 1e6, below);
+    out += fmt::format("# HELP zelto_store_writable 1 while the store's writes go through.\n"
+                       "# TYPE zelto_store_writable gauge\nzelto_store_writable {}\n"
+                       "# HELP zelto_store_log_bytes Bytes of the database's write-ahead log on disk.\n"
+                       "# TYPE zelto_store_log_bytes gauge\nzelto_store_log_bytes {}\n",
+                       now.store_writable ? 1 : 0, now.store_log_bytes);
     out += fmt::format("# HELP zelto_accept_pauses_total Times new connections waited: the process was out of descriptors or memory.\n"
                        "# TYPE zelto_accept_pauses_total counter\nzelto_accept_pauses_total {}\n",
                        m.accept_pauses.load());

@@ -56,8 +56,10 @@ private:
 struct SrvState {
     std::size_t open = 0;
     std::uint64_t members = 0;
-    bool can_serve = true;  // its store reachable and its leases answering
+    bool can_serve = true;  // its store reachable and writing, its leases answering
     std::uint64_t max_guests = 0;
+    bool store_writable = true;
+    std::uint64_t store_log_bytes = 0;  // its database's write-ahead log on disk
 };
 
 // The Prometheus text of the counters and the process's state.

@@ -45,7 +45,10 @@ SharedBytes srv_frame(const ServerMessage& m) {
 
 ServerImpl::Impl(ServerConfig c, std::unique_ptr<ServerStore> s, std::string k, ServerLog l)
     : config(std::move(c)), store(std::move(s)), key(std::move(k)), log(std::move(l)), committer(*store), acceptor(io),
-      sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM), accept_timer(io) {}
+      sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM), accept_timer(io) {
+    // A copy of the log: the store's threads may outlive this object's members as it goes.
+    if (log) store->tell_through([l = log](std::string_view line) { l(fmt::format("the store: {}", line)); });
+}
 
 bool ServerImpl::resolve_allowed(const std::string& ip) {
     const auto now = std::chrono::steady_clock::now();
@@ -79,14 +82,16 @@ bool ServerImpl::leases_trusted() const {
 }
 
 StoreTeller ServerImpl::teller(std::string context) {
-    return [self = shared_from_this(), context = std::move(context)](std::string_view error) {
+    return [self = shared_from_this(), context = std::move(context)](const ServerError& error) {
         self->metrics.store_failures++;
-        self->say(fmt::format("{}: {}", context, error));
-        return std::string(self->store->reachable() ? kDatabaseFailed : kDatabaseUnreachable);
+        self->say(fmt::format("{}: {}", context, error.text));
+        return std::string(error.kind == ServerErrorKind::unavailable ? kDatabaseUnreachable : kDatabaseFailed);
     };
 }
 
-bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }
+bool ServerImpl::can_serve() const {
+    return store->reachable() && store->writable() && committer.working() && leases_trusted();
+}
 
 void ServerImpl::accept() {
     // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
@@ -202,6 +207,13 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
 
 void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
+    // A store whose writes failed is tried again with a write of nothing, off the network's threads:
+    // when the fault was passing, the process serves again without waiting for a guest's write.
+    if (!store->writable() && !probing.exchange(true))
+        lanes.post("probe", [self = shared_from_this()]() {
+            self->store->probe();
+            self->probing = false;
+        });
     // A second after the last file closed, when its guests' connections have ended too, and twice more:
     // what the last connections and the file's threads let go after the first is handed back too. A
     // file's record that outlived its closing (held by a timer or a handler) starts the count again when
@@ -273,7 +285,8 @@ std::string ServerImpl::metrics_text() {
         open = files.size();
         for (const auto& [id, f] : files) members += f->members.load();
     }
-    return srv_metrics_text(metrics, committer.stats(), rates.per_second(), SrvState{open, members, can_serve(), config.max_guests});
+    return srv_metrics_text(metrics, committer.stats(), rates.per_second(),
+                            SrvState{open, members, can_serve(), config.max_guests, store->writable(), store->log_bytes()});
 }
 
 ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log)

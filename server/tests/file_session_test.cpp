@@ -119,18 +119,23 @@ TEST(FileSession, NothingIsAcceptedThatWasNotStored) {
 }
 
 // A file that can't be opened says what kind of failure it was: the database failing, the database out
-// of reach for now (its guests come back), or a stored form this server can't read.
+// of reach for now (its guests come back), or a stored form this server can't read. The kind is the
+// failure's own, not what the store says of its database after it.
 TEST(FileSession, AnOpenThatFailsSaysItsKind) {
     struct Case {
         const char* what;
         bool fail_reads;
+        bool fail_unavailable;
         bool unreachable;
         bool bad_snapshot;
         ServerErrorKind kind;
     };
-    for (const Case& k : {Case{"a read fails", true, false, false, ServerErrorKind::store},
-                          Case{"the database can't be reached", true, true, false, ServerErrorKind::unavailable},
-                          Case{"a snapshot that can't be read", false, false, true, ServerErrorKind::stored_form}}) {
+    for (const Case& k : {Case{"a read fails", true, false, false, false, ServerErrorKind::store},
+                          Case{"the database can't be reached", true, true, true, false, ServerErrorKind::unavailable},
+                          Case{"a read's connection is lost, the writer's answers", true, true, false, false,
+                               ServerErrorKind::unavailable},
+                          Case{"a read fails, the database is lost after it", true, false, true, false, ServerErrorKind::store},
+                          Case{"a snapshot that can't be read", false, false, false, true, ServerErrorKind::stored_form}}) {
         SessionRig rig;
         if (k.bad_snapshot) {
             StoredFile f;
@@ -142,6 +147,7 @@ TEST(FileSession, AnOpenThatFailsSaysItsKind) {
             ASSERT_TRUE(rig.store->create_file(f, garbage)) << k.what;
         }
         rig.store->fail_file_reads = k.fail_reads;
+        rig.store->fail_unavailable = k.fail_unavailable;
         rig.store->unreachable = k.unreachable;
         FileSession s(*rig.store, k.bad_snapshot ? "f2" : "f1", session_test_clock);
         const auto ok = s.load();

@@ -38,20 +38,29 @@ public:
         return inner_->create_file(f, s, links, names);
     }
     // A file's row fails to be read, as on a dropped connection; with `unreachable` the store says it
-    // can't reach its database meanwhile.
+    // can't reach its database meanwhile; with `fail_unavailable` the failures are of that kind.
     std::atomic<bool> fail_file_reads{false};
     std::atomic<bool> unreachable{false};
+    std::atomic<bool> fail_unavailable{false};
     bool reachable() const override { return !unreachable; }
+    bool writable() const override { return inner_->writable(); }
+    void probe() override { inner_->probe(); }
+    std::uint64_t log_bytes() const override { return inner_->log_bytes(); }
+    void tell_through(std::function<void(std::string_view)> log) override { inner_->tell_through(std::move(log)); }
+    // A dropped connection's failure, of the kind an engine gives one while its database is out of reach.
+    std::unexpected<ServerError> dropped() const {
+        return store_error(std::string(kDropped), fail_unavailable ? ServerErrorKind::unavailable : ServerErrorKind::store);
+    }
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
         read(id);
-        if (fail_file_reads) return store_error(std::string(kDropped));
+        if (fail_file_reads) return dropped();
         return inner_->file(id);
     }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
     StoreResult<StoreCounts> counts(std::string_view file) override {
         read(file);
-        if (fail_reads) return store_error(std::string(kDropped));
+        if (fail_reads) return dropped();
         return inner_->counts(file);
     }
     StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
@@ -103,7 +112,7 @@ public:
     StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
     StoreResult<std::vector<StoredLink>> links(std::string_view f) override {
         read(f);
-        if (fail_reads) return store_error(std::string(kDropped));
+        if (fail_reads) return dropped();
         return inner_->links(f);
     }
     StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }

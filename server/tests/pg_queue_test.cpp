@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "pg_cluster.hpp"
-#include "pg_queue.hpp"
+#include "store/pg_queue.hpp"
 #include "zelto/testkit/required_install.hpp"
 
 namespace zelto::server {

@@ -230,8 +230,10 @@ TEST_P(ServerSessions, AFullDiskRefusesWithASentenceAndLosesNothingAcknowledged)
     ann.link.close_session(2);
     const std::vector<Accepted> seen = ann.accepted(2);
     ASSERT_FALSE(seen.empty());
-    // The server still answers.
-    EXPECT_NE(test::http_get(server_.port, "/healthz").find("ok"), std::string::npos);
+    // The server still answers: not ok while its store's writes fail, ok once a write of nothing goes
+    // through (the log may have room for it again).
+    const std::string health = test::http_get(server_.port, "/healthz");
+    EXPECT_TRUE(health.find(" 503 ") != std::string::npos || health.find(" 200 ") != std::string::npos) << health;
 
     // With room again, the file holds every change Ann saw accepted, the last one on top.
     const std::uint16_t port = server_.port;

@@ -20,6 +20,7 @@
 #include "server_app_link.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
+#include "store_fault_plan.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/management.hpp"
 #include "zelto/server/server_store.hpp"
@@ -581,6 +582,30 @@ TEST_F(ServerSockets, AHeldPublishHoldsUpNoOtherConnectionsRequests) {
     const auto* reply = published ? std::get_if<AdminAnswer>(&*published) : nullptr;
     ASSERT_NE(reply, nullptr);
     EXPECT_TRUE(std::holds_alternative<manage::answer::Published>(*reply->answer));
+}
+
+// A store that can't write says so: /healthz answers not ok and /metrics counts it down while its
+// writes fail for the database, and once the fault has passed a write of nothing finds it so and the
+// process serves again by itself.
+TEST_F(ServerSockets, AStoreThatCantWriteIsUnhealthyUntilItWritesAgain) {
+    const auto healthy = [&] { return test::http_get(port_, "/healthz").find(" 200 ") != std::string::npos; };
+    ASSERT_TRUE(healthy());
+    StoredFile f;
+    f.id = "fw";
+    f.name = "Poster";
+    ASSERT_TRUE(store_->create_file(f, StoreBytes{1}));
+    {
+        test::FailMatching faults("UPDATE files", StoreFault::io);
+        test::FaultsInForce in_force(faults);
+        EXPECT_FALSE(store_->rename_file("fw", "Lost", 2));
+        const std::string health = test::http_get(port_, "/healthz");
+        EXPECT_NE(health.find(" 503 "), std::string::npos) << health;
+        EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_store_writable 0\n"), std::string::npos);
+        faults.on = false;
+        EXPECT_TRUE(testkit::wait_until(healthy, std::chrono::seconds(60)));
+    }
+    EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_store_writable 1\n"), std::string::npos);
+    EXPECT_EQ((*store_->file("fw"))->name, "Poster");
 }
 
 // A database failing under a request is told to its sender as a plain sentence; its own words, line

@@ -12,7 +12,7 @@
 
 #include "pg_cluster.hpp"
 #include "server_test_dir.hpp"
-#include "store_schema.hpp"
+#include "store/store_schema.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/testkit/required_install.hpp"

@@ -7,7 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "pg_cluster.hpp"
-#include "store_schema.hpp"
+#include "store/store_schema.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/plugin_service.hpp"

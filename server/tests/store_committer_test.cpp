@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 
@@ -45,9 +46,10 @@ struct CommitterAnswers {
             cv.notify_all();
         };
     }
-    void wait(std::size_t count) {
+    // False when they didn't come within a generous budget.
+    bool wait(std::size_t count) {
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return got.size() >= count; });
+        return cv.wait_for(lock, std::chrono::seconds(120), [&] { return got.size() >= count; });
     }
 };
 
@@ -130,24 +132,31 @@ TEST(StoreCommitter, StoppingCommitsWhatWaits) {
     EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 20U);
 }
 
-// A writer that throws (a broken invariant, memory run out) ends the committer, not the server: the
-// failure is counted once, and what comes after is refused at once as when the server stops, never left
-// waiting for a writer that is gone.
-TEST(StoreCommitter, AWriterThatThrowsIsCountedAndWhatComesAfterIsRefused) {
+// A round whose writing throws (a broken invariant, memory run out) is counted once and each of its
+// waiters answered with a refusal; the writer goes on: another session's part is stored after it, while
+// the broken session's later parts are refused (they would follow a gap).
+TEST(StoreCommitter, ARoundThatThrowsIsAnsweredAndTheWriterGoesOn) {
     CommitterRig rig;
     CommitterAnswers answers;
     const std::uint64_t before = owned_thread_failures("internal error");
-    rig.store->before_group = [](std::size_t) { zelto_assert(false, "a broken invariant"); };
+    std::atomic<bool> throws{true};
+    rig.store->before_group = [&](std::size_t) {
+        if (throws.exchange(false)) zelto_assert(false, "a broken invariant");
+    };
     StoreCommitter committer(*rig.store);
     committer.submit(committer_part("f1", 1), 1, answers.done(0));
-    ASSERT_TRUE(testkit::wait_until([&] { return owned_thread_failures("internal error") == before + 1; },
-                                    std::chrono::seconds(60)));
-    committer.submit(committer_part("f1", 2), 1, answers.done(1));
-    answers.wait(1);
-    ASSERT_EQ(answers.got.back().first, 1);
+    ASSERT_TRUE(answers.wait(1));
+    EXPECT_EQ(owned_thread_failures("internal error"), before + 1);
     ASSERT_FALSE(answers.got.back().second);
-    EXPECT_EQ(answers.got.back().second.error().text, "the server is stopping");
-    EXPECT_EQ(rig.store->appends, 0);
+    EXPECT_TRUE(committer.working());
+    committer.submit(committer_part("f2", 1), 2, answers.done(1));
+    ASSERT_TRUE(answers.wait(2));
+    EXPECT_TRUE(answers.got.back().second) << answers.got.back().second.error();
+    committer.submit(committer_part("f1", 2), 1, answers.done(2));
+    ASSERT_TRUE(answers.wait(3));
+    EXPECT_FALSE(answers.got.back().second);
+    EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 0U);
+    EXPECT_EQ(rig.store->batches_after("f2", 0)->size(), 1U);
 }
 
 }  // namespace

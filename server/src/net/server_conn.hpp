@@ -93,7 +93,7 @@ private:
     // An operator's block refused, or its check failed (kDatabaseRetrying) and the guest comes back.
     void turn_away(const ServerError& why);
     // A store failure at joining: logged, and the guest tries again (1012 while the database is away).
-    void store_trouble(const std::string& error);
+    void store_trouble(const ServerError& error);
 
     void queue(SharedBytes frame);
     // On the connection's executor: the frames `send` left, queued in order.

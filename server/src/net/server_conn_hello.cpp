@@ -195,7 +195,7 @@ SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
         out.refuse = [text = std::move(text), code, why](SrvConn& c) { c.refuse_close(text, code, why); };
         return std::move(out);
     };
-    auto trouble = [&](std::string error) {
+    auto trouble = [&](ServerError error) {
         out.refuse = [error = std::move(error)](SrvConn& c) { c.store_trouble(error); };
         return std::move(out);
     };
@@ -210,12 +210,12 @@ SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
         return out;
     }
     auto f = srv_->store->file(h.file);
-    if (!f) return trouble(f.error().text);
+    if (!f) return trouble(f.error());
     if (!*f) return refuse(std::string(kNoSuchFile), SrvCloseCode::policy_error, SrvRefusal::token);
     auto links = srv_->store->links(h.file);
-    if (!links) return trouble(links.error().text);
+    if (!links) return trouble(links.error());
     auto codes = srv_->store->codes(h.file);
-    if (!codes) return trouble(codes.error().text);
+    if (!codes) return trouble(codes.error());
     // Every digest is compared, whichever matches.
     const std::string digest = secret_digest(h.token);
     std::optional<StoredLink> by;
@@ -337,10 +337,10 @@ void SrvConn::turn_away(const ServerError& why) {
     refuse_close(why.text, SrvCloseCode::policy_error);
 }
 
-void SrvConn::store_trouble(const std::string& error) {
+void SrvConn::store_trouble(const ServerError& error) {
     // The database's own words go to the log; the guest gets a sentence and tries again.
-    srv_->say(fmt::format("connection {}: {}", no_, error));
-    if (!srv_->store->reachable()) return come_back(kDatabaseRetrying, SrvRefusal::store);
+    srv_->say(fmt::format("connection {}: {}", no_, error.text));
+    if (error.kind == ServerErrorKind::unavailable) return come_back(kDatabaseRetrying, SrvRefusal::store);
     srv_->metrics.refuse(SrvRefusal::store);
     srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} sent to try again: {}", no_, ip_, kFileUnreadable));
     kind_ = Kind::done;

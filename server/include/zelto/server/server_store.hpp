@@ -5,7 +5,9 @@
 // sentence.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -127,6 +129,16 @@ public:
     virtual bool reachable() const { return true; }
     // A store found unreachable tries its database again (a new connection), for `reachable`.
     virtual void probe() {}
+    // Whether its writes go through: false once one failed for the database (its disk, its memory, a
+    // transaction it couldn't end) rather than for the row, true again once one went through.
+    virtual bool writable() const { return true; }
+    // The bytes of the database's write-ahead log on disk (0 for a database elsewhere).
+    virtual std::uint64_t log_bytes() const { return 0; }
+    // Where the store tells what goes wrong in its own threads (a checkpoint that did nothing, say).
+    virtual void tell_through(std::function<void(std::string_view)> log) {
+        std::lock_guard lock(log_mutex_);
+        log_ = std::move(log);
+    }
 
     // The file with its first links and the names its comments are under (each kept for
     // `f.next_client`), in one transaction: a file is never kept without the links that reach it.
@@ -184,6 +196,16 @@ public:
     virtual StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) = 0;
     // The engine's caches let go, when nobody has a file open.
     virtual void release_memory() {}
+
+protected:
+    void tell(std::string_view line) const {
+        std::lock_guard lock(log_mutex_);
+        if (log_) log_(line);
+    }
+
+private:
+    mutable std::mutex log_mutex_;
+    std::function<void(std::string_view)> log_;
 };
 
 // The embedded engine: one database file (its folder must exist), write-ahead logged.

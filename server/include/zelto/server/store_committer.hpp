@@ -48,6 +48,8 @@ public:
     // Commits what waits and ends the writer; later parts fail at once.
     void stop();
     CommitterStats stats() const;
+    // False once its writer has failed: nothing more is stored by this process.
+    bool working() const;
 
 private:
     struct Waiting {
@@ -57,6 +59,9 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     void run();
+    void commit_round(std::vector<Waiting>& round);
+    void refuse_round(std::vector<Waiting>& round) noexcept;
+    static void answer(Waiting& w, const StoreResult<void>& r) noexcept;
 
     ServerStore& store_;
     mutable std::mutex mutex_;
@@ -64,6 +69,7 @@ private:
     std::vector<Waiting> waiting_;
     std::set<std::uint64_t> broken_;  // writer thread only
     bool stopping_ = false;
+    std::atomic<bool> failed_{false};
     CommitterStats stats_;
     std::thread writer_;
 };

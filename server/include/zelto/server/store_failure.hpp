@@ -10,13 +10,12 @@
 
 namespace zelto::server {
 
-// Logs the store's error and gives the sentence for it; the server's says whether the database can be
-// reached at all. Without one the sentence is kDatabaseFailed and nothing is logged.
-using StoreTeller = std::function<std::string(std::string_view error)>;
+// Logs the store's error and gives the sentence for it; the server's says, by the error's kind, whether
+// the database can be reached at all. Without one the sentence is kDatabaseFailed and nothing is logged.
+using StoreTeller = std::function<std::string(const ServerError& error)>;
 
-inline std::string store_told(const StoreTeller& teller, std::string_view error) {
+inline std::string store_told(const StoreTeller& teller, const ServerError& error) {
     return teller ? teller(error) : std::string(kDatabaseFailed);
 }
-inline std::string store_told(const StoreTeller& teller, const ServerError& error) { return store_told(teller, error.text); }
 
 }  // namespace zelto::server

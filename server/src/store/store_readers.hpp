@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
@@ -13,26 +15,25 @@ namespace zelto::server {
 template <class Conn>
 class StoreReaders {
 public:
-    // `open` gives a new connection or null; `close` ends one.
-    StoreReaders(std::function<Conn*()> open, void (*close)(Conn*)) : open_(std::move(open)), close_(close) {}
+    // `open` gives a new connection or null; `close` ends one; `kind` tells one left inside a transaction.
+    StoreReaders(std::function<Conn*()> open, void (*close)(Conn*), const StoreConnKind<Conn>& kind)
+        : open_(std::move(open)), close_(close), kind_(kind) {
+        idle_.reserve(kStoreReaders);
+    }
     ~StoreReaders() {
         for (Conn* c : all_) close_(c);
     }
     StoreReaders(const StoreReaders&) = delete;
     StoreReaders& operator=(const StoreReaders&) = delete;
 
-    // `body` on a read connection, or on `writer` under `writer_lock` when none can be had.
+    // `body` on a read connection, or nothing when none can be had (the caller reads on its writer). The
+    // connection comes back however `body` ends, its transaction rolled back, or it is closed.
     template <class F>
-    auto read(Conn* writer, std::mutex& writer_lock, F body) {
+    auto read(F& body) -> std::optional<decltype(body(static_cast<Conn*>(nullptr)))> {
         Conn* c = take();
-        if (c == nullptr) {
-            std::lock_guard lock(writer_lock);
-            return body(writer);
-        }
-        auto out = body(c);
-        std::lock_guard lock(mutex_);
-        idle_.push_back(c);
-        return out;
+        if (c == nullptr) return std::nullopt;
+        const Lent lent{*this, c};
+        return body(c);
     }
 
     // Ends the connections no read holds, with all they keep (pages, the schema, statements): another
@@ -48,6 +49,25 @@ public:
     }
 
 private:
+    struct Lent {
+        StoreReaders& readers;
+        Conn* c;
+        ~Lent() { readers.give_back(c); }
+    };
+    void give_back(Conn* c) noexcept {
+        if (store_conn_clean(c, kind_)) {
+            std::lock_guard lock(mutex_);
+            // Room for every connection is kept: this can't throw.
+            idle_.push_back(c);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(all_, c);
+        }
+        close_(c);
+    }
+
     Conn* take() {
         {
             std::lock_guard lock(mutex_);
@@ -71,6 +91,7 @@ private:
 
     std::function<Conn*()> open_;
     void (*close_)(Conn*);
+    StoreConnKind<Conn> kind_;
     std::mutex mutex_;
     std::vector<Conn*> all_;
     std::vector<Conn*> idle_;

@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -19,10 +21,10 @@
 
 #include "heap_hand_back.hpp"
 #include "plugin_listing.hpp"
-#include "sqlite_stmt.hpp"
-#include "store_readers.hpp"
-#include "store_schema.hpp"
-#include "store_transaction.hpp"
+#include "store/sqlite_stmt.hpp"
+#include "store/store_readers.hpp"
+#include "store/store_schema.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/base/spawn_owned.hpp"
 #include "zelto/base/unique_fd.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -56,6 +58,13 @@ StoredFile sqlite_file_row(const SqliteStmt& s) {
     return f;
 }
 
+// The log is copied back once a second; past kSqliteLogKept, once all of it was, it is cut to nothing
+// when no reader holds it; past kSqliteLogMost the writer copies and cuts it itself, waiting for readers
+// at most kSqliteLogWaitMs. A log begun again is cut back to kSqliteLogKept.
+constexpr std::int64_t kSqliteLogKept = std::int64_t{4} << 20;
+constexpr std::int64_t kSqliteLogMost = std::int64_t{32} << 20;
+constexpr int kSqliteLogWaitMs = 250;
+
 StoredLink sqlite_link_row(const SqliteStmt& s) {
     return StoredLink{s.col_text(0), s.col_text(1), s.col_u64(2) != 0, s.col_text(3), s.col_u64(4), s.col_text(5)};
 }
@@ -77,26 +86,102 @@ public:
     }
 
     // The log of the database is copied back into it by a connection and thread of their own, about
-    // once a second, so that no commit waits for that copy and its sync to disk.
+    // once a second, so that no commit waits for that copy and its sync to disk. A checkpoint that does
+    // nothing is told once, and the writer's commits checkpoint by SQLite's own rule from then on.
     void checkpoint_in_background(const std::string& path) {
+        log_path_ = path + "-wal";
         if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(checkpoint_db_);
             checkpoint_db_ = nullptr;
             return;
         }
-        sqlite3_busy_timeout(checkpoint_db_, 1000);
+        // A connection learns the database is write-ahead logged only by reading it: until then a
+        // checkpoint answers "not in that mode" and copies nothing.
+        if (!sqlite_exec(checkpoint_db_, "SELECT count(*) FROM sqlite_master")) return;
         if (!exec("PRAGMA wal_autocheckpoint=0")) return;
-        // No thread: the log is checkpointed as it grows, by SQLite's own rule, on the writer's commits.
         auto started = spawn_owned("store-checkpoint", [this] {
             std::unique_lock lock(checkpoint_mutex_);
             std::uint64_t handed_back = 0;
             while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
-                (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (!checkpointing_) continue;
+                lock.unlock();
+                checkpoint();
                 heap_hand_back_if_asked(handed_back);
+                lock.lock();
             }
-        });
+        }, [this](const ThreadFailure& f) { checkpoint_by_writer(fmt::format("the log's checkpoint failed ({})", f.what)); });
         if (started) checkpointer_ = std::move(*started);
         else (void)exec("PRAGMA wal_autocheckpoint=1000");
+    }
+
+    // One turn of the checkpoint: the log copied back as far as readers allow, and cut when all of it was.
+    void checkpoint() {
+        int frames = -1;
+        int copied = -1;
+        sqlite3_busy_timeout(checkpoint_db_, 0);
+        const int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        // Busy: the writer is cutting the log itself this moment.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+        if (rc != SQLITE_OK || frames < 0) {
+            checkpoint_by_writer(fmt::format("the log's checkpoint did nothing ({})",
+                                             rc != SQLITE_OK ? sqlite3_errstr(rc) : "the connection isn't write-ahead logged"));
+            return;
+        }
+        // Copied whole: cut when nothing reads it and no commit runs. Busy is the usual answer under
+        // load: the next turn tries again (and the writer bounds a log that grows on).
+        if (copied < frames || static_cast<std::int64_t>(log_bytes()) <= kSqliteLogKept) return;
+        (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+
+    // The background checkpoint given up: told once, the writer checkpoints as its log grows.
+    void checkpoint_by_writer(const std::string& why) {
+        checkpointing_ = false;
+        tell(fmt::format("{}: the database's own checkpoint takes over", why));
+        (void)write_use(false, [&] { return exec("PRAGMA wal_autocheckpoint=1000"); });
+    }
+
+    std::uint64_t log_bytes() const override {
+        struct stat st{};
+        if (log_path_.empty() || ::stat(log_path_.c_str(), &st) != 0) return 0;
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+    bool writable() const override { return health_.writable(); }
+    // While its writes fail, a write that changes nothing (the schema's version as it is) tells when
+    // they go through again.
+    void probe() override {
+        if (!health_.writable())
+            (void)write_use(true, [&] { return exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size())); });
+    }
+
+    // `body` on the writer's connection under its lock, the connection found and left clean; a write's
+    // end sets the store's health.
+    template <class F>
+    auto write_use(bool writes, F body) -> decltype(body()) {
+        std::lock_guard lock(mutex_);
+        StoreWriterUse<sqlite3> use(db_, kSqliteConn, health_, writes);
+        if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
+        auto out = body();
+        use.settle(out.has_value());
+        if (writes) bound_log();
+        return out;
+    }
+
+    // Commits that never pause starve the background checkpoint (it never finds the log copied whole
+    // and the writer lock free at once): past kSqliteLogMost the writer, between its transactions,
+    // copies the log back and cuts it itself, waiting briefly for readers.
+    void bound_log() {
+        if (checkpoint_db_ == nullptr || static_cast<std::int64_t>(log_bytes()) <= kSqliteLogMost) return;
+        sqlite3_busy_timeout(db_, kSqliteLogWaitMs);
+        (void)sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, kSqliteBusyMs);
+    }
+    template <class F>
+    auto write(F body) {
+        return write_use(true, std::move(body));
+    }
+    template <class F>
+    auto on_writer(F body) {
+        return write_use(false, std::move(body));
     }
 
     // Reads get read-only connections of their own: in write-ahead mode they never wait for commits.
@@ -108,19 +193,17 @@ public:
                     sqlite3_close_v2(db);
                     return nullptr;
                 }
-                sqlite3_busy_timeout(db, 5000);
+                sqlite3_busy_timeout(db, kSqliteBusyMs);
                 return db;
             },
-            [](sqlite3* db) { sqlite3_close_v2(db); });
+            [](sqlite3* db) { sqlite3_close_v2(db); }, kSqliteConn);
     }
 
     template <class F>
     auto read(F body) {
-        if (!readers_) {
-            std::lock_guard lock(mutex_);
-            return body(db_);
-        }
-        return readers_->read(db_, mutex_, std::move(body));
+        if (readers_)
+            if (auto out = readers_->read(body)) return std::move(*out);
+        return on_writer([&] { return body(db_); });
     }
 
     StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
@@ -230,8 +313,10 @@ public:
         // A new database's pages are 16 KiB: a snapshot of many megabytes is written to the log and copied
         // back page by page, a quarter as many pages as at the default 4 KiB (an older database keeps its
         // size; this pragma changes nothing there).
-        if (auto ok = exec("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
-                           "PRAGMA cache_size=-32768;");
+        // A log begun again after a checkpoint is cut back to kSqliteLogKept, not kept at its largest.
+        if (auto ok = exec(fmt::format("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                                       "PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768; PRAGMA journal_size_limit={};",
+                                       kSqliteLogKept));
             !ok)
             return ok;
         std::size_t have = 0;
@@ -300,22 +385,23 @@ public:
 
     StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot, std::span<const StoredLink> links,
                                      std::span<const std::string> names) override {
-        std::lock_guard lock(mutex_);
-        const auto row = [&]() -> StoreResult<void> {
-            if (auto ok = SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
-                                          "owner_digest, idle_secs, ip, snapshot_seq) "
-                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                              .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
-                              .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
-                              .text(f.ip).integer(f.snapshot_seq)
-                              .run();
-                !ok)
-                return ok;
-            return write_snapshot(f.id, snapshot);
-        };
-        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", [&] {
-            return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
-                                       [&](std::string_view file, std::string_view n, std::uint32_t c) { return insert_name(file, n, c); });
+        return write([&]() -> StoreResult<void> {
+            const auto row = [&]() -> StoreResult<void> {
+                if (auto ok = SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                                              "owner_digest, idle_secs, ip, snapshot_seq) "
+                                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                  .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
+                                  .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
+                                  .text(f.ip).integer(f.snapshot_seq)
+                                  .run();
+                    !ok)
+                    return ok;
+                return write_snapshot(f.id, snapshot);
+            };
+            return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", [&] {
+                return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
+                                           [&](std::string_view file, std::string_view n, std::uint32_t c) { return insert_name(file, n, c); });
+            });
         });
     }
 
@@ -331,55 +417,59 @@ public:
     }
 
     StoreResult<std::vector<StoredFile>> files() override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, fmt::format("SELECT {} FROM files ORDER BY created, id", kSqliteFileColumns));
-        std::vector<StoredFile> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(sqlite_file_row(s));
-        }
+        return on_writer([&]() -> StoreResult<std::vector<StoredFile>> {
+            SqliteStmt s(db_, fmt::format("SELECT {} FROM files ORDER BY created, id", kSqliteFileColumns));
+            std::vector<StoredFile> out;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) return out;
+                out.push_back(sqlite_file_row(s));
+            }
+        });
     }
 
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT count(*) FROM files WHERE owner_digest <> '' AND ip = ?");
-        s.text(ip);
-        auto row = s.step();
-        if (!row) return std::unexpected(row.error());
-        return s.col_u64(0);
+        return on_writer([&]() -> StoreResult<std::uint64_t> {
+            SqliteStmt s(db_, "SELECT count(*) FROM files WHERE owner_digest <> '' AND ip = ?");
+            s.text(ip);
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            return s.col_u64(0);
+        });
     }
 
     StoreResult<void> rename_file(std::string_view id, std::string_view name, std::uint64_t now) override {
-        std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "UPDATE files SET name = ?, updated = ? WHERE id = ?").text(name).integer(now).text(id).run();
+        return write([&]() -> StoreResult<void> {
+            return SqliteStmt(db_, "UPDATE files SET name = ?, updated = ? WHERE id = ?").text(name).integer(now).text(id).run();
+        });
     }
 
     StoreResult<bool> remove_file(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        auto ok = SqliteStmt(db_, "DELETE FROM files WHERE id = ?").text(id).run();
-        if (!ok) return std::unexpected(ok.error());
-        return sqlite3_changes(db_) > 0;
+        return write([&]() -> StoreResult<bool> {
+            auto ok = SqliteStmt(db_, "DELETE FROM files WHERE id = ?").text(id).run();
+            if (!ok) return std::unexpected(ok.error());
+            return sqlite3_changes(db_) > 0;
+        });
     }
 
     StoreResult<void> set_opened(std::string_view id, std::uint64_t now) override {
-        std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "UPDATE files SET opened = ? WHERE id = ?").integer(now).text(id).run();
+        return write([&]() -> StoreResult<void> {
+            return SqliteStmt(db_, "UPDATE files SET opened = ? WHERE id = ?").integer(now).text(id).run();
+        });
     }
 
     StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) override {
-        std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "UPDATE files SET next_client = ? WHERE id = ?").integer(next_client).text(id).run();
+        return write([&]() -> StoreResult<void> {
+            return SqliteStmt(db_, "UPDATE files SET next_client = ? WHERE id = ?").integer(next_client).text(id).run();
+        });
     }
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         return read([&](sqlite3* db) -> StoreResult<StoreBytes> {
             // Both reads see one state of the database.
-            if (auto ok = sqlite_exec(db, "BEGIN"); !ok) return std::unexpected(ok.error());
-            auto out = snapshot_on(db, id);
-            (void)sqlite_exec(db, "COMMIT");
-            return out;
+            return store_transaction([db](std::string_view sql) { return sqlite_exec(db, sql); }, "BEGIN",
+                                     [&] { return snapshot_on(db, id); });
         });
     }
     StoreResult<StoreBytes> snapshot_on(sqlite3* db, std::string_view id) {
@@ -402,9 +492,14 @@ public:
 
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
-        return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", parts,
+        StoreWriterUse<sqlite3> use(db_, kSqliteConn, health_, true);
+        if (auto ok = use.ready(); !ok) return std::vector<StoreResult<void>>(parts.size(), std::unexpected(ok.error()));
+        auto out = store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", parts,
                                   [this](const StoreAppend& p) { return write_part(p); },
                                   [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); });
+        use.settle(std::ranges::any_of(out, [](const StoreResult<void>& r) { return r.has_value(); }));
+        bound_log();
+        return out;
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
@@ -413,10 +508,8 @@ public:
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
         return read([&](sqlite3* db) -> StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> {
-            if (auto ok = sqlite_exec(db, "BEGIN"); !ok) return std::unexpected(ok.error());
-            auto out = client_batches_on(db, id);
-            (void)sqlite_exec(db, "COMMIT");
-            return out;
+            return store_transaction([db](std::string_view sql) { return sqlite_exec(db, sql); }, "BEGIN",
+                                     [&] { return client_batches_on(db, id); });
         });
     }
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches_on(sqlite3* db, std::string_view id) {
@@ -436,14 +529,14 @@ public:
     }
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
-        std::lock_guard lock(mutex_);
-        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
-                                 [&] { return fold(id, seq, snapshot); });
+        return write([&]() -> StoreResult<void> {
+            return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
+                                     [&] { return fold(id, seq, snapshot); });
+        });
     }
 
     StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) override {
-        std::lock_guard lock(mutex_);
-        return insert_name(file, name, client);
+        return write([&]() -> StoreResult<void> { return insert_name(file, name, client); });
     }
     StoreResult<void> insert_name(std::string_view file, std::string_view name, std::uint32_t client) {
         return SqliteStmt(db_, "INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
@@ -472,8 +565,7 @@ public:
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {
-        std::lock_guard lock(mutex_);
-        return insert_link(l);
+        return write([&]() -> StoreResult<void> { return insert_link(l); });
     }
     StoreResult<void> insert_link(const StoredLink& l) {
         return SqliteStmt(db_, "INSERT INTO links (id, file, view, label, created, digest) VALUES (?,?,?,?,?,?)")
@@ -495,16 +587,18 @@ public:
     }
 
     StoreResult<bool> revoke_link(std::string_view file, std::string_view link) override {
-        std::lock_guard lock(mutex_);
-        auto ok = SqliteStmt(db_, "DELETE FROM links WHERE file = ? AND id = ?").text(file).text(link).run();
-        if (!ok) return std::unexpected(ok.error());
-        return sqlite3_changes(db_) > 0;
+        return write([&]() -> StoreResult<bool> {
+            auto ok = SqliteStmt(db_, "DELETE FROM links WHERE file = ? AND id = ?").text(file).text(link).run();
+            if (!ok) return std::unexpected(ok.error());
+            return sqlite3_changes(db_) > 0;
+        });
     }
 
     StoreResult<void> add_code(const StoredCode& c) override {
-        std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "INSERT INTO codes (code, file, link, digest, created) VALUES (?,?,?,?,?)")
-            .text(store_code_key(c.code)).text(c.file).text(c.link).text(c.digest).integer(c.created).run();
+        return write([&]() -> StoreResult<void> {
+            return SqliteStmt(db_, "INSERT INTO codes (code, file, link, digest, created) VALUES (?,?,?,?,?)")
+                .text(store_code_key(c.code)).text(c.file).text(c.link).text(c.digest).integer(c.created).run();
+        });
     }
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
@@ -519,57 +613,62 @@ public:
     }
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT code, file, link, digest, created FROM codes WHERE file = ? ORDER BY code");
-        s.text(file);
-        std::vector<StoredCode> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
-        }
+        return on_writer([&]() -> StoreResult<std::vector<StoredCode>> {
+            SqliteStmt s(db_, "SELECT code, file, link, digest, created FROM codes WHERE file = ? ORDER BY code");
+            s.text(file);
+            std::vector<StoredCode> out;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) return out;
+                out.push_back(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
+            }
+        });
     }
 
     StoreResult<void> add_report(const StoredReport& r) override {
-        std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "INSERT INTO reports (at, file, link, ip, reason) VALUES (?,?,?,?,?)")
-            .integer(r.at).text(r.file).text(r.link).text(r.ip).text(r.reason).run();
+        return write([&]() -> StoreResult<void> {
+            return SqliteStmt(db_, "INSERT INTO reports (at, file, link, ip, reason) VALUES (?,?,?,?,?)")
+                .integer(r.at).text(r.file).text(r.link).text(r.ip).text(r.reason).run();
+        });
     }
 
     StoreResult<std::vector<StoredReport>> reports() override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT at, file, link, ip, reason FROM reports ORDER BY id");
-        std::vector<StoredReport> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(StoredReport{s.col_u64(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_text(4)});
-        }
+        return on_writer([&]() -> StoreResult<std::vector<StoredReport>> {
+            SqliteStmt s(db_, "SELECT at, file, link, ip, reason FROM reports ORDER BY id");
+            std::vector<StoredReport> out;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) return out;
+                out.push_back(StoredReport{s.col_u64(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_text(4)});
+            }
+        });
     }
 
     StoreResult<StoreCounts> counts(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, std::string(kStoreCountsSql));
-        s.text(file);
-        auto row = s.step();
-        if (!row) return std::unexpected(row.error());
-        return StoreCounts{s.col_u64(0), s.col_u64(1), s.col_u64(2)};
+        return on_writer([&]() -> StoreResult<StoreCounts> {
+            SqliteStmt s(db_, std::string(kStoreCountsSql));
+            s.text(file);
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            return StoreCounts{s.col_u64(0), s.col_u64(1), s.col_u64(2)};
+        });
     }
 
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
-        std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= ? "
-                          "ORDER BY id");
-        s.integer(now);
-        std::vector<std::string> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(s.col_text(0));
-        }
+        return on_writer([&]() -> StoreResult<std::vector<std::string>> {
+            SqliteStmt s(db_, "SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= ? "
+                              "ORDER BY id");
+            s.integer(now);
+            std::vector<std::string> out;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) return out;
+                out.push_back(s.col_text(0));
+            }
+        });
     }
 
     void release_memory() override {
@@ -591,7 +690,10 @@ private:
     std::mutex checkpoint_mutex_;
     std::condition_variable checkpoint_wake_;
     bool stopping_ = false;
+    std::atomic<bool> checkpointing_{true};
+    std::string log_path_;
     std::thread checkpointer_;
+    StoreHealth health_;
     sqlite3* db_;
 };
 

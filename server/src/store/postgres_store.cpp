@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "pg_exec.hpp"
+#include "store/pg_exec.hpp"
 #include "plugin_listing.hpp"
-#include "store_readers.hpp"
-#include "store_schema.hpp"
-#include "store_transaction.hpp"
+#include "store/store_readers.hpp"
+#include "store/store_schema.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 
@@ -62,7 +62,7 @@ public:
               if (!up_) return nullptr;
               auto made = pg_connect(url);
               return made ? *made : nullptr;
-          }, PQfinish) {}
+          }, PQfinish, kPgConn) {}
     ~PgStore() override { PQfinish(conn_); }
 
     std::string failure() const { return pg_failure(conn_); }
@@ -82,12 +82,35 @@ public:
     // or on the writer's connection under its lock when none can be had.
     template <class F>
     auto read(F body) {
-        return readers_.read(conn_, mutex_, std::move(body));
+        if (auto out = readers_.read(body)) return std::move(*out);
+        return on_writer([&] { return body(conn_); });
     }
-    bool reachable() const override { return up_.load(); }
-    void probe() override {
+
+    // `body` on the writer's connection under its lock, the connection found and left clean; a write's
+    // end sets the store's health.
+    template <class F>
+    auto write_use(bool writes, F body) -> decltype(body()) {
         std::lock_guard lock(mutex_);
-        (void)run("SELECT 1");
+        StoreWriterUse<PGconn> use(conn_, kPgConn, health_, writes);
+        if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
+        auto out = body();
+        use.settle(out.has_value());
+        return out;
+    }
+    template <class F>
+    auto write(F body) {
+        return write_use(true, std::move(body));
+    }
+    template <class F>
+    auto on_writer(F body) {
+        return write_use(false, std::move(body));
+    }
+    bool writable() const override { return health_.writable(); }
+    bool reachable() const override { return up_.load(); }
+    // While its writes fail, a write that changes nothing tells when they go through again.
+    void probe() override {
+        if (!health_.writable()) (void)write([&] { return exec("UPDATE zelto_schema SET version = version"); });
+        else (void)on_writer([&] { return exec("SELECT 1"); });
     }
     StoreResult<void> exec(std::string_view sql, const PgArgs& args = {}) {
         auto r = run(sql, args);
@@ -324,22 +347,23 @@ public:
 
     StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot, std::span<const StoredLink> links,
                                      std::span<const std::string> names) override {
-        std::lock_guard lock(mutex_);
-        const auto row = [&]() -> StoreResult<void> {
-            if (auto ok = exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
-                               "owner_digest, idle_secs, ip, snapshot_seq) "
-                               "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13)",
-                               PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
-                                   .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
-                                   .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq));
-                !ok)
-                return ok;
-            // One part: the database keeps a large value in pieces of its own.
-            return exec("INSERT INTO snapshot_parts (file, part, body) VALUES ($1, 0, $2)", PgArgs().text(f.id).blob_view(snapshot));
-        };
-        return transaction([&] {
-            return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
-                                       [&](std::string_view file, std::string_view n, std::uint32_t c) { return insert_name(file, n, c); });
+        return write([&]() -> StoreResult<void> {
+            const auto row = [&]() -> StoreResult<void> {
+                if (auto ok = exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                                   "owner_digest, idle_secs, ip, snapshot_seq) "
+                                   "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13)",
+                                   PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
+                                       .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
+                                       .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq));
+                    !ok)
+                    return ok;
+                // One part: the database keeps a large value in pieces of its own.
+                return exec("INSERT INTO snapshot_parts (file, part, body) VALUES ($1, 0, $2)", PgArgs().text(f.id).blob_view(snapshot));
+            };
+            return transaction([&] {
+                return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
+                                           [&](std::string_view file, std::string_view n, std::uint32_t c) { return insert_name(file, n, c); });
+            });
         });
     }
 
@@ -353,39 +377,45 @@ public:
     }
 
     StoreResult<std::vector<StoredFile>> files() override {
-        std::lock_guard lock(mutex_);
-        auto r = run(fmt::format("SELECT {} FROM files ORDER BY created, id", kPgFileColumns));
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredFile> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_file_row(r->get(), i));
-        return out;
+        return on_writer([&]() -> StoreResult<std::vector<StoredFile>> {
+            auto r = run(fmt::format("SELECT {} FROM files ORDER BY created, id", kPgFileColumns));
+            if (!r) return std::unexpected(r.error());
+            std::vector<StoredFile> out;
+            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_file_row(r->get(), i));
+            return out;
+        });
     }
 
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT count(*) FROM files WHERE owner_digest <> '' AND ip = $1", PgArgs().text(ip));
-        if (!r) return std::unexpected(r.error());
-        return pg_u64(r->get(), 0, 0);
+        return on_writer([&]() -> StoreResult<std::uint64_t> {
+            auto r = run("SELECT count(*) FROM files WHERE owner_digest <> '' AND ip = $1", PgArgs().text(ip));
+            if (!r) return std::unexpected(r.error());
+            return pg_u64(r->get(), 0, 0);
+        });
     }
 
     StoreResult<void> rename_file(std::string_view id, std::string_view name, std::uint64_t now) override {
-        std::lock_guard lock(mutex_);
-        return exec("UPDATE files SET name = $1, updated = $2 WHERE id = $3", PgArgs().text(name).integer(now).text(id));
+        return write([&]() -> StoreResult<void> {
+            return exec("UPDATE files SET name = $1, updated = $2 WHERE id = $3", PgArgs().text(name).integer(now).text(id));
+        });
     }
 
     StoreResult<bool> remove_file(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        return changed("DELETE FROM files WHERE id = $1", PgArgs().text(id));
+        return write([&]() -> StoreResult<bool> {
+            return changed("DELETE FROM files WHERE id = $1", PgArgs().text(id));
+        });
     }
 
     StoreResult<void> set_opened(std::string_view id, std::uint64_t now) override {
-        std::lock_guard lock(mutex_);
-        return exec("UPDATE files SET opened = $1 WHERE id = $2", PgArgs().integer(now).text(id));
+        return write([&]() -> StoreResult<void> {
+            return exec("UPDATE files SET opened = $1 WHERE id = $2", PgArgs().integer(now).text(id));
+        });
     }
 
     StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) override {
-        std::lock_guard lock(mutex_);
-        return exec("UPDATE files SET next_client = $1 WHERE id = $2", PgArgs().integer(next_client).text(id));
+        return write([&]() -> StoreResult<void> {
+            return exec("UPDATE files SET next_client = $1 WHERE id = $2", PgArgs().integer(next_client).text(id));
+        });
     }
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
@@ -406,10 +436,16 @@ public:
 
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
-        if (auto piped = append_pipelined(parts)) return std::move(*piped);
-        return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN", parts,
+        StoreWriterUse<PGconn> use(conn_, kPgConn, health_, true);
+        if (auto ok = use.ready(); !ok) return std::vector<StoreResult<void>>(parts.size(), std::unexpected(ok.error()));
+        const auto settled = [&](std::vector<StoreResult<void>> out) {
+            use.settle(std::ranges::any_of(out, [](const StoreResult<void>& r) { return r.has_value(); }));
+            return out;
+        };
+        if (auto piped = append_pipelined(parts)) return settled(std::move(*piped));
+        return settled(store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN", parts,
                                   [this](const StoreAppend& p) { return write_part(p); },
-                                  [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); });
+                                  [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); }));
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
@@ -432,13 +468,11 @@ public:
     }
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
-        std::lock_guard lock(mutex_);
-        return transaction([&] { return fold(id, seq, snapshot); });
+        return write([&]() -> StoreResult<void> { return transaction([&] { return fold(id, seq, snapshot); }); });
     }
 
     StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) override {
-        std::lock_guard lock(mutex_);
-        return insert_name(file, name, client);
+        return write([&]() -> StoreResult<void> { return insert_name(file, name, client); });
     }
     StoreResult<void> insert_name(std::string_view file, std::string_view name, std::uint32_t client) {
         return exec("INSERT INTO names (file, name, client) VALUES ($1,$2,$3) ON CONFLICT (file, name) DO NOTHING",
@@ -464,8 +498,7 @@ public:
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {
-        std::lock_guard lock(mutex_);
-        return insert_link(l);
+        return write([&]() -> StoreResult<void> { return insert_link(l); });
     }
     StoreResult<void> insert_link(const StoredLink& l) {
         return exec("INSERT INTO links (id, file, view, label, created, digest) VALUES ($1,$2,$3,$4,$5,$6)",
@@ -484,14 +517,16 @@ public:
     }
 
     StoreResult<bool> revoke_link(std::string_view file, std::string_view link) override {
-        std::lock_guard lock(mutex_);
-        return changed("DELETE FROM links WHERE file = $1 AND id = $2", PgArgs().text(file).text(link));
+        return write([&]() -> StoreResult<bool> {
+            return changed("DELETE FROM links WHERE file = $1 AND id = $2", PgArgs().text(file).text(link));
+        });
     }
 
     StoreResult<void> add_code(const StoredCode& c) override {
-        std::lock_guard lock(mutex_);
-        return exec("INSERT INTO codes (code, file, link, digest, created) VALUES ($1,$2,$3,$4,$5)",
-                    PgArgs().text(store_code_key(c.code)).text(c.file).text(c.link).text(c.digest).integer(c.created));
+        return write([&]() -> StoreResult<void> {
+            return exec("INSERT INTO codes (code, file, link, digest, created) VALUES ($1,$2,$3,$4,$5)",
+                        PgArgs().text(store_code_key(c.code)).text(c.file).text(c.link).text(c.digest).integer(c.created));
+        });
     }
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
@@ -505,49 +540,54 @@ public:
     }
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT code, file, link, digest, created FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file));
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredCode> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_code_row(r->get(), i));
-        return out;
+        return on_writer([&]() -> StoreResult<std::vector<StoredCode>> {
+            auto r = run("SELECT code, file, link, digest, created FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file));
+            if (!r) return std::unexpected(r.error());
+            std::vector<StoredCode> out;
+            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_code_row(r->get(), i));
+            return out;
+        });
     }
 
     StoreResult<void> add_report(const StoredReport& rep) override {
-        std::lock_guard lock(mutex_);
-        return exec("INSERT INTO reports (at, file, link, ip, reason) VALUES ($1,$2,$3,$4,$5)",
-                    PgArgs().integer(rep.at).text(rep.file).text(rep.link).text(rep.ip).text(rep.reason));
+        return write([&]() -> StoreResult<void> {
+            return exec("INSERT INTO reports (at, file, link, ip, reason) VALUES ($1,$2,$3,$4,$5)",
+                        PgArgs().integer(rep.at).text(rep.file).text(rep.link).text(rep.ip).text(rep.reason));
+        });
     }
 
     StoreResult<std::vector<StoredReport>> reports() override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT at, file, link, ip, reason FROM reports ORDER BY id");
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredReport> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            out.push_back(StoredReport{pg_u64(r->get(), i, 0), pg_text(r->get(), i, 1), pg_text(r->get(), i, 2),
-                                       pg_text(r->get(), i, 3), pg_text(r->get(), i, 4)});
-        return out;
+        return on_writer([&]() -> StoreResult<std::vector<StoredReport>> {
+            auto r = run("SELECT at, file, link, ip, reason FROM reports ORDER BY id");
+            if (!r) return std::unexpected(r.error());
+            std::vector<StoredReport> out;
+            for (int i = 0; i < PQntuples(r->get()); ++i)
+                out.push_back(StoredReport{pg_u64(r->get(), i, 0), pg_text(r->get(), i, 1), pg_text(r->get(), i, 2),
+                                           pg_text(r->get(), i, 3), pg_text(r->get(), i, 4)});
+            return out;
+        });
     }
 
     StoreResult<StoreCounts> counts(std::string_view file) override {
-        std::lock_guard lock(mutex_);
-        std::string sql(kStoreCountsSql);
-        sql.replace(sql.find('?'), 1, "$1");
-        auto r = run(sql, PgArgs().text(file));
-        if (!r) return std::unexpected(r.error());
-        return StoreCounts{pg_u64(r->get(), 0, 0), pg_u64(r->get(), 0, 1), pg_u64(r->get(), 0, 2)};
+        return on_writer([&]() -> StoreResult<StoreCounts> {
+            std::string sql(kStoreCountsSql);
+            sql.replace(sql.find('?'), 1, "$1");
+            auto r = run(sql, PgArgs().text(file));
+            if (!r) return std::unexpected(r.error());
+            return StoreCounts{pg_u64(r->get(), 0, 0), pg_u64(r->get(), 0, 1), pg_u64(r->get(), 0, 2)};
+        });
     }
 
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
-        std::lock_guard lock(mutex_);
-        auto r = run("SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= $1 "
-                     "ORDER BY id",
-                     PgArgs().integer(now));
-        if (!r) return std::unexpected(r.error());
-        std::vector<std::string> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_text(r->get(), i, 0));
-        return out;
+        return on_writer([&]() -> StoreResult<std::vector<std::string>> {
+            auto r = run("SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= $1 "
+                         "ORDER BY id",
+                         PgArgs().integer(now));
+            if (!r) return std::unexpected(r.error());
+            std::vector<std::string> out;
+            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_text(r->get(), i, 0));
+            return out;
+        });
     }
 
 private:
@@ -555,6 +595,7 @@ private:
     PGconn* conn_;
     // The connection's state after its last use, read without its lock by the health check.
     std::atomic<bool> up_{true};
+    StoreHealth health_;
     StoreReaders<PGconn> readers_;
 };
 

@@ -1,4 +1,4 @@
-#include "pg_queue.hpp"
+#include "store/pg_queue.hpp"
 
 #include <poll.h>
 #include <unistd.h>

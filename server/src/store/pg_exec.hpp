@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_faults.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -108,9 +110,19 @@ inline StoreResult<PGconn*> pg_connect(const std::string& url) {
     return c;
 }
 
+// Whether a failed statement's answer is the database's own failure rather than a refusal of the row: a
+// constraint (class 23) or a value it can't take (22) is the row's.
+inline bool pg_engine_failed(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state == nullptr) return true;
+    const std::string_view s(state);
+    return !s.starts_with("23") && !s.starts_with("22");
+}
+
 // One statement on the connection as it is, never reset (a lease's session must not change under it).
 inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
     if (args.has_nul()) return store_error(std::string(kStoreNulText));
+    if (auto fault = store_fault_before(sql)) return *fault;
     const std::string text(sql);
     const auto values = args.pointers();
     const auto lengths = args.lengths();
@@ -118,6 +130,7 @@ inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, con
                             args.formats().data(), 0));
     const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (pg_engine_failed(r.get())) store_note_engine_failure();
         std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
         while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
         return store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
@@ -138,6 +151,23 @@ inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const Pg
     return PQstatus(conn) == CONNECTION_OK ? pg_run_once(conn, sql, args) : std::move(r);
 }
 
+// Inside a transaction, or inside a command whose answers weren't all read (a pipeline left by a throw).
+inline bool pg_in_transaction(PGconn* c) {
+    const auto status = PQtransactionStatus(c);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+inline StoreResult<void> pg_roll_back(PGconn* c) {
+    // A connection in the middle of a command is begun again: its transaction goes with it.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE || PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
+        PQreset(c);
+        return {};
+    }
+    auto r = pg_run_once(c, "ROLLBACK");
+    if (!r) return std::unexpected(r.error());
+    return {};
+}
+inline constexpr StoreConnKind<PGconn> kPgConn{pg_in_transaction, pg_roll_back};
+
 struct PgStatement {
     std::string sql;
     PgArgs args;
@@ -155,6 +185,12 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
             refused.emplace_back(store_error(std::string(kStoreNulText)));
             return refused;
         }
+    // Faulted as one call, before anything is sent.
+    if (auto fault = store_fault_before(std::string_view("pipeline"))) {
+        std::vector<StoreResult<PgResult>> failed;
+        failed.emplace_back(*fault);
+        return failed;
+    }
     if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
     if (PQenterPipelineMode(conn) != 1) return std::nullopt;
     std::vector<StoreResult<PgResult>> out;
@@ -186,6 +222,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
                 out.emplace_back(std::move(r));
             } else if (!failed) {
                 failed = true;
+                if (pg_engine_failed(r.get())) store_note_engine_failure();
                 std::string m = PQresultErrorMessage(r.get());
                 while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
                 out.emplace_back(store_error(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m)));
@@ -201,6 +238,7 @@ inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* con
     }
     // A pipeline left in an unknown state is ended with the connection.
     if (lost || PQexitPipelineMode(conn) != 1) {
+        store_note_engine_failure();
         PQreset(conn);
         if (out.size() < statements.size()) out.emplace_back(store_error(pg_failure(conn)));
     }

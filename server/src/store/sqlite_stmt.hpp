@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/store_faults.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -17,6 +19,9 @@ using SqlInt = sqlite3_int64;
 inline SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
 inline std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
 
+// How long a connection waits for another connection's write.
+inline constexpr int kSqliteBusyMs = 5000;
+
 // The database file at `path`, waiting up to 5 s for another connection's write; `flags` beside read-write.
 inline StoreResult<sqlite3*> sqlite_connect(const std::string& path, int flags = 0) {
     sqlite3* db = nullptr;
@@ -25,19 +30,37 @@ inline StoreResult<sqlite3*> sqlite_connect(const std::string& path, int flags =
         sqlite3_close_v2(db);
         return store_error(text);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kSqliteBusyMs);
     return db;
+}
+
+// Whether the database's last failure on `db` was its own (I/O, full, busy, out of memory) rather than a
+// refusal of the row (a constraint, a value of the wrong type or size).
+inline bool sqlite_engine_failed(sqlite3* db) {
+    switch (sqlite3_errcode(db) & 0xff) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG:
+        case SQLITE_RANGE: return false;
+        default: return true;
+    }
 }
 
 // Statements without values, one after another; the failure as the one sentence.
 inline StoreResult<void> sqlite_exec(sqlite3* db, std::string_view sql) {
+    if (auto fault = store_fault_before(sql)) return *fault;
     char* err = nullptr;
     const std::string text(sql);
     if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
+    if (sqlite_engine_failed(db)) store_note_engine_failure();
     std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db));
     sqlite3_free(err);
     return store_error(out);
 }
+
+inline bool sqlite_in_transaction(sqlite3* db) { return sqlite3_get_autocommit(db) == 0; }
+inline StoreResult<void> sqlite_roll_back(sqlite3* db) { return sqlite_exec(db, "ROLLBACK"); }
+inline constexpr StoreConnKind<sqlite3> kSqliteConn{sqlite_in_transaction, sqlite_roll_back};
 
 // One prepared statement, its values bound by position, finalised when it goes.
 class SqliteStmt {
@@ -82,11 +105,17 @@ public:
     }
     // True with a row to read, false at the end; the failure is the database's sentence.
     StoreResult<bool> step() {
-        if (!ok_) return store_error(error());
+        if (!ok_) {
+            // Not prepared or not bound: the database's failure, unless a text was refused.
+            if (!nul_) store_note_engine_failure();
+            return store_error(error());
+        }
+        if (auto fault = store_fault_before(sqlite3_sql(stmt_))) return *fault;
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         ok_ = false;
+        if (sqlite_engine_failed(db_)) store_note_engine_failure();
         return store_error(error());
     }
     StoreResult<void> run() {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store_transaction.hpp"
+#include "store/store_transaction.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "pg_exec.hpp"
+#include "store/pg_exec.hpp"
 
 namespace zelto::server {
 
