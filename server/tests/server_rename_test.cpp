@@ -1,5 +1,5 @@
 // A published file renamed in the app, driven from outside: the publisher's session, its Online list,
-// its guest and the server's own listing all read the new name, whoever renamed it.
+// its guest and the server's own listing all read the new name, whoever renamed it and wherever.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -33,7 +33,8 @@ Json ask_until(ScriptRunner& runner, std::string_view command, const std::functi
 
 bool live(const Json& peers) { return peers.value("status", "") == "live"; }
 
-enum class Renamer { publisher, guest };
+// Who renames: the publisher in its tab, a guest in its own, or the publisher in Home ▸ Online.
+enum class Renamer { publisher, guest, online };
 
 class ServerRename : public test::ServerEngineTest {
 protected:
@@ -59,8 +60,16 @@ protected:
         test::TempDir publisher_home;
         test::TempDir guest_home;
         ScriptRunner publisher(publisher_home.path);
+        // Online renames need the owner token, which a file published without the server's key has.
+        if (who == Renamer::online) {
+            server_ = test::ServerProcess{};
+            auto open = start_server(data_, "open = true\n");
+            ASSERT_TRUE(open);
+            server_ = std::move(*open);
+        }
         ASSERT_FALSE(publisher.run("file.new", Json::object()).contains("error"));
-        const Json asked = publisher.run("collab.publish", Json{{"server", server_.url("?key=" + key_)}});
+        const Json asked =
+            publisher.run("collab.publish", Json{{"server", who == Renamer::online ? server_.url() : server_.url("?key=" + key_)}});
         ASSERT_FALSE(asked.contains("error")) << asked.dump();
         const Json published = ask_until(publisher, "collab.peers", [](const Json& j) {
             return j.contains("error") || j.value("status", "") == "failed" ||
@@ -80,10 +89,12 @@ protected:
         };
         // The publisher renames before anyone joins; a guest renames the file it is in.
         if (who == Renamer::guest) join();
-        ScriptRunner& renamer = who == Renamer::publisher ? publisher : guest;
-        const Json renamed = renamer.run("file.rename", Json{{"name", "Team board"}});
+        const Json renamed =
+            who == Renamer::online
+                ? publisher.run("collab.manageFile", Json{{"file", file}, {"action", "rename"}, {"name", "Team board"}})
+                : (who == Renamer::publisher ? publisher : guest).run("file.rename", Json{{"name", "Team board"}});
         ASSERT_FALSE(renamed.contains("error")) << renamed.dump();
-        if (who == Renamer::publisher) join();
+        if (who != Renamer::guest) join();
 
         const auto named = [](const Json& j) { return j.value("fileName", "") == "Team board"; };
         EXPECT_EQ(ask_until(guest, "collab.peers", named).value("fileName", ""), "Team board");
@@ -109,6 +120,8 @@ protected:
 TEST_P(ServerRename, ARenameByThePublisherReachesTheServerItsSessionAndOnline) { renamed_everywhere(Renamer::publisher); }
 
 TEST_P(ServerRename, ARenameByAGuestReachesTheServerThePublisherAndOnline) { renamed_everywhere(Renamer::guest); }
+
+TEST_P(ServerRename, ARenameInOnlineReachesTheOpenFileAndItsGuests) { renamed_everywhere(Renamer::online); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerRename, ::testing::Values("sqlite", "postgresql"));
 #endif
