@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "zelto/base/utf8.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -66,6 +67,12 @@ std::expected<Accepted, ServerError> session_decode_batch(const StoreBytes& byte
     auto* changes = std::get_if<ServerChanges>(&*m);
     if (!changes) return session_form_error("a stored change can't be read");
     return std::move(changes->accepted);
+}
+
+std::string session_file_name(std::string_view document_name) {
+    // Four bytes at most a character: never past the name's bound.
+    const std::string plain = utf8_strip_controls(document_name, kMaxNameBytes / 4);
+    return std::string(utf8_trim_white_space(plain));
 }
 
 std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every) {
@@ -290,6 +297,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
     SessionStep step;
     step.generation = generation_;
     StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
+    const std::string named = hub_ ? hub_->doc.doc.name : std::string();
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -350,6 +358,9 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             if (const auto peer = hub_->joined.find(client); peer != hub_->joined.end())
                 part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, client));
     }
+    // A document renamed by a member renames the file: its listings read what its guests do.
+    if (hub_ && hub_->doc.doc.name != named && !part.batches.empty())
+        if (std::string name = session_file_name(hub_->doc.doc.name); !name.empty()) part.name = std::move(name);
     maybe_fold(part);
     if (store_part_writes(part)) step.commit = std::move(part);
     return step;

@@ -517,6 +517,17 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
     live_online_keep_limit(e);
 }
 
+void live_online_rename_sessions(Engine& e, std::string_view server, std::string_view file, std::string_view name) {
+    const std::string named = live_text_clean(name, 256);
+    if (named.empty()) return;
+    // Each open copy of the file that may be edited renames its document, which its session sends on to
+    // the others (one that can't keeps the name its session gives).
+    for (const auto& [id, s] : e.live_state().sessions)
+        if (s.tab && on_file(s, server, file) && !live_edit_block_reason_for_tab(e.live_state(), *s.tab))
+            if (DocTab* tab = e.tab_by_id(*s.tab); tab && tab->document && tab->document->name != named)
+                doc_mut(*tab).name = named;
+}
+
 void live_online_close_sessions(Engine& e, std::string_view server, std::string_view file) {
     std::vector<std::uint64_t> ids;
     for (const auto& [id, s] : e.live_state().sessions)

@@ -48,6 +48,8 @@ void live_online_record_published(Engine& e, const LiveSession& s, const Publish
 // Renames the record (with a name) or removes it (without).
 void live_online_rename_or_remove(Engine& e, std::string_view server, std::string_view file,
                                   const std::optional<std::string>& name);
+// The document of every open session on that file and server takes the file's new name.
+void live_online_rename_sessions(Engine& e, std::string_view server, std::string_view file, std::string_view name);
 // Closes and removes every session on that file and server.
 void live_online_close_sessions(Engine& e, std::string_view server, std::string_view file);
 

@@ -395,7 +395,10 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     }
     if (!std::holds_alternative<manage::answer::Done>(*reply->answer))
         return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
-    if (new_name) live_online_rename_or_remove(e, *server, file, new_name);
+    if (new_name) {
+        live_online_rename_or_remove(e, *server, file, new_name);
+        live_online_rename_sessions(e, *server, file, *new_name);
+    }
     if (revoked) live_online_link_revoked(e, *server, file, *revoked);
     if (removing) {
         live_online_rename_or_remove(e, *server, file, std::nullopt);

@@ -8,8 +8,10 @@
 
 #include "core/live_incoming.hpp"
 #include "core/post_edit.hpp"
+#include "live/live_online.hpp"
 #include "live/live_presence_send.hpp"
 #include "live/live_sessions.hpp"
+#include "live/live_step.hpp"
 #include "live/live_sync.hpp"
 #include "zelto/base/named_logger.hpp"
 #include "zelto/collab/collab_error.hpp"
@@ -19,6 +21,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/net_link.hpp"
+#include "zelto/engine/tabs.hpp"
 
 namespace zelto {
 
@@ -70,6 +73,17 @@ void live_note_history(LiveSession& s) {
 }
 
 namespace {
+
+// A rename that reached the session, ours or a member's, is the file's name here too: in the
+// session, in what it was published as and in its Online record, as the server keeps it.
+void follow_file_name(Engine& e, LiveSession& s) {
+    if (!s.synced_document || !s.participant) return;
+    std::string name = live_text_clean(s.synced_document->name, 256);
+    if (name.empty() || name == s.participant->file_name) return;
+    s.participant->file_name = name;
+    if (s.published) s.published->name = name;
+    if (const auto endpoint = live_session_endpoint(s)) live_online_rename_or_remove(e, endpoint->first, endpoint->second, name);
+}
 
 PostEditFn reconcile_with(const Engine& e) {
     const EngineContext* context = &e.context();
@@ -224,8 +238,10 @@ void live_sync_now(Engine& e) {
         if (it == e.live_state().sessions.end()) continue;
         if (it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
         // Whatever moved the replica's steps in this pass (a carried replica taken up, a rebase).
-        if (const auto now = e.live_state().sessions.find(id); now != e.live_state().sessions.end())
+        if (const auto now = e.live_state().sessions.find(id); now != e.live_state().sessions.end()) {
             live_note_history(now->second);
+            follow_file_name(e, now->second);
+        }
         live_send_presence(e, id);
     }
     live_record_carried_edits(e);

@@ -168,6 +168,9 @@ public:
         if (p.next_client)
             out.push_back(PgStatement{"UPDATE files SET next_client = $1 WHERE id = $2 AND next_client < $1",
                                       PgArgs().integer(*p.next_client).text(p.file)});
+        if (p.name)
+            out.push_back(PgStatement{"UPDATE files SET name = $1, updated = $2 WHERE id = $3",
+                                      PgArgs().text(*p.name).integer(p.now).text(p.file)});
         return out;
     }
 

@@ -248,6 +248,9 @@ public:
                               .text(p.file).text(key).integer(client).run();
                 !ok)
                 return ok;
+        if (p.name)
+            if (auto ok = cached("UPDATE files SET name = ?, updated = ? WHERE id = ?").text(*p.name).integer(p.now).text(p.file).run(); !ok)
+                return ok;
         // Never back: a member number given stays given.
         if (p.next_client)
             if (auto ok = cached("UPDATE files SET next_client = ? WHERE id = ? AND next_client < ?")

@@ -169,6 +169,7 @@ TEST_F(OnlineShare, ManageFileAnswersAndKeepsTheRecordInLine) {
 
     const CmdResult renamed = answered("collab.manageFile", Json{{"file", "f1"}, {"action", "rename"}, {"name", " New\tname "}},
                                        owner_answer(manage::answer::Done{}));
+    ASSERT_TRUE(renamed) << cmd_error_fmt(renamed.error());
     EXPECT_EQ(*renamed, (Json{{"done", true}}));
     EXPECT_EQ(e.prefs().online_files[0].name, "Newname");
 

@@ -69,6 +69,9 @@ using SessionClock = std::function<std::uint64_t()>;
 inline constexpr std::string_view kStoreFailedClose = "the server couldn't store a change: join again";
 inline constexpr std::string_view kRejoinedElsewhere = "you joined this file again on another connection";
 
+// A document's name as the file's name on the server: without control characters, within its bound.
+[[nodiscard]] std::string session_file_name(std::string_view document_name);
+
 // The file's stored form of a snapshot and of one accepted batch.
 [[nodiscard]] std::expected<StoreBytes, ServerError> session_encode_snapshot(const CollabDoc& doc);
 [[nodiscard]] std::expected<std::vector<ChangeOp>, ServerError> session_decode_snapshot(const StoreBytes& bytes);

@@ -76,11 +76,13 @@ struct StoreAppend {
     std::optional<std::uint32_t> next_client;
     // Keys members proved (their fingerprints), each with its person's client: the latest proof counts.
     std::vector<std::pair<std::string, std::uint32_t>> keys;
+    // The file's name, when a batch of the part renamed its document: kept with the batch that did.
+    std::optional<std::string> name = std::nullopt;
 };
 
 // Whether the part has anything for the store to write.
 inline bool store_part_writes(const StoreAppend& p) {
-    return !p.batches.empty() || p.fold || !p.names.empty() || p.next_client || !p.keys.empty();
+    return !p.batches.empty() || p.fold || !p.names.empty() || p.next_client || !p.keys.empty() || p.name;
 }
 
 struct StoredLink {
