@@ -210,10 +210,14 @@ void ServerImpl::sample_rates() {
     // A store whose writes failed is tried again with a write of nothing, off the network's threads:
     // when the fault was passing, the process serves again without waiting for a guest's write.
     if (!store->writable() && !probing.exchange(true))
-        lanes.post("probe", [self = shared_from_this()]() {
-            self->store->probe();
-            self->probing = false;
-        });
+        lanes.post(
+            "probe",
+            [self = shared_from_this()]() {
+                self->store->probe();
+                self->probing = false;
+            },
+            // A probe that threw is logged and counted by the lane; the next second tries again.
+            [self = shared_from_this()](const ThreadFailure&) { self->probing = false; });
     // A second after the last file closed, when its guests' connections have ended too, and twice more:
     // what the last connections and the file's threads let go after the first is handed back too. A
     // file's record that outlived its closing (held by a timer or a handler) starts the count again when
