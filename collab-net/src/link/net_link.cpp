@@ -156,8 +156,10 @@ void NetLink::put(std::uint64_t session, std::unique_ptr<Slot> slot) {
     if (old) retire(std::move(old));  // the older session under this id ends only once the new one runs
 }
 
-void NetLink::retire(std::unique_ptr<Slot> slot) {
-    if (slot->hub) {
+void NetLink::retire(std::unique_ptr<Slot> slot, HubStop stop) {
+    if (slot->hub && stop == HubStop::wait) {
+        slot->hub->stop();
+    } else if (slot->hub) {
         // A host's stop waits until every guest has heard the end, which one that stopped reading takes its
         // linger to show: the link's caller, the window among them, goes on meanwhile. The link joins it as it
         // goes, so a host that quits still says goodbye.
@@ -328,7 +330,7 @@ void NetLink::close_session(std::uint64_t session) {
     if (it == sessions_.end()) return;
     auto slot = std::move(it->second);
     sessions_.erase(it);
-    retire(std::move(slot));
+    retire(std::move(slot), HubStop::beside);
 }
 
 void NetLink::send_presence(std::uint64_t session, const PeerPresence& presence) {

@@ -124,7 +124,10 @@ private:
     std::expected<void, NetError> start_guest(std::uint64_t session, GuestConfig config,
                                                  std::function<void(GuestConfig)> body, const char* thread_name);
     void put(std::uint64_t session, std::unique_ptr<Slot> slot);
-    void retire(std::unique_ptr<Slot> slot);
+    // How a retired host's hub stops: at once, before the call returns (a host replaced under its id, the link
+    // going), or beside the caller, joined as the link goes (a session its owner closed).
+    enum class HubStop { wait, beside };
+    void retire(std::unique_ptr<Slot> slot, HubStop stop = HubStop::wait);
     // Ends every session in ascending id, as the link goes.
     void link_stop_sessions();
     // Starts a background thread the link joins once it has finished, or when the link goes.
