@@ -16,6 +16,8 @@
 #include <spdlog/spdlog.h>
 
 #include "batch_run.hpp"
+#include "core/arg_faults.hpp"
+#include "core/arg_keys.hpp"
 #include "core/batch_component_memo.hpp"
 #include "core/batch_page_memo.hpp"
 #include "edit_checks.hpp"
@@ -44,6 +46,22 @@ namespace {
                                     const SharedJson* held = nullptr) {
     // The one refusal of a command that needs a document and finds none: its row says so.
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab, held}, args); });
+}
+
+// The handler's run, refused when an argument it read was given but didn't read as its kind (the
+// handler went on with none for it, and may have done nothing or acted on a default), or when it
+// succeeded with a key that the row doesn't declare and nothing looked up. What it queued for the
+// interface is dropped with it; the caller rolls the document back.
+[[nodiscard]] CmdResult run_refusing_faults(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab,
+                                            const SharedJson* held) {
+    const std::size_t effects = e.effects().size();
+    ArgFaultScope faults(&args);
+    CmdResult r = run_guarded(e, command, args, tab, held);
+    std::optional<std::string> refusal = faults.fault();
+    if (!refusal && r) refusal = cmd_unread_key(command, args, faults);
+    if (!refusal) return r;
+    e.trim_effects(effects);
+    return std::unexpected(CmdError::invalid_params(std::string(command.id), *refusal));
 }
 
 // A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
@@ -192,6 +210,8 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     const std::string_view id = command.id;
     // Every catalogue row has a handler; a caller's own command made without one is refused, never run.
     if (!command.handler) return std::unexpected(CmdError::unavailable(std::string(id), "it has no handler"));
+    // A slip from a declared key is refused before anything runs: it would be passed over while the rest ran.
+    if (auto slip = cmd_misspelt_key(command, args)) return std::unexpected(CmdError::invalid_params(std::string(id), *slip));
 
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.
@@ -204,7 +224,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     // Text previews run on their own.
     if (policy.runs_during_text_preview) {
         const std::optional<TabId> on = target ? std::optional(target->id) : std::nullopt;
-        auto r = run_guarded(e, command, args, target, held);
+        auto r = run_refusing_faults(e, command, args, target, held);
         if (!r && on)
             if (DocTab* tab = e.tab_by_id(*on)) engine_end_text_preview(*tab);
         return r;
@@ -227,7 +247,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
         session_before = target->vector_edit;
     }
 
-    CmdResult result = run_guarded(e, command, args, target, held);
+    CmdResult result = run_refusing_faults(e, command, args, target, held);
 
     // The handler is done writing: the count of layers taking part in components settles once here,
     // in the tab's own copy, instead of each check reading again the records it handed out.

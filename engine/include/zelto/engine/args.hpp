@@ -1,6 +1,9 @@
 #pragma once
-// Lenient command-argument readers: the conventions of the whole command API.
-// cmd_json_* coerce one value; cmd_arg_* look a key up first. Null counts as absent everywhere.
+// Command-argument readers: the conventions of the whole command API.
+// cmd_json_* read one value; cmd_arg_* look a key up first. Null counts as absent everywhere. A key
+// that is given but doesn't read as its kind is never taken for absent: the `_opt` readers answer
+// none and note the fault, and the executor refuses the command naming the key
+// (core/arg_faults.hpp), whatever the handler made of the none.
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
@@ -22,9 +25,17 @@ struct DocTab;
 
 // The key's value when the arguments are an object holding it with a non-null value.
 const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
+// A handler that takes keys by walking its arguments (a list of properties) says which it took: a key
+// of the command's arguments that no reader looked up and its row doesn't declare refuses the command.
+void cmd_arg_taken(std::string_view key);
 
-// Numbers: JSON numbers, booleans (1/0) and texts like " 12px", "50%" (not divided by 100).
+// Numbers: finite JSON numbers, and one text form: an optional minus, digits and an optional point
+// with digits ("12", "-3.5"). No unit, plus, exponent or space; no boolean.
 std::optional<double> cmd_json_number(const Json& v);
+// Where a unit tells two kinds apart (a line height of "24px" or "150%"): the number with its unit
+// written straight after it, as one text ("24px", "-1.5%"). None for anything else.
+std::optional<double> cmd_json_px_text(const Json& v);
+std::optional<double> cmd_json_percent_text(const Json& v);
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key);
 double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 [[nodiscard]] std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
@@ -38,13 +49,15 @@ CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uin
 
 // A key that, when given, must read as its kind: none when absent or null, the error naming the key
 // for a value of another kind. Where a wrong value would otherwise fall back to a default or be
-// written as its JSON text: a number read as above but never from a boolean, a text only from a text.
+// written as its JSON text: a number read as above, a text only from a text.
 [[nodiscard]] std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_view cmd, const Json& args,
                                                                                   std::string_view key);
+[[nodiscard]] std::expected<std::optional<bool>, CmdError> cmd_arg_bool_given(std::string_view cmd, const Json& args,
+                                                                              std::string_view key);
 [[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
                                                                                     std::string_view key);
 
-// Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
+// Opacity as a fraction in 0..1: a number text ending in '%' is a percentage ("1%" is one percent), a bare
 // number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
 std::optional<double> cmd_json_opacity(const Json& v);
 std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key);
@@ -54,22 +67,23 @@ std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key
 [[nodiscard]] CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::span<const double> values);
 [[nodiscard]] CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::initializer_list<double> values);
 
-// Booleans: JSON booleans, numbers (non-zero is true) and the words 1/on/yes/true, 0/no/off/false.
+// Booleans: JSON booleans only.
 std::optional<bool> cmd_json_bool(const Json& v);
 std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key);
 
-// Texts: a string, "true"/"false", or a number's JSON text.
+// Texts: a JSON string only (a number is no name).
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
 
-// Node ids: a non-negative JSON integer, or a text read as a node id.
+// Node ids: a non-negative JSON integer, or a text of its digits (or the document's "client:counter").
 std::optional<std::uint64_t> cmd_json_node_id(const Json& v);
 std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
 
-// Target layers: `ids` (an array, final even when empty; a set in the order of first mention), else
-// `id`, else the tab's selection (none: only `ids` or `id`).
+// Target layers: `ids` (an array of node ids, final even when empty; a set in the order of first
+// mention), else `id`, else the tab's selection (none: only `ids` or `id`). An `ids` that isn't such an
+// array, or an `id` that is no node id, targets nothing and is noted as a fault.
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args);
 // The same, non-empty and every id present in the tab's document (none: only `ids` or `id`).
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,

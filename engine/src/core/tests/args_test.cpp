@@ -5,8 +5,10 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "core/arg_faults.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -20,7 +22,9 @@ Json obj(const char* key, Json v) {
     return o;
 }
 
-TEST(Args, NumberCoercion) {
+// One text form of a number, digits with an optional minus and point: a unit, a sign, an exponent or
+// a space is what a field's text holds by mistake, never a number the caller meant.
+TEST(Args, NumbersAreJsonNumbersOrTheirPlainDigits) {
     struct Case {
         Json in;
         std::optional<double> want;
@@ -28,40 +32,42 @@ TEST(Args, NumberCoercion) {
     for (const auto& [in, want] : std::to_array<Case>({
              {Json(3), 3.0},
              {Json(2.5), 2.5},
-             {Json(true), 1.0},
-             {Json(false), 0.0},
-             {Json(" 12px "), 12.0},
-             {Json("12pxpx"), 12.0},
-             {Json("50%"), 50.0},
-             {Json("7px%"), std::nullopt},
-             // Trailing px goes first, then the percent sign: the steps read this one too.
-             {Json("5%px"), 5.0},
-             {Json("+3"), 3.0},
-             {Json(".5"), 0.5},
-             {Json("5."), 5.0},
-             {Json("-1e3"), -1000.0},
-             {Json("1E-2"), 0.01},
-             {Json("px"), std::nullopt},
+             {Json("12"), 12.0},
+             {Json("-3.5"), -3.5},
+             {Json("0.5"), 0.5},
+             {Json(true), std::nullopt},
+             {Json(false), std::nullopt},
+             {Json("12px"), std::nullopt},
+             {Json(" 12 "), std::nullopt},
+             {Json("+5"), std::nullopt},
+             {Json("1e5"), std::nullopt},
+             {Json("50%"), std::nullopt},
+             {Json(".5"), std::nullopt},
+             {Json("5."), std::nullopt},
+             {Json("-"), std::nullopt},
+             {Json("/dev/null"), std::nullopt},
              {Json(""), std::nullopt},
              {Json("inf"), std::nullopt},
              {Json("nan"), std::nullopt},
-             {Json("infinity"), std::nullopt},
-             {Json("1e999"), std::nullopt},
              {Json("0x10"), std::nullopt},
              {Json("1_000"), std::nullopt},
-             {Json("."), std::nullopt},
-             {Json("1e"), std::nullopt},
              {Json(nullptr), std::nullopt},
              {Json::array({1}), std::nullopt},
              {Json::object(), std::nullopt},
          }))
         EXPECT_EQ(cmd_json_number(in), want) << in.dump();
+    // A percentage is opacity's own form.
+    EXPECT_EQ(cmd_json_opacity(Json("50%")), 0.5);
+    EXPECT_EQ(cmd_json_opacity(Json("50")), 0.5);
+    EXPECT_EQ(cmd_json_opacity(Json(" 50%")), std::nullopt);
+    EXPECT_EQ(cmd_json_opacity(Json("50px%")), std::nullopt);
 }
 
 TEST(Args, RequiredNumbersAndWholeNumbers) {
-    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4px"), "k"), 4.0);
-    EXPECT_EQ(cmd_arg_number("c.x", obj("k", nullptr), "k").error(),
-              CmdError::invalid_params("c.x", "`k` must be a number"));
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4"), "k"), 4.0);
+    for (const Json& bad : {Json(nullptr), Json("4px"), Json(true)})
+        EXPECT_EQ(cmd_arg_number("c.x", obj("k", bad), "k").error(), CmdError::invalid_params("c.x", "`k` must be a number"))
+            << bad.dump();
     EXPECT_EQ(cmd_arg_number("c.x", Json::array(), "k").error(),
               CmdError::invalid_params("c.x", "`k` must be a number"));
     EXPECT_EQ(cmd_arg_number_or(obj("k", "zz"), "k", 9), 9);
@@ -77,46 +83,28 @@ TEST(Args, RequiredNumbersAndWholeNumbers) {
               CmdError::invalid_params("c.x", "`k` must be a number"));
 }
 
-TEST(Args, BooleanCoercion) {
-    struct Case {
-        Json in;
-        std::optional<bool> want;
-    };
-    for (const auto& [in, want] : std::to_array<Case>({
-             {Json(true), true},
-             {Json(0.5), true},
-             {Json(-0.0), false},
-             {Json(0), false},
-             {Json("YES"), true},
-             {Json("On"), true},
-             {Json("1"), true},
-             {Json("off"), false},
-             {Json("False"), false},
-             {Json(" yes"), std::nullopt},
-             {Json(""), std::nullopt},
-             {Json("maybe"), std::nullopt},
-             {Json(nullptr), std::nullopt},
-             {Json::array(), std::nullopt},
-         }))
-        EXPECT_EQ(cmd_json_bool(in), want) << in.dump();
+TEST(Args, FlagsAreJsonBooleansOnly) {
+    EXPECT_EQ(cmd_json_bool(Json(true)), true);
+    EXPECT_EQ(cmd_json_bool(Json(false)), false);
+    for (const Json& bad : {Json(1), Json(0), Json("true"), Json("yes"), Json("x/y"), Json::array()})
+        EXPECT_EQ(cmd_json_bool(bad), std::nullopt) << bad.dump();
     EXPECT_EQ(cmd_arg_bool_opt(obj("b", nullptr), "b"), std::nullopt);
+    EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", "x/y"), "b").error(),
+              CmdError::invalid_params("c.b", "`b` must be true or false"));
+    EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", false), "b").value(), std::optional<bool>(false));
 }
 
-TEST(Args, TextCoercion) {
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 5), "s"), "5");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 2.0), "s"), "2.0");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 0.1), "s"), "0.1");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", false), "s"), "false");
+TEST(Args, TextsAreJsonStringsOnly) {
     EXPECT_EQ(cmd_arg_str_opt(obj("s", "hi"), "s"), "hi");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", Json::array()), "s"), std::nullopt);
-    EXPECT_EQ(cmd_arg_str("c.s", obj("s", Json::array()), "s").error(),
-              CmdError::invalid_params("c.s", "`s` must be a string"));
+    for (const Json& bad : {Json(5), Json(1e308), Json(false), Json::array()})
+        EXPECT_EQ(cmd_arg_str_opt(obj("s", bad), "s"), std::nullopt) << bad.dump();
+    EXPECT_EQ(cmd_arg_str("c.s", obj("s", 1e308), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
     EXPECT_EQ(cmd_arg_str("c.s", Json("s"), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
     // Keys match exactly.
     EXPECT_EQ(cmd_arg_str_opt(obj("S", "x"), "s"), std::nullopt);
 }
 
-TEST(Args, NodeIdCoercion) {
+TEST(Args, NodeIdsAreWholeNumbersOrTheirDigits) {
     struct Case {
         Json in;
         std::optional<std::uint64_t> want;
@@ -124,8 +112,11 @@ TEST(Args, NodeIdCoercion) {
     for (const auto& [in, want] : std::to_array<Case>({
              {Json(12), 12u},
              {Json("12"), 12u},
-             {Json(" a:b:17 "), 17u},
-             {Json("+7"), 7u},
+             {Json("3:17"), 17u},
+             {Json("+7"), std::nullopt},
+             {Json(" 12"), std::nullopt},
+             {Json("a:b:17"), std::nullopt},
+             {Json("Banana:5"), std::nullopt},
              {Json(-1), std::nullopt},
              {Json(1.5), std::nullopt},
              {Json(12.0), std::nullopt},
@@ -137,6 +128,45 @@ TEST(Args, NodeIdCoercion) {
         EXPECT_EQ(cmd_json_node_id(in), want) << in.dump();
     EXPECT_EQ(cmd_arg_node_id("c.n", obj("id", "x"), "id").error(),
               CmdError::invalid_params("c.n", "`id` must be a node id"));
+}
+
+// A key given with a value of the wrong kind is noted where a command runs, so the executor refuses
+// it even though the reader answered none; absent and null keys are no fault.
+TEST(Args, AWrongValueIsNotedAsAFaultOfTheRunningCommand) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> (*read)(const Json&);
+        Json value;
+        std::optional<std::string> fault;
+    };
+    const auto number = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_number_opt(a, "k"); return {}; };
+    const auto flag = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_bool_opt(a, "k"); return {}; };
+    const auto text = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_str_opt(a, "k"); return {}; };
+    const auto id = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_node_id_opt(a, "k"); return {}; };
+    for (const Case& c : std::to_array<Case>({
+             {"number", number, Json("/dev/null"), "`k` must be a number"},
+             {"number", number, Json(nullptr), std::nullopt},
+             {"number", number, Json("12"), std::nullopt},
+             {"flag", flag, Json("x/y"), "`k` must be true or false"},
+             {"text", text, Json(1e308), "`k` must be a string"},
+             {"id", id, Json("+5"), "`k` must be a node id"},
+             {"id", id, Json(5), std::nullopt},
+         })) {
+        const Json args = obj("k", c.value);
+        ArgFaultScope scope(&args);
+        c.read(args);
+        EXPECT_EQ(scope.fault(), c.fault) << c.what << " " << c.value.dump();
+        EXPECT_TRUE(scope.read("k")) << c.what;
+    }
+    // The targets: an `ids` that is no list of ids targets nothing, with the fault noted.
+    for (const Json& bad : {Json("3"), Json::array({Json(2.5)}), Json::array({Json(1), Json("x")})}) {
+        const Json args = obj("ids", bad);
+        ArgFaultScope scope(&args);
+        EXPECT_TRUE(cmd_arg_target_ids(nullptr, args).empty()) << bad.dump();
+        EXPECT_TRUE(scope.fault() && scope.fault()->starts_with("`ids` must be an array of node ids")) << bad.dump();
+    }
+    // Outside a command nothing is noted.
+    EXPECT_EQ(cmd_arg_number_opt(obj("k", "x"), "k"), std::nullopt);
 }
 
 // Every panel sends its ids through this one writer: whole unsigned numbers in the given order,

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/arg_keys.hpp"
 #include "core/tests/catalogue_sweep.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -169,6 +170,132 @@ TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNever
     EXPECT_GT(expecting, rows / 3) << "too few rows edit from the fixture for the check to mean much";
     EXPECT_GT(runs, 2'000u);
     std::printf("%zu runs over %zu rows (%zu whose plain run edits), %zu fresh engines\n", runs, rows, expecting, rebuilt);
+}
+
+
+// What one run did: its answer, or its refusal, and the document and selection it left.
+struct RunState {
+    bool ok = false;
+    Json result;
+    std::string error;
+    CmdError::Kind kind = CmdError::Kind::Message;
+    DocPtr doc;
+    std::vector<NodeId> selection;
+    std::size_t tabs = 0;
+};
+
+// One run of `row` from a fresh sweep engine.
+RunState run_fresh(const CommandSpec& row, const Json& args) {
+    SweepEngine engine(row.id);
+    const auto r = engine.e.execute(row.id, args);
+    engine.e.trim_effects(0);
+    RunState out;
+    out.ok = r.has_value();
+    if (r) out.result = *r;
+    else out.error = cmd_error_fmt(r.error()), out.kind = r.error().kind;
+    if (const DocTab* tab = engine.tab()) out.doc = tab->document, out.selection = tab->selection;
+    out.tabs = engine.e.tabs().size();
+    return out;
+}
+
+bool same_outcome(const RunState& a, const RunState& b) {
+    if (a.ok != b.ok || a.tabs != b.tabs || a.selection != b.selection || a.result != b.result) return false;
+    if (!a.doc || !b.doc) return a.doc == b.doc;
+    return engine_document_eq(*a.doc, *b.doc);
+}
+
+// Keys close to a declared one as a hurried caller writes them: another letter case, a space after,
+// a Cyrillic letter that looks Latin; and one that is no key at all.
+std::vector<std::string> misspelt(std::string_view key) {
+    std::vector<std::string> out;
+    std::string cased(key);
+    for (char& c : cased)
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            break;
+        }
+    if (cased != key) out.push_back(cased);
+    out.push_back(std::string(key) + " ");
+    std::string cyrillic(key);
+    if (const auto at = cyrillic.find('a'); at != std::string::npos) cyrillic.replace(at, 1, "\xD0\xB0");
+    else cyrillic += "\xD0\xB0";
+    out.push_back(cyrillic);
+    return out;
+}
+
+TEST(CatalogueSweep, UnknownAndMisspeltKeysAreRefusedNamingTheKey) {
+    const test::WorkInTempDir scratch("zelto-catalogue-keys");
+    for (const CommandSpec& row : engine_commands()) {
+        const auto declared = cmd_declared_keys(row.args_help);
+        ASSERT_TRUE(declared) << row.id << ": its help doesn't start with the `{…}` of its keys: " << row.args_help;
+        auto fixture = std::make_unique<SweepEngine>(row.id);
+        Json base = test::row_extra(row.id);
+        test::fill_row_args(row, fixture->l, base);
+        // A key that is no slip from a declared one is refused once the run finds nothing read it,
+        // which a run that fails anyway never gets to.
+        const bool plain_runs = run_fresh(row, base).ok;
+        std::vector<std::string> keys;
+        if (plain_runs) keys.emplace_back("zzNoSuchKey");
+        for (std::string_view k : *declared)
+            for (std::string& m : misspelt(k))
+                if (std::ranges::find(*declared, m) == declared->end()) keys.push_back(std::move(m));
+        for (const std::string& key : keys) {
+            if (!fixture->in_mode() || !fixture->tab()) fixture = std::make_unique<SweepEngine>(row.id);
+            Json args = base;
+            args[key] = 1;
+            const DocPtr before = fixture->tab()->document;
+            const auto selection = fixture->tab()->selection;
+            const auto r = fixture->e.execute(row.id, args);
+            fixture->e.trim_effects(0);
+            const std::string shown = key.find(' ') == std::string::npos ? "`" + key + "`" : "`\"" + key + "\"`";
+            if (r) {
+                ADD_FAILURE() << row.id << " with the key " << shown << ": accepted";
+                fixture = std::make_unique<SweepEngine>(row.id);
+                continue;
+            }
+            EXPECT_EQ(r.error().kind, CmdError::Kind::InvalidParams) << row.id << ": " << cmd_error_fmt(r.error());
+            EXPECT_NE(cmd_error_fmt(r.error()).find("unknown key " + shown), std::string::npos)
+                << row.id << ": " << cmd_error_fmt(r.error());
+            ASSERT_NE(fixture->tab(), nullptr) << row.id;
+            EXPECT_EQ(fixture->tab()->document, before) << row.id << " with the key " << shown;
+            EXPECT_EQ(fixture->tab()->selection, selection) << row.id << " with the key " << shown;
+        }
+    }
+}
+
+// A value no key of any command takes as its kind: a run given it either refuses naming the key or
+// does something other than what the run without the key does (the default).
+TEST(CatalogueSweep, AWrongValueIsRefusedNamingItsKeyAndNeverTakenForTheDefault) {
+    const test::WorkInTempDir scratch("zelto-catalogue-types");
+    const std::vector<std::pair<const char*, Json>> wrong{
+        {"an array of an array", Json::array({Json::array()})},
+        {"an object of an unknown key", args_of({{"zz", Json::array()}})},
+    };
+    for (const CommandSpec& row : engine_commands()) {
+        const auto declared = cmd_declared_keys(row.args_help);
+        if (!declared) continue;
+        SweepEngine fixture(row.id);
+        Json base = test::row_extra(row.id);
+        test::fill_row_args(row, fixture.l, base);
+        for (std::string_view k : *declared) {
+            const std::string key(k);
+            Json without = base;
+            without.erase(key);
+            const RunState fallback = run_fresh(row, without);
+            for (const auto& [name, value] : wrong) {
+                Json args = base;
+                args[key] = value;
+                const RunState got = run_fresh(row, args);
+                const std::string label = fmt::format("{} with `{}` {}", row.id, key, name);
+                if (!got.ok) {
+                    EXPECT_NE(got.error.find("`" + key + "`"), std::string::npos) << label << ": " << got.error;
+                    EXPECT_TRUE(got.kind == CmdError::Kind::InvalidParams) << label << ": " << got.error;
+                } else if (same_outcome(got, fallback)) {
+                    ADD_FAILURE() << label << ": accepted as if the key were not given";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -129,7 +129,6 @@ TEST_F(CommentCommands, TheActingUser) {
              {"   ", "Ann", "Ann"},
              {nullptr, " Cid ", "Cid"},
              {"", "  ", "You"},
-             {42, "Ann", "42"},
          })) {
         e.prefs().user_name = pref;
         add(1, 1, args_of({{"author", author}}));
@@ -189,11 +188,17 @@ TEST_F(CommentCommands, RepliesReopenAndLeaveOnlyTheReplierAsReader) {
     EXPECT_FALSE(thread().resolved);
     EXPECT_EQ(thread().read_by, std::vector<std::string>{"Ann"});
     EXPECT_EQ(thread().replies.at(0).text, "one");
-    // resolve: missing and unreadable mean true, a false word reopens.
+    // resolve: missing means true, false reopens; a word is no flag and changes nothing.
     for (const auto& [value, want] : std::to_array<std::pair<Json, bool>>(
-             {{Json(false), false}, {Json("maybe"), true}, {Json("off"), false}, {Json(nullptr), true}})) {
+             {{Json(false), false}, {Json(nullptr), true}, {Json(false), false}})) {
         run("comment.resolve", args_of({{"id", id}, {"resolved", value}}));
         EXPECT_EQ(thread().resolved, want) << value.dump();
+    }
+    for (const Json& word : {Json("maybe"), Json("off"), Json(1)}) {
+        const auto r = e.execute("comment.resolve", args_of({{"id", id}, {"resolved", word}}));
+        ASSERT_FALSE(r) << word.dump();
+        EXPECT_EQ(cmd_error_fmt(r.error()), "invalid parameters for `comment.resolve`: `resolved` must be true or false");
+        EXPECT_FALSE(thread().resolved) << word.dump();
     }
 }
 

@@ -46,10 +46,11 @@ TEST_F(CodeCommands, InspectCodeLanguagesUnitsAndRefusals) {
     EXPECT_EQ(r["language"], "css");
     EXPECT_EQ(r["connected"], false);
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "REM"}}))["code"], "/* Panel */\nwidth: 1.5rem;\nheight: 0.81rem;\n");
-    EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "12px"}}))["code"],
+    EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "12"}}))["code"],
               "/* Panel */\nwidth: 2rem;\nheight: 1.08rem;\n");
-    EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "big"}}))["code"],
-              "/* Panel */\nwidth: 1.5rem;\nheight: 0.81rem;\n");
+    for (const char* size : {"big", "12px"})
+        EXPECT_EQ(fail("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", size}})),
+                  "invalid parameters for `inspect.code`: `rootFontSize` must be a number");
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "px"}, {"rootFontSize", 0}}))["code"],
               "/* Panel */\nwidth: 24px;\nheight: 13px;\n");
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", 1000}}))["language"], "css");

@@ -383,7 +383,9 @@ TEST_F(PluginRun, FuelOutputsAndTheLastRun) {
     const std::string budget = "Shapes: the plugin ran out of its instruction budget (an endless loop?)";
     for (const char* fuel : {R"(0)", R"(-5)", R"("12")"})
         EXPECT_EQ(fail("plugin.run", json_parse(fmt::format(R"({{"id": "shapes", "fuel": {}}})", fuel))), budget) << fuel;
-    for (const char* fuel : {R"(5e9)", R"(null)", R"("lots")"})
+    EXPECT_EQ(fail("plugin.run", json_parse(R"({"id": "shapes", "fuel": "lots"})")),
+              "invalid parameters for `plugin.run`: `fuel` must be a number");
+    for (const char* fuel : {R"(5e9)", R"(null)"})
         EXPECT_EQ(run_plugin(json_parse(fmt::format(R"({{"fuel": {}}})", fuel)))["output"], json_parse("[1,2]")) << fuel;
 
     INSTALL_OR_SKIP(script({}, "word"));
@@ -1213,7 +1215,7 @@ TEST_F(WidgetCommands, Refusals) {
         {"widget.insert", R"({"plugin": "nope"})", "invalid parameters for `widget.insert`: no plugin `nope` is installed"},
         {"widget.insert", R"({"plugin": "plain"})", "invalid parameters for `widget.insert`: Counter doesn't draw a widget"},
         {"widget.click", R"({"target": "add"})", "invalid parameters for `widget.click`: `id` required (a widget, or a layer in one)"},
-        {"widget.click", R"({"id": -1, "target": "add"})", "invalid parameters for `widget.click`: `id` required (a widget, or a layer in one)"},
+        {"widget.click", R"({"id": -1, "target": "add"})", "invalid parameters for `widget.click`: `id` must be a node id"},
         {"widget.click", fmt::format(R"({{"id": {}}})", widget), "invalid parameters for `widget.click`: `target` required (see widget.list)"},
         {"widget.click", fmt::format(R"({{"id": {}, "target": "add"}})", plain),
          fmt::format("invalid parameters for `widget.click`: {} isn't a widget or inside one", plain)},

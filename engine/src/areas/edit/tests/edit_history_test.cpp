@@ -135,9 +135,14 @@ TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {
     // Defaults and label forms; an empty batch records nothing.
     EXPECT_EQ(outcome("command.batch", batch({})), "[]");
     EXPECT_EQ(tab().undo.size(), 0u);
-    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "C"))}, 12)));
-    EXPECT_EQ(tab().undo.back().label, "12");
-    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "D"))}, Json::array())));
+    // A label is a text: another value refuses the batch before a step runs.
+    for (const Json& label : {Json(12), Json::array()}) {
+        EXPECT_EQ(outcome("command.batch", batch({step("test.rename", rename(r1, "C"))}, label)),
+                  "invalid parameters for `command.batch`: `label` must be a string");
+        EXPECT_EQ(tab().undo.size(), 0u);
+        EXPECT_EQ(name_of(r1), "Rectangle");
+    }
+    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "D"))})));
     EXPECT_EQ(tab().undo.back().label, "Batch");
 
     // A batch inside a batch collapses into the outer one's single step.

@@ -38,7 +38,13 @@ struct SelectFixture : test::EngineFixture {
 };
 
 TEST_F(SelectFixture, SetReadsIdsAndRevealsTheFirstPage) {
-    EXPECT_EQ(run("select.set", args_of({{"ids", Json::array({r1, std::to_string(r2), -1, 1.5, "x"})}})), sel({r1, r2}));
+    EXPECT_EQ(run("select.set", args_of({{"ids", Json::array({r1, std::to_string(r2)})}})), sel({r1, r2}));
+    // An item that is no layer id refuses the whole list and keeps the selection.
+    for (const Json& bad : {Json(-1), Json(2.5), Json("x"), Json("+5"), Json(" 5")})
+        EXPECT_EQ(fail("select.set", args_of({{"ids", Json::array({r1, bad})}})),
+                  "invalid parameters for `select.set`: `ids` must be an array of node ids (item 1 is not one)")
+            << bad.dump();
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{r1, r2}));
     EXPECT_EQ(run("select.set", args_of({{"id", std::to_string(a)}})), sel({a}));
     EXPECT_EQ(run("select.set", args_of({{"ids", Json::array()}})), sel({}));
     select({r1});
