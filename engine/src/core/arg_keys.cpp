@@ -98,9 +98,20 @@ bool declared(const CommandSpec& row, const std::vector<std::string_view>& keys,
     return std::ranges::find(keys, key) != keys.end() || (row.policy.reads_author && key == "author");
 }
 
-// The declared key `key` is a slip from, if any.
+// The declared key `key` is a slip from, if any: the same but for letter case, spaces or one letter of
+// another script; or, for a key of four letters or more, one edit away (two from eight letters on). A
+// short key one letter from another (`x`, `dx`) may be a key of its own.
 std::optional<std::string_view> meant(const std::vector<std::string_view>& keys, std::string_view key) {
-    const std::size_t near = code_points(key).size() <= 4 ? 1 : 2;
+    const auto trimmed = [](std::string_view s) {
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+        return s;
+    };
+    const std::vector<std::uint32_t> letters = code_points(key);
+    const bool foreign = std::ranges::any_of(letters, [](std::uint32_t c) { return c >= 0x80; });
+    for (std::string_view k : keys)
+        if (key_distance(trimmed(key), k) == 0) return k;
+    const std::size_t near = foreign ? 1 : letters.size() < 4 ? 0 : letters.size() < 8 ? 1 : 2;
     std::optional<std::string_view> best;
     std::size_t best_distance = near + 1;
     for (std::string_view k : keys) {
@@ -108,7 +119,7 @@ std::optional<std::string_view> meant(const std::vector<std::string_view>& keys,
         if (key == std::string(k) + "s" || k == std::string(key) + "s") continue;
         if (const std::size_t d = key_distance(key, k); d < best_distance) best = k, best_distance = d;
     }
-    return best;
+    return near == 0 ? std::nullopt : best;
 }
 
 }  // namespace

@@ -6,52 +6,54 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "core/arg_faults.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto {
 
 namespace {
 
-// The one text form a number may take: an optional minus, digits, and an optional point with digits
-// ("12", "-3.5"); no unit, sign, exponent or space, which a field's text would only hold by mistake.
-std::optional<double> parse_plain_decimal(std::string_view s) {
+// Decimal float: sign, digits with an optional point (one digit at least), optional exponent.
+std::optional<double> parse_decimal(std::string_view s) {
     std::size_t i = 0;
-    if (i < s.size() && s[i] == '-') ++i;
-    const auto digits = [&] {
-        const std::size_t from = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        return i - from;
-    };
-    if (digits() == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        if (digits() == 0) return std::nullopt;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp_digits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+        if (exp_digits == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
+    // from_chars refuses a leading '+'.
+    std::string_view body = s;
+    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
     double v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    auto res = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Overflow is not finite; underflow reads as a (signed) zero.
+        bool neg = !body.empty() && body.front() == '-';
+        auto epos = body.find_first_of("eE");
+        bool tiny = epos != std::string_view::npos && epos + 1 < body.size() && body[epos + 1] == '-';
+        if (!tiny) return std::nullopt;
+        return neg ? -0.0 : 0.0;
+    }
+    if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
-// A layer id's text: its digits, or the document's "client:counter" form.
-std::optional<std::uint64_t> parse_node_id_text(std::string_view s) {
-    const auto all_digits = [](std::string_view t) {
-        return !t.empty() && std::ranges::all_of(t, [](char c) { return c >= '0' && c <= '9'; });
-    };
-    const std::size_t colon = s.find(':');
-    if (colon == std::string_view::npos ? !all_digits(s) : !all_digits(s.substr(0, colon)) || !all_digits(s.substr(colon + 1)))
-        return std::nullopt;
-    auto id = doc_parse_node_id(s);
-    return id ? std::optional<std::uint64_t>(*id) : std::nullopt;
-}
-
 std::string missing(std::string_view key, std::string_view what) { return fmt::format("`{}` {}", key, what); }
-
-constexpr std::string_view kMustBeNumber = "must be a number";
-constexpr std::string_view kMustBeNodeId = "must be a node id";
 
 }  // namespace
 
@@ -71,28 +73,17 @@ std::optional<double> cmd_json_number(const Json& v) {
         if (!std::isfinite(d)) return std::nullopt;
         return d;
     }
+    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
     if (!v.is_string()) return std::nullopt;
-    return parse_plain_decimal(v.get_ref<const std::string&>());
+    std::string_view s = ascii_trim(v.get_ref<const std::string&>());
+    while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
+    while (!s.empty() && s.back() == '%') s.remove_suffix(1);
+    return parse_decimal(ascii_trim(s));
 }
-
-namespace {
-
-std::optional<double> unit_text(const Json& v, std::string_view unit) {
-    if (!v.is_string()) return std::nullopt;
-    const std::string_view s = v.get_ref<const std::string&>();
-    if (!s.ends_with(unit)) return std::nullopt;
-    return parse_plain_decimal(s.substr(0, s.size() - unit.size()));
-}
-
-}  // namespace
-
-std::optional<double> cmd_json_px_text(const Json& v) { return unit_text(v, "px"); }
-
-std::optional<double> cmd_json_percent_text(const Json& v) { return unit_text(v, "%"); }
 
 std::optional<double> cmd_json_opacity(const Json& v) {
-    const bool percent_text = v.is_string() && v.get_ref<const std::string&>().ends_with('%');
-    const auto num = percent_text ? cmd_json_percent_text(v) : cmd_json_number(v);
+    const bool percent_text = v.is_string() && ascii_trim(v.get_ref<const std::string&>()).ends_with('%');
+    const auto num = cmd_json_number(v);
     if (!num) return std::nullopt;
     const double o = percent_text ? *num / 100.0 : *num > 1 ? *num / 100.0 : *num;
     return std::clamp(o, 0.0, 1.0);
@@ -102,7 +93,7 @@ std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::nullopt;
     auto o = cmd_json_opacity(*v);
-    if (!o) cmd_arg_note_fault(key, "must be a number or a percentage text (\"50%\")");
+    if (!o) cmd_arg_note_fault(key, "must be a number or a percentage");
     return o;
 }
 
@@ -122,7 +113,7 @@ std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key)
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::nullopt;
     auto d = cmd_json_number(*v);
-    if (!d) cmd_arg_note_fault(key, kMustBeNumber);
+    if (!d) cmd_arg_note_fault(key, "must be a number");
     return d;
 }
 
@@ -133,7 +124,7 @@ double cmd_arg_number_or(const Json& args, std::string_view key, double dflt) {
 std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key) {
     if (const Json* v = cmd_arg_value_opt(args, key))
         if (auto d = cmd_json_number(*v)) return *d;
-    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, kMustBeNumber)));
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a number")));
 }
 
 std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key) {
@@ -155,15 +146,16 @@ std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_
                                                                    std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<double>{};
-    if (auto d = cmd_json_number(*v)) return std::optional<double>(*d);
-    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, kMustBeNumber)));
+    if (!v->is_boolean())
+        if (auto d = cmd_json_number(*v)) return std::optional<double>(*d);
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a number")));
 }
 
 std::expected<std::optional<bool>, CmdError> cmd_arg_bool_given(std::string_view cmd, const Json& args,
                                                                std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<bool>{};
-    if (v->is_boolean()) return std::optional<bool>(v->get<bool>());
+    if (auto b = cmd_json_bool(*v)) return std::optional<bool>(*b);
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be true or false")));
 }
 
@@ -177,6 +169,11 @@ std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::stri
 
 std::optional<bool> cmd_json_bool(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0.0;
+    if (!v.is_string()) return std::nullopt;
+    const std::string s = ascii_lower(v.get_ref<const std::string&>());
+    if (s == "1" || s == "on" || s == "yes" || s == "true") return true;
+    if (s == "0" || s == "no" || s == "off" || s == "false") return false;
     return std::nullopt;
 }
 
@@ -192,12 +189,15 @@ std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view ke
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::nullopt;
     if (v->is_string()) return v->get<std::string>();
+    if (v->is_boolean()) return std::string(v->get<bool>() ? "true" : "false");
+    if (v->is_number()) return json_write(*v);
     cmd_arg_note_fault(key, "must be a string");
     return std::nullopt;
 }
 
 std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key) {
-    if (const Json* v = cmd_arg_value_opt(args, key); v && v->is_string()) return v->get<std::string>();
+    if (const Json* v = cmd_arg_value_opt(args, key); v && (v->is_string() || v->is_boolean() || v->is_number()))
+        return std::move(*cmd_arg_str_opt(args, key));
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a string")));
 }
 
@@ -208,7 +208,10 @@ std::optional<std::uint64_t> cmd_json_node_id(const Json& v) {
         if (i < 0) return std::nullopt;
         return static_cast<std::uint64_t>(i);
     }
-    if (v.is_string()) return parse_node_id_text(v.get_ref<const std::string&>());
+    if (v.is_string()) {
+        auto id = doc_parse_node_id(v.get_ref<const std::string&>());
+        return id ? std::optional<std::uint64_t>(*id) : std::nullopt;
+    }
     return std::nullopt;
 }
 
@@ -216,7 +219,7 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::nullopt;
     auto id = cmd_json_node_id(*v);
-    if (!id) cmd_arg_note_fault(key, kMustBeNodeId);
+    if (!id) cmd_arg_note_fault(key, "must be a node id");
     return id;
 }
 
@@ -224,7 +227,7 @@ std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, con
                                                        std::string_view key) {
     if (const Json* v = cmd_arg_value_opt(args, key))
         if (auto id = cmd_json_node_id(*v)) return *id;
-    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, kMustBeNodeId)));
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a node id")));
 }
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <ranges>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -48,19 +50,29 @@ namespace {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab, held}, args); });
 }
 
-// The handler's run, refused when an argument it read was given but didn't read as its kind (the
-// handler went on with none for it, and may have done nothing or acted on a default), or when it
-// succeeded with a key that the row doesn't declare and nothing looked up. What it queued for the
+// The handler's successful run, refused when an argument it read was given but didn't read as its kind
+// (the handler went on with none for it, and may have done nothing or acted on a default), or when a
+// key that the row doesn't declare was never looked up. What it queued for the
 // interface is dropped with it; the caller rolls the document back.
 [[nodiscard]] CmdResult run_refusing_faults(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab,
                                             const SharedJson* held) {
     const std::size_t effects = e.effects().size();
+    std::vector<TabId> tabs;
+    tabs.reserve(e.tabs().size());
+    for (const DocTab& t : e.tabs()) tabs.push_back(t.id);
     ArgFaultScope faults(&args);
     CmdResult r = run_guarded(e, command, args, tab, held);
+    // A handler that refused said why in its own words; one that succeeded may have done so on a default.
+    if (!r) return r;
     std::optional<std::string> refusal = faults.fault();
-    if (!refusal && r) refusal = cmd_unread_key(command, args, faults);
+    if (!refusal && engine_command_lookup(command.id)) refusal = cmd_unread_key(command, args, faults);
     if (!refusal) return r;
     e.trim_effects(effects);
+    // A document the run opened goes with it (the executor puts back only the tab it ran on).
+    const bool only_added = e.tabs().size() > tabs.size() &&
+                            std::ranges::equal(tabs, e.tabs() | std::views::take(tabs.size()) |
+                                                         std::views::transform([](const DocTab& t) { return t.id; }));
+    if (only_added) engine_drop_tabs(e, tabs.size());
     return std::unexpected(CmdError::invalid_params(std::string(command.id), *refusal));
 }
 
@@ -211,7 +223,11 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     // Every catalogue row has a handler; a caller's own command made without one is refused, never run.
     if (!command.handler) return std::unexpected(CmdError::unavailable(std::string(id), "it has no handler"));
     // A slip from a declared key is refused before anything runs: it would be passed over while the rest ran.
-    if (auto slip = cmd_misspelt_key(command, args)) return std::unexpected(CmdError::invalid_params(std::string(id), *slip));
+    // A caller's own command (no catalogue row) keeps its own rules.
+    // A missing document is said first, as the handler would.
+    if (engine_command_lookup(id) && (target || !command.policy.needs_document))
+        if (auto slip = cmd_misspelt_key(command, args))
+            return std::unexpected(CmdError::invalid_params(std::string(id), *slip));
 
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.

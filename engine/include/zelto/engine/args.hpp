@@ -29,13 +29,8 @@ const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
 // of the command's arguments that no reader looked up and its row doesn't declare refuses the command.
 void cmd_arg_taken(std::string_view key);
 
-// Numbers: finite JSON numbers, and one text form: an optional minus, digits and an optional point
-// with digits ("12", "-3.5"). No unit, plus, exponent or space; no boolean.
+// Numbers: JSON numbers, booleans (1/0) and texts like " 12px", "50%" (not divided by 100).
 std::optional<double> cmd_json_number(const Json& v);
-// Where a unit tells two kinds apart (a line height of "24px" or "150%"): the number with its unit
-// written straight after it, as one text ("24px", "-1.5%"). None for anything else.
-std::optional<double> cmd_json_px_text(const Json& v);
-std::optional<double> cmd_json_percent_text(const Json& v);
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key);
 double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 [[nodiscard]] std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
@@ -49,7 +44,7 @@ CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uin
 
 // A key that, when given, must read as its kind: none when absent or null, the error naming the key
 // for a value of another kind. Where a wrong value would otherwise fall back to a default or be
-// written as its JSON text: a number read as above, a text only from a text.
+// written as its JSON text: a number read as above but never from a boolean, a text only from a text.
 [[nodiscard]] std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_view cmd, const Json& args,
                                                                                   std::string_view key);
 [[nodiscard]] std::expected<std::optional<bool>, CmdError> cmd_arg_bool_given(std::string_view cmd, const Json& args,
@@ -57,7 +52,7 @@ CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uin
 [[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
                                                                                     std::string_view key);
 
-// Opacity as a fraction in 0..1: a number text ending in '%' is a percentage ("1%" is one percent), a bare
+// Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
 // number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
 std::optional<double> cmd_json_opacity(const Json& v);
 std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key);
@@ -67,15 +62,15 @@ std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key
 [[nodiscard]] CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::span<const double> values);
 [[nodiscard]] CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::initializer_list<double> values);
 
-// Booleans: JSON booleans only.
+// Booleans: JSON booleans, numbers (non-zero is true) and the words 1/on/yes/true, 0/no/off/false.
 std::optional<bool> cmd_json_bool(const Json& v);
 std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key);
 
-// Texts: a JSON string only (a number is no name).
+// Texts: a string, "true"/"false", or a number's JSON text.
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
 
-// Node ids: a non-negative JSON integer, or a text of its digits (or the document's "client:counter").
+// Node ids: a non-negative JSON integer, or a text read as a node id.
 std::optional<std::uint64_t> cmd_json_node_id(const Json& v);
 std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,

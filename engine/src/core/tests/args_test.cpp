@@ -22,9 +22,7 @@ Json obj(const char* key, Json v) {
     return o;
 }
 
-// One text form of a number, digits with an optional minus and point: a unit, a sign, an exponent or
-// a space is what a field's text holds by mistake, never a number the caller meant.
-TEST(Args, NumbersAreJsonNumbersOrTheirPlainDigits) {
+TEST(Args, NumberCoercion) {
     struct Case {
         Json in;
         std::optional<double> want;
@@ -32,42 +30,40 @@ TEST(Args, NumbersAreJsonNumbersOrTheirPlainDigits) {
     for (const auto& [in, want] : std::to_array<Case>({
              {Json(3), 3.0},
              {Json(2.5), 2.5},
-             {Json("12"), 12.0},
-             {Json("-3.5"), -3.5},
-             {Json("0.5"), 0.5},
-             {Json(true), std::nullopt},
-             {Json(false), std::nullopt},
-             {Json("12px"), std::nullopt},
-             {Json(" 12 "), std::nullopt},
-             {Json("+5"), std::nullopt},
-             {Json("1e5"), std::nullopt},
-             {Json("50%"), std::nullopt},
-             {Json(".5"), std::nullopt},
-             {Json("5."), std::nullopt},
-             {Json("-"), std::nullopt},
-             {Json("/dev/null"), std::nullopt},
+             {Json(true), 1.0},
+             {Json(false), 0.0},
+             {Json(" 12px "), 12.0},
+             {Json("12pxpx"), 12.0},
+             {Json("50%"), 50.0},
+             {Json("7px%"), std::nullopt},
+             // Trailing px goes first, then the percent sign: the steps read this one too.
+             {Json("5%px"), 5.0},
+             {Json("+3"), 3.0},
+             {Json(".5"), 0.5},
+             {Json("5."), 5.0},
+             {Json("-1e3"), -1000.0},
+             {Json("1E-2"), 0.01},
+             {Json("px"), std::nullopt},
              {Json(""), std::nullopt},
              {Json("inf"), std::nullopt},
              {Json("nan"), std::nullopt},
+             {Json("infinity"), std::nullopt},
+             {Json("1e999"), std::nullopt},
              {Json("0x10"), std::nullopt},
              {Json("1_000"), std::nullopt},
+             {Json("."), std::nullopt},
+             {Json("1e"), std::nullopt},
              {Json(nullptr), std::nullopt},
              {Json::array({1}), std::nullopt},
              {Json::object(), std::nullopt},
          }))
         EXPECT_EQ(cmd_json_number(in), want) << in.dump();
-    // A percentage is opacity's own form.
-    EXPECT_EQ(cmd_json_opacity(Json("50%")), 0.5);
-    EXPECT_EQ(cmd_json_opacity(Json("50")), 0.5);
-    EXPECT_EQ(cmd_json_opacity(Json(" 50%")), std::nullopt);
-    EXPECT_EQ(cmd_json_opacity(Json("50px%")), std::nullopt);
 }
 
 TEST(Args, RequiredNumbersAndWholeNumbers) {
-    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4"), "k"), 4.0);
-    for (const Json& bad : {Json(nullptr), Json("4px"), Json(true)})
-        EXPECT_EQ(cmd_arg_number("c.x", obj("k", bad), "k").error(), CmdError::invalid_params("c.x", "`k` must be a number"))
-            << bad.dump();
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4px"), "k"), 4.0);
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", nullptr), "k").error(),
+              CmdError::invalid_params("c.x", "`k` must be a number"));
     EXPECT_EQ(cmd_arg_number("c.x", Json::array(), "k").error(),
               CmdError::invalid_params("c.x", "`k` must be a number"));
     EXPECT_EQ(cmd_arg_number_or(obj("k", "zz"), "k", 9), 9);
@@ -83,28 +79,49 @@ TEST(Args, RequiredNumbersAndWholeNumbers) {
               CmdError::invalid_params("c.x", "`k` must be a number"));
 }
 
-TEST(Args, FlagsAreJsonBooleansOnly) {
-    EXPECT_EQ(cmd_json_bool(Json(true)), true);
-    EXPECT_EQ(cmd_json_bool(Json(false)), false);
-    for (const Json& bad : {Json(1), Json(0), Json("true"), Json("yes"), Json("x/y"), Json::array()})
-        EXPECT_EQ(cmd_json_bool(bad), std::nullopt) << bad.dump();
+TEST(Args, BooleanCoercion) {
+    struct Case {
+        Json in;
+        std::optional<bool> want;
+    };
+    for (const auto& [in, want] : std::to_array<Case>({
+             {Json(true), true},
+             {Json(0.5), true},
+             {Json(-0.0), false},
+             {Json(0), false},
+             {Json("YES"), true},
+             {Json("On"), true},
+             {Json("1"), true},
+             {Json("off"), false},
+             {Json("False"), false},
+             {Json(" yes"), std::nullopt},
+             {Json(""), std::nullopt},
+             {Json("maybe"), std::nullopt},
+             {Json(nullptr), std::nullopt},
+             {Json::array(), std::nullopt},
+         }))
+        EXPECT_EQ(cmd_json_bool(in), want) << in.dump();
     EXPECT_EQ(cmd_arg_bool_opt(obj("b", nullptr), "b"), std::nullopt);
     EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", "x/y"), "b").error(),
               CmdError::invalid_params("c.b", "`b` must be true or false"));
-    EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", false), "b").value(), std::optional<bool>(false));
+    EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", "off"), "b").value(), std::optional<bool>(false));
 }
 
-TEST(Args, TextsAreJsonStringsOnly) {
+TEST(Args, TextCoercion) {
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", 5), "s"), "5");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", 2.0), "s"), "2.0");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", 0.1), "s"), "0.1");
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", false), "s"), "false");
     EXPECT_EQ(cmd_arg_str_opt(obj("s", "hi"), "s"), "hi");
-    for (const Json& bad : {Json(5), Json(1e308), Json(false), Json::array()})
-        EXPECT_EQ(cmd_arg_str_opt(obj("s", bad), "s"), std::nullopt) << bad.dump();
-    EXPECT_EQ(cmd_arg_str("c.s", obj("s", 1e308), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
+    EXPECT_EQ(cmd_arg_str_opt(obj("s", Json::array()), "s"), std::nullopt);
+    EXPECT_EQ(cmd_arg_str("c.s", obj("s", Json::array()), "s").error(),
+              CmdError::invalid_params("c.s", "`s` must be a string"));
     EXPECT_EQ(cmd_arg_str("c.s", Json("s"), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
     // Keys match exactly.
     EXPECT_EQ(cmd_arg_str_opt(obj("S", "x"), "s"), std::nullopt);
 }
 
-TEST(Args, NodeIdsAreWholeNumbersOrTheirDigits) {
+TEST(Args, NodeIdCoercion) {
     struct Case {
         Json in;
         std::optional<std::uint64_t> want;
@@ -112,11 +129,8 @@ TEST(Args, NodeIdsAreWholeNumbersOrTheirDigits) {
     for (const auto& [in, want] : std::to_array<Case>({
              {Json(12), 12u},
              {Json("12"), 12u},
-             {Json("3:17"), 17u},
-             {Json("+7"), std::nullopt},
-             {Json(" 12"), std::nullopt},
-             {Json("a:b:17"), std::nullopt},
-             {Json("Banana:5"), std::nullopt},
+             {Json(" a:b:17 "), 17u},
+             {Json("+7"), 7u},
              {Json(-1), std::nullopt},
              {Json(1.5), std::nullopt},
              {Json(12.0), std::nullopt},
@@ -148,8 +162,9 @@ TEST(Args, AWrongValueIsNotedAsAFaultOfTheRunningCommand) {
              {"number", number, Json(nullptr), std::nullopt},
              {"number", number, Json("12"), std::nullopt},
              {"flag", flag, Json("x/y"), "`k` must be true or false"},
-             {"text", text, Json(1e308), "`k` must be a string"},
-             {"id", id, Json("+5"), "`k` must be a node id"},
+             {"text", text, Json::array(), "`k` must be a string"},
+             {"id", id, Json("Banana"), "`k` must be a node id"},
+             {"id", id, Json(2.5), "`k` must be a node id"},
              {"id", id, Json(5), std::nullopt},
          })) {
         const Json args = obj("k", c.value);

@@ -21,8 +21,17 @@ namespace {
 // A text that ends in '%' after trimming: the finite number before the signs. None when the text
 // has no '%' at its end; a refusal (nullopt inside) when the number is unreadable or not finite.
 std::optional<std::optional<double>> percent_text(const Json& v) {
-    if (!v.is_string() || !v.get_ref<const std::string&>().ends_with('%')) return std::nullopt;
-    return std::optional<double>{cmd_json_percent_text(v)};
+    if (!v.is_string()) return std::nullopt;
+    std::string_view t = ascii_trim(v.get_ref<const std::string&>());
+    if (t.empty() || t.back() != '%') return std::nullopt;
+    while (!t.empty() && t.back() == '%') t.remove_suffix(1);
+    t = ascii_trim(t);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double d = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (t.empty() || ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(d))
+        return std::optional<double>{};
+    return std::optional<double>{d};
 }
 
 bool is_tag(std::string_view k) {
@@ -48,9 +57,7 @@ std::optional<LineHeight> cmd_json_line_height(const Json& v) {
         if (!r || !finite_value(*r)) return std::nullopt;
         return *r;
     }
-    // Pixels: a number, or with its unit ("24px"), the form beside "150%".
     auto n = cmd_json_number(v);
-    if (!n) n = cmd_json_px_text(v);
     if (!n) return std::nullopt;
     return LineHeightPixels{*n};
 }
@@ -68,7 +75,6 @@ std::optional<LetterSpacing> cmd_json_letter_spacing(const Json& v) {
         return *r;
     }
     auto n = cmd_json_number(v);
-    if (!n) n = cmd_json_px_text(v);
     if (!n) return std::nullopt;
     return LetterSpacingPixels{*n};
 }

@@ -78,8 +78,9 @@ TEST_F(ControlFixture, BadInputAnswers) {
     EXPECT_NE(bad.find(" at line 1 column "), std::string::npos);
     EXPECT_NE(bad.find(R"("id":null,"ok":false})"), std::string::npos);
     EXPECT_EQ(control_handle_line(e, "   ", std::nullopt).what, ControlLine::skip);
-    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).what, ControlLine::close);
-    EXPECT_FALSE(control_handle_line(e, "\xff\xfe", std::nullopt).reply);
+    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).what, ControlLine::reply);
+    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).reply,
+              R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})");
 
     std::string deep(127, '[');
     deep += std::string(127, ']');

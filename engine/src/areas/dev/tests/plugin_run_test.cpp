@@ -1190,7 +1190,6 @@ TEST_F(WidgetCommands, PositionsGivenIgnoredOrHalfGiven) {
     const Case cases[] = {
         {R"({"plugin": "counter", "x": 10})", 10, 300},
         {R"({"plugin": "counter", "x": 10, "y": -20})", 10, -20},
-        {R"({"plugin": "counter", "x": 1e8, "y": "far"})", 340, 270},
         {R"({"plugin": "counter", "y": 9999999})", 400, 9999999},
     };
     for (const Case& c : cases) {
@@ -1198,6 +1197,9 @@ TEST_F(WidgetCommands, PositionsGivenIgnoredOrHalfGiven) {
         EXPECT_EQ(node(id).transform.m[4], c.x) << c.args;
         EXPECT_EQ(node(id).transform.m[5], c.y) << c.args;
     }
+    // A position that is no number is refused, not taken for the view's centre.
+    EXPECT_EQ(fail("widget.insert", json_parse(R"({"plugin": "counter", "x": 10, "y": "far"})")),
+              "invalid parameters for `widget.insert`: `y` must be a number");
 }
 
 TEST_F(WidgetCommands, Refusals) {
@@ -1215,7 +1217,7 @@ TEST_F(WidgetCommands, Refusals) {
         {"widget.insert", R"({"plugin": "nope"})", "invalid parameters for `widget.insert`: no plugin `nope` is installed"},
         {"widget.insert", R"({"plugin": "plain"})", "invalid parameters for `widget.insert`: Counter doesn't draw a widget"},
         {"widget.click", R"({"target": "add"})", "invalid parameters for `widget.click`: `id` required (a widget, or a layer in one)"},
-        {"widget.click", R"({"id": -1, "target": "add"})", "invalid parameters for `widget.click`: `id` must be a node id"},
+        {"widget.click", R"({"id": -1, "target": "add"})", "invalid parameters for `widget.click`: `id` required (a widget, or a layer in one)"},
         {"widget.click", fmt::format(R"({{"id": {}}})", widget), "invalid parameters for `widget.click`: `target` required (see widget.list)"},
         {"widget.click", fmt::format(R"({{"id": {}, "target": "add"}})", plain),
          fmt::format("invalid parameters for `widget.click`: {} isn't a widget or inside one", plain)},

@@ -231,7 +231,7 @@ TEST_F(BatchFixture, NumbersInStackingOrder) {
     EXPECT_EQ(batch(args_of({{"name", "$n/$N"}, {"start", 0}})), (V{"0/2", "1/1", "2/0"}));
     EXPECT_EQ(batch(args_of({{"name", "$n"}, {"start", -5}})), (V{"0", "1", "2"}));
     EXPECT_EQ(batch(args_of({{"name", "$n"}, {"start", 2.5}})), (V{"3", "4", "5"}));
-    EXPECT_EQ(outcome("object.batchRename", args_of({{"name", "$n"}, {"start", "many"}})),
+    EXPECT_EQ(outcome("object.batchRename", args_of({{"ids", ids({r[0]})}, {"name", "$n"}, {"start", "many"}})),
               "invalid parameters for `object.batchRename`: `start` must be a number");
     // The largest start stays exact and nothing wraps.
     EXPECT_EQ(batch(args_of({{"name", "$nN"}, {"start", 1e300}})),

@@ -84,7 +84,9 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
                                 true});
     ASSERT_TRUE(e.execute("test.append", args_of({{"id", r1}})));
     ASSERT_TRUE(e.execute("test.read", Json::object()));  // not an edit: not what is repeated
-    EXPECT_EQ(outcome("edit.repeat", args_of({{"id", r2}})), R"({"ok":true})");
+    // A repeat runs the last command as it was: a layer named to it would be passed over.
+    EXPECT_EQ(outcome("edit.repeat", args_of({{"id", r2}})), "invalid parameters for `edit.repeat`: unknown key `id`");
+    EXPECT_EQ(outcome("edit.repeat", Json::object()), R"({"ok":true})");
     EXPECT_EQ(outcome("edit.repeat", Json::object()), R"({"ok":true})");
     EXPECT_EQ(name_of(r1), "Rectangle+++");
     EXPECT_EQ(name_of(r2), "Rectangle");

@@ -179,7 +179,7 @@ TEST_F(Nudge, ResizeByNudge) {
     run("transform.nudgeSize", args_of({{"dw", 0}, {"dh", 1}}));
     EXPECT_EQ(node(r).width, 0);
     EXPECT_EQ(node(r).height, 41);
-    run("transform.nudgeSize", args_of({{"dw", 1}, {"big", "yes"}}));
+    run("transform.nudgeSize", args_of({{"dw", 1}, {"big", true}}));
     EXPECT_EQ(node(r).width, 10);
     EXPECT_EQ(at(r), (Point{5, 5}));
 }

@@ -60,7 +60,7 @@ TEST_F(NodeCreate, TypeWordsMakeTheirKinds) {
 }
 
 TEST_F(NodeCreate, TypedCommandsFixTheirType) {
-    NodeId r = create("shape.rectangle", args_of({{"type", "ellipse"}, {"x", 5}, {"y", "7"}}));
+    NodeId r = create("shape.rectangle", args_of({{"type", "ellipse"}, {"x", 5}, {"y", "7px"}}));
     EXPECT_TRUE(node(r).is<RectangleKind>());
     EXPECT_EQ(node(r).transform, Affine::translate(5, 7));
 
