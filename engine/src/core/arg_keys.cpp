@@ -136,6 +136,30 @@ std::optional<std::string> cmd_misspelt_key(const CommandSpec& row, const Json& 
     return std::nullopt;
 }
 
+std::optional<std::string> cmd_unnamed_key(const CommandSpec& row, const Json& args) {
+    if (!args.is_object() || args.empty()) return std::nullopt;
+    const auto keys = cmd_declared_keys(row.args_help);
+    if (!keys) return std::nullopt;
+    const std::string_view help = row.args_help;
+    const auto named = [&](std::string_view key) {
+        for (std::size_t at = help.find(key); at != std::string_view::npos; at = help.find(key, at + 1)) {
+            const bool starts = at == 0 || !key_char(help[at - 1]);
+            const bool ends = at + key.size() == help.size() || !key_char(help[at + key.size()]);
+            if (starts && ends) return true;
+        }
+        return false;
+    };
+    for (const auto& item : args.items()) {
+        const std::string& key = item.key();
+        if (item.value().is_null() || key.empty() || declared(row, *keys, key)) continue;
+        // One of a declared many (`id` beside `ids`) is read by the same reader.
+        if (declared(row, *keys, key + "s") || (key.ends_with('s') && declared(row, *keys, key.substr(0, key.size() - 1))))
+            continue;
+        if (!std::ranges::all_of(key, key_char) || !named(key)) return fmt::format("unknown key {}", shown_key(key));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> cmd_unread_key(const CommandSpec& row, const Json& args, const ArgFaultScope& reads) {
     if (!args.is_object() || args.empty()) return std::nullopt;
     const auto keys = cmd_declared_keys(row.args_help).value_or(std::vector<std::string_view>{});

@@ -225,9 +225,13 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     // A slip from a declared key is refused before anything runs: it would be passed over while the rest ran.
     // A caller's own command (no catalogue row) keeps its own rules.
     // A missing document is said first, as the handler would.
-    if (engine_command_lookup(id) && (target || !command.policy.needs_document))
+    if (engine_command_lookup(id) && (target || !command.policy.needs_document)) {
         if (auto slip = cmd_misspelt_key(command, args))
             return std::unexpected(CmdError::invalid_params(std::string(id), *slip));
+        if (!command.policy.needs_document)
+            if (auto unknown = cmd_unnamed_key(command, args))
+                return std::unexpected(CmdError::invalid_params(std::string(id), *unknown));
+    }
 
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.
