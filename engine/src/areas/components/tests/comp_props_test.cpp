@@ -207,6 +207,8 @@ TEST_F(CompProps, EditingVariantPropertiesRewritesEveryName) {
              {args_of({{"name", "State"}, {"index", -1}}), "`index`: a property place (0 = first)"},
              {args_of({{"name", "State"}, {"index", 1.5}}), "`index`: a property place (0 = first)"},
              {args_of({{"name", "State"}, {"newName", "Size"}}), "a property named `Size` already exists"},
+             {args_of({{"name", "State"}, {"newName", 1e308}}), "`newName` must be a string"},
+             {args_of({{"name", "State"}, {"newName", Json::array({"Tone"})}}), "`newName` must be a string"},
              {args_of({{"name", "State"}, {"default", "Mid"}}), "no variant has State=Mid"},
              {args_of({{"name", "Nope"}}), "no property named `Nope`"},
          }) {
