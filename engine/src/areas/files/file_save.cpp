@@ -97,9 +97,6 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     // A path is only ever a text: `true` wrote the document to a file named "true".
     auto given = cmd_arg_text_given("file.save", args, "path");
     if (!given) return std::unexpected(given.error());
-    // Read before anything is written: a refusal after the save couldn't take it back.
-    const auto force_given = cmd_arg_bool_given("file.save", args, "force");
-    if (!force_given) return std::unexpected(force_given.error());
     DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
     if (*given && !path_names_a_file(**given)) return std::unexpected(CmdError::invalid_params("file.save", "`path` must name a file"));
@@ -109,7 +106,7 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::unavailable("file.save", "the file has no path yet: pass `path`"));
     }
     const std::string path = *target->file;
-    const bool force = force_given->value_or(false);
+    const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
     // Another program (or another window) saved the file since this document was opened from it or
     // saved to it: writing now would throw that away unseen.
     if (target->disk && !force && disk_stamp_changed(path, *target->disk)) {
