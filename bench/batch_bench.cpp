@@ -3,7 +3,7 @@
 // onto a page of 100,000 layers against an empty page (goal: at most 1.5 times as long); 100,000
 // creations of a script's mix (texts, fills, strokes) in one batch within 1 s, also as a control line;
 // frames created each inside the one before, in one batch (goal: the time per frame the same at
-// every depth, not growing with it).
+// every depth, not growing with it; 20,000 within twice the time of 20,000 frames on the page).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,9 +178,9 @@ void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoThousandCreationsInOneBatch)->Arg(0)->Arg(100'000 / bench::kDataDivisor)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Argument: how many frames, each created inside the one before. `us_per_frame` stays the same as
-// the argument grows when a creation costs what it changes, not the depth it lands at.
-void BM_NestedFrameCreationsInOneBatch(benchmark::State& state) {
+// `count` frame creations, each inside the one before when `nested`, else each on the page; the
+// microseconds per frame as a counter (a plain number: a rate counter prints it in seconds).
+void frame_creations_in_one_batch(benchmark::State& state, bool nested) {
     const auto count = static_cast<int>(state.range(0));
     // A fresh document's first layer takes the id after its page's.
     auto probe = engine_make_with_document(new_empty_document("Bench"));
@@ -190,16 +190,24 @@ void BM_NestedFrameCreationsInOneBatch(benchmark::State& state) {
         Json step = Json::object();
         step["command"] = "frame.create";
         Json params{{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}};
-        if (i > 0) params["parent"] = first + static_cast<NodeId>(i - 1);
+        if (nested && i > 0) params["parent"] = first + static_cast<NodeId>(i - 1);
         step["params"] = std::move(params);
         steps.push_back(std::move(step));
     }
     const double seconds = run_batch_on_new_documents(state, batch_of(std::move(steps)));
-    // Microseconds per frame: a plain number (a rate counter prints it in seconds).
     state.counters["us_per_frame"] =
         seconds * 1e6 / (static_cast<double>(count) * static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
-BENCHMARK(BM_NestedFrameCreationsInOneBatch)->Arg(1'000)->Arg(4'000)->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Argument: how many frames, each created inside the one before. `us_per_frame` stays the same as
+// the argument grows when a creation costs what it changes, not the depth it lands at, also past the
+// depth a walk up to the page reaches (10,000): 20,000 within twice the flat frames' time.
+void BM_NestedFrameCreationsInOneBatch(benchmark::State& state) { frame_creations_in_one_batch(state, true); }
+BENCHMARK(BM_NestedFrameCreationsInOneBatch)->Arg(1'000)->Arg(4'000)->Arg(10'000)->Arg(20'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same frames, each on the page: what the nested ones are measured against.
+void BM_FlatFrameCreationsInOneBatch(benchmark::State& state) { frame_creations_in_one_batch(state, false); }
+BENCHMARK(BM_FlatFrameCreationsInOneBatch)->Arg(20'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

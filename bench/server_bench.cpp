@@ -35,6 +35,7 @@
 #include "zelto/server/management.hpp"
 #include "zelto/server/zelto_server.hpp"
 #include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/position_key.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/plugin_service.hpp"
@@ -391,6 +392,49 @@ void BM_ServerRenamesByFileSize(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
 }
 BENCHMARK(BM_ServerRenamesByFileSize)->Arg(0)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(800))->UseRealTime();
+
+// A guest making a layer again and again on the page, as the server runs it (handled and
+// group-committed by the writer), on an empty page and on one of 50,000 layers: a create's work is its
+// own layer's, not the page's, so it should cost about as much on both (goal: within 1.5x). Each
+// iteration is 1,000 creates. The log's folds are left out: often on a small file and rare on a large
+// one, they would only blur the create's own cost (BM_ServerRenamesByFileSize has them).
+void BM_ServerCreatesByPageSize(benchmark::State& state) {
+    const auto layers = static_cast<NodeId>(state.range(0));
+    const Document doc = layers == 0 ? doc_new_document("Fresh") : bench::mixed_document(layers / bench::kDataDivisor);
+    ServerBenchStore s(0, doc);
+    FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
+    if (auto why = server_bench_open_session(*s.drive, session, 1)) return state.SkipWithError(why->c_str());
+    const NodeId page = session.hub()->doc.doc.pages.at(0);
+    // The one member's client: the last the hub gave.
+    const std::uint64_t client = session.hub()->next_client - 1;
+    // Each new layer goes after the page's last: the key past the last child's.
+    std::optional<std::string> last;
+    for (const NodeId child : (*session.hub()->doc.doc.nodes.find(page))->children)
+        if (const std::string* key = session.hub()->doc.positions.find(child); key && (!last || *key > *last)) last = *key;
+    StoreCommitter& committer = s.drive->committer();
+    std::atomic<std::uint64_t> back{0};
+    std::uint64_t id = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            last = *position_key_between(last, std::nullopt);
+            std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+            std::vector<ChangeOp> change;
+            ++id;
+            change.push_back(ChangeCreate{(client << 32) + id, Json{{"type", "rectangle"}}, page, *last,
+                                          {{NodeProp::width, Json(100.0)}, {NodeProp::height, Json(40.0)}}});
+            one.emplace_back(1, ClientChanges{std::move(change), session.hub()->seq, id});
+            SessionStep step = session.handle(std::move(one));
+            if (!step.commit) return state.SkipWithError("the create wasn't accepted");
+            committer.submit(std::move(*step.commit), step.generation, [&back](StoreResult<void>) { ++back; });
+        }
+        while (back.load() < id) std::this_thread::yield();
+    }
+    state.counters["us_per_create"] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                                      (static_cast<double>(state.iterations()) * 1000);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
+}
+BENCHMARK(BM_ServerCreatesByPageSize)->Arg(0)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5))->UseRealTime();
 
 // 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
 // come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),

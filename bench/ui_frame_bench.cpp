@@ -1,6 +1,7 @@
-// An idle main-window frame over a document of 100,000 mixed layers, without a window (goal: at most
-// 1 ms a frame, and no render request sent while nothing changes); the frames after a batch nested
-// frames thousands deep (goal: a cost in proportion to the depth, not to its square).
+// An idle main-window frame over a document of 100,000 or 300,000 mixed layers, one in a hundred with a
+// layout grid, shown, without a window (goal: at most 1 ms a frame at either size, and no render request
+// sent while nothing changes); the frames after a batch nested frames thousands deep (goal: a cost in
+// proportion to the depth, not to its square).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -13,8 +14,11 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/ui/host/store.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
@@ -47,18 +51,43 @@ void bench_frame(UiContext& ctx, shell::UiState& ui, double& t) {
     t += 1.0 / 60;
 }
 
-void BM_IdleFrame100kLayers(benchmark::State& state) {
+// A page of mixed layers, every hundredth with a column grid and a square grid: the first ten in view,
+// the others far off to the right, as on a page whose frames spread beyond the window.
+Document layers_with_grids(NodeId count) {
+    Document d = bench::mixed_document(count);
+    LayoutGrid columns;
+    columns.kind = GridKind::columns;
+    columns.count = 4;
+    int shown = 0;
+    for (NodeId id = 100; id < 2 + count; id += 100)
+        if (NodeRef* slot = doc_nodes_get_mut(d.nodes, id)) {
+            Node& n = doc_node_make_mut(*slot);
+            n.set_grids({columns, LayoutGrid{}});
+            if (++shown > 10) n.transform = Affine::translate(1e6 + static_cast<double>(id), 0);
+        }
+    return d;
+}
+
+// Arguments: whether kept vertices go to the renderer as in the window (1) or are copied into the draw
+// list (0); the page's layers in thousands.
+void BM_IdleFrameLayers(benchmark::State& state) {
     test::HeadlessToolkit tk(1600, 1000);
     UiContext ctx(tk.context());
     // As in the window, whose renderer draws kept vertices from their GPU copy (no renderer runs here).
     ui_kept_vertices_on_gpu(state.range(0) != 0);
-    shell::UiState ui = shell::new_ui_state(bench::mixed_document(100'000), nullptr);
+    shell::UiState ui = shell::new_ui_state(layers_with_grids(static_cast<NodeId>(state.range(1)) * 1000), nullptr);
     auto requests = std::make_shared<std::atomic<int>>(0);
     bench_counting_worker(ui, requests);
     double t = 0;
     auto frame = [&] { bench_frame(ctx, ui, t); };
-    // Settle: fonts, the first image asked for and answered, the view fitted.
-    for (int i = 0; i < 10; ++i) {
+    // Settle: fonts, the first image asked for and answered, the view fitted, then moved to the corner
+    // of the page where the layers are (the far grids would centre the fitted view between them).
+    for (int i = 0; i < 20; ++i) {
+        if (DocTab* tab = shell::main_window_frame(ui).tab(); tab && i == 10) {
+            tab->viewport.cx = 750;
+            tab->viewport.cy = 300;
+            tab->viewport.zoom = 1;
+        }
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -69,9 +98,13 @@ void BM_IdleFrame100kLayers(benchmark::State& state) {
     const int sent = requests->load() - before;
     state.counters["render_requests"] = sent;
     if (sent != 0) state.SkipWithError("an idle frame sent a render request");
+    // The grids the frames showed: the layers indexed and the shapes kept for the ten in view.
+    const auto* cache = ctx.store().find<shell::CanvasOutlineCache>(ui_id("canvas_outline_cache", 0));
+    state.counters["grid_layers"] = cache ? static_cast<double>(cache->grids.with_grids.size()) : -1;
+    state.counters["grid_shapes"] =
+        cache && cache->grids.drawn ? static_cast<double>(cache->grids.drawn->shapes.shapes().size()) : -1;
 }
-// 1: kept vertices handed to the renderer, as in the window; 0: copied into the draw list.
-BENCHMARK(BM_IdleFrame100kLayers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameLayers)->Args({1, 100})->Args({0, 100})->Args({1, 300})->Args({0, 300})->Unit(benchmark::kMillisecond);
 
 // Argument: how many frames, each created inside the one before in one batch, as a script sends it
 // through the control channel. Timed: the window's first frames after the batch (the batch itself is

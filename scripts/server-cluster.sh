@@ -146,6 +146,12 @@ defaults
   timeout tunnel 1h
   retries 3
   option redispatch
+  # What the proxy answers itself, in the server's words: with no process to send a request to (every
+  # one failing its health check while the database is away) a 503 the app takes as "not now", and
+  # keeps trying however long, its changes kept.
+  errorfile 502 $root/scripts/cluster-proxy/502.http
+  errorfile 503 $root/scripts/cluster-proxy/503.http
+  errorfile 504 $root/scripts/cluster-proxy/504.http
 frontend zelto
   bind 127.0.0.1:$front ssl crt $dir/proxy.pem
   # The client's address, as the proxy saw it: any header of that name from outside is dropped first.
@@ -161,9 +167,11 @@ backend servers
   # stays (the table) with the process whose answer first said it holds the file's lease. A process
   # that turned a guest away (the lease is elsewhere) never moves the file to itself, so a request
   # retried onto a returning process, or one sent on while a process was not yet seen down, can't
-  # split a file's guests; nor does one that took the file over while its process was down (a
-  # failover, a database outage): once that process is back, the file's next guests go to it and
-  # the holder hands the file over (after a database outage the holder gives it back by itself).
+  # split a file's guests. A process that took a file over from one that stopped or died says so
+  # (zelto-lease-place: here), and the file stays with it once the other is back: a rolling restart
+  # moves each file once. Only in the while after a database outage, when the first process back has
+  # taken every returning file, does it not say so: the table keeps each file where it was, and that
+  # process gives the files back there by itself.
   # After a reload the table starts empty: the file's guests go where its id hashes, and the process
   # there has the holder hand the file over. A file no request has named for ten minutes leaves the
   # table.
@@ -175,6 +183,7 @@ backend servers
   http-request set-var(txn.placed) url_param(file),in_table(servers)
   stick match url_param(file)
   stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held } !{ var(txn.placed) -m bool }
+  stick store-response var(txn.file) if { res.hdr(zelto-lease-place) -m str here }
   # Healthy while the process can take a file (its database reachable).
   option httpchk GET /healthz
   http-check expect status 200

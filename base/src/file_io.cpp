@@ -224,7 +224,7 @@ std::expected<void, std::string> file_write_atomic(const std::string& path, std:
             tmp = path + std::string(kTempSuffix);
             if (temporary_is_free(tmp)) {
                 if (place(tmp)) return {};
-                if (errno != EEXIST) return std::unexpected(fail_text(tmp, errno));
+                if (errno != EEXIST) return std::unexpected(fail_text(path, errno));
             }
         }
         // A short name of the writer's own in the same folder, another one taken where something
@@ -234,14 +234,14 @@ std::expected<void, std::string> file_write_atomic(const std::string& path, std:
                 fmt::format("{}{}-{:x}{}", kTempPrefix, ::getpid(), g_temp_serial.fetch_add(1), kTempSuffix);
             tmp = (std::filesystem::path(folder) / name).string();
             if (place(tmp)) return {};
-            if (errno != EEXIST || attempt >= 100) return std::unexpected(fail_text(tmp, errno));
+            if (errno != EEXIST || attempt >= 100) return std::unexpected(fail_text(path, errno));
         }
     };
     if (!unnamed)
         if (auto named = take_name(); !named) return named;
     auto drop = [&](int err) {
         if (!tmp.empty()) ::unlink(tmp.c_str());
-        return std::unexpected(fail_text(tmp.empty() ? path + std::string(kTempSuffix) : tmp, err));
+        return std::unexpected(fail_text(path, err));
     };
     if (keep && ::fchmod(f.get(), *keep) != 0) return drop(errno);
     if (!write_all(f.get(), bytes)) return drop(errno);

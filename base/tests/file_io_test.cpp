@@ -92,7 +92,7 @@ TEST(FileWriteAtomic, FailuresNameThePathAndLeaveNothingBehind) {
     const std::string missing = d / "no-such-folder/plan.zelto";
     auto r = file_write_atomic(missing, bytes_of("x"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), missing + ".tmp-zelto: No such file or directory");
+    EXPECT_EQ(r.error(), missing + ": No such file or directory");
     EXPECT_FALSE(fs::exists(d.path / "no-such-folder"));
     // A folder in the way of the rename: the temporary file goes, the folder stays.
     const std::string folder = d / "taken";

@@ -274,6 +274,63 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
     }
 }
 
+// A proxy with no process to send the upgrade to (its processes away while their database is) answers
+// 502, 503 or 504 itself: not a wrong kind of server but one that isn't there yet. The session, first
+// join or rejoin, keeps trying however many times that comes, none of them counted toward giving up,
+// and comes in once a process answers.
+TEST(GuestWithAScriptedHost, AProxysUnavailableAnswersAreWaitedOutPastTheTryLimit) {
+    constexpr std::uint32_t kLimit = 2;
+    constexpr int kUnavailable = 3 * static_cast<int>(kLimit) + 1;
+    for (const bool welcomed_first : {false, true}) {
+        SCOPED_TRACE(welcomed_first ? "after a welcome" : "a first join");
+        Events events;
+        VirtualTime clock;
+        const int first_away = welcomed_first ? 1 : 0;
+        ScriptedHost host(
+            [&](HostConn& c, ScriptedHost&) {
+                if (c.index >= first_away && c.index < first_away + kUnavailable) {
+                    std::string head;
+                    char b = 0;
+                    while (!head.ends_with("\r\n\r\n") && ::recv(c.parts.socket.get(), &b, 1, 0) == 1) head += b;
+                    static constexpr std::string_view kCodes[] = {"502 Bad Gateway", "503 Service Unavailable",
+                                                                  "504 Gateway Timeout"};
+                    const std::string_view body = "every process is away: retrying\nsecond line";
+                    const std::string no = fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\n\r\n{}",
+                                                       kCodes[c.index % 3], body.size(), body);
+                    (void)c.send_raw(std::span(reinterpret_cast<const std::uint8_t*>(no.data()), no.size()));
+                    return;
+                }
+                if (!c.ws.handshake() || !c.next()) return;
+                c.send(welcome_of(7, 3, 0));
+                if (c.index + 1 == first_away) c.close(1012, "");
+                else c.close(1001, "over");
+                (void)c.until_end();
+            },
+            false);
+        GuestConfig c = guest_config(host.address(), events, &clock);
+        c.max_attempts = kLimit;
+        std::vector<std::string> warned;
+        c.warn = [&](std::string_view, std::string_view text) { warned.emplace_back(text); };
+        Guest::run(c);
+        host.stop();
+        const auto ev = events.all();
+        EXPECT_FALSE(failure_of(ev)) << *failure_of(ev);
+        EXPECT_EQ(count_of<net_event::Joined>(ev), welcomed_first ? 2U : 1U);
+        EXPECT_EQ(count_of<net_event::Ended>(ev), 1U);
+        std::size_t unavailable = 0;
+        for (const auto& e : ev)
+            if (const auto* st = std::get_if<net_event::Status>(&e))
+                if (const auto* r = std::get_if<status::Reconnecting>(&st->status); r && r->reason.starts_with("the server is unavailable")) {
+                    EXPECT_TRUE(r->asked) << r->reason;
+                    ++unavailable;
+                }
+        EXPECT_EQ(unavailable, static_cast<std::size_t>(kUnavailable));
+        // The page's first line goes to the log as what the proxy said.
+        EXPECT_NE(std::ranges::find_if(warned, [](const std::string& w) { return w.ends_with("every process is away: retrying"); }),
+                  warned.end());
+    }
+}
+
 TEST(GuestWithAScriptedHost, AFirstConnectionThatFailsIsNotRetried) {
     Events events;
     ServerAddress nowhere;

@@ -399,38 +399,48 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
     ServerAddress at = real;
     at.path = "/?file=f";
 
-    std::vector<ServerMessage> relayed;
-    ScriptedHost relay([&](HostConn& victim, ScriptedHost& h) {
-        auto hello = victim.next();
-        if (!hello) return;
-        h.record(*hello);
-        auto ws = guest_connect(at, milliseconds(20'000), net::NetLimits::for_tests());
-        if (!ws || !say(*ws, *hello)) return;
-        auto welcome = read_server(*ws);
-        if (!welcome || !victim.send(*welcome)) return;
-        for (auto m = victim.next(); m; m = victim.next())
-            if (const auto* proof = std::get_if<Identify>(&*m)) {
-                relayed = after_proof(*ws, *proof);
-                break;
-            }
-        // Ended as a host ends its session: the victim doesn't come back.
-        victim.close(1001, "");
-        (void)victim.until_end();
-    });
-    Events events;
+    // The victim dials the relay by `dialled` (nothing: its own loopback address and port) and signs that.
+    const auto relayed_through = [&](std::optional<std::string> dialled) {
+        std::vector<ServerMessage> relayed;
+        ScriptedHost relay([&](HostConn& victim, ScriptedHost& h) {
+            auto hello = victim.next();
+            if (!hello) return;
+            h.record(*hello);
+            auto ws = guest_connect(at, milliseconds(20'000), net::NetLimits::for_tests());
+            if (!ws || !say(*ws, *hello)) return;
+            auto welcome = read_server(*ws);
+            if (!welcome || !victim.send(*welcome)) return;
+            for (auto m = victim.next(); m; m = victim.next())
+                if (const auto* proof = std::get_if<Identify>(&*m)) {
+                    relayed = after_proof(*ws, *proof);
+                    break;
+                }
+            // Ended as a host ends its session: the victim doesn't come back.
+            victim.close(1001, "");
+            (void)victim.until_end();
+        });
+        Events events;
+        const ServerAddress relay_at = relay.address();
+        GuestConfig c = guest_config(ServerAddress{dialled.value_or(relay_at.host_port), "/", false}, events);
+        c.connect = [relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
+            ServerAddress to = relay_at;
+            to.path = a.path;
+            return guest_connect_plain(to, t, l);
+        };
+        c.identity = key;
+        Guest::run(c);
+        relay.stop();
+        return refusal(relayed);
+    };
     // The relay runs on the attacker's machine: the victim dials it by that machine's address (the test
     // reaches it on loopback), and signs that address.
-    const ServerAddress relay_at = relay.address();
-    GuestConfig c = guest_config(ServerAddress{"203.0.113.9:7000", "/", false}, events);
-    c.connect = [relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
-        ServerAddress to = relay_at;
-        to.path = a.path;
-        return guest_connect_plain(to, t, l);
-    };
+    EXPECT_EQ(relayed_through("203.0.113.9:7000"), "this identity proof was made for another host");
+    // Or on the hub's own machine, listening on another loopback port: the proof names that port, and the
+    // relay's connection is one without a key (HubAdmission.AProofNamingLoopbackHoldsOnlyForTheHubsOwnPort).
+    EXPECT_EQ(relayed_through(std::nullopt), "");
+    Events own_events;
+    GuestConfig c = guest_config(real, own_events);
     c.identity = key;
-    Guest::run(c);
-    relay.stop();
-    EXPECT_EQ(refusal(relayed), "this identity proof was made for another host");
 
     // The proof a member makes for the hub it dialled itself, on the hub's own connection.
     auto ws = guest_connect(at, milliseconds(20'000), net::NetLimits::for_tests());

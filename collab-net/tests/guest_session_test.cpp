@@ -77,8 +77,9 @@ TEST(GuestSession, AfterEndTurnsReasonsIntoWhatTheUserSees) {
 // rejoin (a server restarting, another process holding the file, a place still held by the connection
 // it replaces), and so is a join that reached the host and was cut or timed out before its welcome;
 // a host that can't be reached at all ends a join that was never welcomed. While the host keeps
-// answering "try again" the session waits however long that lasts, backing off as ever; only the
-// losses it didn't ask for count toward the cap.
+// answering "try again" the session waits however long that lasts, its pauses two seconds at most
+// (the way is open again within moments: a rolling restart's process back, a file moved), where a
+// loss it didn't ask for backs off to ten; only those losses count toward the cap.
 TEST(GuestSession, AHostsTryAgainIsWaitedOutAndACutFirstJoinTriedAgain) {
     GuestConfig c;
     const end_reason::Lost unreachable{"no answer"};
@@ -99,16 +100,18 @@ TEST(GuestSession, AHostsTryAgainIsWaitedOutAndACutFirstJoinTriedAgain) {
             ASSERT_EQ(ev.size(), 1U);
             EXPECT_EQ(std::get<status::Reconnecting>(std::get<net_event::Status>(ev[0]).status).asked, lost.again);
         }
-        // A hundred "try again"s in a row, ten seconds apart at most: still waiting.
+        // A hundred "try again"s in a row, two seconds apart at most: still waiting.
         tries = {};
         for (int i = 0; i < 100; ++i) {
             const GuestNext next = Guest::after_end(asked, c, i % 2 == 0, tries);
             ASSERT_FALSE(next.final_event) << i;
-            EXPECT_LE(*next.delay, milliseconds(10'000));
+            EXPECT_LE(*next.delay, milliseconds(2'000));
         }
         EXPECT_EQ(tries.attempts, 100U);
         EXPECT_EQ(tries.unasked, 0U);
-        EXPECT_EQ(Guest::after_end(asked, c, false, tries).delay, milliseconds(10'000));
+        EXPECT_EQ(Guest::after_end(asked, c, false, tries).delay, milliseconds(2'000));
+        EXPECT_EQ(Guest::after_end(cut, c, false, tries).delay, milliseconds(10'000));
+        tries.unasked = 0;
         // Losses it didn't ask for end it after the cap, "try again"s between them or not.
         for (std::uint32_t i = 0; i < c.max_attempts; ++i) {
             ASSERT_FALSE(Guest::after_end(cut, c, false, tries).final_event) << i;

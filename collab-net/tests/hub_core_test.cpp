@@ -438,26 +438,31 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
     EXPECT_EQ(first.shutdowns, 0);
 }
 
-// A proof naming a loopback address holds on a connection from loopback whatever the port (a forwarder
-// on the machine, where the member, it and the hub all are), and from elsewhere only for the hub's own.
-TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyFromLoopback) {
+// A proof naming a loopback address holds only for the hub's own address and port, from loopback or
+// from afar: one for another port of the machine was made for another program listening there, which
+// passed the hub's nonce on. Come from loopback, that member stays as one without a key (a forwarder of
+// its own looks the same); from afar it is refused.
+TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyForTheHubsOwnPort) {
     HubRig rig(std::string(32, 'k'));
     const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
     Hello ann = guest_hello("Ann");
     ann.version = "0.5.1 signals hosting secrets identity-place";
+    enum class Got { key, no_key, refused };
     struct Case {
         const char* what;
         const char* from;
         const char* host;
-        bool holds;
+        Got got;
     };
-    for (const auto& [what, from, host, holds] : std::to_array<Case>({
-             {"a forwarder on the machine", "127.0.0.1", "127.0.0.1:9999", true},
-             {"the machine by name", "127.0.0.1", "LOCALHOST:9999", true},
-             {"the hub's own, from afar", "10.1.2.3", "127.0.0.1:7000", true},
-             {"a loopback name, from afar", "10.1.2.3", "127.0.0.1:9999", false},
-             {"another machine, from loopback", "127.0.0.1", "203.0.113.9:7000", false},
+    for (const auto& [what, from, host, got] : std::to_array<Case>({
+             {"a forwarder on another port of the machine", "127.0.0.1", "127.0.0.1:9999", Got::no_key},
+             {"the machine by name, another port", "127.0.0.1", "LOCALHOST:9999", Got::no_key},
+             {"the hub's own, from loopback", "127.0.0.1", "127.0.0.1:7000", Got::key},
+             {"the hub's own, from afar", "10.1.2.3", "127.0.0.1:7000", Got::key},
+             {"a loopback name, from afar", "10.1.2.3", "127.0.0.1:9999", Got::refused},
+             {"another machine, from loopback", "127.0.0.1", "203.0.113.9:7000", Got::refused},
          })) {
+        const bool holds = got != Got::refused;
         SCOPED_TRACE(what);
         FakeConn& c = rig.connect(ann, from);
         const Welcome w = rig.welcome_of(c);
@@ -474,6 +479,7 @@ TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyFromLoopback) {
         if (!holds && !refusals.empty()) {
             EXPECT_EQ(refusals[0].reason, "this identity proof was made for another host");
         }
+        if (holds) EXPECT_EQ(rig.core.store().clients.at(w.client_id).key.empty(), got == Got::no_key);
     }
 }
 

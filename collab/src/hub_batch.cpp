@@ -114,6 +114,27 @@ bool image_mismatch(const ChangeOp& c) {
 
 constexpr int kNodePropCount = static_cast<int>(NodeProp::devResources) + 1;
 
+// A batch that only makes layers and sets their properties touches no entry, and none of the checks
+// after its application but the layer count reads the document as it was: it is applied to the hub's
+// own document, so a record it changes is changed where it is (a page of 50,000 layers gets one more
+// child) rather than copied whole into a second document. Should it fail part of the way, the hub's
+// values of everything it touched, taken before (the fixes a refused guest is sent), put the document
+// back: the restored properties first, then the layers it made taken away, so a layer it moved into
+// one of them comes back out before that one goes. None when the batch is of another kind (or its
+// values can't be taken): it goes the way of a copy.
+std::optional<std::expected<ApplyOutcome, CollabError>> apply_layers_in_place(HubDoc& hub, const std::vector<ChangeOp>& changes) {
+    const auto layer_change = [](const ChangeOp& c) { return std::holds_alternative<ChangeCreate>(c) || std::holds_alternative<ChangeSet>(c); };
+    if (!std::ranges::all_of(changes, layer_change)) return std::nullopt;
+    auto undo = collab_hub_fixes(hub, changes);
+    if (!undo) return std::nullopt;
+    std::stable_partition(undo->begin(), undo->end(), [](const ChangeOp& c) { return !std::holds_alternative<ChangeDelete>(c); });
+    auto applied = collab_apply_changes(hub.doc, changes, false);
+    if (applied && hub.doc.doc.nodes.size() > hub.limits.max_layers)
+        applied = std::unexpected(batch_message(fmt::format("more than {} layers", hub.limits.max_layers)));
+    if (!applied) (void)collab_apply_changes(hub.doc, *undo, true);
+    return applied;
+}
+
 }  // namespace
 
 std::uint64_t collab_value_size(const Json& value) {
@@ -286,6 +307,15 @@ std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(HubDoc& hub, st
     }
     if (std::ranges::any_of(changes, image_mismatch))
         return std::unexpected(batch_message("an image's bytes don't match its key"));
+    if (auto in_place = apply_layers_in_place(hub, changes)) {
+        if (!*in_place) return std::unexpected(in_place->error());
+        for (const ChangeOp& c : changes)
+            if (const auto* create = std::get_if<ChangeCreate>(&c)) hub.deleted_nodes.erase(create->id);
+        hub.deleted_nodes.insert((*in_place)->removed.begin(), (*in_place)->removed.end());
+        hub.snapshot.reset();
+        ++hub.seq;
+        return batch_size;
+    }
     auto applied = collab_apply_to_copy(hub.doc, changes, false);
     if (!applied) return std::unexpected(applied.error());
     if (applied->store.doc.nodes.size() > hub.limits.max_layers)

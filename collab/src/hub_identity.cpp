@@ -25,13 +25,19 @@ std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc&
     // made over this very TLS connection was made for this host, by whatever name it was dialled.
     const bool this_channel = here.channel && !here.channel->empty() && proof.channel == here.channel;
     const auto named_here = [&](std::string_view host) {
-        return collab_identity_host_is(here.hosts, host) || (here.loopback && collab_identity_host_loopback(host));
+        return collab_identity_host_is(here.hosts, host, here.port) ||
+               (here.loopback && collab_identity_host_is({"localhost"}, host, here.port));
     };
-    if (!proof.host || (!this_channel && !named_here(*proof.host)))
-        return std::unexpected(identity_refused("this identity proof was made for another host"));
+    const auto elsewhere = [&](std::string text) -> std::expected<std::vector<OutgoingMessage>, Refused> {
+        // Where the hub can't tell its own names, or a forwarder on this machine passed the proof on, the
+        // key is nobody's: the member goes on as one without.
+        const bool forwarded_here = here.from_loopback && proof.host && collab_identity_host_loopback(*proof.host);
+        if (!here.strict || forwarded_here) return std::vector<OutgoingMessage>{};
+        return std::unexpected(identity_refused(std::move(text)));
+    };
+    if (!proof.host || (!this_channel && !named_here(*proof.host))) return elsewhere("this identity proof was made for another host");
     const IdentityPlace place{*proof.host, proof.channel.value_or("")};
-    if (here.channel && *here.channel != place.channel)
-        return std::unexpected(identity_refused("this identity proof was made over another connection"));
+    if (here.channel && *here.channel != place.channel) return elsewhere("this identity proof was made over another connection");
     const std::string_view public_key = collab_bytes_text(proof.public_key);
     if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature),
                                 collab_identity_payload(nonce, hub.session, client, file, place)))

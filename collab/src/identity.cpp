@@ -85,13 +85,17 @@ bool collab_identity_host_loopback(std::string_view host) {
     return name == "localhost" || name == "[::1]" || name.starts_with("127.");
 }
 
-bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host) {
+bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host, std::uint16_t port) {
     const std::string said = lower(host);
     for (const std::string& name : own) {
-        const std::string mine = lower(name);
+        std::string mine = lower(name);
         if (mine.empty()) continue;
+        // Without a port, the one the hub listens on: any other port of that host is another program's.
+        if (host_part(mine) == mine) {
+            if (port == 0) continue;
+            mine += fmt::format(":{}", port);
+        }
         if (mine == said) return true;
-        if (host_part(mine) == mine && host_part(said) == mine) return true;
     }
     return false;
 }

@@ -409,6 +409,49 @@ TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
     // A hub that knows no name of its own takes no proof made over a plain connection.
     const Welcomed nameless = welcomed("Ann");
     EXPECT_FALSE(collab_hub_identify(hub, nameless.id, proof(ann, *nameless.nonce, nameless.id), kFile, IdentityHere{{}, ""}));
+
+    // A place is a host and a port: a name without a port stands for the one the connection came to, and
+    // "localhost" names a hub only on a connection to its own loopback address and port.
+    struct Place {
+        const char* what;
+        IdentityHere here;
+        std::string host;
+        bool holds;
+    };
+    const IdentityHere on_loopback{.hosts = {"127.0.0.1:7000"}, .channel = "", .port = 7000, .loopback = true};
+    const IdentityHere named{.hosts = {"files.example", "10.0.0.5:7000"}, .channel = "", .port = 7000};
+    for (const auto& [what, at, host, holds] : std::to_array<Place>({
+             {"the loopback address it came to", on_loopback, "127.0.0.1:7000", true},
+             {"localhost, its port", on_loopback, "LocalHost:7000", true},
+             {"localhost, another program's port", on_loopback, "localhost:7001", false},
+             {"its loopback address, another program's port", on_loopback, "127.0.0.1:7001", false},
+             {"another loopback address", on_loopback, "127.0.0.2:7000", false},
+             {"localhost, come to another address", IdentityHere{.hosts = {"10.0.0.5:7000"}, .channel = "", .port = 7000}, "localhost:7000", false},
+             {"a name without a port, the port it listens on", named, "files.example:7000", true},
+             {"a name without a port, another port", named, "files.example:443", false},
+             {"a name without a port, no port known", IdentityHere{.hosts = {"files.example"}, .channel = ""}, "files.example:7000", false},
+         })) {
+        SCOPED_TRACE(what);
+        const Welcomed w = welcomed("Ann");
+        const auto got = collab_hub_identify(hub, w.id, proof(ann, *w.nonce, w.id, {host, ""}), kFile, at);
+        EXPECT_EQ(got.has_value(), holds);
+        EXPECT_EQ(hub.clients.at(w.id).key.empty(), !holds);
+    }
+
+    // A hub that can't know its names takes a proof for a place it can't confirm as no key, and keeps
+    // the member; a signature that doesn't hold is refused all the same.
+    IdentityHere lenient = here();
+    lenient.strict = false;
+    const Welcomed unconfirmed = welcomed("Ann");
+    const auto kept = collab_hub_identify(hub, unconfirmed.id, proof(ann, *unconfirmed.nonce, unconfirmed.id, {"relay.example:7000", ""}), kFile, lenient);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(kept->empty());
+    EXPECT_TRUE(hub.clients.at(unconfirmed.id).key.empty());
+    EXPECT_EQ(collab_hub_person(hub, unconfirmed.id), unconfirmed.id);
+    const Welcomed forged = welcomed("Ann");
+    Identify bad = proof(ann, *forged.nonce, forged.id);
+    bad.signature[0] = static_cast<std::uint8_t>(bad.signature[0] ^ 1);
+    EXPECT_FALSE(collab_hub_identify(hub, forged.id, bad, kFile, lenient).has_value());
 }
 
 TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConnection) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/sha256.hpp"
+#include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -167,6 +168,56 @@ TEST_F(HubBatch, RefusalsNameTheirReasonAndLeaveTheHubAsItWas) {
     EXPECT_EQ(outcome(2, {ChangePut{EntryStyle{stranger_style}, style_value(stranger_style)}}), "accepted");
     EXPECT_EQ(outcome(2, {set_name(rect, "Y")}, 0), "accepted");
     EXPECT_EQ(hub.seq, 2U);
+}
+
+// A batch of layer creates and sets is applied to the hub's own document: the records it changes are
+// changed where they are, the page among them (not copied whole: a page of 50,000 layers would be
+// copied for every create). One that fails part of the way leaves the document exactly as it was,
+// whatever it had done by then: layers made, moved into them, renamed, moved among their siblings.
+TEST_F(HubBatch, ALayerBatchThatFailsPartWayLeavesTheDocumentExactlyAsItWas) {
+    const auto snapshot = [&] { return json_ser_change_ops_e(*collab_snapshot_changes(hub.doc)); };
+    const NodeId a = guest_id(2, 1), b = guest_id(2, 2);
+    const ChangeOp missing = set_name(guest_id(5, 5), "Gone");
+    struct Case {
+        const char* what;
+        std::vector<ChangeOp> changes;
+        std::string want;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"layers made, then a layer deleted meanwhile",
+                     {ChangeCreate{a, json(R"({"type":"frame"})"), page, "a8", {}}, set_name(a, "A"), test::rect_create(b, a, "a0"),
+                      missing},
+                     "a layer it changes was deleted by someone else"});
+    cases.push_back({"layers moved into a new frame and renamed",
+                     {ChangeCreate{a, json(R"({"type":"frame"})"), page, "a9", {}}, ChangeSet{rect, NodeProp::parent, Json(a)},
+                      ChangeSet{frame, NodeProp::parent, Json(a)}, set_name(rect, "Moved"), set_name(inner, "Renamed"), missing},
+                     "a layer it changes was deleted by someone else"});
+    cases.push_back({"a layer moved among its siblings, then a value out of range",
+                     {ChangeSet{rect, NodeProp::position, Json("Zz")}, set_name(frame, "F2"),
+                      ChangeSet{rect, NodeProp::opacity, Json(7.0)}},
+                     fmt::format("{} has an invalid opacity", rect)});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = snapshot();
+        const std::uint64_t seq = hub.seq;
+        EXPECT_EQ(outcome(2, std::move(c.changes)), c.want);
+        EXPECT_EQ(hub.seq, seq);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(doc_node(hub.doc.doc, page)->children, (std::vector<NodeId>{frame, rect}));
+        EXPECT_FALSE(hub.doc.positions.find(a));
+    }
+    // Past the layer cap, put back the same way.
+    hub.limits.max_layers = hub.doc.doc.nodes.size() + 1;
+    const auto before = snapshot();
+    EXPECT_EQ(outcome(2, {test::rect_create(a, page, "a8"), test::rect_create(b, page, "a9")}),
+              fmt::format("more than {} layers", hub.limits.max_layers));
+    EXPECT_EQ(snapshot(), before);
+
+    // Accepted, the page's record is the one it was, changed in place, and the layer is where its key says.
+    const Node* page_record = doc_node(hub.doc.doc, page);
+    EXPECT_EQ(outcome(2, {test::rect_create(a, page, "a8")}), "accepted");
+    EXPECT_EQ(doc_node(hub.doc.doc, page), page_record);
+    EXPECT_EQ(doc_node(hub.doc.doc, page)->children, (std::vector<NodeId>{frame, rect, a}));
 }
 
 TEST_F(HubBatch, DeletedLayersMayBeMadeAgainByAnyone) {

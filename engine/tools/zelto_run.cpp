@@ -9,7 +9,8 @@
 // when it changed and is a .zelto file. While it serves, a recovery copy of the session beside FILE
 // (host_keep.hpp) follows the edits, and a journal beside it takes each batch before the hub confirms
 // it: a host killed and started again on FILE takes the session up with everything it confirmed, and
-// its guests rejoin with what they had.
+// its guests rejoin with what they had, unless FILE was written after that copy (it is then moved aside,
+// saying so). A second host of FILE while one serves it is refused.
 #include <poll.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
+#include "zelto/collab_net/manage/manage_connection.hpp"
 #include "zelto/engine/identity_key.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
@@ -58,11 +60,31 @@ struct HostArgs {
     zelto::Json host = zelto::Json::object();
 };
 
+constexpr std::string_view kUsage = "usage: zelto-run [--host FILE [--bind lan|local|IP] [--port N]]\n"
+                                    "       zelto-run --help | --version\n";
+
+// What --help prints: the usage, then what goes in and comes out, with a request line and its reply.
+constexpr std::string_view kHelp =
+    "\n"
+    "Answers control requests on standard input, one JSON object a line, with one engine holding a new\n"
+    "empty document: one reply line for each on standard output, in order, and nothing else there (the\n"
+    "log goes to standard error). It ends at the end of its input. A request and its reply:\n"
+    "\n"
+    "  {\"id\":1,\"method\":\"engine.execute\",\"params\":{\"command\":\"node.create\",\"params\":{\"type\":\"rectangle\",\"width\":100,\"height\":50}}}\n"
+    "  {\"id\":1,\"ok\":true,\"result\":{\"id\":2}}\n"
+    "\n"
+    "A refused request answers {\"error\":\"...\",\"id\":1,\"ok\":false}. {\"id\":2,\"method\":\"engine.commands\"}\n"
+    "lists every command with its parameters.\n"
+    "\n"
+    "--host FILE opens FILE and hosts it as a live session (on the local network with --bind lan, or\n"
+    "at one address; on the port --port names), prints the session's status as its first line, then\n"
+    "serves requests and the session until SIGTERM or SIGINT, when it saves FILE back if it changed.\n";
+
 // The --host arguments; a usage text on standard error and none when they don't parse.
 std::optional<HostArgs> parse_host_args(int argc, char** argv) {
     HostArgs out;
     const auto usage = [] {
-        std::cerr << "usage: zelto-run [--host FILE [--bind lan|local|IP] [--port N]]\n";
+        std::cerr << kUsage;
         return std::nullopt;
     };
     for (int i = 1; i < argc; ++i) {
@@ -141,15 +163,32 @@ void wait_held(zelto::Engine& engine) {
 
 // Opens and hosts the file, or the copy a killed host left of its session; the status object, or the
 // reason on standard error.
-bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep& keep) {
+// A second host of the file is refused while this one holds its lock; a stopped host's copy is taken up
+// only when nothing wrote the file after it.
+bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep& keep, zelto::UniqueFd& lock) {
     using namespace zelto;
+    auto locked = live_host_lock(args.file);
+    if (!locked) {
+        std::cerr << "zelto-run: can't host " << args.file << ": " << locked.error() << '\n';
+        return false;
+    }
+    lock = std::move(*locked);
+    auto aside = live_host_keep_set_aside_if_older(keep, args.file);
+    if (!aside) {
+        std::cerr << "zelto-run: can't host " << args.file << ": " << aside.error() << '\n';
+        return false;
+    }
+    if (*aside)
+        spdlog::warn("{} was written after the session a stopped host left beside it: hosting the file as it is now; "
+                     "the session's older copy is kept as {}",
+                     args.file, **aside);
     auto kept = live_host_keep_take_up(engine, keep, token_protector_from_key_file());
     if (!kept) {
         std::cerr << "zelto-run: can't take up the session kept beside " << args.file << ": " << kept.error() << '\n';
         return false;
     }
     if (*kept) {
-        spdlog::info("taking up the session a stopped host left beside {}", args.file);
+        spdlog::info("taking up the session a stopped host left beside {}: its copy is newer than the file", args.file);
     } else if (auto opened = engine.execute("file.open", Json{{"path", args.file}}); !opened) {
         std::cerr << "zelto-run: can't open " << args.file << ": " << cmd_error_fmt(opened.error()) << '\n';
         return false;
@@ -223,6 +262,15 @@ int main(int argc, char** argv) {
     using namespace zelto;
     std::ios::sync_with_stdio(false);
     std::optional<HostArgs> host;
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    // The program's version: the number it gives servers as their client.
+    if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+        std::cout << "zelto-run " << kManageVersion << "\n";
+        return 0;
+    }
     if (argc > 1) {
         host = parse_host_args(argc, argv);
         if (!host) return 2;
@@ -250,6 +298,8 @@ int main(int argc, char** argv) {
     engine.live_state().link = std::make_shared<NetLink>([] {}, std::move(seams));
     engine.context().recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
+    // Held until the process ends: its save at the stop is done under it.
+    UniqueFd host_lock;
     // At most one copy a second: a busy session isn't written out on every change.
     constexpr auto kKeepEvery = std::chrono::seconds(1);
     auto kept_at = std::chrono::steady_clock::now() - kKeepEvery;
@@ -260,7 +310,7 @@ int main(int argc, char** argv) {
         sigemptyset(&sa.sa_mask);
         ::sigaction(SIGTERM, &sa, nullptr);
         ::sigaction(SIGINT, &sa, nullptr);
-        if (!start_hosting(engine, *host, keep)) return 1;
+        if (!start_hosting(engine, *host, keep, host_lock)) return 1;
     }
     ControlFramer framer;
     char buf[65536];

@@ -29,6 +29,9 @@ namespace websocket = boost::beast::websocket;
 
 WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}, false}; }
 
+// Of a declined upgrade's body, what is kept: enough for a proxy's one-line page.
+constexpr std::size_t kDeclinedBodyKept = 512;
+
 using Endpoints = std::vector<boost::asio::ip::tcp::endpoint>;
 using LookedUp = std::expected<std::vector<WsHostAddress>, std::string>;
 
@@ -176,9 +179,12 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
     ec = s->run(setup.handshake_timeout, [&](auto done) { ws.handshake(setup.host_field, setup.target, done); });
     if (ec == websocket::error::upgrade_declined) {
         const HttpPage& a = ws.upgrade_answer();
-        return std::unexpected(failure(Kind::declined, "HTTP/" + std::to_string(a.version() / 10) + "." +
-                                                           std::to_string(a.version() % 10) + " " +
-                                                           std::to_string(a.result_int()) + " " + std::string(a.reason())));
+        WsClientError e = failure(Kind::declined, "HTTP/" + std::to_string(a.version() / 10) + "." +
+                                                      std::to_string(a.version() % 10) + " " + std::to_string(a.result_int()) +
+                                                      " " + std::string(a.reason()));
+        e.status = a.result_int();
+        e.body = a.body().substr(0, kDeclinedBodyKept);
+        return std::unexpected(std::move(e));
     }
     if (ec == websocket::error::bad_sec_accept) return std::unexpected(failure(Kind::accept_key, ec.message()));
     if (ec) return std::unexpected(ws_stream_failure(ec, ws));

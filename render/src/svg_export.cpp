@@ -153,10 +153,21 @@ std::string noise_overlays(SvgWriter& w, const Node& node) {
     return out;
 }
 
+// A clip is written in SVG coordinates, and an element reads a user-space clip in its own coordinates,
+// its transform included: the clip goes on a group around the transformed element.
+void open_clip_group(std::string& out, const std::string& clip_attr) {
+    if (!clip_attr.empty()) fmt::format_to(std::back_inserter(out), "<g{}>", clip_attr);
+}
+void close_clip_group(std::string& out, const std::string& clip_attr) {
+    if (!clip_attr.empty()) out += "</g>";
+}
+
 void append_path(std::string& out, const Affine& m, const std::string& d, const std::string& paint, bool even_odd,
                  const std::string& clip_attr) {
-    fmt::format_to(std::back_inserter(out), "<path transform=\"{}\" d=\"{}\" {}{}{}/>", svg_matrix(m), d, paint,
-                   even_odd ? " fill-rule=\"evenodd\"" : "", clip_attr);
+    open_clip_group(out, clip_attr);
+    fmt::format_to(std::back_inserter(out), "<path transform=\"{}\" d=\"{}\" {}{}/>", svg_matrix(m), d, paint,
+                   even_odd ? " fill-rule=\"evenodd\"" : "");
+    close_clip_group(out, clip_attr);
 }
 
 // Only the base style is written: runs, line height, decorations and paragraphs are not.
@@ -280,24 +291,11 @@ void write_outlined_strokes(SvgWriter& w, const Node& node, const Affine& a, con
             append_path(w.body, a, d, *attrs, even_odd, own_clip);
 }
 
-// The own clip goes at the end of each path element, just before "/>".
+// The own clip around the stroke elements, each of which carries its transform.
 void append_with_clip(std::string& out, std::string_view text, const std::string& clip_attr) {
-    if (clip_attr.empty()) {
-        out += text;
-        return;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("/>", at);
-        if (end == std::string_view::npos) {
-            out += text.substr(at);
-            break;
-        }
-        out += text.substr(at, end - at);
-        out += clip_attr;
-        out += "/>";
-        at = end + 2;
-    }
+    open_clip_group(out, clip_attr);
+    out += text;
+    close_clip_group(out, clip_attr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_import.hpp"
+#include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -174,17 +176,22 @@ TEST(SvgExport, FrameClipsChainAndPlainContainersPassTheClipOn) {
     b.rect(inner_frame, 5, 5, 10, 10, kExportRed);
 
     std::string svg = svg_of(b.doc, {outer});
-    // The plain inner frame: no clip on its group, the outer clip on its own fill and stroke, and
-    // its clip path chained to the outer one.
+    // The plain inner frame: no clip on its group, the outer clip on groups around its own fill and
+    // stroke (a clip on the transformed path would be read in the path's coordinates), and its clip
+    // path chained to the outer one.
     EXPECT_NE(svg.find("<clipPath id=\"clip1\"><path d=\"M0 0L100 0L100 100L0 100Z\"/></clipPath>"
                        "<clipPath id=\"clip2\" clip-path=\"url(#clip1)\"><path d=\"M10 10L60 10L60 60L10 60Z\"/></clipPath>"),
               std::string::npos)
         << svg;
-    EXPECT_NE(svg.find("<g><path transform=\"matrix(1 0 0 1 10 10)\" d=\"M0 0L50 0L50 50L0 50Z\" fill=\"#0000FF\" "
-                       "clip-path=\"url(#clip1)\"/>"),
+    EXPECT_NE(svg.find("<g><g clip-path=\"url(#clip1)\"><path transform=\"matrix(1 0 0 1 10 10)\" "
+                       "d=\"M0 0L50 0L50 50L0 50Z\" fill=\"#0000FF\"/></g>"),
               std::string::npos)
         << svg;
-    EXPECT_NE(svg.find("stroke-width=\"2\" clip-path=\"url(#clip1)\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g clip-path=\"url(#clip1)\"><path transform=\"matrix(1 0 0 1 10 10)\" d=\"M0 0L50 0L50 50L0 50Z\" "
+                       "fill=\"none\""),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(svg.find("\" clip-path=\"url(#clip1)\"/>"), std::string::npos) << "no transformed path carries the clip\n" << svg;
     EXPECT_NE(svg.find("<g clip-path=\"url(#clip2)\"><path transform=\"matrix(1 0 0 1 15 15)\" "
                        "d=\"M0 0L10 0L10 10L0 10Z\" fill=\"#FF0000\"/></g>"),
               std::string::npos)
@@ -283,11 +290,11 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
     struct Scene {
         const char* what;
         double allowed;  // fraction of pixels apart by more than 10 %
-        std::function<NodeId(DocBuilder&)> build;
+        std::function<std::vector<NodeId>(DocBuilder&)> build;  // the layers exported together
     };
     const std::vector<Scene> scenes{
         {"clips, gradients, opacity, strokes", 0.02,
-         [](DocBuilder& b) {
+         [](DocBuilder& b) -> std::vector<NodeId> {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
              b.node(frame).clip = true;
              b.rect(frame, 10, 10, 40, 30, kExportRed);
@@ -299,10 +306,10 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
              b.node(stroked).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
              b.node(stroked).stroke_mut().weight = 3;
              b.rect(frame, 100, 60, 40, 40, kExportRed);  // cut by the frame
-             return frame;
+             return {frame};
          }},
         {"corner radii", 0.02,
-         [](DocBuilder& b) {
+         [](DocBuilder& b) -> std::vector<NodeId> {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
              const NodeId even = b.rect(frame, 10, 10, 45, 60, kExportRed);
              b.node(even).set_corners(Corners{{12, 12, 12, 12}, 0});
@@ -311,10 +318,10 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
              b.node(mixed).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
              b.node(mixed).stroke_mut().weight = 4;
              b.node(mixed).stroke_mut().align = StrokeAlign::Inside;
-             return frame;
+             return {frame};
          }},
         {"vector and alpha masks", 0.02,
-         [](DocBuilder& b) {
+         [](DocBuilder& b) -> std::vector<NodeId> {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
              const NodeId group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kExportRed);
              const NodeId shape = b.add(group, EllipseKind{}, 5, 5, 50, 50, {0, 0, 0, 1});
@@ -324,10 +331,10 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
              const NodeId alpha = b.rect(alpha_group, 60, 10, 50, 60, {1, 1, 1, 0.5f});
              as_mask(b, alpha, MaskType::alpha);
              b.rect(alpha_group, 60, 0, 60, 80, kExportRed);
-             return frame;
+             return {frame};
          }},
         {"text", 0.04,
-         [](DocBuilder& b) {
+         [](DocBuilder& b) -> std::vector<NodeId> {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 160, 60, {1, 1, 1, 1});
              const NodeId t = b.add(frame, TextData{}, 10, 10, 140, 40, {0.1f, 0.2f, 0.5f, 1});
              auto& text = *b.node(t).as_mut<TextData>();
@@ -335,23 +342,44 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
              text.style.font_family = "DejaVu Sans";
              text.style.font_style = "Book";
              text.style.font_size = 16;
-             return frame;
+             return {frame};
+         }},
+        // Screens side by side, exported as one selection: each screen's clip holds in its children's
+        // coordinates, whatever the child's own transform.
+        {"several clipping frames away from the origin", 0.02,
+         [](DocBuilder& b) -> std::vector<NodeId> {
+             std::vector<NodeId> screens;
+             for (double x : {800.0, 1250.0, 1700.0}) {
+                 const NodeId screen = b.add(b.page, FrameKind{}, x, 0, 390, 300, {1, 1, 1, 1});
+                 b.node(screen).clip = true;
+                 const NodeId card = b.add(screen, FrameKind{}, 19, 40, 320, 200, kExportBlue);
+                 b.node(card).clip = true;
+                 b.rect(card, 20, 20, 120, 80, kExportRed);
+                 b.rect(card, 250, 150, 100, 100, {0, 0.5f, 0, 1});  // cut by the card
+                 b.rect(screen, 300, 250, 200, 100, kExportRed);     // cut by the screen
+                 screens.push_back(screen);
+             }
+             return screens;
          }},
     };
     const auto dir = std::filesystem::temp_directory_path() / fmt::format("svgx-{}", ::getpid());
     std::filesystem::create_directories(dir);
     for (const Scene& scene : scenes) {
         DocBuilder b;
-        const NodeId frame = scene.build(b);
-        const std::string svg = svg_of(b.doc, {frame});
+        const std::vector<NodeId> ids = scene.build(b);
+        const std::string svg = svg_of(b.doc, ids);
         std::ofstream(dir / "a.svg") << svg;
         ASSERT_EQ(std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "a.png").string(), (dir / "a.svg").string()).c_str()), 0);
         std::ifstream in(dir / "a.png", std::ios::binary);
         const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto theirs = render_decode_image(png, ColorProfile::srgb);
         ASSERT_TRUE(theirs) << scene.what;
-        const Node& f = b.node(frame);
-        const auto ours = render_rasterize_nodes(b.doc, {frame}, Rect{0, 0, f.width, f.height}, 1, 0);
+        Rect box = *doc_node_render_bounds(b.doc, ids.front());
+        for (NodeId id : ids) {
+            const Rect r = *doc_node_render_bounds(b.doc, id);
+            box = Rect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+        }
+        const auto ours = render_rasterize_nodes(b.doc, ids, box, 1, 0);
         ASSERT_TRUE(ours) << scene.what;
         ASSERT_EQ(theirs->pixmap.width, ours->width) << scene.what;
         ASSERT_EQ(theirs->pixmap.height, ours->height) << scene.what;

@@ -34,6 +34,11 @@ std::unexpected<ServerError> session_store_error(const ServerStore& store, Serve
 
 }  // namespace
 
+std::string session_full_reason(std::uint64_t max_guests) {
+    return fmt::format("this file's live session is full: it takes at most {} {}", max_guests,
+                       max_guests == 1 ? "person" : "people");
+}
+
 std::expected<StoreBytes, ServerError> session_encode_snapshot(const CollabDoc& doc) {
     auto changes = collab_snapshot_changes(doc);
     if (!changes) return session_form_error(collab_error_text(changes.error()));
@@ -226,7 +231,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     }
     if (auto* refused = std::get_if<Refused>(&a)) {
         // A full session says how many it takes, so the one turned away knows it is the limit.
-        if (refused->kind == RefusalKind::full) refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
+        if (refused->kind == RefusalKind::full) refused->reason = session_full_reason(max_guests_);
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
@@ -244,6 +249,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
     for (const std::string& name : identity_hosts_) here.hosts.push_back(name);
+    here.strict = identity_strict_;
     links_[conn] = Via{link, ip, std::move(here)};
     // Kept before the welcome goes out (the welcome waits for the commit); a failure closes the newcomer
     // with everyone else.
@@ -361,6 +367,8 @@ void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Ident
         return;
     }
     route(std::move(*told), to);
+    // Taken as no key (a place this server can't confirm): nothing to keep.
+    if (hub_->clients.at(client).key.empty()) return;
     const std::uint32_t person = collab_hub_person(*hub_, client);
     part.keys.emplace_back(hub_->clients.at(client).key, person);
     for (const auto& [name, of] : hub_->names)

@@ -29,8 +29,9 @@ std::string pg_census_sql() {
         kPeerSettles.count());
 }
 
-std::expected<LeaseCensus, std::string> pg_census_of(const PGresult* r) {
-    if (PQntuples(r) != 1 || PQnfields(r) != 4) return std::unexpected(std::string("the lease census came back malformed"));
+std::expected<LeaseCensus, ServerError> pg_census_of(const PGresult* r) {
+    if (PQntuples(r) != 1 || PQnfields(r) != 4)
+        return std::unexpected(ServerError{ServerErrorKind::store, "the lease census came back malformed"});
     LeaseCensus c;
     c.processes = pg_u64(r, 0, 0);
     c.leases = pg_u64(r, 0, 1);
@@ -60,6 +61,19 @@ void pg_lease_session(PGconn* c) {
     for (const std::string& sql : pg_lease_setup()) (void)pg_run_once(c, sql);
 }
 
+// The answer of pg_try_advisory_lock: one boolean, true when the lock is this session's now.
+std::expected<LeaseClaim, ServerError> pg_claim_of(const PGresult* r) {
+    if (PQntuples(r) != 1 || PQnfields(r) != 1 || PQgetisnull(r, 0, 0) != 0)
+        return std::unexpected(ServerError{ServerErrorKind::store, "the lease's claim came back malformed"});
+    const std::string_view said(PQgetvalue(r, 0, 0), static_cast<std::size_t>(PQgetlength(r, 0, 0)));
+    if (said == "t") return LeaseClaim::held;
+    if (said == "f") return LeaseClaim::elsewhere;
+    return std::unexpected(ServerError{ServerErrorKind::store, "the lease's claim came back malformed"});
+}
+
+// The lease connection not answering: every lease it held may be gone.
+ServerError pg_leases_away(std::string text) { return ServerError{ServerErrorKind::unavailable, std::move(text)}; }
+
 // While the server runs, every query goes through one queue on its network context, so the lease
 // connection never holds a network thread and no two queries overlap on it; before and after, each
 // call waits for its answer.
@@ -71,7 +85,7 @@ public:
         PQfinish(conn_);
     }
 
-    std::expected<bool, std::string> claim(std::string_view file) override {
+    std::expected<LeaseClaim, ServerError> claim(std::string_view file) override {
         std::unique_lock lock(mutex_);
         if (queue_) {
             auto answer = std::make_shared<std::promise<StoreResult<PgResult>>>();
@@ -80,16 +94,16 @@ public:
                           [answer](StoreResult<PgResult> r) { answer->set_value(std::move(r)); }});
             lock.unlock();
             auto r = answered.get();
-            if (!r) return std::unexpected(r.error().text);
-            return pg_text(r->get(), 0, 0) == "t";
+            if (!r) return std::unexpected(pg_leases_away(std::move(r.error().text)));
+            return pg_claim_of(r->get());
         }
         // A reset connection is a new session, which holds none of the old leases: never reset here.
-        if (broken_) return std::unexpected(*broken_);
-        if (PQstatus(conn_) != CONNECTION_OK) return std::unexpected(pg_failure(conn_));
+        if (broken_) return std::unexpected(pg_leases_away(*broken_));
+        if (PQstatus(conn_) != CONNECTION_OK) return std::unexpected(pg_leases_away(pg_failure(conn_)));
         auto r = pg_run_once(conn_, "SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)));
         take_notes();
-        if (!r) return std::unexpected(r.error().text);
-        return pg_text(r->get(), 0, 0) == "t";
+        if (!r) return std::unexpected(pg_leases_away(std::move(r.error().text)));
+        return pg_claim_of(r->get());
     }
 
     void release(std::string_view file) override {
@@ -106,7 +120,8 @@ public:
         if (queue_)
             return queue_->push({"SELECT 1", {},
                                  [done = std::move(done)](StoreResult<PgResult> r) {
-                                     done(r ? std::expected<void, std::string>() : std::unexpected(std::move(r.error().text)));
+                                     done(r ? std::expected<void, ServerError>()
+                                            : std::unexpected(pg_leases_away(std::move(r.error().text))));
                                  },
                                  true});
         if (!broken_ && PQstatus(conn_) == CONNECTION_OK)
@@ -122,7 +137,7 @@ public:
         broken_.reset();
         if (PQstatus(conn_) == CONNECTION_OK) pg_lease_session(conn_);
         lock.unlock();
-        done(std::unexpected(std::move(why)));
+        done(std::unexpected(pg_leases_away(std::move(why))));
     }
 
     void want(std::string_view file) override {
@@ -138,10 +153,10 @@ public:
         std::unique_lock lock(mutex_);
         if (!queue_) {
             lock.unlock();
-            return done(std::unexpected(std::string("the leases aren't served yet")));
+            return done(std::unexpected(ServerError{ServerErrorKind::unavailable, "the leases aren't served yet"}));
         }
         queue_->push({pg_census_sql(), {}, [done = std::move(done)](StoreResult<PgResult> r) {
-                          if (!r) return done(std::unexpected(std::move(r.error().text)));
+                          if (!r) return done(std::unexpected(pg_leases_away(std::move(r.error().text))));
                           done(pg_census_of(r->get()));
                       }});
     }

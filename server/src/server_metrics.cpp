@@ -7,7 +7,7 @@ namespace zelto::server {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(SrvRefusal::count)> kSrvRefusalNames{
-    "protocol", "key", "token", "code", "rate", "capacity", "store", "request", "size", "lease"};
+    "protocol", "key", "token", "code", "rate", "capacity", "store", "request", "size", "lease", "unproven"};
 
 }  // namespace
 

@@ -16,7 +16,8 @@ namespace zelto::server {
 // Why something was refused.
 // `lease`: a guest sent to join again where its file's lease is held; `store`: the database failed
 // or can't be reached.
-enum class SrvRefusal : std::uint8_t { protocol, key, token, code, rate, capacity, store, request, size, lease, count };
+// `unproven`: an address had its most connections waiting for their hello.
+enum class SrvRefusal : std::uint8_t { protocol, key, token, code, rate, capacity, store, request, size, lease, unproven, count };
 
 struct SrvMetrics {
     std::atomic<std::uint64_t> connections{0};

@@ -1,7 +1,5 @@
 #include "zelto/server/zelto_server.hpp"
 
-#include <sched.h>
-
 #include <boost/asio/post.hpp>
 
 #include <fmt/format.h>
@@ -13,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "cpu_share.hpp"
 #include "heap_hand_back.hpp"
 #include "zelto/base/spawn_owned.hpp"
 #include "net/server_conn.hpp"
@@ -148,8 +147,8 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
         bool held = true;
         if (leases) {
             auto claimed = leases->claim(id);
-            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error()));
-            held = claimed && *claimed;
+            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error().text));
+            held = claimed && *claimed == LeaseClaim::held;
         }
         if (held) {
             // Opened since the list was read, by this process or another: not idle any more.
@@ -304,15 +303,11 @@ void ZeltoServer::run() {
         impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
-    // By default a thread for each core the process may run on, not each of the machine's: more threads
-    // than cores spend them waking each other for every delivery.
+    // By default a thread for each core the process gets (those it may run on, under its control
+    // group's CPU quota), not each of the machine's: more threads than cores spend them waking each
+    // other for every delivery.
     unsigned n = impl_->config.threads;
-    if (n == 0) {
-        cpu_set_t cores;
-        CPU_ZERO(&cores);
-        const int allowed = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
-        n = std::max(1U, allowed > 0 ? static_cast<unsigned>(allowed) : std::thread::hardware_concurrency());
-    }
+    if (n == 0) n = cpu_share_of_process();
     impl_->threads = n;
     heap_hand_back_soon();
     std::vector<std::thread> pool;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "zelto/testkit/loopback.hpp"
+#include "zelto_test_paths.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 extern char** environ;
@@ -73,6 +74,9 @@ inline bool cluster_port_open(std::uint16_t port) {
     return connected;
 }
 
+// The proxy's own answers as scripts/server-cluster.sh ships them, in the server's words.
+inline constexpr std::string_view kClusterProxyPages = ZELTO_SOURCE_DIR "/scripts/cluster-proxy";
+
 // The distribution's proxy in front of the processes, on a port of its own, health-checking each.
 class ClusterProxy {
 public:
@@ -99,6 +103,9 @@ public:
         f << "global\n  maxconn 2000\n  stats socket " << p->stats_ << " level admin\n"
           << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
           << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
+          << "  errorfile 502 " << kClusterProxyPages << "/502.http\n"
+          << "  errorfile 503 " << kClusterProxyPages << "/503.http\n"
+          << "  errorfile 504 " << kClusterProxyPages << "/504.http\n"
           << "frontend zelto\n  bind 127.0.0.1:" << p->port << (tls_pem.empty() ? "" : " ssl crt " + tls_pem)
           << "\n  http-request del-header X-Forwarded-For\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
@@ -106,6 +113,7 @@ public:
           << "  http-request set-var(txn.placed) url_param(file),in_table(servers)\n"
           << "  stick match url_param(file)\n"
           << "  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held } !{ var(txn.placed) -m bool }\n"
+          << "  stick store-response var(txn.file) if { res.hdr(zelto-lease-place) -m str here }\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
             f << "  server s" << i << " 127.0.0.1:" << servers[i] << " " << check << "\n";

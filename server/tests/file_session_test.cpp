@@ -152,6 +152,18 @@ TEST(FileSession, AnOpenThatFailsSaysItsKind) {
     }
 }
 
+// The refusal's words count the people as a sentence does.
+TEST(FileSession, AFullSessionsWordsAgreeWithItsNumber) {
+    struct Case {
+        std::uint64_t max;
+        const char* said;
+    };
+    for (auto [max, said] : std::to_array<Case>({{1, "this file's live session is full: it takes at most 1 person"},
+                                                 {2, "this file's live session is full: it takes at most 2 people"},
+                                                 {0, "this file's live session is full: it takes at most 0 people"}}))
+        EXPECT_EQ(session_full_reason(max), said) << max;
+}
+
 // The people a session takes is the server's setting, and the one past it is told the number.
 TEST(FileSession, AFullSessionSaysHowManyItTakes) {
     SessionRig rig;
@@ -674,7 +686,7 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
 // Two people of one name, each proving its install's key: after a quit (a connection with no secret to
 // show) and the server's restart, each is its person again and changes only its own comments. A proof
 // relayed to the server by another host names that host and is refused; a server that can't tell one
-// (no names of its own, no TLS) asks none.
+// (no names of its own, no TLS) takes it as no key.
 TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart) {
     SessionRig rig;
     const auto signer = [](std::uint8_t fill) {
@@ -684,7 +696,7 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     const IdentitySigner kb = signer(2);
     const std::string fa = collab_identity_fingerprint(ka.public_key);
     const std::string fb = collab_identity_fingerprint(kb.public_key);
-    const IdentityHere came_to{{"10.0.0.1:7000"}, std::string()};
+    const IdentityHere came_to{.hosts = {"10.0.0.1:7000"}, .channel = std::string(), .port = 7000};
     Hello sam = session_hello("Sam");
     sam.version = "0.5.1 signals secrets identity-place";
     struct Proved {
@@ -705,7 +717,7 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
             if (no == conn) return why;
         return std::string();
     };
-    const IdentityPlace by_name{"files.example:443", ""};
+    const IdentityPlace by_name{"files.example:7000", ""};
     const IdentityPlace by_address{"10.0.0.1:7000", ""};
     // The file opened by a server known by that name; A and B joined and proved on `conns`.
     const auto opened = [&](FileSession& s, std::string name, std::array<std::uint64_t, 2> conns) {
@@ -720,7 +732,7 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     std::uint32_t b = 0;
     {
         FileSession s(*rig.store, "f1", session_test_clock);
-        const auto [pa, pb] = opened(s, "FILES.example", {1, 2});
+        const auto [pa, pb] = opened(s, "FILES.example:7000", {1, 2});
         a = pa.client;
         b = pb.client;
         ASSERT_EQ(session_count<ServerChanges>(session_sent(rig.drive.message(s, 1, session_comment(s, 9, "Sam", "A's", 1, fa)), 1)), 1U);
@@ -728,7 +740,8 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
         (void)s.leave(1);
         (void)s.leave(2);
     }
-    // Restarted, and both come back as newcomers: their keys make them who they were.
+    // Restarted, and both come back as newcomers: their keys make them who they were. A name without a
+    // port stands for the one the connection came to.
     FileSession s(*rig.store, "f1", session_test_clock);
     const auto [pa, pb] = opened(s, "files.example", {4, 3});
     EXPECT_NE(pa.client, a);
@@ -747,13 +760,22 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     EXPECT_EQ(session_count<Refused>(session_sent(relayed.told, 5)), 1U);
     EXPECT_EQ(collab_hub_person(*s.hub(), relayed.client), relayed.client);
 
-    // A server that knows no name of its own and has no TLS asks no proof: members are known by name.
+    // A server that knows no name of its own and has no TLS asks a proof all the same, and takes one
+    // for the address its connection came to; one made for a place it can't confirm (dialled by a name,
+    // or relayed) is no key: that member stays, known by name, and its key makes it nobody.
     FileSession plain(*rig.store, "f1", session_test_clock);
     plain.use_rejoin_key("rejoin key");
+    plain.check_identity({}, false);
     ASSERT_TRUE(plain.load());
-    const auto sent = session_sent(rig.drive.join(plain, 6, sam, Access::edit, "l1", "", came_to), 6);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_FALSE(std::get<Welcome>(sent.front()).identity_nonce);
+    const Proved direct = proved(plain, 6, ka, by_address);
+    EXPECT_EQ(refused_with(direct.told, 6), "");
+    EXPECT_EQ(collab_hub_person(*plain.hub(), direct.client), a);
+    const Proved unconfirmed = proved(plain, 7, kb, by_name);
+    EXPECT_EQ(refused_with(unconfirmed.told, 7), "");
+    EXPECT_EQ(session_count<Refused>(session_sent(unconfirmed.told, 7)), 0U);
+    EXPECT_EQ(collab_hub_person(*plain.hub(), unconfirmed.client), unconfirmed.client);
+    EXPECT_TRUE(plain.hub()->clients.at(unconfirmed.client).key.empty());
+    EXPECT_TRUE(plain.hub()->joined.contains(unconfirmed.client));
 }
 
 // A name taken during a session is kept with the file as one given at joining: after a restart its

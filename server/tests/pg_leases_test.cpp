@@ -52,13 +52,13 @@ struct ServedLeases {
     }
     // The check's answer, and whether it was told on the serving thread.
     struct Checked {
-        std::expected<void, std::string> ok;
+        std::expected<void, ServerError> ok;
         bool on_serving_thread = false;
     };
     std::future<Checked> check() {
         auto told = std::make_shared<std::promise<Checked>>();
         auto f = told->get_future();
-        leases->check([this, told](std::expected<void, std::string> ok) {
+        leases->check([this, told](std::expected<void, ServerError> ok) {
             told->set_value(Checked{std::move(ok), std::this_thread::get_id() == serving.load()});
         });
         return f;
@@ -131,7 +131,7 @@ bool taken_soon(FileLeases& l, std::string_view file) {
     return testkit::wait_until(
         [&] {
             auto c = l.claim(file);
-            return c && *c;
+            return c && *c == LeaseClaim::held;
         },
         kBudget);
 }
@@ -145,15 +145,15 @@ TEST_F(PgLeases, ClaimReleaseCheckAndHandOverGoThroughTheServingContext) {
 
     auto held = a.leases->claim("poster");
     ASSERT_TRUE(held) << held.error();
-    EXPECT_TRUE(*held);
+    EXPECT_EQ(*held, LeaseClaim::held);
     auto again = a.leases->claim("poster");
     ASSERT_TRUE(again) << again.error();
-    EXPECT_TRUE(*again) << "the holder's own session takes its lease again";
+    EXPECT_EQ(*again, LeaseClaim::held) << "the holder's own session takes its lease again";
     auto other = b.leases->claim("poster");
     ASSERT_TRUE(other) << other.error();
-    EXPECT_FALSE(*other) << "two processes hold one file";
+    EXPECT_EQ(*other, LeaseClaim::elsewhere) << "two processes hold one file";
     auto free_one = b.leases->claim("flyer");
-    ASSERT_TRUE(free_one && *free_one);
+    ASSERT_TRUE(free_one && *free_one == LeaseClaim::held);
 
     // The other asks for it; the holder learns it from the answer of a check, told on its context.
     b.leases->want("poster");
@@ -195,7 +195,7 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
         ASSERT_TRUE(opened);
         ServedLeases a(std::move(opened));
         auto held = a.leases->claim("poster");
-        ASSERT_TRUE(held && *held);
+        ASSERT_TRUE(held && *held == LeaseClaim::held);
         PgSession admin(pg_->url());
         std::optional<Frozen> frozen;
         if (k.freeze) {
@@ -212,11 +212,13 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
         ASSERT_EQ(checked.wait_for(kBudget), std::future_status::ready) << "a check was never answered";
         auto got = checked.get();
         ASSERT_FALSE(got.ok) << "a lost session passed its check";
-        EXPECT_NE(got.ok.error().find(k.told), std::string::npos) << got.ok.error();
+        EXPECT_NE(got.ok.error().text.find(k.told), std::string::npos) << got.ok.error();
+        // Told as the connection's loss, whichever way it went: every lease may be gone.
+        EXPECT_EQ(got.ok.error().kind, ServerErrorKind::unavailable);
         EXPECT_TRUE(got.on_serving_thread);
         ASSERT_EQ(later.wait_for(kBudget), std::future_status::ready);
         auto flyer = later.get();
-        EXPECT_TRUE(flyer && *flyer) << (flyer ? "taken elsewhere" : flyer.error());
+        EXPECT_TRUE(flyer && *flyer == LeaseClaim::held) << (flyer ? "taken elsewhere" : flyer.error().text);
         auto next = a.check();
         ASSERT_EQ(next.wait_for(kBudget), std::future_status::ready);
         EXPECT_TRUE(next.get().ok) << "the new session doesn't answer";
@@ -241,7 +243,7 @@ bool welcomed_into(zelto::test::RawGuest& g, const Uploaded& up) {
 // The real leases, telling when a claim has begun.
 struct ToldLeases final : FileLeases {
     explicit ToldLeases(std::unique_ptr<FileLeases> l) : inner(std::move(l)) {}
-    std::expected<bool, std::string> claim(std::string_view file) override {
+    std::expected<LeaseClaim, ServerError> claim(std::string_view file) override {
         ++claims;
         return inner->claim(file);
     }

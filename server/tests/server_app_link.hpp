@@ -20,6 +20,11 @@ struct AppLink {
     AppLink() = default;
     // One that publishes files in the form `saved` writes them, as the programs do.
     explicit AppLink(SavedFormWriter saved) : link{polled.waker(), net_link_network_seams({}, {}, {}, std::move(saved))} {}
+    // One whose guests `hook` sets up past the program's own settings (fewer tries, say).
+    struct GuestHook {
+        std::function<GuestConfig(GuestConfig)> set;
+    };
+    explicit AppLink(GuestHook hook) : link{polled.waker(), hooked_seams(std::move(hook))} {}
 
     bool until(const std::function<bool(const Seen&)>& pred) { return polled.until(link, pred); }
 
@@ -76,6 +81,13 @@ struct AppLink {
     }
     void rename_doc(std::uint64_t session, std::string name, std::uint64_t batch) {
         link.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, batch});
+    }
+
+private:
+    static NetLinkSeams hooked_seams(GuestHook hook) {
+        NetLinkSeams s = net_link_network_seams();
+        s.guest_config_hook = std::move(hook.set);
+        return s;
     }
 };
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "server_cluster_fixture.hpp"
+#include "zelto/server/file_leases.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -26,6 +27,8 @@ namespace {
 // One person's app in a file: its batches go again after each welcome until the server has them (as
 // the app's replica resends what isn't confirmed), and what it saw accepted, live or in a catch-up.
 struct DayGuest {
+    DayGuest() = default;
+    explicit DayGuest(AppLink::GuestHook hook) : app(std::move(hook)) {}
     AppLink app;
     std::size_t file = 0;
     std::uint32_t client = 0;
@@ -36,8 +39,12 @@ struct DayGuest {
 
     void send(std::uint64_t b) { app.rename_doc(1, fmt::format("b{}", b), b); }
     void edit() { send(++batch); }
+    std::vector<std::chrono::steady_clock::time_point> at;
     void poll() {
-        for (auto& e : app.link.poll_events()) app.polled.seen.push_back(std::move(e));
+        for (auto& e : app.link.poll_events()) {
+            app.polled.seen.push_back(std::move(e));
+            at.push_back(std::chrono::steady_clock::now());
+        }
         bool welcomed = false;
         for (; read < app.polled.seen.size(); ++read) {
             const auto* s = std::get_if<net_event::Server>(&app.polled.seen[read].second);
@@ -55,6 +62,16 @@ struct DayGuest {
             for (std::uint64_t b = processed + 1; b <= batch; ++b) send(b);
     }
     bool caught_up() const { return welcomes > 0 && processed == batch; }
+    // The tries the proxy answered itself with `status` ("503"), no process there to take them.
+    std::size_t proxy_answers(std::string_view status) const {
+        std::size_t n = 0;
+        for (const auto& [id, e] : app.polled.seen)
+            if (const auto* st = std::get_if<net_event::Status>(&e))
+                if (const auto* r = std::get_if<status::Reconnecting>(&st->status);
+                    r && r->reason.find(fmt::format("\"HTTP/1.1 {} ", status)) != std::string::npos)
+                    ++n;
+        return n;
+    }
 };
 
 using DayGuests = std::vector<std::unique_ptr<DayGuest>>;
@@ -75,7 +92,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(settle("joining"));
     }
     DayGuest& add_guest(std::size_t file) {
-        auto& g = guests_.emplace_back(std::make_unique<DayGuest>());
+        auto& g = guests_.emplace_back(hook_ ? std::make_unique<DayGuest>(*hook_) : std::make_unique<DayGuest>());
         g->file = file;
         EXPECT_TRUE(g->app.link.join(1, links_[file], fmt::format("G{}", guests_.size())));
         return *g;
@@ -173,6 +190,8 @@ protected:
     }
 
     ProxiedCluster cluster_;
+    // How guests added from here on are set up past the program's own settings.
+    std::optional<AppLink::GuestHook> hook_;
     std::vector<std::string> ids_;
     std::vector<std::string> links_;
     DayGuests guests_;
@@ -200,6 +219,59 @@ TEST_F(ServerClusterDays, ARollingRestartOfEveryProcessThrowsNobodyOut) {
     }
     // Every file was on one of them: each of its guests was sent on and welcomed again.
     for (auto& g : guests_) EXPECT_GE(g->welcomes, 2U) << "file " << g->file;
+    ASSERT_NO_FATAL_FAILURE(expect_stored_once());
+}
+
+// A rolling restart at a person's pace: each process stopped (SIGTERM), away long enough for the proxy
+// to see it down, and started again. Its files are taken up by another process at once and stay there
+// once it is back: a guest who comes to such a file afterwards goes straight to its new process, and
+// nobody already in is sent on a second time ("this file moves to another server process").
+TEST_F(ServerClusterDays, ARollingRestartMovesEachFileOnce) {
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(populate(3, 2));
+    edit_all();
+    ASSERT_NO_FATAL_FAILURE(settle("before the restarts"));
+    for (std::size_t i = 0; i < cluster_.procs.size(); ++i) {
+        SCOPED_TRACE(fmt::format("process {}", i));
+        edit_all();
+        const int status = cluster_.procs[i]->run->stop(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(testkit::wait_until(
+            [&] {
+                for (auto& g : guests_) g->poll();
+                return cluster_.proxy->server_state(i).starts_with("DOWN");
+            },
+            std::chrono::seconds(30)));
+        ASSERT_NO_FATAL_FAILURE(settle("with the process away"));
+        ASSERT_NO_FATAL_FAILURE(restart(cluster_, i));
+        ASSERT_TRUE(testkit::wait_until([&] { return cluster_.proxy->server_state(i) == "UP"; }, std::chrono::seconds(30)));
+        // Newcomers to every file, the moved ones among them, once the process is back.
+        for (std::size_t f = 0; f < ids_.size(); ++f) add_guest(f);
+        ASSERT_NO_FATAL_FAILURE(settle("newcomers after the restart"));
+        edit_all();
+        ASSERT_NO_FATAL_FAILURE(settle("editing after the restart"));
+    }
+    // Each loss a guest had: the restarts' own, never a move of a file that had moved already.
+    for (std::size_t k = 0; k < guests_.size(); ++k)
+        for (const auto& [id, e] : guests_[k]->app.polled.seen)
+            if (const auto* st = std::get_if<net_event::Status>(&e))
+                if (const auto* r = std::get_if<status::Reconnecting>(&st->status))
+                    EXPECT_EQ(r->reason.find(kFileMoves), std::string::npos) << "guest " << k << " of file " << guests_[k]->file;
+    // Told, not held to: how long each was out at most, a loaded machine's seconds being longer.
+    double longest = 0;
+    for (auto& g : guests_) {
+        std::optional<std::chrono::steady_clock::time_point> lost;
+        for (std::size_t n = 0; n < g->app.polled.seen.size() && n < g->at.size(); ++n) {
+            const auto& e = g->app.polled.seen[n].second;
+            if (const auto* st = std::get_if<net_event::Status>(&e); st && std::holds_alternative<status::Reconnecting>(st->status)) {
+                if (!lost) lost = g->at[n];
+            } else if (const auto* sv = std::get_if<net_event::Server>(&e); sv && std::holds_alternative<Welcome>(sv->message) && lost) {
+                longest = std::max(longest, std::chrono::duration<double>(g->at[n] - *lost).count());
+                lost.reset();
+            }
+        }
+    }
+    std::printf("the longest a guest was out in the rolling restart: %.1f s\n", longest);
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 
@@ -240,6 +312,49 @@ TEST_F(ServerClusterDays, ADatabaseRestartAndASevenSecondStopThrowNobodyOut) {
     // Every process is healthy again, the idle ones too.
     for (auto& p : cluster_.procs)
         EXPECT_TRUE(testkit::wait_until([&] { return cluster_gauge(p->port, "zelto_can_serve") == 1; }, std::chrono::seconds(30)));
+    ASSERT_NO_FATAL_FAILURE(expect_stored_once());
+}
+
+// A database stop longer than a guest's tries last: behind the proxy every process fails its health
+// check, so the proxy answers each try itself with a 503. That is the server not there yet, not a
+// wrong kind of server: the guests keep trying past their limit, and once the database is back every
+// one is in again, what it made meanwhile stored.
+TEST_F(ServerClusterDays, BehindTheProxyADatabaseStopOutlastingEveryGuestsTriesThrowsNobodyOut) {
+    if (IsSkipped()) return;
+    constexpr std::uint32_t kTries = 2;
+    hook_ = AppLink::GuestHook{[](GuestConfig c) {
+        c.max_attempts = kTries;
+        c.backoff_max = std::chrono::milliseconds(500);
+        return c;
+    }};
+    ASSERT_NO_FATAL_FAILURE(populate(2, 2));
+    edit_all();
+    ASSERT_NO_FATAL_FAILURE(settle("before the database went"));
+    std::vector<std::size_t> before = welcomes();
+    ASSERT_TRUE(pg_->stop_now());
+    // Made while the database is away: kept, and sent once each guest is welcomed again.
+    edit_all();
+    // The proxy's 503s, each a try, well past what a guest would give up after.
+    const bool outlasted = testkit::wait_until(
+        [&] {
+            bool all = true;
+            for (auto& g : guests_) {
+                g->poll();
+                all = all && g->proxy_answers("503") > 2 * kTries;
+            }
+            return all;
+        },
+        std::chrono::seconds(120));
+    for (auto& g : guests_) EXPECT_EQ(g->app.failure(1), std::nullopt) << "file " << g->file;
+    ASSERT_TRUE(outlasted);
+    // The proxy's page says it in the server's words.
+    EXPECT_NE(cluster_http_get(cluster_.proxy->port, "/?file=x").find("the server's database is unavailable"), std::string::npos);
+    edit_all();
+    ASSERT_TRUE(pg_->restart());
+    EXPECT_TRUE(rejoined(before));
+    ASSERT_NO_FATAL_FAILURE(settle("after the database came back"));
+    edit_all();
+    ASSERT_NO_FATAL_FAILURE(settle("editing after the database came back"));
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 

@@ -218,7 +218,7 @@ TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {
     ASSERT_TRUE(testkit::wait_until(
         [&] {
             auto c = (*held)->claim(file_);
-            return c && *c;
+            return c && *c == LeaseClaim::held;
         },
         std::chrono::seconds(30)));
     auto back = ServerProcess::start(data_, {"--db", pg_->url()}, port);
@@ -652,15 +652,15 @@ struct BreakableLeases : FileLeases {
     std::shared_ptr<std::atomic<int>> claims = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> failed_checks = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> releases = std::make_shared<std::atomic<int>>(0);
-    std::expected<bool, std::string> claim(std::string_view) override {
+    std::expected<LeaseClaim, ServerError> claim(std::string_view) override {
         ++*claims;
-        return true;
+        return LeaseClaim::held;
     }
     void release(std::string_view) override { ++*releases; }
     void check(Checked done) override {
         if (!*broken) return done({});
         ++*failed_checks;
-        done(std::unexpected(std::string("the connection broke")));
+        done(std::unexpected(ServerError{ServerErrorKind::unavailable, "the connection broke"}));
     }
 };
 
@@ -717,11 +717,11 @@ struct GatedLeases : FileLeases {
         int waiting = 0;
     };
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    std::expected<bool, std::string> claim(std::string_view) override {
+    std::expected<LeaseClaim, ServerError> claim(std::string_view) override {
         std::unique_lock lock(gate->mutex);
         ++gate->waiting;
         gate->opened.wait(lock, [&] { return gate->open; });
-        return true;
+        return LeaseClaim::held;
     }
     void release(std::string_view) override {}
     void check(Checked done) override { done({}); }

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -120,26 +121,76 @@ void door_half_open(RawGuest& g) {
 }
 
 // One address holds only its share of the connections without a hello, idle sockets from the moment
-// they are accepted and half-open upgrades alike: a guest with a valid link from another address
-// still gets in, and an operator's probe is answered.
+// they are accepted and half-open upgrades alike; past it they wait their turn, and past as many waiting
+// as may they are refused as such: a guest with a valid link from another address still gets in, and an
+// operator's probe is answered.
 TEST(ServerDoor, OneAddressHoldsOnlyItsShareBeforeAHello) {
-    // 1 MB holds 32 connections without a hello; an address, an eighth of them.
+    // 1 MB: an address holds 4 connections without a hello, and 1,024 more wait.
     DoorServer s;
     ASSERT_TRUE(s.start("max_unproven_mb = 1\n"));
     std::vector<RawGuest> half;
-    half.reserve(8);
-    for (int i = 0; i < 8; ++i) door_half_open(half.emplace_back(s.process.port, "127.0.0.3"));
+    half.reserve(4);
+    for (int i = 0; i < 4; ++i) door_half_open(half.emplace_back(s.process.port, "127.0.0.3"));
     std::vector<UniqueFd> idle;
-    for (int i = 0; i < 160; ++i) idle.push_back(door_idle(s.process.port, "127.0.0.3"));
-    // Accepted in order, the probe and the join after every one of those: past its share and its few
-    // probes the address's connections are closed as they come, and the others' still get in.
+    for (int i = 0; i < 1100; ++i) idle.push_back(door_idle(s.process.port, "127.0.0.3"));
+    // Accepted in order, the probe and the join after every one of those.
     EXPECT_TRUE(s.healthy());
     EXPECT_TRUE(s.joins_from("127.0.0.2"));
-    EXPECT_GE(door_metric(s.process.port, "zelto_refusals_total{reason=\"capacity\"}"), 100);
-    // The address that holds its share is not shut out of its probes either.
+    EXPECT_GE(door_metric(s.process.port, "zelto_refusals_total{reason=\"unproven\"}"), 50);
+    // The address that held its share gets in once its connections are gone.
     idle.clear();
     half.clear();
     EXPECT_TRUE(testkit::wait_until([&] { return s.joins_from("127.0.0.3"); }, std::chrono::seconds(60)));
+}
+
+// Idle sockets from many addresses, each address at its share and one more waiting: what they hold is
+// counted, not their most, and past the budget the oldest of the address group holding most makes room,
+// so a join and a probe from another address are answered.
+TEST(ServerDoor, IdleSocketsFromManyAddressesLeaveAJoinAndAProbeFromAnother) {
+    struct Flood {
+        const char* config;
+        int addresses;
+        int each;
+    };
+    // 1 MB, an address 4 at most: 600 idle sockets are past what it holds. The default 256 MB and 16 an
+    // address: 600 addresses.
+    for (const Flood& f : {Flood{"max_unproven_mb = 1\n", 150, 4}, Flood{"", 600, 16}}) {
+        SCOPED_TRACE(f.config);
+        DoorServer s;
+        ASSERT_TRUE(s.start(f.config));
+        std::vector<UniqueFd> idle;
+        idle.reserve(static_cast<std::size_t>(f.addresses * (f.each + 1)));
+        for (int a = 0; a < f.addresses; ++a)
+            for (int i = 0; i <= f.each; ++i)
+                idle.push_back(door_idle(s.process.port, fmt::format("127.0.{}.{}", 1 + a / 200, 1 + a % 200).c_str()));
+        EXPECT_TRUE(s.healthy());
+        EXPECT_TRUE(s.joins_from("127.0.9.1"));
+        EXPECT_TRUE(s.joins_from("127.0.9.2"));
+    }
+}
+
+// A crowd behind one address opens a link together, far more than the address's share before a hello:
+// every one is connected before any says a word, and each past the share waits for one of those to be
+// taken instead of being cut, so all are welcomed.
+TEST(ServerDoor, ABurstOfJoinsFromOneAddressWaitsItsTurn) {
+    constexpr int kPeople = 64;
+    DoorServer s;
+    ASSERT_TRUE(s.start(""));
+    std::vector<std::unique_ptr<RawGuest>> crowd;
+    for (int i = 0; i < kPeople; ++i) crowd.push_back(std::make_unique<RawGuest>(s.process.port, "127.0.0.5"));
+    std::vector<char> welcomed(kPeople, 0);
+    std::vector<std::thread> people;
+    for (int i = 0; i < kPeople; ++i)
+        people.emplace_back([&, i] {
+            RawGuest& g = *crowd[static_cast<std::size_t>(i)];
+            if (!g.upgrade({}, "/?file=" + s.file)) return;
+            g.send_msg(s.hello(fmt::format("P{}", i)));
+            const auto m = g.next_message();
+            welcomed[static_cast<std::size_t>(i)] = m && std::holds_alternative<Welcome>(*m) ? 1 : 0;
+        });
+    for (auto& t : people) t.join();
+    EXPECT_EQ(std::count(welcomed.begin(), welcomed.end(), 1), kPeople);
+    EXPECT_EQ(door_metric(s.process.port, "zelto_refusals_total{reason=\"unproven\"}"), 0);
 }
 
 // The soft descriptor limit is raised to the hard one at start: 2,000 connections under a soft limit
@@ -173,7 +224,9 @@ TEST(ServerDoor, TheDescriptorLimitIsRaisedAtStart) {
 // Out of descriptors, the accept loop waits instead of spinning: the server spends little CPU while
 // the connections it can't take wait, counts the pauses, and takes connections again once some end.
 TEST(ServerDoor, AnAcceptLoopOutOfDescriptorsDoesNotSpin) {
-    const rlimit child{200, 200};
+    // Few enough that the connections before a hello the server keeps (half its connections, each with a
+    // descriptor to cut it by) are more than it has.
+    const rlimit child{28, 28};
     DoorServer s;
     ASSERT_TRUE(s.start("", &child, false));
     // A request answered first: the sanitizer build's checks learn the connection's types while they

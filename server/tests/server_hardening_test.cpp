@@ -216,7 +216,7 @@ TEST_P(ServerHardening, AFullFilesRefusalsAreLoggedAndCounted) {
     ann.send_msg(Hello{std::nullopt, p.file.id, p.edit.token, "Ann", "#00ff00", "0.5.1", 2});
     const auto in = ann.next_message();
     ASSERT_TRUE(in && std::holds_alternative<Welcome>(*in));
-    const std::string full = fmt::format(fmt::runtime(kSessionFull), 1);
+    const std::string full = "this file's live session is full: it takes at most 1 person";
     for (const char* name : {"Bob", "Cat"})
         EXPECT_EQ(first_answer(Hello{std::nullopt, p.file.id, p.edit.token, name, "#ff0000", "0.5.1", 2}, "/?file=" + p.file.id),
                   "refused: " + full);
@@ -233,6 +233,10 @@ TEST_P(ServerHardening, AFullFilesRefusalsAreLoggedAndCounted) {
             ++lines;
     }
     EXPECT_EQ(lines, 2) << log;
+    // Each is logged as refused, never as joined first: Ann's is the one join line.
+    EXPECT_EQ(log.find("Bob joined"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cat joined"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ann joined"), std::string::npos) << log;
 }
 
 TEST_P(ServerHardening, TheDatabaseFilesAreTheServersUsersAlone) {

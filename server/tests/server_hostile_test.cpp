@@ -256,19 +256,20 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
     const std::string data = dir.path + "/data";
     auto key = test::server_key_of(data);
     ASSERT_TRUE(key);
-    // 1 MB holds 32 such connections, each counted at its most (16 KiB of upgrade, 16 of hello), and an
-    // address at most an eighth of them: eight addresses fill it.
+    // 1 MB holds about 60 upgraded connections waiting for their hello (each counted at its request and
+    // the most its hello may come to), an address at most four: 64 from one /24 fill it, and the oldest of
+    // them makes room for a connection from another address.
     auto server = test::start_configured(data, "max_unproven_mb = 1\n");
     ASSERT_TRUE(server);
     std::vector<std::unique_ptr<zelto::test::RawGuest>> quiet;
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < 64; ++i) {
         auto g = std::make_unique<zelto::test::RawGuest>(server->port, fmt::format("127.0.3.{}", 1 + i / 4).c_str());
         ASSERT_TRUE(g->upgrade({}, "/")) << i;
         quiet.push_back(std::move(g));
     }
     ManageTarget t;
     t.server = ServerAddress{"127.0.0.1:" + std::to_string(server->port), "/", false};
-    EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
+    EXPECT_TRUE(manage_open(t)) << "a connection from another address with the budget full";
     // An operator's probe is still answered.
     const std::string health = test::http_get(server->port, "/healthz");
     EXPECT_NE(health.find(" 200 "), std::string::npos) << health;

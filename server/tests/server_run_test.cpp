@@ -142,14 +142,17 @@ Json published_as_bo(ScriptRunner& runner, const OwnServer& server, const std::s
 TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     OwnServer server;
     ASSERT_TRUE(server.start());
-    ScriptRunner first;
+    // Two people: each install with a home (and a key) of its own.
+    test::TempDir first_home;
+    test::TempDir second_home;
+    ScriptRunner first(first_home.path);
     const Json published = published_as_bo(first, server, "Named");
     ASSERT_TRUE(published.contains("published") && published["published"].is_object()) << published.dump();
     EXPECT_EQ(published.value("name", ""), "Bo");
     const Json bos = first.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the first Bo"}});
     ASSERT_TRUE(bos.contains("id")) << bos.dump();
 
-    ScriptRunner second;
+    ScriptRunner second(second_home.path);
     ASSERT_TRUE(second.run("pref.userName", Json{{"name", "Bo"}}).is_object());
     ASSERT_FALSE(second.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
     const Json named = ask_until(second, "collab.peers", Json::object(), [](const Json& j) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "line_reader.hpp"
 #include "zelto/base/json.hpp"
@@ -23,7 +24,20 @@ namespace zelto::server::test {
 #ifdef ZELTO_RUN_PATH
 class ScriptRunner {
 public:
-    ScriptRunner() {
+    // `home`: the install's own home (its preferences, keys and recent files), else this process's.
+    explicit ScriptRunner(const std::string& home = {}) {
+        std::vector<std::string> env_s;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view v(*e);
+            if (!home.empty() && (v.starts_with("HOME=") || v.starts_with("XDG_CONFIG_HOME=") || v.starts_with("XDG_DATA_HOME=") ||
+                                  v.starts_with("XDG_STATE_HOME=") || v.starts_with("XDG_CACHE_HOME=")))
+                continue;
+            env_s.emplace_back(v);
+        }
+        if (!home.empty()) env_s.push_back("HOME=" + home);
+        std::vector<char*> envp;
+        for (auto& e : env_s) envp.push_back(e.data());
+        envp.push_back(nullptr);
         int in[2];
         int out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
@@ -33,7 +47,7 @@ public:
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         std::string program = ZELTO_RUN_PATH;
         char* argv[] = {program.data(), nullptr};
-        if (::posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, environ) != 0) pid_ = -1;
+        if (::posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
         ::close(in[0]);
         ::close(out[1]);
@@ -58,6 +72,14 @@ public:
         pid_ = -1;
         if (!WIFEXITED(status)) return std::nullopt;
         return WEXITSTATUS(status);
+    }
+    // Ends the runner as a crash would: killed, with nothing written on the way out.
+    void crash() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
     }
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

@@ -4,12 +4,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "flaky_store.hpp"
@@ -30,10 +32,15 @@ namespace {
 // TCP_NODELAY of each connected socket of this process whose own port is `port`.
 std::vector<int> socket_test_nodelay_at(std::uint16_t port) {
     std::vector<int> out;
+    // A socket is counted once, whatever descriptors it has (the server keeps a second one to cut a
+    // connection without a hello by).
+    std::set<ino_t> seen;
     DIR* d = ::opendir("/proc/self/fd");
     if (d == nullptr) return out;
     while (const dirent* e = ::readdir(d)) {
         const int fd = std::atoi(e->d_name);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !seen.insert(st.st_ino).second) continue;
         sockaddr_in own{};
         sockaddr_in peer{};
         socklen_t len = sizeof own;

@@ -218,7 +218,11 @@ std::expected<Json, std::string> menu_invoke(shell::WindowFrame f, const Json& p
     // The answer is this item's own: an error from an earlier one is no longer news, and an id that
     // names nothing is refused as the menu would refuse it.
     ui.last_error.reset();
-    shell::canvas_menu_action(f, id->get<std::string>());
+    const std::string item = id->get<std::string>();
+    shell::canvas_menu_action(f, item);
+    // An id that names no item is the request's own fault, not an item that refused.
+    if (ui.last_error && *ui.last_error == cmd_error_fmt(CmdError::unknown_command(item)))
+        return std::unexpected(fmt::format("no menu item `{}`", item));
     Json out = Json::object();
     out["ok"] = !ui.last_error.has_value();
     out["lastError"] = ui.last_error ? Json(*ui.last_error) : Json(nullptr);

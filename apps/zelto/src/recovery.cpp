@@ -406,11 +406,13 @@ std::pair<bool, double> Recovery::plan_tick(Engine& engine, double now, Recovery
     bool hosted_uncopied = false;
     for (const DocTab& t : engine.tabs()) {
         const bool hosted = engine.live_state().host_journals.contains(t.id) && live_hosted_recovery_note(engine, t.id);
-        if (!hosted && !engine_recovery_copy_unsaved(engine, t)) continue;
+        const bool joined = live_online_recovery_note(engine, t.id).has_value();
+        if (!hosted && !joined && !engine_recovery_copy_unsaved(engine, t)) continue;
         auto it = snapshots.find(t.id);
         if (it == snapshots.end() || it->second.revision != engine_recovery_copy_stamp(engine, t)) needs = true;
-        // Its journal needs a copy to apply to: the first one is written at once.
-        if (hosted && it == snapshots.end()) hosted_uncopied = true;
+        // Its journal needs a copy to apply to, and a live tab's note is what brings it back: the first
+        // one is written at once.
+        if ((hosted || joined) && it == snapshots.end()) hosted_uncopied = true;
     }
     if (next_due > now && !hosted_uncopied) {
         if (needs) return {true, next_due - now};
@@ -447,7 +449,9 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         // A hosted tab keeps a copy even when saved: its journal's batches apply to that copy.
         const auto journal = engine.live_state().host_journals.find(t.id);
         const bool hosted = journal != engine.live_state().host_journals.end() && live_hosted_recovery_note(engine, t.id);
-        if (!hosted && !engine_recovery_copy_unsaved(engine, t)) {
+        // A live tab keeps a copy even when nothing changed in it: its note rejoins it after a crash.
+        const bool joined = live_online_recovery_note(engine, t.id).has_value();
+        if (!hosted && !joined && !engine_recovery_copy_unsaved(engine, t)) {
             if (auto it = snapshots.find(t.id); it != snapshots.end()) {
                 remove_copy(t.id, it->second);
                 snapshots.erase(it);
@@ -458,8 +462,9 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         SnapshotEntry& e = entry->second;
         bool running = e.done && !e.done->load();
         const std::uint64_t stamp = engine_recovery_copy_stamp(engine, t);
-        // A hosted tab's first copy is written even before its first change: the journal applies to it.
-        if (e.revision == stamp && !(fresh && hosted)) continue;
+        // A hosted or live tab's first copy is written even before its first change: the journal applies to
+        // it, and its note brings the tab back.
+        if (e.revision == stamp && !(fresh && (hosted || joined))) continue;
         if (running && !blocking) continue;  // next pass, once the older write has landed
         std::optional<RecoveryCopy> made = engine_recovery_copy(engine, t);
         std::shared_ptr<const RecoveryCopy> copy =

@@ -28,10 +28,9 @@ TEST_F(ControlDispatch, MethodsAndTheirArgumentErrors) {
 }
 
 TEST_F(ControlDispatch, AMenuItemAnswersForItselfAlone) {
-    // An id that names nothing fails; the next item that runs is ok, with no error of the one before.
-    const Json unknown = ok("ui.menu.invoke", Json{{"id", "no.such.item"}});
-    EXPECT_EQ(unknown["ok"], false) << unknown.dump();
-    EXPECT_NE(unknown.value("lastError", std::string()).find("no.such.item"), std::string::npos) << unknown.dump();
+    // An id that names nothing fails the request itself; the next item that runs is ok, with no error
+    // of the one before.
+    EXPECT_EQ(error_of("ui.menu.invoke", Json{{"id", "no.such.item"}}), "no menu item `no.such.item`");
     const Json fine = ok("ui.menu.invoke", Json{{"id", "view.zoomIn"}});
     EXPECT_EQ(fine["ok"], true) << fine.dump();
     EXPECT_TRUE(fine["lastError"].is_null()) << fine.dump();

@@ -756,6 +756,42 @@ TEST(Program, AGuestKilledInASessionAnotherAppHostsRejoinsItWhenStartedAgain) {
     quit(h, host.app, ++n, true);
 }
 
+// A guest killed in a session another app hosts before it changed anything there: its tab comes back
+// all the same, in the session again as the member it was.
+TEST(Program, AGuestKilledBeforeItChangedAnythingRejoinsWhenStartedAgain) {
+    using namespace std::chrono_literals;
+    test::TempDir hd("zelto-host");
+    test::TempDir gd("zelto-guest");
+    Driven host(hd);
+    Conn& h = host.c;
+    ASSERT_TRUE(h.connected());
+    int n = 1;
+    const Json hosted = host_board(h, n);
+    ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
+    std::uint64_t me = 0;
+    {
+        Driven guest(gd);
+        Conn& g = guest.c;
+        ASSERT_TRUE(g.connected());
+        const Json joined = joined_synced(g, n, hosted["link"]);
+        ASSERT_TRUE(synced(joined)) << joined.dump();
+        me = joined["me"].get<std::uint64_t>();
+        const fs::path folder = gd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(guest.app.pid());
+        ASSERT_TRUE(testkit::wait_until([&] { return has_note(folder, ".online"); }, 90s, 100ms)) << "no note for the unchanged tab";
+        guest.app.signal(SIGKILL);
+        (void)guest.app.wait(std::chrono::seconds(60));
+    }
+    Driven again(gd);
+    Conn& g = again.c;
+    ASSERT_TRUE(g.connected());
+    Json back;
+    (void)testkit::wait_until([&] { return synced(back = peers_of(g, n)); }, 90s);
+    ASSERT_TRUE(synced(back)) << "the recovered tab is in the session again: " << back.dump();
+    EXPECT_EQ(back.value("me", std::uint64_t{0}), me) << "as the member it was";
+    quit(g, again.app, ++n, true);
+    quit(h, host.app, ++n, true);
+}
+
 // Frozen and killed a moment after its hub confirmed a guest's layer (the moment is the case), before
 // a copy could follow: started again, the host's recovered file shared again has the confirmed layer
 // from the journal beside its copy, and the guest's layer made while it was frozen arrives.

@@ -24,6 +24,8 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kDropped = "the connection dropped";
+// The longest pause before a try the host asked for.
+constexpr std::chrono::seconds kAskedPauseMax{2};
 // How long a leave waits for the host to answer its close.
 constexpr std::chrono::milliseconds kCloseLinger{500};
 
@@ -104,6 +106,10 @@ private:
         at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
         auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
         if (!opened) {
+            // Not now (a proxy with no process to send it to): waited out like the host's own "try
+            // again", however long, and a first join too keeps trying.
+            if (opened.error().not_now)
+                return ended(end_reason::Lost{std::move(opened.error().text), true, std::move(opened.error().details)});
             // A dropped connection says nothing about what answers there.
             if (opened.error().kind != NetErrorKind::answer)
                 return ended(end_reason::Lost{std::move(opened.error().text), false, {}, opened.error().reached});
@@ -359,7 +365,11 @@ GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, b
                     config.log("zelto_collab_net::join", fmt::format("live session: connection lost ({}); reconnecting, attempt {}",
                                                                      r.text, tries.attempts));
                 config.inbox.push(net_event::Status{status::Reconnecting{tries.attempts, r.text, r.again}});
-                return GuestNext{std::nullopt, backoff(config, tries.attempts)};
+                // Asked to join again (a process restarting, a file on its way to another), the next
+                // try is soon however many came before: the way is open within a second or two, and a
+                // pause grown to the loss's maximum would keep the person out long after.
+                const auto pause = backoff(config, tries.attempts);
+                return GuestNext{std::nullopt, r.again ? std::min(pause, net::NetLimits::Duration(kAskedPauseMax)) : pause};
             } else if constexpr (std::is_same_v<R, end_reason::Refused>) {
                 return failed(fmt::format("The host refused: {}", r.text));
             } else if constexpr (std::is_same_v<R, end_reason::Ended>) {

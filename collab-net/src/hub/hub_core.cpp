@@ -255,7 +255,9 @@ void HubCore::identify(std::uint64_t conn_no, const Identify& proof) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end() || it->second.kind != Kind::member) return;
     const std::uint32_t client = it->second.client;
-    auto told = collab_hub_identify(store_, client, proof, file_id_, IdentityHere{own_hosts_, it->second.channel, ip_is_loopback(it->second.ip)});
+    // The hub's own addresses name their ports (its loopback one "localhost" too): a proof for another
+    // port of this machine was made for another program, which passed the nonce on.
+    auto told = collab_hub_identify(store_, client, proof, file_id_, IdentityHere{.hosts = own_hosts_, .channel = it->second.channel, .from_loopback = ip_is_loopback(it->second.ip)});
     if (!told) {
         // Whoever sent it can't be told apart from someone posing as another: not a member.
         log(fmt::format("event=refused conn={} ip={} client={} reason=identity", conn_no, ip_address_text(it->second.ip),

@@ -34,7 +34,7 @@ WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& 
         case ClientFailure::declined:
             return {NetError{answer, fmt::format("the server answered \"{}\" instead of switching to WebSocket",
                                                  std::string_view(e.text).substr(0, 200))},
-                    true, std::string(std::string_view(e.text).substr(0, 200))};
+                    true, std::string(std::string_view(e.text).substr(0, 200)), e.status, e.body};
         case ClientFailure::accept_key: return {NetError{answer, "the server's Sec-WebSocket-Accept doesn't match"}, true};
         case ClientFailure::closed: return {NetError{connection, "the server closed the connection"}, true};
         case ClientFailure::timed_out:

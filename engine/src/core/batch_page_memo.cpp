@@ -63,10 +63,11 @@ bool batch_page_memo_on_page(BatchPageMemo& memo, const Document& doc, NodeId id
     // The page itself is counted as a layer of the walk; the first layer's walk covers every one above it.
     const bool page_walked = !walked.empty() && walked.back().first == memo.page && *above == 0;
     const std::size_t first_above = *above + walked.size() - (page_walked ? std::size_t{1} : std::size_t{0});
-    if (first_above + 1 > kPageOfLimit) return false;
+    // Known also past the limit: a layer nested deeper than the walk reaches is not on the page, and the
+    // next step's layer inside it stops its walk here instead of walking the limit again.
     for (std::size_t i = 0; i < walked.size(); ++i)
         memo.known.emplace(walked[i].first, BatchPageMemo::Known{walked[i].second, first_above - i});
-    return true;
+    return first_above + 1 <= kPageOfLimit;
 }
 
 }  // namespace zelto

@@ -121,7 +121,8 @@ Json live_status_session_json(const LiveSession& s, const Engine& e) {
                 {"role", role_json(s)},
                 {"fileName", p ? Json(p->file_name) : Json(nullptr)},
                 {"link", p ? Json(p->link) : Json(nullptr)},
-                {"peers", s.peers.size()}};
+                {"peers", s.peers.size()},
+                {"hostQuiet", s.host_quiet}};
 }
 
 Json live_status_json(const Engine& e, const LiveSession& s) {
@@ -166,6 +167,8 @@ Json live_status_json(const Engine& e, const LiveSession& s) {
                 {"network", from_participant(&LiveParticipant::network)},
                 {"access", std::move(access)},
                 {"readOnly", read_only},
+                // Live, but the host unheard for the quiet time (a frozen machine): not responding.
+                {"hostQuiet", s.host_quiet},
                 {"published", s.published ? published_json(*s.published) : Json(nullptr)},
                 {"code", share_code(s.share)},
                 {"share", s.share ? share_json(*s.share) : Json(nullptr)},

@@ -226,7 +226,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     drop_connection_state(s);
                     // What came on the lost connection is still applied before what comes on the next.
                     if (!s.incoming.empty()) s.incoming.push_back(LiveIncoming{ServerMessage{}, true});
-                    s.status = live_status::Reconnecting{r->attempt, r->reason};
+                    s.status = live_status::Reconnecting{r->attempt, r->reason, r->asked};
                 } else if (std::holds_alternative<status::Live>(ev.status)) {
                     s.status = live_status::Live{};
                 } else {

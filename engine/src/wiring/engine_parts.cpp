@@ -14,6 +14,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/team_libraries.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
@@ -70,7 +71,8 @@ Json status_json_of(const Engine& e, const DocTab* tab) {
     const DocPtr& real = tab->version_preview ? tab->version_preview->document
                          : tab->text_preview_base ? tab->text_preview_base
                                                   : tab->document;
-    out["document"] = tab->document->name;
+    // As the tab and the title bar name it: a saved file nobody named goes by its file's name.
+    out["document"] = engine_tab_name(*tab);
     out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
     out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
     out["page"] = Json(static_cast<std::uint64_t>(tab->page));

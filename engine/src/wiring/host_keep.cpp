@@ -1,8 +1,12 @@
 #include "zelto/engine/host_keep.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include <fmt/format.h>
@@ -26,6 +30,17 @@ namespace {
 bool host_keep_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// The file's last change, to the nanosecond; none when it isn't there.
+std::optional<struct timespec> host_keep_written_at(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mtim;
+}
+
+bool host_keep_later(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 }  // namespace
@@ -118,6 +133,38 @@ std::expected<void, std::string> live_host_journal_take_up(DocTab& tab, HostResu
         resume.keys.insert_or_assign(key, client);
     }
     return {};
+}
+
+std::expected<UniqueFd, std::string> live_host_lock(const std::string& file) {
+    const std::string path = file + ".hosting.lock";
+    // O_NOFOLLOW: a lock that is a link must not reach a file elsewhere; O_CLOEXEC: a program the host
+    // starts must not keep the file looking hosted.
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid()) return std::unexpected(fmt::format("can't make its lock {}: {}", path, std::strerror(errno)));
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return std::unexpected(fmt::format("another host is serving {} (it holds {})", file, path));
+        return std::unexpected(fmt::format("can't lock {}: {}", path, std::strerror(errno)));
+    }
+    return fd;
+}
+
+std::expected<std::optional<std::string>, std::string> live_host_keep_set_aside_if_older(const HostKeep& keep,
+                                                                                          const std::string& file) {
+    const auto copy_at = host_keep_written_at(keep.copy);
+    const auto file_at = host_keep_written_at(file);
+    if (!copy_at || !file_at) return std::nullopt;
+    // The session's last trace: the copy, or the note and journal written after it.
+    struct timespec kept = *copy_at;
+    for (const std::string* p : {&keep.note, &keep.journal_path})
+        if (const auto at = host_keep_written_at(*p); at && host_keep_later(*at, kept)) kept = *at;
+    if (!host_keep_later(*file_at, kept)) return std::nullopt;
+    const std::string aside = file + ".hosting-older.zelto";
+    if (std::rename(keep.copy.c_str(), aside.c_str()) != 0)
+        return std::unexpected(fmt::format("can't move the older copy {} aside: {}", keep.copy, std::strerror(errno)));
+    (void)std::remove(keep.note.c_str());
+    (void)std::remove(keep.journal_path.c_str());
+    return aside;
 }
 
 void live_host_keep_remove(const HostKeep& keep) {

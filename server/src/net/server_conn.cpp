@@ -55,6 +55,8 @@ void SrvConn::accept(const boost::beast::http::request<boost::beast::http::strin
     setup.idle_timeout = kServerNet.session_read_timeout;
     setup.unread_max = kMaxUnreadBytes;
     if (held_ != nullptr) setup.answer_fields.emplace_back(std::string(kLeaseHeader), std::string(kLeaseHeld));
+    if (held_ != nullptr && !srv_->regaining)
+        setup.answer_fields.emplace_back(std::string(kLeasePlaceHeader), std::string(kLeasePlaceHere));
     socket_->accept(req, setup, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
 }
 

@@ -59,10 +59,10 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
                 }
             } unmark{opening, id};
             if (!held) {
-                say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
+                say(fmt::format("file {}: its lease can't be taken: {}", id, held.error().text));
                 return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
             }
-            if (!*held) {
+            if (*held == LeaseClaim::elsewhere) {
                 // The holder hands it over when asked again and again: with a proxy routing by the
                 // file's id alone (its table lost in a reload) the file's guests keep coming here.
                 if (joining) leases->want(id);
@@ -247,10 +247,17 @@ void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     // A connection that ended while the file was read has left already.
     if (!f->conns.contains(j.conn->no())) return;
     metrics.guests++;
-    tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
-                                           wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
-                                           j.link, j.ip));
-    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here)));
+    SessionStep admitted = f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here));
+    // Only a join the session took is logged as one: a refused one is logged as refused, and one sent
+    // to join again (its place held a moment longer) as that.
+    const auto turned = [no = j.conn->no()](const auto& list) {
+        return std::ranges::any_of(list, [no](const auto& entry) { return entry.first == no; });
+    };
+    if (!turned(admitted.out.close) && !turned(admitted.out.again))
+        tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
+                                               wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
+                                               j.link, j.ip));
+    step(f, std::move(admitted));
     arm_presence(f);
 }
 
@@ -386,13 +393,13 @@ void ServerImpl::lease_watch() {
             });
         // Answered on the network context without holding a thread of it; the next check is set once
         // this one is answered, or has failed at its deadline.
-        self->leases->check([self](std::expected<void, std::string> ok) {
+        self->leases->check([self](std::expected<void, ServerError> ok) {
             boost::asio::post(self->lease_timer->get_executor(), [self, ok = std::move(ok)]() { self->lease_checked(ok); });
         });
     });
 }
 
-void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
+void ServerImpl::lease_checked(const std::expected<void, ServerError>& ok) {
     if (stopping) return;
     // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
     // database answers it on the same session.
@@ -407,6 +414,7 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
     if (ok && !lapsed) {
         if (was_lost) {
             regained_at = std::chrono::steady_clock::now();
+            regaining = true;
             given_back.clear();
         }
         hand_over(leases->wanted());
@@ -414,7 +422,7 @@ void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
     }
     if (!ok || lapsed) {
         // Told once, not at every check while the database is away.
-        if (!was_broken) say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
+        if (!was_broken) say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error().text));
         std::vector<std::string> open;
         {
             std::lock_guard lock(files_mutex);
@@ -459,16 +467,17 @@ void ServerImpl::rebalance() {
     const auto since = std::chrono::steady_clock::now() - *regained_at;
     if (since > kRebalanceWithin) {
         regained_at.reset();
+        regaining = false;
         given_back.clear();
         return;
     }
     // The peers are given the time the proxy takes to see them back, and the guests theirs to return.
     if (since < kLeaseKeptAtLeast) return;
     counting = true;
-    leases->census([self = shared_from_this()](std::expected<LeaseCensus, std::string> c) {
+    leases->census([self = shared_from_this()](std::expected<LeaseCensus, ServerError> c) {
         boost::asio::post(self->lease_timer->get_executor(), [self, c = std::move(c)]() {
             self->counting = false;
-            if (!c) return self->tell(ServerLogLevel::warning, fmt::format("the file leases can't be counted: {}", c.error()));
+            if (!c) return self->tell(ServerLogLevel::warning, fmt::format("the file leases can't be counted: {}", c.error().text));
             self->give_back(*c);
         });
     });

@@ -38,6 +38,9 @@
 
 namespace zelto::server {
 
+class SrvUnprovenBook;
+class SrvWaitingDoor;
+
 class SrvConn;
 
 std::uint64_t srv_now_secs();
@@ -120,8 +123,13 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     SrvMetrics metrics;
     SrvRates rates;
     std::atomic<std::uint64_t> next_conn{1};
-    // Bytes set aside for connections that haven't said their hello (SrvUnproven).
-    std::atomic<std::uint64_t> unproven_bytes{0};
+    // What connections that haven't said their hello hold (SrvUnproven), made at the first one.
+    std::once_flag unproven_once;
+    std::shared_ptr<SrvUnprovenBook> unproven_book;
+    // Connections of an address at its most before a hello, waiting their turn.
+    std::shared_ptr<SrvWaitingDoor> unproven_door;
+    // The last time a refusal for an address's many connections before a hello was logged (seconds).
+    std::atomic<std::int64_t> unproven_said{0};
     // Bytes set aside for probes read while that budget is spent.
     std::atomic<std::uint64_t> probe_bytes{0};
     // Each address's connections among those and among the probes.
@@ -144,6 +152,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Since the leases answered again after being lost, and the files given back since (the lease
     // timer's strand only).
     std::optional<std::chrono::steady_clock::time_point> regained_at;
+    // Whether `regained_at` is set, for the upgrades' answers: meanwhile the proxy's table keeps each
+    // file where it was before the outage, so the files given back find their way.
+    std::atomic<bool> regaining{false};
     std::set<std::string> given_back;
     bool counting = false;
     // A probe of the unreachable store waits on the store's thread.
@@ -224,7 +235,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
     // On the lease timer's strand: a check's answer.
-    void lease_checked(const std::expected<void, std::string>& ok);
+    void lease_checked(const std::expected<void, ServerError>& ok);
     void hand_over(const std::vector<std::string>& wanted);
     // On the lease timer's strand, after an outage: the census asked for, and what it says done.
     void rebalance();

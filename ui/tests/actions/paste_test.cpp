@@ -4,9 +4,11 @@
 
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -81,6 +83,85 @@ TEST_F(KeysFixture, SvgOfferedAsAnImageIsImported) {
     const PasteCommand got = canvas_paste_command(main_window_frame(ui), std::nullopt);
     EXPECT_EQ(got.id, "file.import");
     EXPECT_EQ(got.args.value("name", ""), "Pasted SVG.svg");
+    host->image.reset();
+}
+
+// A bare `edit.paste` from a caller waiting for its answer (the control channel) pastes what the canvas's
+// paste would; with arguments it stays the engine's paste of the copied layers.
+TEST_F(KeysFixture, ABareEditPastePastesWhatTheClipboardHolds) {
+    const auto paste = [&](const Json& args) {
+        const CmdResult r = shell_execute_answering(ui, 0, "edit.paste", args, nullptr);
+        return r ? std::string("ok") : cmd_error_fmt(r.error());
+    };
+    EXPECT_EQ(paste(Json::object()), "command `edit.paste` is not available right now: the clipboard is empty");
+    struct Case {
+        const char* what;
+        std::optional<std::string> text;
+        std::optional<HostClipboardImage> image;
+    };
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                            "<rect width=\"5\" height=\"5\" fill=\"#f00\"/></svg>";
+    for (const Case& c : std::vector<Case>{
+             {"SVG text", svg, std::nullopt},
+             {"SVG offered as an image", std::nullopt, HostClipboardImage{0, 0, {}, svg}},
+             {"an image", std::nullopt, image_of(3, 2, 24)},
+         }) {
+        host->text = c.text;
+        host->image = c.image;
+        const std::size_t before = page_children();
+        EXPECT_EQ(paste(Json::object()), "ok") << c.what;
+        EXPECT_EQ(page_children(), before + 1) << c.what;
+    }
+    host->text.reset();
+    host->image.reset();
+    // Copied layers: the own copy pastes them, and a paste with a place is the engine's.
+    NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
+    engine_set_selection(ui.engine, {r});
+    canvas_menu_action(main_window_frame(ui), "edit.copy");
+    host->image = image_of(3, 2, 24);
+    std::size_t before = page_children();
+    EXPECT_EQ(paste(Json::object()), "ok");
+    EXPECT_EQ(page_children(), before + 1);
+    EXPECT_TRUE(doc_node(doc(), doc_node(doc(), page)->children.back())->is<RectangleKind>());
+    // A copy over the channel leaves the system clipboard alone: its layers are what the paste takes.
+    host->text = svg;
+    before = page_children();
+    engine_set_selection(ui.engine, {r});
+    ASSERT_TRUE(shell_execute_answering(ui, 0, "edit.copy", Json::object(), nullptr));
+    EXPECT_EQ(paste(Json::object()), "ok");
+    EXPECT_EQ(page_children(), before + 1);
+    EXPECT_TRUE(doc_node(doc(), doc_node(doc(), page)->children.back())->is<RectangleKind>());
+    before = page_children();
+    EXPECT_EQ(paste(Json{{"x", 500}, {"y", 500}}), "ok");
+    EXPECT_TRUE(doc_node(doc(), doc_node(doc(), page)->children.back())->is<RectangleKind>());
+    EXPECT_EQ(page_children(), before + 1);
+    host->text.reset();
+    host->image.reset();
+}
+
+// The clipboard's image read beside the loop: the bare paste parks, and its caller is answered once it came.
+TEST_F(KeysFixture, ABareEditPasteWaitingForTheClipboardsImageAnswersOnceItCame) {
+    host->image_later = true;
+    host->image = image_of(4, 4, 64);
+    std::vector<std::string> answers;
+    const WholeAnswer answer = [&](UiState&, const CmdResult& r, const std::shared_ptr<const std::string>&) {
+        answers.push_back(r ? std::string("ok") : cmd_error_fmt(r.error()));
+    };
+    EXPECT_TRUE(shell_parked(shell_execute_answering(ui, 0, "edit.paste", Json::object(), answer)));
+    // One clipboard read at a time: a second paste meanwhile is refused, not lost.
+    const CmdResult second = shell_execute_answering(ui, 0, "edit.paste", Json::object(), answer);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(cmd_error_fmt(second.error()),
+              "command `edit.paste` is not available right now: another paste is still reading the clipboard");
+    shell_take_paste(main_window_frame(ui));
+    EXPECT_TRUE(answers.empty()) << "answered before the image came";
+    EXPECT_EQ(page_children(), 0u);
+    host->image_ready = true;
+    shell_take_paste(main_window_frame(ui));
+    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+    ASSERT_EQ(page_children(), 1u);
+    EXPECT_EQ(node(doc_node(doc(), page)->children.back()).name, "Pasted image");
+    host->image_later = false;
     host->image.reset();
 }
 

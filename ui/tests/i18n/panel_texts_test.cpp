@@ -11,6 +11,8 @@
 #include "fixtures/tr_lookups.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "i18n/translate_watch.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -69,6 +71,24 @@ TEST_F(DesignTabTexts, EveryTextDrawnIsInEveryLanguagesTable) {
     ASSERT_GT(seen.keys.size(), 50u) << "the watch saw the panels' texts";
     ASSERT_TRUE(seen.keys.contains("Rotation") && seen.keys.contains("Auto ({mode})"));
 
+    expect_in_every_table(seen);
+}
+
+// The Inspect tab's section and row names come from the engine: each one drawn is in every table too.
+TEST_F(DesignTabTexts, EveryTextTheInspectTabDrawsIsInEveryLanguagesTable) {
+    const NodeId stack = add(FrameKind{}, 400, 600, 200, 100);
+    AutoLayout wrapped;
+    wrapped.mode = LayoutMode::horizontal;
+    wrapped.wrap = true;
+    edit(stack).set_layout(wrapped);
+    const NodeId in_stack = add(RectangleKind{}, 0, 0, 20, 20, stack);
+    const NodeId text = add(TextData{}, 220, 600, 80, 20);
+    started();
+    ui.main_window.panels.right_tab = RightTab::Inspect;
+    look_at("an auto layout frame in the Inspect tab", {stack});
+    look_at("a layer in an auto layout frame in the Inspect tab", {in_stack});
+    look_at("a text in the Inspect tab", {text});
+    ASSERT_TRUE(seen.keys.contains("Direction")) << "the watch saw the auto layout section's rows";
     expect_in_every_table(seen);
 }
 

@@ -207,6 +207,23 @@ TEST_F(PeopleFrames, ThePointerIsWrittenOncePerPagePointChangeAndNotWhileReconne
     EXPECT_NE(session().cursor, mark);
 }
 
+// While the session reconnects the banner says why: a host that can't be reached, or a server that
+// can't take the file for now (its database away behind a proxy, say), whose wait keeps the changes.
+TEST_F(PeopleFrames, TheReconnectingBannerSaysWhenTheServerIsUnavailableAndTheChangesAreKept) {
+    struct Case {
+        bool unavailable;
+        std::string_view shown;
+    };
+    for (const Case& k : {Case{false, "The host can't be reached: reconnecting (attempt 3)…"},
+                          Case{true, "The server is unavailable for now: reconnecting (attempt 3). Your changes are kept and "
+                                     "sent once it is back"}}) {
+        session().status = live_status::Reconnecting{.attempt = 3, .reason = "why", .unavailable = k.unavailable};
+        frame();
+        frame();
+        EXPECT_FALSE(test::a11y_known_as(ctx, k.shown, test::A11yMatch::label_or_value).empty()) << k.shown;
+    }
+}
+
 TEST_F(PeopleFrames, TheChatBoxClosesAfterSixSecondsUntouchedOrWhenTheSessionReconnects) {
     struct Case {
         const char* what;

@@ -241,6 +241,57 @@ TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInsp
     EXPECT_FLOAT_EQ(ImGui::FindWindowByName("present_mode")->Size.x, ImGui::GetIO().DisplaySize.x);
 }
 
+// A frame scrolled in the presentation moves its hotspots with its contents: the row scrolled to where
+// the card was takes the click there, and the card scrolled off above offers no hotspot.
+TEST_F(PresentMode, HotspotsFollowAScrolledFrame) {
+    const NodeId third = add(FrameKind{}, 1000, 0, 400, 300);
+    {
+        Document& d = doc_mut(tab());
+        Node& f = **doc_node_mut(d, first);
+        f.overflow = Overflow::vertical;
+        f.clip = true;
+    }
+    // The card at (20, 20) as the fixture has it; the row 196 below it, and more list below the row.
+    const NodeId row = add(RectangleKind{}, 20, 216, 100, 50, first);
+    (void)add(RectangleKind{}, 20, 400, 100, 100, first);
+    Interaction i;
+    i.trigger = TriggerOnClick{};
+    ActionNavigate go;
+    go.dest = third;
+    i.actions = {go};
+    i.transition = TransitionInstant{};
+    (*doc_node_mut(doc_mut(tab()), row))->interactions_mut().push_back(i);
+    effect("present", Json{{"start", first}});
+    shell_apply_effects(main_window_frame(ui));
+    frame();
+    frame();
+    ASSERT_TRUE(ui.main_window.present.presentation);
+    auto rect_of = [&](NodeId id) -> std::optional<Json> {
+        const Json p = presenter();
+        for (const Json& h : p["hotspots"])
+            if (h["id"] == id) return h["rect"];
+        return std::nullopt;
+    };
+    const std::optional<Json> card = rect_of(hot);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(rect_of(row));
+
+    present_scroll_to(*ui.main_window.present.presentation, 0, 196);
+    frame();
+    EXPECT_EQ(presenter()["scroll"], (Json::array({0.0, 196.0})));
+    EXPECT_FALSE(rect_of(hot)) << "the card scrolled off above the frame";
+    const std::optional<Json> moved = rect_of(row);
+    ASSERT_TRUE(moved) << presenter()["hotspots"].dump();
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR((*moved)[k].get<double>(), (*card)[k].get<double>(), 0.01) << k;
+
+    const UiVec2 at{((*moved)[0].get<float>() + (*moved)[2].get<float>()) / 2,
+                    ((*moved)[1].get<float>() + (*moved)[3].get<float>()) / 2};
+    frame(at, false, {zelto::test::moved(at)});
+    frame(at, true, {zelto::test::button(UiButton::primary, true, at)});
+    frame(at, false, {zelto::test::button(UiButton::primary, false, at, 1)});
+    EXPECT_EQ(presenter()["current"], third) << "the row's interaction, not the card's";
+}
+
 TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {
     engine_set_selection(ui.engine, {hot});
     effect("preview", Json{{"start", first}});

@@ -78,7 +78,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
                         "dark", "devCompare", "devFocus", "fileReads", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
-                        "lastError", "leftOut", "leftTab", "live", "mainMenu", "online", "palette", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
+                        "lastError", "leftOut", "leftTab", "live", "mainMenu", "online", "palette", "paletteQuery", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "toasts", "tool",
                         "variables", "versionHistory", "window", "windows", "workers"}));
@@ -93,6 +93,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["fileReads"], Json::array());
     EXPECT_EQ(s["repaint"], (Json{{"after", nullptr}, {"now", false}}));
     EXPECT_EQ(s["lastError"], nullptr);
+    EXPECT_EQ(s["paletteQuery"], nullptr) << "the palette is shut";
     EXPECT_EQ(s["toast"], nullptr);
     EXPECT_EQ(s["toasts"], (Json{{"count", 0}, {"recent", Json::array()}, {"held", false}}));
     EXPECT_EQ(s["panels"], (Json{{"left", 240.0}, {"leftCollapsed", false}, {"right", 240.0}}));

@@ -1,8 +1,14 @@
 // Swatches per kind of paint, the checkerboard, paint descriptions, and the variable chip.
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
 
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/widget_fixture.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 
 namespace zelto {
@@ -110,6 +116,37 @@ TEST(BoundField, PickerDetachAndHiddenButton) {
     h.move(500, 500);
     h.frame(body);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(got));
+}
+
+// A bound variable's name shows whole in a narrow field (a corner radius beside opacity) while the detach
+// button is hidden; with the pointer on the field the button takes its room back and the name stays
+// inside the chip.
+TEST(BoundField, ANarrowFieldShowsTheWholeNameWhileTheButtonIsHidden) {
+    WidgetHarness h;
+    const FieldLabel label = FieldLabelIcon{Icon::CornerRadius, "Corner radius"};
+    // How far right of the field's left edge the name's glyphs reach (the label icon lies left of them).
+    const auto name_reach = [&](UiRect rect) {
+        float right = 0;
+        h.frame([&] {
+            ImDrawList* d = ImGui::GetWindowDrawList();
+            const int from = d->VtxBuffer.Size;
+            (void)ui_bound_field(h.ctx, ui_id("chip"), label, rect, "shape/radius");
+            // The name's glyphs: in the text's colour (the chip's outline and the icons are not).
+            const ImU32 text = ui_color_to_toolkit(ui_tokens(h.ctx).value_or(ui_tokens_light()).text);
+            for (int i = from; i < d->VtxBuffer.Size; ++i) {
+                const ImDrawVert& v = d->VtxBuffer[i];
+                if (v.col == text && v.pos.x >= rect.x0 + 24) right = std::max(right, v.pos.x - rect.x0);
+            }
+        });
+        return right;
+    };
+    h.move(700, 500);
+    const float whole = name_reach({10, 10, 310, 34});
+    ASSERT_GT(whole, 30);
+    EXPECT_FLOAT_EQ(name_reach({10, 10, 96, 34}), whole) << "the name is cut in an 86-point field";
+    h.move(50, 20);
+    (void)name_reach({10, 10, 96, 34});  // the toolkit knows the pointer is over the field from the next frame
+    EXPECT_LE(name_reach({10, 10, 96, 34}), 86 - 27) << "the name runs under the detach button";
 }
 
 TEST(ColorWell, DescribedOnlyWhileAScreenReaderListens) {

@@ -8,30 +8,17 @@
 #include <string>
 
 #include "gui_keys_setup.hpp"
-#include "gui_window_fixture.hpp"
+#include "gui_keys_window.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class PopupKeys : public Window {
+class PopupKeys : public KeysWindow {
 protected:
-    Json inspect() { return app().call("ui.inspect"); }
-    std::string focused() { return inspect()["focus"]["control"].get<std::string>(); }
-    std::string region() { return inspect()["focus"]["region"].get<std::string>(); }
-    void reach_region(const std::string& name) {
-        for (int i = 0; i < 5 && region() != name; ++i) tap("F6");
-        ASSERT_EQ(region(), name);
-    }
-    // Tab through the region until the control named has the keyboard.
-    void tab_to(const std::string& name) {
-        for (int i = 0; i < 80 && focused() != name; ++i) tap("Tab");
-        ASSERT_EQ(focused(), name) << "Tab never reached \"" << name << "\"";
-    }
     std::string focused_after_frames() {
         app().await_frames(3);
         return focused();
     }
-    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
     Json fills() { return node(fixture_["rect"])["fills"]; }
     void chord(const char* modifier, const char* key) {
         input_->key(modifier, true);

@@ -35,8 +35,9 @@ struct FileReadError {
 // failed write left under the name is removed first, and a named file is created exclusively without
 // following links. An existing target keeps its permission bits, a new one gets
 // `new_mode` (less the umask). The file and then its folder are flushed to disk. Errors are
-// "{temporary path}: {why}" for the writing and "{path}: {why}" for the rename; a failed write
-// leaves the target untouched and no temporary file behind. The first write into a folder in a run
+// "{path}: {why}" whichever step failed: the temporary file is the writer's own business, and the
+// caller passes the sentence on as it is. A failed write leaves the target untouched and no
+// temporary file behind. The first write into a folder in a run
 // removes the temporary files that killed writes left there (file_remove_stale_temporaries).
 [[nodiscard]] std::expected<void, std::string> file_write_atomic(const std::string& path,
                                                                  std::span<const std::uint8_t> bytes,

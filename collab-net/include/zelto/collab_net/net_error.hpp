@@ -24,6 +24,9 @@ struct NetError {
     // A `connection` failure after the server was reached (the connection made, then cut or timed out
     // before it answered): something answers there.
     bool reached = false;
+    // The server, or a proxy in front of it, answered that it can't serve now (a 502, 503 or 504: its
+    // processes or its database away): worth trying again, however long that lasts.
+    bool not_now = false;
     friend bool operator==(const NetError&, const NetError&) = default;
 };
 

@@ -157,16 +157,25 @@ void collab_hub_drop_unused_names(HubDoc& hub);
 // to be (the "name" signal of a rename); an unknown key becomes its person's. A proof nobody asked
 // for, one already used, one made for another host or connection, or a signature that doesn't hold
 // is refused.
-// The proof must name the hub's place: a host among `here.hosts` and, where `here.channel` is set, that
-// value of the connection it came by (none set: the connection's far end isn't the member's, as behind
-// a proxy the hub trusts, and only the host is checked). A proof made over the very TLS connection it
-// came by (a channel value that isn't empty) needs no name of the host: no relay shares that channel.
-// A proof naming a loopback host (any port) holds on a connection from the loopback address: the member,
-// whatever passed its connection on and the hub are then all on one machine.
+// The proof must name the hub's place: a host among `here.hosts` (a name there without a port stands
+// for `here.port`, the port the connection came to) and, where `here.channel` is set, that value of the
+// connection it came by (none set: the connection's far end isn't the member's, as behind a proxy the
+// hub trusts, and only the host is checked). A proof made over the very TLS connection it came by (a
+// channel value that isn't empty) needs no name of the host: no relay shares that channel.
+// On a connection that came to a loopback address, "localhost" with that very port names the hub too; a
+// loopback host with another port is another program's (a relay on the same machine).
+// A hub that can't know every name it is dialled by (`strict` false: a server with neither names nor
+// TLS) takes a proof for a place it can't confirm as no key at all: the member stays, known by name, and
+// its key is nobody's person. A strict hub refuses it, but for a proof naming a loopback host that came
+// from the loopback address (`from_loopback`): a forwarder on this machine passed it on, which may be
+// the member's own, and the member is taken as one without a key all the same.
 struct IdentityHere {
     std::vector<std::string> hosts;
     std::optional<std::string> channel;
+    std::uint16_t port = 0;
     bool loopback = false;
+    bool strict = true;
+    bool from_loopback = false;
 };
 [[nodiscard]] std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
                                                                                       const Identify& proof,

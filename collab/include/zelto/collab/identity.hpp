@@ -39,8 +39,10 @@ inline constexpr std::string_view kIdentityFeature = "identity-place";
 [[nodiscard]] std::string collab_identity_payload(std::string_view nonce, std::uint64_t session, std::uint32_t client,
                                                   std::string_view file, const IdentityPlace& place);
 // Whether `host` (as a proof names it) is one of `own`, the names a hub is known by: letters compared
-// without case; a name of `own` without a port stands for every port.
-[[nodiscard]] bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host);
+// without case; a name of `own` without a port stands for `port` (the one the hub listens on), and for
+// none when that is 0.
+[[nodiscard]] bool collab_identity_host_is(const std::vector<std::string>& own, std::string_view host,
+                                           std::uint16_t port);
 // Whether `host` names the loopback address: "localhost", 127.x.x.x or [::1], with any port.
 [[nodiscard]] bool collab_identity_host_loopback(std::string_view host);
 // Whether `signature` is the key's over `payload`; false for a key or signature of the wrong size.

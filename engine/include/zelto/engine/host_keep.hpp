@@ -4,9 +4,14 @@
 // protected), `FILE.hosting.journal` every batch the hub confirmed since (written before it confirmed
 // it). A host started again on FILE after it was killed takes them up, so its guests rejoin with their
 // resume points and nothing it confirmed is missing; a host that stops cleanly and saved removes them.
+// `FILE.hosting.lock` is held while a host serves FILE, so a second host of it is refused; it stays
+// beside the file (removing it would let two hosts lock two different files of one name).
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "zelto/base/unique_fd.hpp"
 
 namespace zelto {
 
@@ -42,5 +47,14 @@ struct HostKeep {
 [[nodiscard]] std::expected<void, std::string> live_host_journal_take_up(DocTab& tab, HostResume& resume,
                                                                          const std::string& path);
 void live_host_keep_remove(const HostKeep& keep);
+
+// The lock of a host of `file`, held as long as the descriptor is open; an error text naming the file
+// when another live host holds it, or it can't be made.
+[[nodiscard]] std::expected<UniqueFd, std::string> live_host_lock(const std::string& file);
+// When `file` was written after everything kept beside it (saved or replaced while no host ran), the
+// copy is older than what it would replace: it is moved aside and the old session's note and journal
+// removed. The path the copy went to; none when there is no copy or it is not older than the file.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> live_host_keep_set_aside_if_older(
+    const HostKeep& keep, const std::string& file);
 
 }  // namespace zelto

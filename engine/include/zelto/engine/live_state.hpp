@@ -45,6 +45,9 @@ struct Live {};
 struct Reconnecting {
     std::uint32_t attempt = 0;
     std::string reason = {};  // the loss, or the host's own "try again" (waited out however long)
+    // The server can't take the file for now (its "try again", or a proxy with no process to send it
+    // to): waited out however long, the changes kept for when it is back.
+    bool unavailable = false;
 };
 struct Failed {
     std::string reason;

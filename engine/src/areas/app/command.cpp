@@ -2,6 +2,8 @@
 #include "command.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -24,6 +26,22 @@ bool opens_or_closes_a_document(std::string_view command) {
                                                         "file.recover", "file.close",     "file.duplicate",
                                                         "file.revert",  "file.newFromTemplate"};
     return std::ranges::find(kTabCommands, command) != std::end(kTabCommands);
+}
+
+// Why a step can't be one of a batch's, or none: an undo or redo inside the batch's own undo step undid
+// the steps before it and left the history broken, and after a switch the steps edited another document.
+std::optional<std::string> step_refusal(std::string_view command) {
+    if (opens_or_closes_a_document(command))
+        return fmt::format("`{}` opens or closes a document, which one undo step of one document can't hold; run it "
+                           "on its own",
+                           command);
+    if (command == "edit.undo" || command == "edit.redo")
+        return fmt::format("`{}` walks the undo history, which a batch's one undo step can't hold; run it on its own",
+                           command);
+    if (command == "doc.switch" || command == "doc.nextTab" || command == "doc.previousTab")
+        return fmt::format("`{}` moves to another document, and the steps after it would edit that one; run it on its own",
+                           command);
+    return std::nullopt;
 }
 
 // The batch's answer as text: each step's own text, else its value written.
@@ -76,11 +94,8 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
         const Json* command = el.is_object() && !el.empty() ? cmd_arg_value_opt(el, "command") : nullptr;
         if (!command || !command->is_string())
             return std::unexpected(CmdError::invalid_params("command.batch", fmt::format("step {} has no `command`", i)));
-        if (opens_or_closes_a_document(command->get_ref<const std::string&>()))
-            return std::unexpected(CmdError::invalid_params(
-                "command.batch", fmt::format("step {}: `{}` opens or closes a document, which one undo step of one "
-                                             "document can't hold; run it on its own",
-                                             i, command->get_ref<const std::string&>())));
+        if (auto refused = step_refusal(command->get_ref<const std::string&>()))
+            return std::unexpected(CmdError::invalid_params("command.batch", fmt::format("step {}: {}", i, *refused)));
         const auto it = el.find("params");
         SharedJson params = it == el.end() ? SharedJson(Json::object())
                             : held         ? SharedJson::part_of(*held, *it)

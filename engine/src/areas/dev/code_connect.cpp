@@ -191,7 +191,7 @@ CmdResult cmd_code_connect_export(const CmdCtx& ctx, const Json& args) {
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (auto w = file_write_atomic(**path, std::span(bytes, text.size())); !w)
-        return std::unexpected(CmdError::message(fmt::format("{}: {}", **path, w.error())));
+        return std::unexpected(CmdError::message(std::move(w.error())));
     out["path"] = **path;
     return out;
 }

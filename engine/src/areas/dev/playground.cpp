@@ -144,13 +144,7 @@ CmdResult cmd_component_playground(const CmdCtx& ctx, const Json& args) {
         const std::vector<NodeId> one{tried->instance};
         auto png = file_render_png(doc, one, false, scale);
         if (!png) return std::unexpected(png.error());
-        if (auto ok = file_write_atomic(*path, *png); !ok) {
-            // Told by the path asked for, not by the temporary file the write went through.
-            std::string text = std::move(ok.error());
-            if (const auto at = text.find(": "); at != std::string::npos && text.starts_with(*path))
-                text = *path + text.substr(at);
-            return std::unexpected(CmdError::message(std::move(text)));
-        }
+        if (auto ok = file_write_atomic(*path, *png); !ok) return std::unexpected(CmdError::message(std::move(ok.error())));
         out["path"] = *path;
     }
     return out;

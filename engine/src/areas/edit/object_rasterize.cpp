@@ -1,6 +1,8 @@
 // Rasterize: each target replaced by a rectangle filled with a PNG image of it, on its visual box.
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "shared/edit_targets.hpp"
 #include "areas/vector/vector_ops.hpp"
 #include "zelto/base/json.hpp"
@@ -20,12 +22,13 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kRasterizeCmd = "object.rasterize";
+constexpr double kMaxRasterizeScale = 64;
 constexpr double kMaxSide = 16384;
-// One image stays within 64 Mpx (256 MiB of pixels); a command within 256 Mpx in all.
-constexpr double kMaxRasterPixels = 64.0 * 1024 * 1024;
-constexpr double kMaxCommandPixels = 256.0 * 1024 * 1024;
+// The images of one command stay within 16 million pixels: drawn and encoded on the engine's thread,
+// that is a fraction of a second, where 64 million held it for seconds.
+constexpr double kMaxCommandPixels = 16'000'000;
 
-double effective_scale(double s) { return std::isfinite(s) && s > 0 ? std::min(s, 64.0) : 1.0; }
+double effective_scale(double s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
 
 double pixels_along(double s, double len) { return std::max(1.0, std::ceil(s * len - 1e-6)); }
 
@@ -45,6 +48,8 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
 
     // Everything refused is refused before any pixel is drawn.
     const double s = effective_scale(scale);
+    if (s > kMaxRasterizeScale)
+        return std::unexpected(cmd_error(kRasterizeCmd, fmt::format("`scale` must be at most {}", kMaxRasterizeScale)));
     std::vector<Planned> plan;
     double total = 0;
     for (NodeId id : *targets) {
@@ -55,7 +60,12 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
         const auto box = doc_node_render_bounds(doc, id);
         if (!box || !box->is_finite()) continue;
         const double w = pixels_along(s, box->x1 - box->x0), h = pixels_along(s, box->y1 - box->y0);
-        if (!(w <= kMaxSide && h <= kMaxSide) || w * h > kMaxRasterPixels) continue;
+        if (!(w <= kMaxSide && h <= kMaxSide) || w * h > kMaxCommandPixels)
+            return std::unexpected(cmd_error(
+                kRasterizeCmd,
+                fmt::format("layer {} would be an image of {:.0f} × {:.0f} pixels, past the limit of {} million pixels "
+                            "({} on a side): pass a lower `scale`",
+                            id, w, h, kMaxCommandPixels / 1e6, kMaxSide)));
         total += w * h;
         plan.push_back({id, *box});
     }
@@ -67,7 +77,7 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
     for (const Planned& p : plan) {
         Document& doc = ctx.doc();
         if (!doc_node(doc, p.id)) continue;  // removed with an earlier target
-        auto image = render_rasterize_nodes(doc, {p.id}, p.box, scale, 0);
+        auto image = render_rasterize_nodes(doc, {p.id}, p.box, s, 0);
         if (!image) continue;
         auto png = render_encode_png(*image);
         if (!png) return std::unexpected(CmdError::message(png.error()));
@@ -89,6 +99,9 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
         if (!placed) return std::unexpected(placed.error());
         made.push_back(*placed);
     }
+    // Nothing made is no success: the layers drew nothing an image could hold.
+    if (made.empty())
+        return std::unexpected(CmdError::unavailable(std::string(kRasterizeCmd), "the layers draw nothing to rasterize"));
     return select_made_layers(*ctx.tab, made);
 }
 

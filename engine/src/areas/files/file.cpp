@@ -48,7 +48,7 @@ std::span<const CommandSpec> file_rows() {
          R"~({path?, force? (overwrite the file even when it changed on disk since it was opened or last saved, or, for a recovered document, since the recovery copy was made; else saving refuses and asks where)} (programmatic saves need a path the first time))~",
          cmd_file_save, false, {.leaves_version_preview = true}, 8040},
         {"file.saveAs", "Save as",
-         R"~({path})~",
+         R"~({path, force? (overwrite a change another program saved to this document's own file)})~",
          cmd_file_save_as, false, {.needs_document = false, .leaves_version_preview = true}, 8050},
         {"file.export", "Export",
          R"~({ids? (default selection, else the page), format? (png|jpg|svg|pdf|webp, or fig: the whole file as .fig, experimental, with `warnings` for what was left out; other apps may not open every file), scale? (default 1) | size? (2x|512w|512h or {by: scale|width|height, value}: a scale, or a width or height in pixels), path? (else returns base64 `data`), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)}; with `warnings` when text has characters no font here draws (the export leaves them out))~",

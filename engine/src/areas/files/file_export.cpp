@@ -1,9 +1,14 @@
 // file.export and file.exportSvg: one file of layers (or the whole document as .fig), written to
 // `path` or returned as Base64.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "file_export.hpp"
+#include "file.hpp"
 #include "file_bytes.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/ascii.hpp"
@@ -140,7 +145,11 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
         // A number, or a number's text ("2", "2px": scripts pass them); anything else is refused, not taken as 1.
         auto scale_given = cmd_arg_number_given(kExportCmd, args, "scale");
         if (!scale_given) return std::unexpected(scale_given.error());
-        scale = std::clamp(scale_given->value_or(1.0), kScaleMin, kScaleMax);
+        // Past either end the image came out at the end's scale, with ok: a 1 × 1 image for a scale of 0.
+        if (*scale_given && !(**scale_given >= kScaleMin && **scale_given <= kScaleMax))
+            return std::unexpected(CmdError::invalid_params(
+                std::string(kExportCmd), fmt::format("`scale` must be from {} to {}", kScaleMin, kScaleMax)));
+        scale = scale_given->value_or(1.0);
     } else {
         const bool vector = setting->format == ExportFormat::svg || setting->format == ExportFormat::pdf;
         // A failed depth check is reported by the export itself.

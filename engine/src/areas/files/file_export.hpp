@@ -69,9 +69,9 @@ std::optional<Rect> file_export_bounds(const Document& doc, std::span<const Node
                                                                      std::span<const NodeId> ids,
                                                                      const ExportSetting& setting, double scale);
 
-// The atomic file write of every export, its error text as a command error.
 // Adds `warnings` to an export's result when text in and under the roots has no font here.
 void file_export_add_font_warnings(Json& out, const Document& doc, std::span<const NodeId> roots);
+// The atomic file write of every export, its error text as a command error naming the file asked for.
 [[nodiscard]] CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // "png", "jpg", "svg", "pdf" or "webp".

@@ -173,6 +173,14 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Docum
         const auto near = moved_near_origin(doc, ids, list);
         const std::optional<Rect> box = near ? file_export_bounds(*near, ids, setting) : region;
         if (!box) return std::unexpected(cmd_error_nothing_to_export());
+        // A layer placed far out inside a frame near the origin is still far out after the move: its
+        // size is lost in its place's digits, and the file would open empty.
+        const bool far = std::fabs(box->x0) > kFarFromOrigin || std::fabs(box->y0) > kFarFromOrigin;
+        if (far && !(box->x1 - box->x0 > 0 && box->y1 - box->y0 > 0))
+            return std::unexpected(CmdError::message(fmt::format(
+                "the layers lie too far from the origin (at x {:.3g}, y {:.3g}) for their size to be kept: move "
+                "them nearer to export them as SVG",
+                box->x0, box->y0)));
         const auto view = srgb_view(near ? *near : doc);
         SvgExportOptions options{box, setting.svgIdAttribute, setting.svgOutlineText, setting.svgSimplifyStroke};
         auto svg = svg_export_nodes(*view, list, options);

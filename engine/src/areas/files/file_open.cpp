@@ -270,6 +270,9 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         if (stop.stop_requested()) return stopped();
         return OpenedFile{std::move(fig->document), std::move(fig->warnings), {}, {}, true, {}};
     }
+    // Named as one but neither a canvas nor an archive holding one: the native reader's words about
+    // archives would only puzzle.
+    if (ext == "fig") return std::unexpected(CmdError::message(".fig file: the file is damaged or is not a .fig file"));
     auto rest = import_rest_file(bytes, variables, lookup);
     if (stop.stop_requested()) return stopped();
     if (!rest) return std::unexpected(cmd_error_from_format(rest.error()));

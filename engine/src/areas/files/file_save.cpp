@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "file.hpp"
 #include "file_bytes.hpp"
+#include "file_export.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/disk_stamp.hpp"
 #include "zelto/base/json.hpp"
@@ -37,20 +39,35 @@ bool has_extension(std::string_view path) {
     return utf8_valid(name.substr(dot + 1));
 }
 
-// A write's error names the file saved, not the temporary file the writer used ("….tmp-zelto: why").
-std::string named_for(const std::string& path, const std::string& error) {
-    constexpr std::string_view kTemporary = ".tmp-zelto: ";
-    const std::size_t at = error.find(kTemporary);
-    if (at == std::string::npos) return error;
-    return fmt::format("{}: {}", path, std::string_view(error).substr(at + kTemporary.size()));
-}
-
 // The last component of a path to save to: a name that is empty or only spaces wrote a hidden
-// ".zelto" (or " .zelto").
+// ".zelto" (or " .zelto"), and "." or ".." (a folder) wrote "..zelto" or "...zelto".
 bool path_names_a_file(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return name.find_first_not_of(" \t") != std::string_view::npos;
+    return name.find_first_not_of(" \t") != std::string_view::npos && name != "." && name != "..";
+}
+
+// Why a path given to save to is refused, or none: it names no file, or a folder.
+std::optional<CmdError> save_path_refusal(std::string_view command, const std::string& path) {
+    if (!path_names_a_file(path)) return CmdError::invalid_params(std::string(command), "`path` must name a file");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return CmdError::invalid_params(std::string(command),
+                                        fmt::format("`path` names a folder ({}): name a file in it", path));
+    return std::nullopt;
+}
+
+// Another program (or another window) saved the file since this document was opened from it or saved to
+// it: writing now would throw that away unseen.
+std::optional<CmdError> changed_on_disk_refusal(Engine& e, const DocTab& target, std::string_view command,
+                                                const std::string& path, bool force) {
+    if (!target.disk || force || target.file != path || !disk_stamp_changed(path, *target.disk)) return std::nullopt;
+    ask_for_path_because(e, "changedOnDisk", path);
+    return CmdError::unavailable(std::string(command),
+                                 fmt::format("{} changed on disk since it was opened or last saved here: save this "
+                                             "document under another path (Save as), or pass force: true to overwrite "
+                                             "the change",
+                                             path));
 }
 
 }  // namespace
@@ -74,7 +91,7 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     if (!target) return std::unexpected(CmdError::no_document());
     auto bytes = file_tab_bytes(*target);
     if (!bytes) return std::unexpected(bytes.error());
-    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(named_for(path, w.error())));
+    if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(std::move(w.error())));
     target->file = path;
     target->recovered_at.reset();
     // What the file holds now is this document: a later save checks the file against it.
@@ -99,7 +116,8 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     if (!given) return std::unexpected(given.error());
     DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
-    if (*given && !path_names_a_file(**given)) return std::unexpected(CmdError::invalid_params("file.save", "`path` must name a file"));
+    if (*given)
+        if (auto refused = save_path_refusal("file.save", **given)) return std::unexpected(std::move(*refused));
     if (*given && *given != target->file) return file_save_to_path(ctx.engine, ctx.tab, **given);
     if (!target->file) {
         ask_for_path(ctx.engine);
@@ -107,15 +125,8 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
     }
     const std::string path = *target->file;
     const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
-    // Another program (or another window) saved the file since this document was opened from it or
-    // saved to it: writing now would throw that away unseen.
-    if (target->disk && !force && disk_stamp_changed(path, *target->disk)) {
-        ask_for_path_because(ctx.engine, "changedOnDisk", path);
-        return std::unexpected(CmdError::unavailable(
-            "file.save", fmt::format("{} changed on disk since it was opened or last saved here: save this document "
-                                     "under another path (Save as), or pass force: true to overwrite the change",
-                                     path)));
-    }
+    if (auto refused = changed_on_disk_refusal(ctx.engine, *target, "file.save", path, force))
+        return std::unexpected(std::move(*refused));
     // A recovered document saves over its file only as the copy found it: a file changed since the
     // copy was written (saved from elsewhere, restored) is not overwritten without a look.
     if (target->recovered_at && !given->has_value() && !force) {
@@ -140,8 +151,14 @@ CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
     }
-    if (!path_names_a_file(*path)) return std::unexpected(CmdError::invalid_params("file.saveAs", "`path` must name a file"));
-    return file_save_to_path(ctx.engine, ctx.tab, file_with_default_extension(*path));
+    if (auto refused = save_path_refusal("file.saveAs", *path)) return std::unexpected(std::move(*refused));
+    const std::string to = file_with_default_extension(*path);
+    // Saved as its own file again, it is checked as a save is.
+    if (const DocTab* target = file_save_target(ctx.engine, ctx.tab))
+        if (auto refused = changed_on_disk_refusal(ctx.engine, *target, "file.saveAs", to,
+                                                   cmd_arg_bool_opt(args, "force").value_or(false)))
+            return std::unexpected(std::move(*refused));
+    return file_save_to_path(ctx.engine, ctx.tab, to);
 }
 
 }  // namespace zelto

@@ -17,6 +17,7 @@
 #include "zelto/text/char_class.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
 
 namespace zelto {
 
@@ -185,7 +186,9 @@ CmdStatus text_edit_end(Engine& e, DocTab* on) {
     tab->text_edit.reset();
     bool removed = false;
     if (const Node* n = doc_node(*tab->document, state.node)) {
-        if (const TextData* t = n->as<TextData>(); t && unicode_trim(t->characters).empty()) {
+        // Emptied inside an instance, the layer stays as an empty override: deleting it there is refused.
+        const TextData* t = n->as<TextData>();
+        if (t && unicode_trim(t->characters).empty() && !comp_is_inside_instance(*tab->document, state.node)) {
             const DocPtr before = tab->document;
             Document& doc = doc_mut(*tab);
             if (doc_remove_node(doc, state.node)) {

@@ -85,5 +85,28 @@ TEST(BatchPageMemo, KnownLayersLastUntilOneOfThemMovesOrGoes) {
     EXPECT_FALSE(batch_page_memo_on_page(memo, doc, inner));
 }
 
+// A layer nested deeper than a walk up to the page reaches is off the page, and known so: the layer a
+// next step puts inside it stops its walk there instead of walking the whole depth again.
+TEST(BatchPageMemo, LayersPastTheWalkLimitAreKnownToBeOffThePage) {
+    Document doc = new_empty_document("Doc");
+    const NodeId page = doc.pages.front();
+    NodeId at = page;
+    std::vector<NodeId> chain;
+    for (std::size_t i = 0; i < kPageOfLimit + 2; ++i) {
+        at = test::add_node(doc, FrameKind{}, "Frame", 0, 0, 10, 10, at == page ? 0 : at);
+        chain.push_back(at);
+    }
+    const auto base = std::make_shared<const Document>(doc);
+    BatchPageMemo memo;
+    memo.base = base;
+    memo.page = page;
+    EXPECT_TRUE(batch_page_memo_on_page(memo, doc, chain[kPageOfLimit - 2]));
+    EXPECT_FALSE(batch_page_memo_on_page(memo, doc, chain.back()));
+    EXPECT_TRUE(memo.known.contains(chain.back())) << "the walk past the limit is not kept";
+    const NodeId deeper = test::add_node(doc, FrameKind{}, "Frame", 0, 0, 10, 10, chain.back());
+    EXPECT_FALSE(batch_page_memo_on_page(memo, doc, deeper));
+    EXPECT_EQ(memo.known.at(deeper).above, memo.known.at(chain.back()).above + 1);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -4,6 +4,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -163,6 +164,17 @@ TEST(EngineStatus, KeysAndValues) {
     EXPECT_TRUE(engine_status_json(e, tab)["dirty"].get<bool>());
     e.tabs()[0].viewport.zoom = std::nan("");
     EXPECT_TRUE(engine_status_json(e, tab)["zoom"].is_null());
+}
+
+// The document goes by the name its tab shows: a file nobody named, once saved, by its file's name.
+TEST(EngineStatus, AnUnnamedDocumentSavedAsAFileGoesByTheFilesName) {
+    Engine e = engine_new_with_document(new_empty_document(kUntitledName));
+    const TabId tab = e.tabs()[0].id;
+    EXPECT_EQ(engine_status_json(e, tab)["document"], Json(kUntitledName));
+    e.tabs()[0].file = "/somewhere/Budget plan.zelto";
+    EXPECT_EQ(engine_status_json(e, tab)["document"], Json("Budget plan"));
+    doc_mut(e.tabs()[0]).name = "Named";
+    EXPECT_EQ(engine_status_json(e, tab)["document"], Json("Named")) << "a name given wins over the file's";
 }
 
 // The status, undo depths and view toggles of a named tab are that tab's while another is current;

@@ -226,6 +226,67 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
 }
 
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A second host of a file one serves is refused, and the first one's edit reaches the file at its stop;
+// once it stopped, the file is hosted again.
+TEST(LiveHostRunner, ASecondHostOfAServedFileIsRefusedAndTheFirstKeepsItsEdit) {
+    test::TempDir dir("zelto-live-host");
+    HostedFile h = host_empty_file(dir);
+    ASSERT_EQ(h.status.value("status", ""), "live") << h.status.dump();
+    const Json made = h.host->run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10},
+                                                       {"height", 10}, {"name", "First host's"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    const std::string log = (dir.path / "second.log").string();
+    {
+        Runner second({"--host", h.path, "--port", "0"}, h.env, log);
+        const std::string first_line = second.read_line();
+        if (first_line != "null") second.signal(SIGTERM);
+        EXPECT_EQ(first_line, "null") << "a second host of the file went live";
+        EXPECT_EQ(second.wait(), 1);
+    }
+    EXPECT_NE(file_text(log).find("another host is serving " + h.path), std::string::npos) << file_text(log);
+    EXPECT_EQ(h.host->run("node.get", Json{{"id", made["id"]}}).value("name", ""), "First host's")
+        << "the first host serves on";
+    const auto saved = stopped_and_reopened(*h.host, h.path);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(named("First host's")(saved->run("node.get", Json{{"id", made["id"]}})));
+    Runner again({"--host", h.path, "--port", "0"}, h.env);
+    EXPECT_EQ(json_parse(again.read_line()).value("status", ""), "live") << "the stopped host let go of the file";
+}
+
+// Killed, then the file saved anew by someone else: started again, the host serves the newer file, says
+// so, and keeps the stopped session's copy aside rather than taking it over the file.
+TEST(LiveHostRunner, AFileWrittenAfterAKillIsHostedAsItIsAndTheOlderCopyKeptAside) {
+    test::TempDir dir("zelto-live-host");
+    HostedFile h = host_empty_file(dir);
+    ASSERT_EQ(h.status.value("status", ""), "live") << h.status.dump();
+    h.host->signal(SIGKILL);
+    ASSERT_EQ(h.host->wait(), -1);
+    h.host.reset();
+    ASSERT_TRUE(std::ifstream(h.path + ".hosting.zelto").good()) << "the killed host left its copy";
+    Json newer;
+    {
+        Runner writer;
+        newer = writer.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10},
+                                               {"height", 10}, {"name", "Saved meanwhile"}});
+        ASSERT_TRUE(newer.contains("id")) << newer.dump();
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", h.path}}).contains("bytes"));
+    }
+    const std::string log = (dir.path / "again.log").string();
+    Runner again({"--host", h.path, "--port", "0"}, h.env, log);
+    ASSERT_EQ(json_parse(again.read_line()).value("status", ""), "live");
+    EXPECT_TRUE(named("Saved meanwhile")(again.run("node.get", Json{{"id", newer["id"]}})))
+        << "the older copy was taken over the file";
+    EXPECT_NE(file_text(log).find("was written after the session a stopped host left"), std::string::npos) << file_text(log);
+    EXPECT_TRUE(std::ifstream(h.path + ".hosting-older.zelto").good()) << "the older copy is kept";
+}
+
 // Killed as soon as it gave out its link: started again, the host is the same session on the same link,
 // which someone given it before the kill joins.
 TEST(LiveHostRunner, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession) {

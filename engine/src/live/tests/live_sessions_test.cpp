@@ -371,12 +371,12 @@ TEST_F(LiveFixture, JoinTakesTheCodeFirstAndSendsTheDisplayName) {
 
 TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
     Json idle = live_status_json(e, e.live_state().idle_session);
-    EXPECT_EQ(idle.size(), 32u);
+    EXPECT_EQ(idle.size(), 33u);
     for (const char* k : {"session", "reason", "attempt", "role", "me", "name", "color", "fileName", "pages", "link",
                           "url", "address", "network", "access", "published", "code", "share", "hosting", "follow",
                           "spotlight", "document", "editing"})
         EXPECT_TRUE(idle[k].is_null()) << k;
-    for (const char* k : {"readOnly", "signals", "spotlighting", "syncing"}) EXPECT_EQ(idle[k], false) << k;
+    for (const char* k : {"readOnly", "signals", "spotlighting", "syncing", "hostQuiet"}) EXPECT_EQ(idle[k], false) << k;
     EXPECT_EQ(idle["available"], true);
     EXPECT_EQ(idle["status"], "off");
     EXPECT_EQ(idle["chat"], "");

@@ -14,6 +14,7 @@
 
 #include "live/live_recovery.hpp"
 #include "live/live_sessions.hpp"
+#include "live/live_status.hpp"
 #include "live/live_step.hpp"
 #include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
@@ -257,6 +258,24 @@ INSTANTIATE_TEST_SUITE_P(NextWelcome, RejoinFixture, ::testing::Bool(), [](const
     return std::string(p.param ? "InTheSameStep" : "AStepLater");
 });
 
+// The server's own "not now" (its "try again", or a proxy with no process to send the session to) is
+// kept on the reconnecting session, so the tab can say the server is unavailable; the edit waits.
+TEST_F(StepFixture, AReconnectTheServerAskedForIsMarkedUnavailable) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Mine"}}));
+    for (const bool asked : {false, true, false}) {
+        link->queue(id, net_event::Status{status::Reconnecting{2, "the server is unavailable", asked}});
+        ASSERT_TRUE(step());
+        const auto* r = std::get_if<live_status::Reconnecting>(&session(id).status);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->unavailable, asked);
+    }
+    ASSERT_TRUE(session(id).replica);
+    EXPECT_EQ(live_unconfirmed_changes(*session(id).replica), 1u);
+}
+
 // While the server is away edits wait, up to a bound; past it only the new edit (or undo) is refused,
 // saying how much waits, and the session keeps what waits and sends it after the next welcome.
 TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) {
@@ -414,9 +433,17 @@ TEST_F(StepFixture, AHostSilentForTheQuietTimeIsNotRespondingUntilItIsHeardAgain
     link->heard[id] = std::chrono::steady_clock::now();
     EXPECT_TRUE(step());
     EXPECT_FALSE(session(id).host_quiet);
+    EXPECT_EQ(live_status_json(e, session(id))["hostQuiet"], false);
     link->heard[id] = now - std::chrono::seconds(60);
     EXPECT_TRUE(step());
     EXPECT_TRUE(session(id).host_quiet);
+    // A script's collab.status says so too, of this session and in the list of all of them, while the
+    // session itself stays live.
+    Json said = live_status_json(e, session(id));
+    EXPECT_EQ(said["hostQuiet"], true);
+    EXPECT_EQ(said["status"], "live");
+    ASSERT_FALSE(said["sessions"].empty());
+    EXPECT_EQ(said["sessions"][0]["hostQuiet"], true);
     // A lost connection is told by its own status, and a hosted session has no host to hear.
     link->queue(id, net_event::Status{status::Reconnecting{1}});
     ASSERT_TRUE(step());

@@ -39,6 +39,9 @@ struct WsClientError {
     WsPeerClose close;
     // A TLS handshake the peer ended or let time out, rather than one it answered wrongly.
     bool cut_short = false;
+    // A declined upgrade's status code and the start of its body (a proxy's page, say).
+    unsigned status = 0;
+    std::string body = {};
 };
 
 // One address a host's name stands for: an address as text, and its port.

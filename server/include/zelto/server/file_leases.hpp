@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/server/server_error.hpp"
+
 namespace boost::asio {
 class io_context;
 }
@@ -43,6 +45,11 @@ inline constexpr std::chrono::seconds kRebalanceWithin{120};
 // header: the proxy keeps a file with the process that said it, never with one that turned it away.
 inline constexpr std::string_view kLeaseHeader = "Zelto-Lease";
 inline constexpr std::string_view kLeaseHeld = "held";
+// With it, outside the while after an outage when files go back where they were, the answer carries
+// this header too: the proxy's table moves the file to this process, so a file taken over from a
+// process that stopped or died stays here once that one is back, rather than moving a second time.
+inline constexpr std::string_view kLeasePlaceHeader = "Zelto-Lease-Place";
+inline constexpr std::string_view kLeasePlaceHere = "here";
 
 // A lease connection this young is a process just starting or just back: the proxy may not see it
 // yet, so nothing is given back while one is counted.
@@ -55,14 +62,18 @@ struct LeaseCensus {
     std::uint64_t settling = 0;  // of the processes, those whose connection is younger than kPeerSettles
 };
 
+// A claim's answer: the file's lease is this process's now, or another process holds it.
+enum class LeaseClaim : std::uint8_t { held, elsewhere };
+
+// The leases' failures are of kind unavailable while their connection doesn't answer (every lease may
+// be gone), store for an answer that can't be read.
 class FileLeases {
 public:
-    using Checked = std::function<void(std::expected<void, std::string>)>;
-    using Counted = std::function<void(std::expected<LeaseCensus, std::string>)>;
+    using Checked = std::function<void(std::expected<void, ServerError>)>;
+    using Counted = std::function<void(std::expected<LeaseCensus, ServerError>)>;
     virtual ~FileLeases() = default;
-    // True when this process holds the file's lease now; false when another process does. Waits for
-    // the answer: never called on a thread of the context it is served on.
-    virtual std::expected<bool, std::string> claim(std::string_view file) = 0;
+    // Waits for the answer: never called on a thread of the context it is served on.
+    virtual std::expected<LeaseClaim, ServerError> claim(std::string_view file) = 0;
     // Doesn't wait for the answer.
     virtual void release(std::string_view file) = 0;
     // Whether the leases' connection answers (when it doesn't, every lease may be gone), told to
@@ -74,7 +85,7 @@ public:
     // The files other processes were asked for since the last call (read by `check`).
     virtual std::vector<std::string> wanted() { return {}; }
     // Told to `done` as `check` is; leases with no peers to count say so.
-    virtual void census(Counted done) { done(std::unexpected(std::string("no peers to count"))); }
+    virtual void census(Counted done) { done(std::unexpected(ServerError{ServerErrorKind::unavailable, "no peers to count"})); }
     // From `serve_on` until `stop_serving` the leases' queries are driven by `io` and wait on nothing
     // there; before and after, each call waits for its answer. `stop_serving` is called once no thread
     // runs `io` any more: whatever still waits is failed.

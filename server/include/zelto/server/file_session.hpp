@@ -129,10 +129,12 @@ public:
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
     // Before `load`: members are asked to prove their install's key (see collab_hub_identify), a proof
     // naming one of `hosts` or the address its connection came to, or made over that connection's own
-    // TLS when `secure`. Neither given: none is asked, as a server that can't tell a relayed proof.
+    // TLS when `secure`, else refused. Neither given, the server can't know every name it is dialled by:
+    // a proof for a place it can't confirm is taken as no key, and its member known by name.
     void check_identity(std::vector<std::string> hosts, bool secure) {
         identity_hosts_ = std::move(hosts);
-        identity_ = secure || !identity_hosts_.empty();
+        identity_ = true;
+        identity_strict_ = secure || !identity_hosts_.empty();
     }
     // Before `load`: the people the session takes at most (kMaxGuestsPerFile unless set).
     void limit_guests(std::uint64_t n) { max_guests_ = n; }
@@ -218,6 +220,7 @@ private:
     std::string rejoin_key_;
     std::vector<std::string> identity_hosts_;
     bool identity_ = false;
+    bool identity_strict_ = true;
     SessionClock clock_;
     std::optional<HubDoc> hub_;
     // The shared snapshot's written form, while joins of its version come.

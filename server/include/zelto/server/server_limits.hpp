@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "zelto/net/net_limits.hpp"
@@ -42,7 +43,8 @@ inline constexpr std::uint64_t kMaxLinksPerFile = 64;
 inline constexpr std::string_view kTooManyLinks = "a file has at most {} share links: revoke some first";
 // The people one file's live session takes by default; `max_guests` in the configuration sets it.
 inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
-inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
+// The words for one who is turned away: "at most 1 person", "at most 256 people".
+std::string session_full_reason(std::uint64_t max_guests);
 // The database can't be reached for now: the guest is closed to come back (1012), never refused.
 inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
 // This process's leases lapsed while the database answered (the process was frozen, say).

@@ -53,6 +53,7 @@ void copy_or_cut(WindowFrame wf, std::string_view id) {
     std::string text = svg ? std::move(*svg) : clipboard_copy_marker(ids.size());
     to_clipboard(ui, text);
     ui.clipboard_marker = std::move(text);
+    ui.layers_copied_unshared = false;
 }
 
 void copy_as_png(WindowFrame wf) {

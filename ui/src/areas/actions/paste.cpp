@@ -104,6 +104,12 @@ PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, co
 
 void run_paste(WindowFrame wf, const PasteCommand& c) { shell_run_command(wf, c.id, c.args); }
 
+// The paste's command for a caller waiting on it: parked when the command parks (its answer then comes
+// through the runner), else the result now.
+CmdResult run_paste_answering(WindowFrame wf, const PasteCommand& c, const WholeAnswer& answer) {
+    return shell_execute_answering_as_given(wf.app, wf.window, c.id, c.args, answer);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboardImage& image) {
@@ -130,6 +136,20 @@ PasteCommand canvas_paste_command(WindowFrame wf, const std::optional<std::strin
     return paste_after_own(wf, std::move(text), ui.host->clipboard_image());
 }
 
+CmdResult canvas_paste_answering(WindowFrame wf, WholeAnswer answer) {
+    UiState& ui = wf.app;
+    if (ui.paste)
+        return std::unexpected(CmdError::unavailable("edit.paste", "another paste is still reading the clipboard"));
+    std::optional<std::string> text = paste_text(ui, std::nullopt);
+    if (paste_is_own(ui, text)) return run_paste_answering(wf, kEnginePaste, answer);
+    std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
+    if (!image) {
+        ui.paste = PendingPaste{wf.window, std::move(text), std::move(answer)};
+        return std::unexpected(CmdError::waiting_for_server());
+    }
+    return run_paste_answering(wf, paste_after_own(wf, std::move(text), *image), answer);
+}
+
 void canvas_paste(WindowFrame wf, const std::optional<std::string>& given) {
     UiState& ui = wf.app;
     // One clipboard read at a time: the paste under way goes on with what the clipboard holds.
@@ -138,7 +158,7 @@ void canvas_paste(WindowFrame wf, const std::optional<std::string>& given) {
     if (paste_is_own(ui, text)) return run_paste(wf, kEnginePaste);
     std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
     if (!image) {
-        ui.paste = PendingPaste{wf.window, std::move(text)};
+        ui.paste = PendingPaste{wf.window, std::move(text), nullptr};
         return;
     }
     run_paste(wf, paste_after_own(wf, std::move(text), *image));
@@ -155,7 +175,13 @@ void shell_take_paste(WindowFrame wf) {
     if (!image) return;
     PendingPaste pending = std::move(*ui.paste);
     ui.paste.reset();
-    if (!gone) run_paste(wf, paste_after_own(wf, std::move(pending.text), *image));
+    if (!pending.answer) {
+        if (!gone) run_paste(wf, paste_after_own(wf, std::move(pending.text), *image));
+        return;
+    }
+    CmdResult result = gone ? CmdResult(std::unexpected(CmdError::message("the window that asked to paste was closed")))
+                            : run_paste_answering(wf, paste_after_own(wf, std::move(pending.text), *image), pending.answer);
+    if (!shell_parked(result)) pending.answer(ui, result, nullptr);
 }
 
 }  // namespace zelto::shell

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/state/whole_answer.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
@@ -23,6 +25,9 @@ struct PasteCommand {
     Json args;
 };
 PasteCommand canvas_paste_command(WindowFrame wf, const std::optional<std::string>& given);
+// The canvas's paste for a caller waiting for its result (shell_execute_answering's bare `edit.paste`):
+// parked while the clipboard's image is read, then handed to `answer`.
+[[nodiscard]] CmdResult canvas_paste_answering(WindowFrame wf, WholeAnswer answer);
 
 // A clipboard image as PNG file bytes; none when its buffer is shorter than its size claims (the
 // product counted without overflow) or it does not encode.

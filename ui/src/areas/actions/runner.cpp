@@ -1,5 +1,6 @@
 #include "zelto/ui/actions/runner.hpp"
 
+#include "actions/paste.hpp"
 #include "actions/refusal_text.hpp"
 
 #include <algorithm>
@@ -91,9 +92,19 @@ void drop_window_waits(UiState& ui, std::string_view id, std::uint64_t window) {
 
 CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string_view id, const Json& params,
                                   WholeAnswer answer) {
+    // A bare paste pastes what the canvas's paste would: the engine alone sees only the copied layers, not
+    // an SVG or an image another program put on the system clipboard.
+    if (id == "edit.paste" && params.is_object() && params.empty() && !ui.layers_copied_unshared)
+        return canvas_paste_answering(frame_of_window(ui, window).value_or(main_window_frame(ui)), std::move(answer));
+    return shell_execute_answering_as_given(ui, window, id, params, std::move(answer));
+}
+
+CmdResult shell_execute_answering_as_given(UiState& ui, std::uint64_t window, std::string_view id,
+                                           const Json& params, WholeAnswer answer) {
     drop_waits(ui, id);
     CmdResult result = shell_execute_or_park(ui, window, id, params);
     if (shell_parked(result)) ui.whole_answers.emplace_back(std::string(id), std::move(answer));
+    else if (result && (id == "edit.copy" || id == "edit.cut")) ui.layers_copied_unshared = true;
     return result;
 }
 

@@ -105,7 +105,7 @@ bool default_idle(WindowFrame wf) {
     const auto& w = wf.win;
     return !ui.engine.tabs().empty() && !w.home_view.home && !w.dialogs.about_open && !w.dialogs.preferences_open && !w.dialogs.shortcuts_open &&
            !w.dialogs.eula_open && !w.menus.main_menu_open && !w.menus.open_flyout && !w.menus.palette_query && !w.dialogs.batch_rename &&
-           w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.panels.libraries_open && !w.plugins_window.plugins_open &&
+           w.dialogs.color_profile_dialog == 2 && !renaming(wf) && !w.plugins_window.plugins_open &&
            !w.versions->branch_review;
 }
 

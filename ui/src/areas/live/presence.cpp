@@ -148,7 +148,11 @@ void live_connection_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (const auto* r = std::get_if<live_status::Reconnecting>(&s.status)) {
         (void)top_banner(ctx, "live_connection", canvas,
-                         ui_tr_fmt("The host can't be reached: reconnecting (attempt {attempt})…", {{"attempt", r->attempt}}),
+                         r->unavailable ? ui_tr_fmt("The server is unavailable for now: reconnecting (attempt {attempt}). "
+                                                    "Your changes are kept and sent once it is back",
+                                                    {{"attempt", r->attempt}})
+                                        : ui_tr_fmt("The host can't be reached: reconnecting (attempt {attempt})…",
+                                                    {{"attempt", r->attempt}}),
                          t, {});
         return;
     }

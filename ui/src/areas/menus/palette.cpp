@@ -89,9 +89,17 @@ void show_palette(WindowFrame wf, UiContext& ctx) {
     // The key that opened the palette (Enter on the main menu's Actions row) is not its first choice.
     const bool fresh = !ui_mem_get_bool(ctx, shown_key).value_or(false);
     ui_mem_set_bool(ctx, shown_key, true);
+    // The palette takes the keyboard from the control behind it, which would otherwise start an edit of
+    // its own with the typing (a field just committed with Enter keeps it), and hands it back on Escape.
+    const UiId back_key = ui_id("palette_focus_back", ctx.current_window());
+    if (fresh) {
+        ui_mem_set_index(ctx, back_key, ui_focused_widget(ctx));
+        ui_focus_clear(ctx);
+    }
     if (ui_consume_escape(ctx, ctx.current_window())) {
         query.reset();
         palette_highlight_set(ctx, 0);
+        if (const UiId back = ui_mem_get_index(ctx, back_key).value_or(0)) ui_focus_request(ctx, back);
         return;
     }
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());

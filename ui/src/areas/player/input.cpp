@@ -502,7 +502,10 @@ const PresentScreenIndex& present_screen_index(PresentState& s) {
     x.delay_triggers.clear();
     if (!s.live_document) return x;
     const Document& doc = *s.live_document;
-    for (const Hotspot& h : doc_present_hotspots(doc, screen)) x.hotspots.push_back({h.id, h.x0, h.y0, h.x1, h.y1});
+    // Where the screen shows its layers: scrolled frames move their contents, as the drawing does.
+    const std::optional<Document> display = present_display_document(s);
+    for (const Hotspot& h : doc_present_hotspots(display ? *display : doc, screen))
+        x.hotspots.push_back({h.id, h.x0, h.y0, h.x1, h.y1});
     for (NodeId id : doc_subtree_ids(doc, screen)) {
         const Node* n = doc_node(doc, id);
         if (!n) continue;

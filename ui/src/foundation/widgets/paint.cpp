@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -10,6 +12,7 @@
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 
 namespace zelto {
@@ -149,14 +152,17 @@ BoundFieldAction ui_bound_field(UiContext& ctx, UiId id, const FieldLabel& label
     if (const auto* lt = std::get_if<FieldLabelText>(&label)) text_mid(rect, rect.x0 + 8, lt->text, kTextSize, t.text_secondary);
     else if (const auto* li = std::get_if<FieldLabelIcon>(&label)) icon(square_at(rect.x0 + 13, cy, 14), li->icon, t.icon_secondary);
     const float lead = ui_bound_label_width(label);
-    const UiRect chip{rect.x0 + lead - 2, rect.y0 + 3, rect.x1 - 22, rect.y1 - 3};
+    const bool field_hover = field.hovered || (ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1)));
+    const bool button_shown = field_hover || detach.hovered || detach.has_focus;
+    // The chip takes the detach button's room while the button is hidden, so a narrow field shows a
+    // whole name; a name longer still ends in "…", never cut inside a letter.
+    const UiRect chip{rect.x0 + lead - 2, rect.y0 + 3, rect.x1 - (button_shown ? 22 : 3), rect.y1 - 3};
     fill(chip, t.hover_bg, 4);
     outline(chip, t.border, 4);
-    text_clipped({chip.x0 + 5, chip.y0, chip.x1 - 5, chip.y1}, chip.x0 + 5, cy - kTextSize / 2,
-                 ui_variable_short_name(variable), kTextSize, t.text);
+    const std::string name = ui_elide(ui_variable_short_name(variable), std::max(chip.width() - 10, 0.0f), kTextSize);
+    text_clipped({chip.x0 + 5, chip.y0, chip.x1 - 5, chip.y1}, chip.x0 + 5, cy - kTextSize / 2, name, kTextSize, t.text);
     ui_hover_text_labelled(ctx, detach, ui_tr_text("Detach variable"));
-    const bool field_hover = field.hovered || (ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1)));
-    if (field_hover || detach.hovered || detach.has_focus) {
+    if (button_shown) {
         if (detach.hovered) fill(detach_sq, t.hover_bg, 4);
         icon(inset(detach_sq, 3), Icon::Detach, t.icon_secondary);
     }

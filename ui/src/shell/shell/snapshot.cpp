@@ -189,6 +189,7 @@ const SnapshotKey kSnapshotKeys[] = {
          return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
      }},
     {"palette", [](const SnapshotWindow& s) { return Json(s.win.menus.palette_query.has_value()); }},
+    {"paletteQuery", [](const SnapshotWindow& s) { return s.win.menus.palette_query ? Json(*s.win.menus.palette_query) : Json(nullptr); }},
     {"variables", [](const SnapshotWindow& s) { return Json(s.win.pickers.variables.has_value()); }},
     {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.versions->version_history_open); }},
     // What the last file left out, kind by kind with its count, and whether the list is showing.

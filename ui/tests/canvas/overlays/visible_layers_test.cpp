@@ -50,6 +50,11 @@ TEST_F(VisibleLayers, TheListLooksIntoSectionsWhoseContentsShowOnly) {
     // At the depth limit sections are listed, not entered.
     EXPECT_EQ(listed(page, 32), (std::vector<NodeId>{rect, open, shut}));
     EXPECT_EQ(listed(open, 31), (std::vector<NodeId>{in_open, nested, deep}));
+    // One layer asked about answers as the list does.
+    const std::vector<NodeId> all = listed(page);
+    for (const auto& [id, ref] : tab().document->nodes)
+        EXPECT_EQ(canvas_visible_child_of(*tab().document, id, page), std::ranges::find(all, id) != all.end()) << id;
+    EXPECT_FALSE(canvas_visible_child_of(*tab().document, 424242, page));
 }
 
 // An 800 × 600 canvas showing the page one to one, with a section whose contents show beside one

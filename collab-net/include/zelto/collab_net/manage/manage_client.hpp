@@ -18,11 +18,14 @@
 namespace zelto {
 
 // Why a connection couldn't be opened; `upgrading` when the server was reached and didn't take the upgrade,
-// `answered` the status line of a server that answered without switching.
+// `answered` the status line of a server that answered without switching, `status` its code and `body`
+// the start of its page.
 struct WsOpenFailure {
     NetError error;
     bool upgrading = false;
     std::string answered = {};
+    unsigned status = 0;
+    std::string body = {};
 };
 
 // The connection `ManageClient::open` makes, before any message: the network library's client, upgraded for

@@ -82,8 +82,8 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
         std::uint32_t width;
     };
     for (auto [args, id, width] : std::to_array<Case>({
-             {R"({"scale": 0})", wide, 3},       // 0.01
-             {R"({"scale": 500})", tiny, 128},  // 64
+             {R"({"scale": 0.01})", wide, 3},  // the least; below it refused
+             {R"({"scale": 64})", tiny, 128},   // the most; past it refused
              {R"({"scale": "2px"})", wide, 512},
              {R"({"scale": "2"})", wide, 512},
              {R"({"size": "512w"})", wide, 512},
@@ -231,10 +231,11 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     const std::size_t tabs_before = e.tabs().size();
     (void)run("file.open", args_of({{"path", scratch.at("whole.FIG")}}));
     EXPECT_EQ(e.tabs().size(), tabs_before + 1);
-    // A write into a missing folder fails and leaves nothing behind.
+    // A write into a missing folder fails, naming the file asked for (not the temporary one the write
+    // went through), and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");
-    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),
-              missing + ".tmp-zelto: No such file or directory");
+    EXPECT_EQ(fail("file.export", args_of({{"path", missing}})), missing + ": No such file or directory")
+        << "the error names the file asked for, not the temporary one";
 }
 
 // A .fig round trip keeps a text that hugs its content hugging it, and names each kind of the
@@ -494,7 +495,7 @@ TEST_F(FileExport, ExportLayersIntoFolders) {
     std::ofstream(out / "Blocked") << "a file";
     edit(sneaky).name = "Blocked/inner";
     EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({home, sneaky})}, {"dir", out.string()}})),
-              (out / "Blocked" / "inner.png").string() + ".tmp-zelto: Not a directory");
+              (out / "Blocked" / "inner.png").string() + ": Not a directory");
     EXPECT_TRUE(fs::exists(out / "Icons" / "Home@2x.png"));
 }
 

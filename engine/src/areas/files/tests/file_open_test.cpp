@@ -218,6 +218,7 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
              {"Logo.SVG", "<svg width=\"1e39\"/>", "SVG import failed: Logo.SVG: the SVG has an invalid size"},
              {"logo.svgz", "\x1f\x8b", "SVG import failed: logo.svgz: malformed compressed SVG"},
              {"design.fig", "fig-kiwi\x01", ".fig file: canvas.fig has no header"},
+             {"broken.fig", "not a design", ".fig file: the file is damaged or is not a .fig file"},
              {"broken.png", "not an image", "not a valid Zelto file: unsupported image: "},
              {"notes.txt", "hello", "not a valid Zelto file: "},
          })) {

@@ -40,6 +40,28 @@ Json script_result(const std::string& line) {
     return reply["result"];
 }
 
+// --help tells what a request line and its reply look like; --version gives the version; both end at
+// once, successfully, without reading any input.
+TEST(FileScript, HelpAndVersionSayWhatTheRunnerIs) {
+    test::ScratchFolder folder;
+    const auto output_of = [&](const std::string& arg) {
+        const std::filesystem::path out = folder.path(arg.substr(2) + ".txt");
+        testkit::ChildProcess run(ZELTO_RUN_PATH, {arg}, {}, out);
+        EXPECT_EQ(run.wait(std::chrono::seconds(60)), 0) << arg;
+        std::ifstream in(out);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string help = output_of("--help");
+    EXPECT_TRUE(help.starts_with("usage: zelto-run ")) << help;
+    for (const char* part : {R"({"id":1,"method":"engine.execute","params":{"command":"node.create")",
+                             R"({"id":1,"ok":true,"result":{"id":2}})", "engine.commands", "--host FILE"})
+        EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+    const std::string version = output_of("--version");
+    EXPECT_TRUE(version.starts_with("zelto-run ")) << version;
+    EXPECT_EQ(std::ranges::count(version, '\n'), 1) << version;
+    EXPECT_GT(std::ranges::count_if(version, [](char c) { return c >= '0' && c <= '9'; }), 0) << version;
+}
+
 TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     test::ScratchFolder folder;
     const std::string path = folder.path("plan.zelto");

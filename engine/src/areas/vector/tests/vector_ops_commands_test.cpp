@@ -463,18 +463,47 @@ TEST_F(VectorOps, RasterizeReplacesLayersByImagesOnTheirVisualBox) {
 }
 
 TEST_F(VectorOps, RasterizeLimitsAndRefusals) {
-    const NodeId wide = rect(0, 0, 10000, 10);      // 20000 px wide: skipped
-    const NodeId big = rect(0, 0, 6000, 6000);      // 144 Mpx at scale 2: skipped
     const NodeId small = rect(0, 0, 10, 10);
-    EXPECT_EQ(run("object.rasterize", targets({wide, big, small}))["ids"].size(), 1u);
-    EXPECT_NE(doc_node(doc(), wide), nullptr);
+    // Past a limit the command is refused whole and draws nothing: no layer is skipped with an ok.
+    struct Case {
+        std::vector<NodeId> targets;
+        Json scale;
+        std::string refusal;  // after "invalid parameters for `object.rasterize`: "
+    };
+    const NodeId wide = rect(0, 0, 10000, 10);  // 20,000 pixels wide at scale 2
+    const NodeId big = rect(0, 0, 3000, 3000);  // 36 million pixels at scale 2
+    const NodeId icon = rect(0, 0, 100, 100);
     std::vector<NodeId> many;
-    for (int i = 0; i < 5; ++i) many.push_back(rect(0, 0, 4000, 4000));  // 64 Mpx each
+    for (int i = 0; i < 5; ++i) many.push_back(rect(0, 0, 1000, 1000));  // 4 million pixels each at scale 2
+    const std::string past = " million pixels (16384 on a side): pass a lower `scale`";
+    for (const Case& c : std::vector<Case>{
+             {{wide, small}, nullptr, fmt::format("layer {} would be an image of 20000 × 20 pixels, past the limit of 16{}", wide, past)},
+             {{small, big}, nullptr, fmt::format("layer {} would be an image of 6000 × 6000 pixels, past the limit of 16{}", big, past)},
+             {{icon}, 64, fmt::format("layer {} would be an image of 6400 × 6400 pixels, past the limit of 16{}", icon, past)},
+             {many, nullptr, "the images would be too large together: pass a lower `scale`"},
+             {{small}, 64.5, "`scale` must be at most 64"},
+             {{small}, 1e308, "`scale` must be at most 64"},
+             {{small, page}, nullptr, "page"},
+         }) {
+        Json args = targets(c.targets);
+        if (!c.scale.is_null()) args["scale"] = c.scale;
+        const auto before = tab().document;
+        const std::size_t depth = tab().undo.size();
+        EXPECT_EQ(err("object.rasterize", args), "invalid parameters for `object.rasterize`: " + c.refusal) << args;
+        EXPECT_EQ(tab().document, before) << args;
+        EXPECT_EQ(tab().undo.size(), depth) << args;
+    }
+    // At the largest scale, within the limit: the image is drawn at that scale.
+    const NodeId m = run("object.rasterize", args_of({{"ids", ids({small})}, {"scale", 64}}))["ids"][0].get<NodeId>();
+    EXPECT_EQ(doc().image_index->at(std::get<ImagePaint>(node(m).fills()[0].kind).image).width, 640u);
+    // Nothing made is no success: in a frame scaled to nothing there is no place for the image.
+    const NodeId flat = run("frame.create", args_of({{"x", 0}, {"y", 0}, {"width", 50}, {"height", 50}}))["id"].get<NodeId>();
+    const NodeId inside = rect(0, 0, 10, 10, flat);
+    edit(flat).transform = Affine{{0, 0, 0, 0, 0, 0}};
     const auto before = tab().document;
-    EXPECT_EQ(fail("object.rasterize", targets(many)),
-              "invalid parameters for `object.rasterize`: the images would be too large together: pass a lower `scale`");
+    EXPECT_EQ(err("object.rasterize", targets({inside})),
+              "command `object.rasterize` is not available right now: the layers draw nothing to rasterize");
     EXPECT_EQ(tab().document, before);
-    EXPECT_EQ(fail("object.rasterize", targets({rect(0, 0, 10, 10), page})), "invalid parameters for `object.rasterize`: page");
 }
 
 }  // namespace

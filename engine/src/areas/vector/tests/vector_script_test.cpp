@@ -34,7 +34,7 @@ std::function<std::string(const Names&)> get(const char* name, std::string depth
     };
 }
 
-std::function<void(const Document&, const Json&, Names&)> made(const char* name) {
+std::function<void(const Document&, const Json&, Names&)> named_made(const char* name) {
     return [name](const Document& d, const Json& r, Names& n) {
         n[name] = r.contains("id") ? r["id"].get<NodeId>() : r["ids"][0].get<NodeId>();
         EXPECT_NE(doc_node(d, n[name]), nullptr) << name;
@@ -45,7 +45,7 @@ TEST(VectorScript, OutlineFlattenJoinOffsetRasterizeAnnotateAndReadBack) {
     const std::vector<VectorStep> steps = {
         {"node.create",
          fixed(R"({"type":"rectangle","x":0,"y":0,"width":100,"height":50,"props":{"stroke":"#000000","strokeWeight":4,"strokeAlign":"inside"}})"),
-         made("r")},
+         named_made("r")},
         {"vector.outlineStroke", on({"r"}),
          [](const Document& d, const Json& r, Names& n) {
              const Node* g = doc_node(d, r["ids"][0].get<NodeId>());
@@ -53,22 +53,22 @@ TEST(VectorScript, OutlineFlattenJoinOffsetRasterizeAnnotateAndReadBack) {
              EXPECT_TRUE(doc_node(d, n["r"])->strokes().empty());
              n["g"] = g->id;
          }},
-        {"node.create", fixed(R"({"type":"ellipse","x":200,"y":0,"width":40,"height":40})"), made("e1")},
-        {"node.create", fixed(R"({"type":"ellipse","x":220,"y":0,"width":40,"height":40})"), made("e2")},
+        {"node.create", fixed(R"({"type":"ellipse","x":200,"y":0,"width":40,"height":40})"), named_made("e1")},
+        {"node.create", fixed(R"({"type":"ellipse","x":220,"y":0,"width":40,"height":40})"), named_made("e2")},
         {"vector.flatten", on({"e1", "e2"}),
          [](const Document& d, const Json& r, Names& n) {
              n["f"] = r["id"].get<NodeId>();
              EXPECT_EQ(doc_node(d, n["e1"]), nullptr);
              EXPECT_NEAR(doc_node(d, n["f"])->width, 60, 1e-6);
          }},
-        {"vector.create", fixed(R"({"points":[[0,0],[10,0],[10,10]],"x":400,"y":0})"), made("v")},
+        {"vector.create", fixed(R"({"points":[[0,0],[10,0],[10,10]],"x":400,"y":0})"), named_made("v")},
         {"vector.join", on({"v"}),
          [](const Document& d, const Json&, Names& n) {
              EXPECT_EQ(doc_node(d, n["v"])->as<VectorKind>()->network.regions.size(), 1u);
          }},
         {"vector.offset", on({"v"}, R"(,"offset":2)"),
          [](const Document& d, const Json&, Names& n) { EXPECT_GT(doc_node(d, n["v"])->width, 10); }},
-        {"node.create", fixed(R"({"type":"rectangle","x":300,"y":0,"width":20,"height":10})"), made("k")},
+        {"node.create", fixed(R"({"type":"rectangle","x":300,"y":0,"width":20,"height":10})"), named_made("k")},
         {"object.rasterize", on({"k"}, R"(,"scale":1)"),
          [](const Document& d, const Json& r, Names& n) {
              n["img"] = r["ids"][0].get<NodeId>();

@@ -58,9 +58,14 @@ void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& par
 void shell_take_window_answers(WindowFrame wf);
 // shell_execute_or_park for a caller that waits for the whole answer: a run that parks hands its result or
 // its failure to `answer` from the frame's network step, nothing reported. A newer run of the same command
-// ends the older's wait with a refusal (the engine keeps one parked run of a command).
+// ends the older's wait with a refusal (the engine keeps one parked run of a command). A bare `edit.paste`
+// runs what the canvas's paste decides from the system clipboard (an SVG, an image, a link, a text, or
+// the copied layers), parked while the clipboard's image is read beside the loop.
 [[nodiscard]] CmdResult shell_execute_answering(UiState& ui, ShellWindowId window, std::string_view id,
                                                 const Json& params, WholeAnswer answer);
+// The same for the command as given, a bare paste included.
+[[nodiscard]] CmdResult shell_execute_answering_as_given(UiState& ui, ShellWindowId window, std::string_view id,
+                                                         const Json& params, WholeAnswer answer);
 // Hands the result (and its text, when it answered as text) to the caller waiting whole for `id`: false
 // when none waits.
 bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result, const SharedText& text = nullptr);

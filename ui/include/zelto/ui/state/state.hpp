@@ -91,10 +91,12 @@ struct PendingFileRead {
     bool started = false;
 };
 
-// A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
+// A paste waiting for the clipboard's image: the window that asked, the text it weighs after the image,
+// and the caller waiting for its result, if one does (the control channel).
 struct PendingPaste {
     ShellWindowId window = 0;
     std::optional<std::string> text;
+    WholeAnswer answer;
 };
 
 // The interface state: the engine, the main window's block and the fields every window shares.
@@ -117,6 +119,9 @@ struct UiState : UiEngineHold {
 
     // Shared by every window although a window sees them as its own.
     std::optional<std::string> clipboard_marker;  // the text an internal copy last put on the clipboard
+    // The last copy of layers came over the control channel, which leaves the system clipboard alone: a
+    // bare paste there pastes those layers, not what the system clipboard held before.
+    bool layers_copied_unshared = false;
     bool dark = false;                            // the dark theme is in force
     bool quit_confirmed = false;                  // the main window is closing for good
     bool main_close_requested = false;            // asks for the main window's close, with its questions

@@ -289,7 +289,7 @@ std::vector<LabelArea> canvas_paint_overlays(WindowFrame wf, CanvasPainter& p, c
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
     // Layout grids of the page's frames, under their titles.
-    canvas_layout_grids_draw(p, map, doc, *tab, canvas);
+    canvas_layout_grids_draw(p, map, *tab, canvas, cache ? &cache->grids : nullptr);
     // Layer decorations and frame titles; prototype connections.
     std::vector<LabelArea> areas = frame_titles(wf, p, tokens, cache ? &cache->titles : nullptr, held, still_held);
     if (proto) proto_canvas_draw(wf, p, *proto);

@@ -21,4 +21,17 @@ void canvas_visible_children(const Document& doc, NodeId container, std::uint32_
     }
 }
 
+bool canvas_visible_child_of(const Document& doc, NodeId id, NodeId page) {
+    const Node* n = doc_node(doc, id);
+    if (!n || !n->visible) return false;
+    for (std::uint32_t sections = 0;; ++sections) {
+        if (!n->parent) return false;
+        if (*n->parent == page) return true;
+        const Node* up = doc_node(doc, *n->parent);
+        const SectionKind* section = up ? up->as<SectionKind>() : nullptr;
+        if (!section || !up->visible || section->contents_hidden || sections >= kSectionDepth) return false;
+        n = up;
+    }
+}
+
 }  // namespace zelto::shell

@@ -16,4 +16,7 @@ namespace zelto::shell {
 // followed by its own, down to 32 levels (deeper sections are listed, not entered).
 void canvas_visible_children(const Document& doc, NodeId container, std::uint32_t depth, std::vector<NodeId>& out);
 
+// Whether `id` is among the visible children `canvas_visible_children` lists for `page`.
+bool canvas_visible_child_of(const Document& doc, NodeId id, NodeId page);
+
 }  // namespace zelto::shell

@@ -19,6 +19,7 @@
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
+#include "zelto/ui/canvas/overlays/layout_grid_index.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
 
 namespace zelto::shell {
@@ -62,6 +63,8 @@ struct CanvasOutlineCache {
     std::optional<CanvasSelectionFacts> facts;
     CanvasSlotFrameCache slot_frames;
     CanvasTitleCache titles;
+    // Kept through edits, unlike the rest: it follows them by the records they wrote.
+    CanvasGridIndex grids;
     // The selection's facts, worked out again only when the selection changed.
     const CanvasSelectionFacts& selection_facts(const Document& d, const std::vector<NodeId>& ids);
     // Empties the cache unless it was made for this document and tolerance.

@@ -1,0 +1,249 @@
+// People known by their install's key on a real server, driven from outside: two installs of one name,
+// each with a home of its own, and the second comes back after a quit, a crash or the server's restart,
+// by the door it came in by; and a relay on another local port can't pass a member's proof on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
+
+#include "server_script_runner.hpp"
+#include "server_test_app.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/testkit/cutting_proxy.hpp"
+#include "zelto/testkit/wait_until.hpp"
+#include "zelto_test_paths.hpp"
+
+namespace zelto::server {
+namespace {
+
+#ifdef ZELTO_RUN_PATH
+using test::ScriptRunner;
+
+// Until `pred` holds for what `command` answers, or a budget a loaded machine keeps; the last answer.
+Json identity_ask_until(ScriptRunner& runner, std::string_view command, const Json& params,
+                        const std::function<bool(const Json&)>& pred) {
+    Json got;
+    (void)testkit::wait_until([&] { return pred(got = runner.run(command, params)); }, std::chrono::seconds(90),
+                              std::chrono::milliseconds(20));
+    return got;
+}
+
+// `collab.peers` once the session is live with a name, or failed.
+Json identity_live(ScriptRunner& runner) {
+    return identity_ask_until(runner, "collab.peers", Json::object(), [](const Json& j) {
+        return j.contains("error") || j.value("status", "") == "failed" ||
+               (j.value("status", "") == "live" && !j.value("name", "").empty());
+    });
+}
+
+// A server of the test's own, started again on the same folder and port when asked.
+struct IdentityServer {
+    test::TempDir dir;
+    std::optional<std::string> key;
+    std::optional<test::ServerProcess> process;
+    std::string config;
+    bool start(std::string_view text = "") {
+        config = std::string(text);
+        key = test::server_key_of(dir.path + "/data");
+        if (key) process = test::start_configured(dir.path + "/data", config);
+        return key && process;
+    }
+    bool restart() {
+        const std::uint16_t port = process->port;
+        process.reset();
+        // The port comes free once the old process is gone; asked again until the new one listens on it.
+        return testkit::wait_until(
+            [&] {
+                process = test::start_configured(dir.path + "/data", config, {}, port);
+                return process.has_value();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(100));
+    }
+    std::string publish_address() const { return process->url("?key=" + *key); }
+};
+
+// How the second Sam comes in and goes.
+enum class Door { link, code };
+enum class Quit { leave, crash };
+
+struct Rejoin {
+    const char* what;
+    Door door;
+    Quit quit;
+    bool restart;
+    std::string_view config;
+};
+
+// Publisher "Sam" shares a file; another "Sam" with a home of its own comes in by `door`, is "Sam (2)",
+// writes a comment, goes as `quit` says, and comes back from the same home by the same door: it is
+// "Sam (2)" again and its comment is still its own to edit, and not the publisher's.
+void identity_rejoin(const Rejoin& c) {
+    SCOPED_TRACE(c.what);
+    IdentityServer server;
+    ASSERT_TRUE(server.start(c.config));
+    test::TempDir publisher_home;
+    test::TempDir guest_home;
+    ScriptRunner publisher(publisher_home.path);
+    ASSERT_TRUE(publisher.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+    ASSERT_FALSE(publisher.run("file.new", Json{{"name", "Team board"}}).contains("error"));
+    const Json shared = publisher.run("collab.share", Json{{"via", "online"}, {"server", server.publish_address()}, {"name", "Team board"}});
+    ASSERT_FALSE(shared.contains("error")) << shared.dump();
+    const Json live = identity_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
+        return j.contains("error") || j.value("status", "") == "failed" ||
+               (j.value("status", "") == "live" && j.contains("share") && j["share"].is_object() &&
+                j["share"].value("editLink", Json()).is_string() && j["share"].value("editCode", Json()).is_string());
+    });
+    ASSERT_EQ(live.value("status", ""), "live") << live.dump();
+    ASSERT_TRUE(live["share"].value("editLink", Json()).is_string()) << live.dump();
+    const Json door = c.door == Door::link ? Json{{"link", live["share"]["editLink"]}}
+                                           : Json{{"code", live["share"]["editCode"]}, {"server", server.process->url()}};
+
+    const auto join = [&](ScriptRunner& guest) {
+        EXPECT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        const Json joined = guest.run("collab.join", door);
+        EXPECT_FALSE(joined.contains("error")) << joined.dump();
+        return identity_live(guest);
+    };
+    Json comment;
+    {
+        ScriptRunner guest(guest_home.path);
+        Json first = join(guest);
+        ASSERT_EQ(first.value("status", ""), "live") << first.dump();
+        // The name the server gave comes behind the welcome.
+        first = identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+        ASSERT_EQ(first.value("name", ""), "Sam (2)") << first.dump();
+        comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the second Sam"}});
+        ASSERT_TRUE(comment.contains("id")) << comment.dump();
+        if (c.quit == Quit::leave) {
+            EXPECT_FALSE(guest.run("collab.leave", Json::object()).contains("error"));
+            EXPECT_EQ(guest.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+        } else {
+            guest.crash();
+        }
+    }
+    if (c.restart) {
+        ASSERT_TRUE(server.restart());
+        ASSERT_EQ(identity_live(publisher).value("status", ""), "live");
+    }
+    ScriptRunner again(guest_home.path);
+    // Its own name once the server knows its key (it may be told another for a moment before).
+    Json back = join(again);
+    ASSERT_EQ(back.value("status", ""), "live") << back.dump();
+    back = identity_ask_until(again, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+    EXPECT_EQ(back.value("name", ""), "Sam (2)") << back.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    ASSERT_TRUE(lists("By the second Sam")(identity_ask_until(again, "comment.list", all, lists("By the second Sam"))));
+    const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited by the second Sam"}});
+    EXPECT_FALSE(edited.contains("error")) << edited.dump();
+    EXPECT_TRUE(lists("Edited by the second Sam")(identity_ask_until(publisher, "comment.list", all, lists("Edited by the second Sam"))));
+    // The publisher, another person of the same name, still can't.
+    const Json taken = publisher.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Taken"}});
+    EXPECT_TRUE(taken.contains("error")) << taken.dump();
+}
+
+TEST(ServerIdentity, TheSameInstallIsTheSameMemberAfterAQuitACrashOrARestart) {
+    const auto cases = std::to_array<Rejoin>({
+        {"a link, left normally, a server of default settings", Door::link, Quit::leave, false, ""},
+        {"a code, left normally", Door::code, Quit::leave, false, ""},
+        {"a link, crashed, the server restarted", Door::link, Quit::crash, true, ""},
+        {"a link, left normally, a server that names its host without a port", Door::link, Quit::leave, false, "names = 127.0.0.1\n"},
+    });
+    for (const Rejoin& c : cases) identity_rejoin(c);
+}
+
+// The same on the app's hub: a runner hosting as "Sam", another install of that name joining by the link,
+// leaving and coming back from its home.
+TEST(ServerIdentity, TheSameInstallIsTheSameMemberOfAnAppsHubAfterAQuit) {
+    test::TempDir host_home;
+    test::TempDir guest_home;
+    ScriptRunner host(host_home.path);
+    ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+    ASSERT_FALSE(host.run("file.new", Json{{"name", "Hosted board"}}).contains("error"));
+    const Json hosted = host.run("collab.host", Json{{"port", 0}, {"bind", "local"}});
+    ASSERT_TRUE(hosted.contains("link") && hosted["link"].is_string()) << hosted.dump();
+    const auto join = [&](ScriptRunner& guest) {
+        EXPECT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        EXPECT_FALSE(guest.run("collab.join", Json{{"link", hosted["link"]}}).contains("error"));
+        EXPECT_EQ(identity_live(guest).value("status", ""), "live");
+        return identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+    };
+    Json comment;
+    {
+        ScriptRunner guest(guest_home.path);
+        ASSERT_EQ(join(guest).value("name", ""), "Sam (2)");
+        comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "On the hub"}});
+        ASSERT_TRUE(comment.contains("id")) << comment.dump();
+        EXPECT_FALSE(guest.run("collab.leave", Json::object()).contains("error"));
+        EXPECT_EQ(guest.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+    }
+    ScriptRunner again(guest_home.path);
+    const Json back = join(again);
+    EXPECT_EQ(back.value("name", ""), "Sam (2)") << back.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    ASSERT_TRUE(lists("On the hub")(identity_ask_until(again, "comment.list", all, lists("On the hub"))));
+    const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited on the hub"}});
+    EXPECT_FALSE(edited.contains("error")) << edited.dump();
+    EXPECT_TRUE(lists("Edited on the hub")(identity_ask_until(host, "comment.list", all, lists("Edited on the hub"))));
+}
+
+// A member dials a relay on another local port, which passes everything on to the server: the proof it
+// signs names the relay's port, and the server takes it as nobody's key, whether it knows its names or
+// not. The member is not the person its key proved directly before: the relay, which saw its hello,
+// could say it again as its own.
+TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
+    for (const std::string_view config : {std::string_view(""), std::string_view("names = 127.0.0.1\n")}) {
+        SCOPED_TRACE(std::string(config));
+        IdentityServer server;
+        ASSERT_TRUE(server.start(config));
+        test::TempDir publisher_home;
+        test::TempDir guest_home;
+        ScriptRunner publisher(publisher_home.path);
+        ASSERT_TRUE(publisher.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        ASSERT_FALSE(publisher.run("file.new", Json{{"name", "Relayed"}}).contains("error"));
+        ASSERT_FALSE(publisher.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Relayed"}}).contains("error"));
+        const Json live = identity_live(publisher);
+        ASSERT_TRUE(live.contains("published") && live["published"].is_object()) << live.dump();
+        const std::string edit = live["published"]["edit"].get<std::string>();
+        Json comment;
+        {
+            ScriptRunner guest(guest_home.path);
+            ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+            ASSERT_FALSE(guest.run("collab.join", Json{{"link", edit}}).contains("error"));
+            ASSERT_EQ(identity_live(guest).value("status", ""), "live");
+            ASSERT_EQ(identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; })
+                          .value("name", ""),
+                      "Sam (2)");
+            comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Direct"}});
+            ASSERT_TRUE(comment.contains("id")) << comment.dump();
+            EXPECT_FALSE(guest.run("collab.leave", Json::object()).contains("error"));
+            EXPECT_EQ(guest.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+        }
+        testkit::CuttingProxy relay(server.process->port);
+        ASSERT_NE(relay.port(), 0);
+        std::string relayed = edit;
+        const std::string direct = "127.0.0.1:" + std::to_string(server.process->port);
+        relayed.replace(relayed.find(direct), direct.size(), "127.0.0.1:" + std::to_string(relay.port()));
+        ScriptRunner again(guest_home.path);
+        ASSERT_TRUE(again.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        ASSERT_FALSE(again.run("collab.join", Json{{"link", relayed}}).contains("error"));
+        ASSERT_TRUE(relay.wait_accepted(1));
+        // Taken as nobody's key: the member is someone new, whose edit of the comment is refused at once or
+        // taken back once the server refused it.
+        const Json through = identity_live(again);
+        ASSERT_EQ(through.value("status", ""), "live") << through.dump();
+        EXPECT_NE(through.value("name", ""), "Sam (2)") << through.dump();
+        const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Through the relay"}});
+        const Json all{{"page", "all"}, {"filter", "all"}};
+        const Json mine = identity_ask_until(again, "comment.list", all, [](const Json& j) {
+            return j.dump().find("Direct") != std::string::npos && j.dump().find("Through the relay") == std::string::npos;
+        });
+        EXPECT_EQ(mine.dump().find("Through the relay"), std::string::npos) << edited.dump() << mine.dump();
+        EXPECT_EQ(publisher.run("comment.list", all).dump().find("Through the relay"), std::string::npos);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace zelto::server
