@@ -120,14 +120,17 @@ TEST(ControlServer, RequestsAndReplies) {
     EXPECT_TRUE(c.line().starts_with(R"({"error":"bad JSON: )"));
 }
 
-TEST(ControlServer, DroppedRequestAnswersAtOnceAndNotUtf8Closes) {
+TEST(ControlServer, DroppedRequestAnswersAtOnceAndNotUtf8IsAnsweredAndReadOn) {
     // A wait of a day: only the drop itself can answer before the test runner's timeout.
     FakeUi ui(std::chrono::hours(24));
     Client c(ui.port);
     c.send("{\"id\":1,\"method\":\"drop\"}\n");
     EXPECT_EQ(c.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
+    // A line that isn't UTF-8 gets the sentence zelto-run gives, and the connection reads on.
     c.send("\xff\xfe\n");
-    EXPECT_EQ(c.line(), "<closed>");
+    EXPECT_EQ(c.line(), R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})");
+    c.send("{\"id\":2,\"method\":\"drop\"}\n");
+    EXPECT_EQ(c.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":2,"ok":false})~");
 }
 
 // Work the interface took beside its loop answers however long it takes: only the wait for the interface

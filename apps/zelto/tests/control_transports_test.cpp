@@ -93,7 +93,8 @@ TEST(ControlTransports, SameLinesSameRepliesFromBoth) {
                                 "{\"id\":{\"k\":[1]},\"method\":\"engine.execute\",\"params\":{\"command\":\"no.such\"}}\r\n"
                                 "{\"id\":5,\"method\":\"engine.execute\",\"params\":{\"command\":\"view.zoomIn\",\"params\":null}}\n"
                                 "\xff\xfe\n"
-                                "{\"id\":6}\n";
+                                "{\"id\":6}\n" +
+                                std::string(kControlMaxLine + 1, ' ') + "\n";
     const std::string tokens = "{\"id\":1,\"method\":\"no.such\"}\n"
                                "{\"id\":2,\"method\":\"no.such\",\"token\":\"wrong\",\"params\":{\"token\":\"s3cret\"}}\n"
                                "{\"id\":3,\"method\":\"no.such\",\"token\":\"s3cret\"}\n"
@@ -103,13 +104,16 @@ TEST(ControlTransports, SameLinesSameRepliesFromBoth) {
     ::unsetenv("ZELTO_CONTROL_TOKEN");
     auto run_out = through_zelto_run(hostile);
     auto socket_out = through_socket(hostile);
-    ASSERT_EQ(socket_out.size(), 10u);
-    ASSERT_EQ(run_out.size(), 12u);
-    EXPECT_EQ(std::vector<std::string>(run_out.begin(), run_out.begin() + 10), socket_out);
+    // A line that isn't UTF-8 is answered on both and the channel reads on; a line past the limit ends
+    // the socket's.
+    ASSERT_EQ(socket_out.size(), 13u);
+    ASSERT_EQ(run_out.size(), 13u);
+    EXPECT_EQ(run_out, socket_out);
     EXPECT_EQ(run_out[1], R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");
     EXPECT_EQ(run_out[3], R"({"error":"bad JSON: trailing characters at line 1 column 9","id":null,"ok":false})");
     EXPECT_EQ(run_out[10], R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})");
     EXPECT_EQ(run_out[11], R"~({"error":"the request has no `method` (a method name as text)","id":6,"ok":false})~");
+    EXPECT_EQ(run_out[12], R"({"error":"message too large","id":null,"ok":false})");
 
     ::setenv("ZELTO_CONTROL_TOKEN", "s3cret", 1);
     run_out = through_zelto_run(tokens);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "core/arg_faults.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/node_id.hpp"
@@ -58,10 +59,13 @@ std::string missing(std::string_view key, std::string_view what) { return fmt::f
 
 const Json* cmd_arg_value_opt(const Json& args, std::string_view key) {
     if (!args.is_object()) return nullptr;
+    cmd_arg_note_read(key);
     auto it = args.find(key);
     if (it == args.end() || it->is_null()) return nullptr;
     return &*it;
 }
+
+void cmd_arg_taken(std::string_view key) { cmd_arg_note_read(key); }
 
 std::optional<double> cmd_json_number(const Json& v) {
     if (v.is_number()) {
@@ -87,7 +91,10 @@ std::optional<double> cmd_json_opacity(const Json& v) {
 
 std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
-    return v ? cmd_json_opacity(*v) : std::nullopt;
+    if (!v) return std::nullopt;
+    auto o = cmd_json_opacity(*v);
+    if (!o) cmd_arg_note_fault(key, "must be a number or a percentage");
+    return o;
 }
 
 CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::span<const double> values) {
@@ -104,7 +111,10 @@ CmdStatus cmd_check_finite(std::string_view cmd, std::string_view key, std::init
 
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
-    return v ? cmd_json_number(*v) : std::nullopt;
+    if (!v) return std::nullopt;
+    auto d = cmd_json_number(*v);
+    if (!d) cmd_arg_note_fault(key, "must be a number");
+    return d;
 }
 
 double cmd_arg_number_or(const Json& args, std::string_view key, double dflt) {
@@ -112,7 +122,8 @@ double cmd_arg_number_or(const Json& args, std::string_view key, double dflt) {
 }
 
 std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key) {
-    if (auto v = cmd_arg_number_opt(args, key)) return *v;
+    if (const Json* v = cmd_arg_value_opt(args, key))
+        if (auto d = cmd_json_number(*v)) return *d;
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a number")));
 }
 
@@ -140,6 +151,14 @@ std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a number")));
 }
 
+std::expected<std::optional<bool>, CmdError> cmd_arg_bool_given(std::string_view cmd, const Json& args,
+                                                               std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v) return std::optional<bool>{};
+    if (auto b = cmd_json_bool(*v)) return std::optional<bool>(*b);
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be true or false")));
+}
+
 std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
                                                                       std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
@@ -160,7 +179,10 @@ std::optional<bool> cmd_json_bool(const Json& v) {
 
 std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
-    return v ? cmd_json_bool(*v) : std::nullopt;
+    if (!v) return std::nullopt;
+    auto b = cmd_json_bool(*v);
+    if (!b) cmd_arg_note_fault(key, "must be true or false");
+    return b;
 }
 
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key) {
@@ -169,11 +191,13 @@ std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view ke
     if (v->is_string()) return v->get<std::string>();
     if (v->is_boolean()) return std::string(v->get<bool>() ? "true" : "false");
     if (v->is_number()) return json_write(*v);
+    cmd_arg_note_fault(key, "must be a string");
     return std::nullopt;
 }
 
 std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key) {
-    if (auto s = cmd_arg_str_opt(args, key)) return std::move(*s);
+    if (const Json* v = cmd_arg_value_opt(args, key); v && (v->is_string() || v->is_boolean() || v->is_number()))
+        return std::move(*cmd_arg_str_opt(args, key));
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a string")));
 }
 
@@ -193,12 +217,16 @@ std::optional<std::uint64_t> cmd_json_node_id(const Json& v) {
 
 std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
-    return v ? cmd_json_node_id(*v) : std::nullopt;
+    if (!v) return std::nullopt;
+    auto id = cmd_json_node_id(*v);
+    if (!id) cmd_arg_note_fault(key, "must be a node id");
+    return id;
 }
 
 std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key) {
-    if (auto id = cmd_arg_node_id_opt(args, key)) return *id;
+    if (const Json* v = cmd_arg_value_opt(args, key))
+        if (auto id = cmd_json_node_id(*v)) return *id;
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a node id")));
 }
 

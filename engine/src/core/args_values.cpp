@@ -2,6 +2,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
+#include "core/arg_faults.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
@@ -23,26 +26,49 @@ Color clamped(Color c) { return {clamp_component(c.r), clamp_component(c.g), cla
 
 namespace {
 
-std::vector<std::uint64_t> target_ids_of(const DocTab* tab, const Json& args) {
-    if (const Json* ids = cmd_arg_value_opt(args, "ids"); ids && ids->is_array()) {
+// An `ids` or `id` that names no layers: the key and what it must be.
+struct TargetFault {
+    std::string_view key;
+    std::string what;
+};
+
+std::expected<std::vector<std::uint64_t>, TargetFault> target_ids_of(const DocTab* tab, const Json& args) {
+    const auto fault = [](std::string_view key, std::string what) { return std::unexpected(TargetFault{key, std::move(what)}); };
+    if (const Json* ids = cmd_arg_value_opt(args, "ids")) {
+        if (!ids->is_array()) return fault("ids", "must be an array of node ids");
         // A layer named twice is one target: acting once per mention compounds scales, turns and copies.
         std::vector<std::uint64_t> out;
         std::unordered_set<std::uint64_t> seen;
-        for (const Json& el : *ids)
-            if (auto id = cmd_json_node_id(el); id && seen.insert(*id).second) out.push_back(*id);
+        for (std::size_t i = 0; i < ids->size(); ++i) {
+            const auto id = cmd_json_node_id((*ids)[i]);
+            if (!id) return fault("ids", fmt::format("must be an array of node ids (item {} is not one)", i));
+            if (seen.insert(*id).second) out.push_back(*id);
+        }
         return out;
     }
-    if (auto id = cmd_arg_node_id_opt(args, "id")) return {*id};
+    if (const Json* id = cmd_arg_value_opt(args, "id")) {
+        if (auto one = cmd_json_node_id(*id)) return std::vector<std::uint64_t>{*one};
+        return fault("id", "must be a node id");
+    }
     return tab ? tab->selection : std::vector<std::uint64_t>{};
 }
 
 }  // namespace
 
-std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args) { return target_ids_of(tab, args); }
+std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args) {
+    auto ids = target_ids_of(tab, args);
+    if (ids) return std::move(*ids);
+    cmd_arg_note_fault(ids.error().key, ids.error().what);
+    return {};
+}
 
 std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,
                                                                    const Json& args) {
-    auto ids = target_ids_of(tab, args);
+    auto got = target_ids_of(tab, args);
+    if (!got)
+        return std::unexpected(
+            CmdError::invalid_params(std::string(cmd), fmt::format("`{}` {}", got.error().key, got.error().what)));
+    auto ids = std::move(*got);
     if (ids.empty()) return std::unexpected(CmdError::unavailable(std::string(cmd), "nothing is selected (pass `ids`)"));
     if (tab) {
         NodeFinder finder;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <ranges>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include <spdlog/spdlog.h>
 
 #include "batch_run.hpp"
+#include "core/arg_faults.hpp"
+#include "core/arg_keys.hpp"
 #include "core/batch_component_memo.hpp"
 #include "core/batch_page_memo.hpp"
 #include "edit_checks.hpp"
@@ -30,6 +33,7 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -44,6 +48,32 @@ namespace {
                                     const SharedJson* held = nullptr) {
     // The one refusal of a command that needs a document and finds none: its row says so.
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab, held}, args); });
+}
+
+// The handler's successful run, refused when an argument it read was given but didn't read as its kind
+// (the handler went on with none for it, and may have done nothing or acted on a default), or when a
+// key that the row doesn't declare was never looked up. What it queued for the
+// interface is dropped with it; the caller rolls the document back.
+[[nodiscard]] CmdResult run_refusing_faults(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab,
+                                            const SharedJson* held) {
+    const std::size_t effects = e.effects().size();
+    std::vector<TabId> tabs;
+    tabs.reserve(e.tabs().size());
+    for (const DocTab& t : e.tabs()) tabs.push_back(t.id);
+    ArgFaultScope faults(&args);
+    CmdResult r = run_guarded(e, command, args, tab, held);
+    // A handler that refused said why in its own words; one that succeeded may have done so on a default.
+    if (!r) return r;
+    std::optional<std::string> refusal = faults.fault();
+    if (!refusal && engine_command_lookup(command.id)) refusal = cmd_unread_key(command, args, faults);
+    if (!refusal) return r;
+    e.trim_effects(effects);
+    // A document the run opened goes with it (the executor puts back only the tab it ran on).
+    const bool only_added = e.tabs().size() > tabs.size() &&
+                            std::ranges::equal(tabs, e.tabs() | std::views::take(tabs.size()) |
+                                                         std::views::transform([](const DocTab& t) { return t.id; }));
+    if (only_added) engine_drop_tabs(e, tabs.size());
+    return std::unexpected(CmdError::invalid_params(std::string(command.id), *refusal));
 }
 
 // A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
@@ -192,6 +222,16 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     const std::string_view id = command.id;
     // Every catalogue row has a handler; a caller's own command made without one is refused, never run.
     if (!command.handler) return std::unexpected(CmdError::unavailable(std::string(id), "it has no handler"));
+    // A slip from a declared key is refused before anything runs: it would be passed over while the rest ran.
+    // A caller's own command (no catalogue row) keeps its own rules.
+    // A missing document is said first, as the handler would.
+    if (engine_command_lookup(id) && (target || !command.policy.needs_document)) {
+        if (auto slip = cmd_misspelt_key(command, args))
+            return std::unexpected(CmdError::invalid_params(std::string(id), *slip));
+        if (!command.policy.needs_document)
+            if (auto unknown = cmd_unnamed_key(command, args))
+                return std::unexpected(CmdError::invalid_params(std::string(id), *unknown));
+    }
 
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.
@@ -204,7 +244,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     // Text previews run on their own.
     if (policy.runs_during_text_preview) {
         const std::optional<TabId> on = target ? std::optional(target->id) : std::nullopt;
-        auto r = run_guarded(e, command, args, target, held);
+        auto r = run_refusing_faults(e, command, args, target, held);
         if (!r && on)
             if (DocTab* tab = e.tab_by_id(*on)) engine_end_text_preview(*tab);
         return r;
@@ -227,7 +267,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
         session_before = target->vector_edit;
     }
 
-    CmdResult result = run_guarded(e, command, args, target, held);
+    CmdResult result = run_refusing_faults(e, command, args, target, held);
 
     // The handler is done writing: the count of layers taking part in components settles once here,
     // in the tab's own copy, instead of each check reading again the records it handed out.

@@ -53,7 +53,9 @@ std::optional<std::string> request_token(const RequestMembers& m) {
 
 ControlDecoded control_decode_line(std::string_view line, const std::optional<std::string>& token) {
     if (line.size() > kControlMaxLine) return {ControlLine::close, control_reply_error(nullptr, "message too large"), {}};
-    if (!utf8_valid(line)) return {ControlLine::close, std::nullopt, {}};
+    // Answered, not closed: the caller learns why and its next line is read.
+    if (!utf8_valid(line))
+        return {ControlLine::reply, control_reply_error(nullptr, "bad request: the line is not valid UTF-8"), {}};
     if (is_blank(line)) return {ControlLine::skip, std::nullopt, {}};
     // Checked whole before anything is built: only the members named here are read, and params only
     // once the token passed.

@@ -1,6 +1,9 @@
 #pragma once
-// Lenient command-argument readers: the conventions of the whole command API.
-// cmd_json_* coerce one value; cmd_arg_* look a key up first. Null counts as absent everywhere.
+// Command-argument readers: the conventions of the whole command API.
+// cmd_json_* read one value; cmd_arg_* look a key up first. Null counts as absent everywhere. A key
+// that is given but doesn't read as its kind is never taken for absent: the `_opt` readers answer
+// none and note the fault, and the executor refuses the command naming the key
+// (core/arg_faults.hpp), whatever the handler made of the none.
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
@@ -22,6 +25,9 @@ struct DocTab;
 
 // The key's value when the arguments are an object holding it with a non-null value.
 const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
+// A handler that takes keys by walking its arguments (a list of properties) says which it took: a key
+// of the command's arguments that no reader looked up and its row doesn't declare refuses the command.
+void cmd_arg_taken(std::string_view key);
 
 // Numbers: JSON numbers, booleans (1/0) and texts like " 12px", "50%" (not divided by 100).
 std::optional<double> cmd_json_number(const Json& v);
@@ -41,6 +47,8 @@ CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uin
 // written as its JSON text: a number read as above but never from a boolean, a text only from a text.
 [[nodiscard]] std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_view cmd, const Json& args,
                                                                                   std::string_view key);
+[[nodiscard]] std::expected<std::optional<bool>, CmdError> cmd_arg_bool_given(std::string_view cmd, const Json& args,
+                                                                              std::string_view key);
 [[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
                                                                                     std::string_view key);
 
@@ -68,8 +76,9 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
 
-// Target layers: `ids` (an array, final even when empty; a set in the order of first mention), else
-// `id`, else the tab's selection (none: only `ids` or `id`).
+// Target layers: `ids` (an array of node ids, final even when empty; a set in the order of first
+// mention), else `id`, else the tab's selection (none: only `ids` or `id`). An `ids` that isn't such an
+// array, or an `id` that is no node id, targets nothing and is noted as a fault.
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args);
 // The same, non-empty and every id present in the tab's document (none: only `ids` or `id`).
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,

@@ -11,11 +11,10 @@
 namespace zelto {
 
 // `parent` as node.create reads it: a whole number of at least 0 (integer or float) or an id text;
-// none for anything else or when absent.
+// none when absent, and none with the fault noted for anything else.
 std::optional<NodeId> cmd_parent_arg(const Json& args);
 
-// `ids` as an array (integers of at least 0 without fraction, or id texts; the rest skipped; a repeat
-// dropped, the first mention keeping its place), else `id`; no fallback to the selection.
+// `ids` as the target list reads it, else `id`; no fallback to the selection.
 std::vector<NodeId> cmd_arg_explicit_ids(const Json& args);
 
 // Layer ids as a JSON array of whole numbers, in the given order.

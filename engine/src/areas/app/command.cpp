@@ -78,7 +78,10 @@ SharedText batch_text(const std::vector<Json>& values, const std::vector<SharedT
 }  // namespace
 
 CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
-    const std::string label = cmd_arg_str_opt(args, "label").value_or("Batch");
+    // Read before any step runs: the steps record their own history, which a later refusal can't take back.
+    auto given = cmd_arg_text_given("command.batch", args, "label");
+    if (!given) return std::unexpected(given.error());
+    const std::string label = given->value_or("Batch");
     const Json* list = args.is_object() ? cmd_arg_value_opt(args, "commands") : nullptr;
     if (!list || !list->is_array())
         return std::unexpected(CmdError::invalid_params("command.batch", "`commands` must be an array"));

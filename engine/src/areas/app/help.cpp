@@ -15,7 +15,9 @@ CmdResult cmd_help_eula(const CmdCtx& ctx, const Json&) { return queue_interface
 CmdResult cmd_help_page(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "open.help"); }
 
 CmdResult cmd_help_getting_started(const CmdCtx& ctx, const Json& args) {
-    const bool show = cmd_arg_bool_opt(args, "show").value_or(true);
+    auto given = cmd_arg_bool_given("help.gettingStarted", args, "show");
+    if (!given) return std::unexpected(given.error());
+    const bool show = given->value_or(true);
     engine_prefs(ctx.engine).getting_started_dismissed = !show;
     if (show) engine_push_effect(ctx.engine, "home.gettingStarted", Json::object());
     Json out = Json::object();

@@ -32,11 +32,11 @@ std::u32string trim(std::u32string s) {
 
 std::string trim_text(std::string_view s) { return utf8_encode(trim(utf8_decode(s))); }
 
-[[nodiscard]] CmdResult switch_pref(bool& field, const Json& args) {
-    if (auto on = cmd_arg_bool_opt(args, "on"))
-        field = *on;
-    else
-        field = !field;
+// Preferences are no part of the document the executor puts back: a refusal comes before any change.
+[[nodiscard]] CmdResult switch_pref(std::string_view cmd, bool& field, const Json& args) {
+    auto on = cmd_arg_bool_given(cmd, args, "on");
+    if (!on) return std::unexpected(on.error());
+    field = on->value_or(!field);
     Json out = Json::object();
     out["on"] = field;
     return out;
@@ -76,19 +76,23 @@ std::string_view pref_default_publish_server() {
     return kDefault;
 }
 
-CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).keep_tool, a); }
-CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).highlight_on_hover, a); }
-CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).rename_duplicates, a); }
-CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).show_dimensions, a); }
+CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.keepTool", engine_prefs(ctx.engine).keep_tool, a); }
+CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.highlightHover", engine_prefs(ctx.engine).highlight_on_hover, a); }
+CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.renameDuplicates", engine_prefs(ctx.engine).rename_duplicates, a); }
+CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.showDimensions", engine_prefs(ctx.engine).show_dimensions, a); }
 CmdResult cmd_pref_number_keys_opacity(const CmdCtx& ctx, const Json& a) {
-    return switch_pref(engine_prefs(ctx.engine).number_keys_opacity, a);
+    return switch_pref("pref.numberKeysOpacity", engine_prefs(ctx.engine).number_keys_opacity, a);
 }
-CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).reduce_motion, a); }
+CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.reduceMotion", engine_prefs(ctx.engine).reduce_motion, a); }
 
 CmdResult cmd_pref_nudge(const CmdCtx& ctx, const Json& args) {
     Prefs& p = engine_prefs(ctx.engine);
-    if (auto s = cmd_arg_number_opt(args, "small")) p.nudge_small = *s;
-    if (auto b = cmd_arg_number_opt(args, "big")) p.nudge_big = *b;
+    auto small = cmd_arg_number_given("pref.nudge", args, "small");
+    if (!small) return std::unexpected(small.error());
+    auto big = cmd_arg_number_given("pref.nudge", args, "big");
+    if (!big) return std::unexpected(big.error());
+    if (*small) p.nudge_small = **small;
+    if (*big) p.nudge_big = **big;
     // A value loaded from a damaged preferences file is clamped too (NaN becomes the smallest step).
     p.nudge_small = std::isnan(p.nudge_small) ? 0.01 : std::clamp(p.nudge_small, 0.01, 1000.0);
     p.nudge_big = std::isnan(p.nudge_big) ? 0.01 : std::clamp(p.nudge_big, 0.01, 10000.0);
@@ -140,7 +144,9 @@ CmdResult cmd_pref_language(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_pref_eula_accept(const CmdCtx& ctx, const Json& args) {
-    engine_prefs(ctx.engine).eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
+    auto accepted = cmd_arg_bool_given("pref.eulaAccept", args, "accepted");
+    if (!accepted) return std::unexpected(accepted.error());
+    engine_prefs(ctx.engine).eula_accepted = accepted->value_or(true);
     Json out = Json::object();
     out["eula_accepted"] = engine_prefs(ctx.engine).eula_accepted;
     return out;

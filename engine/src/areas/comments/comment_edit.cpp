@@ -58,12 +58,8 @@ bool one_emoji(std::string_view text) {
     return true;
 }
 
-// `read` / `resolved`: missing, null or unreadable count as true.
-bool flag_default_true(const Json& args, std::string_view key) {
-    const Json* v = cmd_arg_value_opt(args, key);
-    if (!v) return true;
-    return cmd_json_bool(*v).value_or(true);
-}
+// `read` / `resolved`: missing or null count as true (a value that is no flag is noted and refused).
+bool flag_default_true(const Json& args, std::string_view key) { return cmd_arg_bool_opt(args, key).value_or(true); }
 
 }  // namespace
 

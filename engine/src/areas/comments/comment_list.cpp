@@ -10,6 +10,7 @@
 
 #include "comment.hpp"
 #include "areas/edit/page.hpp"
+#include "core/arg_words.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/comment_codec.hpp"
@@ -80,7 +81,7 @@ struct ListArgs {
 
 std::expected<ListArgs, CmdError> cmd_comment_list_args(std::string_view cmd, const DocTab& tab, const Json& args) {
     ListArgs out;
-    if (cmd_arg_str_opt(args, "page") != std::optional<std::string>("all")) {
+    if (!cmd_arg_is_word(args, "page", "all")) {
         out.page = cmd_arg_node_id_opt(args, "page");
         if (!out.page) out.page = tab.page;
     }

@@ -212,7 +212,10 @@ CmdResult cmd_component_edit_property(const CmdCtx& ctx, const Json& args) {
     if (!name_arg) return std::unexpected(name_arg.error());
     const std::string name = *name_arg;
     std::optional<std::string> new_name;
-    if (auto nn = cmd_arg_str_opt(args, "newName")) {
+    // A name is a text: 1e308 would have become a property named "1e+308".
+    if (cmd_arg_value_opt(args, "newName")) {
+        auto nn = text_arg(kEdit, args, "newName");
+        if (!nn) return std::unexpected(nn.error());
         auto checked = comp_check_property_name(kEdit, *nn);
         if (!checked) return std::unexpected(checked.error());
         if (*checked != name) new_name = *checked;

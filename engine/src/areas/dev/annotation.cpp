@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "annotation_categories.hpp"
+#include "core/arg_words.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -144,7 +145,7 @@ CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
     if (cmd_arg_value_opt(args, "ids") || cmd_arg_value_opt(args, "id")) {
         for (NodeId id : cmd_arg_target_ids(ctx.tab, args))
             if (doc_node(doc, id)) layers.push_back(id);
-    } else if (auto page = cmd_arg_str_opt(args, "page"); page && ascii_iequal(*page, "all")) {
+    } else if (cmd_arg_is_word(args, "page", "all")) {
         for (NodeId p : doc.pages) {
             for (NodeId id : cmd_annotation_layers_of_page(doc, p)) {
                 if (layers.size() >= kLayersListed) break;

@@ -124,7 +124,10 @@ std::expected<std::uint64_t, CmdError> cmd_annotation_arg_index(std::string_view
 
 std::expected<std::optional<std::string>, CmdError> cmd_annotation_arg_label(std::string_view cmd, const Json& args) {
     const Json* v = cmd_arg_value_opt(args, "label");
-    if (!v) v = cmd_arg_value_opt(args, "text");
+    const Json* text = cmd_arg_value_opt(args, "text");
+    // `text` is the note's other name: given both, one would be dropped without a word.
+    if (v && text) return std::unexpected(bad(cmd, "`label` and `text` both name the note: give one"));
+    if (!v) v = text;
     if (!v) return std::optional<std::string>{};
     if (!v->is_string()) return std::unexpected(bad(cmd, "`label` must be a string"));
     return std::optional<std::string>(utf8_prefix(unicode_trim_end(v->get_ref<const std::string&>()), kLabelChars));

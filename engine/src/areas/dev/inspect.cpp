@@ -45,8 +45,7 @@ CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
     }
     double root = 16;
     if (rem) {
-        if (const Json* size = cmd_arg_value_opt(args, "rootFontSize"))
-            if (auto v = cmd_json_number(*size)) root = *v;
+        if (auto v = cmd_arg_number_opt(args, "rootFontSize")) root = *v;
         if (!(root > 0 && std::isfinite(root) && root <= 1000))
             return std::unexpected(cmd_error(kCode, "rootFontSize: a positive number of pixels (up to 1000)"));
     }

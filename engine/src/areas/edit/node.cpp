@@ -88,10 +88,11 @@ CmdResult cmd_node_reparent(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_node_reorder(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_node_id("node.reorder", args, "id");
     if (!id) return std::unexpected(id.error());
-    auto index = cmd_arg_number("node.reorder", args, "index");
+    // A place in the parent's list: below 0 or between two places is none.
+    auto index = cmd_arg_uint("node.reorder", args, "index");
     if (!index) return std::unexpected(index.error());
     if (!doc_node(*ctx.tab->document, *id)) return std::unexpected(CmdError::no_such_node(*id));
-    if (auto r = doc_reorder_node(ctx.doc(), *id, whole_index(*index)); !r)
+    if (auto r = doc_reorder_node(ctx.doc(), *id, *index); !r)
         return std::unexpected(cmd_error_from_doc(r.error()));
     return cmd_ok();
 }

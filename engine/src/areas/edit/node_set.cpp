@@ -48,13 +48,15 @@ CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("node.set", args);
     if (!targets) return std::unexpected(targets.error());
     Json props = Json::object();
-    if (const auto it = args.is_object() ? args.find("props") : args.end();
-        args.is_object() && it != args.end() && it->is_object()) {
-        props = *it;
+    if (const Json* given = cmd_arg_value_opt(args, "props"); given && given->is_object()) {
+        // The other keys beside `props` are no properties: the unread ones refuse the command.
+        props = *given;
     } else if (args.is_object()) {
         props = args;
         props.erase("id");
         props.erase("ids");
+        // The applier takes every key, and refuses one that is no property.
+        for (const auto& item : props.items()) cmd_arg_taken(item.key());
     }
     if (props.empty()) return std::unexpected(CmdError::invalid_params("node.set", "no properties given"));
 

@@ -160,8 +160,8 @@ CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
 // The transform area's rows in catalogue order.
 std::span<const CommandSpec> transform_rows() {
     static const CommandSpec kRows[] = {
-        {"transform.nudge", "Nudge", "{dx, dy, big? (use the big nudge amount)} (auto layout children move one place instead: along the flow, between wrapped rows, to the next grid cell, or into the neighbouring nested auto layout frame)", cmd_transform_nudge, true, {.needs_document = false}, 2350},
-        {"transform.nudgeSize", "Resize by nudge", "{dw, dh, big?} (grow or shrink the selection by the nudge amount, top-left fixed)", cmd_transform_nudge_size, true, {.needs_document = false}, 2360},
+        {"transform.nudge", "Nudge", "{ids?, dx, dy, big? (use the big nudge amount)} (auto layout children move one place instead: along the flow, between wrapped rows, to the next grid cell, or into the neighbouring nested auto layout frame)", cmd_transform_nudge, true, {.needs_document = false}, 2350},
+        {"transform.nudgeSize", "Resize by nudge", "{ids?, dw, dh, big?} (grow or shrink the selection by the nudge amount, top-left fixed)", cmd_transform_nudge_size, true, {.needs_document = false}, 2360},
         {"transform.move", "Move", "{ids?, dx, dy}  (page units)", cmd_transform_move, true, {}, 4170},
         {"transform.moveTo", "Move to", "{ids?, x, y} (page coordinates of the selection's top-left)",
          cmd_transform_move_to, true, {}, 4180},

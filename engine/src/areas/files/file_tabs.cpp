@@ -75,7 +75,10 @@ CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
     if (index >= ctx.engine.tabs().size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
     const DocTab& tab = ctx.engine.tabs()[at];
-    const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
+    // Read before the tab goes: a refusal after the close couldn't bring it back.
+    const auto force_given = cmd_arg_bool_given("file.close", args, "force");
+    if (!force_given) return std::unexpected(force_given.error());
+    const bool force = force_given->value_or(false);
     if (!tab.branch && engine_tab_unsaved(tab) && !force) {
         engine_push_effect(ctx.engine, "dialog.unsaved", file_index_result(at));
         return std::unexpected(

@@ -42,7 +42,7 @@ CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {
 // The stroke area's rows in catalogue order.
 std::span<const CommandSpec> stroke_rows() {
     static const CommandSpec kRows[] = {
-        {"stroke.add", "Add stroke", "{ids?, paint? (default black)}", cmd_stroke_add, true, {.needs_document = false}, 2520},
+        {"stroke.add", "Add stroke", "{ids?, paint? | color? (default black)}", cmd_stroke_add, true, {.needs_document = false}, 2520},
         {"stroke.remove", "Remove stroke", "{ids?, index}", cmd_stroke_remove, true, {.needs_document = false}, 2540},
         {"stroke.set", "Set stroke", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_stroke_set, true, {}, 2560},
         {"stroke.widthProfile", "Width profile", R"~({ids?, preset? (uniform|wedge|taper|eye|rounded|pinch) | points? [[t (0-1 along each subpath), scale (× stroke weight)], ...]} — none = uniform)~", cmd_stroke_width_profile, true, {}, 2580},

@@ -117,7 +117,7 @@ std::span<const CommandSpec> text_rows() {
          "{decoration: none|underline|strikethrough, ids?}",
          cmd_text_decoration, true, {.needs_document = false}, 11290},
         {"text.listStyle", "List style",
-         "{style: none|bulleted|numbered, ids?}  while editing: the selected paragraphs",
+         "{style | list: none|bulleted|numbered, ids?}  while editing: the selected paragraphs",
          cmd_text_list_style, true, {.needs_document = false}, 11300},
         {"text.paragraphIndent", "Paragraph indent",
          "{indent (px), ids?}",

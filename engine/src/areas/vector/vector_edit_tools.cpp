@@ -80,7 +80,10 @@ CmdResult cmd_vec_erase(const CmdCtx& ctx, const Json& args) {
     DocTab* tab = ctx.tab;
     const Affine w = doc_node_world_transform(*tab->document, s->node);
     const double scale = std::max(std::sqrt(std::abs(w.a() * w.d() - w.b() * w.c())), 1e-9);
-    const double radius = std::clamp(cmd_arg_number_opt(args, "radius").value_or(8), 0.01, 100000.0) / scale;
+    const double given = cmd_arg_number_opt(args, "radius").value_or(8);
+    // No disc erases nothing: a radius of zero or below is a caller's slip, not a stroke.
+    if (!(given > 0)) return std::unexpected(cmd_error("vector.edit.erase", "`radius` must be above 0"));
+    const double radius = std::min(given, 100000.0) / scale;
     // Points that are no list erased nothing, with success; none given is a stroke of no points.
     const Json* listed = cmd_arg_value_opt(args, "points");
     if (listed && !listed->is_array())

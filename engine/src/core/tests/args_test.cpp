@@ -5,8 +5,10 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "core/arg_faults.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -100,6 +102,9 @@ TEST(Args, BooleanCoercion) {
          }))
         EXPECT_EQ(cmd_json_bool(in), want) << in.dump();
     EXPECT_EQ(cmd_arg_bool_opt(obj("b", nullptr), "b"), std::nullopt);
+    EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", "x/y"), "b").error(),
+              CmdError::invalid_params("c.b", "`b` must be true or false"));
+    EXPECT_EQ(cmd_arg_bool_given("c.b", obj("b", "off"), "b").value(), std::optional<bool>(false));
 }
 
 TEST(Args, TextCoercion) {
@@ -137,6 +142,46 @@ TEST(Args, NodeIdCoercion) {
         EXPECT_EQ(cmd_json_node_id(in), want) << in.dump();
     EXPECT_EQ(cmd_arg_node_id("c.n", obj("id", "x"), "id").error(),
               CmdError::invalid_params("c.n", "`id` must be a node id"));
+}
+
+// A key given with a value of the wrong kind is noted where a command runs, so the executor refuses
+// it even though the reader answered none; absent and null keys are no fault.
+TEST(Args, AWrongValueIsNotedAsAFaultOfTheRunningCommand) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> (*read)(const Json&);
+        Json value;
+        std::optional<std::string> fault;
+    };
+    const auto number = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_number_opt(a, "k"); return {}; };
+    const auto flag = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_bool_opt(a, "k"); return {}; };
+    const auto text = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_str_opt(a, "k"); return {}; };
+    const auto id = [](const Json& a) -> std::optional<std::string> { (void)cmd_arg_node_id_opt(a, "k"); return {}; };
+    for (const Case& c : std::to_array<Case>({
+             {"number", number, Json("/dev/null"), "`k` must be a number"},
+             {"number", number, Json(nullptr), std::nullopt},
+             {"number", number, Json("12"), std::nullopt},
+             {"flag", flag, Json("x/y"), "`k` must be true or false"},
+             {"text", text, Json::array(), "`k` must be a string"},
+             {"id", id, Json("Banana"), "`k` must be a node id"},
+             {"id", id, Json(2.5), "`k` must be a node id"},
+             {"id", id, Json(5), std::nullopt},
+         })) {
+        const Json args = obj("k", c.value);
+        ArgFaultScope scope(&args);
+        c.read(args);
+        EXPECT_EQ(scope.fault(), c.fault) << c.what << " " << c.value.dump();
+        EXPECT_TRUE(scope.read("k")) << c.what;
+    }
+    // The targets: an `ids` that is no list of ids targets nothing, with the fault noted.
+    for (const Json& bad : {Json("3"), Json::array({Json(2.5)}), Json::array({Json(1), Json("x")})}) {
+        const Json args = obj("ids", bad);
+        ArgFaultScope scope(&args);
+        EXPECT_TRUE(cmd_arg_target_ids(nullptr, args).empty()) << bad.dump();
+        EXPECT_TRUE(scope.fault() && scope.fault()->starts_with("`ids` must be an array of node ids")) << bad.dump();
+    }
+    // Outside a command nothing is noted.
+    EXPECT_EQ(cmd_arg_number_opt(obj("k", "x"), "k"), std::nullopt);
 }
 
 // Every panel sends its ids through this one writer: whole unsigned numbers in the given order,

@@ -18,9 +18,14 @@ TEST(ArgsTargets, IdsThenIdThenSelection) {
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {b});
     using V = std::vector<std::uint64_t>;
-    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "x", "7:3", -1})}})), (V{a, 3}));
-    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", a}, {"id", "2"}})), (V{2}));  // ids not an array
-    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"id", "bad"}})), (V{b}));
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "7:3"})}})), (V{a, 3}));
+    // A list with an item that is no id, an `ids` that is no list or an `id` that is no id names no
+    // layers: not the selection, and not the readable part of the list.
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "x", -1})}})), V{});
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", a}, {"id", "2"}})), V{});
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"id", "bad"}})), V{});
+    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", a}})).error(),
+              CmdError::invalid_params("c.t", "`ids` must be an array of node ids"));
     EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), Json::object()), (V{b}));
 
     auto empty = cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array()}}));

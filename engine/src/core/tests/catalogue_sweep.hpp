@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/arg_keys.hpp"
 #include "core/tests/layers_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -20,9 +21,14 @@
 
 namespace zelto::test {
 
-// The argument keys a row's help names ("{ids?, direction? (…)}" → ids, direction), and the usual ones.
+// The argument keys a row's help names ("{ids?, direction? (…)}" → ids, direction), and the usual ones:
+// the keys it declares, or for a help that declares none (a list of properties) the words it names.
 inline std::set<std::string> help_keys(std::string_view help) {
     std::set<std::string> keys{"id", "ids"};
+    if (const auto declared = cmd_declared_keys(help)) {
+        keys.insert(declared->begin(), declared->end());
+        return keys;
+    }
     const auto word_char = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
+#include "core/arg_keys.hpp"
 #include "core/tests/catalogue_sweep.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -46,6 +48,8 @@ bool quiet(std::string_view row, std::string_view key) {
     static const std::set<std::string, std::less<>> args{
         "vector.edit.cornerRadius radius",  // below 0 is 0, the points' radius
         "object.toggleVisible visible",     // a number or true: shown, as the layers are
+        "text.paragraphIndent indent",      // below 0 is 0, the text's own
+        "text.paragraphSpacing spacing",    // below 0 is 0, the text's own
     };
     return args.contains(fmt::format("{} {}", row, key));
 }
@@ -169,6 +173,139 @@ TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNever
     EXPECT_GT(expecting, rows / 3) << "too few rows edit from the fixture for the check to mean much";
     EXPECT_GT(runs, 2'000u);
     std::printf("%zu runs over %zu rows (%zu whose plain run edits), %zu fresh engines\n", runs, rows, expecting, rebuilt);
+}
+
+
+// What one run did: its answer, or its refusal, and the document and selection it left.
+struct RunState {
+    bool ok = false;
+    Json result;
+    std::string error;
+    CmdError::Kind kind = CmdError::Kind::Message;
+    DocPtr doc;
+    std::vector<NodeId> selection;
+    std::size_t tabs = 0;
+};
+
+// One run of `row` from a fresh sweep engine.
+RunState run_fresh(const CommandSpec& row, const Json& args) {
+    SweepEngine engine(row.id);
+    const auto r = engine.e.execute(row.id, args);
+    engine.e.trim_effects(0);
+    RunState out;
+    out.ok = r.has_value();
+    if (r) out.result = *r;
+    else out.error = cmd_error_fmt(r.error()), out.kind = r.error().kind;
+    if (const DocTab* tab = engine.tab()) out.doc = tab->document, out.selection = tab->selection;
+    out.tabs = engine.e.tabs().size();
+    return out;
+}
+
+// Keys close to a declared one as a hurried caller writes them: another letter case, a space after,
+// a Cyrillic letter that looks Latin; and one that is no key at all.
+std::vector<std::string> misspelt(std::string_view key) {
+    std::vector<std::string> out;
+    std::string cased(key);
+    for (char& c : cased)
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            break;
+        }
+    if (cased != key) out.push_back(cased);
+    out.push_back(std::string(key) + " ");
+    std::string cyrillic(key);
+    if (const auto at = cyrillic.find('a'); at != std::string::npos) cyrillic.replace(at, 1, "\xD0\xB0");
+    else cyrillic += "\xD0\xB0";
+    out.push_back(cyrillic);
+    return out;
+}
+
+TEST(CatalogueSweep, UnknownAndMisspeltKeysAreRefusedNamingTheKey) {
+    const test::WorkInTempDir scratch("zelto-catalogue-keys");
+    for (const CommandSpec& row : engine_commands()) {
+        // A row whose help lists no keys (a list of properties) refuses an unknown one its own way.
+        const auto declared = cmd_declared_keys(row.args_help).value_or(std::vector<std::string_view>{});
+        auto fixture = std::make_unique<SweepEngine>(row.id);
+        Json base = test::row_extra(row.id);
+        test::fill_row_args(row, fixture->l, base);
+        // A key that is no slip from a declared one is refused once the run finds nothing read it,
+        // which a run that fails anyway never gets to.
+        const bool plain_runs = run_fresh(row, base).ok;
+        std::vector<std::string> keys;
+        if (plain_runs) keys.emplace_back("zzNoSuchKey");
+        for (std::string_view k : declared)
+            for (std::string& m : misspelt(k))
+                if (std::ranges::find(declared, m) == declared.end()) keys.push_back(std::move(m));
+        for (const std::string& key : keys) {
+            if (!fixture->in_mode() || !fixture->tab()) fixture = std::make_unique<SweepEngine>(row.id);
+            Json args = base;
+            args[key] = 1;
+            const DocPtr before = fixture->tab()->document;
+            const auto selection = fixture->tab()->selection;
+            const auto r = fixture->e.execute(row.id, args);
+            fixture->e.trim_effects(0);
+            const std::string shown = key.find(' ') == std::string::npos ? "`" + key + "`" : "`\"" + key + "\"`";
+            if (r) {
+                ADD_FAILURE() << row.id << " with the key " << shown << ": accepted";
+                fixture = std::make_unique<SweepEngine>(row.id);
+                continue;
+            }
+            EXPECT_EQ(r.error().kind, CmdError::Kind::InvalidParams) << row.id << ": " << cmd_error_fmt(r.error());
+            EXPECT_NE(cmd_error_fmt(r.error()).find(declared.empty() ? key : "unknown key " + shown), std::string::npos)
+                << row.id << ": " << cmd_error_fmt(r.error());
+            ASSERT_NE(fixture->tab(), nullptr) << row.id;
+            EXPECT_EQ(fixture->tab()->document, before) << row.id << " with the key " << shown;
+            EXPECT_EQ(fixture->tab()->selection, selection) << row.id << " with the key " << shown;
+        }
+    }
+}
+
+// Values a caller sends by mistake, which the commands once ran on as their default or passed over:
+// each is refused naming its key, before or instead of any change.
+TEST(CatalogueSweep, AWrongValueOrKeyIsRefusedNamingItAndChangesNothing) {
+    const test::WorkInTempDir scratch("zelto-catalogue-wrong");
+    struct Case {
+        const char* command;
+        const char* args;  // "$rect" and "$frame" name the fixture's layers
+        const char* refusal;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"transform.move", R"({"ids": ["$rect"], "dx": "/dev/null", "dy": 0})", "`dx` must be a number"},
+             {"transform.moveTo", R"({"ids": ["$rect"], "x": "Banana"})", "`x` must be a number"},
+             {"edit.duplicate", R"({"ids": ["$rect"], "dx": [1]})", "`dx` must be a number"},
+             {"distribute.horizontal", R"({"ids": ["$rect", "$frame"], "spacing": "wide"})", "`spacing` must be a number"},
+             {"guide.add", R"({"vertical": true, "offset": 10, "frame": "Banana"})", "`frame` must be a node id"},
+             {"guide.clear", R"({"frame": "Banana"})", "`frame` must be a node id"},
+             {"effect.add", R"({"ids": ["$rect"], "type": []})", "`type` must be a string"},
+             {"node.reorder", R"({"id": "$rect", "index": -1})", "`index` out of range"},
+             {"select.set", R"({"ids": [2.5]})", "`ids` must be an array of node ids (item 0 is not one)"},
+             {"arrange.tidy", R"({"ids": ["x"], "spacing": 5})", "`ids` must be an array of node ids (item 0 is not one)"},
+             {"transform.move", R"({"ids": "$rect", "dx": 5})", "`ids` must be an array of node ids"},
+             {"node.create", R"({"type": "rectangle", "select": "x/y"})", "`select` must be true or false"},
+             {"transform.move", R"({"ids": ["$rect"], "dX": 5})", "unknown key `dX` (did you mean `dx`?)"},
+             {"transform.move", R"({"ids": ["$rect"], "dx ": 5})", "unknown key `\"dx \"` (did you mean `dx`?)"},
+             {"transform.move", "{\"ids\": [\"$rect\"], \"d\xD0\xB0\": 5}", "unknown key `d\xD0\xB0` (did you mean `dx`?)"},
+             {"transform.move", R"({"ids": ["$rect"], "dx": 5, "zz": 1})", "unknown key `zz`"},
+             {"vector.edit.erase", R"({"radius": -1, "points": [[300, 0]]})", "`radius` must be above 0"},
+         })) {
+        SweepEngine engine(c.command);
+        std::string text = c.args;
+        for (const auto& [name, id] : {std::pair{"\"$rect\"", engine.l.rect}, std::pair{"\"$frame\"", engine.l.frame}})
+            for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+                text.replace(at, std::strlen(name), std::to_string(id));
+        const Json args = json_parse(text);
+        const DocPtr before = engine.tab()->document;
+        const auto selection = engine.tab()->selection;
+        const std::size_t effects = engine.e.effects().size();
+        const std::size_t depth = engine.tab()->undo.size();
+        const auto r = engine.e.execute(c.command, args);
+        ASSERT_FALSE(r) << c.command << " " << text;
+        EXPECT_EQ(cmd_error_fmt(r.error()), fmt::format("invalid parameters for `{}`: {}", c.command, c.refusal)) << text;
+        EXPECT_EQ(engine.tab()->document, before) << c.command << " " << text;
+        EXPECT_EQ(engine.tab()->selection, selection) << c.command << " " << text;
+        EXPECT_EQ(engine.e.effects().size(), effects) << c.command << " " << text;
+        EXPECT_EQ(engine.tab()->undo.size(), depth) << c.command << " " << text;
+    }
 }
 
 }  // namespace

@@ -251,6 +251,8 @@ CmdStatus cmd_text_range_style(std::string_view cmd, TextData& text, std::uint64
                                std::string_view key, const Json& value) {
     auto it = std::ranges::lower_bound(kStyleKeys, key, {}, &StyleKey::name);
     if (it == std::end(kStyleKeys) || it->name != key) return {};
+    // Taken by its spelling: the key is one the running command reads.
+    cmd_arg_taken(key);
     return cmd_text_range_style_with(cmd, text, start, end, key, value, it->read);
 }
 

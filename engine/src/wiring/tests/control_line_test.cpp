@@ -37,7 +37,7 @@ TEST(ControlLine, HostileLinesGetAReplyOrAClose) {
              {"{\"params\":" + std::string(127, '['), ControlLine::reply,
               "bad JSON: recursion limit exceeded at line 1 column 137"},
              {"{x", ControlLine::reply, "bad JSON: key must be a string at line 1 column 2"},
-             {unreadable, ControlLine::close, ""},
+             {unreadable, ControlLine::reply, "bad request: the line is not valid UTF-8"},
              {" \t\r", ControlLine::skip, ""},
              {std::string(kControlMaxLine + 1, ' '), ControlLine::close, "message too large"},
          })) {

@@ -72,14 +72,35 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
     EXPECT_EQ(&*logged(2).args, &(*logged(0).args)["commands"][0]["params"]);
 }
 
+// A batch whose step can't read its arguments answers as a failure, never as an ok holding a step
+// that did nothing.
+TEST_F(ControlFixture, ABatchWithAStepThatCantRunIsAFailureAtTheTop) {
+    const std::string made = answer(R"({"id":1,"method":"engine.execute","params":{"command":"shape.rectangle",
+        "params":{"x":0,"y":0,"width":10,"height":10}}})");
+    ASSERT_NE(made.find(R"("ok":true)"), std::string::npos) << made;
+    const DocPtr before = e.active_tab()->document;
+    for (const char* step : {R"({"command":"transform.move","params":{"dx":"/dev/null"}})",
+                             R"({"command":"transform.move","params":{"dX":5}})",
+                             R"({"command":"no.such"})"}) {
+        const std::string reply = answer(fmt::format(
+            R"({{"id":2,"method":"engine.execute","params":{{"command":"command.batch","params":{{"commands":[
+                {{"command":"transform.move","params":{{"dx":5}}}}, {}]}}}}}})",
+            step));
+        EXPECT_NE(reply.find(R"("ok":false)"), std::string::npos) << reply;
+        EXPECT_EQ(reply.find(R"("result")"), std::string::npos) << reply;
+        EXPECT_EQ(e.active_tab()->document, before) << step;
+    }
+}
+
 TEST_F(ControlFixture, BadInputAnswers) {
     auto bad = answer("{x");
     EXPECT_EQ(bad.substr(0, 20), R"({"error":"bad JSON: )");
     EXPECT_NE(bad.find(" at line 1 column "), std::string::npos);
     EXPECT_NE(bad.find(R"("id":null,"ok":false})"), std::string::npos);
     EXPECT_EQ(control_handle_line(e, "   ", std::nullopt).what, ControlLine::skip);
-    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).what, ControlLine::close);
-    EXPECT_FALSE(control_handle_line(e, "\xff\xfe", std::nullopt).reply);
+    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).what, ControlLine::reply);
+    EXPECT_EQ(control_handle_line(e, "\xff\xfe", std::nullopt).reply,
+              R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})");
 
     std::string deep(127, '[');
     deep += std::string(127, ']');

@@ -44,7 +44,7 @@ struct KitFile {
     }
     NodeId component(const std::string& name, const std::string& fill = "#FF0000", double x = 0) {
         const Json rect = run("node.create", Json{{"type", "rectangle"}, {"x", x}, {"y", 0}, {"width", 80},
-                                                  {"height", 40}, {"fill", fill}})["id"];
+                                                  {"height", 40}, {"props", {{"fill", fill}}}})["id"];
         const Json card = run("component.create", Json{{"ids", {rect}}})["id"];
         run("object.rename", Json{{"ids", {card}}, {"name", name}});
         return card.get<NodeId>();

@@ -43,12 +43,16 @@ TEST(PrefCommands, SwitchesSetOrToggleTheirOwnField) {
     }
     Engine e;
     auto run = [&](const Json& args) { return (*e.execute("pref.keepTool", args))["on"].get<bool>(); };
-    EXPECT_TRUE(run(args_of({{"on", "yes"}})));
-    EXPECT_TRUE(run(args_of({{"on", "On"}})));
-    EXPECT_FALSE(run(args_of({{"on", "sometimes"}})));  // unknown word toggles
-    EXPECT_FALSE(run(args_of({{"on", 0}})));
-    EXPECT_TRUE(run(args_of({{"on", Json::array({true})}})));  // toggles
-    EXPECT_FALSE(run(args_of({{"on", nullptr}})));             // toggles
+    EXPECT_TRUE(run(args_of({{"on", true}})));
+    EXPECT_FALSE(run(args_of({{"on", false}})));
+    EXPECT_TRUE(run(args_of({{"on", nullptr}})));  // toggles
+    // Anything but a flag is refused and leaves the preference as it was.
+    for (const Json& v : {Json("sometimes"), Json("x/y"), Json::array({true})}) {
+        const auto r = e.execute("pref.keepTool", args_of({{"on", v}}));
+        ASSERT_FALSE(r) << v.dump();
+        EXPECT_EQ(cmd_error_fmt(r.error()), "invalid parameters for `pref.keepTool`: `on` must be true or false");
+        EXPECT_TRUE(e.prefs().keep_tool) << v.dump();
+    }
     EXPECT_TRUE(e.effects().empty());
 }
 
@@ -59,8 +63,8 @@ TEST(PrefCommands, NudgeAmountsAreClamped) {
     };
     Engine e;
     for (const Case& c : {Case{args_of({{"small", 0}}), 0.01, 10}, Case{args_of({{"big", 50000}}), 0.01, 10000},
-                          Case{Json::object(), 0.01, 10000}, Case{args_of({{"small", "5px"}}), 5, 10000},
-                          Case{args_of({{"small", "lots"}, {"big", nullptr}}), 5, 10000},
+                          Case{Json::object(), 0.01, 10000}, Case{args_of({{"small", "5"}}), 5, 10000},
+                          Case{args_of({{"big", nullptr}}), 5, 10000},
                           Case{args_of({{"small", 2000}, {"big", -3}}), 1000, 0.01}}) {
         auto r = e.execute("pref.nudge", c.args);
         ASSERT_TRUE(r) << c.args.dump();
@@ -68,6 +72,13 @@ TEST(PrefCommands, NudgeAmountsAreClamped) {
         EXPECT_EQ(e.prefs().nudge_big, c.big) << c.args.dump();
         EXPECT_EQ((*r)["small"].get<double>(), c.small);
         EXPECT_EQ((*r)["big"].get<double>(), c.big);
+    }
+    // A size is a number, or its digits as text; nothing changes for anything else.
+    for (const Json& v : {Json("lots"), Json(true), Json::array()}) {
+        const auto r = e.execute("pref.nudge", args_of({{"small", 3}, {"big", v}}));
+        ASSERT_FALSE(r) << v.dump();
+        EXPECT_EQ(cmd_error_fmt(r.error()), "invalid parameters for `pref.nudge`: `big` must be a number");
+        EXPECT_EQ(e.prefs().nudge_small, 1000) << v.dump();
     }
     // Kept values are clamped as well, also a damaged one.
     e.prefs().nudge_small = std::numeric_limits<double>::quiet_NaN();
@@ -193,7 +204,9 @@ TEST(PrefCommands, EulaAndGettingStarted) {
     EXPECT_TRUE(e.prefs().eula_accepted);
     ASSERT_TRUE(e.execute("pref.eulaAccept", args_of({{"accepted", false}})));
     EXPECT_FALSE(e.prefs().eula_accepted);
-    ASSERT_TRUE(e.execute("pref.eulaAccept", args_of({{"accepted", "perhaps"}})));
+    ASSERT_FALSE(e.execute("pref.eulaAccept", args_of({{"accepted", "perhaps"}})));
+    EXPECT_FALSE(e.prefs().eula_accepted);
+    ASSERT_TRUE(e.execute("pref.eulaAccept", args_of({{"accepted", true}})));
     EXPECT_TRUE(e.prefs().eula_accepted);
 
     auto close = e.execute("help.gettingStarted", args_of({{"show", false}}));
@@ -221,7 +234,12 @@ TEST(PrefCommands, AppAndHelpQueueTheirEffect) {
              {"libraries.open", "panel.libraries"},
          })) {
         Engine e;
-        auto r = e.execute(id, args_of({{"url", "file:///etc/passwd"}}));
+        // A key the command doesn't take is refused before anything is queued.
+        auto refused = e.execute(id, args_of({{"url", "file:///etc/passwd"}}));
+        ASSERT_FALSE(refused) << id;
+        EXPECT_EQ(cmd_error_fmt(refused.error()), fmt::format("invalid parameters for `{}`: unknown key `url`", id));
+        EXPECT_TRUE(e.effects().empty()) << id;
+        auto r = e.execute(id, Json::object());
         ASSERT_TRUE(r) << id;
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value()));
         ASSERT_EQ(e.effects().size(), 1u) << id;

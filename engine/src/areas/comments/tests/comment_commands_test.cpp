@@ -137,7 +137,8 @@ TEST_F(CommentCommands, TheActingUser) {
     }
     e.prefs().user_name = "Ann";
     // comment.people names the preference whatever `author` says.
-    EXPECT_EQ(run("comment.people", args_of({{"author", "Zed"}}))["you"], "Ann");
+    EXPECT_EQ(run("comment.people")["you"], "Ann");
+    EXPECT_EQ(fail("comment.people", args_of({{"author", "Zed"}})), "invalid parameters for `comment.people`: unknown key `author`");
     EXPECT_EQ(run("comment.people")["people"], Json({"42", "Ann", "Bob", "Cid", "You"}));
 }
 
@@ -189,11 +190,17 @@ TEST_F(CommentCommands, RepliesReopenAndLeaveOnlyTheReplierAsReader) {
     EXPECT_FALSE(thread().resolved);
     EXPECT_EQ(thread().read_by, std::vector<std::string>{"Ann"});
     EXPECT_EQ(thread().replies.at(0).text, "one");
-    // resolve: missing and unreadable mean true, a false word reopens.
+    // resolve: missing means true, a false word reopens; a word that is no flag changes nothing.
     for (const auto& [value, want] : std::to_array<std::pair<Json, bool>>(
-             {{Json(false), false}, {Json("maybe"), true}, {Json("off"), false}, {Json(nullptr), true}})) {
+             {{Json(false), false}, {Json(nullptr), true}, {Json("off"), false}})) {
         run("comment.resolve", args_of({{"id", id}, {"resolved", value}}));
         EXPECT_EQ(thread().resolved, want) << value.dump();
+    }
+    for (const Json& word : {Json("maybe"), Json("x/y"), Json::array()}) {
+        const auto r = e.execute("comment.resolve", args_of({{"id", id}, {"resolved", word}}));
+        ASSERT_FALSE(r) << word.dump();
+        EXPECT_EQ(cmd_error_fmt(r.error()), "invalid parameters for `comment.resolve`: `resolved` must be true or false");
+        EXPECT_FALSE(thread().resolved) << word.dump();
     }
 }
 

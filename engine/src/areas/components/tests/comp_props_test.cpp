@@ -66,7 +66,9 @@ TEST_F(CompProps, NamesAndTypes) {
              {"Swap4", "instance swap",
               "invalid parameters for `component.addProperty`: type: boolean|text|instanceSwap|variant|slot"},
          }) {
-        Json a = args_of({{"name", c.name}, {"type", c.type}, {"default", card}});
+        Json a = args_of({{"name", c.name}, {"type", c.type}});
+        // The default of an instance swap is a component; the other kinds take their own.
+        if (c.type != "text" && c.type != "boolean") a["default"] = card;
         const std::string got = add(card, a);
         if (c.want.starts_with("invalid")) {
             EXPECT_EQ(got, c.want) << c.name;
@@ -205,6 +207,8 @@ TEST_F(CompProps, EditingVariantPropertiesRewritesEveryName) {
              {args_of({{"name", "State"}, {"index", -1}}), "`index`: a property place (0 = first)"},
              {args_of({{"name", "State"}, {"index", 1.5}}), "`index`: a property place (0 = first)"},
              {args_of({{"name", "State"}, {"newName", "Size"}}), "a property named `Size` already exists"},
+             {args_of({{"name", "State"}, {"newName", 1e308}}), "`newName` must be a string"},
+             {args_of({{"name", "State"}, {"newName", Json::array({"Tone"})}}), "`newName` must be a string"},
              {args_of({{"name", "State"}, {"default", "Mid"}}), "no variant has State=Mid"},
              {args_of({{"name", "Nope"}}), "no property named `Nope`"},
          }) {

@@ -49,7 +49,7 @@ TEST_F(Annotations, ArgumentsAreReadAndCheckedBeforeAnyChange) {
         "fontStyle, fontSize, lineHeight, letterSpacing, textAlign, fill, stroke, strokeWeight, effects";
     const std::vector<Case> cases = {
         {args_of({{"label", nullptr}, {"text", "from text"}}), "from text|"},
-        {args_of({{"label", "label"}, {"text", "text"}}), "label|"},
+        {args_of({{"label", "label"}, {"text", "text"}}), "`label` and `text` both name the note: give one"},
         {args_of({{"label", "  blanks around  "}}), "  blanks around|"},
         {args_of({{"label", long_note}}), std::string(5000, 'x') + "|"},
         {args_of({{"properties", Json::array({"Width", "width", " WIDTH "})}}), "|width"},
@@ -152,6 +152,7 @@ TEST_F(Annotations, ListingByPageLayersAndCategory) {
     EXPECT_EQ(labels(args_of({{"page", "all"}, {"category", "NONE"}})), "frame,far,gone");
     EXPECT_EQ(labels(args_of({{"category", "design"}})), "child");
     EXPECT_EQ(fail("annotation.list", args_of({{"page", r}})), prefix("annotation.list") + fmt::format("{} is not a page", r));
+    EXPECT_EQ(fail("annotation.list", args_of({{"page", "Banana"}})), prefix("annotation.list") + "`page` must be a node id");
     EXPECT_EQ(fail("annotation.list", args_of({{"category", "x"}})), prefix("annotation.list") + "no category \"x\"");
 
     const Json entry = run("annotation.list", args_of({{"ids", ids({child})}}))["annotations"][0];

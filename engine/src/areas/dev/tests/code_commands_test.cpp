@@ -48,8 +48,9 @@ TEST_F(CodeCommands, InspectCodeLanguagesUnitsAndRefusals) {
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "REM"}}))["code"], "/* Panel */\nwidth: 1.5rem;\nheight: 0.81rem;\n");
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "12px"}}))["code"],
               "/* Panel */\nwidth: 2rem;\nheight: 1.08rem;\n");
-    EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "big"}}))["code"],
-              "/* Panel */\nwidth: 1.5rem;\nheight: 0.81rem;\n");
+    // A size that reads as no number is refused, not taken for the default.
+    EXPECT_EQ(fail("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "big"}})),
+              "invalid parameters for `inspect.code`: `rootFontSize` must be a number");
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "px"}, {"rootFontSize", 0}}))["code"],
               "/* Panel */\nwidth: 24px;\nheight: 13px;\n");
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", 1000}}))["language"], "css");
@@ -59,7 +60,8 @@ TEST_F(CodeCommands, InspectCodeLanguagesUnitsAndRefusals) {
     EXPECT_EQ(run("inspect.code", args_of({{"language", "TSX"}}))["language"], "react");
     EXPECT_EQ(run("inspect.code", args_of({{"language", "HTML + CSS"}}))["language"], "html");
     EXPECT_EQ(run("inspect.code", args_of({{"ids", ids({f, button})}, {"language", "swiftui"}}))["language"], "swiftui");
-    EXPECT_EQ(run("inspect.code", args_of({{"id", "nonsense"}}))["code"], r["code"]);
+    // An `id` that is no id names no layer: not the selection.
+    EXPECT_EQ(fail("inspect.code", args_of({{"id", "nonsense"}})), "invalid parameters for `inspect.code`: select a layer");
 
     const std::string p = "invalid parameters for `inspect.code`: ";
     struct Case {

@@ -383,7 +383,9 @@ TEST_F(PluginRun, FuelOutputsAndTheLastRun) {
     const std::string budget = "Shapes: the plugin ran out of its instruction budget (an endless loop?)";
     for (const char* fuel : {R"(0)", R"(-5)", R"("12")"})
         EXPECT_EQ(fail("plugin.run", json_parse(fmt::format(R"({{"id": "shapes", "fuel": {}}})", fuel))), budget) << fuel;
-    for (const char* fuel : {R"(5e9)", R"(null)", R"("lots")"})
+    EXPECT_EQ(fail("plugin.run", json_parse(R"({"id": "shapes", "fuel": "lots"})")),
+              "invalid parameters for `plugin.run`: `fuel` must be a number");
+    for (const char* fuel : {R"(5e9)", R"(null)"})
         EXPECT_EQ(run_plugin(json_parse(fmt::format(R"({{"fuel": {}}})", fuel)))["output"], json_parse("[1,2]")) << fuel;
 
     INSTALL_OR_SKIP(script({}, "word"));
@@ -1188,7 +1190,6 @@ TEST_F(WidgetCommands, PositionsGivenIgnoredOrHalfGiven) {
     const Case cases[] = {
         {R"({"plugin": "counter", "x": 10})", 10, 300},
         {R"({"plugin": "counter", "x": 10, "y": -20})", 10, -20},
-        {R"({"plugin": "counter", "x": 1e8, "y": "far"})", 340, 270},
         {R"({"plugin": "counter", "y": 9999999})", 400, 9999999},
     };
     for (const Case& c : cases) {
@@ -1196,6 +1197,9 @@ TEST_F(WidgetCommands, PositionsGivenIgnoredOrHalfGiven) {
         EXPECT_EQ(node(id).transform.m[4], c.x) << c.args;
         EXPECT_EQ(node(id).transform.m[5], c.y) << c.args;
     }
+    // A position that is no number is refused, not taken for the view's centre.
+    EXPECT_EQ(fail("widget.insert", json_parse(R"({"plugin": "counter", "x": 10, "y": "far"})")),
+              "invalid parameters for `widget.insert`: `y` must be a number");
 }
 
 TEST_F(WidgetCommands, Refusals) {

@@ -45,7 +45,7 @@ TEST_F(FindFixture, FindMatchesIgnoringCaseAndSelects) {
     EXPECT_EQ(run("edit.findReplace", args_of({{"find", "zzz"}})), args_of({{"matches", Json::array()}}));
     EXPECT_TRUE(tab().selection.empty());
     engine_set_selection(e, {rect});
-    run("edit.findReplace", args_of({{"find", "ok"}, {"select", "no"}}));
+    run("edit.findReplace", args_of({{"find", "ok"}, {"select", false}}));
     EXPECT_EQ(tab().selection, std::vector<NodeId>{rect});
 
     // Unicode lower-casing on both sides.
@@ -231,7 +231,8 @@ TEST_F(BatchFixture, NumbersInStackingOrder) {
     EXPECT_EQ(batch(args_of({{"name", "$n/$N"}, {"start", 0}})), (V{"0/2", "1/1", "2/0"}));
     EXPECT_EQ(batch(args_of({{"name", "$n"}, {"start", -5}})), (V{"0", "1", "2"}));
     EXPECT_EQ(batch(args_of({{"name", "$n"}, {"start", 2.5}})), (V{"3", "4", "5"}));
-    EXPECT_EQ(batch(args_of({{"name", "$n"}, {"start", "many"}})), (V{"1", "2", "3"}));
+    EXPECT_EQ(outcome("object.batchRename", args_of({{"ids", ids({r[0]})}, {"name", "$n"}, {"start", "many"}})),
+              "invalid parameters for `object.batchRename`: `start` must be a number");
     // The largest start stays exact and nothing wraps.
     EXPECT_EQ(batch(args_of({{"name", "$nN"}, {"start", 1e300}})),
               (V{"1000000000000N", "1000000000001N", "1000000000002N"}));

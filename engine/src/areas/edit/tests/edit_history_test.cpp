@@ -84,7 +84,9 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
                                 true});
     ASSERT_TRUE(e.execute("test.append", args_of({{"id", r1}})));
     ASSERT_TRUE(e.execute("test.read", Json::object()));  // not an edit: not what is repeated
-    EXPECT_EQ(outcome("edit.repeat", args_of({{"id", r2}})), R"({"ok":true})");
+    // A repeat runs the last command as it was: a layer named to it would be passed over.
+    EXPECT_EQ(outcome("edit.repeat", args_of({{"id", r2}})), "invalid parameters for `edit.repeat`: unknown key `id`");
+    EXPECT_EQ(outcome("edit.repeat", Json::object()), R"({"ok":true})");
     EXPECT_EQ(outcome("edit.repeat", Json::object()), R"({"ok":true})");
     EXPECT_EQ(name_of(r1), "Rectangle+++");
     EXPECT_EQ(name_of(r2), "Rectangle");
@@ -135,9 +137,14 @@ TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {
     // Defaults and label forms; an empty batch records nothing.
     EXPECT_EQ(outcome("command.batch", batch({})), "[]");
     EXPECT_EQ(tab().undo.size(), 0u);
-    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "C"))}, 12)));
-    EXPECT_EQ(tab().undo.back().label, "12");
-    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "D"))}, Json::array())));
+    // A label is a text: another value refuses the batch before a step runs.
+    for (const Json& label : {Json(12), Json::array()}) {
+        EXPECT_EQ(outcome("command.batch", batch({step("test.rename", rename(r1, "C"))}, label)),
+                  "invalid parameters for `command.batch`: `label` must be a string");
+        EXPECT_EQ(tab().undo.size(), 0u);
+        EXPECT_EQ(name_of(r1), "Rectangle");
+    }
+    ASSERT_TRUE(e.execute("command.batch", batch({step("test.rename", rename(r1, "D"))})));
     EXPECT_EQ(tab().undo.back().label, "Batch");
 
     // A batch inside a batch collapses into the outer one's single step.

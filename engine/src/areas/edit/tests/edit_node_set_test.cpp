@@ -39,7 +39,10 @@ TEST_F(NodeSetFixture, PropsObjectAndTargets) {
               "command `node.set` is not available right now: nothing is selected (pass `ids`)");
     EXPECT_EQ(fail("node.set", args_of({{"id", 0x500000007ull}, {"opacity", 0.5}})), "no such node 21474836487");
 
-    ASSERT_TRUE(engine_execute(e, "node.set", args_of({{"id", r[0]}, {"props", args_of({{"opacity", 0.3}})}, {"name", "N"}})));
+    // Beside `props` a property is no argument, and is refused rather than dropped.
+    EXPECT_EQ(fail("node.set", args_of({{"id", r[0]}, {"props", args_of({{"opacity", 0.3}})}, {"name", "N"}})),
+              "invalid parameters for `node.set`: unknown key `name`");
+    ASSERT_TRUE(engine_execute(e, "node.set", args_of({{"id", r[0]}, {"props", args_of({{"opacity", 0.3}})}})));
     EXPECT_FLOAT_EQ(node(r[0]).opacity, 0.3f);
     EXPECT_EQ(node(r[0]).name, "Rectangle");
     EXPECT_EQ(tab().undo.back().label, "Set properties");

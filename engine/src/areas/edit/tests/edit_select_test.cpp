@@ -38,7 +38,13 @@ struct SelectFixture : test::EngineFixture {
 };
 
 TEST_F(SelectFixture, SetReadsIdsAndRevealsTheFirstPage) {
-    EXPECT_EQ(run("select.set", args_of({{"ids", Json::array({r1, std::to_string(r2), -1, 1.5, "x"})}})), sel({r1, r2}));
+    EXPECT_EQ(run("select.set", args_of({{"ids", Json::array({r1, std::to_string(r2)})}})), sel({r1, r2}));
+    // An item that is no layer id refuses the whole list and keeps the selection.
+    for (const Json& bad : {Json(-1), Json(2.5), Json("x"), Json(true)})
+        EXPECT_EQ(fail("select.set", args_of({{"ids", Json::array({r1, bad})}})),
+                  "invalid parameters for `select.set`: `ids` must be an array of node ids (item 1 is not one)")
+            << bad.dump();
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{r1, r2}));
     EXPECT_EQ(run("select.set", args_of({{"id", std::to_string(a)}})), sel({a}));
     EXPECT_EQ(run("select.set", args_of({{"ids", Json::array()}})), sel({}));
     select({r1});
@@ -80,8 +86,8 @@ TEST_F(SelectFixture, AddAndRemoveKeepOrderAndDropStrangers) {
 
     test::add_test_commands(e);
     run("test.close");
-    EXPECT_EQ(run("select.add", args_of({{"id", r1}})), sel({}));
-    EXPECT_EQ(run("select.remove", args_of({{"id", r1}})), sel({}));
+    EXPECT_EQ(run("select.add", args_of({{"ids", ids({r1})}})), sel({}));
+    EXPECT_EQ(run("select.remove", args_of({{"ids", ids({r1})}})), sel({}));
     EXPECT_EQ(run("select.none"), cmd_ok_value());
     EXPECT_EQ(fail("select.all"), "no open document");
 }
@@ -184,7 +190,7 @@ TEST_F(SelectFixture, AreaScopesEnclosesAndToggles) {
     select({r1});
     EXPECT_EQ(area(290, 10, 150, 5, args_of({{"add", true}})), sel({r2}));
     select({r1});
-    EXPECT_EQ(area(360, 10, 50, 5, args_of({{"add", "yes"}})), sel({r1, r2}));
+    EXPECT_EQ(area(360, 10, 50, 5, args_of({{"add", true}})), sel({r1, r2}));
 }
 
 TEST_F(SelectFixture, LayersAtListsFrontMostFirst) {

@@ -181,11 +181,16 @@ TEST_F(TreeFixture, ReorderClampsTheIndex) {
         Json index;
         std::vector<NodeId> want;
     };
-    for (const auto& [index, want] : std::vector<Case>{{0, {b, a}}, {1000, {a, b}}, {-3, {b, a}}, {"1.9", {a, b}}}) {
+    for (const auto& [index, want] : std::vector<Case>{{0, {b, a}}, {1000, {a, b}}, {"0", {b, a}}}) {
         ASSERT_TRUE(e.execute("node.reorder", args_of({{"id", a}, {"index", 1}})));
         ASSERT_TRUE(e.execute("node.reorder", args_of({{"id", b}, {"index", index}})));
         EXPECT_EQ(kids(frame), want) << index.dump();
     }
+    // Below the first place or between two is no place: refused, not taken for the nearest.
+    for (const Json& index : {Json(-1), Json(-3), Json("1.9"), Json(0.5)})
+        EXPECT_EQ(err("node.reorder", args_of({{"id", b}, {"index", index}})),
+                  "invalid parameters for `node.reorder`: `index` out of range")
+            << index.dump();
     EXPECT_EQ(err("node.reorder", args_of({{"id", page}, {"index", 0}})), "page");
     EXPECT_EQ(err("node.reorder", args_of({{"id", a}})), "invalid parameters for `node.reorder`: `index` must be a number");
     EXPECT_EQ(err("node.reorder", args_of({{"index", 0}})), "invalid parameters for `node.reorder`: `id` must be a node id");

@@ -30,8 +30,8 @@ TEST_F(RotateFixture, TurnsAboutTheDefaultOrAGivenPivot) {
         {R"({"degrees": -90})", {25, -25, 75, 75}},
         {R"({"degrees": 360})", {0, 0, 100, 50}},
         {R"({"degrees": 90, "cx": 0})", {-25, -75, 25, 25}},  // pivot (0, 25)
-        {R"({"degrees": 180, "cx": "0px", "cy": 0})", {-100, -50, 0, 0}},
-        {R"({"degrees": "90", "cx": null, "cy": "abc"})", {25, -25, 75, 75}},  // unreadable counts as absent
+        {R"({"degrees": 180, "cx": "0", "cy": 0})", {-100, -50, 0, 0}},
+        {R"({"degrees": "90", "cx": null})", {25, -25, 75, 75}},  // null counts as absent
     };
     for (const auto& k : cases) run_then_undo("transform.rotate", rect(0, 0, 100, 50), k.args, k.want);
     // Counter-clockwise on the page: after +90 the layer's own x axis points up.

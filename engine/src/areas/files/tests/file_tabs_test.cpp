@@ -69,7 +69,13 @@ TEST_F(FileTabs, UnsavedChangesGuardTheClose) {
         Json force;
         bool closes;
     };
-    for (const auto& c : std::to_array<Case>({{nullptr, false}, {false, false}, {"nope", false}, {"yes", true}})) {
+    // A value that is no flag is refused before anything, the tab and its question alike.
+    e.trim_effects(0);
+    EXPECT_EQ(test::error_text(e.execute("file.close", args_of({{"force", "nope"}}))),
+              "invalid parameters for `file.close`: `force` must be true or false");
+    EXPECT_TRUE(e.effects().empty());
+    EXPECT_EQ(e.tabs().size(), 2u);
+    for (const auto& c : std::to_array<Case>({{nullptr, false}, {false, false}, {"yes", true}})) {
         e.trim_effects(0);
         const auto r = e.execute("file.close", args_of({{"force", c.force}}));
         EXPECT_EQ(r.has_value(), c.closes) << c.force.dump();

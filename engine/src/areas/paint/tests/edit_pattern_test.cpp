@@ -44,10 +44,13 @@ TEST_F(Patterns, FillsWithTheSourceTiled) {
         Json scale;
         double want;
     };
-    for (const auto& c : std::to_array<Case>({{0, 0.01}, {1000, 100}, {"2.5", 2.5}, {"wide", 1}})) {
+    for (const auto& c : std::to_array<Case>({{0, 0.01}, {1000, 100}, {"2.5", 2.5}})) {
         run("fill.pattern", args_of({{"source", source}, {"ids", ids({sibling})}, {"scale", c.scale}}));
         EXPECT_EQ(pattern_of(node(sibling).fills()[0]).scale, c.want) << c.scale.dump();
     }
+    EXPECT_EQ(fail("fill.pattern", args_of({{"source", source}, {"ids", ids({sibling})}, {"scale", "wide"}})),
+              "invalid parameters for `fill.pattern`: `scale` must be a number");
+    EXPECT_EQ(pattern_of(node(sibling).fills()[0]).scale, 2.5);
 }
 
 TEST_F(Patterns, RefusesSourcesThatWouldDrawThemselves) {

@@ -38,10 +38,11 @@ TEST_F(ProtoInteraction, ArgumentRefusals) {
         if (want.empty()) EXPECT_TRUE(got.starts_with(inv + "`trigger`: ")) << got;
         else EXPECT_EQ(got, want) << args.dump().substr(0, 200);
     }
-    // An `expression` that is not a text stays where it is; one level less deep passes.
+    // One level less deep is read, and then refused as the key nothing takes.
     Json ok = Json::array();
     for (int i = 0; i < 62; ++i) ok = Json::array({ok});
-    run("proto.interaction.add", args_of({{"id", a}, {"dest", b}, {"expression", 5}, {"x", ok}}));
+    EXPECT_EQ(refused("proto.interaction.add", args_of({{"id", a}, {"dest", b}, {"x", ok}})), inv + "unknown key `x`");
+    run("proto.interaction.add", args_of({{"id", a}, {"dest", b}}));
 }
 
 TEST_F(ProtoInteraction, DestinationsDeeperThanSixteenLevelsAreNotChecked) {

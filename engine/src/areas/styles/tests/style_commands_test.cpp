@@ -3,6 +3,9 @@
 // and the refusals, each of which leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include "core/arg_keys.hpp"
+#include "zelto/engine/catalogue.hpp"
+
 #include "style_fixture.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/doc_compare.hpp"
@@ -294,8 +297,13 @@ TEST(StyleNoDocument, EveryStyleCommandSaysSo) {
     for (const char* cmd : {"style.create", "style.apply", "style.detach", "style.update", "style.bind",
                             "style.duplicate", "style.move", "style.renameFolder", "style.delete", "style.list",
                             "paint.documentColors", "image.presets", "image.deletePreset"}) {
-        const Json args = json_parse(R"({"type":"paint","name":"N","value":"#FF0000","style":"S","which":"fill",
+        const Json all = json_parse(R"({"type":"paint","name":"N","value":"#FF0000","style":"S","which":"fill",
                                           "field":"fill","styles":["S"],"folder":"F"})");
+        // Each gets the keys it takes: another one is refused as unknown before the document is asked for.
+        Json args = Json::object();
+        const auto declared = cmd_declared_keys(engine_command_lookup(cmd)->args_help).value();
+        for (std::string_view key : declared)
+            if (all.contains(key)) args[std::string(key)] = all[std::string(key)];
         auto r = e.execute(cmd, args);
         ASSERT_FALSE(r) << cmd;
         EXPECT_EQ(cmd_error_fmt(r.error()), "no open document") << cmd;

@@ -142,8 +142,9 @@ TEST_F(TemplateCommands, TheNameIsTrimmedCutAndDefaultsToTheTemplates) {
         {Json(42), "42"},
         {Json(true), "true"},
         {Json(nullptr), "Presentation slides"},
-        {Json::array({"x"}), "Presentation slides"},
     };
+    EXPECT_EQ(fail("file.newFromTemplate", Json{{"template", "slides"}, {"name", Json::array({"x"})}}),
+              "invalid parameters for `file.newFromTemplate`: `name` must be a string");
     for (const auto& [name, want] : cases) {
         run("file.newFromTemplate", Json{{"template", "slides"}, {"name", name}});
         EXPECT_EQ(last().name, want) << name.dump();

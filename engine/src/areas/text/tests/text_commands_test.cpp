@@ -56,8 +56,9 @@ TEST_F(TextCommands, TargetsAndTheirErrors) {
     EXPECT_EQ(base(b).font_size, 13);
     EXPECT_EQ(base(c).font_size, 13);
     EXPECT_EQ(base(a).font_size, 12);
-    // `ids` that is no array falls back to `id`, then to the selection.
-    run("text.sizeUp", args_of({{"ids", "x"}}));
+    // `ids` that is no array is refused, not read as the selection.
+    EXPECT_EQ(fail("text.sizeUp", args_of({{"ids", "x"}})), "invalid parameters for `text`: `ids` must be an array of node ids");
+    run("text.sizeUp");
     EXPECT_EQ(base(a).font_size, 13);
     // A layer named and also inside a named frame steps once.
     run("text.sizeUp", args_of({{"ids", ids({b, frame})}}));

@@ -391,7 +391,7 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     EXPECT_NEAR(page_of(v, 0).y, before0.y, 1e-9);
     EXPECT_EQ(page_of(v, 4), before4);
     const std::size_t steps = tab().undo.size();
-    EXPECT_EQ(run("vector.edit.nudge", json_parse(R"({"dx":"inf"})")), args_of({{"ok", true}}));
+    EXPECT_EQ(fail("vector.edit.nudge", json_parse(R"({"dx":"inf"})")), "invalid parameters for `vector.edit.nudge`: `dx` must be a number");
     EXPECT_NEAR(page_of(v, 0).x, before0.x + 10, 1e-9);
     EXPECT_EQ(tab().undo.size(), steps);  // nothing changed, nothing recorded
 }

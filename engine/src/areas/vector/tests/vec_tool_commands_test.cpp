@@ -95,7 +95,9 @@ TEST_F(VecToolCommands, ErasingThroughTheLayersScale) {
     EXPECT_NEAR(inner[0], 92, 1e-6);
     EXPECT_NEAR(inner[1], 108, 1e-6);
     // Radius 0 erases at 0.01: the end under it goes back a little (to the smallest split).
-    EXPECT_EQ(run("vector.edit.erase", json_parse(R"({"points": [[0, 0]], "radius": 0})")), args_of({{"changed", true}}));
+    EXPECT_EQ(fail("vector.edit.erase", json_parse(R"({"points": [[0, 0]], "radius": 0})")),
+              "invalid parameters for `vector.edit.erase`: `radius` must be above 0");
+    EXPECT_EQ(run("vector.edit.erase", json_parse(R"({"points": [[0, 0]], "radius": 0.01})")), args_of({{"changed", true}}));
     double left = INFINITY;
     for (std::uint64_t i = 0; i < net(v).vertices.size(); ++i) left = std::min(left, page_of(v, i).x);
     EXPECT_GT(left, 0);

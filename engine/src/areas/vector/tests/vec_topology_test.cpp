@@ -262,7 +262,9 @@ TEST_F(VecTopologyCommands, AddConnectAndCut) {
               "invalid parameters for `vector.edit.addVertex`: `segment` out of range");
     EXPECT_EQ(fail("vector.edit.addVertex", args_of({{"segment", 9}})),
               "invalid parameters for `vector.edit.addVertex`: no such segment");
-    EXPECT_EQ(run("vector.edit.addVertex", args_of({{"segment", 0}, {"t", "x"}})), args_of({{"vertex", 4}}));
+    EXPECT_EQ(fail("vector.edit.addVertex", args_of({{"segment", 0}, {"t", "x"}})),
+              "invalid parameters for `vector.edit.addVertex`: `t` must be a number");
+    EXPECT_EQ(run("vector.edit.addVertex", args_of({{"segment", 0}})), args_of({{"vertex", 4}}));
     EXPECT_EQ(net(v).vertices[4].x, 5);
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{4}));
     EXPECT_EQ(tab().undo.back().label, "Add point");

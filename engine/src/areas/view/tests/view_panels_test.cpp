@@ -74,8 +74,11 @@ TEST(ViewFlags, OnIsReadLeniently) {
     EXPECT_TRUE(run(args_of({{"on", "yes"}})));
     EXPECT_TRUE(run(args_of({{"on", "YES"}})));
     EXPECT_FALSE(run(args_of({{"on", 0}})));
-    EXPECT_TRUE(run(args_of({{"on", "maybe"}})));   // flips
-    EXPECT_FALSE(run(args_of({{"on", nullptr}})));  // flips
+    EXPECT_TRUE(run(args_of({{"on", nullptr}})));  // flips
+    // A word that is no flag is refused, not taken for a flip.
+    EXPECT_EQ(error_text(e.execute("view.rulers", args_of({{"on", "maybe"}}))),
+              "invalid parameters for `view.rulers`: `on` must be true or false");
+    EXPECT_FALSE(run(args_of({{"on", false}})));
     EXPECT_TRUE(run(Json::array()));                // not an object: flips
 
     // view.toggleUi's `on` means hidden.
@@ -165,7 +168,6 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         {"view.fullscreen", Json::object(), "window.fullscreen", json_parse(R"({"on": null})")},
         {"view.fullscreen", args_of({{"on", "yes"}}), "window.fullscreen", json_parse(R"({"on": true})")},
         {"view.fullscreen", args_of({{"on", 0}}), "window.fullscreen", json_parse(R"({"on": false})")},
-        {"view.fullscreen", args_of({{"on", "maybe"}}), "window.fullscreen", json_parse(R"({"on": null})")},
         {"view.layers", Json::object(), "panel.layers", Json::object()},
         {"view.assets", Json::object(), "panel.assets", Json::object()},
         {"view.design", Json::object(), "panel.design", Json::object()},
@@ -177,14 +179,11 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         {"view.panelWidths", args_of({{"left", 100}}), "panel.widths", json_parse(R"({"left": 100.0, "right": null})")},
         {"view.panelWidths", args_of({{"right", 20000}, {"left", "-5"}}), "panel.widths",
          json_parse(R"({"left": 0.0, "right": 10000.0})")},
-        {"view.panelWidths", args_of({{"left", "wide"}, {"right", "300px"}}), "panel.widths",
+        {"view.panelWidths", args_of({{"right", "300px"}}), "panel.widths",
          json_parse(R"({"left": null, "right": 300.0})")},
         {"window.new", Json::object(), "window.new", json_parse(R"({"path": null, "index": null})")},
         {"window.new", args_of({{"index", "2"}}), "window.new", json_parse(R"({"path": null, "index": 2})")},
         {"window.new", args_of({{"path", 7}}), "window.new", json_parse(R"({"path": "7", "index": null})")},
-        {"window.new", args_of({{"path", "/tmp/a.zelto"}, {"index", "first"}}), "window.new",
-         json_parse(R"({"path": "/tmp/a.zelto", "index": null})")},
-        {"window.new", args_of({{"path", Json::array()}}), "window.new", json_parse(R"({"path": null, "index": null})")},
         {"window.focus", args_of({{"id", 3}}), "window.focus", json_parse(R"({"id": 3})")},
         {"view.nextRegion", Json::object(), "focus.region", json_parse(R"({"step": 1})")},
         {"view.previousRegion", Json::object(), "focus.region", json_parse(R"({"step": -1})")},
@@ -212,6 +211,9 @@ TEST(ViewEffects, WindowArgumentErrorsQueueNothing) {
              {"window.new", args_of({{"index", 1.5}}), "invalid parameters for `window.new`: `index` out of range"},
              {"window.new", args_of({{"index", -1}}), "invalid parameters for `window.new`: `index` out of range"},
              {"window.new", args_of({{"index", 1e9}}), "invalid parameters for `window.new`: `index` out of range"},
+             {"window.new", args_of({{"path", Json::array()}}), "invalid parameters for `window.new`: `path` must be a string"},
+             {"window.new", args_of({{"path", "/tmp/a.zelto"}, {"index", "first"}}),
+              "invalid parameters for `window.new`: `index` must be a number"},
              {"window.focus", Json::object(), "invalid parameters for `window.focus`: `id` must be a number"},
              {"window.focus", args_of({{"id", "front"}}), "invalid parameters for `window.focus`: `id` must be a number"},
              {"window.focus", args_of({{"id", 2.5}}), "invalid parameters for `window.focus`: `id` out of range"},
@@ -227,7 +229,7 @@ TEST(ViewEffects, ThemesWriteThePreference) {
     EXPECT_EQ(e.prefs().theme, "light");
     for (auto [id, theme] : std::to_array<std::pair<const char*, const char*>>(
              {{"view.themeDark", "dark"}, {"view.themeSystem", "system"}, {"view.themeLight", "light"}})) {
-        auto r = e.execute(id, args_of({{"theme", "dark"}}));
+        auto r = e.execute(id, Json::object());
         ASSERT_TRUE(r);
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value()));
         EXPECT_EQ(e.prefs().theme, theme);

@@ -167,8 +167,10 @@ TEST(ViewZoom, SetAndGet) {
     EXPECT_EQ((*r)["vw"].get<double>(), 10);
 
     const Viewport before = view(e);
-    auto same = e.execute("view.set", args_of({{"cx", "abc"}, {"zoom", nullptr}}));
+    auto same = e.execute("view.set", args_of({{"zoom", nullptr}}));
     ASSERT_TRUE(same);
+    EXPECT_EQ(view(e), before);
+    EXPECT_EQ(error_text(e.execute("view.set", args_of({{"cx", "abc"}}))), "invalid parameters for `view.set`: `cx` must be a number");
     EXPECT_EQ(view(e), before);
     EXPECT_EQ(same->size(), 24u);
 
@@ -264,8 +266,8 @@ TEST(ViewZoom, PanByArrowSteps) {
     };
     Engine e = engine_with(new_empty_document("pan"));
     for (const Case& c : {Case{args_of({{"dx", 1}}), 10, 0}, Case{args_of({{"dx", 1}, {"big", true}}), 100, 0},
-                          Case{args_of({{"dx", 1000}}), 1000, 0}, Case{args_of({{"dy", -1}, {"big", "maybe"}}), 0, -10},
-                          Case{args_of({{"dx", "x"}, {"dy", "2"}}), 0, 20}, Case{Json::object(), 0, 0}}) {
+                          Case{args_of({{"dx", 1000}}), 1000, 0}, Case{args_of({{"dy", -1}, {"big", false}}), 0, -10},
+                          Case{args_of({{"dx", "0"}, {"dy", "2"}}), 0, 20}, Case{Json::object(), 0, 0}}) {
         view(e).zoom = 2;
         view(e).cx = 0;
         view(e).cy = 0;
