@@ -713,9 +713,10 @@ bool has_note(const fs::path& folder, const char* extension) {
     return false;
 }
 
-// A guest killed while in a session another app hosts: started again, its tab rejoins that session as
-// the member it was, with what it made there, and what it makes next reaches the host.
-TEST(Program, AGuestKilledInASessionAnotherAppHostsRejoinsItWhenStartedAgain) {
+// A guest killed while in a session another app hosts, after it made a layer there or before it changed
+// anything: started again, its tab rejoins that session as the member it was, with what it made there,
+// and what it makes next reaches the host.
+void guest_killed_in_a_session_rejoins(bool changed_first) {
     using namespace std::chrono_literals;
     test::TempDir hd("zelto-host");
     test::TempDir gd("zelto-guest");
@@ -733,11 +734,13 @@ TEST(Program, AGuestKilledInASessionAnotherAppHostsRejoinsItWhenStartedAgain) {
         const Json joined = joined_synced(g, n, hosted["link"]);
         ASSERT_TRUE(synced(joined)) << joined.dump();
         me = joined["me"].get<std::uint64_t>();
-        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Before"}})));
-        ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Before"}); }, 60s));
-        // The guest's copy of its tab, with the note that names its session.
+        if (changed_first) {
+            result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Before"}})));
+            ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Before"}); }, 60s));
+        }
+        // The guest's copy of its tab, with the note that names its session, changed or not.
         const fs::path folder = gd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(guest.app.pid());
-        ASSERT_TRUE(testkit::wait_until([&] { return has_note(folder, ".online"); }, 90s, 100ms));
+        ASSERT_TRUE(testkit::wait_until([&] { return has_note(folder, ".online"); }, 90s, 100ms)) << "no note for the tab";
         guest.app.signal(SIGKILL);
         (void)guest.app.wait(std::chrono::seconds(60));
     }
@@ -748,49 +751,19 @@ TEST(Program, AGuestKilledInASessionAnotherAppHostsRejoinsItWhenStartedAgain) {
     (void)testkit::wait_until([&] { return synced(back = peers_of(g, n)); }, 90s);
     ASSERT_TRUE(synced(back)) << "the recovered tab is in the session again: " << back.dump();
     EXPECT_EQ(back.value("me", std::uint64_t{0}), me) << "as the member it was";
-    EXPECT_TRUE(has_all(layer_names(g, ++n), {"Before"})) << testing::PrintToString(layer_names(g, ++n));
-    result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "After"}})));
-    EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Before", "After"}); }, 60s))
-        << testing::PrintToString(layer_names(h, ++n));
+    if (changed_first) {
+        EXPECT_TRUE(has_all(layer_names(g, ++n), {"Before"})) << testing::PrintToString(layer_names(g, ++n));
+        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "After"}})));
+        EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Before", "After"}); }, 60s))
+            << testing::PrintToString(layer_names(h, ++n));
+    }
     quit(g, again.app, ++n, true);
     quit(h, host.app, ++n, true);
 }
 
-// A guest killed in a session another app hosts before it changed anything there: its tab comes back
-// all the same, in the session again as the member it was.
-TEST(Program, AGuestKilledBeforeItChangedAnythingRejoinsWhenStartedAgain) {
-    using namespace std::chrono_literals;
-    test::TempDir hd("zelto-host");
-    test::TempDir gd("zelto-guest");
-    Driven host(hd);
-    Conn& h = host.c;
-    ASSERT_TRUE(h.connected());
-    int n = 1;
-    const Json hosted = host_board(h, n);
-    ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
-    std::uint64_t me = 0;
-    {
-        Driven guest(gd);
-        Conn& g = guest.c;
-        ASSERT_TRUE(g.connected());
-        const Json joined = joined_synced(g, n, hosted["link"]);
-        ASSERT_TRUE(synced(joined)) << joined.dump();
-        me = joined["me"].get<std::uint64_t>();
-        const fs::path folder = gd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(guest.app.pid());
-        ASSERT_TRUE(testkit::wait_until([&] { return has_note(folder, ".online"); }, 90s, 100ms)) << "no note for the unchanged tab";
-        guest.app.signal(SIGKILL);
-        (void)guest.app.wait(std::chrono::seconds(60));
-    }
-    Driven again(gd);
-    Conn& g = again.c;
-    ASSERT_TRUE(g.connected());
-    Json back;
-    (void)testkit::wait_until([&] { return synced(back = peers_of(g, n)); }, 90s);
-    ASSERT_TRUE(synced(back)) << "the recovered tab is in the session again: " << back.dump();
-    EXPECT_EQ(back.value("me", std::uint64_t{0}), me) << "as the member it was";
-    quit(g, again.app, ++n, true);
-    quit(h, host.app, ++n, true);
-}
+TEST(Program, AGuestKilledInASessionAnotherAppHostsRejoinsItWhenStartedAgain) { guest_killed_in_a_session_rejoins(true); }
+
+TEST(Program, AGuestKilledBeforeItChangedAnythingRejoinsWhenStartedAgain) { guest_killed_in_a_session_rejoins(false); }
 
 // Frozen and killed a moment after its hub confirmed a guest's layer (the moment is the case), before
 // a copy could follow: started again, the host's recovered file shared again has the confirmed layer

@@ -101,7 +101,7 @@ TEST_F(Libraries, TheSwapMenuMovesToTheOtherKitAndSaysHowManyAssets) {
     for (int k = 0; k < 2; ++k) {
         app().execute("file.new", Json{{"name", k == 0 ? "Kit" : "Other"}});
         const Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 80},
-                                                            {"height", 40}, {"fill", k == 0 ? "#FF0000" : "#0000FF"}})["id"];
+                                                            {"height", 40}, {"props", {{"fill", k == 0 ? "#FF0000" : "#0000FF"}}}})["id"];
         const Json card = app().execute("component.create", Json{{"ids", {rect}}})["id"];
         app().execute("object.rename", Json{{"ids", {card}}, {"name", "Card"}});
         app().execute("library.publish");
