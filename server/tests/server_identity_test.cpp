@@ -19,18 +19,9 @@ namespace {
 #ifdef ZELTO_RUN_PATH
 using test::ScriptRunner;
 
-// Until `pred` holds for what `command` answers, or a budget a loaded machine keeps; the last answer.
-Json identity_ask_until(ScriptRunner& runner, std::string_view command, const Json& params,
-                        const std::function<bool(const Json&)>& pred) {
-    Json got;
-    (void)testkit::wait_until([&] { return pred(got = runner.run(command, params)); }, std::chrono::seconds(90),
-                              std::chrono::milliseconds(20));
-    return got;
-}
-
 // `collab.peers` once the session is live with a name, or failed.
 Json identity_live(ScriptRunner& runner) {
-    return identity_ask_until(runner, "collab.peers", Json::object(), [](const Json& j) {
+    return test::runner_ask_until(runner, "collab.peers", Json::object(), [](const Json& j) {
         return j.contains("error") || j.value("status", "") == "failed" ||
                (j.value("status", "") == "live" && !j.value("name", "").empty());
     });
@@ -88,7 +79,7 @@ void identity_rejoin(const Rejoin& c) {
     ASSERT_FALSE(publisher.run("file.new", Json{{"name", "Team board"}}).contains("error"));
     const Json shared = publisher.run("collab.share", Json{{"via", "online"}, {"server", server.publish_address()}, {"name", "Team board"}});
     ASSERT_FALSE(shared.contains("error")) << shared.dump();
-    const Json live = identity_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
+    const Json live = test::runner_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
         return j.contains("error") || j.value("status", "") == "failed" ||
                (j.value("status", "") == "live" && j.contains("share") && j["share"].is_object() &&
                 j["share"].value("editLink", Json()).is_string() && j["share"].value("editCode", Json()).is_string());
@@ -110,7 +101,7 @@ void identity_rejoin(const Rejoin& c) {
         Json first = join(guest);
         ASSERT_EQ(first.value("status", ""), "live") << first.dump();
         // The name the server gave comes behind the welcome.
-        first = identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+        first = test::runner_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
         ASSERT_EQ(first.value("name", ""), "Sam (2)") << first.dump();
         comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the second Sam"}});
         ASSERT_TRUE(comment.contains("id")) << comment.dump();
@@ -129,14 +120,14 @@ void identity_rejoin(const Rejoin& c) {
     // Its own name once the server knows its key (it may be told another for a moment before).
     Json back = join(again);
     ASSERT_EQ(back.value("status", ""), "live") << back.dump();
-    back = identity_ask_until(again, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+    back = test::runner_ask_until(again, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
     EXPECT_EQ(back.value("name", ""), "Sam (2)") << back.dump();
     const Json all{{"page", "all"}, {"filter", "all"}};
     const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
-    ASSERT_TRUE(lists("By the second Sam")(identity_ask_until(again, "comment.list", all, lists("By the second Sam"))));
+    ASSERT_TRUE(lists("By the second Sam")(test::runner_ask_until(again, "comment.list", all, lists("By the second Sam"))));
     const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited by the second Sam"}});
     EXPECT_FALSE(edited.contains("error")) << edited.dump();
-    EXPECT_TRUE(lists("Edited by the second Sam")(identity_ask_until(publisher, "comment.list", all, lists("Edited by the second Sam"))));
+    EXPECT_TRUE(lists("Edited by the second Sam")(test::runner_ask_until(publisher, "comment.list", all, lists("Edited by the second Sam"))));
     // The publisher, another person of the same name, still can't.
     const Json taken = publisher.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Taken"}});
     EXPECT_TRUE(taken.contains("error")) << taken.dump();
@@ -166,7 +157,7 @@ TEST(ServerIdentity, TheSameInstallIsTheSameMemberOfAnAppsHubAfterAQuit) {
         EXPECT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
         EXPECT_FALSE(guest.run("collab.join", Json{{"link", hosted["link"]}}).contains("error"));
         EXPECT_EQ(identity_live(guest).value("status", ""), "live");
-        return identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+        return test::runner_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
     };
     Json comment;
     {
@@ -182,10 +173,10 @@ TEST(ServerIdentity, TheSameInstallIsTheSameMemberOfAnAppsHubAfterAQuit) {
     EXPECT_EQ(back.value("name", ""), "Sam (2)") << back.dump();
     const Json all{{"page", "all"}, {"filter", "all"}};
     const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
-    ASSERT_TRUE(lists("On the hub")(identity_ask_until(again, "comment.list", all, lists("On the hub"))));
+    ASSERT_TRUE(lists("On the hub")(test::runner_ask_until(again, "comment.list", all, lists("On the hub"))));
     const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited on the hub"}});
     EXPECT_FALSE(edited.contains("error")) << edited.dump();
-    EXPECT_TRUE(lists("Edited on the hub")(identity_ask_until(host, "comment.list", all, lists("Edited on the hub"))));
+    EXPECT_TRUE(lists("Edited on the hub")(test::runner_ask_until(host, "comment.list", all, lists("Edited on the hub"))));
 }
 
 // A member dials a relay on another local port, which passes everything on to the server: the proof it
@@ -212,7 +203,7 @@ TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
             ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Sam"}}).is_object());
             ASSERT_FALSE(guest.run("collab.join", Json{{"link", edit}}).contains("error"));
             ASSERT_EQ(identity_live(guest).value("status", ""), "live");
-            ASSERT_EQ(identity_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; })
+            ASSERT_EQ(test::runner_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; })
                           .value("name", ""),
                       "Sam (2)");
             comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Direct"}});
@@ -236,7 +227,7 @@ TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
         EXPECT_NE(through.value("name", ""), "Sam (2)") << through.dump();
         const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Through the relay"}});
         const Json all{{"page", "all"}, {"filter", "all"}};
-        const Json mine = identity_ask_until(again, "comment.list", all, [](const Json& j) {
+        const Json mine = test::runner_ask_until(again, "comment.list", all, [](const Json& j) {
             return j.dump().find("Direct") != std::string::npos && j.dump().find("Through the relay") == std::string::npos;
         });
         EXPECT_EQ(mine.dump().find("Through the relay"), std::string::npos) << edited.dump() << mine.dump();

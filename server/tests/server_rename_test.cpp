@@ -19,18 +19,6 @@ namespace {
 #ifdef ZELTO_RUN_PATH
 using test::ScriptRunner;
 
-// Until `pred` holds for `got()`, or a budget a loaded machine keeps; the last of it.
-template <class T>
-T rename_until(const std::function<T()>& got, const std::function<bool(const T&)>& pred) {
-    T last{};
-    (void)testkit::wait_until([&] { return pred(last = got()); }, std::chrono::seconds(90), std::chrono::milliseconds(50));
-    return last;
-}
-
-Json ask_until(ScriptRunner& runner, std::string_view command, const std::function<bool(const Json&)>& pred) {
-    return rename_until<Json>([&] { return runner.run(command, Json::object()); }, pred);
-}
-
 bool live(const Json& peers) { return peers.value("status", "") == "live"; }
 
 // Who renames: the publisher in its tab, a guest in its own, or the publisher in Home ▸ Online.
@@ -71,7 +59,7 @@ protected:
         const Json asked =
             publisher.run("collab.publish", Json{{"server", who == Renamer::online ? server_.url() : server_.url("?key=" + key_)}});
         ASSERT_FALSE(asked.contains("error")) << asked.dump();
-        const Json published = ask_until(publisher, "collab.peers", [](const Json& j) {
+        const Json published = test::runner_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
             return j.contains("error") || j.value("status", "") == "failed" ||
                    (live(j) && j.value("published", Json()).is_object());
         });
@@ -85,7 +73,7 @@ protected:
         const auto join = [&] {
             const Json joined = guest.run("collab.join", Json{{"link", published["published"]["edit"]}});
             EXPECT_FALSE(joined.contains("error")) << joined.dump();
-            EXPECT_TRUE(live(ask_until(guest, "collab.peers", [](const Json& j) { return j.contains("error") || live(j); })));
+            EXPECT_TRUE(live(test::runner_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.contains("error") || live(j); })));
         };
         // The publisher renames before anyone joins; a guest renames the file it is in.
         if (who == Renamer::guest) join();
@@ -97,8 +85,8 @@ protected:
         if (who != Renamer::guest) join();
 
         const auto named = [](const Json& j) { return j.value("fileName", "") == "Team board"; };
-        EXPECT_EQ(ask_until(guest, "collab.peers", named).value("fileName", ""), "Team board");
-        const Json own = ask_until(publisher, "collab.peers", [&](const Json& j) {
+        EXPECT_EQ(test::runner_ask_until(guest, "collab.peers", Json::object(), named).value("fileName", ""), "Team board");
+        const Json own = test::runner_ask_until(publisher, "collab.peers", Json::object(), [&](const Json& j) {
             return named(j) && j.value("published", Json::object()).value("name", "") == "Team board";
         });
         EXPECT_EQ(own.value("fileName", ""), "Team board") << own.dump();
@@ -108,11 +96,11 @@ protected:
                 if (f.value("file", "") == file) return f.value("name", "");
             return std::string();
         };
-        const Json online = ask_until(publisher, "collab.files", [&](const Json& j) { return online_name(j) == "Team board"; });
+        const Json online = test::runner_ask_until(publisher, "collab.files", Json::object(), [&](const Json& j) { return online_name(j) == "Team board"; });
         EXPECT_EQ(online_name(online), "Team board") << online.dump();
-        const std::string listed = rename_until<std::string>(
-            [&] { return admin_files(); },
-            [&](const std::string& out) { return out.find(file + "\tTeam board\t") != std::string::npos; });
+        std::string listed;
+        (void)testkit::wait_until([&] { return (listed = admin_files()).find(file + "\tTeam board\t") != std::string::npos; },
+                                  std::chrono::seconds(90), std::chrono::milliseconds(50));
         EXPECT_NE(listed.find(file + "\tTeam board\t"), std::string::npos) << listed;
     }
 };

@@ -119,14 +119,6 @@ TEST(ServerRun, APublisherHoldsWhatAJoinerIsSentAndTheirEditsMeet) {
     EXPECT_EQ(owner.run("node.get", Json{{"id", page_id}}), joiner.run("node.get", Json{{"id", page_id}}));
 }
 
-// Until `pred` holds for what `command` answers, or a budget a loaded machine keeps; the last answer.
-Json ask_until(ScriptRunner& runner, std::string_view command, const Json& params, const std::function<bool(const Json&)>& pred) {
-    Json got;
-    (void)testkit::wait_until([&] { return pred(got = runner.run(command, params)); }, std::chrono::seconds(60),
-                              std::chrono::milliseconds(10));
-    return got;
-}
-
 // A new file of that name published by `runner` as "Bo"; what `collab.peers` says once it is live.
 Json published_as_bo(ScriptRunner& runner, const OwnServer& server, const std::string& name) {
     if (!runner.run("pref.userName", Json{{"name", "Bo"}}).is_object()) return Json{{"error", "pref.userName"}};
@@ -155,7 +147,7 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     ScriptRunner second(second_home.path);
     ASSERT_TRUE(second.run("pref.userName", Json{{"name", "Bo"}}).is_object());
     ASSERT_FALSE(second.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
-    const Json named = ask_until(second, "collab.peers", Json::object(), [](const Json& j) {
+    const Json named = test::runner_ask_until(second, "collab.peers", Json::object(), [](const Json& j) {
         return j.value("status", "") == "failed" || (j.value("status", "") == "live" && j.value("name", "") != "Bo");
     });
     ASSERT_EQ(named.value("status", ""), "live") << named.dump();
@@ -163,7 +155,7 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
 
     const Json all{{"page", "all"}, {"filter", "all"}};
     const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
-    ASSERT_TRUE(lists("By the first Bo")(ask_until(second, "comment.list", all, lists("By the first Bo"))));
+    ASSERT_TRUE(lists("By the first Bo")(test::runner_ask_until(second, "comment.list", all, lists("By the first Bo"))));
     const Json taken = second.run("comment.edit", Json{{"id", bos["id"]}, {"text", "Taken"}});
     EXPECT_NE(taken.dump().find("only Bo can edit this message"), std::string::npos) << taken.dump();
 
@@ -171,7 +163,7 @@ TEST(ServerRun, AGuestAskingATakenNameLearnsTheOneItWasGiven) {
     ASSERT_TRUE(mine.contains("id")) << mine.dump();
     const Json edited = second.run("comment.edit", Json{{"id", mine["id"]}, {"text", "By the second, edited"}});
     EXPECT_FALSE(edited.contains("error")) << edited.dump();
-    const Json seen = ask_until(first, "comment.list", all, lists("By the second, edited"));
+    const Json seen = test::runner_ask_until(first, "comment.list", all, lists("By the second, edited"));
     EXPECT_TRUE(lists("By the second, edited")(seen)) << seen.dump();
     EXPECT_TRUE(lists("By the first Bo")(seen)) << seen.dump();
     EXPECT_FALSE(lists("Taken")(seen)) << seen.dump();
@@ -188,7 +180,7 @@ TEST(ServerRun, ANamelessGuestIsNamedAndItsCommentIsKept) {
 
     ScriptRunner fresh;
     ASSERT_FALSE(fresh.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
-    const Json named = ask_until(fresh, "collab.peers", Json::object(), [](const Json& j) {
+    const Json named = test::runner_ask_until(fresh, "collab.peers", Json::object(), [](const Json& j) {
         return j.value("status", "") == "failed" || (j.value("status", "") == "live" && !j.value("name", "").empty());
     });
     ASSERT_EQ(named.value("status", ""), "live") << named.dump();
@@ -198,12 +190,12 @@ TEST(ServerRun, ANamelessGuestIsNamedAndItsCommentIsKept) {
     ASSERT_TRUE(added.contains("id")) << added.dump();
     const Json all{{"page", "all"}, {"filter", "all"}};
     const auto lists = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
-    EXPECT_TRUE(lists("From a fresh install")(ask_until(first, "comment.list", all, lists("From a fresh install"))));
+    EXPECT_TRUE(lists("From a fresh install")(test::runner_ask_until(first, "comment.list", all, lists("From a fresh install"))));
     // A third joining later is sent it from what the server keeps.
     ScriptRunner later;
     ASSERT_FALSE(later.run("collab.join", Json{{"link", published["published"]["edit"]}}).contains("error"));
     ASSERT_EQ(live_peers(later).value("status", ""), "live");
-    EXPECT_TRUE(lists("From a fresh install")(ask_until(later, "comment.list", all, lists("From a fresh install"))));
+    EXPECT_TRUE(lists("From a fresh install")(test::runner_ask_until(later, "comment.list", all, lists("From a fresh install"))));
     EXPECT_TRUE(lists("From a fresh install")(fresh.run("comment.list", all)));
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "line_reader.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto_test_paths.hpp"
 
 extern char** environ;
@@ -123,6 +125,15 @@ private:
     int id_ = 0;
     zelto::test::LineReader lines_;
 };
+
+// Until `pred` holds for what `command` answers, or a budget a loaded machine keeps; the last answer.
+inline Json runner_ask_until(ScriptRunner& runner, std::string_view command, const Json& params,
+                             const std::function<bool(const Json&)>& pred) {
+    Json got;
+    (void)testkit::wait_until([&] { return pred(got = runner.run(command, params)); }, std::chrono::seconds(90),
+                              std::chrono::milliseconds(20));
+    return got;
+}
 
 #endif
 
