@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using test::args_of;
 
 struct FileWriteErrors : test::CompFixture {
-    TempDir scratch{"zelto-write-errors"};
+    test::TempDir scratch{"zelto-write-errors"};
 };
 
 TEST_F(FileWriteErrors, AFailedWriteNamesTheFileAskedFor) {
