@@ -49,13 +49,13 @@ protected:
 
 TEST_P(Manage, WithKeySendsTheOpeningAndRequestsAndClosesInOrder) {
     auto server = serve({{expect_msg(), ping_frame(), send_msg(Pong{}), send_msg(admin(answer::Ready{})), expect_msg(),
-                          ping_frame(), send_msg(admin(answer::Done{})), expect_msg(), send_msg(admin(answer::Files{}))}});
+                          ping_frame(), send_msg(admin(answer::Done{})), expect_msg(), send_msg(admin(answer::Links{}))}});
     auto answers = manage_with_key(target(*server), "sekrit",
                                    {manage::admin::Remove{"f1"}, manage::admin::Links{"f1"}});
     ASSERT_TRUE(answers) << answers.error().text;
     ASSERT_EQ(answers->size(), 2U);
     EXPECT_TRUE(std::holds_alternative<answer::Done>((*answers)[0]));
-    EXPECT_TRUE(std::holds_alternative<answer::Files>((*answers)[1]));
+    EXPECT_TRUE(std::holds_alternative<answer::Links>((*answers)[1]));
     server->join();
     const auto received = server->received();
     ASSERT_EQ(received.size(), 3U);
@@ -276,7 +276,7 @@ TEST_P(Manage, LibraryOpensWithTheLinksFileAndToken) {
     auto server = serve({{expect_msg(), send_msg(LibraryReply{manage::library::Ready{Access::view}}), expect_msg(),
                           send_msg(LibraryReply{manage::library::Empty{}})}});
     const std::string link = invite_app_link(Invite{server->address(), "lib1", "libtok-0123456789abcdef", std::nullopt});
-    auto got = manage_library(target(*server), link, manage::library::GetUsage{});
+    auto got = manage_library(target(*server), link, manage::library::Fetch{});
     ASSERT_TRUE(got) << got.error().text;
     EXPECT_TRUE(std::holds_alternative<manage::library::Empty>(*got));
     server->join();
