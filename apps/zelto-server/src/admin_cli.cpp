@@ -310,6 +310,12 @@ int admin_main(const std::vector<std::string>& args) {
     } else if (values < word->least || values > word->most) {
         return admin_fail(fmt::format("{} takes {}", cmd, word->takes));
     }
+    // The request is made, and its values checked, before the key is looked for.
+    std::optional<AdminMade> request;
+    if (word != nullptr) {
+        request = word->make(rest);
+        if (!*request) return admin_fail(request->error());
+    }
     auto key = server_key_load(data, false);
     if (!key && !named)
         return admin_fail(fmt::format("no server key in {} (looked there, as no --data was given, and in {}): name the server's "
@@ -334,13 +340,11 @@ int admin_main(const std::vector<std::string>& args) {
         std::printf("%s\n", made->c_str());
         return 0;
     }
-    auto request = word->make(rest);
-    if (!request) return admin_fail(request.error());
     auto parsed = parse_server_address(server);
     if (!parsed) return admin_fail(parsed.error().text);
     ManageTarget target;
     target.server = parsed->server;
-    auto answers = manage_with_key(target, *key, {std::move(*request)});
+    auto answers = manage_with_key(target, *key, {std::move(**request)});
     if (!answers && !target.server.secure && admin_meets_tls(target.server))
         return admin_fail(fmt::format("{}: it speaks TLS, so use wss://{}{}", answers.error().text, target.server.host_port,
                                       target.server.path));
