@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A management request is one row of its table (collab/management.hpp) and its answer in each place that answers
 # requests, each of which the build checks. In a copy of the sources, a planted request row answered everywhere
-# compiles; left unanswered in one place (the server's answer, the client's call, the operator's word) or without
-# its name for the logs, or given an index already taken, the source of that place fails to compile, and the error
-# names the place and the request. Each place's source is compiled alone (syntax only) under its flags in the
-# build folder's compile database. Usage: wire_tables_check_test.sh <checkout> <build folder>.
+# compiles; left unanswered in one place (the server's answer, the client's call, the operator's word), answered
+# there by a default, without its name for the logs, or given an index already taken, the source of that place
+# fails to compile, and the error names the place and the request. Each place's source is compiled alone (syntax
+# only) under its flags in the build folder's compile database. Usage: wire_tables_check_test.sh <checkout> <build>.
 set -euo pipefail
 root=${1:?checkout}
 build=${2:?build folder}
@@ -27,7 +27,7 @@ index_src=collab-net/src/wire/wire_codec.cpp
 # compile <source below the checkout>: syntax only, on the copy, under the flags its batch has in the database.
 compile() {
   python3 - "$root" "$copy" "$build/compile_commands.json" "$1" "${folders[@]}" <<'PY'
-import json, os, shlex, subprocess, sys
+import importlib.util, json, os, shlex, subprocess, sys
 root, copy, db, source, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 path = os.path.join(root, source)
 # A library's sources reach a batch by an include relative to its src folder.
@@ -45,28 +45,22 @@ for e in json.load(open(db)):
         break
 if entry is None:
     sys.exit(f"no compile command reaches {source}")
-args = list(entry.get("arguments") or shlex.split(entry["command"]))
+# The batch's flags for the one source, as the compile-alone check takes them; the copied folders' includes
+# point into the copy.
+found = importlib.util.spec_from_file_location("compile_alone", os.path.join(root, "scripts", "check-compile-alone.py"))
+alone = importlib.util.module_from_spec(found)
+found.loader.exec_module(alone)
+args = alone.alone_args(entry, entry["file"])
 if os.path.basename(args[0]) == "ccache":
     args = args[1:]
-out, i = [], 0
-while i < len(args):
-    a = args[i]
-    if a in ("-o", "-MF", "-MT", "-MQ"):
-        i += 2
-        continue
-    if a == "-include" and "cmake_pch" in os.path.basename(args[i + 1]):
-        i += 2
-        continue
-    if a in ("-c", "-MD", "-MMD", "-Winvalid-pch") or a == entry["file"]:
-        i += 1
-        continue
+out = []
+for a in args:
     for folder in folders:
         base = os.path.join(root, folder)
         if a == "-I" + base or a.startswith("-I" + base + "/"):
             a = "-I" + copy + a[2 + len(root):]
     out.append(a)
-    i += 1
-run = subprocess.run(out + ["-fsyntax-only", "-ferror-limit=5", os.path.join(copy, source)],
+run = subprocess.run(out + ["-ferror-limit=5" if "clang" in out[0] else "-fmax-errors=5", os.path.join(copy, source)],
                      cwd=entry.get("directory", "."), capture_output=True, text=True)
 sys.stdout.write(run.stdout + run.stderr)
 sys.exit(run.returncode)
@@ -116,6 +110,11 @@ done
 fresh
 sed -i '/admin::Planted&) { return manage_failed/d' "$copy/$server_src"
 expect_broken "no server answer" "$server_src" "server/src/management.cpp" "admin::Planted" "this visit has no overload"
+
+# A default in its place: an overload that takes anything would answer the next request unseen.
+fresh
+sed -i 's|\[&\](const admin::Planted&) { return manage_failed|[\&](const auto\&) { return manage_failed|' "$copy/$server_src"
+expect_broken "a default" "$server_src" "server/src/management.cpp" "this visit takes any type"
 
 fresh
 sed -i '/admin::Planted&) { return bits/d' "$copy/collab-net/src/manage/manage_takes.hpp"
