@@ -394,11 +394,12 @@ protected:
 TEST_F(RecoverySlotTest, AWriteRunsWithTheSlotFree) {
     // Each engine belongs to its thread: the one writing here is the writing thread's own, its tab
     // the same file's as the fixture's.
+    const TabId fixtures = e.tabs().back().id;
     std::thread writing([&] {
         Engine mine;
         engine_add_tab(mine, engine_tab_new(doc_new_document("v1"), std::nullopt, *mine.context().services));
         change(mine.tabs().back(), "slow", 2);
-        ASSERT_EQ(mine.tabs().back().id, e.tabs().back().id);
+        ASSERT_EQ(mine.tabs().back().id, fixtures);
         slot->write_now(mine);
     });
     held.begun.wait();
