@@ -1,5 +1,5 @@
 // Exchange files of 10,000 mixed layers: the export (goal: at most three times the native save of the
-// same document), the read up to the decoded message (at most the export), the schema compile (1 ms or
+// same document, in wait and in the CPU of all its threads, measured beside the save), the read up to the decoded message (at most the export), the schema compile (1 ms or
 // less) and the message encode (at most twice the decode of the same message). The import mapping of the
 // decoded message: at most the decode; one path blob shared by 200,000 layers at most twice 200,000
 // layers with a small blob each. The writers alone: 10,000 mixed layers at most twice the native save;
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/document/geometry.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -209,8 +210,11 @@ double fig_process_cpu_ms() {
 
 // The export beside the native save of the same document, one after the other in each round: the
 // wait and the CPU of all the threads of each (goal: the export at most three times the save in both).
+// The second argument is the export's threads: 1, its default, or 0 for the whole pool.
 void BM_FigExportBesideNativeSave(benchmark::State& state) {
     const Document& doc = document(layers_of(state));
+    FigExportLimits limits;
+    limits.threads = state.range(1) > 0 ? static_cast<std::uint32_t>(state.range(1)) : parallel_loop_threads();
     double fig_ms = 0, native_ms = 0, fig_cpu = 0, native_cpu = 0;
     for (auto _ : state) {
         double cpu = fig_process_cpu_ms();
@@ -222,7 +226,7 @@ void BM_FigExportBesideNativeSave(benchmark::State& state) {
         native_cpu += fig_process_cpu_ms() - cpu;
         cpu = fig_process_cpu_ms();
         fig_ms += fig_wall_ms([&] {
-            auto r = export_fig_file(doc, std::nullopt);
+            auto r = export_fig_file(doc, std::nullopt, limits);
             if (!r) state.SkipWithError(r.error().text.c_str());
             benchmark::DoNotOptimize(r);
         });
@@ -236,9 +240,10 @@ void BM_FigExportBesideNativeSave(benchmark::State& state) {
     state.counters["native_cpu_ms"] = native_cpu / rounds;
     state.counters["cpu_ratio"] = native_cpu > 0 ? fig_cpu / native_cpu : 0;
 }
-BENCHMARK(BM_FigExportBesideNativeSave)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_FigExportBesideNativeSave)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
-    ->Iterations(bench::once_or(3));
+BENCHMARK(BM_FigExportBesideNativeSave)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_FigExportBesideNativeSave)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime()->Iterations(bench::once_or(3));
 
 void BM_FigExport(benchmark::State& state) {
     const Document& doc = document(layers_of(state));
