@@ -1,5 +1,5 @@
 // Exchange files of 10,000 mixed layers: the export (goal: at most three times the native save of the
-// same document), the read up to the decoded message (at most the export), the schema compile (1 ms or
+// same document, in wait and in the CPU of all its threads, measured beside the save), the read up to the decoded message (at most the export), the schema compile (1 ms or
 // less) and the message encode (at most twice the decode of the same message). The import mapping of the
 // decoded message: at most the decode; one path blob shared by 200,000 layers at most twice 200,000
 // layers with a small blob each. The writers alone: 10,000 mixed layers at most twice the native save;
@@ -12,9 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <map>
 
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/document/geometry.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -71,7 +73,7 @@ void write_message(benchmark::State& state, const Document& doc) {
 // The document writer alone: every layer through all the field writers, no encoding.
 void BM_FigWriteNodes(benchmark::State& state) { write_message(state, document(layers_of(state))); }
 // 51,050: as many layers as the instance document below.
-BENCHMARK(BM_FigWriteNodes)->Arg(10000)->Arg(51050)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigWriteNodes)->Arg(10000)->Arg(51050)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One component of 50 rectangles and `count` instances of it, each overriding the fill of every
 // tenth copied layer.
@@ -200,6 +202,49 @@ BENCHMARK(BM_FigImportBesideNativeOpen)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_FigImportBesideNativeOpen)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
     ->Iterations(bench::once_or(3));
 
+double fig_process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The export beside the native save of the same document, one after the other in each round: the
+// wait and the CPU of all the threads of each (goal: the export at most three times the save in both).
+// The second argument is the export's threads: 1, its default, or 0 for the whole pool.
+void BM_FigExportBesideNativeSave(benchmark::State& state) {
+    const Document& doc = document(layers_of(state));
+    FigExportLimits limits;
+    limits.threads = state.range(1) > 0 ? static_cast<std::uint32_t>(state.range(1)) : parallel_loop_threads();
+    double fig_ms = 0, native_ms = 0, fig_cpu = 0, native_cpu = 0;
+    for (auto _ : state) {
+        double cpu = fig_process_cpu_ms();
+        native_ms += fig_wall_ms([&] {
+            auto r = file_save_native(doc, std::nullopt, {}, {});
+            if (!r) state.SkipWithError(r.error().text.c_str());
+            benchmark::DoNotOptimize(r);
+        });
+        native_cpu += fig_process_cpu_ms() - cpu;
+        cpu = fig_process_cpu_ms();
+        fig_ms += fig_wall_ms([&] {
+            auto r = export_fig_file(doc, std::nullopt, limits);
+            if (!r) state.SkipWithError(r.error().text.c_str());
+            benchmark::DoNotOptimize(r);
+        });
+        fig_cpu += fig_process_cpu_ms() - cpu;
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["fig_ms"] = fig_ms / rounds;
+    state.counters["native_ms"] = native_ms / rounds;
+    state.counters["ratio"] = native_ms > 0 ? fig_ms / native_ms : 0;
+    state.counters["fig_cpu_ms"] = fig_cpu / rounds;
+    state.counters["native_cpu_ms"] = native_cpu / rounds;
+    state.counters["cpu_ratio"] = native_cpu > 0 ? fig_cpu / native_cpu : 0;
+}
+BENCHMARK(BM_FigExportBesideNativeSave)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_FigExportBesideNativeSave)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime()->Iterations(bench::once_or(3));
+
 void BM_FigExport(benchmark::State& state) {
     const Document& doc = document(layers_of(state));
     std::size_t size = 0;
@@ -211,7 +256,7 @@ void BM_FigExport(benchmark::State& state) {
     }
     state.counters["package_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_FigExport)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigExport)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FigDecode(benchmark::State& state) {
     const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
@@ -329,7 +374,7 @@ void BM_KiwiEncodeMessage(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_KiwiEncodeMessage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiwiEncodeMessage)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_KiwiDecodeMessage(benchmark::State& state) {
     const KiwiValue root = message_of(document(layers_of(state)));

@@ -426,7 +426,9 @@ Document nested_pages() {
 
 FigExportResult export_with_threads(const Document& doc, std::size_t threads) {
     tbb::global_control pin(tbb::global_control::max_allowed_parallelism, threads);
-    auto r = export_fig_file(doc, std::nullopt);
+    FigExportLimits limits;
+    limits.threads = static_cast<std::uint32_t>(threads);
+    auto r = export_fig_file(doc, std::nullopt, limits);
     EXPECT_TRUE(r) << (r ? "" : r.error().text);
     return r ? std::move(*r) : FigExportResult{};
 }

@@ -1,5 +1,9 @@
 #include "zelto/format/fig/fig_export.hpp"
 
+#include <algorithm>
+
+#include <tbb/task_arena.h>
+
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
@@ -69,9 +73,11 @@ std::expected<std::vector<std::uint8_t>, FormatError> fig_write_package(
     return done;
 }
 
-std::expected<FigExportResult, FormatError> export_fig_file(const Document& doc,
-                                                               const std::optional<std::vector<std::uint8_t>>& thumbnail,
-                                                               const FigExportLimits& limits) {
+namespace {
+
+std::expected<FigExportResult, FormatError> export_fig_here(const Document& doc,
+                                                            const std::optional<std::vector<std::uint8_t>>& thumbnail,
+                                                            const FigExportLimits& limits) {
     FigWriter w(doc);
     const KiwiValue root = fig_write_document(w);
     auto schema = compile_schema_text(fig_export_schema_text());
@@ -89,6 +95,17 @@ std::expected<FigExportResult, FormatError> export_fig_file(const Document& doc,
     auto bytes = fig_write_package(*canvas, thumbnail, meta, w.images, limits.package);
     if (!bytes) return std::unexpected(bytes.error());
     return FigExportResult{std::move(*bytes), fig_counted_warnings(w)};
+}
+
+}  // namespace
+
+std::expected<FigExportResult, FormatError> export_fig_file(const Document& doc,
+                                                               const std::optional<std::vector<std::uint8_t>>& thumbnail,
+                                                               const FigExportLimits& limits) {
+    std::expected<FigExportResult, FormatError> out = std::unexpected(FormatError::invalid(std::string()));
+    tbb::task_arena arena(static_cast<int>(std::clamp<std::uint32_t>(limits.threads, 1, 256)));
+    arena.execute([&] { out = export_fig_here(doc, thumbnail, limits); });
+    return out;
 }
 
 }  // namespace zelto

@@ -27,6 +27,10 @@ struct FigExportLimits {
     std::uint64_t container = 268'435'456;
     // `canvas.fig` and the images together.
     std::uint64_t package = kFigPackageMax;
+    // The threads the export's layers, encoding and deflating spread over, the caller's among them (at
+    // least one). One by default: spread over more, they cost twice a single thread's CPU or more for
+    // a wait cut by a third, and a busy machine then waits on that CPU. The file is the same for any count.
+    std::uint32_t threads = 1;
 };
 
 // Failures are `invalid`: ".fig export: {}" with the schema compiler's or the encoder's text, ".fig
