@@ -277,8 +277,8 @@ void ServerImpl::hand_back_memory() {
     // (the writer, the checkpointer) at their next turn.
     heap_hand_back_ask();
     each(io, threads, false);
-    each(store_pool, static_cast<unsigned>(kStoreReaders), true);
-    each(request_pool, static_cast<unsigned>(kRequestThreads), false);
+    each(store_pool, static_cast<unsigned>(config.store_threads), true);
+    each(request_pool, static_cast<unsigned>(config.request_threads), false);
 }
 
 std::string ServerImpl::metrics_text() {

@@ -131,7 +131,7 @@ TEST_P(StoreGuards, AReadThatThrowsGivesItsConnectionBackClean) {
     {
         FailMatching faults("FROM snapshot_parts", StoreFault::no_memory);
         FaultsInForce in_force(faults);
-        for (std::size_t i = 0; i < kStoreReaders + 1; ++i) EXPECT_THROW((void)store->snapshot("f1"), std::bad_alloc);
+        for (std::size_t i = 0; i < kDefaultStoreThreads + 1; ++i) EXPECT_THROW((void)store->snapshot("f1"), std::bad_alloc);
         EXPECT_GT(faults.hits.load(), 0);
     }
     ASSERT_TRUE(store->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));

@@ -112,11 +112,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     StoreCommitter committer;
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
-    SrvStorePool store_pool{kStoreReaders, "store-read"};
+    SrvStorePool store_pool{static_cast<unsigned>(config.store_threads), "store-read"};
     // Work for the store's threads goes by lanes: a file's (its id), a connection's, the sweep's.
     SrvLanes lanes{store_pool};
-    // Requests' work, in a lane for each connection on threads of their own (kRequestThreads).
-    SrvStorePool request_pool{kRequestThreads, "store-request"};
+    // Requests' work, in a lane for each connection on threads of their own.
+    SrvStorePool request_pool{static_cast<unsigned>(config.request_threads), "store-request"};
     SrvLanes request_lanes{request_pool};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor;

@@ -29,12 +29,12 @@ namespace {
 
 class PgStore final : public ServerStore {
 public:
-    PgStore(PGconn* c, std::string url)
+    PgStore(PGconn* c, std::string url, std::size_t readers)
         : conn_(c), readers_([this, url = std::move(url)]() -> PGconn* {
               if (!up_) return nullptr;
               auto made = pg_connect(url);
               return made ? *made : nullptr;
-          }, PQfinish, kPgConn) {}
+          }, PQfinish, kPgConn, readers) {}
     ~PgStore() override { PQfinish(conn_); }
 
     std::string failure() const { return pg_failure(conn_); }
@@ -528,9 +528,9 @@ private:
 
 }  // namespace
 
-StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url) {
+StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url, std::size_t readers) {
     return store_open<ServerStore>(
-        pg_connect(url), [&](PGconn* c) { return std::make_unique<PgStore>(c, url); }, [](PgStore& store) { return store.migrate(); });
+        pg_connect(url), [&](PGconn* c) { return std::make_unique<PgStore>(c, url, readers); }, [](PgStore& store) { return store.migrate(); });
 }
 
 }  // namespace zelto::server

@@ -158,7 +158,7 @@ public:
     }
 
     // Reads get read-only connections of their own: in write-ahead mode they never wait for commits.
-    void read_beside(const std::string& path) {
+    void read_beside(const std::string& path, std::size_t readers) {
         readers_.emplace(
             [path]() -> sqlite3* {
                 sqlite3* db = nullptr;
@@ -169,7 +169,7 @@ public:
                 sqlite3_busy_timeout(db, kSqliteBusyMs);
                 return db;
             },
-            [](sqlite3* db) { sqlite3_close_v2(db); }, kSqliteConn);
+            [](sqlite3* db) { sqlite3_close_v2(db); }, kSqliteConn, readers);
     }
 
     template <class F>
@@ -617,7 +617,7 @@ StoreResult<void> sqlite_make_private(const std::string& path, bool make) {
 
 }  // namespace
 
-StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path) {
+StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path, std::size_t readers) {
     // The database is as private as the key: made readable by its user alone before the engine opens
     // it (its log and shared-memory files take its mode), and made so again when an older one wasn't.
     if (auto ok = sqlite_make_private(path, true); !ok) return std::unexpected(ok.error());
@@ -628,7 +628,7 @@ StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& p
             for (const char* part : {"-wal", "-shm"})
                 if (auto ok = sqlite_make_private(path + part, false); !ok) return ok;
             store.checkpoint_in_background(path);
-            store.read_beside(path);
+            store.read_beside(path, readers);
             return {};
         });
 }
