@@ -42,7 +42,7 @@ public:
     // Every session closed with 1012 and its reason; callable from any thread.
     void stop();
     // The idle sweep once, as at `now` (seconds since the epoch): the files it removed. It runs by
-    // itself every kSweepEvery; callable from any thread.
+    // itself every kSweepEvery; callable from any thread but the server's own, as it waits for the sweep.
     std::vector<std::string> sweep_idle(std::uint64_t now);
     // Runs on the thread that builds an opening file's state (its snapshot decoded, its log replayed), before
     // it does, with the file's id; before `listen`. A test holds a file's open there.
