@@ -15,6 +15,7 @@
 #include "server_test_dir.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/server/server_config.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto::server {
@@ -185,9 +186,14 @@ TEST(ServerConfig, TheStoreAndRequestThreadsAreSettingsAndTheProgramRunsThatMany
     std::ofstream(conf) << "store_threads = 2\nrequest_threads = 5\n";
     auto server = test::ServerProcess::start(data, {"--config", conf});
     ASSERT_TRUE(server);
-    // Started before it listens: all there once its listening line is.
-    EXPECT_EQ(config_threads_named(server->run->pid, "store-read"), 2U);
-    EXPECT_EQ(config_threads_named(server->run->pid, "store-request"), 5U);
+    // Started before it listens; each names itself once it runs.
+    const pid_t pid = server->run->pid;
+    const auto named = [&] {
+        return config_threads_named(pid, "store-read") == 2 && config_threads_named(pid, "store-request") == 5;
+    };
+    EXPECT_TRUE(testkit::wait_until(named, std::chrono::seconds(60)))
+        << config_threads_named(pid, "store-read") << " store threads, " << config_threads_named(pid, "store-request")
+        << " request threads";
 }
 
 }  // namespace
