@@ -145,28 +145,14 @@ void ServerImpl::sweep() {
     });
 }
 
-// One sweep's files, gone through one at a time: each claimed (answered where the claim is answered),
-// then removed on the store's threads, in the sweep's lane, before the next.
+// One sweep's files, gone through one at a time: each one's lease claimed (waited for by nothing), then
+// the file marked and removed in one job on the store's threads, in the sweep's lane, before the next.
 struct SrvSweepRun {
     std::uint64_t now = 0;
     std::vector<std::string> ids;
     std::size_t next = 0;
     std::vector<std::string> removed;
     ServerImpl::Swept done;
-};
-
-// A file marked as being swept: the mark goes whatever happens, or a join waiting for it would wait for
-// good. It keeps the server, as it may go with a handler the context drops as it ends.
-struct SrvSweepMark {
-    std::shared_ptr<ServerImpl> srv;
-    std::string id;
-    ~SrvSweepMark() {
-        {
-            std::lock_guard lock(srv->files_mutex);
-            srv->sweeping.erase(id);
-        }
-        srv->swept.notify_all();
-    }
 };
 
 void ServerImpl::sweep_idle(std::uint64_t now, Swept done) {
@@ -181,39 +167,63 @@ void ServerImpl::sweep_idle(std::uint64_t now, Swept done) {
 void ServerImpl::sweep_next(const std::shared_ptr<SrvSweepRun>& run) {
     while (run->next < run->ids.size()) {
         const std::string id = run->ids[run->next++];
-        // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to
-        // go); under its lease no other process does. Nothing here waits with the lock held, nor for the
-        // claim: the network threads take the lock, and the claim and the store may take seconds.
         {
             std::lock_guard lock(files_mutex);
-            if (files.contains(id) || opening.contains(id) || !sweeping.insert(id).second) continue;
+            if (files.contains(id) || opening.contains(id) || sweeping.contains(id)) continue;
         }
-        auto mark = std::make_shared<SrvSweepMark>(shared_from_this(), id);
-        if (before_sweep) before_sweep(id);
         if (!leases) {
-            sweep_remove(*run, id, false);
+            sweep_one(*run, id, false);
             continue;
         }
-        leases->claim(id, [self = shared_from_this(), run, mark](std::expected<LeaseClaim, ServerError> claimed) mutable {
-            if (!claimed) self->say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", mark->id, claimed.error().text));
+        // Under its lease no other process opens it. The file is marked only once the claim is answered,
+        // for the removal alone: a join that waits for the mark waits for one job, never for the claim.
+        leases->claim(id, [self = shared_from_this(), run, id](std::expected<LeaseClaim, ServerError> claimed) {
+            if (!claimed) self->say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error().text));
             const bool held = claimed && *claimed == LeaseClaim::held;
-            // A removal that throws leaves the file, and the sweep goes on with the next.
+            // A removal that throws leaves the file (its lease given back), and the sweep goes on with the next.
             self->lanes.post(
                 "sweep",
-                [self, run, mark, held]() mutable {
-                    if (held) self->sweep_remove(*run, mark->id, true);
-                    mark.reset();
+                [self, run, id, held]() {
+                    if (held) self->sweep_one(*run, id, true);
                     self->sweep_next(run);
                 },
-                [self, run](const ThreadFailure&) { self->sweep_next(run); });
+                [self, run, id, held](const ThreadFailure&) {
+                    if (held) self->leases->release(id);
+                    self->sweep_next(run);
+                });
         });
         return;
     }
     run->done(std::move(run->removed));
 }
 
-void ServerImpl::sweep_remove(SrvSweepRun& run, const std::string& id, bool leased) {
-    // Given back however the removal ends.
+void ServerImpl::sweep_one(SrvSweepRun& run, const std::string& id, bool leased) {
+    // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to go).
+    // Nothing below waits with the lock held: the network threads take it, and the store may take seconds.
+    bool marked = false;
+    {
+        std::lock_guard lock(files_mutex);
+        marked = !files.contains(id) && !opening.contains(id) && sweeping.insert(id).second;
+    }
+    // Opened here since the list was read: not idle any more.
+    if (!marked) {
+        if (leased) leases->release(id);
+        return;
+    }
+    // The mark goes whatever happens below: a join waiting for it would wait for good.
+    struct Unmark {
+        ServerImpl& srv;
+        const std::string& id;
+        ~Unmark() {
+            {
+                std::lock_guard lock(srv.files_mutex);
+                srv.sweeping.erase(id);
+            }
+            srv.swept.notify_all();
+        }
+    };
+    const Unmark unmark{*this, id};
+    // Given back however the removal ends, before the mark goes.
     struct GiveBack {
         FileLeases* leases;
         const std::string& id;
@@ -224,6 +234,7 @@ void ServerImpl::sweep_remove(SrvSweepRun& run, const std::string& id, bool leas
     StoreResult<bool> gone = false;
     {
         const GiveBack give_back{leased ? leases.get() : nullptr, id};
+        if (before_sweep) before_sweep(id);
         // Opened since the list was read, by this process or another: not idle any more.
         auto f = store->file(id);
         if (!f)

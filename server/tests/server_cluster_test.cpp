@@ -8,11 +8,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <future>
 #include <functional>
 #include <mutex>
 #include <filesystem>
@@ -819,6 +823,43 @@ TEST(ServerLeases, AClaimThatWaitsHoldsNoStoreThread) {
     gate->open_now();
     const auto ann_in = ann.next_message();
     EXPECT_TRUE(ann_in && std::holds_alternative<Welcome>(*ann_in));
+}
+
+// The idle sweep's claim holds no store thread either, nor a join of the file it is claiming: with only
+// one store thread, the join claims too, both are answered once the gate opens, and the file, open
+// now, stays.
+TEST(ServerLeases, AJoinOfAFileTheSweepIsClaimingWaitsForNoThread) {
+    GatedLeases leases;
+    auto gate = leases.gate;
+    test::LeasedServer s(std::make_unique<GatedLeases>(std::move(leases)), 1, true, 1);
+    ASSERT_EQ(s.failure, "");
+    s.before_stop = [gate] { gate->open_now(); };
+    auto idle = s.publish(false);
+    ASSERT_TRUE(idle) << idle.error().text;
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->only = idle->join_file;
+    }
+    const auto later = static_cast<std::uint64_t>(std::time(nullptr)) + 365ULL * 24 * 3600;
+    auto swept = std::async(std::launch::async, [&] { return s.srv->sweep_idle(later); });
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->waiting_now() == 1; }, std::chrono::seconds(60)));
+    zelto::test::RawGuest ann(s.port);
+    Hello hello = zelto::test::raw_hello(idle->join_token);
+    hello.file = idle->join_file;
+    ASSERT_TRUE(ann.upgrade({}, "/"));
+    ann.send_msg(hello);
+    const bool both = testkit::wait_until([&] { return gate->waiting_now() == 2; }, std::chrono::seconds(60));
+    gate->open_now();
+    if (swept.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // The sweep waits for a thread that waits for it: nothing left to do but say so.
+        std::fprintf(stderr, "the idle sweep never returned: the server is deadlocked\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    EXPECT_TRUE(both) << "the join waited for the sweep's claim";
+    EXPECT_TRUE(swept.get().empty()) << "a file being joined was swept";
+    const auto in = ann.next_message();
+    EXPECT_TRUE(in && std::holds_alternative<Welcome>(*in));
 }
 
 // An upgrade naming a file holds its lease for the live session it may open; a connection whose

@@ -54,14 +54,14 @@ void ServerImpl::acquire(const std::string& id, bool joining, Acquired done) {
     // The idle sweep may be removing it: whether it is still there is known once the sweep is through
     // with it (on the store's threads, as this is).
     swept.wait(lock, [&] { return !sweeping.contains(id); });
+    if (!files.contains(id) && files.size() >= kMaxOpenFiles) {
+        lock.unlock();
+        return done(std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)}));
+    }
     if (files.contains(id) || !leases) {
         auto out = take_file(id);
         lock.unlock();
         return done(std::move(out));
-    }
-    if (files.size() >= kMaxOpenFiles) {
-        lock.unlock();
-        return done(std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)}));
     }
     ++opening[id];
     auto mark = std::make_shared<SrvOpeningMark>(shared_from_this(), id);

@@ -172,8 +172,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
-    // Runs in the idle sweep once a file is marked as being swept, before its lease and its row are taken
-    // (ZeltoServer::before_sweep).
+    // Runs in the idle sweep once a file is marked as being swept (its lease taken by then), before its
+    // row is (ZeltoServer::before_sweep).
     std::function<void(std::string_view file)> before_sweep;
 
     std::mutex files_mutex;
@@ -271,8 +271,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     using Swept = std::function<void(std::vector<std::string>)>;
     void sweep_idle(std::uint64_t now, Swept done);
     void sweep_next(const std::shared_ptr<SrvSweepRun>& run);
-    // `leased`: its lease was claimed for the removal, and is given back after it.
-    void sweep_remove(SrvSweepRun& run, const std::string& id, bool leased);
+    // The file marked, removed when it is still idle, and let go, in one go on this thread; `leased`:
+    // its lease was claimed for the removal, and is given back after it.
+    void sweep_one(SrvSweepRun& run, const std::string& id, bool leased);
     void sample_rates();
     // Every thread of the context hands back what its allocator keeps: the server idles at about its
     // start size once nobody has a file open.
