@@ -263,6 +263,7 @@ private:
     StoreResult<std::optional<std::string>> owner_of(std::string_view id) {
         return pg_first_row(run("SELECT owner_digest FROM plugin_owners WHERE id = $1", PgArgs().text(id)), store_text_row);
     }
+
     std::mutex mutex_;
     StoreHealth health_;
     PGconn* conn_;

@@ -270,6 +270,7 @@ private:
         s.text(id);
         return sqlite_first_row(s, store_text_row);
     }
+
     std::mutex mutex_;
     StoreHealth health_;
     sqlite3* db_;
