@@ -13,6 +13,10 @@
 // each process end it (`--tls-cert`), its files' guests connecting to it without the proxy;
 // `--proxy off` has them connect so over plain WebSocket. `--help` lists the options; an unknown one or a
 // value out of its form is refused before anything starts.
+// A long run of the embedded store, 1 GB published and edited in an hour with its log and database sampled
+// every 10 s and every acknowledged edit and publication read back after a kill and a restart:
+//   bench_server_cluster --store sqlite --proxy off --processes 1 --files 8 --guests 2 --rate 0.7
+//     --edit-bytes 2048 --publish-every 60 --publish-bytes 4000000 --seconds 3600 --sample log.tsv --reopen on
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -46,6 +51,7 @@
 #include <vector>
 
 #include "broadcast_workload.hpp"
+#include "zelto/collab/hub.hpp"
 #include "cluster_proxy.hpp"
 #include "pg_cluster.hpp"
 #include "server_process.hpp"
@@ -100,7 +106,42 @@ struct LoadOptions {
     // The ports the database, the proxy and the processes take, in that order, from those free in the
     // range; none: each takes a free port of the system's choosing.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> ports;
+    std::size_t edit_bytes = 0;     // each edit's name padded to this many bytes; 0: as the workload has it
+    double publish_every = 0;       // seconds between publications while measuring; 0: none
+    std::size_t publish_bytes = 0;  // their layers' names together about this many bytes
+    std::string sample;             // where the embedded store's file sizes go every 10 s; empty: nowhere
+    bool reopen = false;            // the process killed and started again at the end, and what it acknowledged read back
 };
+
+// The workload's batches, each name padded to `bytes` with letters that vary, so no page of them repeats.
+std::vector<std::vector<ChangeOp>> load_batches(std::size_t bytes) {
+    auto out = bench::broadcast_batches();
+    std::uint64_t mix = 0x9E3779B97F4A7C15ULL;
+    for (auto& batch : out)
+        for (ChangeOp& op : batch) {
+            auto& set = std::get<ChangeSet>(op);
+            std::string name = set.value.json().get<std::string>();
+            while (name.size() < bytes) {
+                mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+                name.push_back(static_cast<char>('a' + (mix >> 59) % 26));
+            }
+            set.value = CompactJson(Json(std::move(name)));
+        }
+    return out;
+}
+
+// The workload's document with each layer named `tag` and padded so the names come to about `bytes`.
+Document load_published_document(const std::string& tag, std::size_t bytes) {
+    Document d = bench::broadcast_document();
+    const std::size_t each = bytes / bench::kBroadcastLayers;
+    for (NodeId id = 2; id < 2 + bench::kBroadcastLayers; ++id) {
+        Node n = *doc_node(d, id);
+        n.name = fmt::format("{} {}", tag, id);
+        for (std::size_t i = 0; n.name.size() < each; ++i) n.name.push_back(static_cast<char>('a' + (i * 7 + id) % 26));
+        doc_nodes_insert(d.nodes, id, NodeRef::make(std::move(n)));
+    }
+    return d;
+}
 
 // The next port of the range from `next` on that nothing holds on loopback, moving `next` past it; 0 when
 // there is no range (the caller's own choosing), or none left (the caller then fails).
@@ -143,7 +184,12 @@ struct LoadShared {
     std::vector<std::map<std::uint64_t, std::pair<std::size_t, std::uint64_t>>> seqs;
     std::atomic<std::uint64_t> seq_conflicts{0};
     std::atomic<std::uint64_t> accepted_twice{0};
-    explicit LoadShared(std::size_t files) : file_mutexes(files), seqs(files) {}
+    std::atomic<std::uint64_t> accepted_bytes{0};  // the accepted edits' names
+    // Per file, under its mutex: each layer's last accepted name, by the seq that set it.
+    std::vector<std::map<NodeId, std::pair<std::uint64_t, const CompactJson*>>> last_names;
+    std::vector<std::vector<ChangeOp>> batches;
+    LoadShared(std::size_t files, std::vector<std::vector<ChangeOp>> edits)
+        : file_mutexes(files), seqs(files), last_names(files), batches(std::move(edits)) {}
 };
 
 struct LoadFile {
@@ -161,8 +207,17 @@ public:
         : shared_(shared), o_(o), front_(front), index_(index), file_(file), f_(f), tls_(tls) {}
     ~LoadGuest() { SSL_free(ssl_); }
 
+    // A fresh join's welcome, or nothing when the file can't be joined.
+    std::optional<Welcome> welcome_once() {
+        keep_welcome_ = true;
+        const bool in = join();
+        keep_welcome_ = false;
+        (void)drop();
+        return in ? std::move(welcome_) : std::nullopt;
+    }
+
     void run() {
-        const auto batches = bench::broadcast_batches();
+        const auto& batches = shared_.batches;
         auto backoff = std::chrono::milliseconds(100);
         auto next_due = Clock::now();
         while (!shared_.stop) {
@@ -242,6 +297,7 @@ private:
                     client_ = w->client_id;
                     seq_ = w->seq;
                     ++shared_.joined;
+                    if (keep_welcome_) welcome_ = *w;
                     return true;
                 }
                 if (std::holds_alternative<Refused>(*m)) return drop();
@@ -272,7 +328,7 @@ private:
             drop();
             return false;
         }
-        in_flight_[batch_id_] = Clock::now();
+        in_flight_[batch_id_] = {Clock::now(), &changes};
         return true;
     }
 
@@ -365,10 +421,11 @@ private:
             if (a.author != client_) return;
             const auto it = in_flight_.find(a.batch_id);
             if (it == in_flight_.end()) return;
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - it->second).count();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - it->second.first).count();
+            const std::vector<ChangeOp>& changes = *it->second.second;
             in_flight_.erase(it);
             ++shared_.accepted;
-            note_accepted(a.seq, a.batch_id);
+            note_accepted(a.seq, a.batch_id, changes);
             if (shared_.measuring) {
                 std::lock_guard lock(shared_.mutex);
                 shared_.latencies_ms.push_back(ms);
@@ -384,11 +441,17 @@ private:
         }
     }
 
-    void note_accepted(std::uint64_t seq, std::uint64_t batch) {
+    void note_accepted(std::uint64_t seq, std::uint64_t batch, const std::vector<ChangeOp>& changes) {
         if (!accepted_ids_.insert(batch).second) ++shared_.accepted_twice;
         std::lock_guard lock(shared_.file_mutexes[file_]);
         const auto [it, fresh] = shared_.seqs[file_].try_emplace(seq, index_, batch);
         if (!fresh && it->second != std::pair{index_, batch}) ++shared_.seq_conflicts;
+        for (const ChangeOp& op : changes) {
+            const auto& set = std::get<ChangeSet>(op);
+            shared_.accepted_bytes += set.value.json().get_ref<const std::string&>().size();
+            auto& last = shared_.last_names[file_][set.id];
+            if (seq > last.first) last = {seq, &set.value};
+        }
     }
 
     LoadShared& shared_;
@@ -406,7 +469,9 @@ private:
     std::uint32_t client_ = 0;
     std::uint64_t seq_ = 0;
     std::uint64_t batch_id_ = 0;
-    std::map<std::uint64_t, Clock::time_point> in_flight_;
+    std::map<std::uint64_t, std::pair<Clock::time_point, const std::vector<ChangeOp>*>> in_flight_;
+    bool keep_welcome_ = false;
+    std::optional<Welcome> welcome_;
     std::set<std::uint64_t> accepted_ids_;
     int cut_by_ = 0;
 };
@@ -494,6 +559,68 @@ double load_percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Every process killed and started again on its data; then each file joined afresh must hold every batch
+// accepted in it (its seq at least the last accepted, each layer named as its last accepted edit named it)
+// and each publication its layers' names. Says what it found.
+template <class Start>
+bool load_reopen_check(LoadShared& shared, const LoadOptions& o, std::vector<std::optional<test::ServerProcess>>& procs,
+                       const std::vector<std::uint16_t>& ports, Start& start, const std::vector<LoadFile>& files,
+                       const std::vector<std::pair<LoadFile, std::string>>& published) {
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        procs[i]->run->stop(SIGKILL);
+        procs[i] = start(static_cast<int>(i), ports[i]);
+        if (!procs[i]) {
+            std::puts("reopen: a process didn't start again");
+            return false;
+        }
+    }
+    std::size_t checked = 0;
+    std::size_t short_files = 0;
+    std::size_t wrong_names = 0;
+    // The file's document as a fresh guest is sent it; counted short when its seq is below `want`.
+    const auto welcome_of = [&](std::size_t i, const LoadFile& f, std::uint64_t want) -> std::optional<CollabDoc> {
+        LoadGuest g(shared, o, ports[i % ports.size()], 1'000'000 + i, 0, f, nullptr);
+        const auto w = g.welcome_once();
+        if (!w) return std::nullopt;
+        if (w->seq < want) ++short_files;
+        const auto* snap = std::get_if<SnapshotCatchUp>(&w->catch_up);
+        if (snap == nullptr) return std::nullopt;
+        auto doc = collab_doc_from_snapshot(snap->list());
+        if (!doc) return std::nullopt;
+        ++checked;
+        return std::move(*doc);
+    };
+    std::size_t unopened = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto doc = welcome_of(i, files[i], shared.seqs[i].empty() ? 0 : shared.seqs[i].rbegin()->first);
+        if (!doc) {
+            ++unopened;
+            continue;
+        }
+        for (const auto& [id, last] : shared.last_names[i]) {
+            const Node* n = doc_node(doc->doc, id);
+            if (n == nullptr || Json(n->name) != last.second->json()) ++wrong_names;
+        }
+    }
+    for (std::size_t p = 0; p < published.size(); ++p) {
+        const auto doc = welcome_of(files.size() + p, published[p].first, 0);
+        if (!doc) {
+            ++unopened;
+            continue;
+        }
+        const Document want = load_published_document(published[p].second, o.publish_bytes);
+        for (NodeId id = 2; id < 2 + bench::kBroadcastLayers; ++id) {
+            const Node* n = doc_node(doc->doc, id);
+            if (n == nullptr || n->name != doc_node(want, id)->name) ++wrong_names;
+        }
+    }
+    std::printf("reopen after a kill: %zu of %zu files read back, %zu short of their last accepted seq, %zu layers not as "
+                "last accepted, %zu not opened\n",
+                checked, files.size() + published.size(), short_files, wrong_names, unopened);
+    std::fflush(stdout);
+    return unopened == 0 && short_files == 0 && wrong_names == 0;
 }
 
 // One process count from a fresh database: the figures printed as they come.
@@ -602,7 +729,7 @@ int load_run(const LoadOptions& o, int processes) {
             }
         }
     }
-    LoadShared shared(o.files);
+    LoadShared shared(o.files, load_batches(o.edit_bytes));
     std::vector<std::unique_ptr<LoadGuest>> guests;
     for (std::size_t f = 0; f < o.files; ++f)
         for (std::size_t g = 0; g < o.guests; ++g)
@@ -633,7 +760,60 @@ int load_run(const LoadOptions& o, int processes) {
     const std::uint64_t accepted0 = shared.accepted;
     shared.measuring = true;
     const auto t0 = Clock::now();
-    if (!load_pause(std::chrono::milliseconds(static_cast<std::int64_t>(o.seconds * 1000)))) return 130;
+    // Publications while the guests edit, and the embedded store's files sampled; both on this thread.
+    std::vector<std::pair<LoadFile, std::string>> published;  // each with its layers' name tag
+    std::uint64_t published_bytes = 0;
+    std::FILE* sample = o.sample.empty() ? nullptr : std::fopen(o.sample.c_str(), "w");
+    if (!o.sample.empty() && sample == nullptr) {
+        std::printf("can't write %s\n", o.sample.c_str());
+        return 1;
+    }
+    if (sample != nullptr) std::fputs("seconds\tdb_bytes\twal_bytes\taccepted_batches\tedit_bytes\tpublished_bytes\n", sample);
+    const std::string db_file = data + "/zelto-server.db";
+    std::uint64_t peak_wal = 0;
+    const auto size_of = [](const std::string& path) {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(path, ec);
+        return ec ? std::uint64_t{0} : static_cast<std::uint64_t>(n);
+    };
+    const auto take_sample = [&](double at) {
+        const std::uint64_t wal = size_of(db_file + "-wal");
+        peak_wal = std::max(peak_wal, wal);
+        if (sample == nullptr) return;
+        std::fprintf(sample, "%.0f\t%llu\t%llu\t%llu\t%llu\t%llu\n", at, static_cast<unsigned long long>(size_of(db_file)),
+                     static_cast<unsigned long long>(wal), static_cast<unsigned long long>(shared.accepted.load()),
+                     static_cast<unsigned long long>(shared.accepted_bytes.load()), static_cast<unsigned long long>(published_bytes));
+        std::fflush(sample);
+    };
+    const auto end_at = t0 + std::chrono::milliseconds(static_cast<std::int64_t>(o.seconds * 1000));
+    auto next_sample = o.sqlite ? t0 : end_at;
+    auto next_publish = t0 + std::chrono::milliseconds(static_cast<std::int64_t>(o.publish_every * 1000));
+    for (;;) {
+        const auto now = Clock::now();
+        if (o.sqlite && now >= next_sample) {
+            take_sample(std::chrono::duration<double>(now - t0).count());
+            next_sample += std::chrono::seconds(10);
+        }
+        if (now >= end_at) break;
+        if (o.publish_every > 0 && now >= next_publish) {
+            const std::string tag = fmt::format("Published {}", published.size());
+            ManageTarget t;
+            t.server = ServerAddress{"127.0.0.1:" + std::to_string(ports[published.size() % ports.size()]), "/", false};
+            auto up = manage_upload(t, *key, tag, load_published_document(tag, o.publish_bytes));
+            if (!up) {
+                std::printf("publishing %s failed: %s\n", tag.c_str(), up.error().text.c_str());
+                return 1;
+            }
+            published.push_back({{up->join_file, up->join_token}, tag});
+            published_bytes += o.publish_bytes;
+            next_publish += std::chrono::milliseconds(static_cast<std::int64_t>(o.publish_every * 1000));
+        }
+        const auto wake = std::min({next_sample, next_publish > now ? next_publish : end_at, end_at});
+        if (!load_pause(std::max(std::chrono::milliseconds(1),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()))))
+            return 130;
+    }
+    if (sample != nullptr) std::fclose(sample);
     shared.measuring = false;
     const double took = std::chrono::duration<double>(Clock::now() - t0).count();
     const double per_s = static_cast<double>(shared.accepted - accepted0) / took;
@@ -709,8 +889,15 @@ int load_run(const LoadOptions& o, int processes) {
     std::printf("checked: %llu seqs given to two batches, %llu batches accepted twice\n",
                 static_cast<unsigned long long>(shared.seq_conflicts.load()),
                 static_cast<unsigned long long>(shared.accepted_twice.load()));
+    if (o.sqlite)
+        std::printf("embedded store: %.1f MB of edits accepted and %.1f MB published; log peak %.1f MB; at the end the database "
+                    "%.1f MB and the log %.1f MB\n",
+                    static_cast<double>(shared.accepted_bytes.load()) / 1e6, static_cast<double>(published_bytes) / 1e6,
+                    static_cast<double>(peak_wal) / 1e6, static_cast<double>(size_of(db_file)) / 1e6,
+                    static_cast<double>(size_of(db_file + "-wal")) / 1e6);
     std::fflush(stdout);
-    return shared.seq_conflicts == 0 && shared.accepted_twice == 0 ? 0 : 2;
+    const bool held = !o.reopen || load_reopen_check(shared, o, procs, ports, start, files, published);
+    return shared.seq_conflicts == 0 && shared.accepted_twice == 0 && held ? 0 : 2;
 }
 
 // A whole number of the type's range, or nothing.
@@ -823,6 +1010,24 @@ constexpr LoadOption kLoadOptions[] = {
          const auto to = load_number<std::uint16_t>(v.substr(dash + 1));
          if (!from || !to || *from == 0 || *to < *from) return false;
          o.ports = std::pair{*from, *to};
+         return true;
+     }},
+    {"--edit-bytes", "N", "each edit's names padded to this many bytes (default: the workload's own, a few)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.edit_bytes, v, std::size_t{0}); }},
+    {"--publish-every", "S", "while measuring, a file published every S seconds beside the edits; 0: none (default 0)",
+     [](LoadOptions& o, std::string_view v) { return load_into(o.publish_every, load_amount(v)); }},
+    {"--publish-bytes", "N", "each such file's layer names together about N bytes (default 0)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.publish_bytes, v, std::size_t{0}); }},
+    {"--sample", "FILE", "with the embedded store, its database's and log's sizes written to FILE every 10 s",
+     [](LoadOptions& o, std::string_view v) {
+         o.sample = std::string(v);
+         return !v.empty();
+     }},
+    {"--reopen", "on|off",
+     "on: at the end every process is killed and started again, and each file must hold what was accepted in it (default off)",
+     [](LoadOptions& o, std::string_view v) {
+         if (v != "on" && v != "off") return false;
+         o.reopen = v == "on";
          return true;
      }},
 };

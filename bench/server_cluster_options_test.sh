@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; for f in "$work/out" "$work/err"; do [ -s "$f" ] && se
 
 "$prog" --help > "$work/out" 2> "$work/err" || fail "--help exited with $?"
 for opt in --processes --files --guests --seconds --window --rate --kills --server-cores --db-cores --store --tls \
-  --proxy --threads --ports --help; do
+  --proxy --threads --ports --edit-bytes --publish-every --publish-bytes --sample --reopen --help; do
   grep -qE -- "^  $opt( |\$)" "$work/out" || fail "--help does not list $opt"
 done
 grep -q '^Usage: bench_server_cluster' "$work/out" || fail "--help printed no usage line"
@@ -34,5 +34,8 @@ done <<'CASES'
 --tls maybe|--tls takes off|on|server, not "maybe".
 --ports 9000-8000|--ports takes FROM-TO, not "9000-8000".
 --ports 9000|--ports takes FROM-TO, not "9000".
+--edit-bytes many|--edit-bytes takes N, not "many".
+--publish-every -5|--publish-every takes S, not "-5".
+--reopen yes|--reopen takes on|off, not "yes".
 CASES
 echo "bench_server_cluster options test: ok"

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,25 +84,28 @@ public:
         PQfinish(conn_);
     }
 
-    std::expected<LeaseClaim, ServerError> claim(std::string_view file) override {
-        std::unique_lock lock(mutex_);
-        if (queue_) {
-            auto answer = std::make_shared<std::promise<StoreResult<PgResult>>>();
-            auto answered = answer->get_future();
-            queue_->push({"SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)),
-                          [answer](StoreResult<PgResult> r) { answer->set_value(std::move(r)); }});
-            lock.unlock();
-            auto r = answered.get();
-            if (!r) return std::unexpected(pg_leases_away(std::move(r.error().text)));
+    void claim(std::string_view file, Claimed done) override {
+        const auto claimed = [](const StoreResult<PgResult>& r) -> std::expected<LeaseClaim, ServerError> {
+            if (!r) return std::unexpected(pg_leases_away(r.error().text));
             return pg_claim_of(r->get());
-        }
+        };
+        std::unique_lock lock(mutex_);
+        if (queue_)
+            return queue_->push({"SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)),
+                                 [claimed, done = std::move(done)](StoreResult<PgResult> r) { done(claimed(r)); }});
+        // Not served yet (or any more): the query's answer is waited for here, and told at once.
+        std::expected<LeaseClaim, ServerError> out;
         // A reset connection is a new session, which holds none of the old leases: never reset here.
-        if (broken_) return std::unexpected(pg_leases_away(*broken_));
-        if (PQstatus(conn_) != CONNECTION_OK) return std::unexpected(pg_leases_away(pg_failure(conn_)));
-        auto r = pg_run_once(conn_, "SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file)));
-        take_notes();
-        if (!r) return std::unexpected(pg_leases_away(std::move(r.error().text)));
-        return pg_claim_of(r->get());
+        if (broken_) {
+            out = std::unexpected(pg_leases_away(*broken_));
+        } else if (PQstatus(conn_) != CONNECTION_OK) {
+            out = std::unexpected(pg_leases_away(pg_failure(conn_)));
+        } else {
+            out = claimed(pg_run_once(conn_, "SELECT pg_try_advisory_lock($1::bigint)", PgArgs().text(pg_lease_key(file))));
+            take_notes();
+        }
+        lock.unlock();
+        done(std::move(out));
     }
 
     void release(std::string_view file) override {

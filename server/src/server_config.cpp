@@ -122,6 +122,10 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());
         c.threads = static_cast<unsigned>(*n);
+    } else if (key == "store_threads" || key == "request_threads") {
+        auto n = number(kMostPoolThreads);
+        if (!n || *n == 0) return std::unexpected(fmt::format("{} must be a number from 1 to {}", key, kMostPoolThreads));
+        (key == "store_threads" ? c.store_threads : c.request_threads) = *n;
     } else if (key == "trusted_proxies") {
         // Addresses apart by commas or spaces; "none" or nothing: no proxy is trusted.
         c.trusted_proxies.clear();

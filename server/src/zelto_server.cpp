@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 #include <type_traits>
 
@@ -134,20 +136,79 @@ void ServerImpl::sweep() {
         self->lanes.post(
             "sweep",
             [self, again]() {
-                (void)self->sweep_idle(srv_now_secs());
-                self->drop_published(std::nullopt);
-                again();
+                self->sweep_idle(srv_now_secs(), [self, again](const std::vector<std::string>&) {
+                    self->drop_published(std::nullopt);
+                    again();
+                });
             },
             [again](const ThreadFailure&) { again(); });
     });
 }
 
-std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
+// One sweep's files, gone through one at a time: each one's lease claimed (waited for by nothing), then
+// the file marked and removed in one job on the store's threads, in the sweep's lane, before the next.
+struct SrvSweepRun {
+    std::uint64_t now = 0;
+    std::vector<std::string> ids;
+    std::size_t next = 0;
     std::vector<std::string> removed;
+    ServerImpl::Swept done;
+};
+
+void ServerImpl::sweep_idle(std::uint64_t now, Swept done) {
     auto idle = store->idle_files(now);
     if (!idle) {
         say(fmt::format("the idle sweep failed: {}", idle.error().text));
-        return removed;
+        return done({});
+    }
+    sweep_next(std::make_shared<SrvSweepRun>(SrvSweepRun{now, std::move(*idle), 0, {}, std::move(done)}));
+}
+
+void ServerImpl::sweep_next(const std::shared_ptr<SrvSweepRun>& run) {
+    while (run->next < run->ids.size()) {
+        const std::string id = run->ids[run->next++];
+        {
+            std::lock_guard lock(files_mutex);
+            if (files.contains(id) || opening.contains(id) || sweeping.contains(id)) continue;
+        }
+        if (!leases) {
+            sweep_one(*run, id, false);
+            continue;
+        }
+        // Under its lease no other process opens it. The file is marked only once the claim is answered,
+        // for the removal alone: a join that waits for the mark waits for one job, never for the claim.
+        leases->claim(id, [self = shared_from_this(), run, id](std::expected<LeaseClaim, ServerError> claimed) {
+            if (!claimed) self->say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error().text));
+            const bool held = claimed && *claimed == LeaseClaim::held;
+            // A removal that throws leaves the file (its lease given back), and the sweep goes on with the next.
+            self->lanes.post(
+                "sweep",
+                [self, run, id, held]() {
+                    if (held) self->sweep_one(*run, id, true);
+                    self->sweep_next(run);
+                },
+                [self, run, id, held](const ThreadFailure&) {
+                    if (held) self->leases->release(id);
+                    self->sweep_next(run);
+                });
+        });
+        return;
+    }
+    run->done(std::move(run->removed));
+}
+
+void ServerImpl::sweep_one(SrvSweepRun& run, const std::string& id, bool leased) {
+    // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to go).
+    // Nothing below waits with the lock held: the network threads take it, and the store may take seconds.
+    bool marked = false;
+    {
+        std::lock_guard lock(files_mutex);
+        marked = !files.contains(id) && !opening.contains(id) && sweeping.insert(id).second;
+    }
+    // Opened here since the list was read: not idle any more.
+    if (!marked) {
+        if (leased) leases->release(id);
+        return;
     }
     // The mark goes whatever happens below: a join waiting for it would wait for good.
     struct Unmark {
@@ -161,48 +222,30 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
             srv.swept.notify_all();
         }
     };
-    for (const std::string& id : *idle) {
-        // Marked under the files' lock, so nobody here opens it meanwhile (acquire waits for the mark to
-        // go); under its lease no other process does. Nothing below waits with the lock held: the
-        // network threads take it, and the claim and the store may take seconds.
-        {
-            std::lock_guard lock(files_mutex);
-            if (files.contains(id) || opening.contains(id) || !sweeping.insert(id).second) continue;
+    const Unmark unmark{*this, id};
+    // Given back however the removal ends, before the mark goes.
+    struct GiveBack {
+        FileLeases* leases;
+        const std::string& id;
+        ~GiveBack() {
+            if (leases) leases->release(id);
         }
-        const Unmark unmark{*this, id};
+    };
+    StoreResult<bool> gone = false;
+    {
+        const GiveBack give_back{leased ? leases.get() : nullptr, id};
         if (before_sweep) before_sweep(id);
-        bool held = true;
-        if (leases) {
-            auto claimed = leases->claim(id);
-            if (!claimed) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, claimed.error().text));
-            held = claimed && *claimed == LeaseClaim::held;
-        }
-        if (held) {
-            // Given back however the removal ends.
-            struct GiveBack {
-                FileLeases* leases;
-                const std::string& id;
-                ~GiveBack() {
-                    if (leases) leases->release(id);
-                }
-            };
-            StoreResult<bool> gone = false;
-            {
-                const GiveBack give_back{leases.get(), id};
-                // Opened since the list was read, by this process or another: not idle any more.
-                auto f = store->file(id);
-                if (!f)
-                    gone = std::unexpected(f.error());
-                else if (*f && (*f)->opened + (*f)->idle_secs <= now)
-                    gone = store->remove_file(id);
-            }
-            if (!gone)
-                say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error().text));
-            else if (*gone)
-                removed.push_back(id);
-        }
+        // Opened since the list was read, by this process or another: not idle any more.
+        auto f = store->file(id);
+        if (!f)
+            gone = std::unexpected(f.error());
+        else if (*f && (*f)->opened + (*f)->idle_secs <= run.now)
+            gone = store->remove_file(id);
     }
-    return removed;
+    if (!gone)
+        say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error().text));
+    else if (*gone)
+        run.removed.push_back(id);
 }
 
 void ServerImpl::sample_rates() {
@@ -277,8 +320,8 @@ void ServerImpl::hand_back_memory() {
     // (the writer, the checkpointer) at their next turn.
     heap_hand_back_ask();
     each(io, threads, false);
-    each(store_pool, static_cast<unsigned>(kStoreReaders), true);
-    each(request_pool, static_cast<unsigned>(kRequestThreads), false);
+    each(store_pool, static_cast<unsigned>(config.store_threads), true);
+    each(request_pool, static_cast<unsigned>(config.request_threads), false);
 }
 
 std::string ServerImpl::metrics_text() {
@@ -306,7 +349,12 @@ void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
     impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
-std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
+std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) {
+    auto swept = std::make_shared<std::promise<std::vector<std::string>>>();
+    auto out = swept->get_future();
+    impl_->sweep_idle(now, [swept](std::vector<std::string> removed) { swept->set_value(std::move(removed)); });
+    return out.get();
+}
 void ZeltoServer::before_build(std::function<void(std::string_view file)> hook) { impl_->before_build = std::move(hook); }
 void ZeltoServer::before_sweep(std::function<void(std::string_view file)> hook) { impl_->before_sweep = std::move(hook); }
 

@@ -3,6 +3,7 @@
 // test's until the end of the scope (after `before_stop`, which lets go of what the test holds it by).
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +19,19 @@
 
 namespace zelto::server::test {
 
+// A claim's answer, waited for here: on a test's thread, never on one the leases are served on.
+inline std::expected<LeaseClaim, ServerError> claim_waited(FileLeases& leases, std::string_view file) {
+    auto told = std::make_shared<std::promise<std::expected<LeaseClaim, ServerError>>>();
+    auto answer = told->get_future();
+    leases.claim(file, [told](std::expected<LeaseClaim, ServerError> c) { told->set_value(std::move(c)); });
+    return answer.get();
+}
+
 struct LeasedServer {
     // `open`: anyone may publish, and what they publish is swept once idle.
-    LeasedServer(std::unique_ptr<FileLeases> leases, unsigned threads, bool open = false) {
+    // `store_threads`: the store's, as the configuration sets them.
+    LeasedServer(std::unique_ptr<FileLeases> leases, unsigned threads, bool open = false,
+                 std::size_t store_threads = kDefaultStoreThreads) {
         auto store = open_sqlite_store(dir.path + "/server.db");
         if (!store) {
             failure = store.error().text;
@@ -30,6 +41,7 @@ struct LeasedServer {
         c.port = 0;
         c.threads = threads;
         c.open = open;
+        c.store_threads = store_threads;
         srv.emplace(c, std::move(*store), key, ServerLog{});
         srv->attach_leases(std::move(leases));
         auto p = srv->listen();

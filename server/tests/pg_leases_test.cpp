@@ -63,6 +63,19 @@ struct ServedLeases {
         });
         return f;
     }
+    // A claim's answer, and whether it was told on the serving thread.
+    struct Claimed {
+        std::expected<LeaseClaim, ServerError> claim;
+        bool on_serving_thread = false;
+    };
+    std::future<Claimed> claim(std::string_view file) {
+        auto told = std::make_shared<std::promise<Claimed>>();
+        auto f = told->get_future();
+        leases->claim(file, [this, told](std::expected<LeaseClaim, ServerError> c) {
+            told->set_value(Claimed{std::move(c), std::this_thread::get_id() == serving.load()});
+        });
+        return f;
+    }
 
     std::unique_ptr<FileLeases> leases;
     boost::asio::io_context io;
@@ -130,7 +143,7 @@ constexpr auto kBudget = std::chrono::seconds(60);
 bool taken_soon(FileLeases& l, std::string_view file) {
     return testkit::wait_until(
         [&] {
-            auto c = l.claim(file);
+            auto c = test::claim_waited(l, file);
             return c && *c == LeaseClaim::held;
         },
         kBudget);
@@ -143,16 +156,21 @@ TEST_F(PgLeases, ClaimReleaseCheckAndHandOverGoThroughTheServingContext) {
     ServedLeases a(std::move(a_leases));
     ServedLeases b(std::move(b_leases));
 
-    auto held = a.leases->claim("poster");
+    // Told on the serving thread, as a check is: the caller waits for nothing.
+    auto first = a.claim("poster");
+    ASSERT_EQ(first.wait_for(kBudget), std::future_status::ready) << "a claim was never answered";
+    auto told = first.get();
+    EXPECT_TRUE(told.on_serving_thread);
+    const auto& held = told.claim;
     ASSERT_TRUE(held) << held.error();
     EXPECT_EQ(*held, LeaseClaim::held);
-    auto again = a.leases->claim("poster");
+    auto again = test::claim_waited(*a.leases, "poster");
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(*again, LeaseClaim::held) << "the holder's own session takes its lease again";
-    auto other = b.leases->claim("poster");
+    auto other = test::claim_waited(*b.leases, "poster");
     ASSERT_TRUE(other) << other.error();
     EXPECT_EQ(*other, LeaseClaim::elsewhere) << "two processes hold one file";
-    auto free_one = b.leases->claim("flyer");
+    auto free_one = test::claim_waited(*b.leases, "flyer");
     ASSERT_TRUE(free_one && *free_one == LeaseClaim::held);
 
     // The other asks for it; the holder learns it from the answer of a check, told on its context.
@@ -194,7 +212,7 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
         auto opened = open();
         ASSERT_TRUE(opened);
         ServedLeases a(std::move(opened));
-        auto held = a.leases->claim("poster");
+        auto held = test::claim_waited(*a.leases, "poster");
         ASSERT_TRUE(held && *held == LeaseClaim::held);
         PgSession admin(pg_->url());
         std::optional<Frozen> frozen;
@@ -208,7 +226,7 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
 
         // A claim made while the check is under way waits behind it and is answered on the new session.
         auto checked = a.check();
-        auto later = std::async(std::launch::async, [&] { return a.leases->claim("flyer"); });
+        auto later = a.claim("flyer");
         ASSERT_EQ(checked.wait_for(kBudget), std::future_status::ready) << "a check was never answered";
         auto got = checked.get();
         ASSERT_FALSE(got.ok) << "a lost session passed its check";
@@ -217,7 +235,7 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
         EXPECT_EQ(got.ok.error().kind, ServerErrorKind::unavailable);
         EXPECT_TRUE(got.on_serving_thread);
         ASSERT_EQ(later.wait_for(kBudget), std::future_status::ready);
-        auto flyer = later.get();
+        auto flyer = later.get().claim;
         EXPECT_TRUE(flyer && *flyer == LeaseClaim::held) << (flyer ? "taken elsewhere" : flyer.error().text);
         auto next = a.check();
         ASSERT_EQ(next.wait_for(kBudget), std::future_status::ready);
@@ -243,9 +261,9 @@ bool welcomed_into(zelto::test::RawGuest& g, const Uploaded& up) {
 // The real leases, telling when a claim has begun.
 struct ToldLeases final : FileLeases {
     explicit ToldLeases(std::unique_ptr<FileLeases> l) : inner(std::move(l)) {}
-    std::expected<LeaseClaim, ServerError> claim(std::string_view file) override {
+    void claim(std::string_view file, Claimed done) override {
         ++claims;
-        return inner->claim(file);
+        inner->claim(file, std::move(done));
     }
     void release(std::string_view file) override { inner->release(file); }
     void check(Checked done) override { inner->check(std::move(done)); }

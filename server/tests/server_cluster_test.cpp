@@ -8,8 +8,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <future>
 #include <functional>
 #include <mutex>
 #include <filesystem>
@@ -217,7 +224,7 @@ TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {
     ASSERT_TRUE(held) << held.error();
     ASSERT_TRUE(testkit::wait_until(
         [&] {
-            auto c = (*held)->claim(file_);
+            auto c = test::claim_waited(**held, file_);
             return c && *c == LeaseClaim::held;
         },
         std::chrono::seconds(30)));
@@ -652,9 +659,9 @@ struct BreakableLeases : FileLeases {
     std::shared_ptr<std::atomic<int>> claims = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> failed_checks = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> releases = std::make_shared<std::atomic<int>>(0);
-    std::expected<LeaseClaim, ServerError> claim(std::string_view) override {
+    void claim(std::string_view, Claimed done) override {
         ++*claims;
-        return LeaseClaim::held;
+        done(LeaseClaim::held);
     }
     void release(std::string_view) override { ++*releases; }
     void check(Checked done) override {
@@ -708,23 +715,51 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
 }
 
 // Leases whose claims wait at a gate the test opens, as a claim queued behind a lease query the
-// database doesn't answer waits.
+// database doesn't answer waits; once it opens they are answered on the context the leases are
+// served on, as the database's answers are.
 struct GatedLeases : FileLeases {
     struct Gate {
         std::mutex mutex;
-        std::condition_variable opened;
         bool open = false;
         int waiting = 0;
+        std::string only;  // the file whose claims wait; empty: every file's
+        std::vector<Claimed> waiters;
+        boost::asio::io_context* io = nullptr;
+        void open_now() {
+            std::vector<Claimed> told;
+            boost::asio::io_context* on = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+                told.swap(waiters);
+                on = io;
+            }
+            for (Claimed& done : told) {
+                if (on == nullptr) done(LeaseClaim::held);
+                else boost::asio::post(*on, [done = std::move(done)] { done(LeaseClaim::held); });
+            }
+        }
+        int waiting_now() {
+            std::lock_guard lock(mutex);
+            return waiting;
+        }
     };
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    std::expected<LeaseClaim, ServerError> claim(std::string_view) override {
+    void claim(std::string_view file, Claimed done) override {
         std::unique_lock lock(gate->mutex);
+        if (gate->open || (!gate->only.empty() && file != gate->only)) {
+            lock.unlock();
+            return done(LeaseClaim::held);
+        }
         ++gate->waiting;
-        gate->opened.wait(lock, [&] { return gate->open; });
-        return LeaseClaim::held;
+        gate->waiters.push_back(std::move(done));
     }
     void release(std::string_view) override {}
     void check(Checked done) override { done({}); }
+    void serve_on(boost::asio::io_context& io) override {
+        std::lock_guard lock(gate->mutex);
+        gate->io = &io;
+    }
 };
 
 // A join whose claim waits holds only its own way in: with one network thread, the pages that read
@@ -732,11 +767,7 @@ struct GatedLeases : FileLeases {
 TEST(ServerLeases, AClaimThatWaitsHoldsNoNetworkThread) {
     GatedLeases leases;
     auto gate = leases.gate;
-    const auto open_gate = [gate] {
-        std::lock_guard lock(gate->mutex);
-        gate->open = true;
-        gate->opened.notify_all();
-    };
+    const auto open_gate = [gate] { gate->open_now(); };
     test::LeasedServer s(std::make_unique<GatedLeases>(std::move(leases)), 1);
     ASSERT_EQ(s.failure, "");
     s.before_stop = open_gate;
@@ -748,17 +779,87 @@ TEST(ServerLeases, AClaimThatWaitsHoldsNoNetworkThread) {
     hello.file = up->join_file;
     ASSERT_TRUE(ann.upgrade({}, "/"));
     ann.send_msg(hello);
-    ASSERT_TRUE(testkit::wait_until(
-        [&] {
-            std::lock_guard lock(gate->mutex);
-            return gate->waiting > 0;
-        },
-        std::chrono::seconds(60)));
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->waiting_now() > 0; }, std::chrono::seconds(60)));
     const std::string page = cluster_http_get(s.port, "/metrics", std::chrono::seconds(20));
     EXPECT_NE(page.find("zelto_files_open 0"), std::string::npos) << "the pages waited on the claim: " << page;
     open_gate();
     const auto welcomed = ann.next_message();
     EXPECT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
+}
+
+// Nor does it hold a store thread: with only one, another file's guest is let in while the claim
+// waits, and the first once its claim is answered.
+TEST(ServerLeases, AClaimThatWaitsHoldsNoStoreThread) {
+    GatedLeases leases;
+    auto gate = leases.gate;
+    test::LeasedServer s(std::make_unique<GatedLeases>(std::move(leases)), 1, false, 1);
+    ASSERT_EQ(s.failure, "");
+    s.before_stop = [gate] { gate->open_now(); };
+    auto waits = s.publish();
+    auto other = s.publish();
+    ASSERT_TRUE(waits && other);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->only = waits->join_file;
+    }
+    const auto join = [&](zelto::test::RawGuest& g, const auto& up) {
+        Hello hello = zelto::test::raw_hello(up.join_token);
+        hello.file = up.join_file;
+        ASSERT_TRUE(g.upgrade({}, "/"));
+        g.send_msg(hello);
+    };
+    zelto::test::RawGuest ann(s.port);
+    join(ann, *waits);
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->waiting_now() > 0; }, std::chrono::seconds(60)));
+    zelto::test::RawGuest bo(s.port);
+    join(bo, *other);
+    const auto bo_in = bo.next_message();
+    EXPECT_TRUE(bo_in && std::holds_alternative<Welcome>(*bo_in)) << "the store's thread waited on the claim";
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_FALSE(gate->open);
+        EXPECT_EQ(gate->waiters.size(), 1U) << "the claim was answered before the other guest was let in";
+    }
+    gate->open_now();
+    const auto ann_in = ann.next_message();
+    EXPECT_TRUE(ann_in && std::holds_alternative<Welcome>(*ann_in));
+}
+
+// The idle sweep's claim holds no store thread either, nor a join of the file it is claiming: with only
+// one store thread, the join claims too, both are answered once the gate opens, and the file, open
+// now, stays.
+TEST(ServerLeases, AJoinOfAFileTheSweepIsClaimingWaitsForNoThread) {
+    GatedLeases leases;
+    auto gate = leases.gate;
+    test::LeasedServer s(std::make_unique<GatedLeases>(std::move(leases)), 1, true, 1);
+    ASSERT_EQ(s.failure, "");
+    s.before_stop = [gate] { gate->open_now(); };
+    auto idle = s.publish(false);
+    ASSERT_TRUE(idle) << idle.error().text;
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->only = idle->join_file;
+    }
+    const auto later = static_cast<std::uint64_t>(std::time(nullptr)) + 365ULL * 24 * 3600;
+    auto swept = std::async(std::launch::async, [&] { return s.srv->sweep_idle(later); });
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->waiting_now() == 1; }, std::chrono::seconds(60)));
+    zelto::test::RawGuest ann(s.port);
+    Hello hello = zelto::test::raw_hello(idle->join_token);
+    hello.file = idle->join_file;
+    ASSERT_TRUE(ann.upgrade({}, "/"));
+    ann.send_msg(hello);
+    const bool both = testkit::wait_until([&] { return gate->waiting_now() == 2; }, std::chrono::seconds(60));
+    gate->open_now();
+    if (swept.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // The sweep waits for a thread that waits for it: nothing left to do but say so.
+        std::fprintf(stderr, "the idle sweep never returned: the server is deadlocked\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    EXPECT_TRUE(both) << "the join waited for the sweep's claim";
+    EXPECT_TRUE(swept.get().empty()) << "a file being joined was swept";
+    const auto in = ann.next_message();
+    EXPECT_TRUE(in && std::holds_alternative<Welcome>(*in));
 }
 
 // An upgrade naming a file holds its lease for the live session it may open; a connection whose

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -9,6 +15,7 @@
 #include "server_test_dir.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/server/server_config.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto::server {
@@ -138,6 +145,55 @@ TEST(ServerConfig, ALooseKeyOrAPasswordOnTheCommandLineIsRefusedWithItsSentence)
     // A URL without one is taken (and fails only as the database can't be reached).
     EXPECT_NE(config_refusal({"--data", data, "--port", "0", "--db", "postgresql://zelto@127.0.0.1:1/zelto"}),
               "zelto-server: " + password);
+}
+
+// The threads of process `pid` named `name`, as the system shows them.
+std::size_t config_threads_named(pid_t pid, std::string_view name) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", pid), ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string got;
+        if (std::getline(comm, got) && got == name) ++n;
+    }
+    return n;
+}
+
+// The store's threads (each with a read connection) and the requests' are settings of their own, their
+// defaults as before; the program runs as many as it is told.
+TEST(ServerConfig, TheStoreAndRequestThreadsAreSettingsAndTheProgramRunsThatMany) {
+    ServerConfig c;
+    EXPECT_EQ(c.store_threads, kDefaultStoreThreads);
+    EXPECT_EQ(c.request_threads, kDefaultRequestThreads);
+    EXPECT_EQ(kDefaultStoreThreads, 4U);
+    EXPECT_EQ(kDefaultRequestThreads, 3U);
+    ASSERT_TRUE(server_read_config("store_threads = 2\nrequest_threads = 64\n", c));
+    EXPECT_EQ(c.store_threads, 2U);
+    EXPECT_EQ(c.request_threads, 64U);
+    for (const auto& [line, why] : std::vector<std::pair<std::string, std::string>>{
+             {"store_threads = 0\n", "line 1: store_threads must be a number from 1 to 64"},
+             {"request_threads = 65\n", "line 1: request_threads must be a number from 1 to 64"},
+             {"store_threads = some\n", "line 1: store_threads must be a number from 1 to 64"}}) {
+        auto r = server_read_config(line, c);
+        ASSERT_FALSE(r) << line;
+        EXPECT_EQ(r.error(), why);
+    }
+
+    test::TempDir dir;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    const std::string conf = dir.path + "/server.conf";
+    std::ofstream(conf) << "store_threads = 2\nrequest_threads = 5\n";
+    auto server = test::ServerProcess::start(data, {"--config", conf});
+    ASSERT_TRUE(server);
+    // Started before it listens; each names itself once it runs.
+    const pid_t pid = server->run->pid;
+    const auto named = [&] {
+        return config_threads_named(pid, "store-read") == 2 && config_threads_named(pid, "store-request") == 5;
+    };
+    EXPECT_TRUE(testkit::wait_until(named, std::chrono::seconds(60)))
+        << config_threads_named(pid, "store-read") << " store threads, " << config_threads_named(pid, "store-request")
+        << " request threads";
 }
 
 }  // namespace

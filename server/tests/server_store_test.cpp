@@ -10,43 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "pg_cluster.hpp"
-#include "server_test_dir.hpp"
 #include "store/store_schema.hpp"
+#include "store_engines.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
-#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::server {
 namespace {
 
-StoredFile store_test_file(std::string id, std::string owner = {}) {
-    StoredFile f;
-    f.id = std::move(id);
-    f.name = "Poster";
-    f.created = 100;
-    f.updated = 100;
-    f.opened = 100;
-    f.session = 77;
-    f.owner_digest = std::move(owner);
-    f.idle_secs = f.owner_digest.empty() ? 0 : 50;
-    f.ip = "127.0.0.1";
-    return f;
-}
+using test::store_test_file;
 
 // Every engine passes the same tests: SQLite in a folder of the test's own, PostgreSQL in a cluster
 // of the test's own.
-class StoreEngines : public ::testing::TestWithParam<std::string> {
+class StoreEngines : public test::StoreEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
-        }
-    }
-    StoreResult<std::unique_ptr<ServerStore>> open() {
-        return pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
-    }
+    StoreResult<std::unique_ptr<ServerStore>> open() { return open_store(); }
     // A database of schema `version`, made by `sql` (the migrations up to it and its rows), as an older
     // server left it.
     void older(std::vector<std::string> sql, std::size_t version) {
@@ -63,14 +41,12 @@ protected:
             PQfinish(c);
         } else {
             sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open((dir_.path + "/server.db").c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_open(db_path().c_str(), &db), SQLITE_OK);
             sql.push_back(fmt::format("PRAGMA user_version={}", version));
             for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
             sqlite3_close(db);
         }
     }
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreEngines, ::testing::Values("sqlite", "postgresql"));

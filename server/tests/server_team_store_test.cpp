@@ -6,14 +6,12 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "pg_cluster.hpp"
 #include "store/store_schema.hpp"
-#include "server_test_dir.hpp"
+#include "store_engines.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/plugin_service.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/team_store.hpp"
-#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::server {
 namespace {
@@ -27,25 +25,17 @@ StoredFile team_store_test_file(std::string id) {
 }
 
 // The engine of the test's parameter, empty: a cluster of its own for "postgresql", skipped without one.
-class TeamStoreEngine : public ::testing::TestWithParam<std::string> {
+class TeamStoreEngine : public test::StoreEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
-        }
-    }
     // The file store (which migrates the database) and the team store on it.
     void open_stores() {
-        auto files = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
+        auto files = open_store();
         ASSERT_TRUE(files) << files.error();
         files_ = std::move(*files);
-        auto team = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(dir_.path + "/server.db");
+        auto team = open_team_store();
         ASSERT_TRUE(team) << team.error();
         team_ = std::move(*team);
     }
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
     std::unique_ptr<ServerStore> files_;
     std::unique_ptr<TeamStore> team_;
 };
@@ -181,7 +171,7 @@ protected:
             return;
         }
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir_.path + "/server.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(db_path().c_str(), &db), SQLITE_OK);
         sql.push_back(fmt::format("PRAGMA user_version={}", kStorePluginListingMigration));
         for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
         sqlite3_close(db);

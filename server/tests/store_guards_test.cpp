@@ -18,14 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "pg_cluster.hpp"
-#include "server_test_dir.hpp"
+#include "store_engines.hpp"
 #include "store_fault_plan.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/store_committer.hpp"
 #include "zelto/server/team_store.hpp"
-#include "zelto/testkit/required_install.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -34,24 +32,13 @@ namespace {
 using test::FailMatching;
 using test::FailNth;
 using test::FaultsInForce;
+using test::store_test_file;
 
 constexpr auto kGuardBudget = std::chrono::seconds(120);
 
 std::uint64_t guard_file_size(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
-StoredFile guard_file(std::string id) {
-    StoredFile f;
-    f.id = std::move(id);
-    f.name = "Poster";
-    f.created = 100;
-    f.updated = 100;
-    f.opened = 100;
-    f.session = 7;
-    f.ip = "127.0.0.1";
-    return f;
 }
 
 StoreAppend guard_part(std::string file, std::uint64_t from, std::uint64_t to) {
@@ -90,22 +77,13 @@ std::optional<StoreResult<void>> guard_commit(StoreCommitter& committer, StoreAp
     return answer.wait();
 }
 
-class StoreGuards : public ::testing::TestWithParam<std::string> {
+class StoreGuards : public test::StoreEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
-        }
-    }
     std::unique_ptr<ServerStore> open() {
-        auto s = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(db_path());
+        auto s = open_store();
         EXPECT_TRUE(s) << s.error();
         return s ? std::move(*s) : nullptr;
     }
-    std::string db_path() const { return dir_.path + "/server.db"; }
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreGuards, ::testing::Values("sqlite", "postgresql"));
@@ -118,7 +96,7 @@ TEST_P(StoreGuards, TheLogIsCopiedBackIntoTheDatabaseAndCut) {
     ASSERT_TRUE(store);
     const StoreBytes snapshot(std::size_t{1} << 20, 7);
     constexpr int kFiles = 24;
-    for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(store->create_file(guard_file(fmt::format("f{}", i)), snapshot));
+    for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(store->create_file(store_test_file(fmt::format("f{}", i)), snapshot));
     const std::uint64_t written = std::uint64_t{kFiles} << 20;
     const std::string db = db_path();
     const bool through = testkit::wait_until(
@@ -138,7 +116,7 @@ TEST_P(StoreGuards, TheLogStaysBoundedUnderWritesThatNeverPause) {
     const std::string log = db_path() + "-wal";
     std::uint64_t most = 0;
     for (int i = 0; i < 160; ++i) {
-        ASSERT_TRUE(store->create_file(guard_file(fmt::format("f{}", i)), snapshot));
+        ASSERT_TRUE(store->create_file(store_test_file(fmt::format("f{}", i)), snapshot));
         most = std::max(most, guard_file_size(log));
     }
     EXPECT_LT(most, std::uint64_t{64} << 20) << "the log reached " << most << " bytes";
@@ -149,11 +127,11 @@ TEST_P(StoreGuards, TheLogStaysBoundedUnderWritesThatNeverPause) {
 TEST_P(StoreGuards, AReadThatThrowsGivesItsConnectionBackClean) {
     auto store = open();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->create_file(guard_file("f1"), StoreBytes{1, 2, 3}));
+    ASSERT_TRUE(store->create_file(store_test_file("f1"), StoreBytes{1, 2, 3}));
     {
         FailMatching faults("FROM snapshot_parts", StoreFault::no_memory);
         FaultsInForce in_force(faults);
-        for (std::size_t i = 0; i < kStoreReaders + 1; ++i) EXPECT_THROW((void)store->snapshot("f1"), std::bad_alloc);
+        for (std::size_t i = 0; i < kDefaultStoreThreads + 1; ++i) EXPECT_THROW((void)store->snapshot("f1"), std::bad_alloc);
         EXPECT_GT(faults.hits.load(), 0);
     }
     ASSERT_TRUE(store->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));
@@ -185,7 +163,7 @@ TEST_P(StoreGuards, AReadThatThrowsGivesItsConnectionBackClean) {
 TEST_P(StoreGuards, ACommitThatThrowsIsRefusedAndLeavesNoTransactionOpen) {
     auto store = open();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->create_file(guard_file("f1"), StoreBytes{1}, std::vector<StoredLink>{{"l1", "f1", false, "", 1, "d"}}));
+    ASSERT_TRUE(store->create_file(store_test_file("f1"), StoreBytes{1}, std::vector<StoredLink>{{"l1", "f1", false, "", 1, "d"}}));
     StoreCommitter committer(*store);
     {
         FailMatching faults("COMMIT", StoreFault::no_memory);
@@ -217,7 +195,7 @@ TEST_P(StoreGuards, ACommitThatThrowsIsRefusedAndLeavesNoTransactionOpen) {
 TEST_P(StoreGuards, ATeamWriteNeverRunsInsideATransactionLeftOpen) {
     auto store = open();
     ASSERT_TRUE(store);
-    auto opened = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(db_path());
+    auto opened = open_team_store();
     ASSERT_TRUE(opened) << opened.error().text;
     TeamStore& team = **opened;
     {
@@ -226,7 +204,7 @@ TEST_P(StoreGuards, ATeamWriteNeverRunsInsideATransactionLeftOpen) {
         EXPECT_FALSE(team.library_publish("f1", StoreBytes{1}, {}, 10));
     }
     ASSERT_TRUE(team.block("203.0.113.9", 20));
-    auto other = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(db_path());
+    auto other = open_team_store();
     ASSERT_TRUE(other) << other.error().text;
     auto blocked = (*other)->is_blocked("203.0.113.9");
     ASSERT_TRUE(blocked) << blocked.error().text;
@@ -238,7 +216,7 @@ TEST_P(StoreGuards, ATeamWriteNeverRunsInsideATransactionLeftOpen) {
 TEST_P(StoreGuards, AStoreThatCantWriteSaysSoUntilAWriteGoesThrough) {
     auto store = open();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->create_file(guard_file("f1"), StoreBytes{1}));
+    ASSERT_TRUE(store->create_file(store_test_file("f1"), StoreBytes{1}));
     const StoredLink link{"l1", "f1", false, "", 1, "d"};
     ASSERT_TRUE(store->add_link(link));
     EXPECT_FALSE(store->add_link(link));
@@ -288,10 +266,10 @@ bool fault_try(F&& call) {
 
 void fault_workload(ServerStore& store, StoreCommitter& committer, FaultRun& run) {
     run.f_made = fault_try([&] {
-        return store.create_file(guard_file(run.f), StoreBytes{1, 2, 3}, std::vector<StoredLink>{{run.f + "l1", run.f, false, "", 1, "d"}},
+        return store.create_file(store_test_file(run.f), StoreBytes{1, 2, 3}, std::vector<StoredLink>{{run.f + "l1", run.f, false, "", 1, "d"}},
                                  std::vector<std::string>{"Ann"});
     });
-    run.g_made = fault_try([&] { return store.create_file(guard_file(run.g), StoreBytes{4}); });
+    run.g_made = fault_try([&] { return store.create_file(store_test_file(run.g), StoreBytes{4}); });
     const std::uint64_t generation = committer_next_generation();
     struct Sent {
         GuardAnswer answer;
@@ -439,7 +417,7 @@ TEST_P(StoreGuards, AFaultAtEachStoreCallLosesNothingAcknowledged) {
                 passed_clean = !faults.hit;
                 ASSERT_FALSE(run.unanswered) << what << ": a waiter was never answered";
                 // Usable again: a write goes through at once.
-                auto again = store->create_file(guard_file(run.f + "again"), StoreBytes{1});
+                auto again = store->create_file(store_test_file(run.f + "again"), StoreBytes{1});
                 ASSERT_TRUE(again) << what << ": " << again.error().text;
                 EXPECT_TRUE(store->writable()) << what;
                 const auto later = guard_commit(committer, guard_part(run.f + "again", 1, 1), committer_next_generation());

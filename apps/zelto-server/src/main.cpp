@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     }
     const bool postgres = config.db.rfind("postgresql://", 0) == 0 || config.db.rfind("postgres://", 0) == 0;
     if (!config.db.empty() && !postgres) return fail("--db takes a postgresql:// URL (leave it out for SQLite in the data folder)");
-    auto store = postgres ? zelto::server::open_postgres_store(config.db)
-                          : zelto::server::open_sqlite_store(config.data_dir + "/zelto-server.db");
+    // A read connection for each of the store's threads.
+    auto store = postgres ? zelto::server::open_postgres_store(config.db, config.store_threads)
+                          : zelto::server::open_sqlite_store(config.data_dir + "/zelto-server.db", config.store_threads);
     if (!store) return fail(store.error().text);
     auto team = postgres ? zelto::server::open_postgres_team_store(config.db)
                          : zelto::server::open_sqlite_team_store(config.data_dir + "/zelto-server.db");

@@ -43,10 +43,11 @@ void SrvConn::start(const boost::beast::http::request<boost::beast::http::string
     srv_->lanes.post(
         named ? srv_file_lane(*named) : "conn " + std::to_string(no_),
         [self = shared_from_this(), kept]() {
-            auto held = self->srv_->hold_named(kept->target());
-            boost::asio::post(self->socket_->executor(), [self, kept, held = std::move(held)]() mutable {
-                self->held_ = std::move(held);
-                self->accept(*kept);
+            self->srv_->hold_named(kept->target(), [self, kept](std::shared_ptr<SrvOpenFile> held) {
+                boost::asio::post(self->socket_->executor(), [self, kept, held = std::move(held)]() mutable {
+                    self->held_ = std::move(held);
+                    self->accept(*kept);
+                });
             });
         },
         [self = shared_from_this(), kept](const ThreadFailure&) {

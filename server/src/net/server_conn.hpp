@@ -82,7 +82,11 @@ private:
         std::string link;
         std::function<void(SrvConn&)> refuse;
     };
-    SrvJoinFound join_lookup(const Hello& h);
+    // What the hello joins, told to `found` once its file's lease is answered (where it is answered).
+    void join_lookup(const Hello& h, std::function<void(SrvJoinFound)> found);
+    // The link the hello comes by, or its refusal.
+    std::expected<StoredLink, SrvJoinFound> join_link(const Hello& h);
+    static SrvJoinFound join_opened(std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open, const StoredLink& by);
     void joined(Hello h, SrvJoinFound found);
     void manage(AdminCall call, std::span<const std::uint8_t> payload);
     void to_session(ClientMessage m);

@@ -179,35 +179,40 @@ void SrvConn::join(Hello h) {
     // Reads stop until the store has answered, on its own threads: no network thread waits on it.
     kind_ = Kind::joining;
     std::string lane = srv_file_lane(h.file);
-    srv_->lanes.post(std::move(lane), [self = shared_from_this(), h = std::move(h)]() mutable {
-        SrvJoinFound found = self->join_lookup(h);
-        boost::asio::post(self->socket_->executor(), [self, h = std::move(h), found = std::move(found)]() mutable {
-            self->joined(std::move(h), std::move(found));
+    srv_->lanes.post(std::move(lane), [self = shared_from_this(), h = std::make_shared<Hello>(std::move(h))]() {
+        self->join_lookup(*h, [self, h](SrvJoinFound found) {
+            boost::asio::post(self->socket_->executor(), [self, h, found = std::move(found)]() mutable {
+                self->joined(std::move(*h), std::move(found));
+            });
         });
     }, [self = shared_from_this()](const ThreadFailure&) {
         boost::asio::post(self->socket_->executor(), [self]() { self->joined({}, SrvJoinFound{{}, {}, {}, hello_failed()}); });
     });
 }
 
-SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
+void SrvConn::join_lookup(const Hello& h, std::function<void(SrvJoinFound)> found) {
+    auto by = join_link(h);
+    if (!by) return found(std::move(by.error()));
+    srv_->acquire(h.file, true, [by = std::move(*by), found = std::move(found)](std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open) {
+        found(join_opened(std::move(open), by));
+    });
+}
+
+std::expected<StoredLink, SrvConn::SrvJoinFound> SrvConn::join_link(const Hello& h) {
     SrvJoinFound out;
     auto refuse = [&](std::string text, std::uint16_t code, SrvRefusal why) {
         out.refuse = [text = std::move(text), code, why](SrvConn& c) { c.refuse_close(text, code, why); };
-        return std::move(out);
+        return std::unexpected(std::move(out));
     };
     auto trouble = [&](ServerError error) {
         out.refuse = [error = std::move(error)](SrvConn& c) { c.store_trouble(error); };
-        return std::move(out);
-    };
-    auto back = [&](std::string text, SrvRefusal why) {
-        out.refuse = [text = std::move(text), why](SrvConn& c) { c.come_back(text, why); };
-        return std::move(out);
+        return std::unexpected(std::move(out));
     };
     auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress);
     if (!no) no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile);
     if (no) {
         out.refuse = [no = std::move(*no)](SrvConn& c) { c.turn_away(no); };
-        return out;
+        return std::unexpected(std::move(out));
     }
     auto f = srv_->store->file(h.file);
     if (!f) return trouble(f.error());
@@ -228,15 +233,27 @@ SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
             for (const StoredLink& l : *links)
                 if (l.id == c.link) by = l;
     if (!by) return refuse(std::string(kSrvWrongToken), SrvCloseCode::policy_error, SrvRefusal::token);
-    auto open = srv_->acquire(h.file, true);
+    return std::move(*by);
+}
+
+SrvConn::SrvJoinFound SrvConn::join_opened(std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open, const StoredLink& by) {
+    SrvJoinFound out;
+    auto refuse = [&](std::string text, std::uint16_t code, SrvRefusal why) {
+        out.refuse = [text = std::move(text), code, why](SrvConn& c) { c.refuse_close(text, code, why); };
+        return std::move(out);
+    };
+    auto back = [&](std::string text, SrvRefusal why) {
+        out.refuse = [text = std::move(text), why](SrvConn& c) { c.come_back(text, why); };
+        return std::move(out);
+    };
     // Another process holds the file, or this one can't tell (its lease connection broke): the guest
     // comes back, through a proxy to the process that has the file.
     if (!open && open.error().kind == ServerErrorKind::elsewhere) return back(open.error().text, SrvRefusal::lease);
     if (!open && open.error().kind == ServerErrorKind::unavailable) return back(open.error().text, SrvRefusal::store);
     if (!open) return refuse(open.error().text, SrvCloseCode::try_again_later, SrvRefusal::capacity);
     out.file = std::move(*open);
-    out.access = by->view ? Access::view : Access::edit;
-    out.link = by->id;
+    out.access = by.view ? Access::view : Access::edit;
+    out.link = by.id;
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
@@ -25,9 +27,62 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
     session.use_bounds(config.bounds);
 }
 
-std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
+// A file marked as opening while its lease's claim is out, so the idle sweep leaves it be: unmarked
+// once it is in the table (or not to be), under the files' lock, so the sweep sees one or the other;
+// or, should the claim's answer never come to it (a claim that threw), when the last hold of it goes.
+// The mark keeps the server: it may go with a handler the context drops as it ends.
+struct SrvOpeningMark {
+    std::shared_ptr<ServerImpl> srv;
+    std::string id;
+    bool marked = true;
+    // Under the files' lock.
+    void unmark() {
+        if (!std::exchange(marked, false)) return;
+        if (--srv->opening[id] == 0) srv->opening.erase(id);
+    }
+    ~SrvOpeningMark() {
+        if (!marked) return;
+        std::lock_guard lock(srv->files_mutex);
+        unmark();
+    }
+};
+
+void ServerImpl::acquire(const std::string& id, bool joining, Acquired done) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
-    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(leases_lost_text())});
+    if (!leases_trusted()) return done(std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(leases_lost_text())}));
+    std::unique_lock lock(files_mutex);
+    // The idle sweep may be removing it: whether it is still there is known once the sweep is through
+    // with it (on the store's threads, as this is).
+    swept.wait(lock, [&] { return !sweeping.contains(id); });
+    if (!files.contains(id) && files.size() >= kMaxOpenFiles) {
+        lock.unlock();
+        return done(std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)}));
+    }
+    if (files.contains(id) || !leases) {
+        auto out = take_file(id);
+        lock.unlock();
+        return done(std::move(out));
+    }
+    ++opening[id];
+    auto mark = std::make_shared<SrvOpeningMark>(shared_from_this(), id);
+    lock.unlock();
+    // Nothing waits for the answer: the network threads take the files' lock, and a claim may wait on a
+    // slow lease query for seconds. Whatever the answer, the rest is done where it comes, briefly.
+    leases->claim(id, [self = shared_from_this(), id, joining, mark, done = std::move(done)](std::expected<LeaseClaim, ServerError> held) {
+        std::expected<std::shared_ptr<SrvOpenFile>, ServerError> out;
+        try {
+            out = self->claimed(id, joining, std::move(held), *mark);
+        } catch (const std::exception& e) {
+            self->say(fmt::format("file {}: opening it failed: {}", id, e.what()));
+            out = std::unexpected(ServerError{ServerErrorKind::store, std::string(kServerFailed)});
+        }
+        done(std::move(out));
+    });
+}
+
+std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::claimed(const std::string& id, bool joining,
+                                                                           std::expected<LeaseClaim, ServerError> held,
+                                                                           SrvOpeningMark& mark) {
     // A second hold of the lease is given back once the files' lock is let go (declared before it).
     struct GiveBack {
         FileLeases* leases = nullptr;
@@ -36,56 +91,38 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
             if (leases) leases->release(id);
         }
     } give_back{nullptr, id};
-    std::unique_lock lock(files_mutex);
-    // The idle sweep may be removing it: whether it is still there is known once the sweep is through
-    // with it (on the store's threads, as this is).
-    swept.wait(lock, [&] { return !sweeping.contains(id); });
+    std::lock_guard lock(files_mutex);
+    // Unmarked however this ends, under the lock.
+    struct Unmark {
+        SrvOpeningMark& mark;
+        ~Unmark() { mark.unmark(); }
+    } unmark{mark};
+    if (!held) {
+        say(fmt::format("file {}: its lease can't be taken: {}", id, held.error().text));
+        return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
+    }
+    if (*held == LeaseClaim::elsewhere) {
+        // The holder hands it over when asked again and again: with a proxy routing by the
+        // file's id alone (its table lost in a reload) the file's guests keep coming here.
+        if (joining) leases->want(id);
+        return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
+    }
+    // Opened here meanwhile, with a claim of its own: the session holds the lease twice now.
+    if (files.contains(id)) give_back.leases = leases.get();
+    if (!files.contains(id) && files.size() >= kMaxOpenFiles) {
+        give_back.leases = leases.get();
+        return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
+    }
+    return take_file(id);
+}
+
+std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::take_file(const std::string& id) {
     auto it = files.find(id);
     if (it == files.end()) {
-        if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
-        if (leases) {
-            // Not under the files' lock: the network threads take it, and a claim may wait on a slow
-            // lease query for seconds. Marked as opening meanwhile, so the sweep leaves it be.
-            // Unmarked once it is in the table (or not to be): the sweep sees one or the other. Under the
-            // lock, taken again when a claim that threw left it let go.
-            struct Unmark {
-                std::unique_lock<std::mutex>& lock;
-                std::map<std::string, unsigned>& opening;
-                const std::string& id;
-                ~Unmark() {
-                    if (!lock.owns_lock()) lock.lock();
-                    if (--opening[id] == 0) opening.erase(id);
-                }
-            };
-            ++opening[id];
-            Unmark unmark{lock, opening, id};
-            lock.unlock();
-            auto held = leases->claim(id);
-            lock.lock();
-            if (!held) {
-                say(fmt::format("file {}: its lease can't be taken: {}", id, held.error().text));
-                return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
-            }
-            if (*held == LeaseClaim::elsewhere) {
-                // The holder hands it over when asked again and again: with a proxy routing by the
-                // file's id alone (its table lost in a reload) the file's guests keep coming here.
-                if (joining) leases->want(id);
-                return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
-            }
-            it = files.find(id);
-            // Opened here meanwhile, with a claim of its own: the session holds the lease twice now.
-            if (it != files.end()) give_back.leases = leases.get();
-            if (it == files.end() && files.size() >= kMaxOpenFiles) {
-                give_back.leases = leases.get();
-                return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
-            }
-        }
-        if (it == files.end()) {
-            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
-            if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
-            ++it->second->users;
-            return it->second;
-        }
+        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
+        if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
+        ++it->second->users;
+        return it->second;
     }
     if (it->second->leaseless) {
         if (leases_broken) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
@@ -158,16 +195,17 @@ std::shared_ptr<SrvOpenFile> ServerImpl::hold_open(const std::string& id) {
     return it->second;
 }
 
-std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
-    if (!leases) return nullptr;
+void ServerImpl::hold_named(std::string_view target, Held done) {
+    if (!leases) return done(nullptr);
     const std::optional<std::string> id = srv_named_file(target);
-    if (!id) return nullptr;
+    if (!id) return done(nullptr);
     // The lease is taken only for an upgrade that proves a link of the file: a stranger's claims nothing and
     // opens nothing, and is held only to a file already open here, whose lease this process has.
     const std::optional<std::string> proof = srv_lease_proof(target);
-    if (!proof || !proves_link(*id, *proof)) return hold_open(*id);
-    auto open = acquire(*id, false);
-    return open ? *open : nullptr;
+    if (!proof || !proves_link(*id, *proof)) return done(hold_open(*id));
+    acquire(*id, false, [done = std::move(done)](std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open) {
+        done(open ? std::move(*open) : nullptr);
+    });
 }
 
 void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {

@@ -42,6 +42,8 @@ class SrvUnprovenBook;
 class SrvWaitingDoor;
 
 class SrvConn;
+struct SrvOpeningMark;
+struct SrvSweepRun;
 
 std::uint64_t srv_now_secs();
 // The file an upgrade's target names (`?file=`), when it names one that could be.
@@ -112,11 +114,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     StoreCommitter committer;
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
-    SrvStorePool store_pool{kStoreReaders, "store-read"};
+    SrvStorePool store_pool{static_cast<unsigned>(config.store_threads), "store-read"};
     // Work for the store's threads goes by lanes: a file's (its id), a connection's, the sweep's.
     SrvLanes lanes{store_pool};
-    // Requests' work, in a lane for each connection on threads of their own (kRequestThreads).
-    SrvStorePool request_pool{kRequestThreads, "store-request"};
+    // Requests' work, in a lane for each connection on threads of their own.
+    SrvStorePool request_pool{static_cast<unsigned>(config.request_threads), "store-request"};
     SrvLanes request_lanes{request_pool};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor;
@@ -170,8 +172,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
-    // Runs in the idle sweep once a file is marked as being swept, before its lease and its row are taken
-    // (ZeltoServer::before_sweep).
+    // Runs in the idle sweep once a file is marked as being swept (its lease taken by then), before its
+    // row is (ZeltoServer::before_sweep).
     std::function<void(std::string_view file)> before_sweep;
 
     std::mutex files_mutex;
@@ -208,13 +210,22 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Whether this process can take a file now: its store reachable, its leases' connection answering.
     bool can_serve() const;
     // The file open here for one more user, its lease taken when it wasn't open; or why not (elsewhere
-    // or unavailable: the guest is to come back; capacity: too many files open).
+    // or unavailable: the guest is to come back; capacity: too many files open). Told to `done` at once,
+    // or where the lease's claim is answered (the network's context): nothing waits for the claim.
     // A join (`joining`) that finds the lease elsewhere tells the holder (FileLeases::want).
-    std::expected<std::shared_ptr<SrvOpenFile>, ServerError> acquire(const std::string& id, bool joining);
+    using Acquired = std::function<void(std::expected<std::shared_ptr<SrvOpenFile>, ServerError>)>;
+    void acquire(const std::string& id, bool joining, Acquired done);
+    // The rest of `acquire` once the claim is answered, `mark` let go under the files' lock.
+    std::expected<std::shared_ptr<SrvOpenFile>, ServerError> claimed(const std::string& id, bool joining,
+                                                                     std::expected<LeaseClaim, ServerError> held,
+                                                                     SrvOpeningMark& mark);
+    // Under the files' lock: the file open here (opened now if it isn't) for one more user.
+    std::expected<std::shared_ptr<SrvOpenFile>, ServerError> take_file(const std::string& id);
     // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by `acquire`
     // when the target proves a link of it (`&lease=`, lease_proof), else only when it is open here already;
-    // nothing when it names none or the lease is elsewhere.
-    std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
+    // nothing when it names none or the lease is elsewhere. Told to `done` as `acquire` tells.
+    using Held = std::function<void(std::shared_ptr<SrvOpenFile>)>;
+    void hold_named(std::string_view target, Held done);
     // Whether `proof` is the lease proof of one of the stored file's links or join codes.
     bool proves_link(const std::string& id, std::string_view proof);
     // The file open here for one more user, when it is open with its lease; nothing is claimed.
@@ -256,7 +267,13 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();
-    std::vector<std::string> sweep_idle(std::uint64_t now);
+    // The idle sweep once, as at `now`: the files it removed told to `done` once the last is through.
+    using Swept = std::function<void(std::vector<std::string>)>;
+    void sweep_idle(std::uint64_t now, Swept done);
+    void sweep_next(const std::shared_ptr<SrvSweepRun>& run);
+    // The file marked, removed when it is still idle, and let go, in one go on this thread; `leased`:
+    // its lease was claimed for the removal, and is given back after it.
+    void sweep_one(SrvSweepRun& run, const std::string& id, bool leased);
     void sample_rates();
     // Every thread of the context hands back what its allocator keeps: the server idles at about its
     // start size once nobody has a file open.

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "store/store_faults.hpp"
@@ -87,6 +88,47 @@ inline StoreBytes pg_blob(const PGresult* r, int row, int col) {
     StoreBytes out(raw, raw + n);
     PQfreemem(raw);
     return out;
+}
+
+// One row of a result, read by column number as every engine's row is (store_rows.hpp).
+struct PgRow {
+    const PGresult* r;
+    int i;
+    std::string text(int c) const { return pg_text(r, i, c); }
+    std::uint64_t u64(int c) const { return pg_u64(r, i, c); }
+    StoreBytes blob(int c) const { return pg_blob(r, i, c); }
+    int columns() const { return PQnfields(r); }
+};
+
+// `each` on every row of a statement's result, until one fails (`each` may return nothing or a result);
+// a failed statement's failure.
+template <class Each>
+StoreResult<void> pg_each_row(const StoreResult<PgResult>& r, Each each) {
+    if (!r) return std::unexpected(r.error());
+    for (int i = 0; i < PQntuples(r->get()); ++i) {
+        if constexpr (std::is_void_v<decltype(each(PgRow{r->get(), i}))>) {
+            each(PgRow{r->get(), i});
+        } else if (auto ok = each(PgRow{r->get(), i}); !ok) {
+            return std::unexpected(ok.error());
+        }
+    }
+    return {};
+}
+
+// Every row, as `read` makes it.
+template <class Read>
+auto pg_rows(const StoreResult<PgResult>& r, Read read) -> StoreResult<std::vector<decltype(read(PgRow{nullptr, 0}))>> {
+    std::vector<decltype(read(PgRow{nullptr, 0}))> out;
+    if (auto ok = pg_each_row(r, [&](const PgRow& row) { out.push_back(read(row)); }); !ok) return std::unexpected(ok.error());
+    return out;
+}
+
+// The first row, as `read` makes it, or nothing when there is none.
+template <class Read>
+auto pg_first_row(const StoreResult<PgResult>& r, Read read) -> StoreResult<std::optional<decltype(read(PgRow{nullptr, 0}))>> {
+    if (!r) return std::unexpected(r.error());
+    if (PQntuples(r->get()) == 0) return std::nullopt;
+    return read(PgRow{r->get(), 0});
 }
 
 inline std::string pg_failure(PGconn* conn) {

@@ -15,7 +15,9 @@
 
 #include "store/pg_exec.hpp"
 #include "plugin_listing.hpp"
+#include "store/store_open.hpp"
 #include "store/store_readers.hpp"
+#include "store/store_rows.hpp"
 #include "store/store_schema.hpp"
 #include "store/store_transaction.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -25,44 +27,14 @@ namespace zelto::server {
 
 namespace {
 
-constexpr std::string_view kPgFileColumns =
-    "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
-
-StoredFile pg_file_row(const PGresult* r, int i) {
-    StoredFile f;
-    f.id = pg_text(r, i, 0);
-    f.name = pg_text(r, i, 1);
-    f.created = pg_u64(r, i, 2);
-    f.updated = pg_u64(r, i, 3);
-    f.opened = pg_u64(r, i, 4);
-    f.seq = pg_u64(r, i, 5);
-    f.bytes = pg_u64(r, i, 6);
-    f.session = pg_u64(r, i, 7);
-    f.next_client = static_cast<std::uint32_t>(pg_u64(r, i, 8));
-    f.owner_digest = pg_text(r, i, 9);
-    f.idle_secs = pg_u64(r, i, 10);
-    f.ip = pg_text(r, i, 11);
-    f.snapshot_seq = pg_u64(r, i, 12);
-    return f;
-}
-
-StoredLink pg_link_row(const PGresult* r, int i) {
-    return StoredLink{pg_text(r, i, 0), pg_text(r, i, 1), pg_u64(r, i, 2) != 0, pg_text(r, i, 3), pg_u64(r, i, 4),
-                      pg_text(r, i, 5)};
-}
-
-StoredCode pg_code_row(const PGresult* r, int i) {
-    return StoredCode{pg_text(r, i, 0), pg_text(r, i, 1), pg_text(r, i, 2), pg_text(r, i, 3), pg_u64(r, i, 4)};
-}
-
 class PgStore final : public ServerStore {
 public:
-    PgStore(PGconn* c, std::string url)
+    PgStore(PGconn* c, std::string url, std::size_t readers)
         : conn_(c), readers_([this, url = std::move(url)]() -> PGconn* {
               if (!up_) return nullptr;
               auto made = pg_connect(url);
               return made ? *made : nullptr;
-          }, PQfinish, kPgConn) {}
+          }, PQfinish, kPgConn, readers) {}
     ~PgStore() override { PQfinish(conn_); }
 
     std::string failure() const { return pg_failure(conn_); }
@@ -90,12 +62,7 @@ public:
     // end sets the store's health.
     template <class F>
     auto write_use(bool writes, F body) -> decltype(body()) {
-        std::lock_guard lock(mutex_);
-        StoreWriterUse<PGconn> use(conn_, kPgConn, health_, writes);
-        if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
-        auto out = body();
-        use.settle(out.has_value());
-        return out;
+        return store_on_writer(mutex_, conn_, kPgConn, health_, writes, body);
     }
     template <class F>
     auto write(F body) {
@@ -238,14 +205,9 @@ public:
         auto r = run_on(c, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = $1 AND seq > $2 AND seq <= $3 "
                      "ORDER BY seq",
                      PgArgs().text(id).integer(after).integer(up_to));
-        if (!r) return std::unexpected(r.error());
         std::vector<StoredBatch> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            if (auto ok = store_row_batches(StoredBatch{pg_u64(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)),
-                                                        pg_u64(r->get(), i, 2), pg_blob(r->get(), i, 3)},
-                                            pg_u64(r->get(), i, 4), after, out);
-                !ok)
-                return std::unexpected(ok.error());
+        if (auto ok = pg_each_row(r, [&](const PgRow& row) { return store_add_log_row(row, after, out); }); !ok)
+            return std::unexpected(ok.error());
         return out;
     }
 
@@ -316,12 +278,10 @@ public:
     }
 
     StoreResult<void> digest_codes() {
-        auto r = run("SELECT code FROM codes");
-        if (!r) return std::unexpected(r.error());
-        std::vector<std::string> clear;
-        for (int i = 0; i < PQntuples(r->get()); ++i) clear.push_back(pg_text(r->get(), i, 0));
+        auto clear = pg_rows(run("SELECT code FROM codes"), store_text_row);
+        if (!clear) return std::unexpected(clear.error());
         const auto now = static_cast<std::uint64_t>(std::time(nullptr));
-        for (const auto& [was, digest] : store_code_digests(clear))
+        for (const auto& [was, digest] : store_code_digests(*clear))
             if (auto ok = exec("UPDATE codes SET code = $1, created = $2 WHERE code = $3", PgArgs().text(digest).integer(now).text(was));
                 !ok)
                 return ok;
@@ -329,18 +289,10 @@ public:
     }
 
     StoreResult<void> backfill_plugin_listing() {
-        auto r = run("SELECT id, version, name, description, author FROM plugins ORDER BY id, published, version");
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredPlugin> rows;
-        for (int i = 0; i < PQntuples(r->get()); ++i) {
-            StoredPlugin& p = rows.emplace_back();
-            p.id = pg_text(r->get(), i, 0);
-            p.version = pg_text(r->get(), i, 1);
-            p.name = pg_text(r->get(), i, 2);
-            p.description = pg_text(r->get(), i, 3);
-            p.author = pg_text(r->get(), i, 4);
-        }
-        for (const PluginListingMark& m : plugin_listing_marks(rows))
+        auto rows = pg_rows(run("SELECT id, version, name, description, author FROM plugins ORDER BY id, published, version"),
+                            store_plugin_listing_row);
+        if (!rows) return std::unexpected(rows.error());
+        for (const PluginListingMark& m : plugin_listing_marks(*rows))
             if (auto ok = exec("UPDATE plugins SET search = $1, newest = $2 WHERE id = $3 AND version = $4",
                                PgArgs().text(m.search).integer(m.newest ? 1 : 0).text(m.id).text(m.version));
                 !ok)
@@ -372,20 +324,14 @@ public:
 
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
         return read([&](PGconn* c) -> StoreResult<std::optional<StoredFile>> {
-            auto r = run_on(c, fmt::format("SELECT {} FROM files WHERE id = $1", kPgFileColumns), PgArgs().text(id));
-            if (!r) return std::unexpected(r.error());
-            if (PQntuples(r->get()) == 0) return std::optional<StoredFile>();
-            return std::optional<StoredFile>(pg_file_row(r->get(), 0));
+            return pg_first_row(run_on(c, fmt::format("SELECT {} FROM files WHERE id = $1", kStoreFileColumns), PgArgs().text(id)),
+                                store_file_row);
         });
     }
 
     StoreResult<std::vector<StoredFile>> files() override {
         return on_writer([&]() -> StoreResult<std::vector<StoredFile>> {
-            auto r = run(fmt::format("SELECT {} FROM files ORDER BY created, id", kPgFileColumns));
-            if (!r) return std::unexpected(r.error());
-            std::vector<StoredFile> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_file_row(r->get(), i));
-            return out;
+            return pg_rows(run(fmt::format("SELECT {} FROM files ORDER BY created, id", kStoreFileColumns)), store_file_row);
         });
     }
 
@@ -459,11 +405,11 @@ public:
         return read([&](PGconn* c) { return client_batches_on(c, id); });
     }
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches_on(PGconn* c, std::string_view id) {
-        auto r = run_on(c, "SELECT client, last_batch FROM clients WHERE file = $1", PgArgs().text(id));
-        if (!r) return std::unexpected(r.error());
         std::map<std::uint32_t, std::uint64_t> last;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            last[static_cast<std::uint32_t>(pg_u64(r->get(), i, 0))] = pg_u64(r->get(), i, 1);
+        if (auto ok = pg_each_row(run_on(c, "SELECT client, last_batch FROM clients WHERE file = $1", PgArgs().text(id)),
+                                  [&](const PgRow& r) { last[static_cast<std::uint32_t>(r.u64(0))] = r.u64(1); });
+            !ok)
+            return std::unexpected(ok.error());
         // The table holds them as of the last fold; the log since has the rest.
         auto log = log_rows(c, id, 0, kStoreLastSeq);
         if (!log) return std::unexpected(log.error());
@@ -491,12 +437,7 @@ public:
     // The rows of a (text, client) query of one file.
     StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> text_client_rows(const char* sql, std::string_view file) {
         return read([&](PGconn* c) -> StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> {
-            auto r = run_on(c, sql, PgArgs().text(file));
-            if (!r) return std::unexpected(r.error());
-            std::vector<std::pair<std::string, std::uint32_t>> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i)
-                out.emplace_back(PQgetvalue(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)));
-            return out;
+            return pg_rows(run_on(c, sql, PgArgs().text(file)), store_text_client_row);
         });
     }
 
@@ -510,12 +451,9 @@ public:
 
     StoreResult<std::vector<StoredLink>> links(std::string_view file) override {
         return read([&](PGconn* c) -> StoreResult<std::vector<StoredLink>> {
-            auto r = run_on(c, "SELECT id, file, view, label, created, digest FROM links WHERE file = $1 ORDER BY created, id",
-                            PgArgs().text(file));
-            if (!r) return std::unexpected(r.error());
-            std::vector<StoredLink> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_link_row(r->get(), i));
-            return out;
+            return pg_rows(run_on(c, "SELECT id, file, view, label, created, digest FROM links WHERE file = $1 ORDER BY created, id",
+                                  PgArgs().text(file)),
+                           store_link_row);
         });
     }
 
@@ -534,21 +472,16 @@ public:
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
         return read([&](PGconn* c) -> StoreResult<std::optional<StoredCode>> {
-            auto r = run_on(c, "SELECT code, file, link, digest, created FROM codes WHERE code = $1",
-                            PgArgs().text(store_code_key(code)));
-            if (!r) return std::unexpected(r.error());
-            if (PQntuples(r->get()) == 0) return std::optional<StoredCode>();
-            return std::optional<StoredCode>(pg_code_row(r->get(), 0));
+            return pg_first_row(run_on(c, "SELECT code, file, link, digest, created FROM codes WHERE code = $1",
+                                       PgArgs().text(store_code_key(code))),
+                                store_code_row);
         });
     }
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
         return on_writer([&]() -> StoreResult<std::vector<StoredCode>> {
-            auto r = run("SELECT code, file, link, digest, created FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file));
-            if (!r) return std::unexpected(r.error());
-            std::vector<StoredCode> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_code_row(r->get(), i));
-            return out;
+            return pg_rows(run("SELECT code, file, link, digest, created FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file)),
+                           store_code_row);
         });
     }
 
@@ -561,13 +494,7 @@ public:
 
     StoreResult<std::vector<StoredReport>> reports() override {
         return on_writer([&]() -> StoreResult<std::vector<StoredReport>> {
-            auto r = run("SELECT at, file, link, ip, reason FROM reports ORDER BY id");
-            if (!r) return std::unexpected(r.error());
-            std::vector<StoredReport> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i)
-                out.push_back(StoredReport{pg_u64(r->get(), i, 0), pg_text(r->get(), i, 1), pg_text(r->get(), i, 2),
-                                           pg_text(r->get(), i, 3), pg_text(r->get(), i, 4)});
-            return out;
+            return pg_rows(run("SELECT at, file, link, ip, reason FROM reports ORDER BY id"), store_report_row);
         });
     }
 
@@ -586,10 +513,7 @@ public:
             auto r = run("SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= $1 "
                          "ORDER BY id",
                          PgArgs().integer(now));
-            if (!r) return std::unexpected(r.error());
-            std::vector<std::string> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_text(r->get(), i, 0));
-            return out;
+            return pg_rows(r, store_text_row);
         });
     }
 
@@ -604,12 +528,9 @@ private:
 
 }  // namespace
 
-StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url) {
-    auto c = pg_connect(url);
-    if (!c) return std::unexpected(c.error());
-    auto store = std::make_unique<PgStore>(*c, url);
-    if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
-    return std::unique_ptr<ServerStore>(std::move(store));
+StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url, std::size_t readers) {
+    return store_open<ServerStore>(
+        pg_connect(url), [&](PGconn* c) { return std::make_unique<PgStore>(c, url, readers); }, [](PgStore& store) { return store.migrate(); });
 }
 
 }  // namespace zelto::server

@@ -5,32 +5,15 @@
 #include <mutex>
 
 #include "store/pg_exec.hpp"
+#include "store/store_open.hpp"
+#include "store/store_rows.hpp"
 #include "store/store_transaction.hpp"
 #include "plugin_listing.hpp"
-#include "store/team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
 
 namespace {
-
-StoredPlugin pg_team_plugin_row(const PGresult* r, int i) {
-    StoredPlugin p;
-    p.id = pg_text(r, i, 0);
-    p.version = pg_text(r, i, 1);
-    p.name = pg_text(r, i, 2);
-    p.description = pg_text(r, i, 3);
-    p.author = pg_text(r, i, 4);
-    p.api = static_cast<std::uint32_t>(pg_u64(r, i, 5));
-    p.access = pg_text(r, i, 6);
-    p.commands = team_unpack_lines(pg_text(r, i, 7));
-    p.widget = pg_u64(r, i, 8) != 0;
-    p.bytes = pg_u64(r, i, 9);
-    p.sha256 = pg_text(r, i, 10);
-    p.published = pg_u64(r, i, 11);
-    p.newest = PQnfields(r) > 12 && pg_u64(r, i, 12) != 0;
-    return p;
-}
 
 class PgTeamStore final : public TeamStore {
 public:
@@ -48,10 +31,7 @@ public:
     // left open is ended before anything runs, or the call is refused.
     template <class F>
     auto on_writer(F body) -> decltype(body()) {
-        std::lock_guard lock(mutex_);
-        StoreWriterUse<PGconn> use(conn_, kPgConn, health_, false);
-        if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
-        return body();
+        return store_on_writer(mutex_, conn_, kPgConn, health_, false, body);
     }
 
     template <class T, class F>
@@ -137,12 +117,7 @@ public:
         return on_writer([&]() -> StoreResult<std::vector<StoredUsage>> {
             auto r = run("SELECT reporter, updated, components FROM library_usage WHERE library = $1 ORDER BY reporter",
                          PgArgs().text(library));
-            if (!r) return std::unexpected(r.error());
-            std::vector<StoredUsage> out;
-            for (int i = 0; i < PQntuples(r->get()); ++i)
-                out.push_back(StoredUsage{std::string(library), pg_text(r->get(), i, 0), pg_u64(r->get(), i, 1),
-                                          team_unpack_usage(pg_blob(r->get(), i, 2))});
-            return out;
+            return pg_rows(r, store_usage_row(library));
         });
     }
 
@@ -187,18 +162,20 @@ public:
 
     StoreResult<std::vector<StoredPlugin>> plugins_matching(std::string_view lowered, std::size_t limit) override {
         return on_writer([&]() -> StoreResult<std::vector<StoredPlugin>> {
-            return plugin_rows(run(fmt::format("SELECT {}, newest FROM plugins WHERE id IN (SELECT id FROM plugins WHERE newest = 1 "
-                                               "AND strpos(search, $1) > 0 ORDER BY id COLLATE \"C\" LIMIT $2) "
-                                               "ORDER BY id COLLATE \"C\", published, version",
-                                               kTeamPluginColumns),
-                                   PgArgs().text(lowered).integer(limit)));
+            return pg_rows(run(fmt::format("SELECT {}, newest FROM plugins WHERE id IN (SELECT id FROM plugins WHERE newest = 1 "
+                                           "AND strpos(search, $1) > 0 ORDER BY id COLLATE \"C\" LIMIT $2) "
+                                           "ORDER BY id COLLATE \"C\", published, version",
+                                           kTeamPluginColumns),
+                               PgArgs().text(lowered).integer(limit)),
+                           store_plugin_row);
         });
     }
 
     StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) override {
         return on_writer([&]() -> StoreResult<std::vector<StoredPlugin>> {
-            return plugin_rows(run(fmt::format("SELECT {} FROM plugins WHERE id = $1 ORDER BY published, version", kTeamPluginColumns),
-                                   PgArgs().text(id)));
+            return pg_rows(run(fmt::format("SELECT {} FROM plugins WHERE id = $1 ORDER BY published, version", kTeamPluginColumns),
+                               PgArgs().text(id)),
+                           store_plugin_row);
         });
     }
 
@@ -221,9 +198,8 @@ public:
                 auto r = version ? run("DELETE FROM plugins WHERE id = $1 AND version = $2 RETURNING version",
                                        PgArgs().text(id).text(*version))
                                  : run("DELETE FROM plugins WHERE id = $1 RETURNING version", PgArgs().text(id));
-                if (!r) return std::unexpected(r.error());
-                std::vector<std::string> gone;
-                for (int i = 0; i < PQntuples(r->get()); ++i) gone.push_back(pg_text(r->get(), i, 0));
+                auto gone = pg_rows(r, store_text_row);
+                if (!gone) return gone;
                 if (auto ok = exec("DELETE FROM plugin_bundles WHERE sha256 NOT IN (SELECT sha256 FROM plugins)"); !ok)
                     return std::unexpected(ok.error());
                 if (auto marked = mark_newest(id); !marked) return std::unexpected(marked.error());
@@ -241,7 +217,7 @@ public:
 
     StoreResult<std::vector<std::string>> publisher_digests() override {
         return on_writer([&]() -> StoreResult<std::vector<std::string>> {
-            return texts(run("SELECT digest FROM publishers ORDER BY created, digest"));
+            return pg_rows(run("SELECT digest FROM publishers ORDER BY created, digest"), store_text_row);
         });
     }
 
@@ -261,7 +237,7 @@ public:
 
     StoreResult<std::vector<std::string>> blocked() override {
         return on_writer([&]() -> StoreResult<std::vector<std::string>> {
-            return texts(run("SELECT entry FROM blocked ORDER BY entry"));
+            return pg_rows(run("SELECT entry FROM blocked ORDER BY entry"), store_text_row);
         });
     }
 
@@ -276,30 +252,16 @@ public:
 private:
     // The plugin's newest version marked again, after one came or went.
     StoreResult<void> mark_newest(std::string_view id) {
-        auto versions = plugin_rows(
-            run(fmt::format("SELECT {} FROM plugins WHERE id = $1 ORDER BY published, version", kTeamPluginColumns), PgArgs().text(id)));
+        auto versions = pg_rows(
+            run(fmt::format("SELECT {} FROM plugins WHERE id = $1 ORDER BY published, version", kTeamPluginColumns), PgArgs().text(id)),
+            store_plugin_row);
         if (!versions) return std::unexpected(versions.error());
         if (versions->empty()) return {};
         return exec("UPDATE plugins SET newest = CASE WHEN version = $1 THEN 1 ELSE 0 END WHERE id = $2",
                     PgArgs().text((*versions)[plugin_newest_of(*versions)].version).text(id));
     }
     StoreResult<std::optional<std::string>> owner_of(std::string_view id) {
-        auto r = run("SELECT owner_digest FROM plugin_owners WHERE id = $1", PgArgs().text(id));
-        if (!r) return std::unexpected(r.error());
-        if (PQntuples(r->get()) == 0) return std::optional<std::string>();
-        return std::optional<std::string>(pg_text(r->get(), 0, 0));
-    }
-    static StoreResult<std::vector<StoredPlugin>> plugin_rows(StoreResult<PgResult> r) {
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredPlugin> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_team_plugin_row(r->get(), i));
-        return out;
-    }
-    static StoreResult<std::vector<std::string>> texts(StoreResult<PgResult> r) {
-        if (!r) return std::unexpected(r.error());
-        std::vector<std::string> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_text(r->get(), i, 0));
-        return out;
+        return pg_first_row(run("SELECT owner_digest FROM plugin_owners WHERE id = $1", PgArgs().text(id)), store_text_row);
     }
 
     std::mutex mutex_;
@@ -310,11 +272,9 @@ private:
 }  // namespace
 
 StoreResult<std::unique_ptr<TeamStore>> open_postgres_team_store(const std::string& url) {
-    auto c = pg_connect(url);
-    if (!c) return std::unexpected(c.error());
-    auto store = std::make_unique<PgTeamStore>(*c);
-    if (auto ok = store->check_schema(); !ok) return std::unexpected(ok.error());
-    return std::unique_ptr<TeamStore>(std::move(store));
+    return store_open<TeamStore>(
+        pg_connect(url), [](PGconn* c) { return std::make_unique<PgTeamStore>(c); },
+        [](PgTeamStore& store) { return store.check_schema(); });
 }
 
 }  // namespace zelto::server

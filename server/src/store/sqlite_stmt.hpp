@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "store/store_faults.hpp"
 #include "store/store_transaction.hpp"
@@ -151,5 +154,46 @@ private:
     bool ok_ = false;
     bool nul_ = false;
 };
+
+// A statement's current row, read by column number as every engine's row is (store_rows.hpp).
+struct SqliteRow {
+    const SqliteStmt& s;
+    std::string text(int i) const { return s.col_text(i); }
+    std::uint64_t u64(int i) const { return s.col_u64(i); }
+    StoreBytes blob(int i) const { return s.col_blob(i); }
+    int columns() const { return s.columns(); }
+};
+
+// `each` on every row the statement steps to, until one fails (`each` may return nothing or a result).
+template <class Each>
+StoreResult<void> sqlite_each_row(SqliteStmt& s, Each each) {
+    for (;;) {
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return {};
+        if constexpr (std::is_void_v<decltype(each(SqliteRow{s}))>) {
+            each(SqliteRow{s});
+        } else if (auto ok = each(SqliteRow{s}); !ok) {
+            return std::unexpected(ok.error());
+        }
+    }
+}
+
+// Every row, as `read` makes it.
+template <class Read>
+auto sqlite_rows(SqliteStmt& s, Read read) -> StoreResult<std::vector<decltype(read(SqliteRow{s}))>> {
+    std::vector<decltype(read(SqliteRow{s}))> out;
+    if (auto ok = sqlite_each_row(s, [&](const SqliteRow& r) { out.push_back(read(r)); }); !ok) return std::unexpected(ok.error());
+    return out;
+}
+
+// The first row, as `read` makes it, or nothing when there is none.
+template <class Read>
+auto sqlite_first_row(SqliteStmt& s, Read read) -> StoreResult<std::optional<decltype(read(SqliteRow{s}))>> {
+    auto row = s.step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return std::nullopt;
+    return read(SqliteRow{s});
+}
 
 }  // namespace zelto::server

@@ -22,7 +22,9 @@
 #include "heap_hand_back.hpp"
 #include "plugin_listing.hpp"
 #include "store/sqlite_stmt.hpp"
+#include "store/store_open.hpp"
 #include "store/store_readers.hpp"
+#include "store/store_rows.hpp"
 #include "store/store_schema.hpp"
 #include "store/store_transaction.hpp"
 #include "zelto/base/spawn_owned.hpp"
@@ -37,37 +39,12 @@ namespace {
 // A snapshot's part: parts of a megabyte cost a large file's publish a third less than one row did.
 constexpr std::size_t kSqliteSnapshotPart = std::size_t{1} << 20;
 
-constexpr std::string_view kSqliteFileColumns =
-    "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
-
-StoredFile sqlite_file_row(const SqliteStmt& s) {
-    StoredFile f;
-    f.id = s.col_text(0);
-    f.name = s.col_text(1);
-    f.created = s.col_u64(2);
-    f.updated = s.col_u64(3);
-    f.opened = s.col_u64(4);
-    f.seq = s.col_u64(5);
-    f.bytes = s.col_u64(6);
-    f.session = s.col_u64(7);
-    f.next_client = static_cast<std::uint32_t>(s.col_u64(8));
-    f.owner_digest = s.col_text(9);
-    f.idle_secs = s.col_u64(10);
-    f.ip = s.col_text(11);
-    f.snapshot_seq = s.col_u64(12);
-    return f;
-}
-
 // The log is copied back once a second; past kSqliteLogKept, once all of it was, it is cut to nothing
 // when no reader holds it; past kSqliteLogMost the writer copies and cuts it itself, waiting for readers
 // at most kSqliteLogWaitMs. A log begun again is cut back to kSqliteLogKept.
 constexpr std::int64_t kSqliteLogKept = std::int64_t{4} << 20;
 constexpr std::int64_t kSqliteLogMost = std::int64_t{32} << 20;
 constexpr int kSqliteLogWaitMs = 250;
-
-StoredLink sqlite_link_row(const SqliteStmt& s) {
-    return StoredLink{s.col_text(0), s.col_text(1), s.col_u64(2) != 0, s.col_text(3), s.col_u64(4), s.col_text(5)};
-}
 
 class SqliteStore final : public ServerStore {
 public:
@@ -157,13 +134,9 @@ public:
     // end sets the store's health.
     template <class F>
     auto write_use(bool writes, F body) -> decltype(body()) {
-        std::lock_guard lock(mutex_);
-        StoreWriterUse<sqlite3> use(db_, kSqliteConn, health_, writes);
-        if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
-        auto out = body();
-        use.settle(out.has_value());
-        if (writes) bound_log();
-        return out;
+        return store_on_writer(mutex_, db_, kSqliteConn, health_, writes, body, [&] {
+            if (writes) bound_log();
+        });
     }
 
     // Commits that never pause starve the background checkpoint (it never finds the log copied whole
@@ -185,7 +158,7 @@ public:
     }
 
     // Reads get read-only connections of their own: in write-ahead mode they never wait for commits.
-    void read_beside(const std::string& path) {
+    void read_beside(const std::string& path, std::size_t readers) {
         readers_.emplace(
             [path]() -> sqlite3* {
                 sqlite3* db = nullptr;
@@ -196,7 +169,7 @@ public:
                 sqlite3_busy_timeout(db, kSqliteBusyMs);
                 return db;
             },
-            [](sqlite3* db) { sqlite3_close_v2(db); }, kSqliteConn);
+            [](sqlite3* db) { sqlite3_close_v2(db); }, kSqliteConn, readers);
     }
 
     template <class F>
@@ -266,16 +239,9 @@ public:
                           "ORDER BY seq");
         s.text(id).integer(after).integer(up_to);
         std::vector<StoredBatch> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            if (auto ok = store_row_batches(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2),
-                                                        s.col_blob(3)},
-                                            s.col_u64(4), after, out);
-                !ok)
-                return std::unexpected(ok.error());
-        }
+        if (auto ok = sqlite_each_row(s, [&](const SqliteRow& r) { return store_add_log_row(r, after, out); }); !ok)
+            return std::unexpected(ok.error());
+        return out;
     }
 
     // The authors and their last batches (as given, or read from the log) go to the clients table
@@ -348,39 +314,24 @@ public:
     }
 
     StoreResult<void> digest_codes() {
-        std::vector<std::string> clear;
-        {
+        auto clear = [&] {
             SqliteStmt s(db_, "SELECT code FROM codes");
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) break;
-                clear.push_back(s.col_text(0));
-            }
-        }
+            return sqlite_rows(s, store_text_row);
+        }();
+        if (!clear) return std::unexpected(clear.error());
         const auto now = static_cast<std::uint64_t>(std::time(nullptr));
         SqliteStmt put(db_, "UPDATE codes SET code = ?, created = ? WHERE code = ?");
-        for (const auto& [was, digest] : store_code_digests(clear))
+        for (const auto& [was, digest] : store_code_digests(*clear))
             if (auto ok = put.again().text(digest).integer(now).text(was).run(); !ok) return ok;
         return {};
     }
 
     StoreResult<void> backfill_plugin_listing() {
         SqliteStmt s(db_, "SELECT id, version, name, description, author FROM plugins ORDER BY id, published, version");
-        std::vector<StoredPlugin> rows;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) break;
-            StoredPlugin& p = rows.emplace_back();
-            p.id = s.col_text(0);
-            p.version = s.col_text(1);
-            p.name = s.col_text(2);
-            p.description = s.col_text(3);
-            p.author = s.col_text(4);
-        }
+        auto rows = sqlite_rows(s, store_plugin_listing_row);
+        if (!rows) return std::unexpected(rows.error());
         SqliteStmt mark(db_, "UPDATE plugins SET search = ?, newest = ? WHERE id = ? AND version = ?");
-        for (const PluginListingMark& m : plugin_listing_marks(rows))
+        for (const PluginListingMark& m : plugin_listing_marks(*rows))
             if (auto ok = mark.again().text(m.search).integer(m.newest ? 1 : 0).text(m.id).text(m.version).run(); !ok)
                 return ok;
         return {};
@@ -410,25 +361,16 @@ public:
 
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
         return read([&](sqlite3* db) -> StoreResult<std::optional<StoredFile>> {
-            SqliteStmt s(db, fmt::format("SELECT {} FROM files WHERE id = ?", kSqliteFileColumns));
+            SqliteStmt s(db, fmt::format("SELECT {} FROM files WHERE id = ?", kStoreFileColumns));
             s.text(id);
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return std::optional<StoredFile>();
-            return std::optional<StoredFile>(sqlite_file_row(s));
+            return sqlite_first_row(s, store_file_row);
         });
     }
 
     StoreResult<std::vector<StoredFile>> files() override {
         return on_writer([&]() -> StoreResult<std::vector<StoredFile>> {
-            SqliteStmt s(db_, fmt::format("SELECT {} FROM files ORDER BY created, id", kSqliteFileColumns));
-            std::vector<StoredFile> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.push_back(sqlite_file_row(s));
-            }
+            SqliteStmt s(db_, fmt::format("SELECT {} FROM files ORDER BY created, id", kStoreFileColumns));
+            return sqlite_rows(s, store_file_row);
         });
     }
 
@@ -519,12 +461,8 @@ public:
         SqliteStmt s(db, "SELECT client, last_batch FROM clients WHERE file = ?");
         s.text(id);
         std::map<std::uint32_t, std::uint64_t> last;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) break;
-            last[static_cast<std::uint32_t>(s.col_u64(0))] = s.col_u64(1);
-        }
+        if (auto ok = sqlite_each_row(s, [&](const SqliteRow& r) { last[static_cast<std::uint32_t>(r.u64(0))] = r.u64(1); }); !ok)
+            return std::unexpected(ok.error());
         // The table holds them as of the last fold; the log since has the rest.
         auto log = log_rows(db, id, 0, kStoreLastSeq);
         if (!log) return std::unexpected(log.error());
@@ -557,13 +495,7 @@ public:
         return read([&](sqlite3* db) -> StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> {
             SqliteStmt s(db, sql);
             s.text(file);
-            std::vector<std::pair<std::string, std::uint32_t>> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.emplace_back(s.col_text(0), static_cast<std::uint32_t>(s.col_u64(1)));
-            }
+            return sqlite_rows(s, store_text_client_row);
         });
     }
 
@@ -579,13 +511,7 @@ public:
         return read([&](sqlite3* db) -> StoreResult<std::vector<StoredLink>> {
             SqliteStmt s(db, "SELECT id, file, view, label, created, digest FROM links WHERE file = ? ORDER BY created, id");
             s.text(file);
-            std::vector<StoredLink> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.push_back(sqlite_link_row(s));
-            }
+            return sqlite_rows(s, store_link_row);
         });
     }
 
@@ -608,10 +534,7 @@ public:
         return read([&](sqlite3* db) -> StoreResult<std::optional<StoredCode>> {
             SqliteStmt s(db, "SELECT code, file, link, digest, created FROM codes WHERE code = ?");
             s.text(store_code_key(code));
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return std::optional<StoredCode>();
-            return std::optional<StoredCode>(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
+            return sqlite_first_row(s, store_code_row);
         });
     }
 
@@ -619,13 +542,7 @@ public:
         return on_writer([&]() -> StoreResult<std::vector<StoredCode>> {
             SqliteStmt s(db_, "SELECT code, file, link, digest, created FROM codes WHERE file = ? ORDER BY code");
             s.text(file);
-            std::vector<StoredCode> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.push_back(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
-            }
+            return sqlite_rows(s, store_code_row);
         });
     }
 
@@ -639,13 +556,7 @@ public:
     StoreResult<std::vector<StoredReport>> reports() override {
         return on_writer([&]() -> StoreResult<std::vector<StoredReport>> {
             SqliteStmt s(db_, "SELECT at, file, link, ip, reason FROM reports ORDER BY id");
-            std::vector<StoredReport> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.push_back(StoredReport{s.col_u64(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_text(4)});
-            }
+            return sqlite_rows(s, store_report_row);
         });
     }
 
@@ -664,13 +575,7 @@ public:
             SqliteStmt s(db_, "SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= ? "
                               "ORDER BY id");
             s.integer(now);
-            std::vector<std::string> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.push_back(s.col_text(0));
-            }
+            return sqlite_rows(s, store_text_row);
         });
     }
 
@@ -712,19 +617,20 @@ StoreResult<void> sqlite_make_private(const std::string& path, bool make) {
 
 }  // namespace
 
-StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path) {
+StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path, std::size_t readers) {
     // The database is as private as the key: made readable by its user alone before the engine opens
     // it (its log and shared-memory files take its mode), and made so again when an older one wasn't.
     if (auto ok = sqlite_make_private(path, true); !ok) return std::unexpected(ok.error());
-    auto db = sqlite_connect(path, SQLITE_OPEN_CREATE);
-    if (!db) return std::unexpected(db.error());
-    auto store = std::make_unique<SqliteStore>(*db);
-    if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
-    for (const char* part : {"-wal", "-shm"})
-        if (auto ok = sqlite_make_private(path + part, false); !ok) return std::unexpected(ok.error());
-    store->checkpoint_in_background(path);
-    store->read_beside(path);
-    return std::unique_ptr<ServerStore>(std::move(store));
+    return store_open<ServerStore>(
+        sqlite_connect(path, SQLITE_OPEN_CREATE), [](sqlite3* db) { return std::make_unique<SqliteStore>(db); },
+        [&](SqliteStore& store) -> StoreResult<void> {
+            if (auto ok = store.migrate(); !ok) return ok;
+            for (const char* part : {"-wal", "-shm"})
+                if (auto ok = sqlite_make_private(path + part, false); !ok) return ok;
+            store.checkpoint_in_background(path);
+            store.read_beside(path, readers);
+            return {};
+        });
 }
 
 }  // namespace zelto::server

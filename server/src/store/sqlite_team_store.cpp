@@ -5,32 +5,15 @@
 #include <mutex>
 
 #include "store/sqlite_stmt.hpp"
+#include "store/store_open.hpp"
+#include "store/store_rows.hpp"
 #include "store/store_transaction.hpp"
 #include "plugin_listing.hpp"
-#include "store/team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
 
 namespace {
-
-StoredPlugin sqlite_team_plugin_row(const SqliteStmt& s) {
-    StoredPlugin p;
-    p.id = s.col_text(0);
-    p.version = s.col_text(1);
-    p.name = s.col_text(2);
-    p.description = s.col_text(3);
-    p.author = s.col_text(4);
-    p.api = static_cast<std::uint32_t>(s.col_u64(5));
-    p.access = s.col_text(6);
-    p.commands = team_unpack_lines(s.col_text(7));
-    p.widget = s.col_u64(8) != 0;
-    p.bytes = s.col_u64(9);
-    p.sha256 = s.col_text(10);
-    p.published = s.col_u64(11);
-    p.newest = s.columns() > 12 && s.col_u64(12) != 0;
-    return p;
-}
 
 class SqliteTeamStore final : public TeamStore {
 public:
@@ -43,10 +26,7 @@ public:
     // left open is ended before anything runs, or the call is refused.
     template <class F>
     auto on_writer(F body) -> decltype(body()) {
-        std::lock_guard lock(mutex_);
-        StoreWriterUse<sqlite3> use(db_, kSqliteConn, health_, false);
-        if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
-        return body();
+        return store_on_writer(mutex_, db_, kSqliteConn, health_, false, body);
     }
 
     // `body` inside one write transaction, rolled back when it fails.
@@ -136,13 +116,7 @@ public:
         return on_writer([&]() -> StoreResult<std::vector<StoredUsage>> {
             SqliteStmt s(db_, "SELECT reporter, updated, components FROM library_usage WHERE library = ? ORDER BY reporter");
             s.text(library);
-            std::vector<StoredUsage> out;
-            for (;;) {
-                auto row = s.step();
-                if (!row) return std::unexpected(row.error());
-                if (!*row) return out;
-                out.push_back(StoredUsage{std::string(library), s.col_text(0), s.col_u64(1), team_unpack_usage(s.col_blob(2))});
-            }
+            return sqlite_rows(s, store_usage_row(library));
         });
     }
 
@@ -190,7 +164,7 @@ public:
                                           "AND instr(search, ?) > 0 ORDER BY id LIMIT ?) ORDER BY id, published, version",
                                           kTeamPluginColumns));
             s.text(lowered).integer(limit);
-            return plugin_rows(s);
+            return sqlite_rows(s, store_plugin_row);
         });
     }
 
@@ -198,7 +172,7 @@ public:
         return on_writer([&]() -> StoreResult<std::vector<StoredPlugin>> {
             SqliteStmt s(db_, fmt::format("SELECT {} FROM plugins WHERE id = ? ORDER BY published, version", kTeamPluginColumns));
             s.text(id);
-            return plugin_rows(s);
+            return sqlite_rows(s, store_plugin_row);
         });
     }
 
@@ -221,14 +195,9 @@ public:
                                           : "SELECT version FROM plugins WHERE id = ? ORDER BY published, version");
                 s.text(id);
                 if (version) s.text(*version);
-                std::vector<std::string> gone;
-                for (;;) {
-                    auto row = s.step();
-                    if (!row) return std::unexpected(row.error());
-                    if (!*row) break;
-                    gone.push_back(s.col_text(0));
-                }
-                for (const std::string& v : gone)
+                auto gone = sqlite_rows(s, store_text_row);
+                if (!gone) return gone;
+                for (const std::string& v : *gone)
                     if (auto ok = SqliteStmt(db_, "DELETE FROM plugins WHERE id = ? AND version = ?").text(id).text(v).run(); !ok)
                         return std::unexpected(ok.error());
                 if (auto marked = mark_newest(id); !marked) return std::unexpected(marked.error());
@@ -251,7 +220,7 @@ public:
     StoreResult<std::vector<std::string>> publisher_digests() override {
         return on_writer([&]() -> StoreResult<std::vector<std::string>> {
             SqliteStmt s(db_, "SELECT digest FROM publishers ORDER BY created, digest");
-            return texts(s);
+            return sqlite_rows(s, store_text_row);
         });
     }
 
@@ -272,7 +241,7 @@ public:
     StoreResult<std::vector<std::string>> blocked() override {
         return on_writer([&]() -> StoreResult<std::vector<std::string>> {
             SqliteStmt s(db_, "SELECT entry FROM blocked ORDER BY entry");
-            return texts(s);
+            return sqlite_rows(s, store_text_row);
         });
     }
 
@@ -289,7 +258,7 @@ private:
     StoreResult<void> mark_newest(std::string_view id) {
         SqliteStmt s(db_, fmt::format("SELECT {} FROM plugins WHERE id = ? ORDER BY published, version", kTeamPluginColumns));
         s.text(id);
-        auto versions = plugin_rows(s);
+        auto versions = sqlite_rows(s, store_plugin_row);
         if (!versions) return std::unexpected(versions.error());
         if (versions->empty()) return {};
         return SqliteStmt(db_, "UPDATE plugins SET newest = CASE WHEN version = ? THEN 1 ELSE 0 END WHERE id = ?")
@@ -299,28 +268,7 @@ private:
     StoreResult<std::optional<std::string>> owner_of(std::string_view id) {
         SqliteStmt s(db_, "SELECT owner_digest FROM plugin_owners WHERE id = ?");
         s.text(id);
-        auto row = s.step();
-        if (!row) return std::unexpected(row.error());
-        if (!*row) return std::optional<std::string>();
-        return std::optional<std::string>(s.col_text(0));
-    }
-    static StoreResult<std::vector<StoredPlugin>> plugin_rows(SqliteStmt& s) {
-        std::vector<StoredPlugin> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(sqlite_team_plugin_row(s));
-        }
-    }
-    static StoreResult<std::vector<std::string>> texts(SqliteStmt& s) {
-        std::vector<std::string> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(s.col_text(0));
-        }
+        return sqlite_first_row(s, store_text_row);
     }
 
     std::mutex mutex_;
@@ -331,11 +279,9 @@ private:
 }  // namespace
 
 StoreResult<std::unique_ptr<TeamStore>> open_sqlite_team_store(const std::string& path) {
-    auto db = sqlite_connect(path);
-    if (!db) return std::unexpected(db.error());
-    auto store = std::make_unique<SqliteTeamStore>(*db);
-    if (auto ok = store->check_schema(); !ok) return std::unexpected(ok.error());
-    return std::unique_ptr<TeamStore>(std::move(store));
+    return store_open<TeamStore>(
+        sqlite_connect(path), [](sqlite3* db) { return std::make_unique<SqliteTeamStore>(db); },
+        [](SqliteTeamStore& store) { return store.check_schema(); });
 }
 
 }  // namespace zelto::server

@@ -1,6 +1,6 @@
 #pragma once
-// A store's read connections beside its writer's, up to kStoreReaders, opened on first need: a large
-// file's read neither waits for the commits nor holds up another file's lookups.
+// A store's read connections beside its writer's, up to a count (the store's threads), opened on first
+// need: a large file's read neither waits for the commits nor holds up another file's lookups.
 #include <algorithm>
 #include <functional>
 #include <mutex>
@@ -15,10 +15,11 @@ namespace zelto::server {
 template <class Conn>
 class StoreReaders {
 public:
-    // `open` gives a new connection or null; `close` ends one; `kind` tells one left inside a transaction.
-    StoreReaders(std::function<Conn*()> open, void (*close)(Conn*), const StoreConnKind<Conn>& kind)
-        : open_(std::move(open)), close_(close), kind_(kind) {
-        idle_.reserve(kStoreReaders);
+    // `open` gives a new connection or null; `close` ends one; `kind` tells one left inside a transaction;
+    // at most `most` are open at once.
+    StoreReaders(std::function<Conn*()> open, void (*close)(Conn*), const StoreConnKind<Conn>& kind, std::size_t most)
+        : open_(std::move(open)), close_(close), kind_(kind), most_(most) {
+        idle_.reserve(most_);
     }
     ~StoreReaders() {
         for (Conn* c : all_) close_(c);
@@ -76,12 +77,12 @@ private:
                 idle_.pop_back();
                 return c;
             }
-            if (all_.size() >= kStoreReaders) return nullptr;
+            if (all_.size() >= most_) return nullptr;
         }
         Conn* c = open_();
         if (c == nullptr) return nullptr;
         std::lock_guard lock(mutex_);
-        if (all_.size() >= kStoreReaders) {
+        if (all_.size() >= most_) {
             close_(c);
             return nullptr;
         }
@@ -92,6 +93,7 @@ private:
     std::function<Conn*()> open_;
     void (*close_)(Conn*);
     StoreConnKind<Conn> kind_;
+    std::size_t most_;
     std::mutex mutex_;
     std::vector<Conn*> all_;
     std::vector<Conn*> idle_;

@@ -3,6 +3,7 @@
 // writer's connection around each use of it.
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,6 +134,25 @@ private:
     bool writes_;
     int exceptions_;
 };
+
+// `body` on the writer's connection `c` under `mutex`, found and left clean as StoreWriterUse says, its
+// end settling the store's health; `after` runs then, still under the lock.
+template <class Conn, class F, class After>
+auto store_on_writer(std::mutex& mutex, Conn* c, const StoreConnKind<Conn>& kind, StoreHealth& health, bool writes, F& body,
+                     After after) -> decltype(body()) {
+    std::lock_guard lock(mutex);
+    StoreWriterUse<Conn> use(c, kind, health, writes);
+    if (auto ok = use.ready(); !ok) return std::unexpected(ok.error());
+    auto out = body();
+    use.settle(out.has_value());
+    after();
+    return out;
+}
+template <class Conn, class F>
+auto store_on_writer(std::mutex& mutex, Conn* c, const StoreConnKind<Conn>& kind, StoreHealth& health, bool writes, F& body)
+    -> decltype(body()) {
+    return store_on_writer(mutex, c, kind, health, writes, body, [] {});
+}
 
 // A new file's row (`row()`), then its first links and names, each written by the engine's statement.
 template <class Row, class Link, class Name>

@@ -69,11 +69,13 @@ enum class LeaseClaim : std::uint8_t { held, elsewhere };
 // be gone), store for an answer that can't be read.
 class FileLeases {
 public:
+    using Claimed = std::function<void(std::expected<LeaseClaim, ServerError>)>;
     using Checked = std::function<void(std::expected<void, ServerError>)>;
     using Counted = std::function<void(std::expected<LeaseCensus, ServerError>)>;
     virtual ~FileLeases() = default;
-    // Waits for the answer: never called on a thread of the context it is served on.
-    virtual std::expected<LeaseClaim, ServerError> claim(std::string_view file) = 0;
+    // Whether `file`'s lease is this process's now, told to `done` as `check` tells: at once, or on the
+    // served context once answered. The caller waits for nothing: it goes on in `done`.
+    virtual void claim(std::string_view file, Claimed done) = 0;
     // Doesn't wait for the answer.
     virtual void release(std::string_view file) = 0;
     // Whether the leases' connection answers (when it doesn't, every lease may be gone), told to

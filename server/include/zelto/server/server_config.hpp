@@ -45,6 +45,9 @@ struct ServerConfig {
     // What one address (an IPv4 address, an IPv6 /48) may hold of it: connections, and at most an eighth of its bytes.
     std::uint64_t max_unproven_per_address = kDefaultUnprovenPerAddress;
     unsigned threads = 0;  // 0: one per core
+    // The store's threads, and its read connections as many; the requests' threads.
+    std::size_t store_threads = kDefaultStoreThreads;
+    std::size_t request_threads = kDefaultRequestThreads;
     // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
     // from any other peer the header is ignored. None by default.
     std::vector<IpAddress> trusted_proxies;

@@ -66,12 +66,16 @@ inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't loo
 inline constexpr std::string_view kFileUnreadable = "the server couldn't read this file just now: trying again";
 // Threads that read the store for files being opened and guests joining, each file's work in order on
 // one of them at a time (and read connections of the store, as many): a large file's open holds up only
-// that file's newcomers. Few, as each thread keeps a heap of its own.
-inline constexpr std::size_t kStoreReaders = 4;
+// that file's newcomers. Few, as each thread keeps a heap of its own. The configuration's
+// `store_threads` sets another count.
+inline constexpr std::size_t kDefaultStoreThreads = 4;
 // Threads for publishing, management, library and plugin directory requests, each connection's in order
 // and beside the others': a large publish holds one of them, and no number of publishes holds up the
-// store's threads, where guests join and files open.
-inline constexpr std::size_t kRequestThreads = 3;
+// store's threads, where guests join and files open. The configuration's `request_threads` sets
+// another count.
+inline constexpr std::size_t kDefaultRequestThreads = 3;
+// The most either may be set to.
+inline constexpr std::size_t kMostPoolThreads = 64;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = kServerNet.max_connections;

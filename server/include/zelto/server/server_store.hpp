@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zelto/server/server_error.hpp"
+#include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
 
@@ -210,12 +211,15 @@ private:
     std::function<void(std::string_view)> log_;
 };
 
-// The embedded engine: one database file (its folder must exist), write-ahead logged.
-[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path);
+// The embedded engine: one database file (its folder must exist), write-ahead logged. Reads go on
+// up to `readers` connections of their own beside the writer's.
+[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path,
+                                                                          std::size_t readers = kDefaultStoreThreads);
 
 // The shared engine: a PostgreSQL database by its connection URL (postgresql://…), migrated on
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
-[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
+[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url,
+                                                                            std::size_t readers = kDefaultStoreThreads);
 
 inline constexpr std::size_t kStoreSchemaVersion = 8;
 

@@ -42,13 +42,14 @@ public:
     // Every session closed with 1012 and its reason; callable from any thread.
     void stop();
     // The idle sweep once, as at `now` (seconds since the epoch): the files it removed. It runs by
-    // itself every kSweepEvery; callable from any thread.
+    // itself every kSweepEvery; callable from any thread but the server's own, as it waits for the sweep.
     std::vector<std::string> sweep_idle(std::uint64_t now);
     // Runs on the thread that builds an opening file's state (its snapshot decoded, its log replayed), before
     // it does, with the file's id; before `listen`. A test holds a file's open there.
     void before_build(std::function<void(std::string_view file)> hook);
-    // Runs in the idle sweep once it has marked a file as being swept (joins of it wait for the sweep), before
-    // it takes the file's lease and row, with the file's id; before `listen`. A test holds the sweep there.
+    // Runs in the idle sweep once it has marked a file as being swept (joins of it wait for the sweep), its
+    // lease taken by then, before it takes the file's row, with the file's id; before `listen`. A test holds
+    // the sweep there.
     void before_sweep(std::function<void(std::string_view file)> hook);
     // The pages (/healthz, /metrics, …) whose request a network thread has read, answered or not yet.
     std::uint64_t pages_asked() const;
