@@ -97,7 +97,8 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
         cls = std::move(w.reserved_root_class);
         w.used_classes.add(cls);
     } else {
-        cls = dev_css_class_name(placed_usage ? n.name + " place" : n.name, w.used_classes);
+        const std::string role = n.is<TextData>() ? dev_code_text_role(n.name, n.as<TextData>()->characters) : n.name;
+        cls = dev_css_class_name(placed_usage ? role + " place" : role, w.used_classes);
     }
     const std::string_view attr = w.lang == CodeLanguage::react ? "className" : "class";
     const std::string i = indent(w.lang, d);

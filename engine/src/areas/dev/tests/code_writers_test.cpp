@@ -280,6 +280,31 @@ TEST_F(CodeWriters, InstancesPassTheirOwnTextsAndWrappersKeepTheirOwnClass) {
     EXPECT_EQ(react.find("<div className=\"button\">"), std::string::npos) << react;
 }
 
+// A card whose texts were typed in place, so each is named by what it says: code calls them by their role,
+// "text", "text2", as sample text ("$2,450.00") makes no name; a text the designer named keeps its name.
+TEST_F(CodeWriters, TextsNamedByTheirSampleTextAreCalledText) {
+    const NodeId card = component("Card");
+    text("Checking", "Checking", card);
+    text("$2,450.00", "$2,450.00\nsecond line", card);
+    text("Label", "Label", card);  // named as it reads, but a word: kept all the same as a name by content
+    text("Caption", "Due today", card);
+    const std::string react = code(card, CodeLanguage::react);
+    for (const char* want : {"  text = \"Checking\",\n", "  text2 = \"$2,450.00\\nsecond line\",\n",
+                             "  text3 = \"Label\",\n", "  caption = \"Due today\",\n",
+                             "<p className=\"text\">{text}</p>", "<p className=\"text-2\">", "<p className=\"caption\">",
+                             ".text-3 {"})
+        EXPECT_NE(react.find(want), std::string::npos) << want << "\n" << react;
+    for (const char* gone : {"checking", "p245000", "layer-2-450"})
+        EXPECT_EQ(react.find(gone), std::string::npos) << gone << "\n" << react;
+    // An instance passes its own texts under the same names.
+    const NodeId screen = frame("Home", 0, 200, 320, 400);
+    const NodeId i = instance(card, "Card", screen);
+    const NodeId t = text("$2,450.00", "$9.00", i);
+    edit(t).source = node(card).children[1];
+    const std::string usage = code(screen, CodeLanguage::react);
+    EXPECT_NE(usage.find("text2=\"$9.00\""), std::string::npos) << usage;
+}
+
 // SwiftUI and Compose draw the variant their properties name: a switch over them, each variant its own
 // tree, the default variant for combinations no variant has.
 TEST_F(CodeWriters, SwiftUIAndComposeDrawEachVariant) {
