@@ -188,5 +188,30 @@ TEST_F(ExportDialog, APresetOfSeveralScreensWritesAFileEach) {
     }
 }
 
+// The dialog's SVG of a text layer keeps the text as text, in its font, not as outlines of its letters.
+TEST_F(ExportDialog, TheSvgPresetKeepsTextsAsText) {
+    if (!started()) return;
+    const Json text = app().execute("text.create", Json{{"text", "Balance"}, {"x", 0}, {"y", 300}});
+    ZELTO_STEP(keyboard_to_canvas());
+    app().execute("select.set", Json{{"ids", {text["id"]}}});
+    settle();
+    chord({"Control_L", "Shift_L"}, "e");
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+    const std::filesystem::path out = chooser.dir / "balance.svg";
+    chooser.answer(out);
+    const Box svg = widget(Role::PushButton, "SVG");
+    ASSERT_GT(svg.x1, svg.x0) << "no SVG row in the dialog";
+    click_at(svg.cx(), svg.cy());
+    std::string bytes;
+    inspect_until([&](const Json&) {
+        std::ifstream in(out, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        return bytes.find("</svg>") != std::string::npos;
+    });
+    EXPECT_NE(bytes.find("<text"), std::string::npos) << "the text was outlined\n" << bytes;
+    EXPECT_NE(bytes.find("Balance"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Inter"), std::string::npos) << "the text's font is not named\n" << bytes;
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

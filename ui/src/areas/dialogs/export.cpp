@@ -149,7 +149,8 @@ std::array<ExportSetting, 7> export_presets(const PrintSettings& print) {
         s.suffix.clear();
         s.contentsOnly = true;
         s.includeBoundingBox = false;
-        s.svgOutlineText = true;
+        // An SVG's texts stay text, to select and edit; a layer's own setting can outline them.
+        s.svgOutlineText = s.format != ExportFormat::svg;
         s.svgIdAttribute = false;
         s.svgSimplifyStroke = true;
         s.print = print;
