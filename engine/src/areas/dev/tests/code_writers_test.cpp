@@ -305,6 +305,55 @@ TEST_F(CodeWriters, TextsNamedByTheirSampleTextAreCalledText) {
     EXPECT_NE(usage.find("text2=\"$9.00\""), std::string::npos) << usage;
 }
 
+// A component that hugs its content takes the content's size in SwiftUI and Compose, as on the canvas: its
+// drawn 93 × 52 fixes nothing; an axis of fixed size keeps its number, and a caller still stretches it.
+TEST_F(CodeWriters, SwiftUIAndComposeLeaveAHuggingAxisToItsContent) {
+    struct Case {
+        const char* what;
+        Sizing w, h;
+        const char* swift;
+        const char* compose;
+    };
+    const Case cases[] = {
+        {"hugging both ways", Sizing::hug, Sizing::hug,
+         ".frame(maxWidth: stretch.contains(.horizontal) ? .infinity : nil, maxHeight: stretch.contains(.vertical) ? "
+         ".infinity : nil, alignment: .topLeading)",
+         "modifier = modifier.background("},
+        {"hugging its width only", Sizing::hug, Sizing::fixed,
+         ".frame(maxWidth: stretch.contains(.horizontal) ? .infinity : nil, minHeight: stretch.contains(.vertical) ? 0 : "
+         "52, maxHeight: stretch.contains(.vertical) ? .infinity : 52, alignment: .topLeading)",
+         "modifier = modifier.height(52.dp)"},
+        {"fixed both ways", Sizing::fixed, Sizing::fixed, "minWidth: stretch.contains(.horizontal) ? 0 : 93,",
+         "modifier = modifier.size(93.dp, 52.dp)"},
+    };
+    for (const Case& c : cases) {
+        const NodeId button = bare(ComponentKind{}, "Pay", 0, 0, 93, 52, 0);
+        AutoLayout al;
+        al.padding = {18, 16, 18, 16};
+        edit(button).set_layout(al);
+        edit(button).child_layout_mut().sizing_h = c.w;
+        edit(button).child_layout_mut().sizing_v = c.h;
+        fill(button, Color{0, 0, 1, 1});
+        text("Label", "Pay", button);
+        const std::string swift = code(button, CodeLanguage::swiftui), compose = code(button, CodeLanguage::compose);
+        EXPECT_NE(swift.find(c.swift), std::string::npos) << c.what << "\n" << swift;
+        EXPECT_NE(compose.find(c.compose), std::string::npos) << c.what << "\n" << compose;
+        if (c.w == Sizing::hug) {
+            EXPECT_EQ(swift.find("93"), std::string::npos) << c.what << "\n" << swift;
+            EXPECT_EQ(compose.find("93"), std::string::npos) << c.what << "\n" << compose;
+        }
+    }
+    // A hugging frame inside a screen keeps only its fixed axis too.
+    const NodeId screen = frame("Screen", 0, 200, 320, 400);
+    const NodeId row = frame("Row", 0, 0, 200, 40, screen);
+    edit(row).set_layout(AutoLayout{});
+    edit(row).child_layout_mut().sizing_h = Sizing::hug;
+    text("Label", "Hi", row);
+    const std::string swift = code(screen, CodeLanguage::swiftui);
+    EXPECT_NE(swift.find(".frame(height: 40, alignment: .topLeading)"), std::string::npos) << swift;
+    EXPECT_NE(code(screen, CodeLanguage::compose).find("Modifier.height(40.dp)"), std::string::npos) << code(screen, CodeLanguage::compose);
+}
+
 // SwiftUI and Compose draw the variant their properties name: a switch over them, each variant its own
 // tree, the default variant for combinations no variant has.
 TEST_F(CodeWriters, SwiftUIAndComposeDrawEachVariant) {
