@@ -3,7 +3,9 @@
 // body of React and Leptos files with the other variants' differences as override rules.
 #include <fmt/format.h>
 
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "zelto/engine/code/code_gen.hpp"
@@ -320,9 +322,50 @@ ComponentBody dev_markup_component_body(const Document& doc, const ComponentCode
     return out;
 }
 
+namespace {
+
+// The imports of the components the markup uses: each instance's component in the tree (not inside another
+// instance, whose layers are its own component's) whose tag the markup holds, from its code link when it has
+// one, else from a file of its own name beside this one; sorted, each once.
+std::string component_imports(const Document& doc, const ComponentCodeModel& model, const std::string& markup,
+                              CodeLanguage lang) {
+    std::set<std::string> lines;
+    std::unordered_map<NodeId, bool> seen;
+    std::vector<NodeId> stack{model.in_set ? model.set : model.component};
+    for (std::size_t visited = 0; !stack.empty() && visited < 20000; ++visited) {
+        const Node* n = doc_node(doc, stack.back());
+        stack.pop_back();
+        if (n == nullptr) continue;
+        if (!n->is<InstanceKind>()) {
+            stack.insert(stack.end(), n->children.begin(), n->children.end());
+            continue;
+        }
+        const auto comp = dev_codegen_component_of(doc, n->id);
+        if (!comp || !seen.emplace(*comp, true).second) continue;
+        const auto used = dev_codegen_component_model(doc, *comp);
+        if (!used || used->type_name == model.type_name) continue;
+        const std::string tag = lang == CodeLanguage::leptos ? dev_code_leptos_type_name(used->type_name) : used->type_name;
+        if (markup.find("<" + tag + " ") == std::string::npos && markup.find("<" + tag + ">") == std::string::npos) continue;
+        if (const CodeLink* link = dev_code_link_of(doc, n->id, lang)) {
+            if (std::string line = dev_code_connect_import_line(*link, lang); !line.empty()) lines.insert(std::move(line));
+            continue;
+        }
+        if (lang == CodeLanguage::leptos)
+            lines.insert(fmt::format("use super::{}::{};", dev_code_snake_ident(tag), tag));
+        else
+            lines.insert(fmt::format("import {{ {0} }} from \"./{0}\";", tag));
+    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
 std::string dev_react_component(const Document& doc, const ComponentCodeModel& model, unsigned* usage_budget) {
     const ComponentBody body = dev_markup_component_body(doc, model, CodeLanguage::react, usage_budget);
-    std::string out = fmt::format("import \"./{}.css\";\n\n", body.root_class);
+    std::string out = component_imports(doc, model, body.markup, CodeLanguage::react);
+    out += fmt::format("import \"./{}.css\";\n\n", body.root_class);
     if (!model.props.empty()) {
         out += fmt::format("export interface {}Props {{\n", model.type_name);
         for (const PropCodeModel& p : model.props) {
@@ -354,7 +397,7 @@ std::string dev_react_component(const Document& doc, const ComponentCodeModel& m
 
 std::string dev_leptos_component(const Document& doc, const ComponentCodeModel& model, unsigned* usage_budget) {
     const ComponentBody body = dev_markup_component_body(doc, model, CodeLanguage::leptos, usage_budget);
-    std::string out = "use leptos::prelude::*;\n\n";
+    std::string out = "use leptos::prelude::*;\n" + component_imports(doc, model, body.markup, CodeLanguage::leptos) + "\n";
     for (const PropCodeModel& p : model.props) {
         if (p.kind.tag != PropCodeKindTag::variant) continue;
         const std::string e = dev_code_leptos_enum_name(model.type_name, p);

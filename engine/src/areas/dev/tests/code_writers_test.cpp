@@ -354,6 +354,28 @@ TEST_F(CodeWriters, SwiftUIAndComposeLeaveAHuggingAxisToItsContent) {
     EXPECT_NE(code(screen, CodeLanguage::compose).find("Modifier.height(40.dp)"), std::string::npos) << code(screen, CodeLanguage::compose);
 }
 
+// React and Leptos code imports the components it uses: a button's icon, a screen's button; not the
+// components whose instances sit inside another instance, nor a component it doesn't show.
+TEST_F(CodeWriters, ReactAndLeptosImportTheComponentsTheyUse) {
+    const NodeId icon = component("Icon");
+    const NodeId button = component("Pay Button");
+    instance(icon, "Icon", button);
+    const NodeId unused = component("Badge");
+    edit(instance(unused, "Badge", button)).visible = false;
+    const NodeId screen = frame("Home", 0, 200, 320, 400);
+    instance(button, "Pay Button", screen);
+    const std::string react_button = code(button, CodeLanguage::react);
+    EXPECT_TRUE(react_button.starts_with("import { Icon } from \"./Icon\";\nimport \"./pay-button.css\";\n")) << react_button;
+    EXPECT_EQ(react_button.find("Badge }"), std::string::npos) << react_button;
+    const std::string react_screen = code(screen, CodeLanguage::react);
+    EXPECT_TRUE(react_screen.starts_with("import { PayButton } from \"./PayButton\";\nimport \"./home.css\";\n")) << react_screen;
+    EXPECT_EQ(react_screen.find("import { Icon }"), std::string::npos) << "the button's own icon\n" << react_screen;
+    EXPECT_TRUE(code(button, CodeLanguage::leptos).starts_with("use leptos::prelude::*;\nuse super::icon::Icon;\n\n"))
+        << code(button, CodeLanguage::leptos);
+    EXPECT_TRUE(code(screen, CodeLanguage::leptos).starts_with("use leptos::prelude::*;\nuse super::pay_button::PayButton;\n\n"))
+        << code(screen, CodeLanguage::leptos);
+}
+
 // SwiftUI and Compose draw the variant their properties name: a switch over them, each variant its own
 // tree, the default variant for combinations no variant has.
 TEST_F(CodeWriters, SwiftUIAndComposeDrawEachVariant) {
