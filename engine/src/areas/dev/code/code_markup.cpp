@@ -94,6 +94,7 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
     // A wrapper placing an instance gets a class of its own: the component's own class, which its
     // declaration styles, would give the wrapper the component's padding and fill a second time.
     const bool placed_usage = w.lang != CodeLanguage::html && n.is<InstanceKind>() && !is_root;
+    bool fill_w = false, fill_h = false;
     std::string cls;
     if (reserved && is_root) {
         cls = std::move(w.reserved_root_class);
@@ -110,11 +111,7 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
         s = "position: relative;\n";
     } else if (parent != nullptr && parent->layout() && !n.child_layout().absolute) {
         in_flow = true;
-        const bool vertical = parent->layout()->mode == LayoutMode::vertical;
-        const Sizing main = vertical ? n.child_layout().sizing_v : n.child_layout().sizing_h;
-        const Sizing cross = vertical ? n.child_layout().sizing_h : n.child_layout().sizing_v;
-        if (main == Sizing::fill) s += "flex: 1 1 0;\n";
-        if (cross == Sizing::fill) s += "align-self: stretch;\n";
+        s += dev_css_fill_in_flow(doc, n, fill_w, fill_h);
     } else {
         s = fmt::format("position: absolute;\nleft: {}px;\ntop: {}px;\n", dev_code_number(n.transform.e()),
                         dev_code_number(n.transform.f()));
@@ -135,15 +132,20 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
             } else {
                 w.markup += fmt::format("{}<div {}=\"{}\">\n{}{}</div>\n", i, attr, cls, *usage, i);
                 css_rule(w, path, cls, std::move(s));
+                // The component's root has its own size, which the wrapper's stretch leaves alone.
+                std::string fill;
+                if (fill_w) fill += "width: 100%;\n";
+                if (fill_h) fill += "height: 100%;\n";
+                if (!fill.empty()) css_rule(w, path + "/>", cls + " > *", std::move(fill));
             }
             return;
         }
     }
     const TextData* text = n.as<TextData>();
-    bool skip_w = false, skip_h = false;
+    bool skip_w = fill_w, skip_h = fill_h;
     if (n.layout() || text) {
-        skip_w = n.child_layout().sizing_h == Sizing::hug;
-        skip_h = n.child_layout().sizing_v == Sizing::hug;
+        skip_w = skip_w || n.child_layout().sizing_h == Sizing::hug;
+        skip_h = skip_h || n.child_layout().sizing_v == Sizing::hug;
     }
     std::string decls = dev_css_declarations(doc, n, w.css_vars, skip_w, skip_h);
     if (!n.layout() && !is_root && !n.children.empty() && in_flow) decls += "position: relative;\n";
@@ -320,6 +322,20 @@ ComponentBody dev_markup_component_body(const Document& doc, const ComponentCode
     out.css = dev_css_root_vars(main.css_vars) + main.css + overrides;
     out.markup = std::move(main.markup);
     return out;
+}
+
+std::string dev_css_fill_in_flow(const Document& doc, const Node& n, bool& fill_w, bool& fill_h) {
+    const Node* parent = n.parent ? doc_node(doc, *n.parent) : nullptr;
+    if (parent == nullptr || !parent->layout() || n.child_layout().absolute) return {};
+    const bool vertical = parent->layout()->mode == LayoutMode::vertical;
+    const Sizing main = vertical ? n.child_layout().sizing_v : n.child_layout().sizing_h;
+    const Sizing cross = vertical ? n.child_layout().sizing_h : n.child_layout().sizing_v;
+    std::string s;
+    if (main == Sizing::fill) s += "flex: 1 1 0;\n";
+    if (cross == Sizing::fill) s += "align-self: stretch;\n";
+    fill_w = n.child_layout().sizing_h == Sizing::fill;
+    fill_h = n.child_layout().sizing_v == Sizing::fill;
+    return s;
 }
 
 namespace {

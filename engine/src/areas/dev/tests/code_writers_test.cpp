@@ -82,8 +82,8 @@ TEST_F(CodeWriters, PositionsOfChildrenAndRotation) {
     dev_markup_node(w, outer, nullptr, 0, "");
     ASSERT_EQ(w.rules.size(), 5u);
     EXPECT_EQ(w.rules[1].path, "/Flow#0");
-    EXPECT_EQ(w.rules[1].declarations,
-              "flex: 1 1 0;\nalign-self: stretch;\nwidth: 50px;\nheight: 50px;\nposition: relative;\n");
+    // Filled both ways, it holds no size of its own: a fixed one would beat the stretch.
+    EXPECT_EQ(w.rules[1].declarations, "flex: 1 1 0;\nalign-self: stretch;\nposition: relative;\n");
     EXPECT_EQ(w.rules[3].path, "/Abs#0");
     EXPECT_EQ(w.rules[3].declarations,
               "position: absolute;\nleft: 7px;\ntop: 8px;\ntransform: rotate(-90deg);\ntransform-origin: 0 0;\n"
@@ -374,6 +374,36 @@ TEST_F(CodeWriters, ReactAndLeptosImportTheComponentsTheyUse) {
         << code(button, CodeLanguage::leptos);
     EXPECT_TRUE(code(screen, CodeLanguage::leptos).starts_with("use leptos::prelude::*;\nuse super::pay_button::PayButton;\n\n"))
         << code(screen, CodeLanguage::leptos);
+}
+
+// A button instance and a row frame filling the width of a screen's column stretch in React, Leptos and the
+// CSS tab as they do in SwiftUI and Compose: the button's own root fills its wrapper, and no filled side keeps
+// the width it was drawn at.
+TEST_F(CodeWriters, AFillingInstanceStretchesInTheMarkupAndTheCssTab) {
+    const NodeId button = component("Button");
+    text("Label", "Pay", button);
+    const NodeId screen = frame("Screen", 0, 200, 390, 600);
+    AutoLayout col;
+    col.mode = LayoutMode::vertical;
+    edit(screen).set_layout(col);
+    const NodeId placed = instance(button, "Button", screen);
+    edit(placed).width = 370;
+    edit(placed).child_layout_mut().sizing_h = Sizing::fill;
+    const NodeId row = frame("Row", 0, 0, 370, 40, screen);
+    edit(row).child_layout_mut().sizing_h = Sizing::fill;
+    for (CodeLanguage lang : {CodeLanguage::react, CodeLanguage::leptos}) {
+        const std::string out = code(screen, lang);
+        EXPECT_NE(out.find(".button-place {\n  align-self: stretch;\n}\n.button-place > * {\n  width: 100%;\n}\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(".row {\n  align-self: stretch;\n  height: 40px;\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("width: 370px"), std::string::npos) << out;
+    }
+    for (NodeId id : {placed, row}) {
+        const std::string css = code(id, CodeLanguage::css);
+        EXPECT_NE(css.find("align-self: stretch;\n"), std::string::npos) << css;
+        EXPECT_EQ(css.find("width: 370px"), std::string::npos) << "the CSS tab fixes the filled width\n" << css;
+    }
 }
 
 // SwiftUI and Compose draw the variant their properties name: a switch over them, each variant its own
