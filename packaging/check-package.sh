@@ -24,7 +24,8 @@ for f in usr/bin/zelto usr/bin/zelto-run usr/bin/zelto-server \
          usr/share/icons/hicolor/scalable/mimetypes/application-x-zelto.svg \
          usr/share/mime/packages/app.zelto.Zelto.xml \
          usr/share/metainfo/app.zelto.Zelto.metainfo.xml \
-         usr/share/doc/zelto/copyright \
+         usr/share/doc/zelto/copyright usr/share/doc/zelto/changelog.gz \
+         usr/share/man/man1/zelto.1.gz usr/share/man/man1/zelto-run.1.gz usr/share/man/man1/zelto-server.1.gz \
          usr/share/doc/zelto/examples/zelto-server.service usr/share/doc/zelto/examples/zelto-server.conf; do
   grep -qx "\./$f" <<<"$listing" || fail "the package lacks /$f"
 done
@@ -37,6 +38,17 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/app.zelto.Zelt
   fail "the metainfo's release is not version $version"
 grep -qx "ExecStart=/usr/bin/zelto-server .*" "$root/usr/share/doc/zelto/examples/zelto-server.service" ||
   fail "the example unit does not start /usr/bin/zelto-server"
+first=$(zcat "$root/usr/share/doc/zelto/changelog.gz" | sed -n 1p)
+case $first in "zelto ($version) "*) ;; *) fail "the changelog's first entry is not version $version: $first" ;; esac
+for page in zelto zelto-run zelto-server; do
+  gz="$root/usr/share/man/man1/$page.1.gz"
+  [ "$(zcat "$gz" | grep -c '^\.SH NAME')" = 1 ] || fail "the manual page of $page has no NAME section"
+  # Where man is installed, the page also reads without a warning.
+  if command -v man >/dev/null; then
+    warned=$(man -l "$gz" 2>&1 >/dev/null || true)
+    [ -z "$warned" ] || fail "the manual page of $page: $warned"
+  fi
+done
 [ "$("$root/usr/bin/zelto" --version)" = "Zelto $version" ] || fail "zelto --version does not say Zelto $version"
 reply=$(printf '%s\n' '{"id":1,"method":"engine.execute","params":{"command":"file.new"}}' | "$root/usr/bin/zelto-run")
 case $reply in *'"ok":true'*) ;; *) fail "zelto-run answered: $reply" ;; esac

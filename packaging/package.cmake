@@ -42,6 +42,27 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/${ZELTO_APP_ID}.metainfo.xml DESTI
 install(FILES ${PROJECT_BINARY_DIR}/packaging/zelto-server.service ${PROJECT_SOURCE_DIR}/apps/zelto-server/zelto-server.conf
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${_pkg}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A manual page for each program and the package's changelog, compressed as Debian keeps them; the changelog
+# names the version the program prints.
+string(TIMESTAMP ZELTO_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
+configure_file(${_pkg}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+foreach(_doc man/zelto.1 man/zelto-run.1 man/zelto-server.1 changelog)
+  get_filename_component(_name ${_doc} NAME)
+  set(_from ${_pkg}/${_doc})
+  if(_doc STREQUAL changelog)
+    set(_from ${PROJECT_BINARY_DIR}/packaging/changelog)
+  else()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_from})
+  endif()
+  execute_process(COMMAND gzip -9nc ${_from} OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/${_name}.gz
+                  RESULT_VARIABLE _gzip)
+  if(NOT _gzip EQUAL 0)
+    message(FATAL_ERROR "packaging: gzip could not compress ${_from}")
+  endif()
+endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/packaging/zelto.1.gz ${PROJECT_BINARY_DIR}/packaging/zelto-run.1.gz
+              ${PROJECT_BINARY_DIR}/packaging/zelto-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelto)

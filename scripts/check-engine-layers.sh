@@ -51,7 +51,7 @@ declare -A owner=(
   [export_beside.hpp]=files [file_read_ahead.hpp]=files [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_deferred.hpp]=live [live_resume.hpp]=live [live_library.hpp]=live [host_keep.hpp]=wiring [token_protect.hpp]=live [identity_key.hpp]=live [deferred_run.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [plugin_run_slices.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=core [tab_reads.hpp]=core [tab_selection.hpp]=core [tabs.hpp]=core
-  [team_libraries.hpp]=library [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
+  [team_libraries.hpp]=library [text_edit.hpp]=text [text_layer_name.hpp]=shared [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
   [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view [widget_click.hpp]=dev
 )
 

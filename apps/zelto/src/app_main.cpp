@@ -231,16 +231,20 @@ int app_main(const std::vector<std::string>& args) {
             else if (new_file) (void)now.engine.execute("file.new", Json::object());
         },
         cl.select);
-    if (reopened > 0) {
+    if (reopened > 0 || cl.unsaved_link) {
         // Start-up messages come before the first frame chooses the language: said in it, while the labels
         // wait for the frames to show it once its fonts are there.
         const std::uint8_t shown = ui_current_language();
         const std::optional<std::string> system = ui->host ? ui->host->system_languages() : std::nullopt;
         (void)ui_choose_language(ui->engine.prefs().language,
                                  system ? std::optional<std::string_view>(*system) : std::nullopt);
-        shell::set_status(*ui, ui_tr_plural("Recovered {n} unsaved files after the app quit unexpectedly: save them to "
-                                            "keep them",
-                                            reopened));
+        if (cl.unsaved_link)
+            shell::set_status(*ui, std::string(ui_tr_text("This link is to a layer of a file that was never saved: there is "
+                                                          "no file to open")));
+        if (reopened > 0)
+            shell::set_status(*ui, ui_tr_plural("Recovered {n} unsaved files after the app quit unexpectedly: save them "
+                                                "to keep them",
+                                                reopened));
         ui_set_current_language(shown);
     }
     // A link from any web page names any host: the user sees it in the join dialog and joins with a click.

@@ -153,6 +153,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             if (!link->file.empty()) {
                 cl.documents.push_back(link->file);
                 cl.select = LayerToSelect{link->file, link->node};
+            } else {
+                cl.unsaved_link = true;
             }
             continue;
         }

@@ -130,6 +130,14 @@ std::optional<UiRect> SdlWindows::inner_rect(std::uint64_t id) const {
     return UiRect{float(x), float(y), float(x + width), float(y + height)};
 }
 
+std::optional<UiRect> SdlWindows::work_area(std::uint64_t id) const {
+    SDL_Window* w = window_of(id);
+    const int display = w ? SDL_GetWindowDisplayIndex(w) : -1;
+    SDL_Rect r{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return std::nullopt;
+    return UiRect{float(r.x), float(r.y), float(r.x + r.w), float(r.y + r.h)};
+}
+
 bool SdlWindows::close_requested(std::uint64_t id) const {
     if (id == 0) return main_close_asked_;
     for (const auto& n : natives_)

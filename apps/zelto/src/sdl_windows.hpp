@@ -60,6 +60,7 @@ public:
     bool has_focus(ShellWindowId id) const override;
     std::optional<UiRect> outer_rect(ShellWindowId id) const override;
     std::optional<UiRect> inner_rect(ShellWindowId id) const override;
+    std::optional<UiRect> work_area(ShellWindowId id) const override;
     bool close_requested(ShellWindowId id) const override;
     void cancel_close(ShellWindowId id) override;
     bool maximized(ShellWindowId id) const override;

@@ -107,6 +107,7 @@ TEST(CommandLine, LayerLinksOpenTheirFileAtTheLayer) {
         EXPECT_EQ(cl.documents, c.documents) << c.arg;
         EXPECT_EQ(cl.select, c.select) << c.arg;
         EXPECT_EQ(cl.join_link, c.join) << c.arg;
+        EXPECT_EQ(cl.unsaved_link, std::string_view(c.arg) == "zelto://node/225") << "the user is told of it: " << c.arg;
     }
 }
 

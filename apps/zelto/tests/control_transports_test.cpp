@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "test_dir.hpp"
@@ -125,6 +126,36 @@ TEST(ControlTransports, SameLinesSameRepliesFromBoth) {
     EXPECT_EQ(run_out[1], R"({"error":"unauthorized: missing or invalid control token","id":2,"ok":false})");
     EXPECT_EQ(run_out[5], R"({"error":"message too large","id":null,"ok":false})");
     EXPECT_EQ(run_out[6], R"({"error":"unauthorized: missing or invalid control token","id":6,"ok":false})");
+#endif
+}
+
+// The README's "Control channel" shows request lines, each followed by its reply: both transports answer each
+// request with the reply shown, so a reader's first line works as written.
+TEST(ControlTransports, TheReadmesRequestLinesGetTheRepliesItShows) {
+#ifndef ZELTO_RUN_PATH
+    GTEST_SKIP() << "zelto-run is not built";
+#else
+    std::ifstream f(std::string(ZELTO_SOURCE_DIR) + "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find("\n## Control channel\n");
+    ASSERT_NE(start, std::string::npos) << "README.md has no Control channel section";
+    const std::size_t end = text.find("\n## ", start + 1);
+    std::vector<std::string> requests, replies;
+    for (const std::string& line : text_lines(text.substr(start, end - start))) {
+        if (!line.starts_with("{")) continue;
+        (requests.size() == replies.size() ? requests : replies).push_back(line);
+    }
+    ASSERT_FALSE(requests.empty()) << "the README shows no request line";
+    ASSERT_EQ(requests.size(), replies.size()) << "a request line without its reply";
+    std::string input;
+    for (const std::string& r : requests) input += r + "\n";
+    ::unsetenv("ZELTO_CONTROL_TOKEN");
+    EXPECT_EQ(through_zelto_run(input), replies);
+    // A line past the limit ends the socket's connection, so its reads end.
+    auto socket_out = through_socket(input + std::string(kControlMaxLine + 1, ' ') + "\n");
+    ASSERT_FALSE(socket_out.empty());
+    socket_out.pop_back();
+    EXPECT_EQ(socket_out, replies);
 #endif
 }
 

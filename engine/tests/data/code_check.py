@@ -107,10 +107,24 @@ def run_tsx(paths):
         problems.append(r.stderr.strip() or "tsx check failed")
 
 
+def runnable(name, installed):
+    """The parser setup installs when it starts, else the first on the PATH that starts; None when none does. A
+    toolchain manager's proxy with no toolchain chosen is on the PATH but can't start: that says nothing of the
+    code."""
+    for tool in (installed, shutil.which(name)):
+        if tool and os.access(tool, os.X_OK):
+            try:
+                if subprocess.run([tool, "--version"], capture_output=True, timeout=60).returncode == 0:
+                    return tool
+            except (OSError, subprocess.TimeoutExpired):
+                pass
+    return None
+
+
 def run_rustfmt(paths):
-    tool = shutil.which("rustfmt")
+    tool = runnable("rustfmt", "/usr/bin/rustfmt")
     if tool is None:
-        missing.append("rustfmt not found")
+        missing.append("rustfmt not found, or it can't start")
         return
     # The formatted text goes nowhere: only the parse errors on standard error are read.
     r = subprocess.run([tool, "--edition", "2021", "--emit", "stdout"] + paths, capture_output=True, text=True)

@@ -28,7 +28,8 @@ TEST(ExportDialog, SevenPresets) {
         EXPECT_EQ(export_preset_label(presets[i]), labels[i]);
         EXPECT_EQ(presets[i].print, print);
         EXPECT_TRUE(presets[i].suffix.empty());
-        EXPECT_TRUE(presets[i].contentsOnly && presets[i].svgOutlineText && presets[i].svgSimplifyStroke);
+        EXPECT_TRUE(presets[i].contentsOnly && presets[i].svgSimplifyStroke);
+        EXPECT_EQ(presets[i].svgOutlineText, presets[i].format != ExportFormat::svg) << "an SVG's texts stay text";
         EXPECT_FALSE(presets[i].includeBoundingBox || presets[i].svgIdAttribute);
     }
     // A file name from the first layer with the preset's suffix; "Export" when that layer is gone.

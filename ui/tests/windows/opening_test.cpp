@@ -30,6 +30,33 @@ namespace {
 
 using test::Windows;
 
+// A window cascaded from one as large as the screen is cut to the screen's usable area, never under the
+// least size, and moved back onto it; one that fits stays as asked.
+TEST(WindowPlaceInArea, CutToTheScreenAndMovedBackOntoIt) {
+    struct Case {
+        const char* what;
+        WindowPlace wanted;
+        UiRect area;
+        WindowPlace want;
+    };
+    const UiRect screen{0, 30, 1600, 1000};  // a panel along the top
+    const UiVec2 frame{0, 28};               // a title bar
+    const Case cases[] = {
+        {"fits", {{100, 100}, {1280, 800}}, screen, {{100, 100}, {1280, 800}}},
+        {"cascaded from a screen-sized one", {{32, 62}, {1600, 942}}, screen, {{32, 62}, {1568, 910}}},
+        {"too far right and down for the least size", {{1200, 800}, {1280, 800}}, screen, {{800, 472}, {800, 500}}},
+        {"above and left of the area", {{-50, 0}, {400, 300}}, screen, {{0, 30}, {400, 300}}},
+        {"an area smaller than the least size keeps the corner in", {{0, 30}, {900, 600}}, {0, 30, 700, 400}, {{0, 30}, {800, 500}}},
+    };
+    for (const Case& c : cases) {
+        const WindowPlace got = window_place_in_area(c.wanted, frame, c.area, UiVec2{800, 500});
+        EXPECT_EQ(got.position.x, c.want.position.x) << c.what;
+        EXPECT_EQ(got.position.y, c.want.position.y) << c.what;
+        EXPECT_EQ(got.inner_size.x, c.want.inner_size.x) << c.what;
+        EXPECT_EQ(got.inner_size.y, c.want.inner_size.y) << c.what;
+    }
+}
+
 TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
     struct Case {
         const char* what;

@@ -14,6 +14,26 @@
 namespace zelto::gui_test {
 namespace {
 
+// Puts the text on the clipboard of the display as `target` through xclip, and waits until another program
+// reads it there: xclip serves it from a child that may take the clipboard after the command has returned.
+void put_on_clipboard_of(const std::string& display, const std::string& target, const std::string& text) {
+    const std::string xclip = "DISPLAY=" + display + " timeout 10 xclip -selection clipboard -t " + target;
+    const std::string cmd = "printf '%s' '" + text + "' | " + xclip + " -i";
+    ZELTO_REQUIRE_INSTALLED(std::system(cmd.c_str()) == 0, "xclip could not set the clipboard");
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            std::string got;
+            if (FILE* pipe = ::popen((xclip + " -o").c_str(), "r")) {
+                char buf[4096];
+                for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) got.append(buf, n);
+                if (::pclose(pipe) != 0) return false;
+            }
+            return got == text;
+        },
+        std::chrono::seconds(30)))
+        << "the clipboard never held the text as " << target;
+}
+
 class ControlPaste : public ProgramOnScreen {
 protected:
     void SetUp() override {
@@ -29,25 +49,8 @@ protected:
         app().execute("select.set", Json{{"ids", Json::array()}});
         return n;
     }
-    // Puts the text on the clipboard as `target` through xclip, and waits until another program reads it
-    // there: xclip serves it from a child that may take the clipboard after the command has returned.
     void put_on_clipboard(const std::string& target, const std::string& text) {
-        const std::string xclip =
-            "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -t " + target;
-        const std::string cmd = "printf '%s' '" + text + "' | " + xclip + " -i";
-        ZELTO_REQUIRE_INSTALLED(std::system(cmd.c_str()) == 0, "xclip could not set the clipboard");
-        ASSERT_TRUE(testkit::wait_until(
-            [&] {
-                std::string got;
-                if (FILE* pipe = ::popen((xclip + " -o").c_str(), "r")) {
-                    char buf[4096];
-                    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) got.append(buf, n);
-                    if (::pclose(pipe) != 0) return false;
-                }
-                return got == text;
-            },
-            std::chrono::seconds(30)))
-            << "the clipboard never held the text as " << target;
+        ZELTO_STEP(put_on_clipboard_of(screen_->display(), target, text));
     }
     Json rect_;
 };
@@ -73,6 +76,39 @@ TEST_F(ControlPaste, EditPasteImportsAnSvgFromAnotherProgram) {
     ASSERT_TRUE(pasted.contains("ids")) << pasted.dump();
     ASSERT_EQ(pasted["ids"].size(), 1u) << pasted.dump();
     EXPECT_EQ(app().execute("node.get", Json{{"id", pasted["ids"][0]}}).value("width", 0.0), 200.0);
+}
+
+// Ctrl+V of an SVG from another program with the pointer over the canvas: the picture lands centred on the
+// pointer, a second one where the pointer went next, not both on the view's middle.
+class PasteAtPointer : public Window {};
+
+TEST_F(PasteAtPointer, AnSvgPastedByKeysLandsUnderThePointer) {
+    if (!started()) return;
+    ZELTO_STEP(put_on_clipboard_of(screen_->display(), "image/svg+xml",
+                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                                   "<rect width=\"40\" height=\"20\" fill=\"#0a0\"/></svg>"));
+    ZELTO_STEP(keyboard_to_canvas());
+    const View v = view();
+    std::vector<std::pair<double, double>> landed;
+    for (const auto& [sx, sy] : {std::pair{canvas_.x0 + 150.0, canvas_.y0 + 420.0}, {canvas_.x1 - 200.0, canvas_.y0 + 160.0}}) {
+        pointer_to(sx, sy);
+        input_->flush();
+        settle();
+        const std::size_t undo = app().call("ui.inspect")["status"]["undo"].get<std::size_t>();
+        chord({"Control_L"}, "v");
+        const Json s = inspect_until([&](const Json& j) { return j["status"]["undo"].get<std::size_t>() > undo; });
+        const Json selected = s["status"]["selection"];
+        ASSERT_EQ(selected.size(), 1u) << s["status"].dump();
+        const Json n = app().execute("node.get", Json{{"id", selected[0]}});
+        const Json b = n["absoluteBounds"];
+        const auto [px, py] = screen_to_page(v, sx, sy);
+        EXPECT_NEAR(b["x"].get<double>() + b["width"].get<double>() / 2, px, 2) << n.dump();
+        EXPECT_NEAR(b["y"].get<double>() + b["height"].get<double>() / 2, py, 2) << n.dump();
+        landed.emplace_back(b["x"].get<double>(), b["y"].get<double>());
+    }
+    (void)app().screenshot("paste_at_pointer");
+    ASSERT_EQ(landed.size(), 2u);
+    EXPECT_NE(landed[0], landed[1]) << "both pastes landed at one place";
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied as CSS");
 }
 
+// A link copied from a file never saved names no file: the toast says so, and another program given the
+// link says why it opens nothing, instead of showing an empty file without a word.
 TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
@@ -52,8 +54,21 @@ TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {
     const std::optional<std::string> text = clipboard_until(want);
     ZELTO_REQUIRE_INSTALLED(text, "xclip could not read the clipboard");
     EXPECT_EQ(*text, want);
-    const Json s = inspect_until([](const Json& j) { return newest_toast(j) == "Link copied"; });
-    EXPECT_EQ(newest_toast(s), "Link copied") << "the link was copied without a word";
+    const std::string copied = "Link copied: save the file, and the link opens it from anywhere";
+    const Json s = inspect_until([&](const Json& j) { return newest_toast(j) == copied; });
+    EXPECT_EQ(newest_toast(s), copied) << "the link was copied without a word";
+    GuiProgram other(screen_->display(), std::vector<std::string>{*text});
+    ASSERT_TRUE(other.ready()) << "the second program did not report its control port";
+    const std::string said = "This link is to a layer of a file that was never saved: there is no file to open";
+    Json o;
+    EXPECT_TRUE(other.frames_until(
+        [&] {
+            o = other.call("ui.inspect");
+            return newest_toast(o) == said;
+        },
+        std::chrono::seconds(120)))
+        << "the link opened without a word: " << newest_toast(o).dump();
+    (void)other.screenshot("copy_link_unsaved_opened");
 }
 
 // The link to a layer of a saved file names the file: given to the program, it opens the file with the

@@ -142,5 +142,76 @@ TEST_F(ExportDialog, ThePrintBoxesAreInTheTabOrderAndTheReadersTree) {
     EXPECT_GT(*width, 200.5) << "Space on Crop marks did not tick it";
 }
 
+// The width and height in a PNG's header.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string b(24, '\0');
+    if (!in.read(b.data(), 24)) return std::nullopt;
+    const auto be = [&](std::size_t i) {
+        return std::uint32_t{static_cast<unsigned char>(b[i])} << 24 | std::uint32_t{static_cast<unsigned char>(b[i + 1])} << 16 |
+               std::uint32_t{static_cast<unsigned char>(b[i + 2])} << 8 | std::uint32_t{static_cast<unsigned char>(b[i + 3])};
+    };
+    return std::pair{be(16), be(20)};
+}
+
+// Three screens selected and "PNG @3x" clicked: a folder is asked for and each screen is a file of its own,
+// at three times its size, not one picture of all three with the gaps between them.
+TEST_F(ExportDialog, APresetOfSeveralScreensWritesAFileEach) {
+    if (!started()) return;
+    std::vector<std::uint64_t> screens;
+    for (int i = 0; i < 3; ++i)
+        screens.push_back(app().execute("node.create", Json{{"type", "frame"}, {"name", "Screen " + std::to_string(i + 1)},
+                                                           {"x", 400 + 500 * i}, {"y", 0}, {"width", 120}, {"height", 80}})["id"]);
+    ZELTO_STEP(keyboard_to_canvas());
+    app().execute("select.set", Json{{"ids", screens}});
+    settle();
+    chord({"Control_L", "Shift_L"}, "e");
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+    (void)app().screenshot("export_dialog_three_screens");
+    const std::filesystem::path out = chooser.dir / "screens";
+    std::filesystem::create_directories(out);
+    chooser.answer(out);
+    const Box png3 = widget(Role::PushButton, "PNG @3x");
+    ASSERT_GT(png3.x1, png3.x0) << "no PNG @3x row in the dialog";
+    click_at(png3.cx(), png3.cy());
+    std::vector<std::filesystem::path> files;
+    inspect_until([&](const Json&) {
+        files.clear();
+        for (const auto& e : std::filesystem::directory_iterator(out)) files.push_back(e.path());
+        return files.size() >= 3 && std::ranges::all_of(files, [](const auto& f) { return png_size(f).has_value(); });
+    });
+    std::ranges::sort(files);
+    ASSERT_EQ(files.size(), 3u) << "not a file for each screen";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(files[i].filename().string(), "Screen " + std::to_string(i + 1) + "@3x.png");
+        EXPECT_EQ(png_size(files[i]), (std::pair<std::uint32_t, std::uint32_t>{360, 240})) << files[i];
+    }
+}
+
+// The dialog's SVG of a text layer keeps the text as text, in its font, not as outlines of its letters.
+TEST_F(ExportDialog, TheSvgPresetKeepsTextsAsText) {
+    if (!started()) return;
+    const Json text = app().execute("text.create", Json{{"text", "Balance"}, {"x", 0}, {"y", 300}});
+    ZELTO_STEP(keyboard_to_canvas());
+    app().execute("select.set", Json{{"ids", {text["id"]}}});
+    settle();
+    chord({"Control_L", "Shift_L"}, "e");
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+    const std::filesystem::path out = chooser.dir / "balance.svg";
+    chooser.answer(out);
+    const Box svg = widget(Role::PushButton, "SVG");
+    ASSERT_GT(svg.x1, svg.x0) << "no SVG row in the dialog";
+    click_at(svg.cx(), svg.cy());
+    std::string bytes;
+    inspect_until([&](const Json&) {
+        std::ifstream in(out, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        return bytes.find("</svg>") != std::string::npos;
+    });
+    EXPECT_NE(bytes.find("<text"), std::string::npos) << "the text was outlined\n" << bytes;
+    EXPECT_NE(bytes.find("Balance"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Inter"), std::string::npos) << "the text's font is not named\n" << bytes;
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

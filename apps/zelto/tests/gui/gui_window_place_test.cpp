@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "gui_main_menu.hpp"
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -51,6 +52,42 @@ TEST_F(WindowPlace, AWindowOpenedFromATabStaysWhereItOpened) {
     }
     (void)app().screenshot("window_place_second", 1);
     (void)app().screenshot("window_place_main");
+}
+
+// File ▸ New window from a main window as large as the screen: the new window cascades from it but stays
+// on the screen, its right edge (and the right panel along it) inside.
+class NewWindowPlace : public MainMenuWindow {};
+
+TEST_F(NewWindowPlace, ANewWindowFromAScreenSizedOneStaysOnTheScreen) {
+    if (!started()) return;
+    const auto main = input_->window_titled("Zelto");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(input_->move_resize(*main, 0, 0, kScreenW, kScreenH));
+    inspect_until([](const Json& j) { return j["canvas"]["rect"][2].get<double>() > kScreenW - 300; });
+    const auto origin = input_->window_origin("Zelto");
+    ASSERT_TRUE(origin);
+    origin_ = *origin;
+    canvas_ = box_of(app().call("ui.inspect")["canvas"]["rect"]);
+    ZELTO_STEP(choose_in_main_menu({"File", "New window"}));
+    std::optional<unsigned long> opened;
+    inspect_until([&](const Json& j) {
+        if (j["windows"].size() < 2) return false;
+        for (unsigned long w : input_->windows_titled("Zelto"))
+            if (w != *main) opened = w;
+        return opened.has_value();
+    });
+    ASSERT_TRUE(opened) << "File > New window opened no window";
+    std::optional<std::array<int, 4>> r;
+    // Its first frames may still settle its place.
+    app().await_frames(5);
+    r = input_->window_rect(*opened);
+    ASSERT_TRUE(r);
+    (void)app().screenshot("new_window_from_screen_sized", 1);
+    EXPECT_GE((*r)[0], 0);
+    EXPECT_GE((*r)[1], 0);
+    EXPECT_LE((*r)[2], kScreenW) << "the new window runs off the screen's right edge";
+    EXPECT_LE((*r)[3], kScreenH) << "the new window runs off the screen's bottom";
+    EXPECT_GE((*r)[2] - (*r)[0], 800) << "smaller than a window may be";
 }
 
 }  // namespace

@@ -162,6 +162,23 @@ std::optional<std::pair<int, int>> XInput::window_origin(const std::string& titl
     return std::pair{x, y};
 }
 
+std::optional<std::array<int, 4>> XInput::window_rect(unsigned long window) {
+    if (!dpy_) return std::nullopt;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy_, window, &a)) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy_, window, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return std::array<int, 4>{x, y, x + a.width, y + a.height};
+}
+
+bool XInput::move_resize(unsigned long window, int x, int y, int width, int height) {
+    if (!dpy_ || width <= 0 || height <= 0) return false;
+    XMoveResizeWindow(dpy_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    flush();
+    return true;
+}
+
 bool XInput::focus(const std::string& title) {
     auto w = window_titled(title);
     return w && focus(*w);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ public:
     bool request_close(const std::string& title);
     // The same for one window (from `window_titled`), when several share a title.
     bool request_close(unsigned long window);
+
+    // A top-level window's place and size on the screen, x0, y0, x1, y1 (from `window_titled`).
+    std::optional<std::array<int, 4>> window_rect(unsigned long window);
+    // Moves and sizes a top-level window as a window manager does when a user does: without one the
+    // program takes the new size from the server's notice.
+    bool move_resize(unsigned long window, int x, int y, int width, int height);
 
     void move(int x, int y);
     // Button 1 primary, 2 middle, 3 secondary, 4/5 wheel up/down.

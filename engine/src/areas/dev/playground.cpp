@@ -11,6 +11,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/code/code_gen.hpp"
@@ -19,6 +20,7 @@
 #include "areas/dev/dev_playground.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/render/pixmap.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -46,9 +48,8 @@ Json size_json(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 // unlike a newly opened file it is neither prepared again nor fitted to the view, since the preview
 // is rendered by its own box: both walk the whole page, which would make a try cost the size of
 // the file.
-Engine scratch_engine(const Document& doc) {
+Engine scratch_engine(Document copy) {
     Engine e;
-    Document copy = doc;
     copy.changed.clear();
     DocTab tab;
     if (copy.current_page && std::find(copy.pages.begin(), copy.pages.end(), *copy.current_page) != copy.pages.end())
@@ -59,6 +60,20 @@ Engine scratch_engine(const Document& doc) {
     tab.saved = tab.document;
     engine_add_tab(e, std::move(tab));
     return e;
+}
+
+// A copy of an instance on its page, far from every layer, with the texts, paints and visibility it overrides.
+std::optional<NodeId> copy_alone(Document& doc, NodeId inst) {
+    if (comp_is_inside_instance(doc, inst)) return std::nullopt;  // its layers copy the outer main's
+    const auto page = doc_page_of(doc, inst);
+    if (!page || *page == inst) return std::nullopt;
+    auto copy = doc_duplicate_subtree(doc, inst, *page, std::nullopt);
+    if (!copy) return std::nullopt;
+    Node* c = doc_node_mut_opt(doc, *copy);
+    if (c == nullptr) return std::nullopt;
+    c->transform.m[4] = kPlaygroundAt;
+    c->transform.m[5] = kPlaygroundAt;
+    return *copy;
 }
 
 }  // namespace
@@ -76,15 +91,22 @@ std::expected<PlaygroundResult, CmdError> dev_component_playground(const Documen
     }
     if (values && values->is_object())
         for (const auto& [name, value] : values->items()) props[name] = value;
-    Engine scratch = scratch_engine(doc);
+    // An instance is tried as it stands, its own texts with it; a component from a new instance of it.
+    Document copy = doc;
+    const Node* main = doc_node(doc, component);
+    const bool has_main = main != nullptr && (main->is<ComponentKind>() || main->is<ComponentSetKind>());
+    std::optional<NodeId> id = n->is<InstanceKind>() && has_main ? copy_alone(copy, target) : std::nullopt;
+    Engine scratch = scratch_engine(std::move(copy));
     const TabId only = scratch.tabs().front().id;
-    Json create = Json::object();
-    create["component"] = static_cast<std::uint64_t>(component);
-    create["x"] = kPlaygroundAt;
-    create["y"] = kPlaygroundAt;
-    auto made = scratch.execute(only, "instance.create", create);
-    if (!made) return std::unexpected(made.error());
-    const auto id = made_id(*made);
+    if (!id) {
+        Json create = Json::object();
+        create["component"] = static_cast<std::uint64_t>(component);
+        create["x"] = kPlaygroundAt;
+        create["y"] = kPlaygroundAt;
+        auto made = scratch.execute(only, "instance.create", create);
+        if (!made) return std::unexpected(made.error());
+        id = made_id(*made);
+    }
     if (!id) return std::unexpected(CmdError::message("the playground instance wasn't made"));
     if (!props.empty()) {
         Json set = Json::object();

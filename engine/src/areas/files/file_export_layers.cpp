@@ -81,7 +81,16 @@ CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
         }
     }
     std::vector<ExportJob> jobs;
-    if (assets) {
+    if (const Json* given = cmd_arg_value_opt(args, "setting")) {
+        // One setting for every layer, in place of their own: a file each of several screens.
+        if (!given->is_object() || assets)
+            return std::unexpected(CmdError::invalid_params(std::string(kLayers), "setting: {size?, format?, suffix?} without assets"));
+        auto setting = file_arg_export_setting(kLayers, ExportSetting{}, *given);
+        if (!setting) return std::unexpected(setting.error());
+        std::vector<ExportAsset> each;
+        for (NodeId id : targets) each.push_back({id, {*setting}});
+        jobs = file_export_names(doc, each);
+    } else if (assets) {
         jobs = file_export_asset_jobs(ctx.engine, doc, targets);
     } else {
         jobs = file_export_jobs(doc, targets);

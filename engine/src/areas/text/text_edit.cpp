@@ -14,6 +14,7 @@
 #include "core/post_edit.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/text_layer_name.hpp"
 #include "zelto/text/char_class.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -121,18 +122,6 @@ using namespace text_edit_detail;
 namespace {
 
 constexpr std::string_view kNewTextName = "Text";
-
-// A text layer's name from its characters: the first line that holds any, trimmed and cut.
-std::string text_layer_name_of(std::string_view chars) {
-    std::size_t start = 0;
-    while (start <= chars.size()) {
-        const std::size_t end = std::min(chars.find('\n', start), chars.size());
-        const std::string_view line = unicode_trim(chars.substr(start, end - start));
-        if (!line.empty()) return utf8_prefix(line, 64);
-        start = end + 1;
-    }
-    return {};
-}
 
 // The character count of the edited layer, 0 when it is missing or not text.
 std::uint64_t layer_count(const Document& doc, NodeId layer) {

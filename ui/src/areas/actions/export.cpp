@@ -141,12 +141,25 @@ void ui_export_layers(WindowFrame wf, std::span<const NodeId> ids, bool assets) 
         export_selection(wf, one, jobs.front().setting, slash == std::string::npos ? name : name.substr(slash + 1));
         return;
     }
-    if (!ui.host) return;
+    export_into_folder(wf, Json{{"ids", node_ids_json(ids)}, {"assets", assets}});
+}
+
+void ui_export_each(WindowFrame wf, std::span<const NodeId> ids, const ExportSetting& setting) {
+    if (ids.size() == 1) {
+        const DocTab* tab = wf.tab();
+        if (tab && tab->document) export_selection(wf, ids, setting, export_file_name(*tab->document, ids, setting, "Export"));
+        return;
+    }
+    export_into_folder(wf, Json{{"ids", node_ids_json(ids)}, {"setting", export_setting_json(setting)}});
+}
+
+void export_into_folder(WindowFrame wf, Json args) {
+    if (!wf.app.host) return;
     FileChoice choice{FileChoice::Kind::folder, std::string(ui_tr_text("Export")), {}, {}, std::nullopt};
-    shell_choose_file(wf, std::move(choice), [ids = node_ids_json(ids), assets](WindowFrame now_wf, const std::filesystem::path& folder) {
+    shell_choose_file(wf, std::move(choice), [args = std::move(args)](WindowFrame now_wf, const std::filesystem::path& folder) mutable {
         UiState& now_ui = now_wf.app;
         if (const auto dir = shell_path_argument(now_ui, "file.exportLayers", folder)) {
-            const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
+            args["dir"] = *dir;
             if (auto r = shell_run_command(now_wf, "file.exportLayers", args)) {
                 const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
                 set_status(now_ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));

@@ -22,6 +22,11 @@ struct UiState;
 // Every export setting of the layers, or with `assets` the developer assets in and under them: one
 // job through the save dialog, several into a chosen folder ("Exported {n} files" after a result).
 void ui_export_layers(WindowFrame wf, std::span<const NodeId> ids, bool assets);
+// The layers with one setting, each a file of its own: one through the save dialog, several into a
+// chosen folder ("Exported {n} files").
+void ui_export_each(WindowFrame wf, std::span<const NodeId> ids, const ExportSetting& setting);
+// `file.exportLayers` with these arguments into a folder the person chooses.
+void export_into_folder(WindowFrame wf, Json args);
 // The page's frames into one PDF chosen through the save dialog; "Exported {name}" after a result.
 void ui_export_frames_pdf(WindowFrame wf);
 // The layers with one setting into one chosen file; "Exported {name}" after a result.

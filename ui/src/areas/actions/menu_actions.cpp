@@ -196,8 +196,11 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
         }
         // With the saved file's path, the link opens the file at the layer from outside the program.
         const DocTab* tab = wf.tab();
-        to_clipboard(ui, node_link(ids.front(), tab && tab->file ? absolute_file_path(*tab->file) : std::string()));
-        set_status(ui, std::string(ui_tr_text("Link copied")));
+        const bool saved = tab && tab->file;
+        to_clipboard(ui, node_link(ids.front(), saved ? absolute_file_path(*tab->file) : std::string()));
+        // A link without a file selects the layer here only: given to the program, it has nothing to open.
+        set_status(ui, std::string(saved ? ui_tr_text("Link copied")
+                                         : ui_tr_text("Link copied: save the file, and the link opens it from anywhere")));
         return;
     }
     if (id == "edit.copyAsSvg") {

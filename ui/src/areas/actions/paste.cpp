@@ -30,7 +30,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::pair<double, double> view_middle(WindowFrame wf) {
+// Where a paste from outside lands: under the pointer while it is over the canvas, else the view's middle.
+std::pair<double, double> paste_point(WindowFrame wf) {
+    if (wf.win.canvas.last_pointer_page) return *wf.win.canvas.last_pointer_page;
     const DocTab* tab = wf.tab();
     if (!tab) return {0, 0};
     return {tab->viewport.cx, tab->viewport.cy};
@@ -38,11 +40,11 @@ std::pair<double, double> view_middle(WindowFrame wf) {
 
 bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty(); }
 
-std::optional<PasteCommand> paste_image(WindowFrame wf, const std::optional<HostClipboardImage>& image) {
+std::optional<PasteCommand> paste_image(std::pair<double, double> at, const std::optional<HostClipboardImage>& image) {
     if (!image) return std::nullopt;
     auto png = clipboard_image_png(*image);
     if (!png) return std::nullopt;
-    const auto [cx, cy] = view_middle(wf);
+    const auto [cx, cy] = at;
     Json args = Json::object();
     args["data"] = base64_encode(*png);
     args["name"] = "Pasted image.png";
@@ -69,9 +71,10 @@ bool paste_is_own(const UiState& ui, const std::optional<std::string>& text) {
 }
 
 // What comes after the own copy: an image, then the text.
-PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, const std::optional<HostClipboardImage>& image) {
+PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, const std::optional<HostClipboardImage>& image,
+                             std::pair<double, double> at) {
     const UiState& ui = wf.app;
-    if (auto pasted = paste_image(wf, image)) return std::move(*pasted);
+    if (auto pasted = paste_image(at, image)) return std::move(*pasted);
     // SVG markup offered only as an image goes the way SVG text does.
     if ((!text || trim(*text).empty()) && image && !image->svg.empty()) text = image->svg;
     // No text, or layers copied in a run whose marker was lost.
@@ -88,7 +91,7 @@ PasteCommand paste_after_own(WindowFrame wf, std::optional<std::string> text, co
             return {"file.open", Json{{"path", link->file}}};
         return {"select.set", Json{{"ids", Json::array({link->id})}}};
     }
-    const auto [cx, cy] = view_middle(wf);
+    const auto [cx, cy] = at;
     Json args = Json::object();
     args["x"] = finite_or_null(cx);
     args["y"] = finite_or_null(cy);
@@ -133,7 +136,7 @@ PasteCommand canvas_paste_command(WindowFrame wf, const std::optional<std::strin
     UiState& ui = wf.app;
     std::optional<std::string> text = paste_text(ui, given);
     if (paste_is_own(ui, text)) return kEnginePaste;
-    return paste_after_own(wf, std::move(text), ui.host->clipboard_image());
+    return paste_after_own(wf, std::move(text), ui.host->clipboard_image(), paste_point(wf));
 }
 
 CmdResult canvas_paste_answering(WindowFrame wf, WholeAnswer answer) {
@@ -144,24 +147,25 @@ CmdResult canvas_paste_answering(WindowFrame wf, WholeAnswer answer) {
     if (paste_is_own(ui, text)) return run_paste_answering(wf, kEnginePaste, answer);
     std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
     if (!image) {
-        ui.paste = PendingPaste{wf.window, std::move(text), std::move(answer)};
+        ui.paste = PendingPaste{wf.window, std::move(text), std::move(answer), paste_point(wf)};
         return std::unexpected(CmdError::waiting_for_server());
     }
-    return run_paste_answering(wf, paste_after_own(wf, std::move(text), *image), answer);
+    return run_paste_answering(wf, paste_after_own(wf, std::move(text), *image, paste_point(wf)), answer);
 }
 
-void canvas_paste(WindowFrame wf, const std::optional<std::string>& given) {
+void canvas_paste(WindowFrame wf, const std::optional<std::string>& given, std::optional<std::pair<double, double>> at) {
     UiState& ui = wf.app;
     // One clipboard read at a time: the paste under way goes on with what the clipboard holds.
     if (ui.paste) return;
     std::optional<std::string> text = paste_text(ui, given);
     if (paste_is_own(ui, text)) return run_paste(wf, kEnginePaste);
+    const std::pair<double, double> point = at.value_or(paste_point(wf));
     std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
     if (!image) {
-        ui.paste = PendingPaste{wf.window, std::move(text), nullptr};
+        ui.paste = PendingPaste{wf.window, std::move(text), nullptr, point};
         return;
     }
-    run_paste(wf, paste_after_own(wf, std::move(text), *image));
+    run_paste(wf, paste_after_own(wf, std::move(text), *image, point));
 }
 
 void shell_take_paste(WindowFrame wf) {
@@ -176,11 +180,11 @@ void shell_take_paste(WindowFrame wf) {
     PendingPaste pending = std::move(*ui.paste);
     ui.paste.reset();
     if (!pending.answer) {
-        if (!gone) run_paste(wf, paste_after_own(wf, std::move(pending.text), *image));
+        if (!gone) run_paste(wf, paste_after_own(wf, std::move(pending.text), *image, pending.at));
         return;
     }
     CmdResult result = gone ? CmdResult(std::unexpected(CmdError::message("the window that asked to paste was closed")))
-                            : run_paste_answering(wf, paste_after_own(wf, std::move(pending.text), *image), pending.answer);
+                            : run_paste_answering(wf, paste_after_own(wf, std::move(pending.text), *image, pending.at), pending.answer);
     if (!shell_parked(result)) pending.answer(ui, result, nullptr);
 }
 

@@ -14,7 +14,9 @@ namespace zelto::shell {
 
 // `given`: the text of the platform's paste event, when there was one. A host that reads the clipboard's
 // image beside the frame loop gets the paste's end from `shell_take_paste` in a later frame.
-void canvas_paste(WindowFrame wf, const std::optional<std::string>& given);
+// What comes from outside lands at `at` (page), else under the pointer over the canvas, else the view's middle.
+void canvas_paste(WindowFrame wf, const std::optional<std::string>& given,
+                  std::optional<std::pair<double, double>> at = std::nullopt);
 // The clipboard's image for the frame's window, once it has come: the paste goes on (at the start of
 // its layout).
 void shell_take_paste(WindowFrame wf);

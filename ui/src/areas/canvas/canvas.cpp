@@ -243,6 +243,7 @@ bool canvas_route_pointer(WindowFrame wf, UiContext& ctx, const CanvasInput& in,
             c.hover_sent = false;
             clear_vector_hover(wf);
         }
+        c.last_pointer_page.reset();
         return false;
     }
     if (in.force) c.pressure = std::min(*in.force, 1.0f);

@@ -126,19 +126,20 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    const UiResult flip = ui_text_button(ctx, v.ascending ? "⏶" : "⏷", false, true);
-    ui_hover_text(flip, ui_tr_text("Reverse the order"));
-    if (flip.clicked) v.ascending = !v.ascending;
+    // Drawn as an icon: the interface's fonts have no triangles of their own.
+    if (ui_icon_button(ctx, v.ascending ? Icon::ChevronUp : Icon::Chevron, 24, false, ui_tr_text("Reverse the order")).clicked)
+        v.ascending = !v.ascending;
     separator_v(t);
     if (selectable(ctx, ui_tr_text("Grab bag"), !v.table, t)) v.table = false;
     ImGui::SameLine();
     if (selectable(ctx, ui_tr_text("Table"), v.table, t)) v.table = true;
-    // Statistics.
-    ui_label_small(ctx,
-                   ui_tr_fmt("Contributors: {people} · Commits: {commits}",
-                             {{"people", format_thousands(credits.total_contributors)},
-                              {"commits", format_thousands(credits.total_commits)}}),
-                   t.text_secondary);
+    // Statistics, where there is anything to count.
+    if (!credits.contributors.empty())
+        ui_label_small(ctx,
+                       ui_tr_fmt("Contributors: {people} · Commits: {commits}",
+                                 {{"people", format_thousands(credits.total_contributors)},
+                                  {"commits", format_thousands(credits.total_commits)}}),
+                       t.text_secondary);
     ImGui::Separator();
     const auto rows = credits_sorted(credits.contributors, v);
     if (credits.contributors.empty()) {
@@ -174,6 +175,10 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 void models_page(UiContext& ctx, const Tokens& t) {
     const Credits& credits = credits_builtin();
+    if (credits.models.empty()) {
+        ui_label_small(ctx, ui_tr_text("No model data was built into this copy."), t.text_secondary);
+        return;
+    }
     std::vector<std::array<std::string, 6>> rows;
     for (const CreditedModel& m : credits.models) rows.push_back(credits_model_row(m, credits.total_commits));
     std::array<float, 6> widths{};

@@ -106,6 +106,10 @@ void export_preset(WindowFrame wf, const Document& doc, const std::vector<NodeId
         set_status(wf.app, std::string(ui_tr_text("Nothing to export")));
         return;
     }
+    if (s.format != ExportFormat::pdf) {
+        ui_export_each(wf, layers, s);
+        return;
+    }
     export_selection(wf, layers, s, export_file_name(doc, layers, s, "Export"));
 }
 
@@ -145,7 +149,8 @@ std::array<ExportSetting, 7> export_presets(const PrintSettings& print) {
         s.suffix.clear();
         s.contentsOnly = true;
         s.includeBoundingBox = false;
-        s.svgOutlineText = true;
+        // An SVG's texts stay text, to select and edit; a layer's own setting can outline them.
+        s.svgOutlineText = s.format != ExportFormat::svg;
         s.svgIdAttribute = false;
         s.svgSimplifyStroke = true;
         s.print = print;
@@ -206,7 +211,10 @@ void export_dialog_show(WindowFrame wf, UiContext& ctx, const Tokens& t) {
                 choice = OwnSettings{};
             divider(t);
         }
-        export_dialog_note(ctx, t.text_secondary, ui_tr_plural("{n} layers as one file", one_file.size()));
+        // Several layers give a file each, as a designer exporting screens expects; a PDF gives them a page each.
+        export_dialog_note(ctx, t.text_secondary,
+                           one_file.size() > 1 ? ui_tr_plural("{n} layers, a file each (PDF: a page each)", one_file.size())
+                                               : ui_tr_plural("{n} layers as one file", one_file.size()));
         ImGui::Dummy(ImVec2(0, 4));
         for (const ExportSetting& p : presets)
             if (export_dialog_option_row(ctx, t.text, t.hover_bg, export_preset_label(p))) choice = p;

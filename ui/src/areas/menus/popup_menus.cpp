@@ -23,6 +23,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "actions/paste.hpp"
 #include "menus/menus.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/actions/files.hpp"
@@ -177,6 +178,8 @@ bool context_menu_body(WindowFrame wf, UiContext& ctx, UiVec2 pos, const std::ve
         if (e.action == "edit.paste" && ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty()) {
             const auto [x, y] = wf.tab() ? screen_to_page(wf, pos.x, pos.y) : std::pair{0.0, 0.0};
             shell_run_command(wf, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
+        } else if (e.action == "edit.paste" && wf.tab()) {
+            canvas_paste(wf, std::nullopt, screen_to_page(wf, pos.x, pos.y));  // what another program copied, here
         } else {
             canvas_menu_action(wf, e.action);
         }

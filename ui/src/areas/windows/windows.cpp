@@ -28,6 +28,7 @@ namespace {
 
 constexpr UiVec2 kDefaultInnerSize{1280, 800};
 constexpr float kCascade = 32;
+constexpr UiVec2 kMinInnerSize{800, 500};
 
 std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
     for (std::size_t i = 0; i < e.tabs().size(); ++i)
@@ -62,6 +63,20 @@ std::optional<std::uint64_t> non_negative(const Json& args, const char* key) {
 }
 
 }  // namespace
+
+WindowPlace window_place_in_area(WindowPlace wanted, UiVec2 frame, UiRect area, UiVec2 min_inner) {
+    // Per axis: the content cut to what fits from its corner (never under the least size), then the
+    // window moved back inside, its corner last so a window larger than the area keeps its title bar in.
+    const auto fit = [](float& at, float& size, float frame_size, float lo, float hi, float least) {
+        const float room = hi - at - frame_size;
+        if (size > room) size = std::max(room, least);
+        if (at + size + frame_size > hi) at = hi - size - frame_size;
+        at = std::max(at, lo);
+    };
+    fit(wanted.position.x, wanted.inner_size.x, frame.x, area.x0, area.x1, min_inner.x);
+    fit(wanted.position.y, wanted.inner_size.y, frame.y, area.y0, area.y1, min_inner.y);
+    return wanted;
+}
 
 SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id) {
     for (SecondaryWindow& w : ui.secondary_windows)
@@ -101,6 +116,15 @@ std::uint64_t window_for_tab(WindowFrame f, std::uint64_t tab_id, std::optional<
     w.inner_size = inner ? UiVec2{inner->width(), inner->height()} : kDefaultInnerSize;
     if (position) w.outer_position = position;
     else if (outer) w.outer_position = UiVec2{outer->x0 + kCascade, outer->y0 + kCascade};
+    // Cascaded from a window as large as the screen, the new one would run off it, its right panel unseen.
+    if (w.outer_position)
+        if (const auto area = platform->work_area(from)) {
+            const UiVec2 frame = outer && inner ? UiVec2{outer->width() - inner->width(), outer->height() - inner->height()}
+                                                : UiVec2{0, 0};
+            const WindowPlace fit = window_place_in_area({*w.outer_position, w.inner_size}, frame, *area, kMinInnerSize);
+            w.outer_position = fit.position;
+            w.inner_size = fit.inner_size;
+        }
     const std::uint64_t id = w.id;
     ui.secondary_windows.push_back(std::move(w));
     ui.focused_window = id;
@@ -164,7 +188,7 @@ void shell_show_windows(UiState& ui) {
         d.title = secondary_window_title(ui, w);
         d.position = w.outer_position;
         d.inner_size = w.inner_size;
-        d.min_inner_size = {800, 500};
+        d.min_inner_size = kMinInnerSize;
         d.drop_files = true;
         d.title_bar_style = w.ui->resize_edges ? 1 : 0;
         platform->declare(w.id, d);

@@ -57,9 +57,9 @@ void index_names(const fs::path& folder, int depth, std::map<std::string, fs::pa
 }
 
 // Latin with its extensions and marks, Greek, Cyrillic, the extended Latin and Greek letters, general
-// punctuation (•, –, …), currency, arrows, technical symbols (the shortcut glyphs), box drawing and
-// geometric shapes.
-const ImWchar kRanges[] = {0x0020, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF,
+// punctuation (•, –, …), currency, arrows, mathematical operators (−, ≤, ×), technical symbols (the shortcut
+// glyphs), box drawing and geometric shapes.
+const ImWchar kRanges[] = {0x0020, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x22FF,
                            0x2300, 0x23FF, 0x2500, 0x25FF, 0};
 
 // The whole file in memory the atlas may own; none when it can't be read or is empty or huge.

@@ -27,6 +27,7 @@ struct CommandLine {
     std::vector<std::string> documents;
     std::optional<LayerToSelect> select;
     std::optional<std::string> join_link;
+    bool unsaved_link = false;  // a link to a layer of a file never saved: nothing to open, and the user is told
     std::optional<std::uint16_t> control_port;
 };
 

@@ -68,6 +68,10 @@ struct MarkupWriter {
 };
 
 void dev_markup_node(MarkupWriter& w, NodeId id, const Node* parent, unsigned depth, const std::string& path);
+// How a layer in the flow of its auto layout parent fills it, as CSS: "flex: 1 1 0" along the parent's axis,
+// "align-self: stretch" across it; `fill_w` and `fill_h` say which of its sides fill, which no fixed size
+// may then hold. Empty outside a flow.
+std::string dev_css_fill_in_flow(const Document& doc, const Node& n, bool& fill_w, bool& fill_h);
 
 // ---- Component bodies and files
 struct ComponentBody {

@@ -60,6 +60,8 @@ enum class CaseMode : unsigned char { pascal, swift };
 std::vector<std::string> dev_code_case_names(const std::vector<std::string>& options, CaseMode mode);
 std::vector<std::string> dev_code_enum_cases(const std::vector<std::string>& options);
 bool dev_code_reserved_type_name(std::string_view name);
+// What code calls a text layer: its name, or "Text" where the name is only its sample text ("$2,450.00").
+std::string dev_code_text_role(const std::string& name, std::string_view characters);
 // The next unique CSS class of a layer name; it is added to `used`.
 std::string dev_css_class_name(std::string_view layer_name, CodeNameSet& used);
 

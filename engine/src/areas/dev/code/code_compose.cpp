@@ -59,7 +59,16 @@ std::string kotlin_gradient_brush(const CodeGradient& g, double w, double h) {
 // `start` is "modifier" at a component's root: the caller's modifier comes first, so a caller that
 // stretches the component wins over its own size.
 std::string modifier(const Node& n, const std::string& shape, bool with_padding, std::string_view start = "Modifier") {
-    std::string m = fmt::format("{}.size({}.dp, {}.dp)", start, dev_code_number(n.width), dev_code_number(n.height));
+    // An axis that hugs its content takes the content's size: no number fixes it.
+    const bool hug_w = n.layout() && n.child_layout().sizing_h == Sizing::hug;
+    const bool hug_h = n.layout() && n.child_layout().sizing_v == Sizing::hug;
+    std::string m(start);
+    if (!hug_w && !hug_h)
+        m += fmt::format(".size({}.dp, {}.dp)", dev_code_number(n.width), dev_code_number(n.height));
+    else if (!hug_w)
+        m += fmt::format(".width({}.dp)", dev_code_number(n.width));
+    else if (!hug_h)
+        m += fmt::format(".height({}.dp)", dev_code_number(n.height));
     for (const Effect& e : n.effects()) {
         const auto* d = std::get_if<DropShadow>(&e.kind);
         if (!e.visible || d == nullptr) continue;

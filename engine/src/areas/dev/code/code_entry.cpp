@@ -66,8 +66,11 @@ std::string dev_code_for_layer(const Document& doc, NodeId id, CodeLanguage lang
             if (n == nullptr) return {};
             CssVars vars;
             vars.caches = caches;
-            return fmt::format("/* {} */\n{}", dev_code_comment_text(n->name),
-                               dev_css_declarations(doc, *n, vars, false, false));
+            // A layer filling its auto layout parent stretches there: a fixed size would stop it.
+            bool fill_w = false, fill_h = false;
+            const std::string fill = dev_css_fill_in_flow(doc, *n, fill_w, fill_h);
+            return fmt::format("/* {} */\n{}{}", dev_code_comment_text(n->name), fill,
+                               dev_css_declarations(doc, *n, vars, fill_w, fill_h));
         }
         default: break;
     }

@@ -3,7 +3,9 @@
 // body of React and Leptos files with the other variants' differences as override rules.
 #include <fmt/format.h>
 
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "zelto/engine/code/code_gen.hpp"
@@ -92,12 +94,14 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
     // A wrapper placing an instance gets a class of its own: the component's own class, which its
     // declaration styles, would give the wrapper the component's padding and fill a second time.
     const bool placed_usage = w.lang != CodeLanguage::html && n.is<InstanceKind>() && !is_root;
+    bool fill_w = false, fill_h = false;
     std::string cls;
     if (reserved && is_root) {
         cls = std::move(w.reserved_root_class);
         w.used_classes.add(cls);
     } else {
-        cls = dev_css_class_name(placed_usage ? n.name + " place" : n.name, w.used_classes);
+        const std::string role = n.is<TextData>() ? dev_code_text_role(n.name, n.as<TextData>()->characters) : n.name;
+        cls = dev_css_class_name(placed_usage ? role + " place" : role, w.used_classes);
     }
     const std::string_view attr = w.lang == CodeLanguage::react ? "className" : "class";
     const std::string i = indent(w.lang, d);
@@ -107,11 +111,7 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
         s = "position: relative;\n";
     } else if (parent != nullptr && parent->layout() && !n.child_layout().absolute) {
         in_flow = true;
-        const bool vertical = parent->layout()->mode == LayoutMode::vertical;
-        const Sizing main = vertical ? n.child_layout().sizing_v : n.child_layout().sizing_h;
-        const Sizing cross = vertical ? n.child_layout().sizing_h : n.child_layout().sizing_v;
-        if (main == Sizing::fill) s += "flex: 1 1 0;\n";
-        if (cross == Sizing::fill) s += "align-self: stretch;\n";
+        s += dev_css_fill_in_flow(doc, n, fill_w, fill_h);
     } else {
         s = fmt::format("position: absolute;\nleft: {}px;\ntop: {}px;\n", dev_code_number(n.transform.e()),
                         dev_code_number(n.transform.f()));
@@ -132,15 +132,20 @@ void markup_element(MarkupWriter& w, const Node& n, const Node* parent, unsigned
             } else {
                 w.markup += fmt::format("{}<div {}=\"{}\">\n{}{}</div>\n", i, attr, cls, *usage, i);
                 css_rule(w, path, cls, std::move(s));
+                // The component's root has its own size, which the wrapper's stretch leaves alone.
+                std::string fill;
+                if (fill_w) fill += "width: 100%;\n";
+                if (fill_h) fill += "height: 100%;\n";
+                if (!fill.empty()) css_rule(w, path + "/>", cls + " > *", std::move(fill));
             }
             return;
         }
     }
     const TextData* text = n.as<TextData>();
-    bool skip_w = false, skip_h = false;
+    bool skip_w = fill_w, skip_h = fill_h;
     if (n.layout() || text) {
-        skip_w = n.child_layout().sizing_h == Sizing::hug;
-        skip_h = n.child_layout().sizing_v == Sizing::hug;
+        skip_w = skip_w || n.child_layout().sizing_h == Sizing::hug;
+        skip_h = skip_h || n.child_layout().sizing_v == Sizing::hug;
     }
     std::string decls = dev_css_declarations(doc, n, w.css_vars, skip_w, skip_h);
     if (!n.layout() && !is_root && !n.children.empty() && in_flow) decls += "position: relative;\n";
@@ -319,9 +324,64 @@ ComponentBody dev_markup_component_body(const Document& doc, const ComponentCode
     return out;
 }
 
+std::string dev_css_fill_in_flow(const Document& doc, const Node& n, bool& fill_w, bool& fill_h) {
+    const Node* parent = n.parent ? doc_node(doc, *n.parent) : nullptr;
+    if (parent == nullptr || !parent->layout() || n.child_layout().absolute) return {};
+    const bool vertical = parent->layout()->mode == LayoutMode::vertical;
+    const Sizing main = vertical ? n.child_layout().sizing_v : n.child_layout().sizing_h;
+    const Sizing cross = vertical ? n.child_layout().sizing_h : n.child_layout().sizing_v;
+    std::string s;
+    if (main == Sizing::fill) s += "flex: 1 1 0;\n";
+    if (cross == Sizing::fill) s += "align-self: stretch;\n";
+    fill_w = n.child_layout().sizing_h == Sizing::fill;
+    fill_h = n.child_layout().sizing_v == Sizing::fill;
+    return s;
+}
+
+namespace {
+
+// The imports of the components the markup uses: each instance's component in the tree (not inside another
+// instance, whose layers are its own component's) whose tag the markup holds, from its code link when it has
+// one, else from a file of its own name beside this one; sorted, each once.
+std::string component_imports(const Document& doc, const ComponentCodeModel& model, const std::string& markup,
+                              CodeLanguage lang) {
+    std::set<std::string> lines;
+    std::unordered_map<NodeId, bool> seen;
+    std::vector<NodeId> stack{model.in_set ? model.set : model.component};
+    for (std::size_t visited = 0; !stack.empty() && visited < 20000; ++visited) {
+        const Node* n = doc_node(doc, stack.back());
+        stack.pop_back();
+        if (n == nullptr) continue;
+        if (!n->is<InstanceKind>()) {
+            stack.insert(stack.end(), n->children.begin(), n->children.end());
+            continue;
+        }
+        const auto comp = dev_codegen_component_of(doc, n->id);
+        if (!comp || !seen.emplace(*comp, true).second) continue;
+        const auto used = dev_codegen_component_model(doc, *comp);
+        if (!used || used->type_name == model.type_name) continue;
+        const std::string tag = lang == CodeLanguage::leptos ? dev_code_leptos_type_name(used->type_name) : used->type_name;
+        if (markup.find("<" + tag + " ") == std::string::npos && markup.find("<" + tag + ">") == std::string::npos) continue;
+        if (const CodeLink* link = dev_code_link_of(doc, n->id, lang)) {
+            if (std::string line = dev_code_connect_import_line(*link, lang); !line.empty()) lines.insert(std::move(line));
+            continue;
+        }
+        if (lang == CodeLanguage::leptos)
+            lines.insert(fmt::format("use super::{}::{};", dev_code_snake_ident(tag), tag));
+        else
+            lines.insert(fmt::format("import {{ {0} }} from \"./{0}\";", tag));
+    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
 std::string dev_react_component(const Document& doc, const ComponentCodeModel& model, unsigned* usage_budget) {
     const ComponentBody body = dev_markup_component_body(doc, model, CodeLanguage::react, usage_budget);
-    std::string out = fmt::format("import \"./{}.css\";\n\n", body.root_class);
+    std::string out = component_imports(doc, model, body.markup, CodeLanguage::react);
+    out += fmt::format("import \"./{}.css\";\n\n", body.root_class);
     if (!model.props.empty()) {
         out += fmt::format("export interface {}Props {{\n", model.type_name);
         for (const PropCodeModel& p : model.props) {
@@ -353,7 +413,7 @@ std::string dev_react_component(const Document& doc, const ComponentCodeModel& m
 
 std::string dev_leptos_component(const Document& doc, const ComponentCodeModel& model, unsigned* usage_budget) {
     const ComponentBody body = dev_markup_component_body(doc, model, CodeLanguage::leptos, usage_budget);
-    std::string out = "use leptos::prelude::*;\n\n";
+    std::string out = "use leptos::prelude::*;\n" + component_imports(doc, model, body.markup, CodeLanguage::leptos) + "\n";
     for (const PropCodeModel& p : model.props) {
         if (p.kind.tag != PropCodeKindTag::variant) continue;
         const std::string e = dev_code_leptos_enum_name(model.type_name, p);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "zelto/engine/code/code_text.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
@@ -183,7 +184,15 @@ std::optional<ComponentCodeModel> dev_codegen_component_model(const Document& do
         if (std::any_of(b.model.props.begin(), b.model.props.end(),
                         [&](const PropCodeModel& p) { return p.text_layer == t->name || p.name == t->name; }))
             continue;
-        b.add(t->name, {PropCodeKindTag::text, {}}, Json(t->as<TextData>()->characters));
+        const std::string& chars = t->as<TextData>()->characters;
+        // Texts named by what they say all play the role "Text"; values are found by name, so each is its own.
+        const std::string role = dev_code_text_role(t->name, chars);
+        std::string name = role;
+        for (int k = 2; std::any_of(b.model.props.begin(), b.model.props.end(),
+                                    [&](const PropCodeModel& p) { return p.name == name; });
+             ++k)
+            name = role + " " + std::to_string(k);
+        b.add(name, {PropCodeKindTag::text, {}}, Json(chars));
         b.model.props.back().text_layer = t->name;
     }
     return std::move(b.model);

@@ -9,6 +9,7 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/code/code_text.hpp"
+#include "zelto/engine/text_layer_name.hpp"
 
 namespace zelto {
 
@@ -170,6 +171,10 @@ std::vector<std::string> dev_code_case_names(const std::vector<std::string>& opt
 
 std::vector<std::string> dev_code_enum_cases(const std::vector<std::string>& options) {
     return dev_code_case_names(options, CaseMode::pascal);
+}
+
+std::string dev_code_text_role(const std::string& name, std::string_view characters) {
+    return text_layer_named_by_content(name, characters) ? std::string("Text") : name;
 }
 
 std::string dev_css_class_name(std::string_view layer_name, CodeNameSet& used) {

@@ -126,18 +126,25 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
             mods.push_back(fmt::format(".padding(EdgeInsets(top: {}, leading: {}, bottom: {}, trailing: {}))",
                                        dev_code_number(layout->padding[0]), dev_code_number(layout->padding[3]),
                                        dev_code_number(layout->padding[2]), dev_code_number(layout->padding[1])));
+        // An axis that hugs its content takes the content's size: no number fixes it.
+        const bool hug_w = layout && n.child_layout().sizing_h == Sizing::hug;
+        const bool hug_h = layout && n.child_layout().sizing_v == Sizing::hug;
         if (is_root && ctx.model) {
             // A component's own size holds unless its caller stretches it: a fixed frame could not be
             // widened from outside.
-            const std::string w = dev_code_number(n.width), h = dev_code_number(n.height);
-            mods.push_back(fmt::format(
-                ".frame(minWidth: stretch.contains(.horizontal) ? 0 : {0}, maxWidth: stretch.contains(.horizontal) ? "
-                ".infinity : {0}, minHeight: stretch.contains(.vertical) ? 0 : {1}, maxHeight: stretch.contains(.vertical) "
-                "? .infinity : {1}, alignment: .topLeading)",
-                w, h));
-        } else {
-            mods.push_back(fmt::format(".frame(width: {}, height: {}, alignment: .topLeading)", dev_code_number(n.width),
-                                       dev_code_number(n.height)));
+            const auto axis = [](bool hug, std::string_view side, std::string_view set, const std::string& size) {
+                if (hug) return fmt::format("max{}: stretch.contains(.{}) ? .infinity : nil", side, set);
+                return fmt::format("min{0}: stretch.contains(.{1}) ? 0 : {2}, max{0}: stretch.contains(.{1}) ? .infinity : {2}",
+                                   side, set, size);
+            };
+            mods.push_back(fmt::format(".frame({}, {}, alignment: .topLeading)",
+                                       axis(hug_w, "Width", "horizontal", dev_code_number(n.width)),
+                                       axis(hug_h, "Height", "vertical", dev_code_number(n.height))));
+        } else if (!hug_w || !hug_h) {
+            std::string sizes;
+            if (!hug_w) sizes += fmt::format("width: {}, ", dev_code_number(n.width));
+            if (!hug_h) sizes += fmt::format("height: {}, ", dev_code_number(n.height));
+            mods.push_back(fmt::format(".frame({}alignment: .topLeading)", sizes));
         }
         if (fill) mods.push_back(fmt::format(".background({})", *fill));
         if (radius > 0) mods.push_back(fmt::format(".clipShape(RoundedRectangle(cornerRadius: {}))", dev_code_number(radius)));

@@ -354,5 +354,29 @@ TEST_F(CodeCommands, EveryKeywordAsANameStillReads) {
     samples.check();
 }
 
+// A rustfmt on the PATH that can't start (a toolchain manager's proxy with no toolchain chosen) says nothing
+// about the code: the checker reads the sample with the parser setup installed, or counts the parser as missing,
+// and never reports the sample as broken.
+TEST(CodeChecker, AParserThatCannotStartIsNoFaultOfTheCode) {
+    const std::string dir = zelto::test::scratch_dir() + "/proxy_parser";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/bin");
+    std::filesystem::create_directories(dir + "/samples");
+    std::ofstream(dir + "/bin/rustfmt") << "#!/bin/sh\necho 'error: no default toolchain is configured' >&2\nexit 1\n";
+    std::filesystem::permissions(dir + "/bin/rustfmt", std::filesystem::perms::owner_all);
+    std::ofstream(dir + "/samples/0.rs") << "fn main() {}\n";
+    const char* path = std::getenv("PATH");
+    const std::string err = dir + "/err.txt";
+    testkit::ChildProcess py("/usr/bin/python3", {std::string(ZELTO_TEST_DATA_DIR) + "/code_check.py", dir + "/samples"},
+                             testkit::environment_with({"PATH=" + dir + "/bin:" + (path ? path : "/usr/bin")}), err);
+    ASSERT_TRUE(py.started());
+    const int status = py.wait(std::chrono::seconds(300));
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(status == 0 || status == 2) << "status " << status << ": " << said;
+    EXPECT_EQ(said.find("no default toolchain"), std::string::npos) << said;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace zelto

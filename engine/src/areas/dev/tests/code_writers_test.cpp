@@ -82,8 +82,8 @@ TEST_F(CodeWriters, PositionsOfChildrenAndRotation) {
     dev_markup_node(w, outer, nullptr, 0, "");
     ASSERT_EQ(w.rules.size(), 5u);
     EXPECT_EQ(w.rules[1].path, "/Flow#0");
-    EXPECT_EQ(w.rules[1].declarations,
-              "flex: 1 1 0;\nalign-self: stretch;\nwidth: 50px;\nheight: 50px;\nposition: relative;\n");
+    // Filled both ways, it holds no size of its own: a fixed one would beat the stretch.
+    EXPECT_EQ(w.rules[1].declarations, "flex: 1 1 0;\nalign-self: stretch;\nposition: relative;\n");
     EXPECT_EQ(w.rules[3].path, "/Abs#0");
     EXPECT_EQ(w.rules[3].declarations,
               "position: absolute;\nleft: 7px;\ntop: 8px;\ntransform: rotate(-90deg);\ntransform-origin: 0 0;\n"
@@ -278,6 +278,132 @@ TEST_F(CodeWriters, InstancesPassTheirOwnTextsAndWrappersKeepTheirOwnClass) {
     // The stretched button's wrapper has its own class; the component's class keeps its padding alone.
     EXPECT_NE(react.find("<div className=\"button-place\">"), std::string::npos) << react;
     EXPECT_EQ(react.find("<div className=\"button\">"), std::string::npos) << react;
+}
+
+// A card whose texts were typed in place, so each is named by what it says: code calls them by their role,
+// "text", "text2", as sample text ("$2,450.00") makes no name; a text the designer named keeps its name.
+TEST_F(CodeWriters, TextsNamedByTheirSampleTextAreCalledText) {
+    const NodeId card = component("Card");
+    text("Checking", "Checking", card);
+    text("$2,450.00", "$2,450.00\nsecond line", card);
+    text("Label", "Label", card);  // named as it reads, but a word: kept all the same as a name by content
+    text("Caption", "Due today", card);
+    const std::string react = code(card, CodeLanguage::react);
+    for (const char* want : {"  text = \"Checking\",\n", "  text2 = \"$2,450.00\\nsecond line\",\n",
+                             "  text3 = \"Label\",\n", "  caption = \"Due today\",\n",
+                             "<p className=\"text\">{text}</p>", "<p className=\"text-2\">", "<p className=\"caption\">",
+                             ".text-3 {"})
+        EXPECT_NE(react.find(want), std::string::npos) << want << "\n" << react;
+    for (const char* gone : {"checking", "p245000", "layer-2-450"})
+        EXPECT_EQ(react.find(gone), std::string::npos) << gone << "\n" << react;
+    // An instance passes its own texts under the same names.
+    const NodeId screen = frame("Home", 0, 200, 320, 400);
+    const NodeId i = instance(card, "Card", screen);
+    const NodeId t = text("$2,450.00", "$9.00", i);
+    edit(t).source = node(card).children[1];
+    const std::string usage = code(screen, CodeLanguage::react);
+    EXPECT_NE(usage.find("text2=\"$9.00\""), std::string::npos) << usage;
+}
+
+// A component that hugs its content takes the content's size in SwiftUI and Compose, as on the canvas: its
+// drawn 93 × 52 fixes nothing; an axis of fixed size keeps its number, and a caller still stretches it.
+TEST_F(CodeWriters, SwiftUIAndComposeLeaveAHuggingAxisToItsContent) {
+    struct Case {
+        const char* what;
+        Sizing w, h;
+        const char* swift;
+        const char* compose;
+    };
+    const Case cases[] = {
+        {"hugging both ways", Sizing::hug, Sizing::hug,
+         ".frame(maxWidth: stretch.contains(.horizontal) ? .infinity : nil, maxHeight: stretch.contains(.vertical) ? "
+         ".infinity : nil, alignment: .topLeading)",
+         "modifier = modifier.background("},
+        {"hugging its width only", Sizing::hug, Sizing::fixed,
+         ".frame(maxWidth: stretch.contains(.horizontal) ? .infinity : nil, minHeight: stretch.contains(.vertical) ? 0 : "
+         "52, maxHeight: stretch.contains(.vertical) ? .infinity : 52, alignment: .topLeading)",
+         "modifier = modifier.height(52.dp)"},
+        {"fixed both ways", Sizing::fixed, Sizing::fixed, "minWidth: stretch.contains(.horizontal) ? 0 : 93,",
+         "modifier = modifier.size(93.dp, 52.dp)"},
+    };
+    for (const Case& c : cases) {
+        const NodeId button = bare(ComponentKind{}, "Pay", 0, 0, 93, 52, 0);
+        AutoLayout al;
+        al.padding = {18, 16, 18, 16};
+        edit(button).set_layout(al);
+        edit(button).child_layout_mut().sizing_h = c.w;
+        edit(button).child_layout_mut().sizing_v = c.h;
+        fill(button, Color{0, 0, 1, 1});
+        text("Label", "Pay", button);
+        const std::string swift = code(button, CodeLanguage::swiftui), compose = code(button, CodeLanguage::compose);
+        EXPECT_NE(swift.find(c.swift), std::string::npos) << c.what << "\n" << swift;
+        EXPECT_NE(compose.find(c.compose), std::string::npos) << c.what << "\n" << compose;
+        if (c.w == Sizing::hug) {
+            EXPECT_EQ(swift.find("93"), std::string::npos) << c.what << "\n" << swift;
+            EXPECT_EQ(compose.find("93"), std::string::npos) << c.what << "\n" << compose;
+        }
+    }
+    // A hugging frame inside a screen keeps only its fixed axis too.
+    const NodeId screen = frame("Screen", 0, 200, 320, 400);
+    const NodeId row = frame("Row", 0, 0, 200, 40, screen);
+    edit(row).set_layout(AutoLayout{});
+    edit(row).child_layout_mut().sizing_h = Sizing::hug;
+    text("Label", "Hi", row);
+    const std::string swift = code(screen, CodeLanguage::swiftui);
+    EXPECT_NE(swift.find(".frame(height: 40, alignment: .topLeading)"), std::string::npos) << swift;
+    EXPECT_NE(code(screen, CodeLanguage::compose).find("Modifier.height(40.dp)"), std::string::npos) << code(screen, CodeLanguage::compose);
+}
+
+// React and Leptos code imports the components it uses: a button's icon, a screen's button; not the
+// components whose instances sit inside another instance, nor a component it doesn't show.
+TEST_F(CodeWriters, ReactAndLeptosImportTheComponentsTheyUse) {
+    const NodeId icon = component("Icon");
+    const NodeId button = component("Pay Button");
+    instance(icon, "Icon", button);
+    const NodeId unused = component("Badge");
+    edit(instance(unused, "Badge", button)).visible = false;
+    const NodeId screen = frame("Home", 0, 200, 320, 400);
+    instance(button, "Pay Button", screen);
+    const std::string react_button = code(button, CodeLanguage::react);
+    EXPECT_TRUE(react_button.starts_with("import { Icon } from \"./Icon\";\nimport \"./pay-button.css\";\n")) << react_button;
+    EXPECT_EQ(react_button.find("Badge }"), std::string::npos) << react_button;
+    const std::string react_screen = code(screen, CodeLanguage::react);
+    EXPECT_TRUE(react_screen.starts_with("import { PayButton } from \"./PayButton\";\nimport \"./home.css\";\n")) << react_screen;
+    EXPECT_EQ(react_screen.find("import { Icon }"), std::string::npos) << "the button's own icon\n" << react_screen;
+    EXPECT_TRUE(code(button, CodeLanguage::leptos).starts_with("use leptos::prelude::*;\nuse super::icon::Icon;\n\n"))
+        << code(button, CodeLanguage::leptos);
+    EXPECT_TRUE(code(screen, CodeLanguage::leptos).starts_with("use leptos::prelude::*;\nuse super::pay_button::PayButton;\n\n"))
+        << code(screen, CodeLanguage::leptos);
+}
+
+// A button instance and a row frame filling the width of a screen's column stretch in React, Leptos and the
+// CSS tab as they do in SwiftUI and Compose: the button's own root fills its wrapper, and no filled side keeps
+// the width it was drawn at.
+TEST_F(CodeWriters, AFillingInstanceStretchesInTheMarkupAndTheCssTab) {
+    const NodeId button = component("Button");
+    text("Label", "Pay", button);
+    const NodeId screen = frame("Screen", 0, 200, 390, 600);
+    AutoLayout col;
+    col.mode = LayoutMode::vertical;
+    edit(screen).set_layout(col);
+    const NodeId placed = instance(button, "Button", screen);
+    edit(placed).width = 370;
+    edit(placed).child_layout_mut().sizing_h = Sizing::fill;
+    const NodeId row = frame("Row", 0, 0, 370, 40, screen);
+    edit(row).child_layout_mut().sizing_h = Sizing::fill;
+    for (CodeLanguage lang : {CodeLanguage::react, CodeLanguage::leptos}) {
+        const std::string out = code(screen, lang);
+        EXPECT_NE(out.find(".button-place {\n  align-self: stretch;\n}\n.button-place > * {\n  width: 100%;\n}\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(".row {\n  align-self: stretch;\n  height: 40px;\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("width: 370px"), std::string::npos) << out;
+    }
+    for (NodeId id : {placed, row}) {
+        const std::string css = code(id, CodeLanguage::css);
+        EXPECT_NE(css.find("align-self: stretch;\n"), std::string::npos) << css;
+        EXPECT_EQ(css.find("width: 370px"), std::string::npos) << "the CSS tab fixes the filled width\n" << css;
+    }
 }
 
 // SwiftUI and Compose draw the variant their properties name: a switch over them, each variant its own

@@ -6,6 +6,7 @@
 
 #include "areas/components/tests/comp_fixture.hpp"
 #include "areas/dev/command_files.hpp"
+#include "zelto/engine/dev_playground.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
@@ -83,6 +84,39 @@ TEST_F(Playground, ValuesCodeAndSizeWithoutTouchingTheDocument) {
     EXPECT_NE(before, with_instance);
     EXPECT_FALSE(engine_command_lookup("component.playground")->mutates);
     EXPECT_TRUE(engine_command_touches_files("component.playground"));
+}
+
+// An instance placed in a screen, its text typed over and its background hidden, is tried as it stands:
+// its own text and layers, not the component's, at the width the screen stretched it to.
+TEST_F(Playground, AnInstanceIsTriedWithItsOwnTextsAndLayers) {
+    const NodeId screen = run("node.create", json_parse(R"({"type":"frame","name":"Home","x":400,"y":0,"width":300,"height":200})"))["id"];
+    const NodeId inst = instance(card, 10, 10, screen);
+    run("text.set", args_of({{"id", copy_of(inst, label)}, {"characters", "Savings"}}));
+    CompFixture::set(copy_of(inst, bg), R"({"visible":false})");
+    CompFixture::set(inst, R"({"width":240})");
+    tab().undo.clear();
+    select({inst});
+    const DocPtr before = tab().document;
+    for (const Json& args : {Json::object(), args_of({{"properties", {{"Shown", false}}}})}) {
+        const Json r = run("component.playground", args);
+        const std::string code = r["code"].get<std::string>();
+        EXPECT_NE(code.find(" label=\"Savings\" />"), std::string::npos) << args.dump() << "\n" << code;
+        EXPECT_EQ(r["width"], 240) << args.dump();
+        EXPECT_EQ(values(r)["Shown"], !args.contains("properties")) << args.dump();
+    }
+    // The preview's instance has the layers the placed one shows.
+    const auto tried = dev_component_playground(doc(), inst, std::nullopt);
+    ASSERT_TRUE(tried);
+    const Document& scratch = *tried->document;
+    const Node& copy = *doc_node(scratch, tried->instance);
+    ASSERT_EQ(copy.children.size(), 2u);
+    EXPECT_FALSE(doc_node(scratch, copy.children[0])->visible) << "the hidden background";
+    EXPECT_EQ(doc_node(scratch, copy.children[1])->as<TextData>()->characters, "Savings");
+    EXPECT_EQ(copy.width, 240);
+    EXPECT_EQ(tab().document, before);
+    EXPECT_TRUE(tab().undo.empty());
+    // A component's playground still starts from its defaults.
+    EXPECT_NE(run("component.playground", with(card))["code"].get<std::string>().find("Hello world"), std::string::npos);
 }
 
 TEST_F(Playground, ErrorsLeaveEverythingAsItWas) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -472,6 +473,36 @@ TEST_F(FileExport, ExportLayersJobsAndSkipped) {
     const Json pdf = run("file.exportLayers", args_of({{"ids", ids({b})}, {"cropMarks", true}}));
     ASSERT_EQ(pdf.at("files").size(), 1u);
     EXPECT_TRUE(is_pdf_data(pdf.at("files")[0]));
+}
+
+// One setting given for several layers: each is a file of its own with it, whatever settings it has,
+// named as its own setting would name it; repeats of a name get a counter.
+TEST_F(FileExport, ExportLayersWithOneSettingGiven) {
+    const NodeId a = rect(0, 0, 10, 10);
+    const NodeId b = rect(20, 0, 20, 10);
+    const NodeId c = rect(60, 0, 10, 30);
+    edit(a).name = "Home";
+    edit(b).name = "Home";
+    edit(c).name = "Settings";
+    edit(c).exports_mut() = {png_at(1, "", ExportFormat::pdf)};
+    const Json r = run("file.exportLayers", args_of({{"ids", ids({a, b, c})}, {"setting", {{"size", "3x"}, {"format", "png"}}}}));
+    ASSERT_EQ(r.at("files").size(), 3u);
+    const std::vector<std::tuple<const char*, std::uint32_t, std::uint32_t>> want = {
+        {"Home@3x.png", 30, 30}, {"Home@3x 2.png", 60, 30}, {"Settings@3x.png", 30, 90}};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const auto& [name, w, h] = want[i];
+        EXPECT_EQ(r.at("files")[i].at("name"), name) << i;
+        const auto image = decode_data(r.at("files")[i]);
+        EXPECT_EQ(image.width, w) << name;
+        EXPECT_EQ(image.height, h) << name;
+    }
+    EXPECT_EQ(r.at("skipped"), 0u);
+    for (const Json& bad : {Json(3), Json(Json::object({{"format", "tiff"}}))})
+        EXPECT_NE(fail("file.exportLayers", args_of({{"ids", ids({a})}, {"setting", bad}})).find("invalid parameters for `file.exportLayers`"),
+                  std::string::npos)
+            << bad.dump();
+    EXPECT_NE(fail("file.exportLayers", args_of({{"ids", ids({a})}, {"assets", true}, {"setting", Json::object()}})).find("without assets"),
+              std::string::npos);
 }
 
 TEST_F(FileExport, ExportLayersIntoFolders) {

@@ -90,6 +90,7 @@ struct CanvasUiState {
     std::optional<ImePreview> ime_preview;
     // Off until the routing first reaches the zoom tool, so a canvas never shown with Z shows no zoom cursor.
     ZoomToolMode zoom_tool_mode = ZoomToolMode::off;
+    // The pointer's page point while it is over the canvas, where a paste from outside lands.
     std::optional<std::pair<double, double>> last_pointer_page;
     std::optional<float> pressure;
     // The press that opened the canvas press was the second of a double click: its release is the

@@ -97,6 +97,7 @@ struct PendingPaste {
     ShellWindowId window = 0;
     std::optional<std::string> text;
     WholeAnswer answer;
+    std::pair<double, double> at;  // the page point an image, SVG or text from outside lands on, taken when asked
 };
 
 // The interface state: the engine, the main window's block and the fields every window shares.

@@ -42,6 +42,9 @@ public:
     // Screen rectangles in points: the native window with its frame, and its content area.
     virtual std::optional<UiRect> outer_rect(ShellWindowId id) const = 0;
     virtual std::optional<UiRect> inner_rect(ShellWindowId id) const = 0;
+    // The part of the screen window `id` stands on that windows may cover (without the desktop's panels),
+    // points; none when the platform can't tell.
+    virtual std::optional<UiRect> work_area(ShellWindowId) const { return std::nullopt; }
     // The user asked to close the window during this frame; cancelling keeps it open.
     virtual bool close_requested(ShellWindowId id) const = 0;
     virtual void cancel_close(ShellWindowId id) = 0;

@@ -27,6 +27,15 @@ SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id);
 
 // ---- opening, declaring ----
 
+// A window's top-left corner with its frame and its content size, points.
+struct WindowPlace {
+    UiVec2 position;
+    UiVec2 inner_size;
+};
+// The place kept inside the screen's usable area: the content cut to fit from its corner, never under
+// `min_inner`, then the window moved back in. `frame` is the window's size less its content's.
+WindowPlace window_place_in_area(WindowPlace wanted, UiVec2 frame, UiRect area, UiVec2 min_inner);
+
 struct OpenIndex {
     std::size_t index = 0;
 };
