@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
 #include <future>
 #include <mutex>
 
@@ -118,6 +121,42 @@ TEST(GuestWithTheHub, JoinsFollowsAndLeaves) {
     guest.join();
     ASSERT_TRUE(host_events.wait_for([](const auto& seen) { return count_of<net_event::PeerLeft>(seen) == 1; }));
     EXPECT_FALSE(failure_of(events.all()));
+    hub->stop();
+}
+
+// Sessions share one client context: one whose server took the connection and never answers its upgrade
+// holds nothing of another beside it, which joins and is welcomed meanwhile.
+TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContext) {
+    auto silent = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    ASSERT_TRUE(silent);
+    Events host_events;
+    auto hub = start_hub(host_events);
+    Events stuck_events;
+    GuestConfig stuck = guest_config(loopback(silent->port), stuck_events);
+    // Longer than any wait of the test: a connect that held the context would hold the other session past it.
+    stuck.limits.handshake_read_timeout = std::chrono::minutes(10);
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    boost::asio::io_context io(1);
+    auto work = boost::asio::make_work_guard(io);
+    std::atomic<int> running = 2;
+    const auto finished = [&] {
+        if (--running == 0) work.reset();
+    };
+    GuestRun a(io, stuck, finished);
+    GuestRun b(io, c, finished);
+    std::thread context([&] { io.run(); });
+    a.start();
+    b.start();
+    EXPECT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    EXPECT_EQ(welcomes(events.all()).size(), 1U);
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
+    EXPECT_EQ(status_count<status::Failed>(stuck_events.all()), 0U) << "the silent server's session still connects";
+    c.commands->send(guest_command::Leave{});
+    stuck.commands->send(guest_command::Leave{});
+    // Its pending connection reset, the stuck opening ends.
+    silent->fd.reset();
+    context.join();
     hub->stop();
 }
 

@@ -7,10 +7,16 @@
 // the connection's own thread only moves bytes.
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "zelto/collab_net/guest/guest_records.hpp"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace zelto {
 
@@ -40,6 +46,24 @@ struct Guest {
     // The join code's answer checked, or why the join ends.
     static std::expected<ResolvedCode, EndReason> check_resolved(const GuestConfig& config,
                                                                  std::expected<ResolvedCode, NetError> answer);
+};
+
+// A session's run on a strand of `io`, which the caller runs, beside any other sessions on the same
+// context: no step of it waits there on the network or on another thread. `finished` is called on the
+// strand once the run is over; `config` outlives the run. Dropped off the strand once finished: that
+// joins the threads of its last connections (their openings within the connect time-out, a leave's close
+// within its linger).
+class GuestRun {
+public:
+    GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished);
+    GuestRun(const GuestRun&) = delete;
+    GuestRun& operator=(const GuestRun&) = delete;
+    ~GuestRun();
+    void start();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace zelto
