@@ -59,6 +59,10 @@ public:
     // Off the strand, once the run is over: the openings still under way end within their time-outs, and
     // a leave's close within its linger.
     ~GuestConn() {
+        {
+            std::lock_guard lock(hand_->m);
+            hand_->over = true;
+        }
         for (Opener& o : openers_)
             if (o.thread.joinable()) o.thread.join();
         retired_.clear();

@@ -56,30 +56,30 @@ std::function<void(UiState&, const Json&)> for_asking_window(WindowFrame wf,
 
 namespace {
 
-// The refusal an older wait is given when its window runs the command again before the answer came.
-CmdResult run_again_refusal(std::string_view id) {
-    return std::unexpected(CmdError::message(fmt::format("`{}` was run again before its server answered", id)));
-}
-
-// A window's newer run of a command replaces its older one: a caller waiting for its whole answer is told
-// it will not come, a callback goes uncalled, and the engine's run goes. Another window's run stands
-// beside it, each answered on its own.
-void drop_window_waits(UiState& ui, std::string_view id, std::uint64_t window) {
+// The waits of `id` that `taken` picks go, each with its engine run: a caller waiting for its whole
+// answer is told `why`, a callback goes uncalled.
+void drop_waits_of(UiState& ui, std::string_view id, const std::function<bool(ShellWindowId)>& taken, const CmdResult& why) {
     std::erase_if(ui.pending, [&](const PendingAnswer& p) {
-        if (p.id != id || p.window != window) return false;
+        if (p.id != id || !taken(p.window)) return false;
         cmd_forget_run(ui.engine, p.run);
         return true;
     });
     std::vector<WholeAnswer> told;
     std::erase_if(ui.whole_answers, [&](WholeWait& w) {
-        if (w.id != id || w.window != window) return false;
+        if (w.id != id || !taken(w.window)) return false;
         cmd_forget_run(ui.engine, w.run);
         told.push_back(std::move(w.answer));
         return true;
     });
-    const CmdResult refused = run_again_refusal(id);
     for (WholeAnswer& answer : told)
-        if (answer) answer(ui, refused, nullptr);
+        if (answer) answer(ui, why, nullptr);
+}
+
+// A window's newer run of a command replaces its older one; another window's run stands beside it, each
+// answered on its own.
+void drop_window_waits(UiState& ui, std::string_view id, std::uint64_t window) {
+    drop_waits_of(ui, id, [window](ShellWindowId w) { return w == window; },
+                  std::unexpected(CmdError::message(fmt::format("`{}` was run again before its server answered", id))));
 }
 
 }  // namespace
@@ -176,17 +176,9 @@ void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& par
 }
 
 void shell_cancel_pending(UiState& ui, std::string_view id) {
-    std::erase_if(ui.pending, [&](const PendingAnswer& p) { return p.id == id; });
-    std::vector<WholeAnswer> told;
-    std::erase_if(ui.whole_answers, [&](WholeWait& w) {
-        if (w.id != id) return false;
-        told.push_back(std::move(w.answer));
-        return true;
-    });
-    const CmdResult cancelled = std::unexpected(CmdError::message(fmt::format("`{}` was cancelled before its server answered", id)));
-    for (WholeAnswer& answer : told)
-        if (answer) answer(ui, cancelled, nullptr);
-    // The engine's parked run goes too: nothing shows it as waiting any more, and its answer finds no run.
+    drop_waits_of(ui, id, [](ShellWindowId) { return true; },
+                  std::unexpected(CmdError::message(fmt::format("`{}` was cancelled before its server answered", id))));
+    // Any other parked run of it goes too: nothing shows it as waiting any more, and its answer finds no run.
     cmd_forget_waiting(ui.engine, id);
 }
 
