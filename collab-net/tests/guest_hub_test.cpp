@@ -7,12 +7,15 @@
 
 #include <future>
 #include <mutex>
+#include <set>
 
 #include "guest_test_support.hpp"
+#include "link_test_support.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/testkit/cutting_proxy.hpp"
@@ -26,7 +29,7 @@ namespace {
 
 // The real hub on a loopback port the system chose, its host's events in `host_events`.
 // With `rejoin_key`, as an app hosting a file has: members rejoin with their welcomes' secrets.
-std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}) {
+std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}, std::string token = "tok") {
     net::NetLimits limits = net::NetLimits::for_tests();
     limits.max_hello_bytes = 64 * 1024;
     limits.handshake_read_timeout = std::chrono::seconds(5);
@@ -34,7 +37,7 @@ std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key
     limits.write_timeout = std::chrono::seconds(5);
     HubDoc doc = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; });
     doc.rejoin_key = std::move(rejoin_key);
-    HubCore core(std::move(doc), "f", "tok", limits, host_events.inbox());
+    HubCore core(std::move(doc), "f", std::move(token), limits, host_events.inbox());
     EXPECT_TRUE(core.admit_host("Host"));
     HubServer::Options o;
     o.bind = *parse_ip_address("127.0.0.1");
@@ -158,6 +161,54 @@ TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContex
     silent->fd.reset();
     context.join();
     hub->stop();
+}
+
+// The link's joined sessions share its one client context: every session's strand runs on the same thread.
+TEST(GuestWithTheHub, TheLinksSessionsShareOneClientContext) {
+    const std::string token(22, 't');
+    Events host_events;
+    auto hub = start_hub(host_events, {}, token);
+    std::mutex m;
+    std::set<std::thread::id> strand_threads;
+    // The steady clock, noting the thread of each reading made on the session's strand.
+    struct Noting final : GuestClock {
+        GuestStrand& strand;
+        std::mutex& m;
+        std::set<std::thread::id>& seen;
+        std::shared_ptr<GuestClock> steady = guest_steady_clock();
+        Noting(GuestStrand& s, std::mutex& mm, std::set<std::thread::id>& ids) : strand(s), m(mm), seen(ids) {}
+        NetInstant now() override {
+            if (strand.running_here()) {
+                std::lock_guard lock(m);
+                seen.insert(std::this_thread::get_id());
+            }
+            return steady->now();
+        }
+        std::unique_ptr<GuestTimer> timer(GuestStrand& s, GuestTimerKind kind) override { return steady->timer(s, kind); }
+    };
+    NetLinkSeams seams;
+    seams.guest_config_hook = [&](GuestConfig c) {
+        c.time.clock = [&](GuestStrand& s) { return std::make_shared<Noting>(s, m, strand_threads); };
+        return c;
+    };
+    link_test::Polled polled;
+    {
+        NetLink link(polled.waker(), std::move(seams));
+        const std::string invite = invite_ws_link(Invite{loopback(hub->port()), "f", token, std::nullopt});
+        ASSERT_TRUE(link.join_with(1, invite, "Ann", std::nullopt));
+        ASSERT_TRUE(link.join_with(2, invite, "Bob", std::nullopt));
+        ASSERT_TRUE(polled.until(link, [](const auto& seen) {
+            std::set<std::uint64_t> joined;
+            for (const auto& [id, e] : seen)
+                if (std::holds_alternative<net_event::Joined>(e)) joined.insert(id);
+            return joined.size() == 2;
+        }));
+        link.close_session(1);
+        link.close_session(2);
+    }  // the link joins the sessions' threads, then its context's
+    hub->stop();
+    std::lock_guard lock(m);
+    EXPECT_EQ(strand_threads.size(), 1U) << "the sessions' strands ran on threads of their own";
 }
 
 TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {

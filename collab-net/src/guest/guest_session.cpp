@@ -4,12 +4,16 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <optional>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -74,6 +78,12 @@ public:
     // From any thread: something was sent on the channel.
     void wake() {
         strand_.post([this] { drain(); });
+    }
+    // On the strand, after one of the run's handlers threw: what it left can't be trusted, so the run ends.
+    void fail() {
+        if (phase_ == Phase::over) return;
+        c_.inbox.push(net_event::Status{status::Failed{"Lost the connection to the host (the session failed)"}});
+        finish();
     }
 
 private:
@@ -521,6 +531,7 @@ struct GuestRun::Impl {
         : commands(config.commands), strand(io),
           clock(config.time.clock ? config.time.clock(strand) : guest_steady_clock()),
           conn(config, strand, *clock, std::move(finished)) {
+        strand.on_throw([this] { conn.fail(); });
         commands->set_waker([this] { conn.wake(); });
     }
     // The channel's waker goes first, whatever ended the run.
@@ -541,7 +552,64 @@ GuestRun::~GuestRun() = default;
 
 void GuestRun::start() { impl_->conn.start(); }
 
+bool GuestRun::close(std::chrono::milliseconds budget) { return impl_->strand.close(budget); }
+
+struct GuestClientContext::Impl {
+    boost::asio::io_context io{1};
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
+    std::thread thread;
+};
+
+GuestClientContext::GuestClientContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::expected<std::shared_ptr<GuestClientContext>, std::string> GuestClientContext::start() {
+    auto impl = std::make_unique<Impl>();
+    // A handler that throws ends its own session (GuestStrand::on_throw); one that gets past that is
+    // logged and counted, and the others' go on.
+    auto thread = spawn_owned("live-guests", [io = &impl->io] {
+        while (!run_owned("live-guests", [io] { io->run(); })) {
+        }
+    });
+    if (!thread) return std::unexpected(std::move(thread.error()));
+    impl->thread = std::move(*thread);
+    return std::shared_ptr<GuestClientContext>(new GuestClientContext(std::move(impl)));
+}
+
+GuestClientContext::~GuestClientContext() {
+    impl_->work.reset();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+boost::asio::io_context& GuestClientContext::io() { return impl_->io; }
+
 void Guest::run(GuestConfig& config) {
+    if (config.client) {
+        // Its strand on the shared context; this thread only waits for the end, then joins what the run
+        // leaves (its openings, a leave's close).
+        std::mutex m;
+        std::condition_variable cv;
+        bool over = false;
+        const std::shared_ptr<GuestClientContext> client = config.client;
+        boost::asio::io_context& io = client->io();
+        // Told by a handler of its own, after the run's last has returned.
+        GuestRun run(io, config, [&] {
+            boost::asio::post(io, [&] {
+                std::lock_guard lock(m);
+                over = true;
+                cv.notify_all();
+            });
+        });
+        run.start();
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return over; });
+        }
+        // Its handlers are quick once it is over: one that takes minutes is said, and waited for still, since
+        // the run it reaches can't go before it.
+        while (!run.close(std::chrono::minutes(1)))
+            if (config.warn) config.warn("zelto_collab_net::join", "live session: a handler of an ended session is still running");
+        return;
+    }
     boost::asio::io_context io(1);
     auto work = boost::asio::make_work_guard(io);
     GuestRun run(io, config, [&work] { work.reset(); });

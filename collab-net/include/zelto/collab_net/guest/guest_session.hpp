@@ -37,6 +37,7 @@ struct GuestTries {
 struct Guest {
     // The body of the session thread: a join code looked up first, then the run.
     static void join(GuestConfig config);
+    // On the config's client context, this thread waiting for its end; without one, on this thread.
     static void run(GuestConfig& config);
     static Hello hello(const GuestConfig& config, const SharedResume& resume);
     // Raises `tries`, logs and pushes Reconnecting itself when it answers a delay.
@@ -46,6 +47,24 @@ struct Guest {
     // The join code's answer checked, or why the join ends.
     static std::expected<ResolvedCode, EndReason> check_resolved(const GuestConfig& config,
                                                                  std::expected<ResolvedCode, NetError> answer);
+};
+
+// One io_context on a thread of its own, for the strands of every session made on it (GuestConfig::client).
+// A handler there that throws ends its own session as failed; the others go on.
+class GuestClientContext {
+public:
+    // The system's text when no thread could be made.
+    [[nodiscard]] static std::expected<std::shared_ptr<GuestClientContext>, std::string> start();
+    GuestClientContext(const GuestClientContext&) = delete;
+    GuestClientContext& operator=(const GuestClientContext&) = delete;
+    // Its thread runs out once no session is left on it, and is joined.
+    ~GuestClientContext();
+    boost::asio::io_context& io();
+
+private:
+    struct Impl;
+    explicit GuestClientContext(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 // A session's run on a strand of `io`, which the caller runs, beside any other sessions on the same
@@ -60,6 +79,9 @@ public:
     GuestRun& operator=(const GuestRun&) = delete;
     ~GuestRun();
     void start();
+    // Off the strand, once finished, on a context that runs on: waits (up to `budget`) for the run's
+    // handlers still posted to have run, and drops any posted later. False past the budget.
+    bool close(std::chrono::milliseconds budget);
 
 private:
     struct Impl;
