@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
@@ -159,6 +160,58 @@ TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContex
     stuck.commands->send(guest_command::Leave{});
     // Its pending connection reset, the stuck opening ends.
     silent->fd.reset();
+    context.join();
+    hub->stop();
+}
+
+// A handler of one session's that throws ends that session alone, as failed; another on the same context
+// joins all the same.
+TEST(GuestWithTheHub, ASessionWhoseHandlerThrowsEndsAloneAsFailed) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    // The steady clock, whose first reading on the session's strand throws.
+    struct Throwing final : GuestClock {
+        GuestStrand& strand;
+        std::atomic<bool> thrown{false};
+        std::shared_ptr<GuestClock> steady = guest_steady_clock();
+        explicit Throwing(GuestStrand& s) : strand(s) {}
+        NetInstant now() override {
+            if (strand.running_here() && !thrown.exchange(true)) throw std::runtime_error("a handler's own fault");
+            return steady->now();
+        }
+        std::unique_ptr<GuestTimer> timer(GuestStrand& s, GuestTimerKind kind) override { return steady->timer(s, kind); }
+    };
+    Events faulty_events;
+    GuestConfig faulty = guest_config(loopback(hub->port()), faulty_events);
+    faulty.time.clock = [](GuestStrand& s) { return std::make_shared<Throwing>(s); };
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    boost::asio::io_context io(1);
+    auto work = boost::asio::make_work_guard(io);
+    std::atomic<int> running = 2;
+    const auto finished = [&] {
+        if (--running == 0) work.reset();
+    };
+    GuestRun a(io, faulty, finished);
+    GuestRun b(io, c, finished);
+    // As the client context's own thread: what gets past a session goes on to the next run.
+    std::thread context([&] {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (...) {
+            }
+        }
+    });
+    a.start();
+    b.start();
+    EXPECT_TRUE(faulty_events.wait_for([](const auto& ev) { return failure_of(ev).has_value(); }));
+    EXPECT_EQ(failure_of(faulty_events.all()), std::optional<std::string>("Lost the connection to the host (the session failed)"));
+    EXPECT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
+    c.commands->send(guest_command::Leave{});
+    faulty.commands->send(guest_command::Leave{});
     context.join();
     hub->stop();
 }
