@@ -10,6 +10,7 @@
 #include "link_test_support.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/lease_proof.hpp"
+#include "zelto/collab_net/link/guest_handle.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/testkit/wait_until.hpp"
 #include "raw_frames.hpp"
@@ -451,6 +452,45 @@ TEST(GuestWithAScriptedHost, ASessionClosedJustBeforeItsHelloNeverSaysOne) {
     host.stop();
     EXPECT_TRUE(host.received().empty()) << "a hello went out after the close";
     EXPECT_EQ(close_code, std::optional<std::uint16_t>(1000));
+}
+
+// The app leaves while the guest's hello is on its way to a host that stopped reading: the leave, made as
+// the app's interface thread makes it, returns without waiting for the write, and the session still ends.
+TEST(GuestWithAScriptedHost, ALeaveWhileTheHostStopsReadingTheHelloReturnsAtOnceAndTheSessionEnds) {
+    std::promise<void> stalled;
+    std::promise<void> read_on;
+    std::atomic<bool> saw_end{false};
+    ScriptedHost host([&](HostConn& c, ScriptedHost&) {
+        // One byte in: the hello is on its way, and the host reads no more.
+        std::uint8_t byte = 0;
+        if (!socket_recv(c.parts.socket.get(), {&byte, 1})) return;
+        stalled.set_value();
+        (void)read_on.get_future().wait_for(std::chrono::minutes(1));
+        std::vector<std::uint8_t> buf(1 << 16);
+        for (;;) {
+            auto n = socket_recv(c.parts.socket.get(), buf);
+            if (!n || *n == 0) break;
+        }
+        saw_end = true;
+    });
+    Events events;
+    GuestConfig c = guest_config(host.address(), events);
+    // More than the sockets between them hold: the write waits for the host to read.
+    c.name = std::string(std::size_t{32} << 20, 'n');
+    c.limits.write_timeout = std::chrono::minutes(10);
+    GuestHandle handle{c.commands, std::nullopt, c.leave_gate};
+    std::thread guest([&] { Guest::run(c); });
+    const bool hello_started = stalled.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    auto left = std::async(std::launch::async, [&] { (void)guest_session_handle_drop(std::move(handle)); });
+    const bool returned = left.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    read_on.set_value();
+    left.wait();
+    guest.join();
+    host.stop();
+    EXPECT_TRUE(hello_started);
+    EXPECT_TRUE(returned) << "the leave waited for the hello's write";
+    EXPECT_TRUE(saw_end) << "the session's connection never ended";
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
 }
 
 TEST(GuestWithAScriptedHost, ABurstOfPresenceSendsTheFirstAtOnceAndTheLastAfterThirtyThreeMilliseconds) {

@@ -2,14 +2,21 @@
 
 #include <poll.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
 #include <future>
 #include <mutex>
+#include <set>
+#include <stdexcept>
 
 #include "guest_test_support.hpp"
+#include "link_test_support.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/testkit/cutting_proxy.hpp"
@@ -23,7 +30,7 @@ namespace {
 
 // The real hub on a loopback port the system chose, its host's events in `host_events`.
 // With `rejoin_key`, as an app hosting a file has: members rejoin with their welcomes' secrets.
-std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}) {
+std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}, std::string token = "tok") {
     net::NetLimits limits = net::NetLimits::for_tests();
     limits.max_hello_bytes = 64 * 1024;
     limits.handshake_read_timeout = std::chrono::seconds(5);
@@ -31,7 +38,7 @@ std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key
     limits.write_timeout = std::chrono::seconds(5);
     HubDoc doc = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; });
     doc.rejoin_key = std::move(rejoin_key);
-    HubCore core(std::move(doc), "f", "tok", limits, host_events.inbox());
+    HubCore core(std::move(doc), "f", std::move(token), limits, host_events.inbox());
     EXPECT_TRUE(core.admit_host("Host"));
     HubServer::Options o;
     o.bind = *parse_ip_address("127.0.0.1");
@@ -119,6 +126,142 @@ TEST(GuestWithTheHub, JoinsFollowsAndLeaves) {
     ASSERT_TRUE(host_events.wait_for([](const auto& seen) { return count_of<net_event::PeerLeft>(seen) == 1; }));
     EXPECT_FALSE(failure_of(events.all()));
     hub->stop();
+}
+
+// Sessions share one client context: one whose server took the connection and never answers its upgrade
+// holds nothing of another beside it, which joins and is welcomed meanwhile.
+TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContext) {
+    auto silent = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    ASSERT_TRUE(silent);
+    Events host_events;
+    auto hub = start_hub(host_events);
+    Events stuck_events;
+    GuestConfig stuck = guest_config(loopback(silent->port), stuck_events);
+    // Longer than any wait of the test: a connect that held the context would hold the other session past it.
+    stuck.limits.handshake_read_timeout = std::chrono::minutes(10);
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    boost::asio::io_context io(1);
+    auto work = boost::asio::make_work_guard(io);
+    std::atomic<int> running = 2;
+    const auto finished = [&] {
+        if (--running == 0) work.reset();
+    };
+    GuestRun a(io, stuck, finished);
+    GuestRun b(io, c, finished);
+    std::thread context([&] { io.run(); });
+    a.start();
+    b.start();
+    EXPECT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    EXPECT_EQ(welcomes(events.all()).size(), 1U);
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
+    EXPECT_EQ(status_count<status::Failed>(stuck_events.all()), 0U) << "the silent server's session still connects";
+    c.commands->send(guest_command::Leave{});
+    stuck.commands->send(guest_command::Leave{});
+    // Its pending connection reset, the stuck opening ends.
+    silent->fd.reset();
+    context.join();
+    hub->stop();
+}
+
+// A handler of one session's that throws ends that session alone, as failed; another on the same context
+// joins all the same.
+TEST(GuestWithTheHub, ASessionWhoseHandlerThrowsEndsAloneAsFailed) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    // The steady clock, whose first reading on the session's strand throws.
+    struct Throwing final : GuestClock {
+        GuestStrand& strand;
+        std::atomic<bool> thrown{false};
+        std::shared_ptr<GuestClock> steady = guest_steady_clock();
+        explicit Throwing(GuestStrand& s) : strand(s) {}
+        NetInstant now() override {
+            if (strand.running_here() && !thrown.exchange(true)) throw std::runtime_error("a handler's own fault");
+            return steady->now();
+        }
+        std::unique_ptr<GuestTimer> timer(GuestStrand& s, GuestTimerKind kind) override { return steady->timer(s, kind); }
+    };
+    Events faulty_events;
+    GuestConfig faulty = guest_config(loopback(hub->port()), faulty_events);
+    faulty.time.clock = [](GuestStrand& s) { return std::make_shared<Throwing>(s); };
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    boost::asio::io_context io(1);
+    auto work = boost::asio::make_work_guard(io);
+    std::atomic<int> running = 2;
+    const auto finished = [&] {
+        if (--running == 0) work.reset();
+    };
+    GuestRun a(io, faulty, finished);
+    GuestRun b(io, c, finished);
+    // As the client context's own thread: what gets past a session goes on to the next run.
+    std::thread context([&] {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (...) {
+            }
+        }
+    });
+    a.start();
+    b.start();
+    EXPECT_TRUE(faulty_events.wait_for([](const auto& ev) { return failure_of(ev).has_value(); }));
+    EXPECT_EQ(failure_of(faulty_events.all()), std::optional<std::string>("Lost the connection to the host (the session failed)"));
+    EXPECT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
+    c.commands->send(guest_command::Leave{});
+    faulty.commands->send(guest_command::Leave{});
+    context.join();
+    hub->stop();
+}
+
+// The link's joined sessions share its one client context: every session's strand runs on the same thread.
+TEST(GuestWithTheHub, TheLinksSessionsShareOneClientContext) {
+    const std::string token(22, 't');
+    Events host_events;
+    auto hub = start_hub(host_events, {}, token);
+    std::mutex m;
+    std::set<std::thread::id> strand_threads;
+    // The steady clock, noting the thread of each reading made on the session's strand.
+    struct Noting final : GuestClock {
+        GuestStrand& strand;
+        std::mutex& m;
+        std::set<std::thread::id>& seen;
+        std::shared_ptr<GuestClock> steady = guest_steady_clock();
+        Noting(GuestStrand& s, std::mutex& mm, std::set<std::thread::id>& ids) : strand(s), m(mm), seen(ids) {}
+        NetInstant now() override {
+            if (strand.running_here()) {
+                std::lock_guard lock(m);
+                seen.insert(std::this_thread::get_id());
+            }
+            return steady->now();
+        }
+        std::unique_ptr<GuestTimer> timer(GuestStrand& s, GuestTimerKind kind) override { return steady->timer(s, kind); }
+    };
+    NetLinkSeams seams;
+    seams.guest_config_hook = [&](GuestConfig c) {
+        c.time.clock = [&](GuestStrand& s) { return std::make_shared<Noting>(s, m, strand_threads); };
+        return c;
+    };
+    link_test::Polled polled;
+    {
+        NetLink link(polled.waker(), std::move(seams));
+        const std::string invite = invite_ws_link(Invite{loopback(hub->port()), "f", token, std::nullopt});
+        ASSERT_TRUE(link.join_with(1, invite, "Ann", std::nullopt));
+        ASSERT_TRUE(link.join_with(2, invite, "Bob", std::nullopt));
+        ASSERT_TRUE(polled.until(link, [](const auto& seen) {
+            std::set<std::uint64_t> joined;
+            for (const auto& [id, e] : seen)
+                if (std::holds_alternative<net_event::Joined>(e)) joined.insert(id);
+            return joined.size() == 2;
+        }));
+        link.close_session(1);
+        link.close_session(2);
+    }  // the link joins the sessions' threads, then its context's
+    hub->stop();
+    std::lock_guard lock(m);
+    EXPECT_EQ(strand_threads.size(), 1U) << "the sessions' strands ran on threads of their own";
 }
 
 TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {

@@ -83,6 +83,7 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
     const auto look_up = [&setup, until](State& st) -> std::expected<Endpoints, WsClientError> {
         auto pending = std::make_shared<PendingLookup>();
         pending->io = &st.io;
+        std::optional<LookupThread> thread;
         bool finished = false;
         std::optional<WsClientError> start_failed;
         const auto give_up = [&pending] {
@@ -101,7 +102,7 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
                 finish(boost::asio::error::operation_aborted);
             };
             WsNameLookup lookup = setup.lookup ? setup.lookup : WsNameLookup(system_lookup);
-            auto started = lookup_thread_start([pending, lookup = std::move(lookup), host = setup.host, port = setup.port] {
+            auto started = LookupThread::start([pending, lookup = std::move(lookup), host = setup.host, port = setup.port] {
                 LookedUp got = lookup(host, port);
                 std::lock_guard lock(pending->m);
                 if (pending->abandoned) return;
@@ -113,9 +114,13 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
             if (!started) {
                 start_failed = failure(Kind::local, "no thread for the name's lookup: " + started.error());
                 finish(boost::asio::error::operation_aborted);
+                return;
             }
+            thread.emplace(std::move(*started));
         });
         give_up();
+        // Answered, it is past the resolver; else it is let go as `thread` goes.
+        if (thread && pending->answer) thread->join();
         st.cut = nullptr;
         pending->answered = nullptr;
         if (start_failed) return std::unexpected(std::move(*start_failed));

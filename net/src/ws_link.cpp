@@ -124,6 +124,18 @@ struct WsLink::Impl {
         refuse();
         if (why && write_failure) why = write_failure;
         ended(std::move(why));
+        run_out_if_done();
+    }
+
+    // The reading over and nothing left to write or close: the thread runs out by itself, so the link's
+    // owner can drop it without waiting (sends are refused from the reading's end on).
+    void run_out_if_done() {
+        if (!read_over || writing || !outbox.empty() || (close_code && !close_started)) return;
+        release_work();
+    }
+    void release_work() {
+        std::lock_guard lock(m);
+        work.reset();
     }
 
     void read_next() {
@@ -195,8 +207,11 @@ struct WsLink::Impl {
                 writing = false;
                 close_timer.cancel();
                 cut();
+                run_out_if_done();
             });
+            return;
         }
+        run_out_if_done();
     }
 
     void wrote(error_code ec) {
@@ -259,7 +274,7 @@ WsLink::~WsLink() {
             i.write_timer.cancel();
         });
     }
-    i.work.reset();
+    i.release_work();
     if (!i.thread.joinable()) return;
     // The thread ends once nothing waits on the socket; an operation that never ends after the cut (a
     // close left waiting on the peer) is dropped with the context instead of holding the join.
@@ -296,7 +311,7 @@ std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::str
         i.ran();
     });
     if (!thread) {
-        i.work.reset();
+        i.release_work();
         return std::unexpected(std::move(thread.error()));
     }
     i.thread = std::move(*thread);
@@ -339,6 +354,11 @@ void WsLink::cut() {
     Impl& i = *impl_;
     i.refuse();
     boost::asio::post(i.s->io, [&i] { i.cut(); });
+}
+
+bool WsLink::finished() const {
+    std::lock_guard lock(impl_->ran_m);
+    return impl_->ran_out;
 }
 
 void WsLink::read_more(std::optional<WsReadWait> wait) {

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "echo_server.hpp"
 #include "zelto/net/ws_client.hpp"
+
+extern char** environ;
 
 namespace zelto::net {
 namespace {
@@ -119,6 +129,55 @@ TEST(WsClient, TheNamesLookupIsCutByTheConnectDeadline) {
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().kind, WsClientError::Kind::resolve);
     EXPECT_EQ(unknown.error().text, "no such name");
+}
+
+// In a copy of this program told so: a connect whose lookup never leaves the resolver gives up at its
+// deadline, and the program then ends as programs end, its lookup still stuck.
+TEST(WsClient, ALookupStuckInTheResolverHoldsNoExit) {
+    if (std::getenv("ZELTO_STUCK_LOOKUP_CHILD") == nullptr) GTEST_SKIP() << "run by the test beside it";
+    EchoServer server;
+    WsClientSetup s = setup_for(server);
+    s.host = "stuck.example";
+    s.connect_timeout = std::chrono::milliseconds(100);
+    auto never = std::make_shared<std::promise<void>>();
+    s.lookup = [never](const std::string&, const std::string&) -> std::expected<std::vector<WsHostAddress>, std::string> {
+        never->get_future().wait();
+        return std::unexpected(std::string("answered"));
+    };
+    auto c = WsClient::open(s);
+    ASSERT_FALSE(c);
+    EXPECT_EQ(c.error().kind, WsClientError::Kind::connect) << c.error().text;
+}
+
+TEST(WsClient, AProgramWhoseLookupIsStuckInTheResolverStillEnds) {
+    if (std::getenv("ZELTO_STUCK_LOOKUP_CHILD") != nullptr) GTEST_SKIP();
+    // The child holds the pipe's writing end until it has ended.
+    int ended[2];
+    ASSERT_EQ(::pipe2(ended, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, ended[1], 3);
+    std::vector<std::string> env_text{"ZELTO_STUCK_LOOKUP_CHILD=1"};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("GTEST_")) env_text.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = "/proc/self/exe";
+    std::string filter = "--gtest_filter=WsClient.ALookupStuckInTheResolverHoldsNoExit";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(ended[1]);
+    pollfd p{ended[0], POLLIN, 0};
+    const bool over = ::poll(&p, 1, 60'000) == 1;
+    ::close(ended[0]);
+    if (!over) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(over) << "the program's end waited for the stuck lookup";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "net/server_http.hpp"
 #include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/net/guarded_strand.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -97,9 +98,14 @@ bool ServerImpl::can_serve() const {
 
 void ServerImpl::accept() {
     // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
-    // over in the other form lets its strand go twice.
-    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(boost::asio::make_strand(io));
-    acceptor.async_accept(*socket, [self = shared_from_this(), socket](boost::system::error_code ec) {
+    // over in the other form lets its strand go twice. A handler of it that throws ends this connection
+    // alone (its session hears the end as of any lost connection), not the loop's other work.
+    auto guard = std::make_shared<net::HandlerGuard>();
+    guard->failed = [weak = weak_from_this()](std::exception_ptr) {
+        if (auto self = weak.lock()) self->say("a connection's handler failed; the connection is closed");
+    };
+    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(net::guarded_strand(io, guard));
+    acceptor.async_accept(*socket, [self = shared_from_this(), socket, guard](boost::system::error_code ec) {
         if (self->stopping || ec == boost::asio::error::operation_aborted) return;
         if (accept_starved(ec)) {
             // Out of descriptors or memory: a moment's wait, not a spin; the backlog holds who comes meanwhile.
@@ -116,6 +122,7 @@ void ServerImpl::accept() {
             // peer's delayed acknowledgement of the one before.
             boost::system::error_code ignored;
             socket->set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+            guard->watch(socket->native_handle());
             srv_http_start(self, std::move(*socket));
         }
         self->accept();

@@ -167,7 +167,7 @@ TEST_F(ControlMethods, ARequestThatWaitedForAServerIsSentOnAsText) {
     ASSERT_TRUE(live_background_step(ui->engine));
     std::size_t taken = 0;
     for (DeferredOutcome& o : live_take_deferred_results(ui->engine))
-        taken += shell::shell_take_whole(*ui, o.command, o.result, o.text) ? 1 : 0;
+        taken += shell::shell_take_whole(*ui, o.command, o.run, o.result, o.text) ? 1 : 0;
     // Only then is there an answer to wait for: the request is parked.
     ASSERT_EQ(taken, 1u);
     auto reply = asked.answer();

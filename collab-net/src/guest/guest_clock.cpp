@@ -10,14 +10,15 @@ namespace {
 
 class GuestSteadyTimer final : public GuestTimer {
 public:
-    explicit GuestSteadyTimer(GuestStrand& strand) : timer_(strand.state().strand) {}
+    explicit GuestSteadyTimer(GuestStrand& strand) : state_(strand.state()), timer_(strand.state().strand) {}
     void arm(NetInstant at, std::function<void()> fire) override {
         const std::uint64_t n = ++*armed_;
         timer_.expires_at(at);
         // A wait that completed just as it was cancelled, armed again or its timer dropped still comes
         // with no error: the arming's number tells it, and outlives the timer.
-        timer_.async_wait([armed = armed_, n, fire = std::move(fire)](boost::system::error_code ec) {
-            if (!ec && n == *armed) fire();
+        timer_.async_wait([armed = armed_, n, fire = std::move(fire), &state = state_](boost::system::error_code ec) mutable {
+            // Fired only while armed: the timer and the strand it is bound to are still there.
+            if (!ec && n == *armed) guest_strand_run(state, fire);
         });
     }
     void cancel() override {
@@ -27,6 +28,7 @@ public:
     ~GuestSteadyTimer() override { ++*armed_; }
 
 private:
+    GuestStrand::State& state_;
     boost::asio::steady_timer timer_;
     std::shared_ptr<std::uint64_t> armed_ = std::make_shared<std::uint64_t>(0);
 };

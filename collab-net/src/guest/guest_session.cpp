@@ -4,11 +4,20 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <optional>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
+#include "zelto/base/spawn_owned.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/address.hpp"
@@ -36,19 +45,12 @@ bool write_message(net::WsLink& link, const ClientMessage& m, const net::NetLimi
     return bytes && link.send(std::move(*bytes), limits.write_timeout, std::move(sent));
 }
 
-// Written on the connection before its reading thread starts: a thread started on a busy machine first
-// runs milliseconds later (3.7 ms with two busy loops a core beside, 0.01 ms without), and the hello
-// needn't wait for it. Before the leave gate opens again, so a close of the gate that has returned leaves
-// no hello of this session still to go out.
-bool write_hello(net::WsClient& ws, const Hello& hello, const net::NetLimits& limits) {
-    auto bytes = wire_encode_client_msg(hello);
-    return bytes && ws.write(*bytes, limits.write_timeout).has_value();
-}
-
 // A session's run on its strand: one connection at a time, each command and each message the link
 // read taken as it comes (the channel wakes the strand), the pings and the held presence due on one
-// timer, the pause before a reconnect on another. Connecting and the hello still wait on the strand:
-// nothing else of the session is due meanwhile.
+// timer, the pause before a reconnect on another. Nothing on the strand waits on the network or on
+// another thread: a connection is opened on a thread of its own and handed in once open, and a link that
+// ended goes out of the way, its thread joined once it has run out (or as the run goes), so sessions
+// beside it on one client context go on meanwhile.
 class GuestConn {
 public:
     GuestConn(GuestConfig& c, GuestStrand& strand, GuestClock& clock, std::function<void()> finished)
@@ -58,6 +60,17 @@ public:
           pause_timer_(clock.timer(strand, GuestTimerKind::reconnect)) {}
     GuestConn(const GuestConn&) = delete;
     GuestConn& operator=(const GuestConn&) = delete;
+    // Off the strand, once the run is over: the openings still under way end within their time-outs, and
+    // a leave's close within its linger.
+    ~GuestConn() {
+        {
+            std::lock_guard lock(hand_->m);
+            hand_->over = true;
+        }
+        for (Opener& o : openers_)
+            if (o.thread.joinable()) o.thread.join();
+        retired_.clear();
+    }
 
     void start() {
         strand_.post([this] { connect(); });
@@ -65,6 +78,12 @@ public:
     // From any thread: something was sent on the channel.
     void wake() {
         strand_.post([this] { drain(); });
+    }
+    // On the strand, after one of the run's handlers threw: what it left can't be trusted, so the run ends.
+    void fail() {
+        if (phase_ == Phase::over) return;
+        c_.inbox.push(net_event::Status{status::Failed{"Lost the connection to the host (the session failed)"}});
+        finish();
     }
 
 private:
@@ -99,12 +118,40 @@ private:
         if (phase_ == Phase::over) return;
         phase_ = Phase::connecting;
         generation_ += 1;
+        reap();
         // The file in the request lets a proxy send one file's guests to one server process; the
         // server itself reads the file from the hello, so any server takes either form. The link's
         // proof lets a server process take the file's lease for it before the hello.
         ServerAddress at = c_.server;
         at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
-        auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto thread = spawn_owned(
+            "live-guest-open",
+            [this, at = std::move(at), connector = c_.connect, timeout = c_.connect_timeout, limits = c_.limits,
+             generation = generation_, done, hand = hand_] {
+                struct Done {
+                    std::atomic<bool>& d;
+                    ~Done() { d.store(true); }
+                } mark{*done};
+                auto opened = std::make_shared<std::expected<net::WsClient, NetError>>(connector(at, timeout, limits));
+                {
+                    // Posted before the run's end is counted as its work, so it is taken; after, closed here.
+                    std::lock_guard lock(hand->m);
+                    if (!hand->over)
+                        return strand_.post([this, generation, opened] { on_opened(generation, std::move(*opened)); });
+                }
+                if (*opened) (*opened)->close(kCloseLinger, 1000);
+            });
+        if (!thread) return ended(end_reason::Lost{fmt::format("no thread to connect on: {}", thread.error())});
+        openers_.push_back(Opener{std::move(*thread), std::move(done)});
+    }
+
+    void on_opened(std::uint64_t generation, std::expected<net::WsClient, NetError> opened) {
+        // Left meanwhile: closed beside the strand, as a leave's own close is.
+        if (phase_ != Phase::connecting || generation != generation_) {
+            if (opened) retire_client(std::move(*opened));
+            return;
+        }
         if (!opened) {
             // Not now (a proxy with no process to send it to): waited out like the host's own "try
             // again", however long, and a first join too keeps trying.
@@ -119,21 +166,8 @@ private:
         // Left while connecting (a proxy retrying a dead server holds the request for seconds): its
         // hello would take the member's place from the session that followed it.
         if (left_while_connecting()) {
-            opened->close(kCloseLinger, 1000);
+            retire_client(std::move(*opened));
             return ended(end_reason::Left{});
-        }
-        // The hello's send time, read before it goes.
-        const NetInstant sent_at = clock_.now();
-        bool said = false;
-        if (!c_.leave_gate->unless_closed([&] { said = write_hello(*opened, Guest::hello(c_, *resume_), c_.limits); })) {
-            opened->close(kCloseLinger, 1000);
-            return ended(end_reason::Left{});
-        }
-        if (!said) {
-            // Reached, its loss is a cut.
-            end_reason::Lost lost{std::string(kDropped)};
-            lost.cut = true;
-            return ended(lost);
         }
         live_ = std::make_unique<Live>();
         live_->ctx = GuestReaderContext{c_.server,  c_.file,  c_.token, c_.name,     c_.limits,
@@ -152,19 +186,66 @@ private:
             return ended(end_reason::Lost{std::move(link.error())});
         }
         live_->link.emplace(std::move(*link));
+        // The hello's send time, read before it goes.
+        const NetInstant sent_at = clock_.now();
+        // Queued inside the leave gate, the link's first write: a leave's close then waits for the queueing
+        // only, never for a host that stopped reading, and a close of the gate that has returned leaves no
+        // hello of this session still to be queued.
+        bool said = false;
+        if (!c_.leave_gate->unless_closed([&] { said = write_message(*live_->link, Guest::hello(c_, *resume_), c_.limits); })) {
+            live_->link->close(1000, kCloseLinger);
+            retire(std::move(live_));
+            return ended(end_reason::Left{});
+        }
+        if (!said) {
+            live_->link->cut();
+            retire(std::move(live_));
+            // Reached, its loss is a cut.
+            end_reason::Lost lost{std::string(kDropped)};
+            lost.cut = true;
+            return ended(lost);
+        }
         live_->last_send = sent_at;
         live_->last_ping = sent_at;
         phase_ = Phase::live;
         drain();
     }
 
+    // A connection opened for a session that no longer wants it: closed on a link of its own, out of the way.
+    void retire_client(net::WsClient client) {
+        auto live = std::make_unique<Live>();
+        auto link = net::WsLink::start(
+            std::move(client), "live-guest-close", net::WsReadWait{}, [](net::WsClientMessage&, net::WsReadWait&) { return true; },
+            [](std::optional<net::WsClientError>) {});
+        if (!link) return;
+        link->close(1000, kCloseLinger);
+        live->link.emplace(std::move(*link));
+        retire(std::move(live));
+    }
+
+    // An ended connection's link finishes beside the strand; it is dropped once its thread has run out.
+    void retire(std::unique_ptr<Live> live) {
+        if (live) retired_.push_back(std::move(live));
+        reap();
+    }
+
+    void reap() {
+        std::erase_if(retired_, [](const std::unique_ptr<Live>& l) { return !l->link || l->link->finished(); });
+        std::erase_if(openers_, [](Opener& o) {
+            if (!o.done->load()) return false;
+            o.thread.join();
+            return true;
+        });
+    }
+
     // Every command the channel holds, then the timer for what is due next.
     void drain() {
-        while (phase_ == Phase::live || phase_ == Phase::pausing) {
+        while (phase_ != Phase::over) {
             auto cmd = c_.commands->try_receive();
             if (!cmd && !c_.commands->closed()) break;
             if (!cmd) cmd = guest_command::Leave{};
-            if (phase_ == Phase::pausing) {
+            // While a connection opens, as while pausing: a leave ends the run, its opening closed once in.
+            if (phase_ == Phase::pausing || phase_ == Phase::connecting) {
                 if (std::holds_alternative<guest_command::Leave>(*cmd)) return finish();
                 if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) pending_ = std::move(p->presence);
                 continue;
@@ -265,7 +346,7 @@ private:
         session_timer_->cancel();
         // A leave's close ends the link by itself, within its linger.
         if (!std::holds_alternative<end_reason::Left>(end)) live_->link->cut();
-        live_.reset();
+        retire(std::move(live_));
         // Reached, this connection's loss is a cut whenever it came.
         if (auto* lost = std::get_if<end_reason::Lost>(&end)) lost->cut = true;
         ended(std::move(end));
@@ -284,11 +365,18 @@ private:
     }
 
     void finish() {
+        {
+            std::lock_guard lock(hand_->m);
+            hand_->over = true;
+        }
         phase_ = Phase::over;
         joining_timer_->cancel();
         session_timer_->cancel();
         pause_timer_->cancel();
-        live_.reset();
+        if (live_) {
+            live_->link->cut();
+            retire(std::move(live_));
+        }
         finished_();
     }
 
@@ -307,6 +395,18 @@ private:
     // Presence held while not welcomed; it outlives each connection.
     std::optional<PeerPresence> pending_;
     std::unique_ptr<Live> live_;
+    struct Opener {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Opener> openers_;
+    // Between the openings under way and the run's end.
+    struct Hand {
+        std::mutex m;
+        bool over = false;
+    };
+    std::shared_ptr<Hand> hand_ = std::make_shared<Hand>();
+    std::vector<std::unique_ptr<Live>> retired_;
 };
 
 }  // namespace
@@ -426,20 +526,93 @@ void Guest::join(GuestConfig config) {
     run(config);
 }
 
-void Guest::run(GuestConfig& config) {
+struct GuestRun::Impl {
+    Impl(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished)
+        : commands(config.commands), strand(io),
+          clock(config.time.clock ? config.time.clock(strand) : guest_steady_clock()),
+          conn(config, strand, *clock, std::move(finished)) {
+        strand.on_throw([this] { conn.fail(); });
+        commands->set_waker([this] { conn.wake(); });
+    }
+    // The channel's waker goes first, whatever ended the run.
+    ~Impl() { commands->set_waker({}); }
+    std::shared_ptr<GuestChannel> commands;
+    GuestStrand strand;
+    std::shared_ptr<GuestClock> clock;
+    GuestConn conn;
+};
+
+GuestRun::GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished) {
     if (!config.connect) config.connect = guest_connect_plain;
     config.inbox.push(net_event::Status{status::Connecting{}});
+    impl_ = std::make_unique<Impl>(io, config, std::move(finished));
+}
+
+GuestRun::~GuestRun() = default;
+
+void GuestRun::start() { impl_->conn.start(); }
+
+bool GuestRun::close(std::chrono::milliseconds budget) { return impl_->strand.close(budget); }
+
+struct GuestClientContext::Impl {
+    boost::asio::io_context io{1};
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
+    std::thread thread;
+};
+
+GuestClientContext::GuestClientContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::expected<std::shared_ptr<GuestClientContext>, std::string> GuestClientContext::start() {
+    auto impl = std::make_unique<Impl>();
+    // A handler that throws ends its own session (GuestStrand::on_throw); one that gets past that is
+    // logged and counted, and the others' go on.
+    auto thread = spawn_owned("live-guests", [io = &impl->io] {
+        while (!run_owned("live-guests", [io] { io->run(); })) {
+        }
+    });
+    if (!thread) return std::unexpected(std::move(thread.error()));
+    impl->thread = std::move(*thread);
+    return std::shared_ptr<GuestClientContext>(new GuestClientContext(std::move(impl)));
+}
+
+GuestClientContext::~GuestClientContext() {
+    impl_->work.reset();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+boost::asio::io_context& GuestClientContext::io() { return impl_->io; }
+
+void Guest::run(GuestConfig& config) {
+    if (config.client) {
+        // Its strand on the shared context; this thread only waits for the end, then joins what the run
+        // leaves (its openings, a leave's close).
+        std::mutex m;
+        std::condition_variable cv;
+        bool over = false;
+        const std::shared_ptr<GuestClientContext> client = config.client;
+        boost::asio::io_context& io = client->io();
+        // Told by a handler of its own, after the run's last has returned.
+        GuestRun run(io, config, [&] {
+            boost::asio::post(io, [&] {
+                std::lock_guard lock(m);
+                over = true;
+                cv.notify_all();
+            });
+        });
+        run.start();
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return over; });
+        }
+        // Its handlers are quick once it is over: one that takes minutes is said, and waited for still, since
+        // the run it reaches can't go before it.
+        while (!run.close(std::chrono::minutes(1)))
+            if (config.warn) config.warn("zelto_collab_net::join", "live session: a handler of an ended session is still running");
+        return;
+    }
     boost::asio::io_context io(1);
     auto work = boost::asio::make_work_guard(io);
-    GuestStrand strand(io);
-    const std::shared_ptr<GuestClock> clock = config.time.clock ? config.time.clock(strand) : guest_steady_clock();
-    GuestConn run(config, strand, *clock, [&work] { work.reset(); });
-    config.commands->set_waker([&run] { run.wake(); });
-    // The channel's waker goes before the run, whatever ends the context's run.
-    struct Unwake {
-        GuestChannel& commands;
-        ~Unwake() { commands.set_waker({}); }
-    } unwake{*config.commands};
+    GuestRun run(io, config, [&work] { work.reset(); });
     run.start();
     io.run();
 }

@@ -22,7 +22,11 @@ void guest_strand_enter(const std::shared_ptr<GuestStrand::State>& s, GuestStran
                 if (--s.pending == 0) s.idle.notify_all();
             }
         } done{*s};
-        fn();
+        {
+            std::lock_guard lock(s->m);
+            if (s->closed) return;
+        }
+        guest_strand_run(*s, fn);
     });
 }
 
@@ -52,6 +56,12 @@ bool GuestStrand::when_idle(const std::function<void(const HeldPost&, std::uint6
     step(post, s_->posts);
     return true;
 }
+
+bool GuestStrand::close(std::chrono::milliseconds budget) {
+    return when_idle([this](const HeldPost&, std::uint64_t) { s_->closed = true; }, budget);
+}
+
+void GuestStrand::on_throw(std::function<void()> failed) { s_->failed = std::move(failed); }
 
 bool GuestStrand::running_here() const { return s_->strand.running_in_this_thread(); }
 

@@ -16,6 +16,7 @@
 #include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/net_error.hpp"
+#include "zelto/net/guarded_strand.hpp"
 
 namespace zelto {
 
@@ -108,9 +109,15 @@ bool HubServer::State::evict_oldest_stranger_locked(const IpAddress* from) {
 
 void HubServer::State::accept_next() {
     // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
-    // over in the other form lets its strand go twice.
-    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(boost::asio::make_strand(io));
-    acceptor.async_accept(*socket, [this, socket](boost::system::error_code ec) {
+    // over in the other form lets its strand go twice. A handler of it that throws ends this connection
+    // alone, and its member hears the end as of any lost connection.
+    auto guard = std::make_shared<net::HandlerGuard>();
+    guard->failed = [this](std::exception_ptr) {
+        stats.failures.fetch_add(1);
+        say("event=conn_failed reason=handler");
+    };
+    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(net::guarded_strand(io, guard));
+    acceptor.async_accept(*socket, [this, socket, guard](boost::system::error_code ec) {
         // Stopping, the listener takes connections on until its members heard the end: see stop().
         if (!acceptor.is_open()) return;
         if (accept_starved(ec)) {
@@ -126,6 +133,7 @@ void HubServer::State::accept_next() {
             stats.failures.fetch_add(1);
         } else {
             try {
+                guard->watch(socket->native_handle());
                 on_accept(std::move(*socket));
             } catch (...) {
                 stats.failures.fetch_add(1);

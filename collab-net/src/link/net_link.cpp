@@ -107,6 +107,12 @@ NetLink::NetLink(RepaintWaker waker, NetLinkSeams seams)
     : waker_(std::move(waker)), seams_(std::move(seams)), link_inbox_(waker_) {
     if (!seams_.random) seams_.random = system_secure_random;
     if (!seams_.lan_address) seams_.lan_address = [] { return zelto::lan_address(); };
+    // One client context for every joined session's strand; without its thread each runs on its own.
+    auto client = GuestClientContext::start();
+    if (client)
+        client_ = std::move(*client);
+    else if (seams_.warn)
+        seams_.warn("zelto_collab_net::link", fmt::format("sessions run each on a thread of its own: {}", client.error()));
 }
 
 NetLink::~NetLink() {
@@ -141,6 +147,7 @@ GuestConfig NetLink::build_guest_config(ServerAddress server, std::string file, 
     c.backoff_max = std::chrono::seconds(10);
     c.max_attempts = 12;
     c.connect = seams_.connect;
+    c.client = client_;
     c.resolve = seams_.resolve;
     c.log = seams_.hub_log;
     c.warn = seams_.hub_warn;

@@ -41,6 +41,38 @@ struct Answers : test::Windows {
         results.push_back({"collab.serverInfo", Json{{"open", true}}, ui.pending[0].run, nullptr});
         shell_take_server_results(ui, std::move(results));
     }
+
+    // The main window asks with a callback, the second window runs the same command without one.
+    void callback_and_plain_runs(bool plain_first) {
+        started();
+        auto link = std::make_shared<test::AnsweringLink>();
+        ui.engine.live_state().link = link;
+        const std::uint64_t window = open_index(1);
+        const auto plain = [&] {
+            ImGui::NewFrame();
+            shell_window_frame(ui, ctx, window, [&](WindowFrame wf) {
+                EXPECT_FALSE(shell_run_command(wf, "collab.serverInfo", Json{{"server", "ws://b.example:2/"}}));
+            });
+            ImGui::EndFrame();
+        };
+        if (plain_first) plain();
+        share_ask_server_info(main_window_frame(ui), "ws://a.example:1/");
+        if (!plain_first) plain();
+        ASSERT_EQ(link->asked.size(), 2u) << "each window's question goes out";
+        ASSERT_EQ(ui.pending.size(), 2u) << "one window's run dropped the other's wait";
+        for (std::size_t i = 0; i < 2; ++i) {
+            manage::HostInfo info;
+            info.operator_name = "Operator";
+            link->answers.emplace_back(0, net_event::Answer{link->asked[i].first,
+                                                            response::OwnerAction{std::pair{info, std::optional<manage::ServerAnswer>{}}}});
+        }
+        frame();
+        EXPECT_TRUE(ui.pending.empty()) << "a wait was left unanswered";
+        const auto& main_answer = ui.main_window.live.server_info_answer;
+        ASSERT_TRUE(main_answer.has_value()) << "the main window's answer was dropped";
+        EXPECT_EQ(main_answer->server, "ws://a.example:1/");
+        EXPECT_EQ((*main_answer->answer)["operator"], "Operator");
+    }
 };
 
 TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
@@ -91,6 +123,11 @@ TEST_F(Answers, TwoWindowsAskingTheSameCommandEachGetTheirOwnAnswer) {
     EXPECT_EQ(window_answer->server, "ws://b.example:2/");
     EXPECT_EQ((*window_answer->answer)["operator"], "Operator B");
 }
+
+// One window asks with a callback and another runs the same command without one (as a menu item does),
+// in either order: the run without a callback leaves the other window's wait standing, and each is answered.
+TEST_F(Answers, ARunWithoutACallbackAfterAnotherWindowsLeavesItsWaitStanding) { callback_and_plain_runs(false); }
+TEST_F(Answers, ARunWithACallbackAfterAnotherWindowsPlainRunLeavesThatWaitStanding) { callback_and_plain_runs(true); }
 
 // The command door hands a callback the frame it was asked with, whatever window is being drawn: an
 // answer at once goes to it straight away, one from a server at the start of that window's next frame.

@@ -62,6 +62,9 @@ public:
     // From any thread, on a paced link: the next read, waiting as `wait` says when given. No read waits
     // meanwhile, so no read deadline runs; a cut or a failed write ends the reading all the same.
     void read_more(std::optional<WsReadWait> wait = std::nullopt);
+    // From any thread: the link's thread has run out (its reading ended and nothing is left to write),
+    // so dropping the link waits for nothing.
+    bool finished() const;
 
 private:
     struct Impl;

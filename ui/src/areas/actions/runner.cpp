@@ -56,36 +56,30 @@ std::function<void(UiState&, const Json&)> for_asking_window(WindowFrame wf,
 
 namespace {
 
-// The engine keeps one parked run of a command: the callers of an older one are told it will not answer.
-void drop_waits(UiState& ui, std::string_view id) {
-    std::erase_if(ui.pending, [&](const PendingAnswer& entry) { return entry.id == id; });
-    std::vector<WholeAnswer> told;
-    std::erase_if(ui.whole_answers, [&](auto& entry) {
-        if (entry.first != id) return false;
-        told.push_back(std::move(entry.second));
-        return true;
-    });
-    const CmdResult refused = std::unexpected(
-        CmdError::message(fmt::format("`{}` was run again before its server answered", id)));
-    for (WholeAnswer& answer : told)
-        if (answer) answer(ui, refused, nullptr);
-}
-
-// A window's newer run of a command replaces its older one; another window's run stands beside it, each
-// answered on its own. A wait the engine keeps one of per command (a whole answer, a run without a
-// window's number) can't stand beside a second run: it goes, as before.
-void drop_window_waits(UiState& ui, std::string_view id, std::uint64_t window) {
-    const bool single = std::ranges::any_of(ui.whole_answers, [&](const auto& entry) { return entry.first == id; }) ||
-                        std::ranges::any_of(ui.pending, [&](const PendingAnswer& p) { return p.id == id && p.run == 0; });
-    if (single) {
-        shell_cancel_pending(ui, id);
-        return;
-    }
+// The waits of `id` that `taken` picks go, each with its engine run: a caller waiting for its whole
+// answer is told `why`, a callback goes uncalled.
+void drop_waits_of(UiState& ui, std::string_view id, const std::function<bool(ShellWindowId)>& taken, const CmdResult& why) {
     std::erase_if(ui.pending, [&](const PendingAnswer& p) {
-        if (p.id != id || p.window != window) return false;
+        if (p.id != id || !taken(p.window)) return false;
         cmd_forget_run(ui.engine, p.run);
         return true;
     });
+    std::vector<WholeAnswer> told;
+    std::erase_if(ui.whole_answers, [&](WholeWait& w) {
+        if (w.id != id || !taken(w.window)) return false;
+        cmd_forget_run(ui.engine, w.run);
+        told.push_back(std::move(w.answer));
+        return true;
+    });
+    for (WholeAnswer& answer : told)
+        if (answer) answer(ui, why, nullptr);
+}
+
+// A window's newer run of a command replaces its older one; another window's run stands beside it, each
+// answered on its own.
+void drop_window_waits(UiState& ui, std::string_view id, std::uint64_t window) {
+    drop_waits_of(ui, id, [window](ShellWindowId w) { return w == window; },
+                  std::unexpected(CmdError::message(fmt::format("`{}` was run again before its server answered", id))));
 }
 
 }  // namespace
@@ -101,27 +95,29 @@ CmdResult shell_execute_answering(UiState& ui, std::uint64_t window, std::string
 
 CmdResult shell_execute_answering_as_given(UiState& ui, std::uint64_t window, std::string_view id,
                                            const Json& params, WholeAnswer answer) {
-    drop_waits(ui, id);
-    CmdResult result = shell_execute_or_park(ui, window, id, params);
-    if (shell_parked(result)) ui.whole_answers.emplace_back(std::string(id), std::move(answer));
+    drop_window_waits(ui, id, window);
+    std::uint64_t run = 0;
+    CmdResult result = shell_execute_or_park(ui, window, id, params, &run);
+    if (shell_parked(result)) ui.whole_answers.push_back(WholeWait{std::string(id), run, window, std::move(answer)});
     else if (result && (id == "edit.copy" || id == "edit.cut")) ui.layers_copied_unshared = true;
     return result;
 }
 
-bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result, const SharedText& text) {
-    auto it = std::ranges::find_if(ui.whole_answers, [&](const auto& entry) { return entry.first == id; });
+bool shell_take_whole(UiState& ui, std::string_view id, std::uint64_t run, const CmdResult& result, const SharedText& text) {
+    auto it = std::ranges::find_if(ui.whole_answers, [&](const WholeWait& w) { return w.id == id && w.run == run; });
     if (it == ui.whole_answers.end()) return false;
-    WholeAnswer answer = std::move(it->second);
+    WholeAnswer answer = std::move(it->answer);
     ui.whole_answers.erase(it);
     if (answer) answer(ui, result, text);
     return true;
 }
 
 CmdResult shell_execute_parking(UiState& ui, std::uint64_t window, std::string_view id, const Json& params) {
-    // A run of the same command parks anew: what waited for the older one goes with it.
-    drop_waits(ui, id);
-    CmdResult result = shell_execute_or_park(ui, window, id, params);
-    if (shell_parked(result)) ui.pending.push_back(PendingAnswer{std::string(id), 0, window, nullptr});
+    // A run of the same command parks anew: what waited in this window for the older one goes with it.
+    drop_window_waits(ui, id, window);
+    std::uint64_t run = 0;
+    CmdResult result = shell_execute_or_park(ui, window, id, params, &run);
+    if (shell_parked(result)) ui.pending.push_back(PendingAnswer{std::string(id), run, window, nullptr});
     return result;
 }
 
@@ -180,8 +176,9 @@ void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& par
 }
 
 void shell_cancel_pending(UiState& ui, std::string_view id) {
-    drop_waits(ui, id);
-    // The engine's parked run goes too: nothing shows it as waiting any more, and its answer finds no run.
+    drop_waits_of(ui, id, [](ShellWindowId) { return true; },
+                  std::unexpected(CmdError::message(fmt::format("`{}` was cancelled before its server answered", id))));
+    // Any other parked run of it goes too: nothing shows it as waiting any more, and its answer finds no run.
     cmd_forget_waiting(ui.engine, id);
 }
 

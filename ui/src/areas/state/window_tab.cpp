@@ -132,20 +132,23 @@ TabId window_tab_id(const UiState& ui, std::uint64_t w) {
 
 namespace {
 
-// The command on `tab` (none: where the engine stands); `park`: through the deferred runs.
-CmdResult run_on(Engine& e, const DocTab* tab, std::string_view id, const Json& params, bool park) {
+// The command on `tab` (none: where the engine stands); `park`: through the deferred runs, beside the
+// command's other parked runs, its number put in `run`.
+CmdResult run_on(Engine& e, const DocTab* tab, std::string_view id, const Json& params, bool park, std::uint64_t* run) {
     if (!park) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
-    DeferredResult r = cmd_run_deferred(e, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
-    if (!r) return std::unexpected(CmdError::waiting_for_server());
-    return std::move(*r);
+    DeferredStart started = cmd_start_deferred(e, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
+    if (run) *run = started.run;
+    if (!started.result) return std::unexpected(CmdError::waiting_for_server());
+    return std::move(*started.result);
 }
 
-CmdResult execute_on_window(UiState& ui, std::uint64_t window, std::string_view id, const Json& params, bool park) {
+CmdResult execute_on_window(UiState& ui, std::uint64_t window, std::string_view id, const Json& params, bool park,
+                            std::uint64_t* run = nullptr) {
     Engine& e = ui.engine;
     // A plugin run going on over frames holds the document in its transaction: nothing else joins it.
     if (plugin_run_progress(e)) return std::unexpected(CmdError::unavailable(std::string(id), "a plugin is running"));
     const DocTab* tab = window_tab(ui, window);
-    if (window == 0) return run_on(e, tab, id, params, park);
+    if (window == 0) return run_on(e, tab, id, params, park, run);
     TabId largest = 0;
     for (const DocTab& t : e.tabs()) largest = std::max(largest, t.id);
     const std::size_t tabs_before = e.tabs().size();
@@ -153,7 +156,7 @@ CmdResult execute_on_window(UiState& ui, std::uint64_t window, std::string_view 
     // command moves it (an open, a switch), and then the window owning the tab it moved to shows it.
     // A window without a document of its own runs it where the engine stands (a new file, a quit).
     const std::optional<TabId> before = current_tab_id(e);
-    CmdResult r = run_on(e, tab, id, params, park);
+    CmdResult r = run_on(e, tab, id, params, park, run);
     const std::optional<TabId> landed = current_tab_id(e);
     shell_settle_move(ui, window, landed != before ? landed : std::nullopt, largest, tabs_before);
     return r;
@@ -170,8 +173,9 @@ CmdResult shell_execute(UiState& ui, std::uint64_t window, std::string_view id, 
     return execute_on_window(ui, window, id, params, false);
 }
 
-CmdResult shell_execute_or_park(UiState& ui, std::uint64_t window, std::string_view id, const Json& params) {
-    return execute_on_window(ui, window, id, params, true);
+CmdResult shell_execute_or_park(UiState& ui, std::uint64_t window, std::string_view id, const Json& params,
+                                std::uint64_t* run) {
+    return execute_on_window(ui, window, id, params, true, run);
 }
 
 }  // namespace zelto::shell

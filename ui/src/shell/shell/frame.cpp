@@ -45,13 +45,11 @@ bool prefs_changed_beyond_widths(Prefs& seen, const Prefs& now) {
 void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
     for (ServerResult& r : results) {
         // A caller waiting for the whole answer applies the run's effects its own way and reports nothing.
-        if (shell_take_whole(ui, r.id, r.result, r.text)) continue;
+        if (shell_take_whole(ui, r.id, r.run, r.result, r.text)) continue;
         shell_apply_effects(main_window_frame(ui));
         std::function<void(UiState&, const Json&)> callback;
-        // Each run has its own entry; a run the engine keeps one of per command has none of its number.
+        // Each run has its own entry, under its number.
         auto it = std::ranges::find_if(ui.pending, [&](const PendingAnswer& p) { return p.id == r.id && p.run == r.run; });
-        if (it == ui.pending.end())
-            it = std::ranges::find_if(ui.pending, [&](const PendingAnswer& p) { return p.id == r.id && p.run == 0; });
         if (it != ui.pending.end()) {
             callback = std::move(it->then);
             ui.pending.erase(it);

@@ -170,6 +170,8 @@ using CodeResolver = std::function<std::expected<ResolvedCode, NetError>(
 // An info line for the log, with its target.
 using NetLogInfo = std::function<void(std::string_view target, std::string_view line)>;
 
+class GuestClientContext;
+
 struct GuestConfig {
     std::optional<ResumePoint> resume;
     // Another tab's place in the same file: every hello shows it, so the host counts both as one person.
@@ -197,6 +199,9 @@ struct GuestConfig {
     std::shared_ptr<LeaveGate> leave_gate = std::make_shared<LeaveGate>();
     InboxHandle inbox;
     GuestTime time;
+    // The client context the session's strand is made on, shared with other sessions; none: one of its own
+    // on the session's thread.
+    std::shared_ptr<GuestClientContext> client;
     GuestConnector connect;
     CodeResolver resolve;
     NetLogInfo log;

@@ -7,10 +7,16 @@
 // the connection's own thread only moves bytes.
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "zelto/collab_net/guest/guest_records.hpp"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace zelto {
 
@@ -31,6 +37,7 @@ struct GuestTries {
 struct Guest {
     // The body of the session thread: a join code looked up first, then the run.
     static void join(GuestConfig config);
+    // On the config's client context, this thread waiting for its end; without one, on this thread.
     static void run(GuestConfig& config);
     static Hello hello(const GuestConfig& config, const SharedResume& resume);
     // Raises `tries`, logs and pushes Reconnecting itself when it answers a delay.
@@ -40,6 +47,45 @@ struct Guest {
     // The join code's answer checked, or why the join ends.
     static std::expected<ResolvedCode, EndReason> check_resolved(const GuestConfig& config,
                                                                  std::expected<ResolvedCode, NetError> answer);
+};
+
+// One io_context on a thread of its own, for the strands of every session made on it (GuestConfig::client).
+// A handler there that throws ends its own session as failed; the others go on.
+class GuestClientContext {
+public:
+    // The system's text when no thread could be made.
+    [[nodiscard]] static std::expected<std::shared_ptr<GuestClientContext>, std::string> start();
+    GuestClientContext(const GuestClientContext&) = delete;
+    GuestClientContext& operator=(const GuestClientContext&) = delete;
+    // Its thread runs out once no session is left on it, and is joined.
+    ~GuestClientContext();
+    boost::asio::io_context& io();
+
+private:
+    struct Impl;
+    explicit GuestClientContext(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// A session's run on a strand of `io`, which the caller runs, beside any other sessions on the same
+// context: no step of it waits there on the network or on another thread. `finished` is called on the
+// strand once the run is over; `config` outlives the run. Dropped off the strand once finished: that
+// joins the threads of its last connections (their openings within the connect time-out, a leave's close
+// within its linger).
+class GuestRun {
+public:
+    GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished);
+    GuestRun(const GuestRun&) = delete;
+    GuestRun& operator=(const GuestRun&) = delete;
+    ~GuestRun();
+    void start();
+    // Off the strand, once finished, on a context that runs on: waits (up to `budget`) for the run's
+    // handlers still posted to have run, and drops any posted later. False past the budget.
+    bool close(std::chrono::milliseconds budget);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace zelto

@@ -139,6 +139,8 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Slot>> sessions_;
     InboxHandle link_inbox_;
     std::shared_ptr<std::atomic<bool>> library_fetch_busy_ = std::make_shared<std::atomic<bool>>(false);
+    // The strands of the joined sessions; it goes after every session's thread is joined.
+    std::shared_ptr<GuestClientContext> client_;
     // Threads of ended sessions and of requests, joined once finished or when the link goes.
     std::vector<OwnedThread> finishing_;
 };

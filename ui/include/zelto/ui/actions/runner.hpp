@@ -58,7 +58,7 @@ void shell_run_command_then(WindowFrame wf, std::string_view id, const Json& par
 void shell_take_window_answers(WindowFrame wf);
 // shell_execute_or_park for a caller that waits for the whole answer: a run that parks hands its result or
 // its failure to `answer` from the frame's network step, nothing reported. A newer run of the same command
-// ends the older's wait with a refusal (the engine keeps one parked run of a command). A bare `edit.paste`
+// from the same window ends the older's wait with a refusal; another window's stands beside it. A bare `edit.paste`
 // runs what the canvas's paste decides from the system clipboard (an SVG, an image, a link, a text, or
 // the copied layers), parked while the clipboard's image is read beside the loop.
 [[nodiscard]] CmdResult shell_execute_answering(UiState& ui, ShellWindowId window, std::string_view id,
@@ -66,10 +66,12 @@ void shell_take_window_answers(WindowFrame wf);
 // The same for the command as given, a bare paste included.
 [[nodiscard]] CmdResult shell_execute_answering_as_given(UiState& ui, ShellWindowId window, std::string_view id,
                                                          const Json& params, WholeAnswer answer);
-// Hands the result (and its text, when it answered as text) to the caller waiting whole for `id`: false
-// when none waits.
-bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result, const SharedText& text = nullptr);
-// Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.
+// Hands the result (and its text, when it answered as text) to the caller waiting whole for run `run` of
+// `id`: false when none waits.
+bool shell_take_whole(UiState& ui, std::string_view id, std::uint64_t run, const CmdResult& result,
+                      const SharedText& text = nullptr);
+// Forgets every callback waiting for `id` and the engine's runs of it that wait for a server; a caller
+// waiting for a whole answer is told it was cancelled.
 void shell_cancel_pending(UiState& ui, std::string_view id);
 
 // Logs "{id}: {text}" under "zelto_ui", shows the text as the status and keeps it as the last error.

@@ -81,6 +81,14 @@ struct PendingAnswer {
     std::function<void(UiState&, const Json&)> then;
 };
 
+// A parked run whose caller waits for its whole answer: the run's number, as PendingAnswer's.
+struct WholeWait {
+    std::string id;
+    std::uint64_t run = 0;
+    ShellWindowId window = 0;
+    WholeAnswer answer;
+};
+
 // A file command whose file is read beside the frame loop: the window that asked, the read (kept until it
 // starts) and the run that installs what was read.
 struct PendingFileRead {
@@ -134,7 +142,7 @@ struct UiState : UiEngineHold {
     std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
     std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame
     std::vector<PendingFileRead> file_reads;       // files read beside the loop, the first one being read
-    std::vector<std::pair<std::string, WholeAnswer>> whole_answers;  // parked runs a caller waits on whole
+    std::vector<WholeWait> whole_answers;           // parked runs a caller waits on whole
     std::optional<std::string> seen_language;
     std::optional<std::uint8_t> language_wanted;  // chosen, shown once the fonts with its characters are built
     // The system's fonts are being looked through (by whoever started that): a language whose script the

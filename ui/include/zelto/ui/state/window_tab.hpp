@@ -52,8 +52,9 @@ void shell_settle_move(UiState& ui, ShellWindowId window, std::optional<TabId> m
 bool shell_window_gone(const UiState& ui, ShellWindowId window);
 
 // As shell_execute, but a run that asks a server parks instead of waiting for its answer: the error is
-// then CmdError::waiting_for_server(), and the result comes from the frame's network step.
+// then CmdError::waiting_for_server(), and the result comes from the frame's network step under the run's
+// number (put in `run` when given). Other parked runs of the command stand beside it.
 [[nodiscard]] CmdResult shell_execute_or_park(UiState& ui, ShellWindowId window, std::string_view id,
-                                              const Json& params);
+                                              const Json& params, std::uint64_t* run = nullptr);
 
 }  // namespace zelto::shell
