@@ -336,10 +336,16 @@ std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     if (!ec) a.bind(at, ec);
     if (!ec) a.listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec) return std::unexpected(fmt::format("can't listen on {}:{}: {}", impl_->config.bind, impl_->config.port, ec.message()));
-    const SrvDescriptors fds = srv_raise_descriptors();
+    SrvDescriptors fds = srv_raise_descriptors();
+    // By default a thread for each core the process gets (those it may run on, under its control
+    // group's CPU quota), not each of the machine's.
+    const unsigned wanted = impl_->config.threads != 0 ? impl_->config.threads : cpu_share_of_process();
+    impl_->threads = srv_network_contexts(wanted, fds);
     impl_->max_connections = fds.connections;
-    impl_->descriptors = {fds.connections < kMaxConnections ? ServerLogLevel::warning : ServerLogLevel::info,
-                          srv_descriptors_line(fds)};
+    std::string line = srv_descriptors_line(fds);
+    if (impl_->threads < wanted) line += fmt::format("; serving on {} network threads of the {} wanted", impl_->threads, wanted);
+    impl_->descriptors = {fds.connections < kMaxConnections || impl_->threads < wanted ? ServerLogLevel::warning : ServerLogLevel::info,
+                          std::move(line)};
     return a.local_endpoint().port();
 }
 
@@ -349,17 +355,15 @@ void ZeltoServer::run() {
     });
     // Said once the listening line is out, which a supervisor reads first.
     if (!impl_->descriptors.second.empty()) impl_->tell(impl_->descriptors.first, impl_->descriptors.second);
-    // By default a thread for each core the process gets (those it may run on, under its control
-    // group's CPU quota), not each of the machine's: more threads than cores spend them waking each
-    // other for every delivery.
-    unsigned n = impl_->config.threads;
-    if (n == 0) n = cpu_share_of_process();
+    // The threads `listen` settled on (one without it).
+    const unsigned n = impl_->threads;
     heap_hand_back_soon();
     // A context a thread, the first on this one; made before anything is accepted. One whose thread
     // can't be had is let go before it takes any work.
     std::vector<std::thread> pool;
-    impl_->pool.size_to(n);
-    for (unsigned i = 1; i < n; ++i) {
+    if (const std::size_t made = impl_->pool.size_to(n); made < n)
+        impl_->tell(ServerLogLevel::warning, fmt::format("serving on {} threads, not {}: no more network contexts can be made", made, n));
+    for (unsigned i = 1; i < impl_->pool.size(); ++i) {
         auto t = spawn_owned("server-io", [impl = impl_.get(), i] { impl->pool.run(i); });
         if (!t) {
             impl_->tell(ServerLogLevel::warning, fmt::format("serving on {} threads, not {}: {}", i, n, t.error()));

@@ -1,18 +1,25 @@
 #include "net/server_io_pool.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "zelto/base/spawn_owned.hpp"
 
 namespace zelto::server {
 
-void SrvIoPool::size_to(unsigned n) {
+std::size_t SrvIoPool::size_to(unsigned n) {
     for (unsigned i = 1; i < std::max(n, 1U); ++i) {
-        // Run by one thread each: its scheduler hands a completion to the thread that made it.
-        own_.push_back(std::make_unique<boost::asio::io_context>(1));
+        try {
+            // Run by one thread each: its scheduler hands a completion to the thread that made it.
+            own_.push_back(std::make_unique<boost::asio::io_context>(1));
+        } catch (const std::exception&) {
+            // Out of descriptors or memory: the contexts made serve.
+            break;
+        }
         work_.emplace_back(std::in_place, own_.back()->get_executor());
         contexts_.push_back(own_.back().get());
     }
+    return contexts_.size();
 }
 
 void SrvIoPool::keep(std::size_t n) {

@@ -24,8 +24,8 @@ public:
     SrvIoPool& operator=(const SrvIoPool&) = delete;
 
     // `n` contexts in all, at least one: the main one and those made here, each kept running until
-    // `stop`. Before `run`, once.
-    void size_to(unsigned n);
+    // `stop`; fewer when the system gives no more. Before `run`, once. How many there are.
+    std::size_t size_to(unsigned n);
     std::size_t size() const { return contexts_.size(); }
     boost::asio::io_context& at(std::size_t i) { return *contexts_[i]; }
     // The contexts in turn, for a new connection or a file opened.
