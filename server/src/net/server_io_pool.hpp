@@ -4,7 +4,7 @@
 // runs on the thread that started it and wakes no other: with one context run by many threads, every
 // completion of 256 members' writes for each batch woke an idle thread, and the pool did less than one
 // thread. A hand-over between contexts is a post, made once a context for all of a file's members there
-// (srv_send_all).
+// (SrvConn::send_all).
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
@@ -32,7 +32,7 @@ public:
     boost::asio::io_context& next();
     // Only the first `n` kept (at least one): before any is used.
     void keep(std::size_t n);
-    // Runs context `i` (of those made here: 1 and on) until `stop`, on the calling thread.
+    // Runs context `i` until `stop`, on the calling thread.
     void run(std::size_t i);
     // Every context stops, the main one too; what is queued stays until they go.
     void stop();
