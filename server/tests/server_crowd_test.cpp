@@ -2,10 +2,15 @@
 // member whole and in the file's order, whichever thread each member's connection is on, and a member
 // that reads nothing holds up nobody else.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -25,6 +30,7 @@ struct CrowdMember {
     zelto::test::RawGuest raw;
     std::uint32_t client = 0;
     std::uint64_t welcome_seq = 0;
+    std::uint64_t sent = 0;  // its batch ids so far
     std::vector<Accepted> got;
 
     // Reads until it has `n` batches (skipping the rest); false when the connection ends first.
@@ -52,7 +58,10 @@ protected:
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
         port_ = *port;
-        serving_ = std::thread([this] { srv_->run(); });
+        serving_ = std::thread([this] {
+            serving_tid_ = static_cast<int>(::gettid());
+            srv_->run();
+        });
         ManageTarget t;
         t.server = ServerAddress{"127.0.0.1:" + std::to_string(port_), "/", false};
         auto up = manage_upload(t, std::string(kKey), "Crowd", doc_new_document("Crowd"));
@@ -87,7 +96,29 @@ protected:
         return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, base, batch};
     }
 
+    // The times the network's threads went to sleep and were woken since they started: this one's, running
+    // the first context, and the pool's.
+    std::uint64_t network_wakeups() const {
+        std::uint64_t n = 0;
+        DIR* d = ::opendir("/proc/self/task");
+        if (d == nullptr) return 0;
+        while (const dirent* e = ::readdir(d)) {
+            const int tid = std::atoi(e->d_name);
+            if (tid <= 0) continue;
+            std::ifstream comm(fmt::format("/proc/self/task/{}/comm", tid));
+            std::string name;
+            std::getline(comm, name);
+            if (name != "server-io" && tid != serving_tid_.load()) continue;
+            std::ifstream status(fmt::format("/proc/self/task/{}/status", tid));
+            for (std::string line; std::getline(status, line);)
+                if (line.starts_with("voluntary_ctxt_switches:")) n += std::stoull(line.substr(line.find(':') + 1));
+        }
+        ::closedir(d);
+        return n;
+    }
+
     static constexpr const char* kKey = "k3y-for-the-crowd";
+    std::atomic<int> serving_tid_{0};
     test::TempDir dir_;
     std::unique_ptr<ZeltoServer> srv_;
     std::uint16_t port_ = 0;
@@ -159,6 +190,32 @@ TEST_F(ServerCrowd, AMemberThatReadsNothingHoldsUpNobody) {
     (void)::setsockopt(still->raw.fd.get(), SOL_SOCKET, SO_RCVBUF, &wide, sizeof wide);
     ASSERT_TRUE(still->read_until(kRounds));
     crowd_expect_whole_and_in_order(*still, from + 1, kRounds, "the still member");
+}
+
+// A crowd's batch wakes each network thread its members are on once, not once a member: one after
+// another, each waited for by everyone, the batches cost the threads fewer wake-ups than half a member
+// each. (With one context shared by every thread, each member's write woke another thread.)
+TEST_F(ServerCrowd, ABatchWakesEachThreadOnceNotEachMember) {
+    constexpr std::size_t kMembers = 32;
+    constexpr std::size_t kRounds = 40;
+    std::vector<std::unique_ptr<CrowdMember>> crowd;
+    for (std::size_t i = 0; i < kMembers; ++i) {
+        crowd.push_back(join());
+        ASSERT_NE(crowd.back(), nullptr) << i;
+    }
+    const std::uint64_t from = crowd.back()->welcome_seq;
+    // One round first: whatever the first batch sets up is not counted.
+    crowd[0]->raw.send_msg(crowd_batch(from, ++crowd[0]->sent, "warm"));
+    for (auto& m : crowd) ASSERT_TRUE(m->read_until(1));
+    const std::uint64_t before = network_wakeups();
+    for (std::size_t r = 1; r <= kRounds; ++r) {
+        auto& author = *crowd[r % kMembers];
+        author.raw.send_msg(crowd_batch(from + r, ++author.sent, fmt::format("r{}", r)));
+        for (std::size_t i = 0; i < kMembers; ++i) ASSERT_TRUE(crowd[i]->read_until(r + 1)) << "round " << r << " member " << i;
+    }
+    const std::uint64_t woken = network_wakeups() - before;
+    EXPECT_LT(woken, kRounds * kMembers / 2) << woken << " wake-ups for " << kRounds << " batches to " << kMembers << " members";
+    for (std::size_t i = 0; i < kMembers; ++i) crowd_expect_whole_and_in_order(*crowd[i], from + 1, kRounds + 1, fmt::format("member {}", i));
 }
 
 }  // namespace
