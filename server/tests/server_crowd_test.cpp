@@ -92,6 +92,20 @@ protected:
         return nullptr;
     }
 
+    // `n` members joined in turn; fewer when one couldn't join.
+    std::vector<std::unique_ptr<CrowdMember>> join_all(std::size_t n) {
+        std::vector<std::unique_ptr<CrowdMember>> out;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto m = join();
+            if (!m) {
+                ADD_FAILURE() << "member " << i << " couldn't join";
+                break;
+            }
+            out.push_back(std::move(m));
+        }
+        return out;
+    }
+
     static ClientChanges crowd_batch(std::uint64_t base, std::uint64_t batch, std::string name) {
         return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, base, batch};
     }
@@ -141,11 +155,8 @@ void crowd_expect_whole_and_in_order(const CrowdMember& m, std::uint64_t first_s
 TEST_F(ServerCrowd, EveryMemberGetsEveryBatchInTheFilesOrder) {
     constexpr std::size_t kMembers = 24;
     constexpr std::uint64_t kEach = 8;
-    std::vector<std::unique_ptr<CrowdMember>> crowd;
-    for (std::size_t i = 0; i < kMembers; ++i) {
-        crowd.push_back(join());
-        ASSERT_NE(crowd.back(), nullptr) << i;
-    }
+    auto crowd = join_all(kMembers);
+    ASSERT_EQ(crowd.size(), kMembers);
     const std::uint64_t from = crowd.back()->welcome_seq;
     // Every member sends all of its batches before anyone reads: they come in together from every thread.
     for (std::uint64_t b = 1; b <= kEach; ++b)
@@ -169,11 +180,8 @@ TEST_F(ServerCrowd, EveryMemberGetsEveryBatchInTheFilesOrder) {
 TEST_F(ServerCrowd, AMemberThatReadsNothingHoldsUpNobody) {
     auto still = join(4096);
     ASSERT_NE(still, nullptr);
-    std::vector<std::unique_ptr<CrowdMember>> talkers;
-    for (int i = 0; i < 3; ++i) {
-        talkers.push_back(join());
-        ASSERT_NE(talkers.back(), nullptr) << i;
-    }
+    auto talkers = join_all(3);
+    ASSERT_EQ(talkers.size(), 3U);
     const std::uint64_t from = talkers.back()->welcome_seq;
     constexpr std::size_t kRounds = 150;
     // Long names: the still member's share soon passes what its socket and the system hold for it.
@@ -198,11 +206,8 @@ TEST_F(ServerCrowd, AMemberThatReadsNothingHoldsUpNobody) {
 TEST_F(ServerCrowd, ABatchWakesEachThreadOnceNotEachMember) {
     constexpr std::size_t kMembers = 32;
     constexpr std::size_t kRounds = 40;
-    std::vector<std::unique_ptr<CrowdMember>> crowd;
-    for (std::size_t i = 0; i < kMembers; ++i) {
-        crowd.push_back(join());
-        ASSERT_NE(crowd.back(), nullptr) << i;
-    }
+    auto crowd = join_all(kMembers);
+    ASSERT_EQ(crowd.size(), kMembers);
     const std::uint64_t from = crowd.back()->welcome_seq;
     // One round first: whatever the first batch sets up is not counted.
     crowd[0]->raw.send_msg(crowd_batch(from, ++crowd[0]->sent, "warm"));
