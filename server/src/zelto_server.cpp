@@ -100,11 +100,12 @@ void ServerImpl::accept() {
     // Into a socket made beforehand, on a strand of its own: the socket an accept that fails would hand
     // over in the other form lets its strand go twice. A handler of it that throws ends this connection
     // alone (its session hears the end as of any lost connection), not the loop's other work.
+    // The contexts in turn: each connection's reads, writes and timers stay on one thread.
     auto guard = std::make_shared<net::HandlerGuard>();
     guard->failed = [weak = weak_from_this()](std::exception_ptr) {
         if (auto self = weak.lock()) self->say("a connection's handler failed; the connection is closed");
     };
-    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(net::guarded_strand(io, guard));
+    auto socket = std::make_shared<boost::asio::ip::tcp::socket>(net::guarded_strand(pool.next(), guard));
     acceptor.async_accept(*socket, [self = shared_from_this(), socket, guard](boost::system::error_code ec) {
         if (self->stopping || ec == boost::asio::error::operation_aborted) return;
         if (accept_starved(ec)) {
@@ -326,7 +327,7 @@ void ServerImpl::hand_back_memory() {
     // The task pool's threads from a store thread, not holding up the network's; the loops of their own
     // (the writer, the checkpointer) at their next turn.
     heap_hand_back_ask();
-    each(io, threads, false);
+    for (std::size_t i = 0; i < pool.size(); ++i) each(pool.at(i), 1, false);
     each(store_pool, static_cast<unsigned>(config.store_threads), true);
     each(request_pool, static_cast<unsigned>(config.request_threads), false);
 }
@@ -390,10 +391,16 @@ std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     if (!ec) a.bind(at, ec);
     if (!ec) a.listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec) return std::unexpected(fmt::format("can't listen on {}:{}: {}", impl_->config.bind, impl_->config.port, ec.message()));
-    const SrvDescriptors fds = srv_raise_descriptors();
+    SrvDescriptors fds = srv_raise_descriptors();
+    // By default a thread for each core the process gets (those it may run on, under its control
+    // group's CPU quota), not each of the machine's.
+    const unsigned wanted = impl_->config.threads != 0 ? impl_->config.threads : cpu_share_of_process();
+    impl_->threads = srv_network_contexts(wanted, fds);
     impl_->max_connections = fds.connections;
-    impl_->descriptors = {fds.connections < kMaxConnections ? ServerLogLevel::warning : ServerLogLevel::info,
-                          srv_descriptors_line(fds)};
+    std::string line = srv_descriptors_line(fds);
+    if (impl_->threads < wanted) line += fmt::format("; serving on {} network threads of the {} wanted", impl_->threads, wanted);
+    impl_->descriptors = {fds.connections < kMaxConnections || impl_->threads < wanted ? ServerLogLevel::warning : ServerLogLevel::info,
+                          std::move(line)};
     return a.local_endpoint().port();
 }
 
@@ -403,6 +410,24 @@ void ZeltoServer::run() {
     });
     // Said once the listening line is out, which a supervisor reads first.
     if (!impl_->descriptors.second.empty()) impl_->tell(impl_->descriptors.first, impl_->descriptors.second);
+    // The threads `listen` settled on (one without it).
+    const unsigned n = impl_->threads;
+    heap_hand_back_soon();
+    // A context a thread, the first on this one; made before anything is accepted. One whose thread
+    // can't be had is let go before it takes any work.
+    std::vector<std::thread> pool;
+    if (const std::size_t made = impl_->pool.size_to(n); made < n)
+        impl_->tell(ServerLogLevel::warning, fmt::format("serving on {} threads, not {}: no more network contexts can be made", made, n));
+    for (unsigned i = 1; i < impl_->pool.size(); ++i) {
+        auto t = spawn_owned("server-io", [impl = impl_.get(), i] { impl->pool.run(i); });
+        if (!t) {
+            impl_->tell(ServerLogLevel::warning, fmt::format("serving on {} threads, not {}: {}", i, n, t.error()));
+            impl_->pool.keep(i);
+            break;
+        }
+        pool.push_back(std::move(*t));
+    }
+    impl_->threads = static_cast<unsigned>(impl_->pool.size());
     impl_->accept();
     impl_->sweep();
     impl_->sample_rates();
@@ -413,28 +438,7 @@ void ZeltoServer::run() {
         impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
-    // By default a thread for each core the process gets (those it may run on, under its control
-    // group's CPU quota), not each of the machine's: more threads than cores spend them waking each
-    // other for every delivery.
-    unsigned n = impl_->config.threads;
-    if (n == 0) n = cpu_share_of_process();
-    impl_->threads = n;
-    heap_hand_back_soon();
-    std::vector<std::thread> pool;
-    // A handler that throws (logged and counted by the guard) ends its own work, not its thread's.
-    const auto serve = [io = &impl_->io] {
-        while (!run_owned("server-io", [io] { io->run(); })) {
-        }
-    };
-    for (unsigned i = 1; i < n; ++i) {
-        auto t = spawn_owned("server-io", serve);
-        if (!t) {
-            impl_->tell(ServerLogLevel::warning, fmt::format("serving on {} threads, not {}: {}", i, n, t.error()));
-            break;
-        }
-        pool.push_back(std::move(*t));
-    }
-    serve();
+    impl_->pool.run(0);
     for (std::thread& t : pool) t.join();
     // A store thread waiting for a claim's answer is told the server stopped.
     if (impl_->leases) impl_->leases->stop_serving();
@@ -473,7 +477,7 @@ void ZeltoServer::stop() {
                 empty = impl->conns.empty();
             }
             if (empty || std::chrono::steady_clock::now() >= deadline) {
-                impl->io.stop();
+                impl->pool.stop();
                 *check = nullptr;
                 return;
             }

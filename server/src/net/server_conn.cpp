@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
 
@@ -67,14 +69,37 @@ void SrvConn::accept(const boost::beast::http::request<boost::beast::http::strin
     socket_->accept(req, setup, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
 }
 
+bool SrvConn::stash(SharedBytes frame) {
+    std::lock_guard lock(sent_mutex_);
+    sent_.push_back(std::move(frame));
+    // Asked already: the frame goes with those waiting.
+    return !std::exchange(take_posted_, true);
+}
+
 void SrvConn::send(SharedBytes frame) {
-    {
-        std::lock_guard lock(sent_mutex_);
-        sent_.push_back(std::move(frame));
-        // Asked already: the frame goes with those waiting.
-        if (std::exchange(take_posted_, true)) return;
+    if (stash(std::move(frame))) boost::asio::dispatch(socket_->executor(), [self = shared_from_this()]() { self->take_sent(); });
+}
+
+void SrvConn::send_all(std::vector<std::pair<std::shared_ptr<SrvConn>, SharedBytes>> sends) {
+    // By context, in the order they come: a file has few contexts and many members.
+    std::vector<std::pair<boost::asio::io_context*, std::vector<std::shared_ptr<SrvConn>>>> groups;
+    for (auto& [conn, frame] : sends) {
+        if (!conn->stash(std::move(frame))) continue;
+        auto* io = &static_cast<boost::asio::io_context&>(boost::asio::query(conn->socket_->executor(), boost::asio::execution::context));
+        auto g = std::ranges::find(groups, io, &decltype(groups)::value_type::first);
+        if (g == groups.end()) g = groups.insert(g, {io, {}});
+        g->second.push_back(std::move(conn));
     }
-    boost::asio::dispatch(socket_->executor(), [self = shared_from_this()]() { self->take_sent(); });
+    // Each taken on its own executor: a close asked meanwhile takes what was stashed before it first.
+    const auto take_all = [](const std::vector<std::shared_ptr<SrvConn>>& conns) {
+        for (const auto& c : conns) boost::asio::dispatch(c->socket_->executor(), [c]() { c->take_sent(); });
+    };
+    for (auto& [io, conns] : groups) {
+        if (io->get_executor().running_in_this_thread())
+            take_all(conns);
+        else
+            boost::asio::post(*io, [conns = std::move(conns), take_all]() { take_all(conns); });
+    }
 }
 
 void SrvConn::take_sent() {

@@ -44,6 +44,9 @@ public:
     // Any thread: the frame goes out after those before it. Frames sent while the connection's thread
     // hasn't taken the last ones yet go with them, one wake-up for all.
     void send(SharedBytes frame);
+    // Any thread: each frame queued on its connection at once, after those before it, and each network
+    // context the connections are on woken once for all of them, not once for each.
+    static void send_all(std::vector<std::pair<std::shared_ptr<SrvConn>, SharedBytes>> sends);
     // Any thread: what is queued goes out, then the close.
     void close(std::uint16_t code, std::string reason);
 
@@ -100,6 +103,8 @@ private:
     void store_trouble(const ServerError& error);
 
     void queue(SharedBytes frame);
+    // Any thread: the frame kept for the connection's executor; true when that must be asked to take it.
+    bool stash(SharedBytes frame);
     // On the connection's executor: the frames `send` left, queued in order.
     void take_sent();
     void write_next();

@@ -15,6 +15,8 @@ namespace {
 // Descriptors kept for what isn't a connection: the listener, the database and its files, the log,
 // and the connections read before their hello or as probes.
 constexpr std::uint64_t kSpareDescriptors = 128 + kMaxProbes;
+// What a network context holds open: its epoll set, the descriptor that wakes it, its timer.
+constexpr std::uint64_t kContextDescriptors = 3;
 
 }  // namespace
 
@@ -35,6 +37,13 @@ SrvDescriptors srv_raise_descriptors() {
     const std::uint64_t room = d.after > kSpareDescriptors + 16 ? d.after - kSpareDescriptors : 16;
     d.connections = std::min<std::uint64_t>(kMaxConnections, room);
     return d;
+}
+
+unsigned srv_network_contexts(unsigned wanted, SrvDescriptors& d) {
+    const std::uint64_t affordable = d.connections / 4 / kContextDescriptors;
+    const auto extra = static_cast<unsigned>(std::min<std::uint64_t>(wanted > 0 ? wanted - 1 : 0, affordable));
+    d.connections -= std::uint64_t{extra} * kContextDescriptors;
+    return extra + 1;
 }
 
 std::string srv_descriptors_line(const SrvDescriptors& d) {

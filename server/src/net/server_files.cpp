@@ -119,7 +119,7 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::claimed(con
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::take_file(const std::string& id) {
     auto it = files.find(id);
     if (it == files.end()) {
-        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
+        it = files.emplace(id, std::make_shared<SrvOpenFile>(pool.next(), *store, id, config, key)).first;
         if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
         ++it->second->users;
         return it->second;
@@ -353,10 +353,13 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
         tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} refused: {}", f->session.file(), no, c ? c->ip() : "",
                                                   closed == out.close.end() ? std::string_view{} : std::string_view(closed->second)));
     }
+    std::vector<std::pair<std::shared_ptr<SrvConn>, SharedBytes>> sends;
+    sends.reserve(out.sends.size());
     for (SessionSend& s : out.sends) {
         if (auto it = f->conns.find(s.conn); it != f->conns.end())
-            if (auto c = it->second.lock()) c->send(std::move(s.frame));
+            if (auto c = it->second.lock()) sends.emplace_back(std::move(c), std::move(s.frame));
     }
+    SrvConn::send_all(std::move(sends));
     for (auto& [no, reason] : out.close) {
         if (auto it = f->conns.find(no); it != f->conns.end())
             if (auto c = it->second.lock())

@@ -1,6 +1,6 @@
 #pragma once
-// The server's shared state: its io_context and the files open in it, each on a strand of its own with
-// the connections in it. Every connection and timer holds the state by a shared pointer.
+// The server's shared state: its network contexts and the files open in it, each on a strand of its own
+// with the connections in it. Every connection and timer holds the state by a shared pointer.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "heap_hand_back.hpp"
+#include "net/server_io_pool.hpp"
 #include "net/server_store_pool.hpp"
 #include "published_docs.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
@@ -107,7 +108,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::unique_ptr<FileLeases> leases;
     std::string key;
     ServerLog log;
-    boost::asio::io_context io;
+    // Run by one thread, as each of the pool's: the listener, the timers and the lease queries, and a
+    // share of the connections and files.
+    boost::asio::io_context io{1};
+    SrvIoPool pool{io};
     // After the context its service lives in, so it ends first.
     std::optional<boost::asio::steady_timer> lease_timer;
     // After the context it posts to, so it ends first.

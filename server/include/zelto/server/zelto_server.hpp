@@ -1,6 +1,6 @@
 #pragma once
-// The server's connections: one io_context run by a pool of threads, a strand per connection and
-// per open file. WebSocket connections carry live sessions and management; plain HTTP answers
+// The server's connections: a context for each of its network threads, each connection and each
+// open file on one of them, on a strand of its own. WebSocket connections carry live sessions and management; plain HTTP answers
 // /healthz and /metrics. No network type shows here.
 #include <cstdint>
 #include <expected>
