@@ -36,8 +36,9 @@ std::span<const CommandSpec> node_rows() {
     static const CommandSpec kRows[] = {
         {"node.create", "Create layer",
          "{type: rectangle|ellipse|polygon|star|line|arrow|vector|text|frame|section|component|slice, x?, y? (relative to "
-         "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? "
-         "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
+         "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? | "
+         "characters? (for text), path? (SVG path data for vector) | points? [[x, y], ...] (vector), closed? (vector), "
+         "props? {node.set keys}, select? (default true)}",
          cmd_node_create, true, {}, 1010},
         {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true, {}, 2470},
         {"node.get", "Get layer", "{id}", nullptr /* the inspector's (filled in by the wiring) */, false, {}, 2480},

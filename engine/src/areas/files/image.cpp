@@ -202,7 +202,8 @@ CmdResult cmd_image_presets(const CmdCtx& ctx, const Json&) {
 std::span<const CommandSpec> image_rows() {
     static const CommandSpec kRows[] = {
         {"image.place", "Place image",
-         "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile)} → {id, image, width, "
+         "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile), name? (default Image)} → "
+         "{id, image, width, "
          "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
          cmd_image_place, true, {}, 1110},
         {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true, {.needs_document = false}, 13010},

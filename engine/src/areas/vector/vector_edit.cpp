@@ -327,7 +327,8 @@ std::span<const CommandSpec> vector_edit_rows() {
         {"vector.edit.transform", "Transform points",
          "{matrix: [a, b, c, d, e, f] (page space), vertices? (default the selected points)}", cmd_vec_transform, true, {}, 20310},
         {"vector.edit.widthPoint", "Width point",
-         "{action?: add|set|remove, index?, t? (0-1 along the path), width? (px) | scale? (× stroke weight)} — add needs "
+         "{action?: add|set|remove, index?, t? (0-1 along the path), width? (px) | scale? (× stroke weight), side?: "
+         "left|right} — add needs "
          "t (width defaults to the current one); set moves or resizes point `index`; with `side` only that side of the "
          "path changes (looking along it): `width` is then the distance from the centre line to that edge and `scale` "
          "that side's scale (× stroke weight, as if both sides were that wide)",

@@ -92,9 +92,12 @@ TEST_F(ArrangeFixture, DistributeAndPack) {
     run("distribute.vertical", args_of({{"ids", ids({a, b})}, {"spacing", "8px"}}));
     expect_at(box(b), 20, 18, "spacing 8px");
 
-    // Packing ignores a given spacing.
+    // Packing has no spacing to take: one given is refused, not passed over.
     edit(b).transform = Affine::translate(30, 0);
-    run("arrange.packH", args_of({{"ids", ids({a, b})}, {"spacing", 99}}));
+    EXPECT_EQ(fail("arrange.packH", args_of({{"ids", ids({a, b})}, {"spacing", 99}})),
+              "invalid parameters for `arrange.packH`: unknown key `spacing`");
+    expect_at(box(b), 30, 0, "refused");
+    run("arrange.packH", args_of({{"ids", ids({a, b})}}));
     expect_at(box(b), 10, 0, "packed");
 }
 

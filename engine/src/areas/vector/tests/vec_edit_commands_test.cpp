@@ -371,7 +371,8 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     const DocPtr moved = tab().document;
     for (const char* bad : {R"([3,99])", R"(["a"])", R"([null])", R"([-1])", R"([1.5e9])"})
         for (const char* cmd : {"vector.edit.moveVertices", "vector.edit.smooth"})
-            EXPECT_EQ(fail(cmd, json_parse(fmt::format(R"({{"vertices":{},"dx":5}})", bad))),
+            EXPECT_EQ(fail(cmd, json_parse(fmt::format(R"({{"vertices":{}{}}})", bad,
+                                                       cmd == std::string_view("vector.edit.smooth") ? "" : R"(,"dx":5)"))),
                       "invalid parameters for `vector`: `vertices` must list point indexes of the layer (0 to 4)")
                 << cmd << ' ' << bad;
     EXPECT_EQ(tab().document, moved);
@@ -383,10 +384,14 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     EXPECT_EQ(page_of(v, 1), (Point{110, 2}));
     EXPECT_EQ(page_of(v, 2), (Point{120, 0}));
 
-    // Nudging ignores `vertices` and goes through the layer's transform; infinity moves nothing.
+    // Nudging moves the selection (`vertices` is refused, not passed over) through the layer's transform;
+    // infinity moves nothing.
     edit(v).transform = Affine{{0, 2, -2, 0, 0, 0}};
     const Point before0 = page_of(v, 0), before4 = page_of(v, 4);
-    run("vector.edit.nudge", json_parse(R"({"vertices":[4],"dx":10})"));
+    EXPECT_EQ(fail("vector.edit.nudge", json_parse(R"({"vertices":[4],"dx":10})")),
+              "invalid parameters for `vector.edit.nudge`: unknown key `vertices`");
+    EXPECT_EQ(page_of(v, 0), before0);
+    run("vector.edit.nudge", json_parse(R"({"dx":10})"));
     EXPECT_NEAR(page_of(v, 0).x, before0.x + 10, 1e-9);
     EXPECT_NEAR(page_of(v, 0).y, before0.y, 1e-9);
     EXPECT_EQ(page_of(v, 4), before4);
@@ -552,7 +557,8 @@ TEST_F(VecEdit, TheSelectedPointsBoxAndItsTransforms) {
     const NodeId v = vector(test::vector_chain({{0, 0}, {20, 10}, {40, 40}}, {{0, 1}, {1, 2}}), 100, 50);
     run("vector.edit.begin", args_of({{"id", v}}));
     for (const char* cmd : {"vector.edit.bounds", "vector.edit.rotate", "vector.edit.resize"})
-        EXPECT_EQ(fail(cmd, args_of({{"angle", 1}})), fmt::format("invalid parameters for `{}`: select points", cmd));
+        EXPECT_EQ(fail(cmd, cmd == std::string_view("vector.edit.rotate") ? args_of({{"angle", 1}}) : Json::object()),
+                  fmt::format("invalid parameters for `{}`: select points", cmd));
     EXPECT_EQ(run("vector.edit.transform", json_parse(R"({"matrix":[1,0,0,1,5,5]})")), args_of({{"ok", true}}));
 
     run("vector.edit.select", json_parse(R"({"segments":[0]})"));
