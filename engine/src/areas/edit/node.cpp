@@ -54,8 +54,7 @@ CmdResult cmd_node_reparent(const CmdCtx& ctx, const Json& args) {
     auto parent = cmd_arg_node_id("node.reparent", args, "parent");
     if (!parent) return std::unexpected(parent.error());
     std::optional<std::uint64_t> index;
-    if (const Json* v = cmd_arg_value_opt(args, "index"))
-        if (auto n = cmd_json_number(*v)) index = whole_index(*n);
+    if (auto n = cmd_arg_number_opt(args, "index")) index = whole_index(*n);
     const std::vector<NodeId> moving =
         cmd_ids_in_tree_order(*ctx.tab->document, cmd_ids_topmost(*ctx.tab->document, *targets));
     const std::unordered_set<NodeId> moving_set(moving.begin(), moving.end());

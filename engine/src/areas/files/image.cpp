@@ -160,8 +160,11 @@ CmdResult cmd_image_save_preset(const CmdCtx& ctx, const Json& args) {
         auto fill = target_is_fill(cmd, args);
         if (!fill) return std::unexpected(fill.error());
         std::optional<std::uint64_t> index;
-        if (const Json* v = cmd_arg_value_opt(args, "index"))
-            if (auto d = cmd_json_number(*v); d && *d >= 0) index = saturating_cast<std::uint64_t>(*d);
+        if (auto d = cmd_arg_number_opt(args, "index")) {
+            // Below 0 took every image paint, as no index does.
+            if (!(*d >= 0)) return std::unexpected(CmdError::invalid_params(std::string(cmd), "`index` out of range"));
+            index = saturating_cast<std::uint64_t>(*d);
+        }
         if (!tab) return std::unexpected(CmdError::no_document());
         auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(ctx.tab, args), *fill, index);
         if (!taken) return std::unexpected(cmd_error(cmd, "pass `filters`, or select a layer with an image paint"));

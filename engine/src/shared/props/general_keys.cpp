@@ -43,7 +43,7 @@ bool is_group_like(const Node& n) {
     return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
-// A number, or a number's text ("12", "12px": scripts pass sizes so, and keep doing); a boolean is no number.
+// A number, or a number's text ("12", "-0.5"); a boolean is no number.
 std::optional<double> number_not_bool(const Json& v) { return v.is_boolean() ? std::nullopt : cmd_json_number(v); }
 
 [[nodiscard]] CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {

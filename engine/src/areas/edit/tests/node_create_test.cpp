@@ -65,7 +65,7 @@ TEST_F(NodeCreate, TypedCommandsFixTheirType) {
               "invalid parameters for `shape.rectangle`: unknown key `type`");
     EXPECT_EQ(err("shape.line", args_of({{"width", 50}, {"height", 20}})),
               "invalid parameters for `shape.line`: unknown key `height`");
-    NodeId r = create("shape.rectangle", args_of({{"x", 5}, {"y", "7px"}}));
+    NodeId r = create("shape.rectangle", args_of({{"x", 5}, {"y", "7"}}));
     EXPECT_TRUE(node(r).is<RectangleKind>());
     EXPECT_EQ(node(r).transform, Affine::translate(5, 7));
 

@@ -84,7 +84,7 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
     for (auto [args, id, width] : std::to_array<Case>({
              {R"({"scale": 0.01})", wide, 3},  // the least; below it refused
              {R"({"scale": 64})", tiny, 128},   // the most; past it refused
-             {R"({"scale": "2px"})", wide, 512},
+             {R"({"scale": "2"})", wide, 512},
              {R"({"scale": "2"})", wide, 512},
              {R"({"size": "512w"})", wide, 512},
              {R"({"size": "@50h"})", wide, 128},

@@ -224,7 +224,7 @@ TEST_F(TextCommands, Paragraphs) {
     };
     for (const Case& c : std::vector<Case>{{"text.paragraphIndent", "indent", -5, 0},
                                            {"text.paragraphIndent", "indent", 25000, 10000},
-                                           {"text.paragraphIndent", "indent", "24px", 24},
+                                           {"text.paragraphIndent", "indent", "24", 24},
                                            {"text.paragraphSpacing", "spacing", 12.5, 12.5}}) {
         run(c.cmd, args_of({{"ids", ids({t})}, {c.key, c.value}}));
         const double got = std::string_view(c.key) == "indent" ? td(t).paragraph_indent : td(t).paragraph_spacing;
@@ -245,7 +245,7 @@ TEST_F(TextCommands, Paragraphs) {
 
 TEST_F(TextCommands, FeaturesAndAxes) {
     const NodeId t = text("abcd");
-    run("text.setFeatures", args_of({{"ids", ids({t})}, {"features", args_of({{"liga", false}, {"ss 1", 1}, {"calt", "0px"}})}}));
+    run("text.setFeatures", args_of({{"ids", ids({t})}, {"features", args_of({{"liga", false}, {"ss 1", 1}, {"calt", "0"}})}}));
     EXPECT_EQ(td(t).features, (std::map<std::string, bool>{{"calt", false}, {"liga", false}, {"ss 1", true}}));
     run("text.setFeatures", args_of({{"ids", ids({t})}, {"features", args_of({{"liga", nullptr}})}}));
     EXPECT_FALSE(td(t).features.contains("liga"));
@@ -322,7 +322,7 @@ TEST_F(TextCommands, SetAndStyle) {
     for (const Case& c : std::vector<Case>{
              {args_of({{"fontSize", 0}}), 1, 0},
              {args_of({{"fontSize", 9000}}), 5000, 0},
-             {args_of({{"fontSize", "24px"}}), 24, 0},
+             {args_of({{"fontSize", "24"}}), 24, 0},
              {args_of({{"fontSize", 30}, {"start", 1.9}, {"end", 3}}), 24, 1},
          }) {
         Json a = c.args;

@@ -101,7 +101,7 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
              {"rectangle", args_of({{"x", 0}, {"y", 0}}), Rect{-50, -50, 50, 50}},
              {"rectangle", args_of({{"x", 0}}), Rect{450, 250, 550, 350}},  // only x: the view centre
              {"section", args_of({{"x", 0}, {"y", 0}}), Rect{-200, -150, 200, 150}},
-             {"line", args_of({{"x", "10px"}, {"y", 20}}), Rect{-40, 20, 60, 20}},
+             {"line", args_of({{"x", "10"}, {"y", 20}}), Rect{-40, 20, 60, 20}},
          }) {
         Engine e = engine_with_doc();
         Json args = c.at;

@@ -67,7 +67,7 @@ TEST_F(VarCommands, MoveModeReadsItsIndexLeniently) {
     for (const auto& k : std::to_array<Case>({{-3, "cabd"},
                                               {1e300, "abdc"},
                                               {1.9, "acbd"},
-                                              {"3px", "abdc"},
+                                              {"3", "abdc"},
                                               {true, "acbd"}})) {
         // Each case moves "c" from wherever it is.
         ASSERT_EQ(order(), "abcd") << k.to.dump();
@@ -75,8 +75,10 @@ TEST_F(VarCommands, MoveModeReadsItsIndexLeniently) {
         EXPECT_EQ(order(), k.want) << k.to.dump();
         run("edit.undo");
     }
-    EXPECT_EQ(e("variable.moveMode", R"({"collection":"C","mode":"c","to":"x"})"),
-              "invalid parameters for `variable.moveMode`: `to` must be a number");
+    for (const char* to : {R"("x")", R"("3px")", R"(" 3")"})
+        EXPECT_EQ(err("variable.moveMode", json_parse(fmt::format(R"({{"collection":"C","mode":"c","to":{}}})", to))),
+                  "invalid parameters for `variable.moveMode`: `to` must be a number")
+            << to;
     EXPECT_EQ(e("variable.moveMode", R"({"collection":"C","mode":"zz","to":0})"),
               "invalid parameters for `variable.moveMode`: no such mode");
 }
@@ -174,7 +176,7 @@ TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
              {R"({"variable":"Q","value":1})", "no such variable"},
          }))
         EXPECT_EQ(e("variable.set", x.args), std::string("invalid parameters for `variable.set`: ") + x.want) << x.args;
-    run("variable.set", json_parse(R"({"variable":"A","value":"12px"})"));
+    run("variable.set", json_parse(R"({"variable":"A","value":"12"})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode1")), 12);
     run("variable.set", json_parse(R"({"variable":"A","mode":"b","value":true})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode2")), 1);

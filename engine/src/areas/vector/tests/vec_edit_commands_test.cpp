@@ -310,10 +310,14 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
 
     EXPECT_EQ(fail("vector.edit.select", args_of({{"id", rect(0, 0, 1, 1)}})),
               "invalid parameters for `vector.edit.select`: that layer isn't being edited");
-    // A fractional id is no id; an id text names the layer after its last colon.
-    run("vector.edit.select", json_parse(fmt::format(R"({{"id":{}.0,"vertices":[0]}})", sq)));
+    // A fractional id is no id; an id text is its digits.
+    EXPECT_EQ(fail("vector.edit.select", json_parse(fmt::format(R"({{"id":{}.0,"vertices":[0]}})", sq))),
+              "invalid parameters for `vector.edit.select`: `id` must be a node id");
+    run("vector.edit.select", json_parse(R"({"vertices":[0]})"));
     EXPECT_EQ(session().node, v);
-    run("vector.edit.select", json_parse(fmt::format(R"({{"id":"0:{}","vertices":[2],"add":true}})", sq)));
+    EXPECT_EQ(fail("vector.edit.select", json_parse(fmt::format(R"({{"id":"0:{}","vertices":[2],"add":true}})", sq))),
+              "invalid parameters for `vector.edit.select`: `id` must be a node id");
+    run("vector.edit.select", json_parse(fmt::format(R"({{"id":"{}","vertices":[2],"add":true}})", sq)));
     EXPECT_EQ(session().node, sq);
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{2}));
     ASSERT_EQ(session().others.size(), 1u);
@@ -546,7 +550,7 @@ TEST_F(VecEdit, PerPointStrokesReadNamesLeniently) {
     EXPECT_FALSE(net(v).vertices[3].join);
     EXPECT_EQ(fail("vector.edit.strokeJoin", args_of({{"join", 1}})),
               "invalid parameters for `vector.edit.strokeJoin`: unknown join");
-    run("vector.edit.cornerRadius", args_of({{"radius", "2e7"}}));
+    run("vector.edit.cornerRadius", args_of({{"radius", 2e7}}));
     EXPECT_EQ(net(v).vertices[1].radius, 1'000'000);
     run("vector.edit.cornerRadius", args_of({{"radius", -3}}));
     EXPECT_EQ(net(v).vertices[2].radius, 0);

@@ -179,7 +179,7 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         {"view.panelWidths", args_of({{"left", 100}}), "panel.widths", json_parse(R"({"left": 100.0, "right": null})")},
         {"view.panelWidths", args_of({{"right", 20000}, {"left", "-5"}}), "panel.widths",
          json_parse(R"({"left": 0.0, "right": 10000.0})")},
-        {"view.panelWidths", args_of({{"right", "300px"}}), "panel.widths",
+        {"view.panelWidths", args_of({{"right", "300"}}), "panel.widths",
          json_parse(R"({"left": null, "right": 300.0})")},
         {"window.new", Json::object(), "window.new", json_parse(R"({"path": null, "index": null})")},
         {"window.new", args_of({{"index", "2"}}), "window.new", json_parse(R"({"path": null, "index": 2})")},
