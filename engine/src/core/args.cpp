@@ -9,7 +9,6 @@
 #include "zelto/base/ascii.hpp"
 #include "core/arg_faults.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/codec/json_write.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto {
@@ -179,16 +178,14 @@ std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key) {
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::nullopt;
+    // A number or a flag is no text: taken as its JSON text it became a name like "1e+308".
     if (v->is_string()) return v->get<std::string>();
-    if (v->is_boolean()) return std::string(v->get<bool>() ? "true" : "false");
-    if (v->is_number()) return json_write(*v);
     cmd_arg_note_fault(key, "must be a string");
     return std::nullopt;
 }
 
 std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key) {
-    if (const Json* v = cmd_arg_value_opt(args, key); v && (v->is_string() || v->is_boolean() || v->is_number()))
-        return std::move(*cmd_arg_str_opt(args, key));
+    if (const Json* v = cmd_arg_value_opt(args, key); v && v->is_string()) return v->get<std::string>();
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a string")));
 }
 

@@ -74,7 +74,7 @@ std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key
 std::optional<bool> cmd_json_bool(const Json& v);
 std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key);
 
-// Texts: a string, "true"/"false", or a number's JSON text.
+// Texts: a string only (a number or a flag given for a name or a word is refused naming the key).
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
 

@@ -134,10 +134,11 @@ TEST(Args, BooleanCoercion) {
 }
 
 TEST(Args, TextCoercion) {
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 5), "s"), "5");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 2.0), "s"), "2.0");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 0.1), "s"), "0.1");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", false), "s"), "false");
+    // A number or a flag is no text: taken as its JSON text it became a name like "1e+308".
+    for (const Json& v : {Json(5), Json(2.0), Json(1e308), Json(false)}) {
+        EXPECT_EQ(cmd_arg_str_opt(obj("s", v), "s"), std::nullopt) << v.dump();
+        EXPECT_EQ(cmd_arg_str("c.s", obj("s", v), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
+    }
     EXPECT_EQ(cmd_arg_str_opt(obj("s", "hi"), "s"), "hi");
     EXPECT_EQ(cmd_arg_str_opt(obj("s", Json::array()), "s"), std::nullopt);
     EXPECT_EQ(cmd_arg_str("c.s", obj("s", Json::array()), "s").error(),

@@ -128,7 +128,8 @@ TEST_F(TextCommands, Toggles) {
     run("text.italic", on(inner));
     EXPECT_EQ(base(inner).font_style, "Regular");
     EXPECT_EQ(fail("text.link", Json::object()), "invalid parameters for `text.link`: `url` must be a string");
-    run("text.link", args_of({{"ids", ids({t})}, {"url", 5}}));
+    EXPECT_EQ(fail("text.link", args_of({{"ids", ids({t})}, {"url", 5}})), "invalid parameters for `text.link`: `url` must be a string");
+    run("text.link", args_of({{"ids", ids({t})}, {"url", "5"}}));
     EXPECT_EQ(base(t).link, "5");
 }
 
@@ -303,7 +304,9 @@ TEST_F(TextCommands, SetAndStyle) {
     TextStyle bold = text_data_default().style;
     bold.font_style = "Bold";
     td_mut(t).runs.push_back({0, 5, bold});
-    run("text.set", args_of({{"ids", ids({t})}, {"characters", 42}}));
+    EXPECT_EQ(fail("text.set", args_of({{"ids", ids({t})}, {"characters", 42}})),
+              "invalid parameters for `text.set`: `characters` must be a string");
+    run("text.set", args_of({{"ids", ids({t})}, {"characters", "42"}}));
     EXPECT_EQ(chars(t), "42");
     EXPECT_EQ(td(t).runs.at(0).style.font_style, "Bold") << "the run at the start covers the new text";
     run("text.set", args_of({{"ids", ids({t})}, {"characters", nullptr}, {"text", "x"}}));

@@ -57,7 +57,7 @@ TEST_F(ToolCommands, SetByNameIgnoringCase) {
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "rectangle "}}))),
               "invalid parameters for `tool.set`: unknown tool `rectangle `");
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", 6}}))),
-              "invalid parameters for `tool.set`: unknown tool `6`");
+              "invalid parameters for `tool.set`: `tool` must be a string");
     EXPECT_EQ(error_text(e.execute("tool.set", Json::object())),
               "invalid parameters for `tool.set`: `tool` must be a string");
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", Json::array()}}))),

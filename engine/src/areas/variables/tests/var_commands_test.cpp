@@ -20,7 +20,9 @@ TEST_F(VarCommands, CollectionsAndTheirModes) {
     EXPECT_EQ(col(b).modes, (std::vector<Mode>{{b + "/mode1", "X"}, {b + "/mode2", "Y"}}));
     const std::string empty = run("variable.createCollection", json_parse(R"({"name":"","modes":[]})"))["id"];
     EXPECT_TRUE(col(empty).modes.empty());
-    const std::string text_modes = run("variable.createCollection", json_parse(R"({"name":5,"modes":"X"})"))["id"];
+    EXPECT_EQ(e("variable.createCollection", R"({"name":5,"modes":"X"})"),
+              "invalid parameters for `variable.createCollection`: `name` must be a string");
+    const std::string text_modes = run("variable.createCollection", json_parse(R"({"name":"5","modes":"X"})"))["id"];
     EXPECT_EQ(col(text_modes).name, "5");
     EXPECT_EQ(col(text_modes).modes.size(), 1u);
     // Same names are accepted on create but refused on rename.
@@ -333,8 +335,10 @@ TEST_F(VarCommands, UpdateDuplicateAndResetOverride) {
              {R"({"variable":"Primary","codeSyntax":[]})", "codeSyntax: {WEB?, iOS?, ANDROID?}"},
          }))
         EXPECT_EQ(e("variable.update", k.args), std::string("invalid parameters for `variable.update`: ") + k.want) << k.args;
+    EXPECT_EQ(e("variable.update", R"({"variable":"Primary","description":12})"),
+              "invalid parameters for `variable.update`: `description` must be a string");
     run("variable.update", json_parse(R"({"variable":"Primary","name":"  Brand / / Primary ","scopes":["GAP","GAP","OPACITY"],
-        "codeSyntax":{"iOS":"  brand ","WEB":"   "},"description":12,"hiddenFromPublishing":"yes"})"));
+        "codeSyntax":{"iOS":"  brand ","WEB":"   "},"description":"12","hiddenFromPublishing":"yes"})"));
     EXPECT_EQ(var(p).name, "Brand/Primary");
     EXPECT_EQ(var(p).scopes, (std::vector<std::string>{"GAP", "OPACITY"}));
     EXPECT_EQ(var(p).codeSyntax, (std::map<std::string, std::string>{{"iOS", "brand"}}));

@@ -183,7 +183,7 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
          json_parse(R"({"left": null, "right": 300.0})")},
         {"window.new", Json::object(), "window.new", json_parse(R"({"path": null, "index": null})")},
         {"window.new", args_of({{"index", "2"}}), "window.new", json_parse(R"({"path": null, "index": 2})")},
-        {"window.new", args_of({{"path", 7}}), "window.new", json_parse(R"({"path": "7", "index": null})")},
+        {"window.new", args_of({{"path", "7"}}), "window.new", json_parse(R"({"path": "7", "index": null})")},
         {"window.focus", args_of({{"id", 3}}), "window.focus", json_parse(R"({"id": 3})")},
         {"view.nextRegion", Json::object(), "focus.region", json_parse(R"({"step": 1})")},
         {"view.previousRegion", Json::object(), "focus.region", json_parse(R"({"step": -1})")},
