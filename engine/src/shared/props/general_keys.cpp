@@ -222,12 +222,10 @@ CmdStatus prop_apply_blend(const PropCall& call) {
     return {};
 }
 
-// Switches where anything but JSON true means off.
+// Null clears it; any other value but a boolean was taken as off with success.
 CmdStatus prop_apply_constrain_proportions(const PropCall& call) {
-    auto n = node_of(general_ctx_of(call));
-    if (!n) return std::unexpected(n.error());
-    (*n)->constrain_proportions = call.value.is_boolean() && call.value.get<bool>();
-    return {};
+    return apply_bool_strict(general_ctx_of(call), call.value.is_null() ? Json(false) : call.value,
+                             [](Node& n, bool b) { n.constrain_proportions = b; }, "constrainProportions");
 }
 CmdStatus prop_apply_is_mask(const PropCall& c) {
     // Null clears it, as it always did; any other value but a boolean was taken as off with success.
