@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/arg_faults.hpp"
+#include "zelto/engine/args.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -64,30 +65,86 @@ std::string shown_key(std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+std::size_t past_spaces(std::string_view s, std::size_t i) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    return i;
+}
+
+// Past the bracketed text opening at `i` (`{`, `[` or `(`) and the close that matches it; the end of
+// the help when it never closes.
+std::size_t past_group(std::string_view s, std::size_t i) {
+    int depth = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '{' || c == '[' || c == '(') ++depth;
+        else if ((c == '}' || c == ']' || c == ')') && --depth == 0) return i + 1;
+    }
+    return s.size();
+}
+
+// The keys of the "{…}" group whose opening brace is just before `i`, added to `keys`; answers where the
+// group ends. A key is a word followed by one of `? : , } | ( [ {` (not a text's `://` or `?x=`). After a
+// key's `:` come its values up to the next `,`: there only a word written as a key (`| link: …`) is one,
+// and the keys of a value's own group (`action: rename {name}`) are given beside it, so they count too. A
+// key's own group (`props? {…}`) and brackets hold another object's keys, which don't.
+std::size_t scan_key_group(std::string_view s, std::size_t i, std::vector<std::string_view>& keys) {
+    bool values = false;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '}') return i + 1;
+        if (c == ',') {
+            values = false;
+            ++i;
+        } else if (c == '{' || c == '[' || c == '(') {
+            i = past_group(s, i);
+        } else if (c == '"') {
+            const std::size_t close = s.find('"', i + 1);
+            i = close == std::string_view::npos ? s.size() : close + 1;
+        } else if (key_char(c) && (i == 0 || !key_char(s[i - 1]))) {
+            std::size_t end = i;
+            while (end < s.size() && key_char(s[end])) ++end;
+            const std::string_view word = s.substr(i, end - i);
+            std::size_t at = past_spaces(s, end);
+            const char next = at < s.size() ? s[at] : '\0';
+            const auto plain = [&](std::size_t k) { return k >= s.size() || (!key_char(s[k]) && s[k] != '/'); };
+            const bool marked = (next == '?' || next == ':') && plain(at + 1);
+            if (marked || (!values && next != '\0' && std::string_view(",}|([{").find(next) != std::string_view::npos)) {
+                keys.push_back(word);
+                if (next == '?') at = past_spaces(s, at + 1);
+                if (at < s.size() && s[at] == ':') {
+                    values = true;
+                    i = at + 1;
+                } else if (at < s.size() && s[at] == '{') {
+                    i = past_group(s, at);
+                } else {
+                    i = end;
+                }
+            } else if (values && next == '{') {
+                i = scan_key_group(s, at + 1, keys);
+            } else {
+                i = end;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string_view>> cmd_declared_keys(std::string_view help) {
     std::size_t i = help.find_first_not_of(' ');
     if (i == std::string_view::npos || help[i] != '{') return std::nullopt;
     // What the command answers is no argument.
     help = help.substr(0, std::min({help.find("\xE2\x86\x92"), help.find("Returns"), help.size()}));
     std::vector<std::string_view> keys;
-    int braces = 0, brackets = 0, parens = 0;
-    for (; i < help.size(); ++i) {
-        const char c = help[i];
-        if (c == '{') ++braces;
-        else if (c == '}') braces = std::max(0, braces - 1);
-        else if (c == '[') ++brackets;
-        else if (c == ']') brackets = std::max(0, brackets - 1);
-        else if (c == '(') ++parens;
-        else if (c == ')') parens = std::max(0, parens - 1);
-        else if (key_char(c) && braces == 1 && brackets == 0 && parens == 0 && !key_char(help[i - 1])) {
-            std::size_t end = i;
-            while (end < help.size() && key_char(help[end])) ++end;
-            std::size_t next = end;
-            while (next < help.size() && help[next] == ' ') ++next;
-            if (next < help.size() && std::string_view("?:,}|([{").find(help[next]) != std::string_view::npos)
-                keys.push_back(help.substr(i, end - i));
-            i = end - 1;
-        }
+    while (i < help.size()) {
+        if (help[i] == '{') i = scan_key_group(help, i + 1, keys);
+        else if (help[i] == '[' || help[i] == '(') i = past_group(help, i);
+        else ++i;
     }
     return keys;
 }
@@ -136,26 +193,21 @@ std::optional<std::string> cmd_misspelt_key(const CommandSpec& row, const Json& 
     return std::nullopt;
 }
 
-std::optional<std::string> cmd_unnamed_key(const CommandSpec& row, const Json& args) {
+std::optional<std::string> cmd_undeclared_key(const CommandSpec& row, const Json& args) {
     if (!args.is_object() || args.empty()) return std::nullopt;
     const auto keys = cmd_declared_keys(row.args_help);
     if (!keys) return std::nullopt;
-    const std::string_view help = row.args_help;
-    const auto named = [&](std::string_view key) {
-        for (std::size_t at = help.find(key); at != std::string_view::npos; at = help.find(key, at + 1)) {
-            const bool starts = at == 0 || !key_char(help[at - 1]);
-            const bool ends = at + key.size() == help.size() || !key_char(help[at + key.size()]);
-            if (starts && ends) return true;
-        }
-        return false;
-    };
+    const auto given = [&](const std::string& key) { return cmd_arg_value_opt(args, key) != nullptr; };
     for (const auto& item : args.items()) {
         const std::string& key = item.key();
-        if (item.value().is_null() || key.empty() || declared(row, *keys, key)) continue;
-        // One of a declared many (`id` beside `ids`) is read by the same reader.
-        if (declared(row, *keys, key + "s") || (key.ends_with('s') && declared(row, *keys, key.substr(0, key.size() - 1))))
+        // A null counts as absent, for this check as for the readers.
+        if (item.value().is_null() || declared(row, *keys, key)) continue;
+        // One of a declared many (`id` beside `ids`) is read by the same reader, when the other isn't given.
+        const std::string many = key + "s";
+        const std::string one = key.ends_with('s') ? key.substr(0, key.size() - 1) : std::string();
+        if ((declared(row, *keys, many) && !given(many)) || (!one.empty() && declared(row, *keys, one) && !given(one)))
             continue;
-        if (!std::ranges::all_of(key, key_char) || !named(key)) return fmt::format("unknown key {}", shown_key(key));
+        return fmt::format("unknown key {}", shown_key(key));
     }
     return std::nullopt;
 }

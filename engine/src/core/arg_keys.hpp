@@ -23,13 +23,15 @@ std::optional<std::vector<std::string_view>> cmd_declared_keys(std::string_view 
 // off). None when there is no such key.
 std::optional<std::string> cmd_misspelt_key(const CommandSpec& row, const Json& args);
 
-// Before the run of a row that needs no document (what it does, a tab opened or closed, a preference,
-// a file, is no document the executor puts back): "unknown key `zz`" for the first key its help
-// doesn't name anywhere, also inside the keys of one of its actions.
-std::optional<std::string> cmd_unnamed_key(const CommandSpec& row, const Json& args);
+// Before the run: "unknown key `zz`" for the first key of an object `args` that `row` doesn't declare
+// (`id` passes beside a declared `ids`, and `ids` beside `id`, when the declared one isn't given: the
+// target reader takes either). Every key a handler reads is declared in its help, so nothing runs, nor
+// writes a file, with a key that would be passed over.
+std::optional<std::string> cmd_undeclared_key(const CommandSpec& row, const Json& args);
 
 // After a successful run: "unknown key `zz`" for the first key the row doesn't declare and no reader
-// looked up while it ran (a key a handler reads counts as declared, where its help says too little).
+// looked up while it ran: for a row whose help declares no keys (a list of properties the handler
+// takes one by one), and a companion `id` or `ids` the handler didn't read.
 std::optional<std::string> cmd_unread_key(const CommandSpec& row, const Json& args, const ArgFaultScope& reads);
 
 }  // namespace zelto

@@ -9,49 +9,11 @@
 #include "zelto/base/ascii.hpp"
 #include "core/arg_faults.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/codec/json_write.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto {
 
 namespace {
-
-// Decimal float: sign, digits with an optional point (one digit at least), optional exponent.
-std::optional<double> parse_decimal(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exp_digits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
-        if (exp_digits == 0) return std::nullopt;
-    }
-    if (i != s.size()) return std::nullopt;
-    // from_chars refuses a leading '+'.
-    std::string_view body = s;
-    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
-    double v = 0;
-    auto res = std::from_chars(body.data(), body.data() + body.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Overflow is not finite; underflow reads as a (signed) zero.
-        bool neg = !body.empty() && body.front() == '-';
-        auto epos = body.find_first_of("eE");
-        bool tiny = epos != std::string_view::npos && epos + 1 < body.size() && body[epos + 1] == '-';
-        if (!tiny) return std::nullopt;
-        return neg ? -0.0 : 0.0;
-    }
-    if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
-}
 
 std::string missing(std::string_view key, std::string_view what) { return fmt::format("`{}` {}", key, what); }
 
@@ -67,6 +29,28 @@ const Json* cmd_arg_value_opt(const Json& args, std::string_view key) {
 
 void cmd_arg_taken(std::string_view key) { cmd_arg_note_read(key); }
 
+std::optional<double> cmd_number_text(std::string_view s) {
+    std::size_t i = s.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > from;
+    };
+    if (!digits()) return std::nullopt;
+    if (i < s.size() && s[i] == '.' && (++i, !digits())) return std::nullopt;
+    if (i != s.size()) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    // Digits past what a double holds, either way, are no number of any use.
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> cmd_percent_text(std::string_view s) {
+    if (!s.ends_with('%')) return std::nullopt;
+    return cmd_number_text(s.substr(0, s.size() - 1));
+}
+
 std::optional<double> cmd_json_number(const Json& v) {
     if (v.is_number()) {
         double d = v.get<double>();
@@ -75,17 +59,23 @@ std::optional<double> cmd_json_number(const Json& v) {
     }
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
     if (!v.is_string()) return std::nullopt;
-    std::string_view s = ascii_trim(v.get_ref<const std::string&>());
-    while (s.size() >= 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
-    while (!s.empty() && s.back() == '%') s.remove_suffix(1);
-    return parse_decimal(ascii_trim(s));
+    return cmd_number_text(v.get_ref<const std::string&>());
+}
+
+std::optional<double> cmd_json_pixels(const Json& v) {
+    if (v.is_string()) {
+        std::string_view s = v.get_ref<const std::string&>();
+        if (s.ends_with("px")) s.remove_suffix(2);
+        return cmd_number_text(s);
+    }
+    return cmd_json_number(v);
 }
 
 std::optional<double> cmd_json_opacity(const Json& v) {
-    const bool percent_text = v.is_string() && ascii_trim(v.get_ref<const std::string&>()).ends_with('%');
-    const auto num = cmd_json_number(v);
+    const auto percent = v.is_string() ? cmd_percent_text(v.get_ref<const std::string&>()) : std::nullopt;
+    const auto num = percent ? percent : cmd_json_number(v);
     if (!num) return std::nullopt;
-    const double o = percent_text ? *num / 100.0 : *num > 1 ? *num / 100.0 : *num;
+    const double o = percent ? *num / 100.0 : *num > 1 ? *num / 100.0 : *num;
     return std::clamp(o, 0.0, 1.0);
 }
 
@@ -188,16 +178,14 @@ std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key) {
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::nullopt;
+    // A number or a flag is no text: taken as its JSON text it became a name like "1e+308".
     if (v->is_string()) return v->get<std::string>();
-    if (v->is_boolean()) return std::string(v->get<bool>() ? "true" : "false");
-    if (v->is_number()) return json_write(*v);
     cmd_arg_note_fault(key, "must be a string");
     return std::nullopt;
 }
 
 std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key) {
-    if (const Json* v = cmd_arg_value_opt(args, key); v && (v->is_string() || v->is_boolean() || v->is_number()))
-        return std::move(*cmd_arg_str_opt(args, key));
+    if (const Json* v = cmd_arg_value_opt(args, key); v && v->is_string()) return v->get<std::string>();
     return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a string")));
 }
 
@@ -209,7 +197,10 @@ std::optional<std::uint64_t> cmd_json_node_id(const Json& v) {
         return static_cast<std::uint64_t>(i);
     }
     if (v.is_string()) {
-        auto id = doc_parse_node_id(v.get_ref<const std::string&>());
+        // An id given as a text has one form: its decimal digits ("12").
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.empty() || !std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+        auto id = doc_parse_node_id(s);
         return id ? std::optional<std::uint64_t>(*id) : std::nullopt;
     }
     return std::nullopt;

@@ -222,15 +222,15 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     const std::string_view id = command.id;
     // Every catalogue row has a handler; a caller's own command made without one is refused, never run.
     if (!command.handler) return std::unexpected(CmdError::unavailable(std::string(id), "it has no handler"));
-    // A slip from a declared key is refused before anything runs: it would be passed over while the rest ran.
-    // A caller's own command (no catalogue row) keeps its own rules.
+    // A key the row doesn't declare is refused before anything runs (a slip from a declared one with "did you
+    // mean"): it would be passed over while the rest ran, and what the run wrote outside the document (a
+    // file, a preference) would stay. A caller's own command (no catalogue row) keeps its own rules.
     // A missing document is said first, as the handler would.
     if (engine_command_lookup(id) && (target || !command.policy.needs_document)) {
         if (auto slip = cmd_misspelt_key(command, args))
             return std::unexpected(CmdError::invalid_params(std::string(id), *slip));
-        if (!command.policy.needs_document)
-            if (auto unknown = cmd_unnamed_key(command, args))
-                return std::unexpected(CmdError::invalid_params(std::string(id), *unknown));
+        if (auto unknown = cmd_undeclared_key(command, args))
+            return std::unexpected(CmdError::invalid_params(std::string(id), *unknown));
     }
 
     const CommandPolicy& policy = command.policy;

@@ -117,8 +117,12 @@ std::optional<std::array<std::uint8_t, 3>> live_parse_hex_rgb(std::string_view t
 
 CmdResult cmd_collab_cursor(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
-    const auto x = cmd_json_number(arg(args, "x"));
-    const auto y = cmd_json_number(arg(args, "y"));
+    // A coordinate that is no number is refused, not taken for none (which hides the cursor).
+    const auto given_x = cmd_arg_number_given("collab.cursor", args, "x");
+    if (!given_x) return std::unexpected(given_x.error());
+    const auto given_y = cmd_arg_number_given("collab.cursor", args, "y");
+    if (!given_y) return std::unexpected(given_y.error());
+    const std::optional<double> x = *given_x, y = *given_y;
     if (x.has_value() != y.has_value())
         return std::unexpected(CmdError::invalid_params(
             "collab.cursor", "give both `x` and `y` (page coordinates), or neither to hide the cursor"));

@@ -29,8 +29,16 @@ const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
 // of the command's arguments that no reader looked up and its row doesn't declare refuses the command.
 void cmd_arg_taken(std::string_view key);
 
-// Numbers: JSON numbers, booleans (1/0) and texts like " 12px", "50%" (not divided by 100).
+// A number given as a text has one form: an optional minus, decimal digits, and a point with digits
+// after it ("12", "-0.5"); no sign, space, exponent or unit. None for any other text.
+std::optional<double> cmd_number_text(std::string_view text);
+// That form followed by one "%" ("150%"): the number before it, not divided by 100.
+std::optional<double> cmd_percent_text(std::string_view text);
+// Numbers: JSON numbers, booleans (1/0) and number texts as above.
 std::optional<double> cmd_json_number(const Json& v);
+// A length in pixels where a unit tells it from a percentage (line height, letter spacing, grid tracks): a
+// number as cmd_json_number reads it, or its text followed by "px" ("24px").
+std::optional<double> cmd_json_pixels(const Json& v);
 std::optional<double> cmd_arg_number_opt(const Json& args, std::string_view key);
 double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 [[nodiscard]] std::expected<double, CmdError> cmd_arg_number(std::string_view cmd, const Json& args, std::string_view key);
@@ -52,8 +60,8 @@ CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uin
 [[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
                                                                                     std::string_view key);
 
-// Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
-// number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
+// Opacity as a fraction in 0..1: a percent text ("1%" is one percent), a bare number above 1 a
+// percentage, up to 1 a fraction. None when unreadable or not finite.
 std::optional<double> cmd_json_opacity(const Json& v);
 std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key);
 
@@ -66,11 +74,11 @@ std::optional<double> cmd_arg_opacity_opt(const Json& args, std::string_view key
 std::optional<bool> cmd_json_bool(const Json& v);
 std::optional<bool> cmd_arg_bool_opt(const Json& args, std::string_view key);
 
-// Texts: a string, "true"/"false", or a number's JSON text.
+// Texts: a string only (a number or a flag given for a name or a word is refused naming the key).
 std::optional<std::string> cmd_arg_str_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::string, CmdError> cmd_arg_str(std::string_view cmd, const Json& args, std::string_view key);
 
-// Node ids: a non-negative JSON integer, or a text read as a node id.
+// Node ids: a non-negative JSON integer, or a text of its decimal digits ("12").
 std::optional<std::uint64_t> cmd_json_node_id(const Json& v);
 std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_view key);
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,

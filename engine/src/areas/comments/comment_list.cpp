@@ -90,8 +90,7 @@ std::expected<ListArgs, CmdError> cmd_comment_list_args(std::string_view cmd, co
         auto kind = word ? cmd_comment_filter_parse(*word) : std::nullopt;
         if (!kind) return std::unexpected(cmd_error(cmd, "`filter` must be all, open, resolved, mine or unread"));
         out.kind = *kind;
-    } else if (const Json* resolved = cmd_arg_value_opt(args, "resolved");
-               resolved && cmd_json_bool(*resolved) == std::optional<bool>(false)) {
+    } else if (cmd_arg_bool_opt(args, "resolved") == std::optional<bool>(false)) {
         out.kind = CommentFilterKind::open;
     }
     if (cmd_arg_value_opt(args, "sort")) {
@@ -333,8 +332,7 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.next";
-    const Json* dir = cmd_arg_value_opt(args, "dir");
-    const auto dir_value = dir ? cmd_json_number(*dir) : std::nullopt;
+    const auto dir_value = cmd_arg_number_opt(args, "dir");
     const bool back = dir_value && *dir_value < 0;
     const CommentActor actor = cmd_comment_actor(ctx, args);
     auto threads = listed(kCmd, *ctx.tab, args, actor);

@@ -221,7 +221,8 @@ std::span<const CommandSpec> component_rows() {
         {"component.deleteProperty", "Delete component property", "{id? (component or set), name}",
          cmd_component_delete_property, true, {}, 16250},
         {"component.bindProperty", "Bind layer to property",
-         "{layer?, property (null/\"\" unbinds), field?: visible|characters|mainComponent|slot}",
+         "{layer? (default the first of `ids`, else of the selection), ids?, property (null/\"\" unbinds), field?: "
+         "visible|characters|mainComponent|slot}",
          cmd_component_bind_property, true, {}, 16260},
         {"component.properties", "Component properties", "{id? (component, set or instance)}",
          cmd_component_properties, false, {}, 16270},

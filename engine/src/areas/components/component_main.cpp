@@ -61,8 +61,9 @@ CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_expose_instance(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kExpose, "select a nested instance"));
-    const Json* flag = cmd_arg_value_opt(args, "exposed");
-    const bool exposed = flag ? cmd_json_bool(*flag).value_or(true) : true;
+    const auto flag = cmd_arg_bool_given(kExpose, args, "exposed");
+    if (!flag) return std::unexpected(flag.error());
+    const bool exposed = flag->value_or(true);
     Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const auto component = comp_enclosing_component(doc, target);
@@ -127,8 +128,9 @@ CmdResult cmd_component_hide_when_publishing(const CmdCtx& ctx, const Json& args
                                     "in their library file and publish it"));
         if (std::ranges::find(assets, *root) == assets.end()) assets.push_back(*root);
     }
-    const Json* on = cmd_arg_value_opt(args, "on");
-    std::optional<bool> hide = on ? cmd_json_bool(*on) : std::nullopt;
+    const auto on = cmd_arg_bool_given(kHide, args, "on");
+    if (!on) return std::unexpected(on.error());
+    std::optional<bool> hide = *on;
     if (!hide)
         hide = std::ranges::any_of(assets, [&](NodeId id) {
             const std::string& name = doc_node(doc, id)->name;

@@ -181,7 +181,7 @@ CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
 std::span<const CommandSpec> annotation_rows() {
     static const CommandSpec kRows[] = {
         {"annotation.add", "Add annotation",
-         "{id? (default the first selected layer), label? (the note), properties?: "
+         "{id? (default the first selected layer), label? | text? (the note), properties?: "
          "[width|height|top|left|rotation|opacity|cornerRadius|direction|gap|padding|alignment|fontFamily|fontStyle|"
          "fontSize|lineHeight|letterSpacing|textAlign|fill|stroke|strokeWeight|effects], category? (id or name)} → "
          "{id, index}  (a note, pinned properties or both)",

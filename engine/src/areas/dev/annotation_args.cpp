@@ -101,11 +101,18 @@ Json cmd_annotation_category_json(const AnnotationCategory& c) {
 }
 
 std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, const DocTab* tab, const Json& args) {
+    // An id that is no id ("+12", 1.5) is refused as that, not as a missing selection.
+    for (const char* key : {"ids", "id"})
+        if (cmd_arg_value_opt(args, key)) {
+            auto given = cmd_target_ids(cmd, nullptr, args);
+            if (!given && given.error().kind == CmdError::Kind::InvalidParams) return std::unexpected(given.error());
+            break;
+        }
     const auto ids = cmd_arg_target_ids(tab, args);
     if (ids.empty()) return std::unexpected(bad(cmd, "select a layer or pass `id`"));
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, ids.front());
-    if (!n) return std::unexpected(bad(cmd, "no such layer"));
+    if (!n) return std::unexpected(cmd_error_owned(cmd, fmt::format("no such layer {}", ids.front())));
     if (doc_is_page(*n)) return std::unexpected(bad(cmd, "pages can't be annotated"));
     return n->id;
 }

@@ -132,7 +132,7 @@ CmdResult cmd_boolean_op(DocTab* tab, std::string_view cmd, const Json& args, Bo
 
 std::span<const CommandSpec> bool_rows() {
     static constexpr std::string_view kHelp =
-        "{ids?} — layers inside boolean groups: sets their own operation (how each combines with the operands "
+        "{ids?, name? (a new boolean group's)} — layers inside boolean groups: sets their own operation (how each combines with the operands "
         "below it); one boolean group: sets its operation (every operand follows it); otherwise wraps the layers in "
         "a new boolean group";
     static const CommandSpec kRows[] = {

@@ -158,7 +158,8 @@ CmdResult cmd_frame_swap_orientation(const CmdCtx& ctx, const Json& args) {
 std::span<const CommandSpec> frame_rows() {
     static const CommandSpec kRows[] = {
         {"frame.create", "Create frame",
-         "{preset? (name from FRAME_PRESETS), x?, y?, width?, height?, parent?, name?, props?} (a preset without x/y "
+         "{preset? (name from FRAME_PRESETS), x?, y?, width?, height?, parent?, index?, name?, props?, select? (default true)} (a preset "
+         "without x/y "
          "lands to the right of the page's frames)",
          cmd_frame_create, true, {}, 1020},
         {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",

@@ -36,8 +36,9 @@ std::span<const CommandSpec> node_rows() {
     static const CommandSpec kRows[] = {
         {"node.create", "Create layer",
          "{type: rectangle|ellipse|polygon|star|line|arrow|vector|text|frame|section|component|slice, x?, y? (relative to "
-         "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? "
-         "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
+         "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? | "
+         "characters? (for text), path? (SVG path data for vector) | points? [[x, y], ...] (vector), closed? (vector), "
+         "props? {node.set keys}, select? (default true)}",
          cmd_node_create, true, {}, 1010},
         {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true, {}, 2470},
         {"node.get", "Get layer", "{id}", nullptr /* the inspector's (filled in by the wiring) */, false, {}, 2480},
@@ -53,8 +54,7 @@ CmdResult cmd_node_reparent(const CmdCtx& ctx, const Json& args) {
     auto parent = cmd_arg_node_id("node.reparent", args, "parent");
     if (!parent) return std::unexpected(parent.error());
     std::optional<std::uint64_t> index;
-    if (const Json* v = cmd_arg_value_opt(args, "index"))
-        if (auto n = cmd_json_number(*v)) index = whole_index(*n);
+    if (auto n = cmd_arg_number_opt(args, "index")) index = whole_index(*n);
     const std::vector<NodeId> moving =
         cmd_ids_in_tree_order(*ctx.tab->document, cmd_ids_topmost(*ctx.tab->document, *targets));
     const std::unordered_set<NodeId> moving_set(moving.begin(), moving.end());

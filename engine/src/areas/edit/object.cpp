@@ -26,8 +26,7 @@ namespace {
     if (!targets) return std::unexpected(targets.error());
     if (!tab) return std::unexpected(CmdError::no_document());
     auto flag = [&](const Node& n) { return locked_flag ? n.locked : n.visible; };
-    std::optional<bool> value;
-    if (const Json* v = cmd_arg_value_opt(args, key)) value = cmd_json_bool(*v);
+    std::optional<bool> value = cmd_arg_bool_opt(args, key);
     if (!value) {
         bool all_set = true;
         for (NodeId id : *targets)

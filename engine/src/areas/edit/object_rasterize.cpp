@@ -28,8 +28,6 @@ constexpr double kMaxSide = 16384;
 // that is a fraction of a second, where 64 million held it for seconds.
 constexpr double kMaxCommandPixels = 16'000'000;
 
-double effective_scale(double s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
-
 double pixels_along(double s, double len) { return std::max(1.0, std::ceil(s * len - 1e-6)); }
 
 struct Planned {
@@ -42,12 +40,12 @@ struct Planned {
 CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kRasterizeCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    double scale = 2;
-    if (const Json* v = cmd_arg_value_opt(args, "scale"))
-        if (auto s = cmd_json_number(*v)) scale = *s;
-
-    // Everything refused is refused before any pixel is drawn.
-    const double s = effective_scale(scale);
+    // Everything refused is refused before any pixel is drawn: a scale that is no number, or none above 0,
+    // made the image at 1 with ok.
+    const auto given = cmd_arg_number_given(kRasterizeCmd, args, "scale");
+    if (!given) return std::unexpected(given.error());
+    const double s = given->value_or(2);
+    if (!(s > 0)) return std::unexpected(CmdError::invalid_params(std::string(kRasterizeCmd), "`scale` must be above 0"));
     if (s > kMaxRasterizeScale)
         return std::unexpected(cmd_error(kRasterizeCmd, fmt::format("`scale` must be at most {}", kMaxRasterizeScale)));
     std::vector<Planned> plan;

@@ -53,8 +53,7 @@ CmdResult section_toggle_contents(const CmdCtx& ctx, const Json& args) {
         if (const Node* n = doc_node(doc, id); n && n->is<SectionKind>()) sections.push_back(id);
     drop_duplicates(sections);
     if (sections.empty()) return std::unexpected(cmd_error(kToggle, "select a section"));
-    std::optional<bool> hidden;
-    if (const Json* v = cmd_arg_value_opt(args, "hidden")) hidden = cmd_json_bool(*v);
+    std::optional<bool> hidden = cmd_arg_bool_opt(args, "hidden");
     if (!hidden)
         hidden = !std::all_of(sections.begin(), sections.end(),
                               [&](NodeId id) { return doc_node(doc, id)->as<SectionKind>()->contents_hidden; });

@@ -21,12 +21,12 @@ namespace {
 // The shape area's rows in catalogue order.
 std::span<const CommandSpec> shape_rows() {
     static const CommandSpec kRows[] = {
-        {"shape.rectangle", "Rectangle", "{x, y, width, height, parent?, props?}", cmd_shape_rectangle, true, {}, 1030},
-        {"shape.ellipse", "Ellipse", "{x, y, width, height, parent?, props?}", cmd_shape_ellipse, true, {}, 1040},
-        {"shape.polygon", "Polygon", "{x, y, width, height, parent?, props? {pointCount}}", cmd_shape_polygon, true, {}, 1050},
-        {"shape.star", "Star", "{x, y, width, height, parent?, props? {pointCount, innerRadius}}", cmd_shape_star, true, {}, 1060},
-        {"shape.line", "Line", "{x, y, width (length), parent?, props? {rotation}}", cmd_shape_line, true, {}, 1070},
-        {"shape.arrow", "Arrow", "{x, y, width (length), parent?, props?}", cmd_shape_arrow, true, {}, 1080},
+        {"shape.rectangle", "Rectangle", "{x, y, width, height, parent?, index?, name?, props?, select? (default true)}", cmd_shape_rectangle, true, {}, 1030},
+        {"shape.ellipse", "Ellipse", "{x, y, width, height, parent?, index?, name?, props?, select? (default true)}", cmd_shape_ellipse, true, {}, 1040},
+        {"shape.polygon", "Polygon", "{x, y, width, height, parent?, index?, name?, props? {pointCount}, select? (default true)}", cmd_shape_polygon, true, {}, 1050},
+        {"shape.star", "Star", "{x, y, width, height, parent?, index?, name?, props? {pointCount, innerRadius}, select? (default true)}", cmd_shape_star, true, {}, 1060},
+        {"shape.line", "Line", "{x, y, width (length), parent?, index?, name?, props? {rotation}, select? (default true)}", cmd_shape_line, true, {}, 1070},
+        {"shape.arrow", "Arrow", "{x, y, width (length), parent?, index?, name?, props?, select? (default true)}", cmd_shape_arrow, true, {}, 1080},
     };
     return kRows;
 }

@@ -78,7 +78,7 @@ CmdResult cmd_export_remove(const CmdCtx& ctx, const Json& args) {
 std::span<const CommandSpec> export_rows() {
     static const CommandSpec kRows[] = {
         {"export.add", "Add export setting", R"~({ids?, setting? {size: 2x|512w|512h|{by: scale|width|height, value}, suffix?, format?: png|jpg|svg|pdf|webp, bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)}} (without a setting: 1x, then one scale step up with an "@2x"-style suffix))~", cmd_export_add, true, {}, 2650},
-        {"export.update", "Edit export setting", R"~({ids?, index, size? (2x|512w|512h|{by, value}), suffix?, format? (png|jpg|svg|pdf|webp), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)})~", cmd_export_update, true, {}, 2660},
+        {"export.update", "Edit export setting", R"~({ids?, index, size? (2x|512w|512h|{by, value}), suffix?, format? (png|jpg|svg|pdf|webp), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options), contentsOnly?, includeBoundingBox?, svgOutlineText?, svgIdAttribute?, svgSimplifyStroke? (as file.export)})~", cmd_export_update, true, {}, 2660},
         {"export.remove", "Remove export setting", "{ids?, index}", cmd_export_remove, true, {}, 2670},
     };
     return kRows;

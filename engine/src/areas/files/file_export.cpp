@@ -142,7 +142,7 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     if (!size) return std::unexpected(size.error());
     double scale = 1;
     if (!*size) {
-        // A number, or a number's text ("2", "2px": scripts pass them); anything else is refused, not taken as 1.
+        // A number, or a number's text ("2"); anything else is refused, not taken as 1.
         auto scale_given = cmd_arg_number_given(kExportCmd, args, "scale");
         if (!scale_given) return std::unexpected(scale_given.error());
         // Past either end the image came out at the end's scale, with ok: a 1 × 1 image for a scale of 0.

@@ -66,8 +66,10 @@ std::vector<ExportJob> file_export_asset_jobs(const Engine& e, const Document& d
 
 CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
     const Document& doc = *ctx.tab->document;
-    const Json* assets_arg = cmd_arg_value_opt(args, "assets");
-    const bool assets = assets_arg && cmd_json_bool(*assets_arg).value_or(false);
+    // Read before anything is written: a value that is no flag is refused, not taken for false.
+    const auto assets_arg = cmd_arg_bool_given("file.exportLayers", args, "assets");
+    if (!assets_arg) return std::unexpected(assets_arg.error());
+    const bool assets = assets_arg->value_or(false);
 
     std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) {

@@ -50,11 +50,12 @@ ImportKind import_kind_of(const std::string& name) {
     return ImportKind::image;
 }
 
-// The coordinate, or the viewport's centre when it is missing, null or not a number.
-double position_arg(const Json& args, std::string_view key, double fallback) {
-    const Json* v = cmd_arg_value_opt(args, key);
-    if (!v || v->is_null()) return fallback;
-    return cmd_json_number(*v).value_or(fallback);
+// The coordinate, or the viewport's centre when it is missing or null; a value that is no number is
+// refused, not taken for the centre.
+std::expected<double, CmdError> position_arg(const Json& args, std::string_view key, double fallback) {
+    auto given = cmd_arg_number_given(kImportCmd, args, key);
+    if (!given) return std::unexpected(given.error());
+    return given->value_or(fallback);
 }
 
 struct ImportFile {
@@ -430,8 +431,11 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     if (!file) return std::unexpected(file.error());
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
-    const double x = position_arg(args, "x", tab->viewport.cx);
-    const double y = position_arg(args, "y", tab->viewport.cy);
+    const auto at_x = position_arg(args, "x", tab->viewport.cx);
+    if (!at_x) return std::unexpected(at_x.error());
+    const auto at_y = position_arg(args, "y", tab->viewport.cy);
+    if (!at_y) return std::unexpected(at_y.error());
+    const double x = *at_x, y = *at_y;
 
     switch (import_kind_of(file->name)) {
         case ImportKind::svg: {

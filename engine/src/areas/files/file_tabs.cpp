@@ -31,13 +31,13 @@ namespace zelto {
 
 namespace {
 
-// An index argument cut to a whole number: negatives at 0, huge values at the largest.
-std::optional<std::uint64_t> index_opt(const Json& args) {
-    const Json* v = cmd_arg_value_opt(args, "index");
-    if (!v) return std::nullopt;
-    auto n = cmd_json_number(*v);
-    if (!n) return std::nullopt;
-    return saturating_cast<std::uint64_t>(std::max(*n, 0.0));
+// An index argument cut to a whole number: negatives at 0, huge values at the largest. Read before the
+// command closes or forgets anything: a value that is no number is refused, not taken for none.
+std::expected<std::optional<std::uint64_t>, CmdError> index_opt(std::string_view cmd, const Json& args) {
+    auto n = cmd_arg_number_given(cmd, args, "index");
+    if (!n) return std::unexpected(n.error());
+    if (!*n) return std::optional<std::uint64_t>{};
+    return std::optional<std::uint64_t>{saturating_cast<std::uint64_t>(std::max(**n, 0.0))};
 }
 
 bool path_exists(const std::string& path) {
@@ -71,7 +71,9 @@ Json file_tab_open_new(Engine& e, Document doc) {
 CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
     const std::size_t own =
         ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs().data()) : engine_current_index(ctx.engine);
-    const std::uint64_t index = index_opt(args).value_or(own);
+    const auto given = index_opt("file.close", args);
+    if (!given) return std::unexpected(given.error());
+    const std::uint64_t index = given->value_or(own);
     if (index >= ctx.engine.tabs().size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
     const DocTab& tab = ctx.engine.tabs()[at];
@@ -134,12 +136,20 @@ CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
 
 CmdResult cmd_file_open_recent(const CmdCtx& ctx, const Json& args) {
     auto& recent = ctx.engine.prefs().recent_files;
-    if (const Json* clear = cmd_arg_value_opt(args, "clear"); clear && clear->is_boolean() && clear->get<bool>())
-        recent.clear();
-    if (auto remove = cmd_arg_str_opt(args, "remove")) std::erase(recent, *remove);
-    std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    // Every argument is read before the list changes.
+    const auto given = index_opt("file.openRecent", args);
+    if (!given) return std::unexpected(given.error());
+    const auto clear = cmd_arg_bool_given("file.openRecent", args, "clear");
+    if (!clear) return std::unexpected(clear.error());
+    const auto remove = cmd_arg_text_given("file.openRecent", args, "remove");
+    if (!remove) return std::unexpected(remove.error());
+    const auto given_path = cmd_arg_text_given("file.openRecent", args, "path");
+    if (!given_path) return std::unexpected(given_path.error());
+    if (clear->value_or(false)) recent.clear();
+    if (*remove) std::erase(recent, **remove);
+    std::optional<std::string> path = *given_path;
     if (!path)
-        if (auto index = index_opt(args)) {
+        if (const auto& index = *given) {
             if (*index >= recent.size())
                 return std::unexpected(CmdError::invalid_params("file.openRecent", "no such recent file"));
             path = recent[static_cast<std::size_t>(*index)];

@@ -160,8 +160,11 @@ CmdResult cmd_image_save_preset(const CmdCtx& ctx, const Json& args) {
         auto fill = target_is_fill(cmd, args);
         if (!fill) return std::unexpected(fill.error());
         std::optional<std::uint64_t> index;
-        if (const Json* v = cmd_arg_value_opt(args, "index"))
-            if (auto d = cmd_json_number(*v); d && *d >= 0) index = saturating_cast<std::uint64_t>(*d);
+        if (auto d = cmd_arg_number_opt(args, "index")) {
+            // Below 0 took every image paint, as no index does.
+            if (!(*d >= 0)) return std::unexpected(CmdError::invalid_params(std::string(cmd), "`index` out of range"));
+            index = saturating_cast<std::uint64_t>(*d);
+        }
         if (!tab) return std::unexpected(CmdError::no_document());
         auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(ctx.tab, args), *fill, index);
         if (!taken) return std::unexpected(cmd_error(cmd, "pass `filters`, or select a layer with an image paint"));
@@ -202,7 +205,8 @@ CmdResult cmd_image_presets(const CmdCtx& ctx, const Json&) {
 std::span<const CommandSpec> image_rows() {
     static const CommandSpec kRows[] = {
         {"image.place", "Place image",
-         "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile)} → {id, image, width, "
+         "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile), name? (default Image)} → "
+         "{id, image, width, "
          "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
          cmd_image_place, true, {}, 1110},
         {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true, {.needs_document = false}, 13010},

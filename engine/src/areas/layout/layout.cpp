@@ -81,7 +81,7 @@ std::span<const CommandSpec> layout_rows() {
     static const CommandSpec kRows[] = {
         {"layout.add", "Add auto layout", "{ids?, direction? (horizontal|vertical|grid)}", cmd_layout_add, true, {}, 5180},
         {"layout.remove", "Remove auto layout", "{ids?}", cmd_layout_remove, true, {}, 5190},
-        {"layout.suggest", "Suggest auto layout", "{ids?}", cmd_layout_add, true, {}, 5200},
+        {"layout.suggest", "Suggest auto layout", "{ids?, direction? (horizontal|vertical|grid)}", cmd_layout_add, true, {}, 5200},
         {"layout.setTrack", "Set grid track size", R"~({ids?, axis: columns|rows, index (0-based), sizing: fixed|hug|fill, value? (fixed: px, default the track's current size; fill: fr, default 1)})~", cmd_layout_set_track, true, {}, 7010},
     };
     return kRows;

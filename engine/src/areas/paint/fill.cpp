@@ -21,7 +21,7 @@ std::span<const CommandSpec> fill_rows() {
         {"fill.add", "Add fill", "{ids?, paint? | color? (default #D9D9D9 or white for frames)}", cmd_fill_add, true, {.needs_document = false}, 2510},
         {"fill.remove", "Remove fill", "{ids?, index}", cmd_fill_remove, true, {.needs_document = false}, 2530},
         {"fill.set", "Set fill", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_fill_set, true, {}, 2550},
-        {"fill.pattern", "Pattern fill", R"~({source (layer id), ids?, index? (default the top fill), tile? (grid|horizontalHex|verticalHex), scale? (1 = the source's size), spacing? [x, y], align? (start|center|end), opacity?}  the source layer tiled; it updates as the source changes)~", cmd_fill_pattern, true, {}, 2570},
+        {"fill.pattern", "Pattern fill", R"~({source (layer id), ids?, index? (default the top fill), tile? (grid|horizontalHex|verticalHex), scale? (1 = the source's size), spacing? [x, y], align? (start|center|end), opacity?, visible?, blend?}  the source layer tiled; it updates as the source changes)~", cmd_fill_pattern, true, {}, 2570},
         {"fill.move", "Move fill", R"~({ids?, from, to} (indices in the fill list, bottom first))~", cmd_fill_move, true, {.needs_document = false}, 3010},
     };
     return kRows;

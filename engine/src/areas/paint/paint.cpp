@@ -15,9 +15,9 @@ namespace zelto {
 
 CmdResult cmd_paint_document_colors(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> page = cmd_arg_node_id_opt(args, "page");
-    std::size_t limit = 21;
-    if (const Json* v = cmd_arg_value_opt(args, "limit"))
-        if (auto n = cmd_json_number(*v)) limit = saturating_cast<std::size_t>(std::clamp(*n, 1.0, 500.0));
+    auto given = cmd_arg_number_given("paint.documentColors", args, "limit");
+    if (!given) return std::unexpected(given.error());
+    const std::size_t limit = *given ? saturating_cast<std::size_t>(std::clamp(**given, 1.0, 500.0)) : 21;
     const auto counted = style_document_colors(ctx.tab->document->nodes, page.value_or(ctx.tab->page));
     Json colors = Json::array();
     for (std::size_t i = 0; i < counted.size() && i < limit; ++i)

@@ -121,8 +121,7 @@ CmdResult paint_list_set(DocTab* tab, const Json& args, NodeList list) {
     auto ids = cmd_target_ids(name, tab, args);
     if (!ids) return std::unexpected(ids.error());
     std::optional<std::uint64_t> index;
-    if (const Json* v = cmd_arg_value_opt(args, "index"))
-        if (auto num = cmd_json_number(*v)) index = *num > 0 ? saturating_cast<std::uint64_t>(std::trunc(*num)) : 0;
+    if (auto num = cmd_arg_number_opt(args, "index")) index = *num > 0 ? saturating_cast<std::uint64_t>(std::trunc(*num)) : 0;
     std::optional<Paint> paint;
     if (const Json* v = cmd_arg_value_opt(args, "paint")) {
         paint = cmd_json_paint(*v);

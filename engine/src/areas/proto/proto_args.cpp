@@ -94,8 +94,7 @@ std::expected<Json, CmdError> proto_args_prepare(std::string_view cmd, const Var
 std::optional<std::uint32_t> proto_arg_duration(const Json& args) {
     std::optional<double> ms;
     for (std::string_view key : {"durationMs", "duration_ms"}) {
-        if (const Json* v = cmd_arg_value_opt(args, key))
-            if ((ms = cmd_json_number(*v))) break;
+        if ((ms = cmd_arg_number_opt(args, key))) break;
     }
     if (!ms) return std::nullopt;
     return saturating_cast<std::uint32_t>(std::clamp(*ms, 0.0, kMaxDuration));

@@ -23,9 +23,7 @@ namespace {
 constexpr double kMaxTextPosition = 1e12;
 
 std::optional<std::uint64_t> text_position(const Json& args, std::string_view key) {
-    const Json* v = cmd_arg_value_opt(args, key);
-    if (!v) return std::nullopt;
-    const auto d = cmd_json_number(*v);
+    const auto d = cmd_arg_number_opt(args, key);
     if (!d) return std::nullopt;
     return saturating_cast<std::uint64_t>(std::clamp(*d, 0.0, kMaxTextPosition));
 }

@@ -27,10 +27,11 @@ constexpr CommandPolicy kPreviewRuns{.needs_document = false, .runs_during_text_
 // The text area's rows in catalogue order.
 std::span<const CommandSpec> text_rows() {
     static const CommandSpec kRows[] = {
-        {"text.create", "Text", "{text, x, y, parent?, width? (fixed width wraps), props? (fontSize, fontFamily, …)}",
+        {"text.create", "Text", "{text | characters, x, y, parent?, width? (fixed width wraps), height?, index?, name?, props? (fontSize, "
+         "fontFamily, …), select? (default true)}",
          cmd_text_create, true, {}, 1090},
         {"text.onPath", "Text on path",
-         "{text? (text layer), path? (vector or shape layer; default: the selected text and other layer), start? (0..1 along the path), flip?}  the text follows the path and the path layer is removed → {id}",
+         "{text? (text layer), path? (vector or shape layer; default: the text and another layer among `ids`, else the selection), ids?, start? (0..1 along the path), flip?}  the text follows the path and the path layer is removed → {id}",
          cmd_text_on_path, true, {}, 11010},
         {"text.pathOptions", "Text path options",
          "{start? (0..1 along the path), flip?, ids?}  for text on a path",
@@ -141,10 +142,12 @@ std::span<const CommandSpec> text_rows() {
          "{}  puts the document back as it was before text.preview → {ended}",
          cmd_text_end_preview, false, kPreviewRuns, 11370},
         {"text.set", "Set text",
-         "{id?, characters}",
+         "{id?, characters | text}",
          cmd_text_set, true, {}, 11380},
         {"text.style", "Style text range",
-         "{id?, start?, end?, fontFamily?, fontStyle?, fontWeight?, fontSize?, lineHeight?, letterSpacing?, textDecoration?, textCase?, hyperlink?, textFills?}",
+         "{id?, start?, end?, fontFamily?, fontStyle?, fontWeight?, fontSize?, lineHeight?, letterSpacing?, textDecoration?, "
+         "textDecorationStyle?, textDecorationColor?, textDecorationThickness?, textDecorationOffset?, "
+         "textDecorationSkipInk?, textCase?, hyperlink?, textFills?, fontVariations? | variationSettings? ({axis: number})}",
          cmd_text_style, true, {}, 11390},
         {"text.edit.begin", "Edit text",
          "{id, caret? (char index; default select all)}",

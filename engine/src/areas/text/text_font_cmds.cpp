@@ -17,8 +17,7 @@ namespace {
 
 bool flag_set(const Json& args, std::string_view key) {
     if (!args.is_object()) return false;
-    const Json* v = cmd_arg_value_opt(args, key);
-    return v && !v->is_null() && cmd_json_bool(*v).value_or(false);
+    return cmd_arg_bool_opt(args, key).value_or(false);
 }
 
 std::string tag_text(std::uint32_t tag) {

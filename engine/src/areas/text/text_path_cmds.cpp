@@ -83,9 +83,8 @@ CmdResult cmd_text_path_options(const CmdCtx& ctx, const Json& args) {
     std::optional<double> start;
     std::optional<bool> flip;
     if (args.is_object()) {
-        if (const Json* v = cmd_arg_value_opt(args, "start"))
-            if (auto n = cmd_json_number(*v)) start = std::clamp(*n, 0.0, 1.0);
-        if (const Json* v = cmd_arg_value_opt(args, "flip")) flip = cmd_json_bool(*v);
+        if (auto n = cmd_arg_number_opt(args, "start")) start = std::clamp(*n, 0.0, 1.0);
+        flip = cmd_arg_bool_opt(args, "flip");
     }
     return text_layer_frame(ctx, args, [&](TextData& t) {
         if (!t.path) return;

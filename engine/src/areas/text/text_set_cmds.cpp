@@ -92,8 +92,11 @@ constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle"
 }  // namespace
 
 CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
-    auto chars = cmd_arg_str_opt(args, "characters");
-    if (!chars) chars = cmd_arg_str_opt(args, "text");
+    auto characters = cmd_arg_text_given("text.set", args, "characters");
+    if (!characters) return std::unexpected(characters.error());
+    auto text = cmd_arg_text_given("text.set", args, "text");
+    if (!text) return std::unexpected(text.error());
+    std::optional<std::string> chars = *characters ? *characters : *text;
     if (!chars) return std::unexpected(CmdError::invalid_params("text.set", "`characters` required"));
     auto ids = ctx.target_ids("text.set", args);
     if (!ids) return std::unexpected(ids.error());

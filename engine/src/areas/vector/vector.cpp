@@ -24,7 +24,8 @@ namespace {
 
 std::span<const CommandSpec> vector_rows() {
     static const CommandSpec kLayerRows[] = {
-        {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, props?}",
+        {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, index?, name?, props?, select? (default "
+         "true)}",
          cmd_vector_create, true, {}, 1100},
         {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true, {}, 5160},
         {"vector.outlineStroke", "Outline stroke", "{ids?}", cmd_vector_outline_stroke, true, {}, 5170},

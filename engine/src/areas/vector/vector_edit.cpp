@@ -135,8 +135,12 @@ CmdResult cmd_select(const CmdCtx& ctx, const Json& args) {
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
     NodeId target = s.node;
-    if (const Json* id = cmd_arg_value_opt(args, "id"))
-        if (auto parsed = cmd_json_node_id(*id)) target = *parsed;
+    if (const Json* id = cmd_arg_value_opt(args, "id")) {
+        // An id that doesn't read is refused, not taken for the layer being edited.
+        const auto parsed = cmd_json_node_id(*id);
+        if (!parsed) return std::unexpected(CmdError::invalid_params("vector.edit.select", "`id` must be a node id"));
+        target = *parsed;
+    }
     auto other = std::ranges::find_if(s.others, [&](const VectorEditLayer& o) { return o.node == target; });
     if (target != s.node && other == s.others.end())
         return std::unexpected(cmd_error("vector.edit.select", "that layer isn't being edited"));
@@ -327,7 +331,8 @@ std::span<const CommandSpec> vector_edit_rows() {
         {"vector.edit.transform", "Transform points",
          "{matrix: [a, b, c, d, e, f] (page space), vertices? (default the selected points)}", cmd_vec_transform, true, {}, 20310},
         {"vector.edit.widthPoint", "Width point",
-         "{action?: add|set|remove, index?, t? (0-1 along the path), width? (px) | scale? (× stroke weight)} — add needs "
+         "{action?: add|set|remove, index?, t? (0-1 along the path), width? (px) | scale? (× stroke weight), side?: "
+         "left|right} — add needs "
          "t (width defaults to the current one); set moves or resizes point `index`; with `side` only that side of the "
          "path changes (looking along it): `width` is then the distance from the centre line to that edge and `scale` "
          "that side's scale (× stroke weight, as if both sides were that wide)",

@@ -194,8 +194,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
         for (NodeId id : *layers) list.push_back(id);
         return Json{{"layers", std::move(list)}};
     }
-    const Json* vertex = cmd_arg_value_opt(args, "vertex");
-    if (const auto v = vertex ? cmd_json_number(*vertex) : std::nullopt) {
+    if (const auto v = cmd_arg_number_opt(args, "vertex")) {
         // A negative index read as point 0 cut a point the caller never named.
         const VectorNetwork* points = vec_network_of(*ctx.tab->document, s->node);
         const std::size_t count = points ? points->vertices.size() : 0;

@@ -20,8 +20,7 @@ namespace {
 constexpr std::string_view kWidthCmd = "vector.edit.widthPoint";
 
 std::optional<double> number_at(const Json& args, std::string_view key) {
-    const Json* v = cmd_arg_value_opt(args, key);
-    return v && !v->is_null() ? cmd_json_number(*v) : std::nullopt;
+    return cmd_arg_number_opt(args, key);
 }
 
 const std::vector<WidthPoint>* points_of(const Node& n) {

@@ -80,8 +80,7 @@ std::optional<BezPath> offset_region(const BezPath& source, const StrokeParams& 
 
 CmdResult cmd_vector_simplify(const CmdCtx& ctx, const Json& args) {
     double tolerance = 0.5;
-    if (const Json* t = cmd_arg_value_opt(args, "tolerance"))
-        if (auto v = cmd_json_number(*t)) tolerance = std::max(*v, 0.01);
+    if (auto v = cmd_arg_number_opt(args, "tolerance")) tolerance = std::max(*v, 0.01);
     auto targets = ctx.target_ids("vector.simplify", args);
     if (!targets) return std::unexpected(targets.error());
     for (NodeId id : *targets) {

@@ -82,8 +82,9 @@ CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args) {
     if (!owner) return std::unexpected(owner.error());
     auto offset = offset_arg("guide.add", args);
     if (!offset) return std::unexpected(offset.error());
-    const Json* v = cmd_arg_value_opt(args, "vertical");
-    const bool vertical = !v || cmd_json_bool(*v) != std::optional<bool>(false);
+    const auto given = cmd_arg_bool_given("guide.add", args, "vertical");
+    if (!given) return std::unexpected(given.error());
+    const bool vertical = given->value_or(true);
     DocTab& tab = *ctx.tab;
     if (const Node* n = doc_node(*tab.document, *owner); n && guides_of(*n).size() >= kGuidesMax)
         return std::unexpected(cmd_error("guide.add", "too many guides"));

@@ -25,6 +25,13 @@ TEST(ArgKeys, TheHelpsKeyGroupsDeclareTheKeys) {
              {"{x, y} | {points: [[x, y], ...]} (page points)", {"x", "y", "points"}},
              {"{id?, index} — or {id, dest} for a click. Returns {shown}", {"id", "index", "id", "dest"}},
              {"{}", {}},
+             // A key's values are no keys; a value's own group gives keys beside it; a text's `://` or `?x=` none.
+             {"{type: rectangle|ellipse, x?}", {"type", "x"}},
+             {"{action: links | revoke {link (its id)} | rename {name}, file}", {"action", "link", "name", "file"}},
+             {"{access?: view (default) | edit, label?}", {"access", "label"}},
+             {"{code: a code | link: zelto://join?host=h, server? (where)}", {"code", "link", "server"}},
+             {"{props? {rotation}, select?}", {"props", "select"}},
+             {R"({via?: "online" | "local", port?})", {"via", "port"}},
          }) {
         const auto got = cmd_declared_keys(c.help);
         ASSERT_TRUE(got) << c.help;
@@ -52,6 +59,16 @@ TEST(ArgKeys, ASlipFromADeclaredKeyIsRefusedNamingBoth) {
         args[c.key] = 1;
         EXPECT_EQ(cmd_misspelt_key(row, args), c.refusal) << c.key;
     }
+    // Before the run: every key the row doesn't declare; `id` beside `ids` passes unless `ids` is given too.
+    for (const auto& [given, refusal] : std::vector<std::pair<Json, std::optional<std::string>>>{
+             {Json{{"dx", 1}, {"dy", 2}}, std::nullopt},
+             {Json{{"dx", 1}, {"zz", 2}}, "unknown key `zz`"},
+             {Json{{"dx", 1}, {"zz", nullptr}}, std::nullopt},
+             {Json{{"id", 3}, {"dx", 1}}, std::nullopt},
+             {Json{{"id", 3}, {"ids", Json::array()}}, "unknown key `id`"},
+             {Json{{"", 3}}, "unknown key `\"\"`"},
+         })
+        EXPECT_EQ(cmd_undeclared_key(row, given), refusal) << given.dump();
     // After the run: a key neither declared nor read is refused; one the handler read passes.
     Json args = {{"dx", 1}, {"zz", 2}, {"id", 3}};
     ArgFaultScope reads(&args);

@@ -32,17 +32,24 @@ TEST(Args, NumberCoercion) {
              {Json(2.5), 2.5},
              {Json(true), 1.0},
              {Json(false), 0.0},
-             {Json(" 12px "), 12.0},
-             {Json("12pxpx"), 12.0},
-             {Json("50%"), 50.0},
-             {Json("7px%"), std::nullopt},
-             // Trailing px goes first, then the percent sign: the steps read this one too.
-             {Json("5%px"), 5.0},
-             {Json("+3"), 3.0},
-             {Json(".5"), 0.5},
-             {Json("5."), 5.0},
-             {Json("-1e3"), -1000.0},
-             {Json("1E-2"), 0.01},
+             // A text has one form: an optional minus, digits, a point with digits after it.
+             {Json("12"), 12.0},
+             {Json("-0.5"), -0.5},
+             {Json("007"), 7.0},
+             {Json(" 12px "), std::nullopt},
+             {Json("12px"), std::nullopt},
+             {Json(" 12 "), std::nullopt},
+             {Json("12 "), std::nullopt},
+             {Json("50%"), std::nullopt},
+             {Json("+5"), std::nullopt},
+             {Json("1e5"), std::nullopt},
+             {Json("1E-2"), std::nullopt},
+             {Json(".5"), std::nullopt},
+             {Json("5."), std::nullopt},
+             {Json("-"), std::nullopt},
+             {Json("1.2.3"), std::nullopt},
+             {Json("--1"), std::nullopt},
+             {Json(std::string(400, '9')), std::nullopt},
              {Json("px"), std::nullopt},
              {Json(""), std::nullopt},
              {Json("inf"), std::nullopt},
@@ -58,10 +65,29 @@ TEST(Args, NumberCoercion) {
              {Json::object(), std::nullopt},
          }))
         EXPECT_EQ(cmd_json_number(in), want) << in.dump();
+    // Where a unit tells pixels from a percentage, "px" may follow the number's text; a percentage is its
+    // text and one "%".
+    for (const auto& [in, want] : std::to_array<Case>({
+             {Json(24), 24.0},
+             {Json("24"), 24.0},
+             {Json("24px"), 24.0},
+             {Json("-1.5px"), -1.5},
+             {Json("24 px"), std::nullopt},
+             {Json("24pxpx"), std::nullopt},
+             {Json("24PX"), std::nullopt},
+             {Json("px"), std::nullopt},
+             {Json("150%"), std::nullopt},
+         }))
+        EXPECT_EQ(cmd_json_pixels(in), want) << in.dump();
+    EXPECT_EQ(cmd_percent_text("150%"), 150.0);
+    EXPECT_EQ(cmd_percent_text("-2.5%"), -2.5);
+    for (const char* bad : {"150", "150%%", " 150%", "150 %", "+1%", "%", "1e2%"})
+        EXPECT_EQ(cmd_percent_text(bad), std::nullopt) << bad;
 }
 
 TEST(Args, RequiredNumbersAndWholeNumbers) {
-    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4px"), "k"), 4.0);
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4"), "k"), 4.0);
+    EXPECT_EQ(cmd_arg_number("c.x", obj("k", "4px"), "k").error(), CmdError::invalid_params("c.x", "`k` must be a number"));
     EXPECT_EQ(cmd_arg_number("c.x", obj("k", nullptr), "k").error(),
               CmdError::invalid_params("c.x", "`k` must be a number"));
     EXPECT_EQ(cmd_arg_number("c.x", Json::array(), "k").error(),
@@ -108,10 +134,11 @@ TEST(Args, BooleanCoercion) {
 }
 
 TEST(Args, TextCoercion) {
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 5), "s"), "5");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 2.0), "s"), "2.0");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", 0.1), "s"), "0.1");
-    EXPECT_EQ(cmd_arg_str_opt(obj("s", false), "s"), "false");
+    // A number or a flag is no text: taken as its JSON text it became a name like "1e+308".
+    for (const Json& v : {Json(5), Json(2.0), Json(1e308), Json(false)}) {
+        EXPECT_EQ(cmd_arg_str_opt(obj("s", v), "s"), std::nullopt) << v.dump();
+        EXPECT_EQ(cmd_arg_str("c.s", obj("s", v), "s").error(), CmdError::invalid_params("c.s", "`s` must be a string"));
+    }
     EXPECT_EQ(cmd_arg_str_opt(obj("s", "hi"), "s"), "hi");
     EXPECT_EQ(cmd_arg_str_opt(obj("s", Json::array()), "s"), std::nullopt);
     EXPECT_EQ(cmd_arg_str("c.s", obj("s", Json::array()), "s").error(),
@@ -129,8 +156,12 @@ TEST(Args, NodeIdCoercion) {
     for (const auto& [in, want] : std::to_array<Case>({
              {Json(12), 12u},
              {Json("12"), 12u},
-             {Json(" a:b:17 "), 17u},
-             {Json("+7"), 7u},
+             // A text has one form: the id's decimal digits.
+             {Json(" a:b:17 "), std::nullopt},
+             {Json("0:17"), std::nullopt},
+             {Json("+7"), std::nullopt},
+             {Json(" 7"), std::nullopt},
+             {Json("7.0"), std::nullopt},
              {Json(-1), std::nullopt},
              {Json(1.5), std::nullopt},
              {Json(12.0), std::nullopt},

@@ -18,7 +18,8 @@ TEST(ArgsTargets, IdsThenIdThenSelection) {
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {b});
     using V = std::vector<std::uint64_t>;
-    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "7:3"})}})), (V{a, 3}));
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "3"})}})), (V{a, 3}));
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "7:3"})}})), V{});
     // A list with an item that is no id, an `ids` that is no list or an `id` that is no id names no
     // layers: not the selection, and not the readable part of the list.
     EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "x", -1})}})), V{});
@@ -32,7 +33,7 @@ TEST(ArgsTargets, IdsThenIdThenSelection) {
     EXPECT_EQ(empty.error(), CmdError::unavailable("c.t", "nothing is selected (pass `ids`)"));
     EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({a, 99, 98})}})).error(), CmdError::no_such_node(99));
     // A repeat is dropped, the first mention keeping its place.
-    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({b, a, b, "7:" + std::to_string(a)})}})).value(), (V{b, a}));
+    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({b, a, b, std::to_string(a)})}})).value(), (V{b, a}));
 
     Engine none;
     EXPECT_EQ(cmd_target_ids("c.t", none.active_tab(), Json::object()).error().kind, CmdError::Kind::Unavailable);

@@ -228,11 +228,11 @@ TEST(CatalogueSweep, UnknownAndMisspeltKeysAreRefusedNamingTheKey) {
         auto fixture = std::make_unique<SweepEngine>(row.id);
         Json base = test::row_extra(row.id);
         test::fill_row_args(row, fixture->l, base);
-        // A key that is no slip from a declared one is refused once the run finds nothing read it,
-        // which a run that fails anyway never gets to.
-        const bool plain_runs = run_fresh(row, base).ok;
+        // A key that is no slip from a declared one is refused before the run, whatever the run would do;
+        // for a row that declares none, once the run finds nothing read it, which a run that fails never
+        // gets to.
         std::vector<std::string> keys;
-        if (plain_runs) keys.emplace_back("zzNoSuchKey");
+        if (cmd_declared_keys(row.args_help) || run_fresh(row, base).ok) keys.emplace_back("zzNoSuchKey");
         for (std::string_view k : declared)
             for (std::string& m : misspelt(k))
                 if (std::ranges::find(declared, m) == declared.end()) keys.push_back(std::move(m));
@@ -242,7 +242,13 @@ TEST(CatalogueSweep, UnknownAndMisspeltKeysAreRefusedNamingTheKey) {
             args[key] = 1;
             const DocPtr before = fixture->tab()->document;
             const auto selection = fixture->tab()->selection;
+            const std::size_t effects = fixture->e.effects().size(), tabs = fixture->e.tabs().size();
             const auto r = fixture->e.execute(row.id, args);
+            // Refused before the run: nothing asked of the interface, no tab opened or closed.
+            if (!r && cmd_declared_keys(row.args_help)) {
+                EXPECT_EQ(fixture->e.effects().size(), effects) << row.id << " with the key " << key;
+                EXPECT_EQ(fixture->e.tabs().size(), tabs) << row.id << " with the key " << key;
+            }
             fixture->e.trim_effects(0);
             const std::string shown = key.find(' ') == std::string::npos ? "`" + key + "`" : "`\"" + key + "\"`";
             if (r) {

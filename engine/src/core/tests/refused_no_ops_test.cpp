@@ -145,8 +145,14 @@ TEST(RefusedNoOps, ValuesOfAnotherKindForNamesTextsPathsAndSizes) {
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.scratch.path / "true"));
     EXPECT_FALSE(std::filesystem::exists(scratch.scratch.path / "12.zelto"));
-    // The lenient forms of a number stay: a number text with a unit.
-    EXPECT_EQ(test::error_text(e.execute("shape.rectangle", args_of({{"x", "12px"}, {"width", " 40 "}}))), "ok");
+    // A number's text has one form: digits (a minus, a point), no unit, sign or space.
+    EXPECT_EQ(test::error_text(e.execute("shape.rectangle", args_of({{"x", "12"}, {"width", "40.5"}}))), "ok");
+    for (const char* bad : {"12px", " 12 ", "+5", "1e5"})
+        EXPECT_EQ(test::error_text(e.execute("shape.rectangle", args_of({{"x", bad}}))),
+                  inv + "`node.create`: `x` must be a number")
+            << bad;
+    EXPECT_EQ(test::error_text(e.execute("transform.move", args_of({{"ids", Json::array({"+2"})}, {"dx", 1}}))),
+              inv + "`transform.move`: `ids` must be an array of node ids (item 0 is not one)");
 }
 
 }  // namespace

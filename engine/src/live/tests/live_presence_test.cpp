@@ -61,9 +61,13 @@ struct PresenceFixture : LiveFixture {
 TEST_F(PresenceFixture, CursorNeedsBothCoordinatesOrNeither) {
     EXPECT_EQ(*run("collab.cursor", Json{{"x", 10}, {"y", 20}}), (Json{{"cursor", nullptr}}));  // no session
     live();
-    EXPECT_EQ(*run("collab.cursor", Json{{"x", "12px"}, {"y", 20}}), (Json{{"cursor", {12.0, 20.0}}}));
-    EXPECT_EQ(*run("collab.cursor", Json{{"x", "abc"}}), (Json{{"cursor", nullptr}}));
-    EXPECT_EQ(run("collab.cursor", Json{{"x", "abc"}, {"y", 3}}).error(),
+    EXPECT_EQ(*run("collab.cursor", Json{{"x", "12"}, {"y", 20}}), (Json{{"cursor", {12.0, 20.0}}}));
+    EXPECT_EQ(*run("collab.cursor", Json{{"x", nullptr}}), (Json{{"cursor", nullptr}}));
+    for (const Json& bad : {Json("abc"), Json("12px"), Json(true)})
+        EXPECT_EQ(run("collab.cursor", Json{{"x", bad}, {"y", 3}}).error(),
+                  CmdError::invalid_params("collab.cursor", "`x` must be a number"))
+            << bad.dump();
+    EXPECT_EQ(run("collab.cursor", Json{{"x", 5}}).error(),
               CmdError::invalid_params("collab.cursor",
                                        "give both `x` and `y` (page coordinates), or neither to hide the cursor"));
 }

@@ -567,7 +567,9 @@ TEST_F(StepFixture, AGuestNotYetToldItsNameWritesOnlyAsItself) {
     s.participant->name.clear();
     engine_prefs(e).user_name = "Bo";
     for (const char* command : {"comment.edit", "comment.delete"}) {
-        const auto refused = run(command, Json{{"id", (*made)["id"]}, {"text", "Changed"}, {"author", "Ann"}});
+        Json args{{"id", (*made)["id"]}, {"author", "Ann"}};
+        if (command == std::string_view("comment.edit")) args["text"] = "Changed";
+        const auto refused = run(command, args);
         ASSERT_FALSE(refused) << command;
         EXPECT_NE(cmd_error_fmt(refused.error()).find("`author` can't name Ann"), std::string::npos) << cmd_error_fmt(refused.error());
     }

@@ -142,6 +142,9 @@ CmdStatus prop_apply_component_properties(const PropCall& c) {
 }
 
 CmdStatus prop_apply_section_contents_hidden(const PropCall& c) {
+    // Null clears it; any other value but a boolean was taken as shown with success.
+    if (!c.value.is_boolean() && !c.value.is_null())
+        return std::unexpected(prop_bad(c.cmd, "`sectionContentsHidden` must be a boolean"));
     return prop_on_node(c, [&](Node& n) -> CmdStatus {
         if (auto* s = n.as_mut<SectionKind>()) s->contents_hidden = c.value.is_boolean() && c.value.get<bool>();
         return {};

@@ -43,7 +43,7 @@ bool is_group_like(const Node& n) {
     return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }
 
-// A number, or a number's text ("12", "12px": scripts pass sizes so, and keep doing); a boolean is no number.
+// A number, or a number's text ("12", "-0.5"); a boolean is no number.
 std::optional<double> number_not_bool(const Json& v) { return v.is_boolean() ? std::nullopt : cmd_json_number(v); }
 
 [[nodiscard]] CmdStatus apply_position(Ctx c, std::string_view key, const Json& v) {
@@ -222,12 +222,10 @@ CmdStatus prop_apply_blend(const PropCall& call) {
     return {};
 }
 
-// Switches where anything but JSON true means off.
+// Null clears it; any other value but a boolean was taken as off with success.
 CmdStatus prop_apply_constrain_proportions(const PropCall& call) {
-    auto n = node_of(general_ctx_of(call));
-    if (!n) return std::unexpected(n.error());
-    (*n)->constrain_proportions = call.value.is_boolean() && call.value.get<bool>();
-    return {};
+    return apply_bool_strict(general_ctx_of(call), call.value.is_null() ? Json(false) : call.value,
+                             [](Node& n, bool b) { n.constrain_proportions = b; }, "constrainProportions");
 }
 CmdStatus prop_apply_is_mask(const PropCall& c) {
     // Null clears it, as it always did; any other value but a boolean was taken as off with success.

@@ -1,7 +1,6 @@
 #include "shared/props/grid_track_values.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -14,18 +13,6 @@
 namespace zelto {
 
 namespace {
-
-// A plain decimal number (an optional sign, digits, a point, an exponent); nothing else.
-std::optional<double> parse_decimal(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return std::nullopt;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+')) return std::nullopt;
-    double d = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc{} || p != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
 
 constexpr double kMaxFixed = 1'000'000;
 constexpr double kMaxFr = 10'000;
@@ -54,15 +41,15 @@ std::optional<GridTrack> cmd_json_grid_track(const Json& v) {
         return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxFixed)};
     }
     if (v.is_string()) {
-        const std::string w = ascii_lower(ascii_trim(v.get_ref<const std::string&>()));
-        if (w == "hug" || w == "auto") return GridTrack{Sizing::hug, 0};
-        if (w == "fill") return GridTrack{Sizing::fill, 1};
-        if (w.size() > 1 && w.ends_with("fr")) {
-            auto n = parse_decimal(ascii_trim(std::string_view(w).substr(0, w.size() - 2)));
+        const std::string& w = v.get_ref<const std::string&>();
+        if (ascii_iequal(w, "hug") || ascii_iequal(w, "auto")) return GridTrack{Sizing::hug, 0};
+        if (ascii_iequal(w, "fill")) return GridTrack{Sizing::fill, 1};
+        if (w.ends_with("fr")) {
+            auto n = cmd_number_text(std::string_view(w).substr(0, w.size() - 2));
             if (!n) return std::nullopt;
             return GridTrack{Sizing::fill, std::clamp(*n, 0.0, kMaxFr)};
         }
-        auto n = cmd_json_number(v);
+        auto n = cmd_json_pixels(v);
         if (!n) return std::nullopt;
         return GridTrack{Sizing::fixed, std::clamp(*n, 0.0, kMaxFixed)};
     }
@@ -73,6 +60,8 @@ std::optional<GridTrack> cmd_json_grid_track(const Json& v) {
         if (!sizing) return std::nullopt;
         const Json* val = member(v, "value", "size");
         const std::optional<double> n = val ? cmd_json_number(*val) : std::nullopt;
+        // A value given that doesn't read is refused, not taken for the sizing's default.
+        if (val && !val->is_null() && !n) return std::nullopt;
         switch (*sizing) {
             case Sizing::fixed:
                 if (!n) return std::nullopt;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args.hpp"
@@ -89,13 +88,10 @@ std::optional<std::array<double, 4>> cmd_json_sides(const Json& v) {
 }
 
 std::optional<double> cmd_json_fraction(const Json& v) {
-    if (v.is_string()) {
-        const std::string_view s = ascii_trim(v.get_ref<const std::string&>());
-        if (!s.empty() && s.back() == '%') {
-            auto n = cmd_json_number(v);
-            if (!n) return std::nullopt;
-            return *n / 100.0;
-        }
+    if (v.is_string() && v.get_ref<const std::string&>().ends_with('%')) {
+        auto n = cmd_percent_text(v.get_ref<const std::string&>());
+        if (!n) return std::nullopt;
+        return *n / 100.0;
     }
     return cmd_json_number(v);
 }

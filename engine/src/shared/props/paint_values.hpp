@@ -13,8 +13,8 @@ namespace zelto {
 // the second for sides 1 and 3). Every number read by `cmd_json_number`; none for anything else.
 std::optional<std::array<double, 4>> cmd_json_sides(const Json& v);
 
-// A value in 0..1 given as a number or as text: a text ending in '%' is a percentage ("1%" is
-// 0.01, "60%" 0.6); other texts read like `cmd_json_number`. Not clamped; none when unreadable.
+// A value in 0..1 given as a number or as text: a percent text is a percentage ("1%" is 0.01, "60%"
+// 0.6); other texts read like `cmd_json_number`. Not clamped; none when unreadable.
 std::optional<double> cmd_json_fraction(const Json& v);
 // A fraction a key sets: null reads as 0 (unset), a boolean as none, anything else as `cmd_json_fraction`.
 std::optional<double> cmd_json_key_fraction(const Json& v);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <variant>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
@@ -22,15 +23,13 @@ CmdError shape_key_bad(std::string_view cmd, std::string msg) {
     return CmdError::invalid_params(std::string(cmd), std::move(msg));
 }
 
-// A ratio: a text with a '%' sign is always a percentage ("1%" is 0.01); a bare number above 1 is
-// read as a percentage too.
-double ratio_of(const Json& value, double v) {
-    if (value.is_string()) {
-        std::string_view t = value.get_ref<const std::string&>();
-        while (!t.empty() && (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r'))) t.remove_suffix(1);
-        if (t.ends_with('%')) return v / 100.0;
-    }
-    return v > 1 ? v / 100.0 : v;
+// A ratio: a percent text ("1%" is 0.01), or a number, read as a percentage above 1.
+std::optional<double> ratio_of(const Json& value) {
+    if (value.is_string())
+        if (auto percent = cmd_percent_text(value.get_ref<const std::string&>())) return *percent / 100.0;
+    const auto v = cmd_json_number(value);
+    if (!v) return std::nullopt;
+    return *v > 1 ? *v / 100.0 : *v;
 }
 
 }  // namespace
@@ -79,14 +78,16 @@ CmdStatus prop_apply_point_count(const PropCall& c) {
     return std::unexpected(shape_key_bad(c.cmd, "pointCount applies to polygons and stars"));
 }
 
-// innerRadius and ratio: anything that is not a number gives the default ratio back.
+// innerRadius and ratio: "none" gives the default ratio back.
 CmdStatus prop_apply_inner_radius(const PropCall& c) {
-    auto v = cmd_json_number(c.value);
+    const bool none = c.value.is_string() && ascii_iequal(c.value.get_ref<const std::string&>(), "none");
+    const auto v = ratio_of(c.value);
+    if (!v && !none) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     auto* s = (*n)->as_mut<StarKind>();
     if (!s) return std::unexpected(shape_key_bad(c.cmd, "innerRadius applies to stars"));
-    const double r = v ? ratio_of(c.value, *v) : 0.38;
+    const double r = v.value_or(0.38);
     s->inner_ratio = std::clamp(r, 0.0, 1.0);
     return {};
 }
@@ -110,11 +111,11 @@ CmdStatus prop_apply_arc_sweep(const PropCall& c) {
 }
 
 CmdStatus prop_apply_arc_inner(const PropCall& c) {
-    auto v = shape_number_of(c);
-    if (!v) return std::unexpected(v.error());
+    const auto v = ratio_of(c.value);
+    if (!v) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     auto e = ellipse_of(c);
     if (!e) return std::unexpected(e.error());
-    (*e)->inner = std::clamp(ratio_of(c.value, *v), 0.0, 0.99);
+    (*e)->inner = std::clamp(*v, 0.0, 0.99);
     return {};
 }
 

@@ -25,12 +25,12 @@ struct Range {
     std::uint64_t end = 0;
 };
 
-// `start` and `end` of the props object, cut to the text; a missing or unreadable one is the text's edge.
+// `start` and `end` of the props object, cut to the text; a missing one is the text's edge (an unreadable
+// one is noted, and refuses the command).
 Range range_of(const Json& props, const TextData& t) {
     const double n = static_cast<double>(doc_text_char_count(t));
     auto read = [&](std::string_view key, double dflt) {
-        const Json* v = props.is_object() ? cmd_arg_value_opt(props, key) : nullptr;
-        auto x = v ? cmd_json_number(*v) : std::nullopt;
+        auto x = cmd_arg_number_opt(props, key);
         return saturating_cast<std::uint64_t>(x ? std::clamp(*x, 0.0, n) : dflt);
     };
     return {read("start", 0), read("end", n)};

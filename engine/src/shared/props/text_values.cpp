@@ -1,7 +1,6 @@
 // Readers of text values: line height, letter spacing, feature switches and variation axes, and the
 // weight and italic style names.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,20 +17,11 @@ namespace zelto {
 
 namespace {
 
-// A text that ends in '%' after trimming: the finite number before the signs. None when the text
-// has no '%' at its end; a refusal (nullopt inside) when the number is unreadable or not finite.
+// A text that ends in '%': the number before it. None when the text has no '%' at its end; a refusal
+// (nullopt inside) when what comes before isn't a number's text.
 std::optional<std::optional<double>> percent_text(const Json& v) {
-    if (!v.is_string()) return std::nullopt;
-    std::string_view t = ascii_trim(v.get_ref<const std::string&>());
-    if (t.empty() || t.back() != '%') return std::nullopt;
-    while (!t.empty() && t.back() == '%') t.remove_suffix(1);
-    t = ascii_trim(t);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    double d = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (t.empty() || ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(d))
-        return std::optional<double>{};
-    return std::optional<double>{d};
+    if (!v.is_string() || !v.get_ref<const std::string&>().ends_with('%')) return std::nullopt;
+    return std::optional<double>{cmd_percent_text(v.get_ref<const std::string&>())};
 }
 
 bool is_tag(std::string_view k) {
@@ -57,7 +47,7 @@ std::optional<LineHeight> cmd_json_line_height(const Json& v) {
         if (!r || !finite_value(*r)) return std::nullopt;
         return *r;
     }
-    auto n = cmd_json_number(v);
+    auto n = cmd_json_pixels(v);
     if (!n) return std::nullopt;
     return LineHeightPixels{*n};
 }
@@ -74,7 +64,7 @@ std::optional<LetterSpacing> cmd_json_letter_spacing(const Json& v) {
         if (!std::isfinite(x)) return std::nullopt;
         return *r;
     }
-    auto n = cmd_json_number(v);
+    auto n = cmd_json_pixels(v);
     if (!n) return std::nullopt;
     return LetterSpacingPixels{*n};
 }

@@ -39,6 +39,13 @@ TEST_F(ApplyProps, ProportionLock) {
     ASSERT_TRUE(apply(args_of({{"width", 300}, {"h", 50}})));
     EXPECT_EQ(n().width, 300);
     EXPECT_EQ(n().height, 50);
+    // The lock takes a flag: any other value was taken as off with success.
+    for (const Json& bad : {Json("yes"), Json(1), Json("x/y")})
+        EXPECT_NE(err(args_of({{"constrainProportions", bad}})).find("`constrainProportions` must be a boolean"), std::string::npos)
+            << bad.dump();
+    EXPECT_TRUE(n().constrain_proportions);
+    ASSERT_TRUE(apply(args_of({{"constrainProportions", nullptr}})));
+    EXPECT_FALSE(n().constrain_proportions);
 }
 
 TEST_F(ApplyProps, RotationResetsScaleAndKeepsCentre) {

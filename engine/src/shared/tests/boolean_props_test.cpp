@@ -46,7 +46,7 @@ TEST_F(BooleanProps, RatiosGivenWithAPercentSign) {
     };
     auto star_inner = [&] { return (*n(star).as<StarKind>()).inner_ratio; };
     for (auto c : std::to_array<Case>({{R"({"innerRadius": "1%"})", 0.01},
-                                       {R"({"innerRadius": "0.5 % "})", 0.005},
+                                       {R"({"innerRadius": "0.5%"})", 0.005},
                                        {R"({"ratio": 40})", 0.4},
                                        {R"({"ratio": 0.25})", 0.25},
                                        {R"({"ratio": 1.5})", 0.015},

@@ -94,8 +94,13 @@ TEST(GridValues, Tracks) {
              {"5e9", T{Sizing::fixed, 1'000'000}},
              {R"("120px")", T{Sizing::fixed, 120}},
              {R"("1fr")", T{Sizing::fill, 1}},
-             {R"(" 2.5FR ")", T{Sizing::fill, 2.5}},
-             {R"("3 fr")", T{Sizing::fill, 3}},
+             {R"("2.5fr")", T{Sizing::fill, 2.5}},
+             // A track's text has one form: a number's text, with "fr" or "px" after it.
+             {R"(" 2.5FR ")", std::nullopt},
+             {R"("3 fr")", std::nullopt},
+             {R"("+3fr")", std::nullopt},
+             {R"("1e2px")", std::nullopt},
+             {R"(" 120 ")", std::nullopt},
              {R"("99999fr")", T{Sizing::fill, 10'000}},
              {R"("auto")", T{Sizing::hug, 0}},
              {R"("Fill")", T{Sizing::fill, 1}},
@@ -104,7 +109,8 @@ TEST(GridValues, Tracks) {
              {R"("inffr")", std::nullopt},
              {R"("wide")", std::nullopt},
              {R"({"sizing": "fill"})", T{Sizing::fill, 1}},
-             {R"({"sizing": "fill", "value": "abc"})", T{Sizing::fill, 1}},
+             {R"({"sizing": "fill", "value": "abc"})", std::nullopt},
+             {R"({"sizing": "fill", "value": null})", T{Sizing::fill, 1}},
              {R"({"type": "fixed", "size": 80})", T{Sizing::fixed, 80}},
              {R"({"sizing": "fixed"})", std::nullopt},
              {R"({"sizing": "hug", "value": 50})", T{Sizing::hug, 0}},
@@ -142,7 +148,8 @@ TEST(GridValues, ListsAndCountsStayBounded) {
 TEST(PaintValues, SidesAndFractions) {
     EXPECT_EQ(cmd_json_sides(Json(3)), (std::array<double, 4>{3, 3, 3, 3}));
     EXPECT_EQ(cmd_json_sides(json_parse("[3]")), (std::array<double, 4>{3, 3, 3, 3}));
-    EXPECT_EQ(cmd_json_sides(json_parse(R"([1, "2px"])")), (std::array<double, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(cmd_json_sides(json_parse(R"([1, "2"])")), (std::array<double, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(cmd_json_sides(json_parse(R"([1, "2px"])")), std::nullopt);
     EXPECT_EQ(cmd_json_sides(json_parse("[1, 2, 3, 4]")), (std::array<double, 4>{1, 2, 3, 4}));
     for (const char* bad : {"[]", "[1, 2, 3]", "[1, 2, 3, 4, 5]", R"([1, "x"])", "null", R"("wide")"})
         EXPECT_FALSE(cmd_json_sides(json_parse(bad))) << bad;
@@ -151,7 +158,7 @@ TEST(PaintValues, SidesAndFractions) {
         Json v;
         std::optional<double> want;
     };
-    for (const auto& c : std::to_array<Case>({{"1%", 0.01}, {" 60% ", 0.6}, {"0.5", 0.5}, {0.25, 0.25}, {"half", std::nullopt}, {"%", std::nullopt}}))
+    for (const auto& c : std::to_array<Case>({{"1%", 0.01}, {"60%", 0.6}, {" 60% ", std::nullopt}, {"60 %", std::nullopt}, {"0.5", 0.5}, {0.25, 0.25}, {"half", std::nullopt}, {"%", std::nullopt}}))
         EXPECT_EQ(cmd_json_fraction(c.v), c.want) << c.v.dump();
 }
 

@@ -92,10 +92,12 @@ TEST_F(DocSideProps, KindFields) {
     EXPECT_EQ((*n(page).as<PageKind>()).background, (Color{1, 0, 0, 1}));
 
     const NodeId section = *doc_create_node(doc, page, SectionKind{}, "S", 0, 0, 10, 10);
-    ASSERT_TRUE(apply(section, R"({"sectionContentsHidden": 1})"));
-    EXPECT_FALSE((*n(section).as<SectionKind>()).contents_hidden);
+    EXPECT_EQ(err(section, R"({"sectionContentsHidden": 1})"), std::string(kNodeSetBad) + "`sectionContentsHidden` must be a boolean");
     ASSERT_TRUE(apply(section, R"({"sectionContentsHidden": true})"));
     EXPECT_TRUE((*n(section).as<SectionKind>()).contents_hidden);
+    ASSERT_TRUE(apply(section, R"({"sectionContentsHidden": null})"));
+    EXPECT_FALSE((*n(section).as<SectionKind>()).contents_hidden);
+    ASSERT_TRUE(apply(section, R"({"sectionContentsHidden": true})"));
     ASSERT_TRUE(apply(rect, R"({"sectionContentsHidden": true, "componentProperties": {"Label": "x"}})"));
 
     InstanceKind ik;

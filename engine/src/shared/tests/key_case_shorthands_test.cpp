@@ -40,7 +40,6 @@ TEST_F(TextStyleShorthands, LineHeightAndLetterSpacingTakeTheNodePropertyForms) 
     };
     const Case heights[] = {
         {"140%", LineHeightPercent{140}},
-        {" 150% ", LineHeightPercent{150}},
         {"AUTO", LineHeightAuto{}},
         {24, LineHeightPixels{24}},
         {"18px", LineHeightPixels{18}},
@@ -51,7 +50,9 @@ TEST_F(TextStyleShorthands, LineHeightAndLetterSpacingTakeTheNodePropertyForms) 
     EXPECT_EQ(created(Json{{"letter_spacing", "-2%"}}).letter_spacing, LetterSpacing(LetterSpacingPercent{-2}));
     EXPECT_EQ(created(Json{{"letter_spacing", 1.5}}).letter_spacing, LetterSpacing(LetterSpacingPixels{1.5}));
     // A form that does not parse reaches the reader as given, which refuses it.
-    EXPECT_NE(err("style.create", args_of({{"type", "text"}, {"name", "T"}, {"value", Json{{"line_height", "tall"}}}})), "ok");
+    for (const char* form : {"tall", " 150% ", "150 %", "18 px", "+18px"})
+        EXPECT_NE(err("style.create", args_of({{"type", "text"}, {"name", "T"}, {"value", Json{{"line_height", form}}}})), "ok")
+            << form;
     const Json untouched = Json{{"line_height", Json{{"unit", "pixels"}, {"value", 3}}}, {"other", "x"}};
     EXPECT_EQ(style_text_value_shorthands(untouched), untouched);
     EXPECT_EQ(style_text_value_shorthands(Json("140%")), Json("140%"));

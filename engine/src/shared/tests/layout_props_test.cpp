@@ -64,7 +64,7 @@ TEST_F(LayoutProps, KeysCreateTheDefaultLayoutOnAnyLayer) {
     AutoLayout want = node_default_layout();
     want.gap = 8;
     EXPECT_EQ(al(rect), want);
-    ASSERT_TRUE(apply(rect, R"({"itemSpacing": -3, "counterAxisSpacing": "6px"})"));
+    ASSERT_TRUE(apply(rect, R"({"itemSpacing": -3, "counterAxisSpacing": "6"})"));
     EXPECT_EQ(al(rect).gap, -3);
     EXPECT_EQ(al(rect).cross_gap, 6);
     EXPECT_EQ(err(rect, R"({"rowGap": "wide"})"), std::string(kBad) + "`rowGap` must be a number");
@@ -110,7 +110,7 @@ TEST_F(LayoutProps, AlignmentsAndSwitches) {
 }
 
 TEST_F(LayoutProps, GridCountsAndTracks) {
-    ASSERT_TRUE(apply(frame, R"({"layout": "grid", "columnTracks": [120, "1fr", "2.5FR", " auto ", "80px",
+    ASSERT_TRUE(apply(frame, R"({"layout": "grid", "columnTracks": [120, "1fr", "2.5fr", "auto", "80px",
                                  {"sizing": "fill"}, {"type": "fixed", "size": 80}, {"sizing": "hug", "value": 50}, -5]})"));
     const std::vector<GridTrack> want{{Sizing::fixed, 120}, {Sizing::fill, 1},  {Sizing::fill, 2.5},
                                       {Sizing::hug, 0},     {Sizing::fixed, 80}, {Sizing::fill, 1},

@@ -131,7 +131,7 @@ TEST_F(PaintProps, MiterAndDashes) {
     EXPECT_EQ(err(args_of({{"miterAngle", "sharp"}})), std::string(kInvalid) + "`miterAngle` must be degrees");
     // Lengths as numbers or a number's text, a null left out (the design panel sends one for a length that is
     // not finite); anything else (which was dropped, or cleared them all) is refused.
-    ASSERT_TRUE(apply(json_parse(R"({"dashes": [4, "2px", null]})")));
+    ASSERT_TRUE(apply(json_parse(R"({"dashes": [4, "2", null]})")));
     EXPECT_EQ(stroke().dashes, (std::vector<double>{4, 2}));
     for (const char* bad : {R"({"dashes": [4, "x"]})", R"({"dashes": [4, true]})", R"({"dashes": "4"})"})
         EXPECT_EQ(err(json_parse(bad)), std::string(kInvalid) + "`dashes` must be a list of lengths") << bad;

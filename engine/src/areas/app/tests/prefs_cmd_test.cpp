@@ -99,8 +99,7 @@ TEST(PrefCommands, UserName) {
              {Json("   "), "You"},
              {Json("\x01\x02\x7f"), "You"},
              {Json(hundred), std::string(64, 'n')},
-             {Json(42), "42"},
-             {Json(true), "true"},
+             {Json("42"), "42"},
              {Json("A\tB\nC"), "ABC"},  // inner controls go, inner spaces stay
              {Json("Zo\xC3\xAB \xC2\x85"), "Zo\xC3\xAB"},  // U+0085 is white space at the end
              {Json("\xE2\x80\x83Li\xC2\x9F"), "Li"},        // em space trimmed, C1 control dropped

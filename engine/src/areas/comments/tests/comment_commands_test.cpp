@@ -129,7 +129,7 @@ TEST_F(CommentCommands, TheActingUser) {
              {"   ", "Ann", "Ann"},
              {nullptr, " Cid ", "Cid"},
              {"", "  ", "You"},
-             {42, "Ann", "42"},
+             {"42", "Ann", "42"},
          })) {
         e.prefs().user_name = pref;
         add(1, 1, args_of({{"author", author}}));

@@ -157,13 +157,15 @@ TEST_F(CommentList, NextStepsWithoutWrappingAndOpensTheThread) {
         std::uint64_t want;
     };
     for (const auto& [id, dir, want] : std::to_array<Case>({
-             {nullptr, nullptr, a}, {nullptr, -1, c}, {a, 1, b}, {c, 1, c}, {a, -1, a}, {b, "-2", a}, {b, "x", c},
+             {nullptr, nullptr, a}, {nullptr, -1, c}, {a, 1, b}, {c, 1, c}, {a, -1, a}, {b, "-2", a},
          })) {
         const Json r = run("comment.next", args_of({{"id", id}, {"dir", dir}}));
         EXPECT_EQ(r["id"], want) << id.dump() << " " << dir.dump();
         EXPECT_DOUBLE_EQ(tab().viewport.cx, r["x"].get<double>());
     }
     EXPECT_EQ(e.effects().back().name, "comment.open");
+    // A direction that is no number is refused, not taken for "next".
+    EXPECT_EQ(fail("comment.next", args_of({{"id", b}, {"dir", "x"}})), "invalid parameters for `comment.next`: `dir` must be a number");
     EXPECT_EQ(fail("comment.next", args_of({{"filter", "resolved"}})),
               "invalid parameters for `comment.next`: no comments in the list");
 }

@@ -218,11 +218,14 @@ TEST_F(CompMain, ExposedNestedInstances) {
         Json exposed;
         bool want;
     };
-    for (const Case& c : std::vector<Case>{{false, false}, {"yes", true}, {0, false}, {1, true}, {"maybe", true}, {nullptr, true}}) {
+    for (const Case& c : std::vector<Case>{{false, false}, {"yes", true}, {0, false}, {1, true}, {nullptr, true}}) {
         Json a = args_of({{"id", mid_in_outer}});
         if (!c.exposed.is_null()) a["exposed"] = c.exposed;
         EXPECT_EQ(run("component.exposeInstance", a), args_of({{"id", mid_in_outer}, {"exposed", c.want}})) << c.exposed;
     }
+    // A value that is no flag is refused, not taken for true.
+    EXPECT_EQ(fail("component.exposeInstance", args_of({{"id", mid_in_outer}, {"exposed", "maybe"}})),
+              "invalid parameters for `component.exposeInstance`: `exposed` must be true or false");
     run("component.exposeInstance", args_of({{"id", card_in_mid}}));
     const NodeId top = instance(outer, 600, 600);
     const NodeId mid_copy = copy_of(top, mid_in_outer);

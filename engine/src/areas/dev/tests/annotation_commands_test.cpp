@@ -83,7 +83,13 @@ TEST_F(Annotations, ArgumentsAreReadAndCheckedBeforeAnyChange) {
               prefix("annotation.add") + "pages can't be annotated");
     select({});
     EXPECT_EQ(fail("annotation.add", args_of({{"label", "x"}})), prefix("annotation.add") + "select a layer or pass `id`");
-    EXPECT_EQ(fail("annotation.add", on(9999, {{"label", "x"}})), prefix("annotation.add") + "no such layer");
+    EXPECT_EQ(fail("annotation.add", on(9999, {{"label", "x"}})), prefix("annotation.add") + "no such layer 9999");
+    // An id as text is its digits: "12" names layer 12, which isn't there; "+2" and "2.0" are no ids.
+    EXPECT_EQ(fail("annotation.add", args_of({{"id", "12"}, {"label", "x"}})), prefix("annotation.add") + "no such layer 12");
+    for (const Json& bad : {Json("+" + std::to_string(r)), Json(std::to_string(r) + ".0"), Json(1.5)})
+        EXPECT_EQ(fail("annotation.add", args_of({{"id", bad}, {"label", "x"}})), prefix("annotation.add") + "`id` must be a node id")
+            << bad.dump();
+    EXPECT_EQ(run("annotation.add", args_of({{"id", std::to_string(r)}, {"label", "x"}}))["id"], r);
 }
 
 TEST_F(Annotations, CategoriesResolveByIdThenNameAndCanBeCleared) {

@@ -46,7 +46,7 @@ TEST_F(CodeCommands, InspectCodeLanguagesUnitsAndRefusals) {
     EXPECT_EQ(r["language"], "css");
     EXPECT_EQ(r["connected"], false);
     EXPECT_EQ(run("inspect.code", args_of({{"unit", "REM"}}))["code"], "/* Panel */\nwidth: 1.5rem;\nheight: 0.81rem;\n");
-    EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "12px"}}))["code"],
+    EXPECT_EQ(run("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "12"}}))["code"],
               "/* Panel */\nwidth: 2rem;\nheight: 1.08rem;\n");
     // A size that reads as no number is refused, not taken for the default.
     EXPECT_EQ(fail("inspect.code", args_of({{"unit", "rem"}, {"rootFontSize", "big"}})),

@@ -154,7 +154,7 @@ TEST_F(Playground, PreviewScaleIsClamped) {
         Json scale;
         std::pair<std::uint32_t, std::uint32_t> size;
     };
-    for (const auto& [scale, size] : std::vector<Case>{{nullptr, {200, 100}}, {100, {1600, 800}}, {0, {1, 1}}, {"3px", {300, 150}}}) {
+    for (const auto& [scale, size] : std::vector<Case>{{nullptr, {200, 100}}, {100, {1600, 800}}, {0, {1, 1}}, {"3", {300, 150}}}) {
         const std::string path = (dir / "card.png").string();
         const Json r = run("component.playground", with(card, args_of({{"path", path}, {"scale", scale}})));
         EXPECT_EQ(r["path"], path);

@@ -42,8 +42,12 @@ TEST_F(DevSections, ToggleContentsHidesShowsAndReselects) {
     EXPECT_EQ(run("section.toggleContents", args_of({{"ids", ids({a})}, {"hidden", true}}))["hidden"], true);
     EXPECT_EQ(run("section.toggleContents", args_of({{"ids", ids({a})}, {"hidden", true}}))["ids"], ids({a}))
         << "hidden true on a hidden section keeps it hidden and returns it";
-    EXPECT_EQ(run("section.toggleContents", args_of({{"ids", ids({a, frame})}, {"hidden", "maybe"}}))["hidden"], false)
-        << "an unreadable flag toggles; the frame is left alone";
+    EXPECT_EQ(fail("section.toggleContents", args_of({{"ids", ids({a, frame})}, {"hidden", "maybe"}})),
+              p("section.toggleContents") + "`hidden` must be true or false")
+        << "a flag that doesn't read is refused, not taken for a toggle";
+    EXPECT_TRUE(hidden(a));
+    EXPECT_EQ(run("section.toggleContents", args_of({{"ids", ids({a, frame})}}))["hidden"], false)
+        << "toggles; the frame is left alone";
     select({a, child});
     run("section.toggleContents", args_of({{"ids", ids({a})}}));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{a})) << "the section and its child leave one selected section";

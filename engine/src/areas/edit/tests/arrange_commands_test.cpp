@@ -89,12 +89,15 @@ TEST_F(ArrangeFixture, DistributeAndPack) {
     expect_at(box(c), 90, 0, "last stays");
     run("distribute.horizontal", args_of({{"ids", ids({a, b})}, {"spacing", 10}}));
     expect_at(box(b), 20, 0, "spacing 10");
-    run("distribute.vertical", args_of({{"ids", ids({a, b})}, {"spacing", "8px"}}));
-    expect_at(box(b), 20, 18, "spacing 8px");
+    run("distribute.vertical", args_of({{"ids", ids({a, b})}, {"spacing", "8"}}));
+    expect_at(box(b), 20, 18, "spacing 8");
 
-    // Packing ignores a given spacing.
+    // Packing has no spacing to take: one given is refused, not passed over.
     edit(b).transform = Affine::translate(30, 0);
-    run("arrange.packH", args_of({{"ids", ids({a, b})}, {"spacing", 99}}));
+    EXPECT_EQ(fail("arrange.packH", args_of({{"ids", ids({a, b})}, {"spacing", 99}})),
+              "invalid parameters for `arrange.packH`: unknown key `spacing`");
+    expect_at(box(b), 30, 0, "refused");
+    run("arrange.packH", args_of({{"ids", ids({a, b})}}));
     expect_at(box(b), 10, 0, "packed");
 }
 
@@ -245,7 +248,7 @@ TEST_F(ArrangeFixture, MoveAndMoveTo) {
     const NodeId inner = rect(10, 10, 10, 10, frame);
     edit(inner).transform = Affine{{0, 1, -1, 0, 20, 0}};
     const Rect before = box(inner);
-    run("transform.move", args_of({{"ids", ids({inner, frame})}, {"dx", "12px"}, {"dy", -3}}));
+    run("transform.move", args_of({{"ids", ids({inner, frame})}, {"dx", "12"}, {"dy", -3}}));
     expect_at(box(inner), before.x0 + 12, before.y0 - 3, "moved with its frame once");
     run("transform.move", args_of({{"ids", ids({inner, inner})}, {"dx", 1}}));
     expect_at(box(inner), before.x0 + 13, before.y0 - 3, "listed twice moves once");

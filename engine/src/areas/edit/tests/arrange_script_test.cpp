@@ -32,7 +32,7 @@ TEST(ArrangeScript, PagesGuidesAndArrangingStepByStep) {
     const std::vector<Step> steps = {
         {"page.add", "{}", true, [](const Engine& e, const Json& r) { EXPECT_EQ(e.active_tab()->page, r["id"]); }},
         {"page.add", R"({"name":"---"})", true, [](const Engine&, const Json& r) { EXPECT_EQ(r["divider"], true); }},
-        {"guide.add", R"({"offset":"100px"})", true, [](const Engine&, const Json& r) { EXPECT_EQ(r["index"], 0); }},
+        {"guide.add", R"({"offset":"100"})", true, [](const Engine&, const Json& r) { EXPECT_EQ(r["index"], 0); }},
         {"guide.add", R"({"vertical":false,"offset":50})", true,
          [](const Engine&, const Json& r) { EXPECT_EQ(r["index"], 1); }},
         {"node.create", R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})", true, nullptr},

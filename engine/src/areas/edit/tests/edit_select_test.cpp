@@ -315,7 +315,8 @@ TEST_F(SelectFixture, ByName) {
     EXPECT_EQ(run("select.byName", args_of({{"query", "BOX"}})), sel({r1, r2}));
     EXPECT_EQ(run("select.byName", args_of({{"query", "äRGER"}})), sel({r1}));
     edit(r1).name = "42 things";
-    EXPECT_EQ(run("select.byName", args_of({{"query", 42}})), sel({r1}));
+    EXPECT_EQ(run("select.byName", args_of({{"query", "42"}})), sel({r1}));
+    EXPECT_EQ(fail("select.byName", args_of({{"query", 42}})), "invalid parameters for `select.byName`: `query` must be a string");
     EXPECT_EQ(fail("select.byName"), "invalid parameters for `select.byName`: `query` must be a string");
     EXPECT_EQ(fail("select.byName", args_of({{"query", Json::array()}})),
               "invalid parameters for `select.byName`: `query` must be a string");

@@ -143,7 +143,9 @@ TEST_F(TreeFixture, ReparentMovesBehindTheAnchorAndKeepsPlace) {
 
     ASSERT_TRUE(e.execute("node.reparent", args_of({{"ids", ids({rect})}, {"parent", page}})));
     EXPECT_EQ(kids(page), (std::vector<NodeId>{frame, rect}));
-    ASSERT_TRUE(e.execute("node.reparent", args_of({{"ids", ids({rect})}, {"parent", frame}, {"index", "junk"}})));
+    EXPECT_FALSE(e.execute("node.reparent", args_of({{"ids", ids({rect})}, {"parent", frame}, {"index", "junk"}})));
+    EXPECT_EQ(kids(page), (std::vector<NodeId>{frame, rect})) << "an index that is no number moves nothing";
+    ASSERT_TRUE(e.execute("node.reparent", args_of({{"ids", ids({rect})}, {"parent", frame}})));
     EXPECT_EQ(kids(frame), (std::vector<NodeId>{a, b, rect}));
 
     // Into its own parent at its own place: the anchor is the next sibling, so nothing moves.

@@ -60,11 +60,16 @@ TEST_F(NodeCreate, TypeWordsMakeTheirKinds) {
 }
 
 TEST_F(NodeCreate, TypedCommandsFixTheirType) {
-    NodeId r = create("shape.rectangle", args_of({{"type", "ellipse"}, {"x", 5}, {"y", "7px"}}));
+    // A type, or a line's height, is no key of theirs: refused, not passed over.
+    EXPECT_EQ(err("shape.rectangle", args_of({{"type", "ellipse"}, {"x", 5}})),
+              "invalid parameters for `shape.rectangle`: unknown key `type`");
+    EXPECT_EQ(err("shape.line", args_of({{"width", 50}, {"height", 20}})),
+              "invalid parameters for `shape.line`: unknown key `height`");
+    NodeId r = create("shape.rectangle", args_of({{"x", 5}, {"y", "7"}}));
     EXPECT_TRUE(node(r).is<RectangleKind>());
     EXPECT_EQ(node(r).transform, Affine::translate(5, 7));
 
-    NodeId l = create("shape.line", args_of({{"width", 50}, {"height", 20}}));
+    NodeId l = create("shape.line", args_of({{"width", 50}}));
     EXPECT_EQ(node(l).width, 50);
     EXPECT_EQ(node(l).height, 0);
     EXPECT_TRUE(node(l).fills().empty());

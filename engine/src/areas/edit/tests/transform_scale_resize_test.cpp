@@ -172,7 +172,7 @@ TEST_F(ResizeFixture, AnchorPointStaysWhereItWas) {
         {R"({"width": 50, "height": 20})", {10, 10, 60, 30}},
         {R"({"width": 50, "anchor": "middle"})", {10, 10, 60, 60}},
         {R"({"width": -5, "anchor": "r"})", {110, 10, 110, 60}},
-        {R"({"width": "100px", "height": 10, "anchor": "b"})", {10, 50, 110, 60}},
+        {R"({"width": "100", "height": 10, "anchor": "b"})", {10, 50, 110, 60}},
     };
     for (const auto& k : cases) run_then_undo("transform.resize", rect(10, 10, 100, 50), k.args, k.want);
     // A layer turned by 90 degrees keeps its own top-left corner, the page box's bottom-left.

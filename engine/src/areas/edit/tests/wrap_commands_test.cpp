@@ -83,7 +83,7 @@ TEST_F(WrapFixture, FrameAndSectionKeepTheirBoxes) {
     expect_same_box(box(section), Rect{60, -40, 440, 90}, "section");
     EXPECT_EQ(node(section).name, "Section 1");
 
-    const NodeId frame = wrap("object.frameSelection", {a}, args_of({{"name", 5}}));
+    const NodeId frame = wrap("object.frameSelection", {a}, args_of({{"name", "5"}}));
     EXPECT_EQ(node(frame).name, "5");
     EXPECT_TRUE(node(frame).clip);
     EXPECT_EQ(node(frame).parent, section);

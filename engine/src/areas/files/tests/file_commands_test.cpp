@@ -94,7 +94,7 @@ TEST_F(FileFixture, NewDocumentsTakeTheirNameAndTheThemesBackground) {
     };
     for (const auto& c : std::to_array<Case>({
              {Json::object(), 0, "Untitled", 245.0f / 255},
-             {args_of({{"name", 42}}), 2, "42", 245.0f / 255},
+             {args_of({{"name", "42"}}), 2, "42", 245.0f / 255},
              {args_of({{"name", "Plan"}}), 1, "Plan", 30.0f / 255},
          })) {
         e.set_dark_theme(c.theme);

@@ -85,7 +85,7 @@ TEST_F(FileExport, ScaleAndSizeArguments) {
     for (auto [args, id, width] : std::to_array<Case>({
              {R"({"scale": 0.01})", wide, 3},  // the least; below it refused
              {R"({"scale": 64})", tiny, 128},   // the most; past it refused
-             {R"({"scale": "2px"})", wide, 512},
+             {R"({"scale": "2"})", wide, 512},
              {R"({"scale": "2"})", wide, 512},
              {R"({"size": "512w"})", wide, 512},
              {R"({"size": "@50h"})", wide, 128},
@@ -178,14 +178,15 @@ TEST_F(FileExport, APathThatIsNoTextIsRefusedNotWrittenUnderItsJsonText) {
     struct Case {
         const char* command;
         const char* key;
+        bool takes_ids;
     };
-    for (const Case& c : std::to_array<Case>({{"file.export", "path"},
-                                              {"file.exportSvg", "path"},
-                                              {"file.exportFramesPdf", "path"},
-                                              {"variable.export", "path"},
-                                              {"file.exportLayers", "dir"}}))
+    for (const Case& c : std::to_array<Case>({{"file.export", "path", true},
+                                              {"file.exportSvg", "path", true},
+                                              {"file.exportFramesPdf", "path", false},
+                                              {"variable.export", "path", false},
+                                              {"file.exportLayers", "dir", true}}))
         for (const char* bad : {"true", "-1", "1e308", "5e-324"}) {
-            Json a = args_of({{"ids", ids({r})}});
+            Json a = c.takes_ids ? args_of({{"ids", ids({r})}}) : Json::object();
             a[c.key] = json_parse(bad);
             const std::string shown = c.command == std::string_view("file.exportSvg") ? "file.export" : c.command;
             EXPECT_EQ(outcome(c.command, a), fmt::format("invalid parameters for `{}`: `{}` must be a string", shown, c.key))
@@ -375,7 +376,9 @@ TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
     for (const char* format : {"svg", "pdf"})
         EXPECT_EQ(fail("file.export", args_of({{"ids", ids({top})}, {"format", format}, {"size", "2x"}})), deep)
             << format;
-    EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}, {"format", "png"}})), deep)
+    EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}})), deep);
+    EXPECT_EQ(fail("file.exportSvg", args_of({{"ids", ids({top})}, {"format", "png"}})),
+              "invalid parameters for `file.exportSvg`: unknown key `format`")
         << "exportSvg always exports SVG";
     edit(at).visible = false;
     const Json svg = run("file.exportSvg", args_of({{"ids", ids({top})}}));
@@ -598,7 +601,9 @@ TEST_F(FileExport, RowsAndNoUndo) {
         EXPECT_FALSE(row->mutates) << id;
         EXPECT_NE(row->handler, nullptr) << id;
     }
-    EXPECT_EQ(engine_command_lookup("file.exportSvg")->args_help, "{ids?, path?}");
+    EXPECT_EQ(engine_command_lookup("file.exportSvg")->args_help,
+              "{ids?, path?, contentsOnly?, includeBoundingBox?, svgOutlineText?, svgIdAttribute?, svgSimplifyStroke? (as "
+              "file.export)}");
     painted(0, 0, 10, 10, Color{1, 0, 0, 1});
     const auto before = tab().document;
     run("file.export");

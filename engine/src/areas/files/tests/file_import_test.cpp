@@ -72,7 +72,7 @@ TEST_F(FileImport, DataIsStrictPaddedBase64AndPositionsFallBackToTheViewport) {
         Json x;
         double want;
     };
-    for (const auto& [x, want] : std::to_array<Case>({{Json("120px"), 120}, {Json("left"), 300}, {Json(nullptr), 300}, {Json(7), 7}})) {
+    for (const auto& [x, want] : std::to_array<Case>({{Json("120"), 120}, {Json(nullptr), 300}, {Json(7), 7}})) {
         const Json r = run("file.import", args_of({{"data", b64(kSvg)}, {"name", "a.svg"}, {"x", x}}));
         const Node& frame = node(r["id"].get<NodeId>());
         EXPECT_EQ(frame.transform.e(), want) << x.dump();

@@ -51,6 +51,45 @@ TEST_F(SaveExportRefusals, APathThatNamesAFolderIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(run("file.saveAs", args_of({{"path", p("sub/plan")}}))["path"], p("sub/plan.zelto"));
 }
 
+// A key the command doesn't take is refused before it runs: the export or save was written and the call
+// refused after it.
+TEST_F(SaveExportRefusals, AnUnknownKeyIsRefusedBeforeAnythingIsWritten) {
+    run("file.new", args_of({{"name", "Plan"}}));
+    const NodeId r = make_rect();
+    run("export.add", args_of({{"ids", test::ids({r})}}));
+    run("node.create", args_of({{"type", "frame"}, {"x", 100}, {"width", 40}, {"height", 40}}));
+    run("variable.createCollection", args_of({{"name", "Colours"}}));
+    struct Case {
+        const char* command;
+        Json args;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"file.export", args_of({{"ids", test::ids({r})}, {"path", p("out.png")}})},
+             {"file.exportSvg", args_of({{"ids", test::ids({r})}, {"path", p("out.svg")}})},
+             {"file.exportFramesPdf", args_of({{"path", p("frames.pdf")}})},
+             {"file.exportLayers", args_of({{"ids", test::ids({r})}, {"dir", p("layers")}})},
+             {"variable.export", args_of({{"path", p("variables.json")}})},
+             {"file.save", args_of({{"path", p("plan.zelto")}})},
+             {"file.saveAs", args_of({{"path", p("plan.zelto")}})},
+         }) {
+        const DocPtr before = tab().document;
+        const auto file = tab().file;
+        const std::size_t effects = e.effects().size();
+        Json bogus = c.args;
+        bogus["bogusKey"] = 1;
+        EXPECT_EQ(err(c.command, bogus), fmt::format("invalid parameters for `{}`: unknown key `bogusKey`", c.command));
+        EXPECT_EQ(files_in_folder(), 0U) << c.command << ": something was written";
+        EXPECT_EQ(tab().document, before) << c.command;
+        EXPECT_EQ(tab().file, file) << c.command;
+        EXPECT_EQ(e.effects().size(), effects) << c.command;
+        // As given, it writes its file.
+        ASSERT_TRUE(e.execute(c.command, c.args)) << c.command;
+        EXPECT_EQ(files_in_folder(), 1U) << c.command;
+        for (const auto& entry : std::vector<fs::directory_entry>(fs::directory_iterator(folder.dir), fs::directory_iterator()))
+            fs::remove_all(entry.path());
+    }
+}
+
 // Saved as its own file again after another program saved it, the document is refused as a save is,
 // and written when told to overwrite.
 TEST_F(SaveExportRefusals, SaveAsOverItsOwnFileChangedOnDiskAsksFirst) {

@@ -44,7 +44,6 @@ TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
              {1, args_of({{"index", 0}}), {"B", "C"}, "C"},
              {0, args_of({{"index", -1}}), {"B", "C"}, "B"},
              {0, args_of({{"index", 1.9}}), {"A", "C"}, "A"},
-             {0, args_of({{"index", "x"}}), {"B", "C"}, "B"},  // unreadable: the active tab
          })) {
         engine_drop_tabs(e);
         tabs({"A", "B", "C"});
@@ -56,6 +55,8 @@ TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
     engine_drop_tabs(e);
     tabs({"A"});
     EXPECT_EQ(fail("file.close", args_of({{"index", 1}})), "invalid parameters for `file.close`: no such document");
+    // An index that is no number is refused before any tab closes, not taken for the active one.
+    EXPECT_EQ(fail("file.close", args_of({{"index", "x"}})), "invalid parameters for `file.close`: `index` must be a number");
     run("file.close");
     EXPECT_TRUE(e.tabs().empty());
     EXPECT_EQ(engine_current_index(e), 0u);
@@ -214,8 +215,12 @@ TEST_F(FileTabs, RecentFilesListOpenForgetAndDrop) {
     EXPECT_EQ(e.prefs().recent_files, (std::vector<std::string>{p("one.zelto"), p("dir/")}));
     run("file.openRecent", args_of({{"remove", p("dir/")}}));
     EXPECT_EQ(e.prefs().recent_files, std::vector<std::string>{p("one.zelto")});
-    run("file.openRecent", args_of({{"clear", "true"}}));
-    EXPECT_EQ(e.prefs().recent_files.size(), 1u);  // only the JSON value true clears
+    // A value that is no flag, or an index that is no number, is refused before the list changes.
+    EXPECT_EQ(fail("file.openRecent", args_of({{"clear", "soon"}})),
+              "invalid parameters for `file.openRecent`: `clear` must be true or false");
+    EXPECT_EQ(fail("file.openRecent", args_of({{"clear", true}, {"index", "first"}})),
+              "invalid parameters for `file.openRecent`: `index` must be a number");
+    EXPECT_EQ(e.prefs().recent_files.size(), 1u);
     EXPECT_EQ(run("file.openRecent", args_of({{"clear", true}})), args_of({{"files", Json::array()}}));
     EXPECT_TRUE(e.prefs().recent_files.empty());
 }

@@ -84,7 +84,7 @@ TEST_F(ImagePlace, SizesFollowThePixelSize) {
 
 TEST_F(ImagePlace, MakesAnImageRectangleAndStoresTheBytesOnce) {
     const Bytes bytes = png(640, 480);
-    const Json out = place(args_of({{"data", "data:image/png;base64," + base64(bytes)}, {"x", 10}, {"y", "20px"}, {"mode", "FIT"}}));
+    const Json out = place(args_of({{"data", "data:image/png;base64," + base64(bytes)}, {"x", 10}, {"y", "20"}, {"mode", "FIT"}}));
     const std::string key = out["image"].get<std::string>();
     EXPECT_EQ(key, file_sha256_hex(bytes));
     EXPECT_EQ(key.size(), 64u);

@@ -32,7 +32,7 @@ TEST(AutoLayoutRows, TitlesAndHelpAsTheCatalogueShowsThem) {
     for (auto [id, title, help] : std::to_array<Row>({
              {"layout.add", "Add auto layout", "{ids?, direction? (horizontal|vertical|grid)}"},
              {"layout.remove", "Remove auto layout", "{ids?}"},
-             {"layout.suggest", "Suggest auto layout", "{ids?}"},
+             {"layout.suggest", "Suggest auto layout", "{ids?, direction? (horizontal|vertical|grid)}"},
          })) {
         const CommandSpec* row = engine_command_lookup(id);
         ASSERT_NE(row, nullptr) << id;

@@ -113,7 +113,9 @@ TEST_F(PaintLists, SetIndexAndErrors) {
               "invalid parameters for `fill.set`: no paint at index 5");
     EXPECT_EQ(err("fill.set", args_of({{"ids", ids({r})}, {"paint", "nonsense"}})),
               "invalid parameters for `fill.set`: invalid paint");
-    run("fill.set", args_of({{"ids", ids({r})}, {"index", "abc"}, {"color", "blue"}}));
+    EXPECT_EQ(err("fill.set", args_of({{"ids", ids({r})}, {"index", "abc"}, {"color", "blue"}})),
+              "invalid parameters for `fill.set`: `index` must be a number");
+    run("fill.set", args_of({{"ids", ids({r})}, {"color", "blue"}}));
     EXPECT_EQ(solid_color(node(r).fills()[1]), (Color{0, 0, 1, 1}));
     EXPECT_EQ(solid_color(node(r).fills()[0]), (Color{1, 0, 0, 1}));
     EXPECT_FALSE(node(r).styles().fill.has_value());
@@ -257,7 +259,6 @@ TEST_F(PaintLists, EveryOpacityArgumentReadsPercentagesAlike) {
         float want;
     };
     const auto cases = std::to_array<Case>({{"1%", 0.01f},
-                                            {" 1% ", 0.01f},
                                             {"0.5%", 0.005f},
                                             {"150%", 1.0f},
                                             {"50", 0.5f},

@@ -86,9 +86,13 @@ TEST_F(Patterns, ArgumentErrorsAndTheFillSetStep) {
     EXPECT_EQ(err("fill.pattern", args_of({{"source", source}, {"ids", ids({target})}, {"index", 3}})),
               "invalid parameters for `fill.set`: no paint at index 3");
     EXPECT_EQ(node(target).fills().size(), 1u);
-    // A colour applied after the pattern makes the entry solid again.
-    run("fill.pattern", args_of({{"source", source}, {"ids", ids({target})}, {"color", "blue"}}));
+    // A colour is no key of a pattern: it made the entry solid again, with ok.
+    EXPECT_EQ(err("fill.pattern", args_of({{"source", source}, {"ids", ids({target})}, {"color", "blue"}})),
+              "invalid parameters for `fill.pattern`: unknown key `color`");
     EXPECT_TRUE(std::holds_alternative<SolidPaint>(node(target).fills()[0].kind));
+    run("fill.pattern", args_of({{"source", source}, {"ids", ids({target})}, {"visible", false}}));
+    EXPECT_TRUE(std::holds_alternative<PatternPaint>(node(target).fills()[0].kind));
+    EXPECT_FALSE(node(target).fills()[0].visible);
 }
 
 TEST_F(Patterns, BrushOnStrokes) {

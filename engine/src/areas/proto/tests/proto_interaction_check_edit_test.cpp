@@ -30,7 +30,7 @@ TEST_F(ProtoInteraction, ArgumentRefusals) {
                                                   "blocks": [{"expression": "count + 1", "actions": []}]})")}}),
               inv + "A condition must be true or false, not a number"},
              {args_of({{"id", a}, {"action", {{"type", "navigate"}, {"dest", 4242}}}}), inv + "destination 4242 doesn't exist"},
-             {args_of({{"id", a}, {"dest", b}, {"x", deep}}), inv + "actions are nested too deeply"},
+             {args_of({{"id", a}, {"dest", b}, {"actions", deep}}), inv + "actions are nested too deeply"},
              {args_of({{"id", a}, {"dest", b}, {"trigger", {{"type", "wave"}}}}), ""},
              {args_of({{"dest", b}}), "command `proto.interaction.add` is not available right now: nothing is selected (pass `ids`)"},
          })) {
@@ -38,10 +38,11 @@ TEST_F(ProtoInteraction, ArgumentRefusals) {
         if (want.empty()) EXPECT_TRUE(got.starts_with(inv + "`trigger`: ")) << got;
         else EXPECT_EQ(got, want) << args.dump().substr(0, 200);
     }
-    // One level less deep is read, and then refused as the key nothing takes.
+    // One level less deep is read, and then refused for what it holds.
     Json ok = Json::array();
     for (int i = 0; i < 62; ++i) ok = Json::array({ok});
-    EXPECT_EQ(refused("proto.interaction.add", args_of({{"id", a}, {"dest", b}, {"x", ok}})), inv + "unknown key `x`");
+    const std::string shallower = refused("proto.interaction.add", args_of({{"id", a}, {"actions", ok}}));
+    EXPECT_TRUE(shallower.starts_with(inv + "`actions`: ")) << shallower;
     run("proto.interaction.add", args_of({{"id", a}, {"dest", b}}));
 }
 

@@ -39,7 +39,7 @@ TEST_F(ProtoInteraction, DurationsAndDelays) {
     };
     const Json enter = {{"type", "mouseEnter"}};
     for (const auto& [extra, duration, delay] : std::to_array<Case>({
-             {args_of({{"durationMs", "soon"}, {"duration_ms", 200}}), 200, 0},
+             {args_of({{"duration_ms", 200}}), 200, 0},
              {args_of({{"durationMs", 99999}}), 60000, 0},
              {args_of({{"durationMs", 12.9}}), 12, 0},
              {args_of({{"durationMs", -5}}), 0, 0},
@@ -55,6 +55,8 @@ TEST_F(ProtoInteraction, DurationsAndDelays) {
         EXPECT_EQ(list(b).back().duration_ms, duration) << extra.dump();
         EXPECT_EQ(list(b).back().delay_ms, delay) << extra.dump();
     }
+    EXPECT_EQ(refused("proto.interaction.add", args_of({{"id", b}, {"dest", a}, {"durationMs", "soon"}, {"duration_ms", 200}})),
+              "invalid parameters for `proto.interaction.add`: `durationMs` must be a number");
     EXPECT_EQ(refused("proto.interaction.add", args_of({{"id", b}, {"dest", a}, {"delayMs", -1}, {"delay_ms", 5}})),
               "invalid parameters for `proto.interaction.add`: delayMs: milliseconds, 0 or more");
 }

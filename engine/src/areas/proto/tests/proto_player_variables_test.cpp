@@ -75,7 +75,8 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
 }
 
 TEST(ProtoPlayer, JsonToVariableValue) {
-    EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json("12px")), VariableValue{12.0});
+    EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json("12")), VariableValue{12.0});
+    EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json("12px")), std::nullopt);
     EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json(true)), VariableValue{1.0});
     EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json("abc")), std::nullopt);
     EXPECT_EQ(doc_present_value_from_json(VariableType::string, Json(false)), VariableValue{std::string("false")});

@@ -49,8 +49,13 @@ TEST_F(StyleFixture, DocumentColoursCountAndOrder) {
     EXPECT_EQ(run("paint.documentColors", args_of({{"page", f}}))["colors"].size(), 6u);
     EXPECT_EQ(run("paint.documentColors", args_of({{"page", 9999}}))["colors"], Json::array());
     struct Case { Json limit; std::size_t want; };
-    for (const auto& [limit, n] : std::to_array<Case>({{0, 1}, {-3, 1}, {2.9, 2}, {"3px", 3}, {1000, 7}, {"x", 7}, {nullptr, 7}}))
+    for (const auto& [limit, n] : std::to_array<Case>({{0, 1}, {-3, 1}, {2.9, 2}, {"3", 3}, {1000, 7}, {nullptr, 7}}))
         EXPECT_EQ(run("paint.documentColors", args_of({{"limit", limit}}))["colors"].size(), n) << limit.dump();
+    // A limit that is no number is refused, not taken for all of them.
+    for (const Json& bad : {Json("x"), Json("3px"), Json(true)})
+        EXPECT_EQ(fail("paint.documentColors", args_of({{"limit", bad}})),
+                  "invalid parameters for `paint.documentColors`: `limit` must be a number")
+            << bad.dump();
 }
 
 TEST(DocumentColours, TheWalkStopsAfterItsLimit) {

@@ -48,7 +48,7 @@ TEST_F(ImageAdjust, PresetsAndValues) {
     EXPECT_EQ(node(photo).fills().at(1), doc_solid_paint(Color{1, 0, 0, 1}));
     // Values over the paint's own adjustments, limited to -1..1.
     struct Case { Json value; float want; };
-    for (const auto& [value, want] : std::to_array<Case>({{0.5, 0.5f}, {3, 1}, {"40%", 1}, {"-2px", -1}, {true, 1}})) {
+    for (const auto& [value, want] : std::to_array<Case>({{0.5, 0.5f}, {3, 1}, {"40", 1}, {"-2", -1}, {true, 1}})) {
         run("image.adjust", args_of({{"ids", ids({photo})}, {"index", 2}, {"filters", {{"exposure", value}}}}));
         EXPECT_EQ(filters(2).exposure, want) << value.dump();
         EXPECT_EQ(filters(2).contrast, vivid.contrast) << value.dump();

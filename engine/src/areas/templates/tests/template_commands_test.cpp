@@ -139,12 +139,13 @@ TEST_F(TemplateCommands, TheNameIsTrimmedCutAndDefaultsToTheTemplates) {
         {Json("\u3000 My talk \t"), "My talk"},
         {Json(long_name), std::string(200, 'a')},
         {Json(std::string(199, 'a') + "éé"), std::string(199, 'a') + "é"},
-        {Json(42), "42"},
-        {Json(true), "true"},
+        {Json("42"), "42"},
         {Json(nullptr), "Presentation slides"},
     };
-    EXPECT_EQ(fail("file.newFromTemplate", Json{{"template", "slides"}, {"name", Json::array({"x"})}}),
-              "invalid parameters for `file.newFromTemplate`: `name` must be a string");
+    for (const Json& bad : {Json::array({"x"}), Json(42), Json(true)})
+        EXPECT_EQ(fail("file.newFromTemplate", Json{{"template", "slides"}, {"name", bad}}),
+                  "invalid parameters for `file.newFromTemplate`: `name` must be a string")
+            << bad.dump();
     for (const auto& [name, want] : cases) {
         run("file.newFromTemplate", Json{{"template", "slides"}, {"name", name}});
         EXPECT_EQ(last().name, want) << name.dump();

@@ -128,7 +128,8 @@ TEST_F(TextCommands, Toggles) {
     run("text.italic", on(inner));
     EXPECT_EQ(base(inner).font_style, "Regular");
     EXPECT_EQ(fail("text.link", Json::object()), "invalid parameters for `text.link`: `url` must be a string");
-    run("text.link", args_of({{"ids", ids({t})}, {"url", 5}}));
+    EXPECT_EQ(fail("text.link", args_of({{"ids", ids({t})}, {"url", 5}})), "invalid parameters for `text.link`: `url` must be a string");
+    run("text.link", args_of({{"ids", ids({t})}, {"url", "5"}}));
     EXPECT_EQ(base(t).link, "5");
 }
 
@@ -224,7 +225,7 @@ TEST_F(TextCommands, Paragraphs) {
     };
     for (const Case& c : std::vector<Case>{{"text.paragraphIndent", "indent", -5, 0},
                                            {"text.paragraphIndent", "indent", 25000, 10000},
-                                           {"text.paragraphIndent", "indent", "24px", 24},
+                                           {"text.paragraphIndent", "indent", "24", 24},
                                            {"text.paragraphSpacing", "spacing", 12.5, 12.5}}) {
         run(c.cmd, args_of({{"ids", ids({t})}, {c.key, c.value}}));
         const double got = std::string_view(c.key) == "indent" ? td(t).paragraph_indent : td(t).paragraph_spacing;
@@ -245,7 +246,7 @@ TEST_F(TextCommands, Paragraphs) {
 
 TEST_F(TextCommands, FeaturesAndAxes) {
     const NodeId t = text("abcd");
-    run("text.setFeatures", args_of({{"ids", ids({t})}, {"features", args_of({{"liga", false}, {"ss 1", 1}, {"calt", "0px"}})}}));
+    run("text.setFeatures", args_of({{"ids", ids({t})}, {"features", args_of({{"liga", false}, {"ss 1", 1}, {"calt", "0"}})}}));
     EXPECT_EQ(td(t).features, (std::map<std::string, bool>{{"calt", false}, {"liga", false}, {"ss 1", true}}));
     run("text.setFeatures", args_of({{"ids", ids({t})}, {"features", args_of({{"liga", nullptr}})}}));
     EXPECT_FALSE(td(t).features.contains("liga"));
@@ -303,7 +304,9 @@ TEST_F(TextCommands, SetAndStyle) {
     TextStyle bold = text_data_default().style;
     bold.font_style = "Bold";
     td_mut(t).runs.push_back({0, 5, bold});
-    run("text.set", args_of({{"ids", ids({t})}, {"characters", 42}}));
+    EXPECT_EQ(fail("text.set", args_of({{"ids", ids({t})}, {"characters", 42}})),
+              "invalid parameters for `text.set`: `characters` must be a string");
+    run("text.set", args_of({{"ids", ids({t})}, {"characters", "42"}}));
     EXPECT_EQ(chars(t), "42");
     EXPECT_EQ(td(t).runs.at(0).style.font_style, "Bold") << "the run at the start covers the new text";
     run("text.set", args_of({{"ids", ids({t})}, {"characters", nullptr}, {"text", "x"}}));
@@ -322,7 +325,7 @@ TEST_F(TextCommands, SetAndStyle) {
     for (const Case& c : std::vector<Case>{
              {args_of({{"fontSize", 0}}), 1, 0},
              {args_of({{"fontSize", 9000}}), 5000, 0},
-             {args_of({{"fontSize", "24px"}}), 24, 0},
+             {args_of({{"fontSize", "24"}}), 24, 0},
              {args_of({{"fontSize", 30}, {"start", 1.9}, {"end", 3}}), 24, 1},
          }) {
         Json a = c.args;

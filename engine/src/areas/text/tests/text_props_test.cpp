@@ -53,7 +53,7 @@ TEST_F(TextProps, OneLayerHoldsAtMostAMillionCharacters) {
 TEST_F(TextProps, ParagraphSettings) {
     ASSERT_TRUE(apply(text, R"({"textAlignHorizontal": "JUSTIFIED", "textAlignVertical": "Middle",
                                 "textAutoResize": "width and height", "leadingTrim": "cap_height",
-                                "paragraphSpacing": -3, "paragraphIndent": "12px", "listSpacing": 50000,
+                                "paragraphSpacing": -3, "paragraphIndent": "12", "listSpacing": 50000,
                                 "maxLines": -3, "hangingPunctuation": true, "hangingList": false})"));
     EXPECT_EQ(t().align_h, TextAlignH::justified);
     EXPECT_EQ(t().align_v, TextAlignV::middle);
@@ -124,7 +124,7 @@ TEST_F(TextProps, StyleKeysActOnTheRange) {
     ASSERT_TRUE(apply(text, R"({"fontSize": 30, "start": 4, "end": 2})"));
     EXPECT_TRUE(t().runs.empty());
     EXPECT_EQ(t().style.font_size, 12);
-    ASSERT_TRUE(apply(text, R"({"fontSize": "14px", "start": -5, "end": 99})"));
+    ASSERT_TRUE(apply(text, R"({"fontSize": "14", "start": -5, "end": 99})"));
     EXPECT_EQ(t().style.font_size, 14);
     const NodeId empty = make_text("");
     ASSERT_TRUE(apply(empty, R"({"fontSize": 6000, "start": 3})"));
@@ -143,7 +143,7 @@ TEST_F(TextProps, RangeStyleKeys) {
         const char* value;
         double want;
     };
-    for (auto c : std::to_array<Size>({{"0", 1}, {"6000", 5000}, {R"("12px")", 12}})) {
+    for (auto c : std::to_array<Size>({{"0", 1}, {"6000", 5000}, {R"("12")", 12}})) {
         ASSERT_EQ(set("fontSize", c.value), "ok");
         EXPECT_EQ(body.style.font_size, c.want) << c.value;
     }
@@ -242,7 +242,10 @@ TEST(TextValues, LineHeightAndLetterSpacing) {
     };
     for (auto c : std::to_array<Case>({{R"("AUTO")", LineHeightAuto{}},
                                        {R"("150%")", LineHeightPercent{150}},
-                                       {R"(" 150%% ")", LineHeightPercent{150}},
+                                       {R"(" 150%% ")", std::nullopt},
+                                       {R"("150%%")", std::nullopt},
+                                       {R"("24 px")", std::nullopt},
+                                       {R"("+24px")", std::nullopt},
                                        {"24", LineHeightPixels{24}},
                                        {R"("24px")", LineHeightPixels{24}},
                                        {R"({"unit": "percent", "value": 120})", LineHeightPercent{120}},

@@ -119,8 +119,9 @@ TEST(TextDefaults, OptionalTextArguments) {
     };
     for (const Chars& c : std::vector<Chars>{{std::nullopt, R"({"characters": "Hi"})", "Hi"},
                                              {"Text", R"({"characters": "Hi"})", "Text"},
-                                             {std::nullopt, R"({"characters": 12})", "12"},
-                                             {std::nullopt, R"({"characters": true})", "true"},
+                                             {std::nullopt, R"({"characters": "12"})", "12"},
+                                             {std::nullopt, R"({"characters": 12})", std::nullopt},
+                                             {std::nullopt, R"({"characters": true})", std::nullopt},
                                              {std::nullopt, R"({"characters": null})", std::nullopt},
                                              {std::nullopt, R"({"characters": ["a"]})", std::nullopt},
                                              {std::nullopt, "{}", std::nullopt}})

@@ -57,7 +57,7 @@ TEST_F(ToolCommands, SetByNameIgnoringCase) {
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", "rectangle "}}))),
               "invalid parameters for `tool.set`: unknown tool `rectangle `");
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", 6}}))),
-              "invalid parameters for `tool.set`: unknown tool `6`");
+              "invalid parameters for `tool.set`: `tool` must be a string");
     EXPECT_EQ(error_text(e.execute("tool.set", Json::object())),
               "invalid parameters for `tool.set`: `tool` must be a string");
     EXPECT_EQ(error_text(e.execute("tool.set", args_of({{"tool", Json::array()}}))),
@@ -101,7 +101,7 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
              {"rectangle", args_of({{"x", 0}, {"y", 0}}), Rect{-50, -50, 50, 50}},
              {"rectangle", args_of({{"x", 0}}), Rect{450, 250, 550, 350}},  // only x: the view centre
              {"section", args_of({{"x", 0}, {"y", 0}}), Rect{-200, -150, 200, 150}},
-             {"line", args_of({{"x", "10px"}, {"y", 20}}), Rect{-40, 20, 60, 20}},
+             {"line", args_of({{"x", "10"}, {"y", 20}}), Rect{-40, 20, 60, 20}},
          }) {
         Engine e = engine_with_doc();
         Json args = c.at;

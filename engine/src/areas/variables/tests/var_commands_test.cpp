@@ -20,7 +20,9 @@ TEST_F(VarCommands, CollectionsAndTheirModes) {
     EXPECT_EQ(col(b).modes, (std::vector<Mode>{{b + "/mode1", "X"}, {b + "/mode2", "Y"}}));
     const std::string empty = run("variable.createCollection", json_parse(R"({"name":"","modes":[]})"))["id"];
     EXPECT_TRUE(col(empty).modes.empty());
-    const std::string text_modes = run("variable.createCollection", json_parse(R"({"name":5,"modes":"X"})"))["id"];
+    EXPECT_EQ(e("variable.createCollection", R"({"name":5,"modes":"X"})"),
+              "invalid parameters for `variable.createCollection`: `name` must be a string");
+    const std::string text_modes = run("variable.createCollection", json_parse(R"({"name":"5","modes":"X"})"))["id"];
     EXPECT_EQ(col(text_modes).name, "5");
     EXPECT_EQ(col(text_modes).modes.size(), 1u);
     // Same names are accepted on create but refused on rename.
@@ -67,7 +69,7 @@ TEST_F(VarCommands, MoveModeReadsItsIndexLeniently) {
     for (const auto& k : std::to_array<Case>({{-3, "cabd"},
                                               {1e300, "abdc"},
                                               {1.9, "acbd"},
-                                              {"3px", "abdc"},
+                                              {"3", "abdc"},
                                               {true, "acbd"}})) {
         // Each case moves "c" from wherever it is.
         ASSERT_EQ(order(), "abcd") << k.to.dump();
@@ -75,8 +77,10 @@ TEST_F(VarCommands, MoveModeReadsItsIndexLeniently) {
         EXPECT_EQ(order(), k.want) << k.to.dump();
         run("edit.undo");
     }
-    EXPECT_EQ(e("variable.moveMode", R"({"collection":"C","mode":"c","to":"x"})"),
-              "invalid parameters for `variable.moveMode`: `to` must be a number");
+    for (const char* to : {R"("x")", R"("3px")", R"(" 3")"})
+        EXPECT_EQ(err("variable.moveMode", json_parse(fmt::format(R"({{"collection":"C","mode":"c","to":{}}})", to))),
+                  "invalid parameters for `variable.moveMode`: `to` must be a number")
+            << to;
     EXPECT_EQ(e("variable.moveMode", R"({"collection":"C","mode":"zz","to":0})"),
               "invalid parameters for `variable.moveMode`: no such mode");
 }
@@ -174,7 +178,7 @@ TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
              {R"({"variable":"Q","value":1})", "no such variable"},
          }))
         EXPECT_EQ(e("variable.set", x.args), std::string("invalid parameters for `variable.set`: ") + x.want) << x.args;
-    run("variable.set", json_parse(R"({"variable":"A","value":"12px"})"));
+    run("variable.set", json_parse(R"({"variable":"A","value":"12"})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode1")), 12);
     run("variable.set", json_parse(R"({"variable":"A","mode":"b","value":true})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode2")), 1);
@@ -331,8 +335,10 @@ TEST_F(VarCommands, UpdateDuplicateAndResetOverride) {
              {R"({"variable":"Primary","codeSyntax":[]})", "codeSyntax: {WEB?, iOS?, ANDROID?}"},
          }))
         EXPECT_EQ(e("variable.update", k.args), std::string("invalid parameters for `variable.update`: ") + k.want) << k.args;
+    EXPECT_EQ(e("variable.update", R"({"variable":"Primary","description":12})"),
+              "invalid parameters for `variable.update`: `description` must be a string");
     run("variable.update", json_parse(R"({"variable":"Primary","name":"  Brand / / Primary ","scopes":["GAP","GAP","OPACITY"],
-        "codeSyntax":{"iOS":"  brand ","WEB":"   "},"description":12,"hiddenFromPublishing":"yes"})"));
+        "codeSyntax":{"iOS":"  brand ","WEB":"   "},"description":"12","hiddenFromPublishing":"yes"})"));
     EXPECT_EQ(var(p).name, "Brand/Primary");
     EXPECT_EQ(var(p).scopes, (std::vector<std::string>{"GAP", "OPACITY"}));
     EXPECT_EQ(var(p).codeSyntax, (std::map<std::string, std::string>{{"iOS", "brand"}}));

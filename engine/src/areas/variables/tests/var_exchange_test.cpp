@@ -134,7 +134,7 @@ TEST_F(VarExchange, SelectionFormatAndErrors) {
              {args_of({{"collections", Json::array({"Nope"})}}), "no collection \"Nope\""},
              {args_of({{"collections", Json::array({3})}}), "no collection 3"},
              {args_of({{"format", "CSS"}}), "format: json|css"},
-             {args_of({{"format", 1}}), "format: json|css"},
+             {args_of({{"format", 1}}), "`format` must be a string"},
              {args_of({{"collections", 1}, {"format", "x"}}), "collections: [collection ids or names]"},
          }))
         EXPECT_EQ(err("variable.export", k.args), std::string("invalid parameters for `variable.export`: ") + k.want);

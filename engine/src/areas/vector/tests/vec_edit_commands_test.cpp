@@ -310,10 +310,14 @@ TEST_F(VecEdit, SelectReadsListsLenientlyAndSwitchesTheActiveLayer) {
 
     EXPECT_EQ(fail("vector.edit.select", args_of({{"id", rect(0, 0, 1, 1)}})),
               "invalid parameters for `vector.edit.select`: that layer isn't being edited");
-    // A fractional id is no id; an id text names the layer after its last colon.
-    run("vector.edit.select", json_parse(fmt::format(R"({{"id":{}.0,"vertices":[0]}})", sq)));
+    // A fractional id is no id; an id text is its digits.
+    EXPECT_EQ(fail("vector.edit.select", json_parse(fmt::format(R"({{"id":{}.0,"vertices":[0]}})", sq))),
+              "invalid parameters for `vector.edit.select`: `id` must be a node id");
+    run("vector.edit.select", json_parse(R"({"vertices":[0]})"));
     EXPECT_EQ(session().node, v);
-    run("vector.edit.select", json_parse(fmt::format(R"({{"id":"0:{}","vertices":[2],"add":true}})", sq)));
+    EXPECT_EQ(fail("vector.edit.select", json_parse(fmt::format(R"({{"id":"0:{}","vertices":[2],"add":true}})", sq))),
+              "invalid parameters for `vector.edit.select`: `id` must be a node id");
+    run("vector.edit.select", json_parse(fmt::format(R"({{"id":"{}","vertices":[2],"add":true}})", sq)));
     EXPECT_EQ(session().node, sq);
     EXPECT_EQ(session().selected_vertices, (std::vector<std::uint64_t>{2}));
     ASSERT_EQ(session().others.size(), 1u);
@@ -371,7 +375,8 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     const DocPtr moved = tab().document;
     for (const char* bad : {R"([3,99])", R"(["a"])", R"([null])", R"([-1])", R"([1.5e9])"})
         for (const char* cmd : {"vector.edit.moveVertices", "vector.edit.smooth"})
-            EXPECT_EQ(fail(cmd, json_parse(fmt::format(R"({{"vertices":{},"dx":5}})", bad))),
+            EXPECT_EQ(fail(cmd, json_parse(fmt::format(R"({{"vertices":{}{}}})", bad,
+                                                       cmd == std::string_view("vector.edit.smooth") ? "" : R"(,"dx":5)"))),
                       "invalid parameters for `vector`: `vertices` must list point indexes of the layer (0 to 4)")
                 << cmd << ' ' << bad;
     EXPECT_EQ(tab().document, moved);
@@ -383,10 +388,14 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     EXPECT_EQ(page_of(v, 1), (Point{110, 2}));
     EXPECT_EQ(page_of(v, 2), (Point{120, 0}));
 
-    // Nudging ignores `vertices` and goes through the layer's transform; infinity moves nothing.
+    // Nudging moves the selection (`vertices` is refused, not passed over) through the layer's transform;
+    // infinity moves nothing.
     edit(v).transform = Affine{{0, 2, -2, 0, 0, 0}};
     const Point before0 = page_of(v, 0), before4 = page_of(v, 4);
-    run("vector.edit.nudge", json_parse(R"({"vertices":[4],"dx":10})"));
+    EXPECT_EQ(fail("vector.edit.nudge", json_parse(R"({"vertices":[4],"dx":10})")),
+              "invalid parameters for `vector.edit.nudge`: unknown key `vertices`");
+    EXPECT_EQ(page_of(v, 0), before0);
+    run("vector.edit.nudge", json_parse(R"({"dx":10})"));
     EXPECT_NEAR(page_of(v, 0).x, before0.x + 10, 1e-9);
     EXPECT_NEAR(page_of(v, 0).y, before0.y, 1e-9);
     EXPECT_EQ(page_of(v, 4), before4);
@@ -541,7 +550,7 @@ TEST_F(VecEdit, PerPointStrokesReadNamesLeniently) {
     EXPECT_FALSE(net(v).vertices[3].join);
     EXPECT_EQ(fail("vector.edit.strokeJoin", args_of({{"join", 1}})),
               "invalid parameters for `vector.edit.strokeJoin`: unknown join");
-    run("vector.edit.cornerRadius", args_of({{"radius", "2e7"}}));
+    run("vector.edit.cornerRadius", args_of({{"radius", 2e7}}));
     EXPECT_EQ(net(v).vertices[1].radius, 1'000'000);
     run("vector.edit.cornerRadius", args_of({{"radius", -3}}));
     EXPECT_EQ(net(v).vertices[2].radius, 0);
@@ -552,7 +561,8 @@ TEST_F(VecEdit, TheSelectedPointsBoxAndItsTransforms) {
     const NodeId v = vector(test::vector_chain({{0, 0}, {20, 10}, {40, 40}}, {{0, 1}, {1, 2}}), 100, 50);
     run("vector.edit.begin", args_of({{"id", v}}));
     for (const char* cmd : {"vector.edit.bounds", "vector.edit.rotate", "vector.edit.resize"})
-        EXPECT_EQ(fail(cmd, args_of({{"angle", 1}})), fmt::format("invalid parameters for `{}`: select points", cmd));
+        EXPECT_EQ(fail(cmd, cmd == std::string_view("vector.edit.rotate") ? args_of({{"angle", 1}}) : Json::object()),
+                  fmt::format("invalid parameters for `{}`: select points", cmd));
     EXPECT_EQ(run("vector.edit.transform", json_parse(R"({"matrix":[1,0,0,1,5,5]})")), args_of({{"ok", true}}));
 
     run("vector.edit.select", json_parse(R"({"segments":[0]})"));

@@ -320,7 +320,7 @@ TEST_F(VectorOps, SimplifyRefitsVectorsOnly) {
     const NodeId closed = vector(eo);
     const NodeId r = rect(0, 0, 5, 5);
     const Node rect_before = node(r);
-    run("vector.simplify", args_of({{"ids", ids({line, closed, r})}, {"tolerance", "2px"}}));
+    run("vector.simplify", args_of({{"ids", ids({line, closed, r})}, {"tolerance", "2"}}));
     EXPECT_LT(net(line).segments.size(), 5u);
     EXPECT_TRUE(net(line).regions.empty());
     ASSERT_EQ(net(closed).regions.size(), 1u);
@@ -455,7 +455,7 @@ TEST_F(VectorOps, RasterizeReplacesLayersByImagesOnTheirVisualBox) {
         Json scale;
         std::uint32_t w;
     };
-    for (const Case& c : std::vector<Case>{{0.5, 50}, {0, 100}, {-3, 100}, {"1px", 100}, {nullptr, 200}}) {
+    for (const Case& c : std::vector<Case>{{0.5, 50}, {"1", 100}, {nullptr, 200}}) {
         const NodeId s = rect(0, 0, 100, 50);
         const NodeId m = run("object.rasterize", args_of({{"ids", ids({s})}, {"scale", c.scale}}))["ids"][0].get<NodeId>();
         EXPECT_EQ(doc().image_index->at(std::get<ImagePaint>(node(m).fills()[0].kind).image).width, c.w) << c.scale.dump();
@@ -483,6 +483,11 @@ TEST_F(VectorOps, RasterizeLimitsAndRefusals) {
              {many, nullptr, "the images would be too large together: pass a lower `scale`"},
              {{small}, 64.5, "`scale` must be at most 64"},
              {{small}, 1e308, "`scale` must be at most 64"},
+             // Not above 0, or no number: the image came at scale 1, with ok.
+             {{small}, 0, "`scale` must be above 0"},
+             {{small}, -3, "`scale` must be above 0"},
+             {{small}, "1px", "`scale` must be a number"},
+             {{small}, true, "`scale` must be a number"},
              {{small, page}, nullptr, "page"},
          }) {
         Json args = targets(c.targets);

@@ -87,7 +87,7 @@ TEST_F(BranchCommands, NamesAreTrimmedDefaultedAndCutByCharacters) {
              {Json(" \u3000Plan\u00a0 "), "Plan"},
              {Json(long_name), std::string(200, 'n')},
              {Json(wide), [] { std::string s; for (int i = 0; i < 200; ++i) s += "\u00e9"; return s; }()},
-             {Json(7), "7"},
+             {Json("7"), "7"},
              {Json(nullptr), "Branch 9"},
          })) {
         ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 0}})));

@@ -97,7 +97,7 @@ TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
     };
     for (const auto& [against, error] : std::vector<Case>{
              {"Saved", R"(`against` is "undo" or "saved", not "Saved")"},
-             {5, R"(`against` is "undo" or "saved", not "5")"},
+             {5, "`against` must be a string"},
              {"a\"b", R"(`against` is "undo" or "saved", not "a\"b")"},
          }) {
         auto r = e.execute("collab.diff", args_of({{"against", against}}));

@@ -59,7 +59,7 @@ TEST_F(Versions, SavedVersionsAreNamedTrimmedAndCutInCharacters) {
         {Json::object(), "Version 1", ""},
         {args_of({{"name", "   "}}), "Version 2", ""},
         {args_of({{"name", " Draft\t"}, {"description", "  first pass "}}), "Draft", "first pass"},
-        {args_of({{"name", 5}, {"description", true}}), "5", "true"},
+        {args_of({{"name", "5"}, {"description", "true"}}), "5", "true"},
         {args_of({{"name", long_name}}), long_name.substr(0, 200), ""},
         {args_of({{"name", wide}}), wide.substr(0, 400), ""},
     };
@@ -352,7 +352,8 @@ TEST_F(Versions, RenamingChecksTheNameFirstAndMakesAnAutosaveNamed) {
     EXPECT_FALSE(renamed.contains("auto"));
     EXPECT_EQ(autos(), 0u);
     EXPECT_TRUE(tab().unsaved_extra);
-    EXPECT_EQ(run("version.rename", args_of({{"index", 1}, {"name", 7}}))["description"], "kept");
+    EXPECT_EQ(fail("version.rename", args_of({{"index", 1}, {"name", 7}})), "invalid parameters for `version.rename`: `name` must be a string");
+    EXPECT_EQ(run("version.rename", args_of({{"index", 1}, {"name", "7"}}))["description"], "kept");
 }
 
 TEST_F(Versions, DuplicatingOpensTheVersionAsANewCleanTab) {

@@ -49,8 +49,7 @@ TEST_F(GuideFixture, AddReadsDirectionOffsetAndOwner) {
         {args_of({{"vertical", "no"}, {"offset", 5}}), false, 5},
         {args_of({{"vertical", false}, {"offset", 5}}), false, 5},
         {args_of({{"vertical", 0}, {"offset", 5}}), false, 5},
-        {args_of({{"vertical", "maybe"}, {"offset", 5}}), true, 5},
-        {args_of({{"offset", "120px"}}), true, 120},
+        {args_of({{"offset", "120"}}), true, 120},
         {args_of({{"offset", 20'000'000}}), true, 10'000'000},
         {args_of({{"offset", -50'000'000}}), true, -10'000'000},
         {args_of({{"offset", 1e308}}), true, 10'000'000},
@@ -76,6 +75,7 @@ TEST_F(GuideFixture, RefusalsChangeNothing) {
     expect_refused("guide.add", args_of({{"frame", rect}, {"offset", 1}}), pf + "guides go on a page or a top-level frame");
     expect_refused("guide.add", args_of({{"page", 987654}, {"offset", 1}}), pf + "no such page or frame");
     expect_refused("guide.add", args_of({{"vertical", true}}), pf + "`offset` must be a number");
+    expect_refused("guide.add", args_of({{"vertical", "maybe"}, {"offset", 5}}), pf + "`vertical` must be true or false");
     run("guide.add", args_of({{"offset", 1}}));
     expect_refused("guide.move", args_of({{"offset", 1}}), "invalid parameters for `guide.move`: `index` must be a number");
     expect_refused("guide.move", args_of({{"index", 1}, {"offset", 1}}), "invalid parameters for `guide.move`: no such guide");

@@ -109,7 +109,7 @@ TEST_F(MeasureFixture, DistancesCommandMeasuresToParentOrTarget) {
     EXPECT_EQ(run("measure.distances", args_of({{"ids", ids({a, b})}, {"to", b}}))["lines"].size(), 4u);
     EXPECT_EQ(run("measure.distances", args_of({{"ids", ids({loose})}, {"to", loose}})), json_parse(R"({"lines": []})"));
     select({a});
-    EXPECT_EQ(run("measure.distances", args_of({{"to", "1:" + std::to_string(frame)}}))["lines"].size(), 4u);
+    EXPECT_EQ(run("measure.distances", args_of({{"to", std::to_string(frame)}}))["lines"].size(), 4u);
 
     const struct {
         Json args;

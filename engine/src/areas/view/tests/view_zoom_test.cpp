@@ -174,7 +174,7 @@ TEST(ViewZoom, SetAndGet) {
     EXPECT_EQ(view(e), before);
     EXPECT_EQ(same->size(), 24u);
 
-    ASSERT_TRUE(e.execute("view.set", args_of({{"cx", "-5px"}, {"cy", 2.5}, {"vh", 1e9}, {"zoom", 0}})));
+    ASSERT_TRUE(e.execute("view.set", args_of({{"cx", "-5"}, {"cy", 2.5}, {"vh", 1e9}, {"zoom", 0}})));
     EXPECT_EQ(view(e).cx, -5);
     EXPECT_EQ(view(e).cy, 2.5);
     EXPECT_EQ(view(e).vh, 20000);
