@@ -65,7 +65,9 @@ TEST(GuardedStrand, AHandlerThatThrowsEndsItsOwnConnectionAndNoOther) {
 
     const bool ended = ready_within_a_minute(thrower_end);
     EXPECT_TRUE(ended) << "the connection whose handler threw stayed open";
-    if (ended) EXPECT_TRUE(thrower_end.get()) << "its read ended without a failure";
+    if (ended) {
+        EXPECT_TRUE(thrower_end.get()) << "its read ended without a failure";
+    }
     EXPECT_EQ(thrower.failures.load(), 1);
 
     // The other connection still reads what its peer sends.

@@ -77,6 +77,19 @@ struct HubServer::State {
     AddressGroups groups;
     std::atomic<bool> stopping{false};
 
+    // Accept order: the first stranger is the one that had longest to show the token. Before the io context,
+    // as the counters are: a ticket a queued handler still holds takes its entry out as the context goes.
+    struct Conn {
+        std::shared_ptr<std::atomic<bool>> done;
+        // A handle of its own on the socket, to cut it from any thread.
+        std::shared_ptr<UniqueFd> fd;
+        std::shared_ptr<HubStanding> standing;
+        IpAddress peer;
+    };
+    std::mutex conns_mutex;
+    std::condition_variable conns_ended;
+    std::list<Conn> conns;
+
     // Every connection's socket and timers, and the listener on a strand of its own. Declared after the
     // counters: handlers still queued when it goes hold tickets that count down on them.
     boost::asio::io_context io;
@@ -92,17 +105,6 @@ struct HubServer::State {
     std::shared_ptr<Channel<HubEvent>> events;
     std::uint64_t next_no = 0;
 
-    // Accept order: the first stranger is the one that had longest to show the token.
-    struct Conn {
-        std::shared_ptr<std::atomic<bool>> done;
-        // A handle of its own on the socket, to cut it from any thread.
-        std::shared_ptr<UniqueFd> fd;
-        std::shared_ptr<HubStanding> standing;
-        IpAddress peer;
-    };
-    std::mutex conns_mutex;
-    std::condition_variable conns_ended;
-    std::list<Conn> conns;
 
     void say(std::string_view line) const {
         if (log) log(line);
