@@ -390,7 +390,10 @@ void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Ident
     if (hub_->clients.at(client).key.empty()) return;
     const std::uint32_t person = collab_hub_person(*hub_, client);
     if (person != was && peer != hub_->joined.end())
-        to.said.push_back(fmt::format("{} proved its install's key: it is {} again", named, peer->second.name));
+        to.said.push_back(named == peer->second.name
+                              ? fmt::format("{} proved its install's key: a person known before", named)
+                              : fmt::format("{} proved its install's key: a person known before, named {} again", named,
+                                            peer->second.name));
     part.keys.emplace_back(hub_->clients.at(client).key, person);
     for (const auto& [name, of] : hub_->names)
         if (of == person) part.names.emplace_back(name, person);

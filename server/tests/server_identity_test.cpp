@@ -233,7 +233,7 @@ TEST(ServerIdentity, AGuestWithoutANameKeepsItsGuestNameAfterAQuit) {
         ASSERT_TRUE(live.contains("published") && live["published"].is_object()) << live.dump();
         nameless_rejoin(live["published"]["edit"], publisher);
         EXPECT_TRUE(server.logged("Guest 1 joined by edit link")) << server.log;
-        EXPECT_TRUE(server.logged("proved its install's key: it is Guest 1 again")) << server.log;
+        EXPECT_TRUE(server.logged("proved its install's key: a person known before, named Guest 1 again")) << server.log;
         EXPECT_EQ(server.log.find(":  joined by"), std::string::npos) << server.log;
     }
     {
