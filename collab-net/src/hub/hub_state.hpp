@@ -76,6 +76,18 @@ struct HubServer::State {
     ByteCounter inbound = std::make_shared<std::atomic<std::uint64_t>>(0);
     AddressGroups groups;
     std::atomic<bool> stopping{false};
+    // Accept order: the first stranger is the one that had longest to show the token. Before `io` too:
+    // a ticket a queued handler holds takes its connection out of the list as it goes.
+    struct Conn {
+        std::shared_ptr<std::atomic<bool>> done;
+        // A handle of its own on the socket, to cut it from any thread.
+        std::shared_ptr<UniqueFd> fd;
+        std::shared_ptr<HubStanding> standing;
+        IpAddress peer;
+    };
+    std::mutex conns_mutex;
+    std::condition_variable conns_ended;
+    std::list<Conn> conns;
 
     // Every connection's socket and timers, and the listener on a strand of its own. Declared after the
     // counters: handlers still queued when it goes hold tickets that count down on them.
@@ -91,18 +103,6 @@ struct HubServer::State {
     std::unique_ptr<HubLoop> loop;
     std::shared_ptr<Channel<HubEvent>> events;
     std::uint64_t next_no = 0;
-
-    // Accept order: the first stranger is the one that had longest to show the token.
-    struct Conn {
-        std::shared_ptr<std::atomic<bool>> done;
-        // A handle of its own on the socket, to cut it from any thread.
-        std::shared_ptr<UniqueFd> fd;
-        std::shared_ptr<HubStanding> standing;
-        IpAddress peer;
-    };
-    std::mutex conns_mutex;
-    std::condition_variable conns_ended;
-    std::list<Conn> conns;
 
     void say(std::string_view line) const {
         if (log) log(line);
