@@ -195,28 +195,39 @@ void paint_row(UiContext& ctx, const Tokens& t, UiRect r, RowLook look, std::str
                    gone ? t.text_tertiary : t.text);
 }
 
-// One file: a row that opens it, with the dots button of its actions menu at its right end.
-void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+// A file's row, laid out and drawn: the row that opens it, with the dots button of its actions menu
+// at its right end (`ids` names their ids, which keep the two lists apart). What the pointer did to each.
+struct RowHits {
+    UiResult open;
+    UiResult more;
+};
+
+RowHits lay_row(UiContext& ctx, const Tokens& t, std::pair<const char*, const char*> ids, const std::string& server,
+                const std::string& file, const std::string& name, const std::string& detail, RowLook look) {
     using namespace widget;
-    const bool gone = f.state == OnlineStatus::gone;
-    const std::string name = live_outside_text(f.name, 256);
-    const std::string detail = online_file_detail(f);
     const UiRect row = alloc(available_width(), 36);
     const float cy = (row.y0 + row.y1) / 2;
     const UiRect dots = square_at(row.x1 - 18, cy, 24);
     // The dots take the pointer before the row does.
     const std::string actions = ui_tr_fmt("Actions for {name}", {{"name", name}});
-    const UiResult more = interact(ctx, ui_id_child(ui_id("online_more", f.server), f.file), dots, Sense{true, false, true});
+    const UiResult more = interact(ctx, ui_id_child(ui_id(ids.second, server), file), dots, Sense{true, false, true});
     const bool menu_open = ui_popup_is_open(ctx, more);
     ui_a11y_menu_button(ctx, more.id, dots, actions, menu_open);
     if (!menu_open) ui_hover_text(more, actions);
-    const UiResult open = interact(ctx, ui_id_child(ui_id("online_row", f.server), f.file), row, Sense{true, false, true});
+    const UiResult open = interact(ctx, ui_id_child(ui_id(ids.first, server), file), row, Sense{true, false, true});
     // Named whole, no shortcut: a name may hold the double space that would split one off.
     ui_a11y_button(ctx, open.id, row, name + ", " + detail, std::string_view{});
-    paint_row(ctx, t, UiRect{row.x0, row.y0, dots.x0 - 4, row.y1}, look_of(f), name, detail, open.hovered || more.hovered);
+    paint_row(ctx, t, UiRect{row.x0, row.y0, dots.x0 - 4, row.y1}, look, name, detail, open.hovered || more.hovered);
     if (open.has_focus) outline(row, t.focus_ring, 5, 2);
     if (more.hovered || menu_open) fill(dots, t.pressed_bg, 5);
     icon(inset(dots, 5), Icon::Dots, t.icon);
+    return {open, more};
+}
+
+// One file: a row that opens it, with the dots button of its actions menu at its right end.
+void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+    const bool gone = f.state == OnlineStatus::gone;
+    const auto [open, more] = lay_row(ctx, t, {"online_row", "online_more"}, f.server, f.file, live_outside_text(f.name, 256), online_file_detail(f), look_of(f));
     // A file the server no longer has does not open; its menu still clears it. The open may reorder
     // the list under this row, so it is the row's last step.
     if (open.clicked && !gone) return open_file(wf, OnlineFile(f));
@@ -238,24 +249,8 @@ void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile&
 // A file joined as a guest: a row that joins it again by the invite it was given, with the dots
 // button of a menu that opens or forgets it.
 void joined_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const JoinedFile& f) {
-    using namespace widget;
     const std::string name = live_outside_text(f.name, 256);
-    const std::string detail = joined_file_detail(f);
-    const UiRect row = alloc(available_width(), 36);
-    const float cy = (row.y0 + row.y1) / 2;
-    const UiRect dots = square_at(row.x1 - 18, cy, 24);
-    const std::string actions = ui_tr_fmt("Actions for {name}", {{"name", name}});
-    const UiResult more = interact(ctx, ui_id_child(ui_id("joined_more", f.server), f.file), dots, Sense{true, false, true});
-    const bool menu_open = ui_popup_is_open(ctx, more);
-    ui_a11y_menu_button(ctx, more.id, dots, actions, menu_open);
-    if (!menu_open) ui_hover_text(more, actions);
-    const UiResult open = interact(ctx, ui_id_child(ui_id("joined_row", f.server), f.file), row, Sense{true, false, true});
-    ui_a11y_button(ctx, open.id, row, name + ", " + detail, std::string_view{});
-    paint_row(ctx, t, UiRect{row.x0, row.y0, dots.x0 - 4, row.y1}, RowLook{Icon::LiveShared, false, false}, name, detail,
-              open.hovered || more.hovered);
-    if (open.has_focus) outline(row, t.focus_ring, 5, 2);
-    if (more.hovered || menu_open) fill(dots, t.pressed_bg, 5);
-    icon(inset(dots, 5), Icon::Dots, t.icon);
+    const auto [open, more] = lay_row(ctx, t, {"joined_row", "joined_more"}, f.server, f.file, name, joined_file_detail(f), RowLook{Icon::LiveShared, false, false});
     const Json which{{"server", f.server}, {"file", f.file}, {"joined", true}};
     if (open.clicked) return open_file_by(wf, which);
     if (!ui_popup_below(ctx, more, 240)) return;
