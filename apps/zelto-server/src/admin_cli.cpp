@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "zelto/base/unique_fd.hpp"
+#include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -149,7 +150,8 @@ int admin_print(const manage::ServerAnswer& a, const ServerAddress& server) {
                                  open)},
                     "");
     }
-    if (const auto* c = std::get_if<answer::Code>(&a)) std::printf("%s\n", c->code.c_str());
+    // In the groups the app shows and its people type.
+    if (const auto* c = std::get_if<answer::Code>(&a)) std::printf("%s\n", admin_text(collab_join_code_display(c->code)).c_str());
     if (std::holds_alternative<answer::Done>(a)) std::printf("done\n");
     return 0;
 }
