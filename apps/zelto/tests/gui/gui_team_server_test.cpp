@@ -681,8 +681,9 @@ TEST_F(TeamServerWindow, AFileJoinedByACodeStaysInOnlineAndOpensAfterTheCodeRanO
     ASSERT_TRUE(ran_out) << "the code never ran out: " << refused;
     to_home(app());
     const Json listed = app().execute("collab.files");
-    ASSERT_TRUE(listed["joined"].is_array() && listed["joined"].size() == 1u) << "the joined file is forgotten: " << listed.dump();
-    EXPECT_EQ(listed["joined"][0]["name"], "Team board");
+    const Json joined = listed.value("joined", Json::array());
+    ASSERT_EQ(joined.size(), 1u) << "the joined file is forgotten: " << listed.dump();
+    EXPECT_EQ(joined[0]["name"], "Team board");
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator f(appdata_.path, ec); !ec && f != std::filesystem::recursive_directory_iterator();
          f.increment(ec))
