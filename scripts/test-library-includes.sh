@@ -7,7 +7,8 @@ check=$root/scripts/check-library-includes.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/library-includes.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=self-test-lib.sh
+source "$root/scripts/self-test-lib.sh"
 
 bash "$check" > "$work/out" || { cat "$work/out"; fail "the tree breaks the check"; }
 
@@ -19,16 +20,8 @@ echo '#include "../fixtures/frame.hpp"' > "$tree/ui/tests/panels/panel_test.cpp"
 echo '#include "../x_display.hpp"' > "$tree/apps/zelto/tests/gui/window_test.cpp"
 bash "$check" "$tree" > "$work/out" || { cat "$work/out"; fail "an include inside its own library is refused"; }
 
-# expect_broken <file> <include line> <text the report must hold>
-expect_broken() {
-  printf '\n%s\n' "$2" >> "$tree/$1"
-  if bash "$check" "$tree" > "$work/out" 2>&1; then
-    cat "$work/out"
-    fail "$1 reaching by $2 passes"
-  fi
-  grep -qF -- "$3" "$work/out" || { cat "$work/out"; fail "expected: $3"; }
-  sed -i '$d' "$tree/$1"
-}
+# Each broken line comes after a blank one, so the report names line 3 of a one-line file.
+break_lead=$'\n'
 printf '// bench\n' > "$tree/bench/frame_bench.cpp"
 expect_broken bench/frame_bench.cpp '#include "../ui/tests/fixtures/frame.hpp"' \
   "bench/frame_bench.cpp:3: reaches from bench into ui by a relative path: ../ui/tests/fixtures/frame.hpp"

@@ -8,7 +8,8 @@ check=$root/scripts/check-thread-starts.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/thread-starts.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=self-test-lib.sh
+source "$root/scripts/self-test-lib.sh"
 
 bash "$check" > "$work/out" || { cat "$work/out"; fail "the tree breaks the check"; }
 
@@ -28,16 +29,6 @@ echo 'std::thread t([] {});' > "$tree/server/tests/pool_test.cpp"
 echo 'auto f = std::async(std::launch::async, [] {});' > "$tree/bench/pool_bench.cpp"
 bash "$check" "$tree" > "$work/out" || { cat "$work/out"; fail "a tree with only owned starts is refused"; }
 
-# expect_broken <file> <line> <text the report must hold>
-expect_broken() {
-  printf '%s\n' "$2" >> "$tree/$1"
-  if bash "$check" "$tree" > "$work/out" 2>&1; then
-    cat "$work/out"
-    fail "$1 starting a thread by $2 passes"
-  fi
-  grep -qF -- "$3" "$work/out" || { cat "$work/out"; fail "expected: $3"; }
-  sed -i '$d' "$tree/$1"
-}
 expect_broken server/src/pool.cpp 'std::jthread maker([&made] { made = 1; });' \
   "server/src/pool.cpp:6: a thread started by hand (start it through spawn_owned)"
 expect_broken server/src/pool.cpp '    m->thread = std::jthread([m] { m->run(); });' "server/src/pool.cpp:6: a thread started by hand"

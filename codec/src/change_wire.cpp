@@ -1,5 +1,6 @@
 #include "zelto/codec/change_wire.hpp"
 
+#include "zelto/base/overload.hpp"
 #include "zelto/codec/json_sink.hpp"
 
 namespace zelto {
@@ -20,17 +21,6 @@ void wire_json_string(std::string& out, std::string_view s) {
     JsonSink sink(out, kWireForm);
     sink.string(s);
 }
-
-namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
 
 std::string wire_float_text(double v) {
     char b[kJsonNumberPlaces];

@@ -444,7 +444,7 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
 // its own looks the same); from afar it is refused.
 TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyForTheHubsOwnPort) {
     HubRig rig(std::string(32, 'k'));
-    const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
+    const IdentitySigner signer = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 9));
     Hello ann = guest_hello("Ann");
     ann.version = "0.5.1 signals hosting secrets identity-place";
     enum class Got { key, no_key, refused };
@@ -469,8 +469,8 @@ TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyForTheHubsOwnPort) {
         ASSERT_TRUE(w.identity_nonce);
         const IdentityPlace place{host, ""};
         rig.core.on_message(c.no,
-                            collab_identify(key.public_key,
-                                            *key.sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, "f", place)),
+                            collab_identify(signer.public_key,
+                                            *signer.sign(collab_identity_payload(*w.identity_nonce, w.session, w.client_id, "f", place)),
                                             place),
                             rig.t0);
         rig.core.flush();
@@ -479,7 +479,9 @@ TEST(HubAdmission, AProofNamingLoopbackHoldsOnlyForTheHubsOwnPort) {
         if (!holds && !refusals.empty()) {
             EXPECT_EQ(refusals[0].reason, "this identity proof was made for another host");
         }
-        if (holds) EXPECT_EQ(rig.core.store().clients.at(w.client_id).key.empty(), got == Got::no_key);
+        if (holds) {
+            EXPECT_EQ(rig.core.store().clients.at(w.client_id).key.empty(), got == Got::no_key);
+        }
     }
 }
 

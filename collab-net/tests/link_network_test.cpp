@@ -121,7 +121,7 @@ TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
          {{expect_msg(), send_msg(LibraryReply{manage::library::Ready{Access::view}}), expect_msg(),
            send_msg(LibraryReply{manage::library::Empty{}})}},
          [](const FakeServer& s) -> ServerRequest {
-             return server_request::Library{manage::library::GetUsage{},
+             return server_request::Library{manage::library::Fetch{},
                                             invite_app_link(Invite{s.address(), "lib1", "libtok-0123456789abcdef", {}})};
          },
          [](const ServerResponse& r) {

@@ -49,13 +49,13 @@ protected:
 
 TEST_P(Manage, WithKeySendsTheOpeningAndRequestsAndClosesInOrder) {
     auto server = serve({{expect_msg(), ping_frame(), send_msg(Pong{}), send_msg(admin(answer::Ready{})), expect_msg(),
-                          ping_frame(), send_msg(admin(answer::Done{})), expect_msg(), send_msg(admin(answer::Files{}))}});
+                          ping_frame(), send_msg(admin(answer::Done{})), expect_msg(), send_msg(admin(answer::Links{}))}});
     auto answers = manage_with_key(target(*server), "sekrit",
                                    {manage::admin::Remove{"f1"}, manage::admin::Links{"f1"}});
     ASSERT_TRUE(answers) << answers.error().text;
     ASSERT_EQ(answers->size(), 2U);
     EXPECT_TRUE(std::holds_alternative<answer::Done>((*answers)[0]));
-    EXPECT_TRUE(std::holds_alternative<answer::Files>((*answers)[1]));
+    EXPECT_TRUE(std::holds_alternative<answer::Links>((*answers)[1]));
     server->join();
     const auto received = server->received();
     ASSERT_EQ(received.size(), 3U);
@@ -272,11 +272,47 @@ TEST_P(Manage, AFailedAnswerAfterANewLinkEndsSharing) {
     EXPECT_EQ(links.error().text, "no such link");
 }
 
+// An answer of another kind than the request takes is the server's fault, told as such, on each kind of connection;
+// a refusal is taken by every request.
+TEST_P(Manage, AnAnswerTheRequestDoesntTakeIsTheServersFault) {
+    constexpr std::string_view kFault = " instead of what the request asks for";
+    {
+        auto server = serve({{expect_msg(), send_msg(admin(answer::Ready{})), expect_msg(), send_msg(admin(answer::Files{})),
+                              hold_open()}});
+        auto got = manage_with_key(target(*server), "k", {manage::admin::Links{"f1"}});
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error().kind, NetErrorKind::answer);
+        EXPECT_EQ(got.error().text, "the server answered Files([])" + std::string(kFault));
+    }
+    {
+        auto server = serve({{expect_msg(), send_msg(admin(answer::Ready{})), expect_msg(),
+                              send_msg(admin(answer::Failed{"no"}))}});
+        auto got = manage_with_key(target(*server), "k", {manage::admin::Links{"f1"}});
+        ASSERT_TRUE(got) << got.error().text;
+        EXPECT_TRUE(std::holds_alternative<answer::Failed>(got->at(0)));
+    }
+    {
+        auto server = serve({{expect_msg(), send_msg(LibraryReply{manage::library::Ready{Access::view}}), expect_msg(),
+                              send_msg(LibraryReply{manage::library::Empty{}}), hold_open()}});
+        const std::string link = invite_app_link(Invite{server->address(), "lib1", "libtok-0123456789abcdef", std::nullopt});
+        auto got = manage_library(target(*server), link, manage::library::GetUsage{});
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error().text, "the server answered Empty" + std::string(kFault));
+    }
+    {
+        auto server = serve({{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{false}}), expect_msg(),
+                              send_msg(PluginsReply{manage::plugins::Removed{}}), hold_open()}});
+        auto got = manage_plugins(target(*server), "", manage::plugins::List{});
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error().text, "the server answered Removed([])" + std::string(kFault));
+    }
+}
+
 TEST_P(Manage, LibraryOpensWithTheLinksFileAndToken) {
     auto server = serve({{expect_msg(), send_msg(LibraryReply{manage::library::Ready{Access::view}}), expect_msg(),
                           send_msg(LibraryReply{manage::library::Empty{}})}});
     const std::string link = invite_app_link(Invite{server->address(), "lib1", "libtok-0123456789abcdef", std::nullopt});
-    auto got = manage_library(target(*server), link, manage::library::GetUsage{});
+    auto got = manage_library(target(*server), link, manage::library::Fetch{});
     ASSERT_TRUE(got) << got.error().text;
     EXPECT_TRUE(std::holds_alternative<manage::library::Empty>(*got));
     server->join();

@@ -52,7 +52,7 @@ TEST(ManageUpload, AnswersToTheUpload) {
          ""},
         {"done is no answer", "k",
          {expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(), send_msg(admin_answer(answer::Done{}))},
-         "the server didn't say where the file is"},
+         "the server answered Done instead of what the request asks for"},
         {"failed", std::nullopt,
          {expect_msg(), send_msg(Hosting{terms}), expect_msg(), send_msg(admin_answer(answer::Failed{"too big"}))},
          "too big"},

@@ -111,7 +111,7 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
          false,
          {{expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(), send_msg(admin_answer(answer::Done{}))}},
          {"connecting", "failed"},
-         "the server didn't say where the file is",
+         "the server answered Done instead of what the request asks for",
          false},
         {"share links made with their codes",
          "k",
@@ -184,7 +184,7 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
                 EXPECT_EQ(s->outcome->second.code, "VIEW-CODE");
             } else {
                 ASSERT_FALSE(s->outcome);
-                EXPECT_EQ(s->outcome.error().text, "the server didn't make the links");
+                EXPECT_EQ(s->outcome.error().text, "the server answered Done instead of what the request asks for");
             }
         }
         if (c.session) {

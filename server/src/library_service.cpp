@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/format/format_error.hpp"
@@ -117,9 +118,11 @@ std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, con
 
 manage::LibraryAnswer library_answer(LibraryContext& ctx, const LibraryIdentity& who, manage::LibraryRequest request,
                                      std::uint64_t payload_bytes) {
-    if (auto* f = std::get_if<lib::Fetch>(&request)) return library_fetch(ctx, who, *f);
-    if (auto* p = std::get_if<lib::Publish>(&request)) return library_publish(ctx, who, *p, payload_bytes);
-    return library_usage(ctx, who);
+    return visit_every(request, Overload{
+        [&](lib::Fetch& f) { return library_fetch(ctx, who, f); },
+        [&](lib::Publish& p) { return library_publish(ctx, who, p, payload_bytes); },
+        [&](const lib::GetUsage&) { return library_usage(ctx, who); },
+    });
 }
 
 }  // namespace zelto::server

@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/document/comment.hpp"
 #include "zelto/server/file_session.hpp"
@@ -247,6 +248,50 @@ manage::ServerAnswer manage_check(ManageContext& ctx, const manage::admin::Check
     return out;
 }
 
+manage::ServerAnswer manage_links(ManageContext& ctx, const ManageIdentity& who, const manage::admin::Links& r) {
+    if (auto f = manage_own(ctx, who, r.file); !f) return manage_failed(f.error());
+    auto links = ctx.store.links(r.file);
+    if (!links) return manage_failed(store_told(ctx.told, links.error()));
+    answer::Links out;
+    for (const StoredLink& l : *links) out.links.push_back(manage_link_info(l));
+    return out;
+}
+
+manage::ServerAnswer manage_create_link(ManageContext& ctx, const ManageIdentity& who, manage::admin::CreateLink& r) {
+    if (auto f = manage_own(ctx, who, r.file); !f) return manage_failed(f.error());
+    if (r.label.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
+    if (!server_text_plain(r.label)) return manage_failed(kControlCharacters);
+    auto link = manage_make_link(ctx, r.file, r.access, std::move(r.label));
+    if (!link) return manage_failed(link.error());
+    return answer::Link{std::move(*link)};
+}
+
+manage::ServerAnswer manage_revoke(ManageContext& ctx, const ManageIdentity& who, const manage::admin::Revoke& r) {
+    if (auto f = manage_own(ctx, who, r.file); !f) return manage_failed(f.error());
+    auto gone = ctx.store.revoke_link(r.file, r.link);
+    if (!gone) return manage_failed(store_told(ctx.told, gone.error()));
+    if (!*gone) return answer::Failed{std::string(kNoSuchLink), answer::kFailedNoSuchLink};
+    if (ctx.on_revoked) ctx.on_revoked(r.file, r.link);
+    return answer::Done{};
+}
+
+manage::ServerAnswer manage_remove(ManageContext& ctx, const ManageIdentity& who, const manage::admin::Remove& r) {
+    if (auto f = manage_own(ctx, who, r.file); !f) return manage_failed(f.error());
+    auto gone = ctx.store.remove_file(r.file);
+    if (!gone) return manage_failed(store_told(ctx.told, gone.error()));
+    if (!*gone) return manage_failed(kNoSuchFile);
+    if (ctx.on_removed) ctx.on_removed(r.file, "the file was removed from the server");
+    return answer::Done{};
+}
+
+manage::ServerAnswer manage_rename(ManageContext& ctx, const ManageIdentity& who, const manage::admin::Rename& r) {
+    if (auto f = manage_own(ctx, who, r.file); !f) return manage_failed(f.error());
+    if (r.name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
+    if (!server_text_plain(r.name)) return manage_failed(kControlCharacters);
+    if (auto ok = ctx.store.rename_file(r.file, r.name, ctx.clock()); !ok) return manage_failed(store_told(ctx.told, ok.error()));
+    return answer::Done{};
+}
+
 }  // namespace
 
 bool manage_owner_matches(ServerStore& store, const std::string& file, const std::string& owner) {
@@ -259,52 +304,28 @@ bool manage_owner_matches(ServerStore& store, const std::string& file, const std
 manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, manage::AdminRequest request,
                                    std::span<const std::uint8_t> payload) {
     namespace admin = manage::admin;
-    if (auto* p = std::get_if<admin::Publish>(&request)) return manage_publish(ctx, who, *p, payload);
-    if (auto* p = std::get_if<admin::PublishSaved>(&request)) return manage_publish_saved(ctx, who, *p, payload);
-    if (const auto* r = std::get_if<admin::Links>(&request)) {
-        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        auto links = ctx.store.links(r->file);
-        if (!links) return manage_failed(store_told(ctx.told, links.error()));
-        answer::Links out;
-        for (const StoredLink& l : *links) out.links.push_back(manage_link_info(l));
-        return out;
-    }
-    if (auto* r = std::get_if<admin::CreateLink>(&request)) {
-        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        if (r->label.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
-        if (!server_text_plain(r->label)) return manage_failed(kControlCharacters);
-        auto link = manage_make_link(ctx, r->file, r->access, std::move(r->label));
-        if (!link) return manage_failed(link.error());
-        return answer::Link{std::move(*link)};
-    }
-    if (const auto* r = std::get_if<admin::Revoke>(&request)) {
-        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        auto gone = ctx.store.revoke_link(r->file, r->link);
-        if (!gone) return manage_failed(store_told(ctx.told, gone.error()));
-        if (!*gone) return answer::Failed{std::string(kNoSuchLink), answer::kFailedNoSuchLink};
-        if (ctx.on_revoked) ctx.on_revoked(r->file, r->link);
-        return answer::Done{};
-    }
-    if (const auto* r = std::get_if<admin::Remove>(&request)) {
-        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        auto gone = ctx.store.remove_file(r->file);
-        if (!gone) return manage_failed(store_told(ctx.told, gone.error()));
-        if (!*gone) return manage_failed(kNoSuchFile);
-        if (ctx.on_removed) ctx.on_removed(r->file, "the file was removed from the server");
-        return answer::Done{};
-    }
-    if (const auto* r = std::get_if<admin::Rename>(&request)) {
-        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        if (r->name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
-        if (!server_text_plain(r->name)) return manage_failed(kControlCharacters);
-        if (auto ok = ctx.store.rename_file(r->file, r->name, ctx.clock()); !ok) return manage_failed(store_told(ctx.told, ok.error()));
-        return answer::Done{};
-    }
-    if (const auto* r = std::get_if<admin::JoinCode>(&request)) return manage_join_code(ctx, who, *r);
-    if (const auto* r = std::get_if<admin::CheckFiles>(&request)) return manage_check(ctx, *r);
-    if (who.admin)
-        if (auto a = operator_answer(ctx, request)) return std::move(*a);
-    return manage_failed(who.admin ? kNotAnswered : kOperatorOnly);
+    // The operator's requests, on a connection opened with the server's key only.
+    const auto operator_only = [&](const auto& r) -> manage::ServerAnswer {
+        if (!who.admin) return manage_failed(kOperatorOnly);
+        return operator_answer(ctx, r);
+    };
+    return visit_every(request, Overload{
+        [&](admin::Publish& p) { return manage_publish(ctx, who, p, payload); },
+        [&](admin::PublishSaved& p) { return manage_publish_saved(ctx, who, p, payload); },
+        [&](const admin::Links& r) { return manage_links(ctx, who, r); },
+        [&](admin::CreateLink& r) { return manage_create_link(ctx, who, r); },
+        [&](const admin::Revoke& r) { return manage_revoke(ctx, who, r); },
+        [&](const admin::Remove& r) { return manage_remove(ctx, who, r); },
+        [&](const admin::Rename& r) { return manage_rename(ctx, who, r); },
+        [&](const admin::JoinCode& r) { return manage_join_code(ctx, who, r); },
+        [&](const admin::CheckFiles& r) { return manage_check(ctx, r); },
+        [&](const admin::Operator1& r) { return operator_only(r); },
+        [&](const admin::Operator7& r) { return operator_only(r); },
+        [&](const admin::Operator8& r) { return operator_only(r); },
+        [&](const admin::Operator9& r) { return operator_only(r); },
+        [&](const admin::Operator10& r) { return operator_only(r); },
+        [&](const admin::Operator11& r) { return operator_only(r); },
+    });
 }
 
 }  // namespace zelto::server

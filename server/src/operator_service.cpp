@@ -85,25 +85,25 @@ manage::ServerAnswer operator_block(ManageContext& ctx, const std::string& value
 
 }  // namespace
 
-std::optional<manage::ServerAnswer> operator_answer(ManageContext& ctx, const manage::AdminRequest& request) {
-    namespace admin = manage::admin;
-    if (std::holds_alternative<admin::Operator1>(request)) {
-        auto files = ctx.store.files();
-        if (!files) return operator_failed(store_told(ctx.told, files.error()));
-        answer::Files out;
-        for (const StoredFile& f : *files)
-            out.files.push_back(manage::FileInfo{f.id, f.name, f.created, f.updated, f.seq, f.bytes, operator_people(ctx, f.id)});
-        return out;
-    }
-    if (std::holds_alternative<admin::Operator7>(request)) return operator_listing(ctx);
-    if (std::holds_alternative<admin::Operator8>(request)) return operator_reports(ctx);
-    if (const auto* r = std::get_if<admin::Operator9>(&request)) return operator_block(ctx, r->value, true);
-    if (const auto* r = std::get_if<admin::Operator10>(&request)) return operator_block(ctx, r->value, false);
-    if (std::holds_alternative<admin::Operator11>(request)) {
-        if (ctx.team == nullptr) return operator_failed(std::string(kOperatorNoTeamStore));
-        return operator_blocked(ctx, *ctx.team);
-    }
-    return std::nullopt;
+manage::ServerAnswer operator_answer(ManageContext& ctx, const manage::admin::Operator1&) {
+    auto files = ctx.store.files();
+    if (!files) return operator_failed(store_told(ctx.told, files.error()));
+    answer::Files out;
+    for (const StoredFile& f : *files)
+        out.files.push_back(manage::FileInfo{f.id, f.name, f.created, f.updated, f.seq, f.bytes, operator_people(ctx, f.id)});
+    return out;
+}
+manage::ServerAnswer operator_answer(ManageContext& ctx, const manage::admin::Operator7&) { return operator_listing(ctx); }
+manage::ServerAnswer operator_answer(ManageContext& ctx, const manage::admin::Operator8&) { return operator_reports(ctx); }
+manage::ServerAnswer operator_answer(ManageContext& ctx, const manage::admin::Operator9& r) {
+    return operator_block(ctx, r.value, true);
+}
+manage::ServerAnswer operator_answer(ManageContext& ctx, const manage::admin::Operator10& r) {
+    return operator_block(ctx, r.value, false);
+}
+manage::ServerAnswer operator_answer(ManageContext& ctx, const manage::admin::Operator11&) {
+    if (ctx.team == nullptr) return operator_failed(std::string(kOperatorNoTeamStore));
+    return operator_blocked(ctx, *ctx.team);
 }
 
 }  // namespace zelto::server

@@ -7,6 +7,7 @@
 
 #include "plugin_listing.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/codec/plugin_directory_codec.hpp"
 #include "zelto/plugin/bundle.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -138,10 +139,12 @@ PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, con
 
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
                                     std::uint64_t now, const StoreBounds& bounds, const StoreTeller& told, BoundLocks* locks) {
-    if (const auto* r = std::get_if<pl::List>(&request)) return plugins_list(team, *r, told);
-    if (const auto* r = std::get_if<pl::Fetch>(&request)) return plugins_fetch(team, *r, told);
-    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now, bounds, told, locks);
-    return plugins_unpublish(team, who, std::get<pl::Unpublish>(request), told);
+    return visit_every(request, Overload{
+        [&](const pl::List& r) { return plugins_list(team, r, told); },
+        [&](const pl::Fetch& r) { return plugins_fetch(team, r, told); },
+        [&](const pl::Publish& r) { return plugins_publish(team, who, r, now, bounds, told, locks); },
+        [&](const pl::Unpublish& r) { return plugins_unpublish(team, who, r, told); },
+    });
 }
 
 }  // namespace zelto::server

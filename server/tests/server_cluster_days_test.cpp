@@ -253,10 +253,13 @@ TEST_F(ServerClusterDays, ARollingRestartMovesEachFileOnce) {
     }
     // Each loss a guest had: the restarts' own, never a move of a file that had moved already.
     for (std::size_t k = 0; k < guests_.size(); ++k)
-        for (const auto& [id, e] : guests_[k]->app.polled.seen)
-            if (const auto* st = std::get_if<net_event::Status>(&e))
-                if (const auto* r = std::get_if<status::Reconnecting>(&st->status))
-                    EXPECT_EQ(r->reason.find(kFileMoves), std::string::npos) << "guest " << k << " of file " << guests_[k]->file;
+        for (const auto& [id, e] : guests_[k]->app.polled.seen) {
+            const auto* st = std::get_if<net_event::Status>(&e);
+            const auto* r = st ? std::get_if<status::Reconnecting>(&st->status) : nullptr;
+            if (r) {
+                EXPECT_EQ(r->reason.find(kFileMoves), std::string::npos) << "guest " << k << " of file " << guests_[k]->file;
+            }
+        }
     // Told, not held to: how long each was out at most, a loaded machine's seconds being longer.
     double longest = 0;
     for (auto& g : guests_) {

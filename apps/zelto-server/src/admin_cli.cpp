@@ -10,12 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <expected>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/base/unique_fd.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/wire/wire_debug.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -25,23 +30,103 @@ namespace zelto::server {
 
 namespace {
 
-constexpr std::string_view kAdminUsage =
-    "usage: zelto-server admin [--config FILE] [--server ws://HOST:PORT/] [--data DIR] [--db URL] COMMAND\n"
-    "  files                 every file\n"
-    "  list                  the files with when they were opened, expire, their address and reports\n"
-    "  reports               the reports about files\n"
-    "  blocked               the blocked files and addresses\n"
-    "  block file:ID|ip:ADDRESS|ID      refuse a file or an address\n"
-    "  unblock file:ID|ip:ADDRESS|ID    take a block back\n"
-    "  remove ID             delete a file\n"
-    "  links ID              a file's share links\n"
-    "  link ID edit|view [LABEL]        make a share link (its token and the link to open printed once)\n"
-    "  revoke ID LINK        revoke a share link and its join codes\n"
-    "  code ID LINK          make a join code for a share link\n"
-    "  key                   print the server's key\n"
-    "  publisher LABEL       make a key that may publish plugins (on the database; printed once)\n"
-    "The key is read from ZELTO_SERVER_KEY when set, else from DIR/server.key. --config reads the server's own\n"
-    "configuration for its address, data folder and database; the other options win over it.\n";
+namespace admin = manage::admin;
+
+using AdminMade = std::expected<manage::AdminRequest, std::string>;
+
+// An operator's word for a request: the word and its values as the help shows them, what it does, how many
+// values follow it and what it takes in words, and the request made of the command line (the word first). A
+// request only the app sends has no word (`kAppsOwn`).
+struct AdminWord {
+    std::string_view word;
+    std::string_view usage;
+    std::string_view help;
+    std::size_t least = 0;
+    std::size_t most = 0;
+    std::string_view takes;
+    AdminMade (*make)(const std::vector<std::string>& line) = nullptr;
+};
+constexpr AdminWord kAppsOwn{};
+constexpr std::string_view kTakesNone = "no value";
+constexpr std::string_view kTakesOne = "one value";
+constexpr std::string_view kTakesFileAndLink = "a file id and a link id";
+constexpr std::string_view kTakesLink = "a file id, edit or view, and a label if you like";
+
+// Each request's word, in the requests' order: a request added without one stops the build here.
+constexpr auto kAdminWords = each_alternative<manage::AdminRequest>(Overload{
+    [](std::type_identity<admin::Publish>) { return kAppsOwn; },
+    [](std::type_identity<admin::PublishSaved>) { return kAppsOwn; },
+    [](std::type_identity<admin::Rename>) { return kAppsOwn; },
+    [](std::type_identity<admin::CheckFiles>) { return kAppsOwn; },
+    [](std::type_identity<admin::Operator1>) {
+        return AdminWord{"files", "files", "every file", 0, 0, kTakesNone,
+                         [](const std::vector<std::string>&) -> AdminMade { return admin::Operator1{}; }};
+    },
+    [](std::type_identity<admin::Operator7>) {
+        return AdminWord{"list", "list", "the files with when they were opened, expire, their address and reports", 0, 0,
+                         kTakesNone, [](const std::vector<std::string>&) -> AdminMade { return admin::Operator7{}; }};
+    },
+    [](std::type_identity<admin::Operator8>) {
+        return AdminWord{"reports", "reports", "the reports about files", 0, 0, kTakesNone,
+                         [](const std::vector<std::string>&) -> AdminMade { return admin::Operator8{}; }};
+    },
+    [](std::type_identity<admin::Operator11>) {
+        return AdminWord{"blocked", "blocked", "the blocked files and addresses", 0, 0, kTakesNone,
+                         [](const std::vector<std::string>&) -> AdminMade { return admin::Operator11{}; }};
+    },
+    [](std::type_identity<admin::Operator9>) {
+        return AdminWord{"block", "block file:ID|ip:ADDRESS|ID", "refuse a file or an address", 1, 1, kTakesOne,
+                         [](const std::vector<std::string>& l) -> AdminMade { return admin::Operator9{l[1]}; }};
+    },
+    [](std::type_identity<admin::Operator10>) {
+        return AdminWord{"unblock", "unblock file:ID|ip:ADDRESS|ID", "take a block back", 1, 1, kTakesOne,
+                         [](const std::vector<std::string>& l) -> AdminMade { return admin::Operator10{l[1]}; }};
+    },
+    [](std::type_identity<admin::Remove>) {
+        return AdminWord{"remove", "remove ID", "delete a file", 1, 1, kTakesOne,
+                         [](const std::vector<std::string>& l) -> AdminMade { return admin::Remove{l[1]}; }};
+    },
+    [](std::type_identity<admin::Links>) {
+        return AdminWord{"links", "links ID", "a file's share links", 1, 1, kTakesOne,
+                         [](const std::vector<std::string>& l) -> AdminMade { return admin::Links{l[1]}; }};
+    },
+    [](std::type_identity<admin::CreateLink>) {
+        return AdminWord{"link", "link ID edit|view [LABEL]", "make a share link (its token and the link to open printed once)",
+                         2, 3, kTakesLink, [](const std::vector<std::string>& l) -> AdminMade {
+                             if (l[2] != "edit" && l[2] != "view") return std::unexpected(fmt::format("link takes {}", kTakesLink));
+                             return admin::CreateLink{l[1], l[2] == "view" ? Access::view : Access::edit, l.size() > 3 ? l[3] : ""};
+                         }};
+    },
+    [](std::type_identity<admin::Revoke>) {
+        return AdminWord{"revoke", "revoke ID LINK", "revoke a share link and its join codes", 2, 2, kTakesFileAndLink,
+                         [](const std::vector<std::string>& l) -> AdminMade { return admin::Revoke{l[1], l[2]}; }};
+    },
+    [](std::type_identity<admin::JoinCode>) {
+        return AdminWord{"code", "code ID LINK", "make a join code for a share link", 2, 2, kTakesFileAndLink,
+                         [](const std::vector<std::string>& l) -> AdminMade { return admin::JoinCode{l[1], l[2]}; }};
+    },
+});
+
+const AdminWord* admin_find_word(std::string_view word) {
+    for (const AdminWord& w : kAdminWords)
+        if (!w.word.empty() && w.word == word) return &w;
+    return nullptr;
+}
+
+std::string admin_usage() {
+    std::string out = "usage: zelto-server admin [--config FILE] [--server ws://HOST:PORT/] [--data DIR] [--db URL] COMMAND\n";
+    const auto line = [&out](std::string_view usage, std::string_view help) {
+        out += fmt::format("  {:<21}{}{}\n", usage, usage.size() < 21 ? " " : "  ", help);
+    };
+    for (const AdminWord& w : kAdminWords)
+        if (!w.word.empty()) line(w.usage, w.help);
+    // Words of this machine's own, asked of no server.
+    line("key", "print the server's key");
+    line("publisher LABEL", "make a key that may publish plugins (on the database; printed once)");
+    out += "The key is read from ZELTO_SERVER_KEY when set, else from DIR/server.key. --config reads the server's own\n"
+           "configuration for its address, data folder and database; the other options win over it.\n";
+    return out;
+}
 
 int admin_fail(const std::string& text) {
     std::fprintf(stderr, "zelto-server admin: %s\n", text.c_str());
@@ -110,50 +195,70 @@ bool admin_meets_tls(const ServerAddress& at) {
     return (first[0] == 0x16 || first[0] == 0x15) && first[1] == 0x03;
 }
 
+std::string admin_link_row(const manage::LinkInfo& i) {
+    return fmt::format("{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label));
+}
+
+// Each answer as the operator reads it: one that answers no word of theirs is the server's fault.
 int admin_print(const manage::ServerAnswer& a, const ServerAddress& server) {
     namespace answer = manage::answer;
-    if (const auto* f = std::get_if<answer::Failed>(&a)) return admin_fail(f->reason);
+    const auto not_asked = [&a] { return admin_fail(fmt::format("the server answered {}", wire_peer_text(wire_log_text(a)))); };
     std::vector<std::string> rows;
-    if (const auto* files = std::get_if<answer::Files>(&a)) {
-        for (const manage::FileInfo& f : files->files) rows.push_back(fmt::format("{}\t{}\t{}\t{}\t{}", f.id, admin_text(f.name), f.seq, f.bytes, f.people));
-        admin_table("id\tname\tseq\tbytes\tpeople", rows, "no files are kept on this server");
-    }
-    if (const auto* l = std::get_if<answer::Listing>(&a)) {
-        for (const manage::FileRow& r : l->rows)
-            rows.push_back(fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", r.info.id, admin_text(r.info.name), r.info.seq, r.info.bytes,
-                                       r.info.people, admin_time(r.opened), r.expires ? admin_time(*r.expires) : "never",
-                                       r.ip.empty() ? "-" : r.ip, r.reports));
-        admin_table("id\tname\tseq\tbytes\tpeople\topened\texpires\taddress\treports", rows, "no files are kept on this server");
-    }
-    if (const auto* r = std::get_if<answer::Reports>(&a)) {
-        for (const manage::ReportInfo& i : r->reports)
-            rows.push_back(fmt::format("{}\t{}\t{}\t{}\t{}\t{}", admin_time(i.at), i.file, admin_text(i.name), i.link, i.ip,
-                                       admin_text(i.reason)));
-        admin_table("at\tfile\tname\tlink\taddress\treason", rows, "no reports");
-    }
-    if (const auto* b = std::get_if<answer::Blocked>(&a)) {
-        for (const std::string& e : b->entries) std::printf("%s\n", e.c_str());
-        if (b->entries.empty()) std::printf("nothing is blocked\n");
-    }
-    if (const auto* l = std::get_if<answer::Links>(&a)) {
-        for (const manage::LinkInfo& i : l->links)
-            rows.push_back(fmt::format("{}\t{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label),
-                                       admin_time(i.created)));
-        admin_table("link\taccess\tlabel\tcreated", rows, "the file has no share links");
-    }
-    if (const auto* l = std::get_if<answer::Link>(&a)) {
-        const manage::LinkInfo& i = l->link.link;
-        // The link a person opens, whole, beside its token.
-        const std::string open = invite_app_link(Invite{server, i.file, l->link.token, std::nullopt});
-        admin_table("link\taccess\tlabel\ttoken (shown once)\tlink to open",
-                    {fmt::format("{}\t{}\t{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label), l->link.token,
-                                 open)},
-                    "");
-    }
-    // In the groups the app shows and its people type.
-    if (const auto* c = std::get_if<answer::Code>(&a)) std::printf("%s\n", admin_text(collab_join_code_display(c->code)).c_str());
-    if (std::holds_alternative<answer::Done>(a)) std::printf("done\n");
-    return 0;
+    return visit_every(a, Overload{
+        [&](const answer::Failed& f) { return admin_fail(f.reason); },
+        [&](const answer::Files& files) {
+            for (const manage::FileInfo& f : files.files)
+                rows.push_back(fmt::format("{}\t{}\t{}\t{}\t{}", f.id, admin_text(f.name), f.seq, f.bytes, f.people));
+            admin_table("id\tname\tseq\tbytes\tpeople", rows, "no files are kept on this server");
+            return 0;
+        },
+        [&](const answer::Listing& l) {
+            for (const manage::FileRow& r : l.rows)
+                rows.push_back(fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", r.info.id, admin_text(r.info.name), r.info.seq,
+                                           r.info.bytes, r.info.people, admin_time(r.opened),
+                                           r.expires ? admin_time(*r.expires) : "never", r.ip.empty() ? "-" : r.ip, r.reports));
+            admin_table("id\tname\tseq\tbytes\tpeople\topened\texpires\taddress\treports", rows, "no files are kept on this server");
+            return 0;
+        },
+        [&](const answer::Reports& r) {
+            for (const manage::ReportInfo& i : r.reports)
+                rows.push_back(fmt::format("{}\t{}\t{}\t{}\t{}\t{}", admin_time(i.at), i.file, admin_text(i.name), i.link, i.ip,
+                                           admin_text(i.reason)));
+            admin_table("at\tfile\tname\tlink\taddress\treason", rows, "no reports");
+            return 0;
+        },
+        [&](const answer::Blocked& b) {
+            for (const std::string& e : b.entries) std::printf("%s\n", e.c_str());
+            if (b.entries.empty()) std::printf("nothing is blocked\n");
+            return 0;
+        },
+        [&](const answer::Links& l) {
+            for (const manage::LinkInfo& i : l.links) rows.push_back(fmt::format("{}\t{}", admin_link_row(i), admin_time(i.created)));
+            admin_table("link\taccess\tlabel\tcreated", rows, "the file has no share links");
+            return 0;
+        },
+        [&](const answer::Link& l) {
+            const manage::LinkInfo& i = l.link.link;
+            // The link a person opens, whole, beside its token.
+            const std::string open = invite_app_link(Invite{server, i.file, l.link.token, std::nullopt});
+            admin_table("link\taccess\tlabel\ttoken (shown once)\tlink to open",
+                        {fmt::format("{}\t{}\t{}", admin_link_row(i), l.link.token, open)}, "");
+            return 0;
+        },
+        [&](const answer::Code& c) {
+            // In the groups the app shows and its people type.
+            std::printf("%s\n", admin_text(collab_join_code_display(c.code)).c_str());
+            return 0;
+        },
+        [&](const answer::Done&) {
+            std::printf("done\n");
+            return 0;
+        },
+        [&](const answer::Ready&) { return not_asked(); },
+        [&](const answer::Published&) { return not_asked(); },
+        [&](const answer::Hosted&) { return not_asked(); },
+        [&](const answer::Owned&) { return not_asked(); },
+    });
 }
 
 }  // namespace
@@ -176,7 +281,7 @@ int admin_main(const std::vector<std::string>& args) {
         else if (a == "--db") given_db = db = args[++i];
         else if (a == "--config") config_file = args[++i];
         else if (a == "--help" || a == "-h") {
-            std::fputs(std::string(kAdminUsage).c_str(), stdout);
+            std::fputs(admin_usage().c_str(), stdout);
             return 0;
         } else rest.push_back(a);
         if (a == "--db" && server_db_has_password(db)) return admin_fail(std::string(kDbPasswordRefused));
@@ -193,19 +298,25 @@ int admin_main(const std::vector<std::string>& args) {
     if (given_data) data = *given_data;
     if (given_db) db = *given_db;
     if (rest.empty()) {
-        std::fputs(std::string(kAdminUsage).c_str(), stderr);
+        std::fputs(admin_usage().c_str(), stderr);
         return 2;
     }
     const std::string& cmd = rest[0];
-    const bool wants_value = cmd == "block" || cmd == "unblock" || cmd == "remove" || cmd == "publisher" || cmd == "links";
-    const bool wants_two = cmd == "revoke" || cmd == "code";
-    if (cmd == "link") {
-        if (rest.size() < 3 || rest.size() > 4 || (rest[2] != "edit" && rest[2] != "view"))
-            return admin_fail("link takes a file id, edit or view, and a label if you like");
-    } else if (rest.size() != (wants_two ? 3U : wants_value ? 2U : 1U)) {
-        return admin_fail(wants_two     ? fmt::format("{} takes a file id and a link id", cmd)
-                          : wants_value ? fmt::format("{} takes one value", cmd)
-                                        : fmt::format("{} takes no value", cmd));
+    const AdminWord* word = admin_find_word(cmd);
+    const std::size_t values = rest.size() - 1;
+    if (cmd == "key" || cmd == "publisher") {
+        if (values != (cmd == "publisher" ? 1U : 0U))
+            return admin_fail(fmt::format("{} takes {}", cmd, cmd == "publisher" ? kTakesOne : kTakesNone));
+    } else if (word == nullptr) {
+        return admin_fail(fmt::format("there is no command {}: see zelto-server admin --help", cmd));
+    } else if (values < word->least || values > word->most) {
+        return admin_fail(fmt::format("{} takes {}", cmd, word->takes));
+    }
+    // The request is made, and its values checked, before the key is looked for.
+    std::optional<AdminMade> request;
+    if (word != nullptr) {
+        request = word->make(rest);
+        if (!*request) return admin_fail(request->error());
     }
     auto key = server_key_load(data, false);
     if (!key && !named)
@@ -231,25 +342,11 @@ int admin_main(const std::vector<std::string>& args) {
         std::printf("%s\n", made->c_str());
         return 0;
     }
-    manage::AdminRequest request;
-    if (cmd == "files") request = manage::admin::Operator1{};
-    else if (cmd == "list") request = manage::admin::Operator7{};
-    else if (cmd == "reports") request = manage::admin::Operator8{};
-    else if (cmd == "block") request = manage::admin::Operator9{rest[1]};
-    else if (cmd == "unblock") request = manage::admin::Operator10{rest[1]};
-    else if (cmd == "blocked") request = manage::admin::Operator11{};
-    else if (cmd == "remove") request = manage::admin::Remove{rest[1]};
-    else if (cmd == "links") request = manage::admin::Links{rest[1]};
-    else if (cmd == "link")
-        request = manage::admin::CreateLink{rest[1], rest[2] == "view" ? Access::view : Access::edit, rest.size() > 3 ? rest[3] : ""};
-    else if (cmd == "revoke") request = manage::admin::Revoke{rest[1], rest[2]};
-    else if (cmd == "code") request = manage::admin::JoinCode{rest[1], rest[2]};
-    else return admin_fail(fmt::format("there is no command {}: see zelto-server admin --help", cmd));
     auto parsed = parse_server_address(server);
     if (!parsed) return admin_fail(parsed.error().text);
     ManageTarget target;
     target.server = parsed->server;
-    auto answers = manage_with_key(target, *key, {std::move(request)});
+    auto answers = manage_with_key(target, *key, {std::move(**request)});
     if (!answers && !target.server.secure && admin_meets_tls(target.server))
         return admin_fail(fmt::format("{}: it speaks TLS, so use wss://{}{}", answers.error().text, target.server.host_port,
                                       target.server.path));

@@ -100,46 +100,75 @@ bool GuiApp::control_requests_waiting() const {
 
 namespace {
 
+bool control_names_window(const ControlRequest& r) { return r.params.is_object() && r.params.contains("window"); }
+
 // Reads of state that frames don't make: answered the same in a frame or between two.
 bool control_answers_between_frames(const ControlRequest& r) {
-    const bool names_window = r.params.is_object() && r.params.contains("window");
-    return !names_window && (r.method == "app.title" || r.method == "window.list" || r.method == "engine.commands");
+    return !control_names_window(r) &&
+           (r.method == "app.title" || r.method == "window.list" || r.method == "engine.commands");
+}
+
+// A command on the main window's document needs no frame to run: it is answered at once, and the
+// frame that shows it comes after (a script's stream of edits shares frames instead of waiting for one each).
+bool control_edits_between_frames(const ControlRequest& r) {
+    return !control_names_window(r) && r.method == "engine.execute";
 }
 
 }  // namespace
 
-bool GuiApp::answer_between_frames() {
-    if (!drew_main_ || default_target_ != 0) return control_requests_waiting();
-    std::vector<ControlRequest> now;
+GuiApp::BetweenFrames GuiApp::answer_between_frames(double now) {
+    if (!drew_main_ || default_target_ != 0) return {control_requests_waiting(), false};
+    std::vector<ControlRequest> reads;
+    std::vector<ControlRequest> edits;
     bool waiting = false;
     {
         std::lock_guard lock(queue_->mutex);
         auto& q = queue_->requests;
+        // Commands keep their order: only those before any request a frame must take run here, and
+        // none while a frame still holds some.
+        bool in_order = in_hand_.empty();
         for (auto it = q.begin(); it != q.end();) {
-            if (!control_answers_between_frames(*it)) {
+            if (control_answers_between_frames(*it)) {
+                reads.push_back(std::move(*it));
+            } else if (in_order && control_edits_between_frames(*it)) {
+                edits.push_back(std::move(*it));
+            } else {
+                in_order = false;
                 ++it;
                 continue;
             }
-            now.push_back(std::move(*it));
             it = q.erase(it);
         }
         waiting = !q.empty();
     }
-    if (now.empty()) return waiting;
+    if (reads.empty() && edits.empty()) return {waiting, false};
     UiBorrow ui(*this);
     if (!ui) {
         std::lock_guard lock(queue_->mutex);
-        for (ControlRequest& r : now) queue_->requests.push_back(std::move(r));
-        return true;
+        queue_->requests.insert(queue_->requests.begin(), std::make_move_iterator(edits.begin()),
+                                std::make_move_iterator(edits.end()));
+        for (ControlRequest& r : reads) queue_->requests.push_back(std::move(r));
+        return {true, false};
     }
     // As the main window's frame answers them.
-    for (ControlRequest& r : now) {
+    const ControlScope scope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0], exports_.get()};
+    for (ControlRequest& r : reads) {
         if (r.is_abandoned()) continue;
-        auto result = handle_control_request(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0], exports_.get()},
-                                             r.method, r.params);
+        auto result = handle_control_request(scope, r.method, r.params);
         r.reply.send(ControlReply{r.id, std::move(result), nullptr});
     }
-    return waiting;
+    if (edits.empty()) return {waiting, false};
+    auto shots = ui_pending_shots<PendingShots>(ctx_);
+    const auto repaint = [this] {
+        if (repaint_) repaint_(0);
+    };
+    (void)run_frame_guarded(*ui, repaint, [&] {
+        shell::shell_network_step(*ui);
+        (void)handle_control_requests(scope, edits, *shots, nullptr, now);
+    });
+    // What another window must answer waits for its frame, as in the main window's.
+    for (ControlRequest& r : edits) in_hand_.push_back(std::move(r));
+    return {waiting || !in_hand_.empty(), true};
 }
 
 void GuiApp::set_control_waker(std::function<void()> wake) {

@@ -393,11 +393,18 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         SDL_GL_MakeCurrent(window, gl);
     };
 
+    // Commands a script ran between frames are drawn once it pauses, or at the latest a while after the
+    // first: a stream of edits shows as it goes without a frame per edit.
+    constexpr double kEditsQuiet = 0.004;
+    constexpr double kEditsUndrawnAtMost = 0.05;
+    std::optional<std::pair<double, double>> edits_undrawn;  // the first and the last
     while (running) {
         // An idle wait still looks up twice a second: should a wake-up pushed from another thread be
         // lost on its way into the platform's wait, a queued control request is only briefly late.
         constexpr double kLongestWait = 0.5;
         double soonest = wake_at->load();
+        if (edits_undrawn)
+            soonest = std::min(soonest, std::min(edits_undrawn->second + kEditsQuiet, edits_undrawn->first + kEditsUndrawnAtMost));
         bool secondary_owed = false;
         for (const auto& n : windows->natives()) {
             soonest = std::min(soonest, n->wake_at);
@@ -412,7 +419,14 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         }
         // A request the loop couldn't answer between frames wakes every window, as a repaint does: it
         // may be any window's, or need one to show what it changes.
-        if (app->answer_between_frames()) {
+        const GuiApp::BetweenFrames between = app->answer_between_frames(now_seconds());
+        if (between.edited) {
+            const double at = now_seconds();
+            edits_undrawn = {edits_undrawn ? edits_undrawn->first : at, at};
+        }
+        const bool edits_due = edits_undrawn && (now_seconds() >= edits_undrawn->second + kEditsQuiet ||
+                                                 now_seconds() >= edits_undrawn->first + kEditsUndrawnAtMost);
+        if (between.waiting || edits_due) {
             frames_owed = std::max(frames_owed, 1);
             for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
         }
@@ -451,6 +465,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             continue;
         }
         --frames_owed;
+        // This frame shows what commands changed between frames.
+        edits_undrawn.reset();
 
         const double now = now_seconds();
         windows->begin_declarations();

@@ -392,7 +392,16 @@ protected:
 };
 
 TEST_F(RecoverySlotTest, AWriteRunsWithTheSlotFree) {
-    std::thread writing([&] { slot->write_now(e); });
+    // Each engine belongs to its thread: the one writing here is the writing thread's own, its tab
+    // the same file's as the fixture's.
+    const TabId fixtures = e.tabs().back().id;
+    std::thread writing([&] {
+        Engine mine;
+        engine_add_tab(mine, engine_tab_new(doc_new_document("v1"), std::nullopt, *mine.context().services));
+        change(mine.tabs().back(), "slow", 2);
+        ASSERT_EQ(mine.tabs().back().id, fixtures);
+        slot->write_now(mine);
+    });
     held.begun.wait();
     // The writer is held: the slot must be free for the frame loop's next call.
     std::unique_lock probe(slot->mutex, std::try_to_lock);

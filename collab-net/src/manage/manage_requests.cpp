@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "manage/manage_takes.hpp"
+
 #include "zelto/collab_net/wire/wire_await.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_debug.hpp"
@@ -38,30 +40,34 @@ auto open_with(const ManageTarget& t, const ClientMessage& opening, Await await,
     return std::pair{std::move(*c), std::move(*first)};
 }
 
-std::expected<std::vector<manage::ServerAnswer>, NetError> run_requests(
-    ManageConnection& c, std::vector<manage::AdminRequest> requests) {
-    std::vector<manage::ServerAnswer> answers;
-    for (manage::AdminRequest& r : requests) {
-        if (auto sent = manage_send(c, AdminCall{std::move(r)}); !sent) return std::unexpected(sent.error());
-        auto answer = manage_await_admin(c);
-        if (!answer) return std::unexpected(answer.error());
-        answers.push_back(std::move(*answer));
-    }
-    return answers;
-}
-
 template <class Answer>
 NetError answered_instead(const Answer& a, std::string_view what) {
     return NetError{NetErrorKind::answer,
                     fmt::format("the server answered {} instead of {}", wire_peer_text(wire_log_text(a)), what)};
 }
 
+constexpr std::string_view kManageRequestsAnswer = "what the request asks for";
+
+std::expected<std::vector<manage::ServerAnswer>, NetError> run_requests(
+    ManageConnection& c, std::vector<manage::AdminRequest> requests) {
+    std::vector<manage::ServerAnswer> answers;
+    for (manage::AdminRequest& r : requests) {
+        const std::uint64_t takes = manage_takes(r);
+        if (auto sent = manage_send(c, AdminCall{std::move(r)}); !sent) return std::unexpected(sent.error());
+        auto answer = manage_await_admin(c);
+        if (!answer) return std::unexpected(answer.error());
+        if (!manage_takes_answer(takes, *answer)) return std::unexpected(answered_instead(*answer, kManageRequestsAnswer));
+        answers.push_back(std::move(*answer));
+    }
+    return answers;
+}
+
 std::string shared_label(std::string_view kind) { return fmt::format("Shared ({})", kind); }
 
-// An opening whose first answer must be `Ready`, then one request and its answer.
+// An opening whose first answer must be `Ready`, then one request and its answer, one that `takes` lets through.
 template <class Ready, class Call, class Await>
 auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await await,
-                     const OldServerAdvice& advice, std::string_view instead_of, Call call)
+                     const OldServerAdvice& advice, std::string_view instead_of, Call call, std::uint64_t takes)
     -> std::invoke_result_t<Await, ManageConnection&> {
     auto opened = open_with(t, opening, await, advice);
     if (!opened) return std::unexpected(opened.error());
@@ -70,6 +76,7 @@ auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await 
     if (auto sent = manage_send(opened->first, call); !sent) return std::unexpected(sent.error());
     auto answer = await(opened->first);
     if (!answer) return std::unexpected(answer.error());
+    if (!manage_takes_answer(takes, *answer)) return std::unexpected(answered_instead(*answer, kManageRequestsAnswer));
     manage_close(std::move(opened->first));
     return answer;
 }
@@ -142,7 +149,7 @@ std::expected<manage::LibraryAnswer, NetError> manage_library(const ManageTarget
     at.server = invite->server;
     return open_ready_call<manage::library::Ready>(
         at, LibraryHello{kWireProtocol, invite->file, invite->token, std::string(kManageVersion)}, manage_await_library,
-        nullptr, "opening the library", LibraryCall{request});
+        nullptr, "opening the library", LibraryCall{request}, manage_takes(request));
 }
 
 std::expected<manage::PluginAnswer, NetError> manage_plugins(const ManageTarget& t, const std::string& key,
@@ -152,7 +159,7 @@ std::expected<manage::PluginAnswer, NetError> manage_plugins(const ManageTarget&
     auto advice = [&t] { return fmt::format("{} has no plugin directory (update the server)", server_display_text(t.server)); };
     return open_ready_call<manage::plugins::Ready>(t, PluginsHello{kWireProtocol, key, std::string(kManageVersion)},
                                                    manage_await_plugins, advice, "opening its plugin directory",
-                                                   PluginsCall{request});
+                                                   PluginsCall{request}, manage_takes(request));
 }
 
 std::expected<std::pair<std::string, std::string>, NetError> manage_resolve_code(const ManageTarget& t,

@@ -40,12 +40,12 @@ Trailing<O> trailing(O& v) {
 }
 
 // A walker that wants the fields' names (the diagnostic printer) gets them first, as written here.
-#define ZELTO_WIRE_FIELDS(T, ...)                                     \
-    template <class V, class R>                                       \
-        requires std::same_as<std::remove_const_t<R>, T>              \
-    void wire_fields(V& v, R& x) {                                    \
+#define ZELTO_WIRE_FIELDS(T, ...)                                       \
+    template <class V, class R>                                         \
+        requires std::same_as<std::remove_const_t<R>, T>                \
+    void wire_fields(V& v, [[maybe_unused]] R& x) {                     \
         if constexpr (requires { v.names(""); }) v.names(#__VA_ARGS__); \
-        v(__VA_ARGS__);                                               \
+        v(__VA_ARGS__);                                                 \
     }
 #define ZELTO_WIRE_UNIT(T)                                            \
     template <class V, class R>                                       \
@@ -83,57 +83,12 @@ ZELTO_WIRE_FIELDS(manage::FileUsage, x.usage, x.updated)
 ZELTO_WIRE_FIELDS(manage::PluginEntry, x.id, x.name, x.version, x.description, x.author, x.api, x.access,
                   x.commands, x.widget, x.bytes, x.sha256, x.published, x.versions)
 
-ZELTO_WIRE_FIELDS(manage::admin::Publish, x.name, x.changes)
-ZELTO_WIRE_UNIT(manage::admin::Operator1)
-ZELTO_WIRE_FIELDS(manage::admin::Links, x.file)
-ZELTO_WIRE_FIELDS(manage::admin::CreateLink, x.file, x.access, x.label)
-ZELTO_WIRE_FIELDS(manage::admin::Revoke, x.file, x.link)
-ZELTO_WIRE_FIELDS(manage::admin::Remove, x.file)
-ZELTO_WIRE_FIELDS(manage::admin::Rename, x.file, x.name)
-ZELTO_WIRE_UNIT(manage::admin::Operator7)
-ZELTO_WIRE_UNIT(manage::admin::Operator8)
-ZELTO_WIRE_FIELDS(manage::admin::Operator9, x.value)
-ZELTO_WIRE_FIELDS(manage::admin::Operator10, x.value)
-ZELTO_WIRE_UNIT(manage::admin::Operator11)
-ZELTO_WIRE_FIELDS(manage::admin::JoinCode, x.file, x.link)
-ZELTO_WIRE_FIELDS(manage::admin::CheckFiles, x.files)
-ZELTO_WIRE_FIELDS(manage::admin::PublishSaved, x.name, x.bytes)
-
-ZELTO_WIRE_UNIT(manage::answer::Ready)
-ZELTO_WIRE_FIELDS(manage::answer::Published, x.file, x.edit, x.view)
-ZELTO_WIRE_FIELDS(manage::answer::Files, x.files)
-ZELTO_WIRE_FIELDS(manage::answer::Links, x.links)
-ZELTO_WIRE_FIELDS(manage::answer::Link, x.link)
-ZELTO_WIRE_UNIT(manage::answer::Done)
-ZELTO_WIRE_FIELDS(manage::answer::Failed, x.reason, trailing(x.code))
-ZELTO_WIRE_FIELDS(manage::answer::Hosted, x.file, x.edit, x.view, x.owner, x.expires)
-ZELTO_WIRE_FIELDS(manage::answer::Listing, x.rows)
-ZELTO_WIRE_FIELDS(manage::answer::Reports, x.reports)
-ZELTO_WIRE_FIELDS(manage::answer::Blocked, x.entries)
-ZELTO_WIRE_FIELDS(manage::answer::Code, x.code, trailing(x.expires))
-ZELTO_WIRE_FIELDS(manage::answer::Owned, x.files)
-
-ZELTO_WIRE_FIELDS(manage::library::Fetch, x.have, x.usage)
-ZELTO_WIRE_FIELDS(manage::library::Publish, x.archive)
-ZELTO_WIRE_UNIT(manage::library::GetUsage)
-ZELTO_WIRE_FIELDS(manage::library::Ready, x.access)
-ZELTO_WIRE_FIELDS(manage::library::Library, x.version, x.archive)
-ZELTO_WIRE_FIELDS(manage::library::Unchanged, x.version)
-ZELTO_WIRE_UNIT(manage::library::Empty)
-ZELTO_WIRE_FIELDS(manage::library::Published, x.version)
-ZELTO_WIRE_FIELDS(manage::library::Usage, x.files)
-ZELTO_WIRE_FIELDS(manage::library::Failed, x.reason)
-
-ZELTO_WIRE_FIELDS(manage::plugins::List, x.query)
-ZELTO_WIRE_FIELDS(manage::plugins::Fetch, x.id, x.version)
-ZELTO_WIRE_FIELDS(manage::plugins::Publish, x.bundle)
-ZELTO_WIRE_FIELDS(manage::plugins::Unpublish, x.id, x.version)
-ZELTO_WIRE_FIELDS(manage::plugins::Ready, x.publisher)
-ZELTO_WIRE_FIELDS(manage::plugins::Listed, x.entries)
-ZELTO_WIRE_FIELDS(manage::plugins::Bundle, x.entry, x.bundle)
-ZELTO_WIRE_FIELDS(manage::plugins::Published, x.entry)
-ZELTO_WIRE_FIELDS(manage::plugins::Removed, x.versions)
-ZELTO_WIRE_FIELDS(manage::plugins::Failed, x.reason)
+// The management families, from their tables' rows (collab/management.hpp).
+#define ZELTO_WIRE_FIELDS_ROW(T, i, name, form, ...) ZELTO_WIRE_FIELDS(manage::T, __VA_ARGS__)
+#define ZELTO_WIRE_FIELDS_TABLE(TABLE) TABLE(ZELTO_WIRE_FIELDS_ROW)
+ZELTO_MANAGE_TABLES(ZELTO_WIRE_FIELDS_TABLE)
+#undef ZELTO_WIRE_FIELDS_TABLE
+#undef ZELTO_WIRE_FIELDS_ROW
 
 // Client messages, in the wire's field order (the structs list some otherwise).
 ZELTO_WIRE_FIELDS(HelloRejoin, x.session, x.client_id, x.seq, trailing(x.secret))

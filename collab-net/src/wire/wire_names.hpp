@@ -78,57 +78,18 @@ ZELTO_WIRE_NAME(manage::LibraryUsage, "Usage");
 ZELTO_WIRE_NAME(manage::FileUsage, "FileUsage");
 ZELTO_WIRE_NAME(manage::PluginEntry, "PluginEntry");
 
-ZELTO_WIRE_NAME(manage::admin::Publish, "Publish");
-ZELTO_WIRE_NAME(manage::admin::Operator1, "Operator1");
-ZELTO_WIRE_NAME(manage::admin::Links, "Links");
-ZELTO_WIRE_NAME(manage::admin::CreateLink, "CreateLink");
-ZELTO_WIRE_NAME(manage::admin::Revoke, "Revoke");
-ZELTO_WIRE_NAME(manage::admin::Remove, "Remove");
-ZELTO_WIRE_NAME(manage::admin::Rename, "Rename");
-ZELTO_WIRE_NAME(manage::admin::Operator7, "Operator7");
-ZELTO_WIRE_NAME(manage::admin::Operator8, "Operator8");
-ZELTO_WIRE_WRAPS(manage::admin::Operator9, "Operator9");
-ZELTO_WIRE_WRAPS(manage::admin::Operator10, "Operator10");
-ZELTO_WIRE_NAME(manage::admin::Operator11, "Operator11");
-ZELTO_WIRE_NAME(manage::admin::JoinCode, "JoinCode");
-ZELTO_WIRE_NAME(manage::admin::CheckFiles, "CheckFiles");
-ZELTO_WIRE_NAME(manage::admin::PublishSaved, "PublishSaved");
-
-ZELTO_WIRE_NAME(manage::answer::Ready, "Ready");
-ZELTO_WIRE_NAME(manage::answer::Published, "Published");
-ZELTO_WIRE_WRAPS(manage::answer::Files, "Files");
-ZELTO_WIRE_WRAPS(manage::answer::Links, "Links");
-ZELTO_WIRE_WRAPS(manage::answer::Link, "Link");
-ZELTO_WIRE_NAME(manage::answer::Done, "Done");
-ZELTO_WIRE_NAME(manage::answer::Failed, "Failed");
-ZELTO_WIRE_NAME(manage::answer::Hosted, "Hosted");
-ZELTO_WIRE_WRAPS(manage::answer::Listing, "Listing");
-ZELTO_WIRE_WRAPS(manage::answer::Reports, "Reports");
-ZELTO_WIRE_WRAPS(manage::answer::Blocked, "Blocked");
-ZELTO_WIRE_NAME(manage::answer::Code, "Code");
-ZELTO_WIRE_WRAPS(manage::answer::Owned, "Owned");
-
-ZELTO_WIRE_NAME(manage::library::Fetch, "Fetch");
-ZELTO_WIRE_NAME(manage::library::Publish, "Publish");
-ZELTO_WIRE_NAME(manage::library::GetUsage, "GetUsage");
-ZELTO_WIRE_NAME(manage::library::Ready, "Ready");
-ZELTO_WIRE_NAME(manage::library::Library, "Library");
-ZELTO_WIRE_NAME(manage::library::Unchanged, "Unchanged");
-ZELTO_WIRE_NAME(manage::library::Empty, "Empty");
-ZELTO_WIRE_NAME(manage::library::Published, "Published");
-ZELTO_WIRE_WRAPS(manage::library::Usage, "Usage");
-ZELTO_WIRE_NAME(manage::library::Failed, "Failed");
-
-ZELTO_WIRE_NAME(manage::plugins::List, "List");
-ZELTO_WIRE_NAME(manage::plugins::Fetch, "Fetch");
-ZELTO_WIRE_NAME(manage::plugins::Publish, "Publish");
-ZELTO_WIRE_NAME(manage::plugins::Unpublish, "Unpublish");
-ZELTO_WIRE_NAME(manage::plugins::Ready, "Ready");
-ZELTO_WIRE_WRAPS(manage::plugins::Listed, "List");
-ZELTO_WIRE_NAME(manage::plugins::Bundle, "Bundle");
-ZELTO_WIRE_WRAPS(manage::plugins::Published, "Published");
-ZELTO_WIRE_WRAPS(manage::plugins::Removed, "Removed");
-ZELTO_WIRE_NAME(manage::plugins::Failed, "Failed");
+// The management families, from their tables' rows (collab/management.hpp); a row without a name stops the build.
+#define ZELTO_WIRE_FORM_record ZELTO_WIRE_NAME
+#define ZELTO_WIRE_FORM_wraps ZELTO_WIRE_WRAPS
+#define ZELTO_WIRE_NAMES_ROW(T, i, name, form, ...)                 \
+    ZELTO_WIRE_FORM_##form(manage::T, name);                        \
+    static_assert(std::string_view(name).size() > 0, "a management table's row has no name for the logs");
+#define ZELTO_WIRE_NAMES_TABLE(TABLE) TABLE(ZELTO_WIRE_NAMES_ROW)
+ZELTO_MANAGE_TABLES(ZELTO_WIRE_NAMES_TABLE)
+#undef ZELTO_WIRE_NAMES_TABLE
+#undef ZELTO_WIRE_NAMES_ROW
+#undef ZELTO_WIRE_FORM_record
+#undef ZELTO_WIRE_FORM_wraps
 
 #undef ZELTO_WIRE_NAME
 #undef ZELTO_WIRE_WRAPS

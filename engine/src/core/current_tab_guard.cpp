@@ -24,7 +24,10 @@ std::size_t engine_current_index(const Engine& e) { return e.active; }
 
 std::size_t engine_tab_count(const Engine& e) { return e.tabs().size(); }
 
-void engine_show_tab(Engine& e, std::size_t index) { e.active = index; }
+void engine_show_tab(Engine& e, std::size_t index) {
+    e.check_thread();
+    e.active = index;
+}
 
 TabId engine_tab_after_step(const Engine& e, TabId on, std::optional<TabId> before) {
     const std::optional<TabId> now = engine_current_tab_id(e);

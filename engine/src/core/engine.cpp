@@ -41,6 +41,7 @@ std::int64_t engine_system_unix_secs() {
 }
 
 DocTab* Engine::tab_by_id(std::uint64_t id) {
+    check_thread();
     const std::optional<std::size_t> index = engine_tab_index(*this, id);
     return index ? &tabs_[*index] : nullptr;
 }
@@ -106,17 +107,20 @@ EnginePtr engine_make_with_document(Document doc) {
 }
 
 DocTab& engine_add_tab(Engine& e, DocTab tab) {
+    e.check_thread();
     tab.id = e.new_tab_id();
     tab.services = &*e.context().services;
     return e.tabs_.emplace_back(std::move(tab));
 }
 
 DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab) {
+    e.check_thread();
     tab.services = &*e.context().services;
     return *e.tabs_.insert(e.tabs_.begin() + static_cast<std::ptrdiff_t>(std::min(index, e.tabs_.size())), std::move(tab));
 }
 
 DocTab engine_take_tab(Engine& e, std::size_t index) {
+    e.check_thread();
     const auto at = e.tabs_.begin() + static_cast<std::ptrdiff_t>(index);
     DocTab tab = std::move(*at);
     e.tabs_.erase(at);
@@ -124,10 +128,12 @@ DocTab engine_take_tab(Engine& e, std::size_t index) {
 }
 
 void engine_drop_tabs(Engine& e, std::size_t from) {
+    e.check_thread();
     if (from < e.tabs_.size()) e.tabs_.erase(e.tabs_.begin() + static_cast<std::ptrdiff_t>(from), e.tabs_.end());
 }
 
 void engine_push_effect(Engine& e, std::string name, Json args) {
+    e.check_thread();
     e.effects_.push_back({std::move(name), std::move(args)});
 }
 
@@ -255,9 +261,13 @@ void engine_end_text_preview(DocTab& tab) {
     ++tab.revision;
 }
 
-void Engine::add_local_command(CommandSpec command) { local_commands_.push_back(std::move(command)); }
+void Engine::add_local_command(CommandSpec command) {
+    check_thread();
+    local_commands_.push_back(std::move(command));
+}
 
 void engine_set_dark_theme(Engine& e, bool dark) {
+    e.check_thread();
     const std::uint8_t previous = e.dark_theme_;
     e.dark_theme_ = dark ? 1 : 0;
     if (!dark || previous != 2) return;

@@ -486,12 +486,14 @@ std::size_t engine_command_count(const Engine& e) { return engine_command_log(e)
 const std::vector<LogEntry>& engine_command_log(const Engine& e) { return e.command_log_; }
 
 void engine_log_command(Engine& e, LogEntry entry) {
+    e.check_thread();
     std::vector<LogEntry>& log = e.command_log_;
     if (log.size() >= kCommandLogMax) log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
     log.push_back(std::move(entry));
 }
 
 void engine_command_log_trim(Engine& e, std::size_t size) {
+    e.check_thread();
     if (size == 0) std::vector<LogEntry>().swap(e.command_log_);
     else if (e.command_log_.size() > size) e.command_log_.resize(size);
 }

@@ -105,6 +105,37 @@ TEST_F(ControlDriven, ReadingTheTitleDrawsNoFrame) {
     EXPECT_LT(app().frames_drawn() - before, 20U);
 }
 
+// A script's commands are answered as they come, not a frame each: a stream of them shares the window's
+// frames, and a frame after the last shows it.
+TEST_F(ControlDriven, AStreamOfEditsIsAnsweredWithoutAFrameEachAndDrawnAfter) {
+    app().execute("view.zoom100");
+    app().execute("select.none");
+    settle();
+    constexpr std::uint32_t kLast = 0x2255CC;
+    constexpr int kEdits = 60;
+    std::string lines;
+    for (int i = 0; i < kEdits; ++i) {
+        const char* colour = i + 1 == kEdits ? "#2255CC" : i % 2 ? "#FF0000" : "#00AA00";
+        const Json edit = {{"command", "fill.set"}, {"params", {{"ids", {fixture_["rect"]}}, {"color", colour}}}};
+        lines += Json{{"id", i + 1}, {"method", "engine.execute"}, {"token", kToken}, {"params", edit}}.dump() + "\n";
+    }
+    const std::uint64_t before = app().frames_drawn();
+    // All sent at once on a connection of the script's own, which the program reads one request at a time.
+    testkit::LineConnection script(app().port(), 1, std::chrono::milliseconds(0), std::chrono::seconds(240));
+    ASSERT_TRUE(script.send(lines));
+    for (int i = 0; i < kEdits; ++i) {
+        const std::optional<std::string> line = script.read_line();
+        ASSERT_TRUE(line) << "no answer to edit " << i + 1;
+        EXPECT_EQ(json_parse_or_discarded(*line).value("ok", false), true) << *line;
+    }
+    // A frame for each would be as many frames as edits.
+    EXPECT_LT(app().frames_drawn() - before, static_cast<std::uint64_t>(kEdits / 2));
+    const View v = view();
+    const auto [sx, sy] = page_to_screen(v, 20, 20);
+    const auto drawn = shot_until("control_edit_stream", [&](const Pixmap& s) { return bool(color_near(s, sx, sy, kLast)); });
+    EXPECT_TRUE(drawn) << "the last edit is not on screen";
+}
+
 class ControlPaced : public ProgramOnScreen {
 protected:
     void SetUp() override { start_program(); }

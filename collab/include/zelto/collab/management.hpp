@@ -20,6 +20,19 @@ enum class Access : std::uint8_t { edit = 0, view = 1 };
 // Their own namespace keeps the wire's records apart from the engine's and the app's views of them.
 namespace manage {
 
+// Each family of requests and answers below is one table, a row each: X(type, wire index, name in the logs, how
+// the name prints, fields in the wire's order). The variant, the wire index, the field lists and the names are all
+// made from it (collab-net/src/wire/); the variant's order is the rows' and the wire's index is the written one,
+// never the row's place. How the name prints: `record` as Name { field: value } (or Name, without fields),
+// `wraps` as Name(value) for one unnamed value. The fields are the walkers' (wire_fields.hpp): `x.field`, and
+// `trailing(x.field)` for one added at the end of the last record that an older peer leaves out.
+template <class, class... T>
+struct TableVariant {
+    using type = std::variant<T...>;
+};
+#define ZELTO_MANAGE_ALTERNATIVE(T, ...) , T
+#define ZELTO_MANAGE_VARIANT(TABLE) typename TableVariant<void TABLE(ZELTO_MANAGE_ALTERNATIVE)>::type
+
 struct FileInfo {
     std::string id;
     std::string name;
@@ -139,10 +152,23 @@ struct PublishSaved {
     std::vector<std::uint8_t> bytes;
 };
 }  // namespace admin
-using AdminRequest = std::variant<admin::Publish, admin::Operator1, admin::Links, admin::CreateLink, admin::Revoke,
-                                  admin::Remove, admin::Rename, admin::Operator7, admin::Operator8, admin::Operator9,
-                                  admin::Operator10, admin::Operator11, admin::JoinCode, admin::CheckFiles,
-                                  admin::PublishSaved>;
+#define ZELTO_MANAGE_ADMIN_REQUESTS(X)                                      \
+    X(admin::Publish, 0, "Publish", record, x.name, x.changes)              \
+    X(admin::Operator1, 1, "Operator1", record)                             \
+    X(admin::Links, 2, "Links", record, x.file)                             \
+    X(admin::CreateLink, 3, "CreateLink", record, x.file, x.access, x.label) \
+    X(admin::Revoke, 4, "Revoke", record, x.file, x.link)                   \
+    X(admin::Remove, 5, "Remove", record, x.file)                           \
+    X(admin::Rename, 6, "Rename", record, x.file, x.name)                   \
+    X(admin::Operator7, 7, "Operator7", record)                             \
+    X(admin::Operator8, 8, "Operator8", record)                             \
+    X(admin::Operator9, 9, "Operator9", wraps, x.value)                     \
+    X(admin::Operator10, 10, "Operator10", wraps, x.value)                  \
+    X(admin::Operator11, 11, "Operator11", record)                          \
+    X(admin::JoinCode, 12, "JoinCode", record, x.file, x.link)              \
+    X(admin::CheckFiles, 13, "CheckFiles", record, x.files)                 \
+    X(admin::PublishSaved, 14, "PublishSaved", record, x.name, x.bytes)
+using AdminRequest = ZELTO_MANAGE_VARIANT(ZELTO_MANAGE_ADMIN_REQUESTS);
 
 namespace answer {
 struct Ready {};
@@ -195,10 +221,21 @@ struct Owned {
     std::vector<std::optional<OwnedFile>> files;
 };
 }  // namespace answer
-using ServerAnswer =
-    std::variant<answer::Ready, answer::Published, answer::Files, answer::Links, answer::Link, answer::Done,
-                 answer::Failed, answer::Hosted, answer::Listing, answer::Reports, answer::Blocked, answer::Code,
-                 answer::Owned>;
+#define ZELTO_MANAGE_SERVER_ANSWERS(X)                                                  \
+    X(answer::Ready, 0, "Ready", record)                                                \
+    X(answer::Published, 1, "Published", record, x.file, x.edit, x.view)                \
+    X(answer::Files, 2, "Files", wraps, x.files)                                        \
+    X(answer::Links, 3, "Links", wraps, x.links)                                        \
+    X(answer::Link, 4, "Link", wraps, x.link)                                           \
+    X(answer::Done, 5, "Done", record)                                                  \
+    X(answer::Failed, 6, "Failed", record, x.reason, trailing(x.code))                  \
+    X(answer::Hosted, 7, "Hosted", record, x.file, x.edit, x.view, x.owner, x.expires)  \
+    X(answer::Listing, 8, "Listing", wraps, x.rows)                                     \
+    X(answer::Reports, 9, "Reports", wraps, x.reports)                                  \
+    X(answer::Blocked, 10, "Blocked", wraps, x.entries)                                 \
+    X(answer::Code, 11, "Code", record, x.code, trailing(x.expires))                    \
+    X(answer::Owned, 12, "Owned", wraps, x.files)
+using ServerAnswer = ZELTO_MANAGE_VARIANT(ZELTO_MANAGE_SERVER_ANSWERS);
 
 // ---- team libraries
 namespace library {
@@ -232,9 +269,20 @@ struct Failed {
     std::string reason;
 };
 }  // namespace library
-using LibraryRequest = std::variant<library::Fetch, library::Publish, library::GetUsage>;
-using LibraryAnswer = std::variant<library::Ready, library::Library, library::Unchanged, library::Empty,
-                                   library::Published, library::Usage, library::Failed>;
+#define ZELTO_MANAGE_LIBRARY_REQUESTS(X)                      \
+    X(library::Fetch, 0, "Fetch", record, x.have, x.usage)    \
+    X(library::Publish, 1, "Publish", record, x.archive)      \
+    X(library::GetUsage, 2, "GetUsage", record)
+#define ZELTO_MANAGE_LIBRARY_ANSWERS(X)                                \
+    X(library::Ready, 0, "Ready", record, x.access)                    \
+    X(library::Library, 1, "Library", record, x.version, x.archive)    \
+    X(library::Unchanged, 2, "Unchanged", record, x.version)           \
+    X(library::Empty, 3, "Empty", record)                              \
+    X(library::Published, 4, "Published", record, x.version)           \
+    X(library::Usage, 5, "Usage", wraps, x.files)                      \
+    X(library::Failed, 6, "Failed", record, x.reason)
+using LibraryRequest = ZELTO_MANAGE_VARIANT(ZELTO_MANAGE_LIBRARY_REQUESTS);
+using LibraryAnswer = ZELTO_MANAGE_VARIANT(ZELTO_MANAGE_LIBRARY_ANSWERS);
 
 // ---- plugin directory
 namespace plugins {
@@ -273,9 +321,29 @@ struct Failed {
     std::string reason;
 };
 }  // namespace plugins
-using PluginRequest = std::variant<plugins::List, plugins::Fetch, plugins::Publish, plugins::Unpublish>;
-using PluginAnswer = std::variant<plugins::Ready, plugins::Listed, plugins::Bundle, plugins::Published,
-                                  plugins::Removed, plugins::Failed>;
+#define ZELTO_MANAGE_PLUGIN_REQUESTS(X)                         \
+    X(plugins::List, 0, "List", record, x.query)                \
+    X(plugins::Fetch, 1, "Fetch", record, x.id, x.version)      \
+    X(plugins::Publish, 2, "Publish", record, x.bundle)         \
+    X(plugins::Unpublish, 3, "Unpublish", record, x.id, x.version)
+#define ZELTO_MANAGE_PLUGIN_ANSWERS(X)                          \
+    X(plugins::Ready, 0, "Ready", record, x.publisher)          \
+    X(plugins::Listed, 1, "List", wraps, x.entries)             \
+    X(plugins::Bundle, 2, "Bundle", record, x.entry, x.bundle)  \
+    X(plugins::Published, 3, "Published", wraps, x.entry)       \
+    X(plugins::Removed, 4, "Removed", wraps, x.versions)        \
+    X(plugins::Failed, 5, "Failed", record, x.reason)
+using PluginRequest = ZELTO_MANAGE_VARIANT(ZELTO_MANAGE_PLUGIN_REQUESTS);
+using PluginAnswer = ZELTO_MANAGE_VARIANT(ZELTO_MANAGE_PLUGIN_ANSWERS);
+
+// Every table, for what is made alike from each row.
+#define ZELTO_MANAGE_TABLES(F)         \
+    F(ZELTO_MANAGE_ADMIN_REQUESTS)     \
+    F(ZELTO_MANAGE_SERVER_ANSWERS)     \
+    F(ZELTO_MANAGE_LIBRARY_REQUESTS)   \
+    F(ZELTO_MANAGE_LIBRARY_ANSWERS)    \
+    F(ZELTO_MANAGE_PLUGIN_REQUESTS)    \
+    F(ZELTO_MANAGE_PLUGIN_ANSWERS)
 
 }  // namespace manage
 }  // namespace zelto

@@ -68,7 +68,10 @@ public:
     // Runs a command by id on the named tab, whatever tab is current; an id no open tab has fails.
     [[nodiscard]] CmdResult execute(TabId tab, std::string_view id, const Json& args);
 
-    DocTab* active_tab() { return active < tabs_.size() ? &tabs_[active] : nullptr; }
+    DocTab* active_tab() {
+        check_thread();
+        return active < tabs_.size() ? &tabs_[active] : nullptr;
+    }
     const DocTab* active_tab() const { return active < tabs_.size() ? &tabs_[active] : nullptr; }
     DocTab* tab_by_id(std::uint64_t id);
 
@@ -76,53 +79,91 @@ public:
     // owning pointers, so a file that names the engine does not compile the services table, the
     // preferences and the tools' drag machine with it (engine_context.hpp, prefs.hpp,
     // tools/tool_state.hpp). Made with the engine; a moved-from engine has none to give.
-    EngineContext& context() { return *context_; }
+    // The writable views check the calling thread, as execute does: each reaches state the owner
+    // changes without a lock.
+    EngineContext& context() {
+        check_thread();
+        return *context_;
+    }
     const EngineContext& context() const { return *context_; }
-    Prefs& prefs() { return *prefs_; }
+    Prefs& prefs() {
+        check_thread();
+        return *prefs_;
+    }
     const Prefs& prefs() const { return *prefs_; }
-    ToolState& tools() { return *tools_; }
+    ToolState& tools() {
+        check_thread();
+        return *tools_;
+    }
     const ToolState& tools() const { return *tools_; }
     // Where installed plugins keep their folders; none without a config folder.
     const std::optional<std::filesystem::path>& plugins_dir() const { return plugins_dir_; }
-    void set_plugins_dir(std::optional<std::filesystem::path> dir) { plugins_dir_ = std::move(dir); }
+    void set_plugins_dir(std::optional<std::filesystem::path> dir) {
+        check_thread();
+        plugins_dir_ = std::move(dir);
+    }
     // The live sessions' state of this engine: hosted and joined sessions, presence, follows.
-    LiveState& live_state() { return live_state_; }
+    LiveState& live_state() {
+        check_thread();
+        return live_state_;
+    }
     const LiveState& live_state() const { return live_state_; }
     // The open documents in tab order. Tabs are added and removed only by the engine's own calls
     // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
-    TabList<DocTab> tabs() { return TabList<DocTab>(tabs_); }
+    TabList<DocTab> tabs() {
+        check_thread();
+        return TabList<DocTab>(tabs_);
+    }
     TabList<const DocTab> tabs() const { return TabList<const DocTab>(tabs_); }
     // Drops the tabs `drop` picks (a rolled-back run's, a closed file's branches); the current index
     // stays as it is.
     template <class Pick>
     void drop_tabs_if(Pick drop) {
+        check_thread();
         std::erase_if(tabs_, drop);
     }
     // Requests for the interface, oldest first (engine_push_effect adds one); the interface takes them
     // after each command.
     const std::vector<UiEffect>& effects() const { return effects_; }
-    std::vector<UiEffect> take_effects() { return std::exchange(effects_, {}); }
+    std::vector<UiEffect> take_effects() {
+        check_thread();
+        return std::exchange(effects_, {});
+    }
     // Drops the requests past the first `size` (a rolled-back run's, or a caller's that shows none).
     void trim_effects(std::size_t size) {
+        check_thread();
         if (effects_.size() > size) effects_.resize(size);
     }
     // Drops the requests `drop` picks (a caller that can't show them).
     template <class Pick>
     void drop_effects_if(Pick drop) {
+        check_thread();
         std::erase_if(effects_, drop);
     }
     // A one-line message a command leaves for the interface, which takes it after the command and
     // shows it where command errors appear; a later one replaces it.
     const std::optional<std::string>& notice() const { return notice_; }
-    void notify(std::string text) { notice_ = std::move(text); }
-    std::optional<std::string> take_notice() { return std::exchange(notice_, std::nullopt); }
+    void notify(std::string text) {
+        check_thread();
+        notice_ = std::move(text);
+    }
+    std::optional<std::string> take_notice() {
+        check_thread();
+        return std::exchange(notice_, std::nullopt);
+    }
     // The last repeatable command run, which `edit.repeat` runs again.
     const std::optional<LogEntry>& last_command() const { return last_command_; }
-    void set_last_command(std::optional<LogEntry> entry) { last_command_ = std::move(entry); }
+    void set_last_command(std::optional<LogEntry> entry) {
+        check_thread();
+        last_command_ = std::move(entry);
+    }
     // The scheme the interface last told (engine_set_dark_theme, which also recolours untouched
     // pages): 2 not yet told, 0 light, 1 dark. Set alone by tests that start from one.
     std::uint8_t dark_theme() const { return dark_theme_; }
-    void set_dark_theme(std::uint8_t told) { dark_theme_ = told; }
+    void set_dark_theme(std::uint8_t told) {
+        check_thread();
+        dark_theme_ = told;
+    }
     // Copied layers and properties, shared by every tab; none before the first copy
     // (engine_clipboard, layer_clipboard.hpp, makes it).
     const LayerClipboard* clipboard() const { return clipboard_.get(); }
@@ -138,9 +179,15 @@ public:
     const DocPtr* batch_base(TabId tab) const;
     // A repeated command is running: it may not ask for a repeat itself.
     bool repeating() const { return repeating_; }
-    void set_repeating(bool on) { repeating_ = on; }
+    void set_repeating(bool on) {
+        check_thread();
+        repeating_ = on;
+    }
     // An id for a new tab; ids of closed tabs are not handed out again.
-    TabId new_tab_id() { return next_tab_id_++; }
+    TabId new_tab_id() {
+        check_thread();
+        return next_tab_id_++;
+    }
     // Throws an internal error unless called on the thread that made the engine: its tabs and caches
     // take no lock, so a call from elsewhere would race with the owner.
     void check_thread() const {

@@ -37,6 +37,7 @@ void collect_images(const Document& doc, const Node& n, std::map<std::string, Im
 }  // namespace
 
 LayerClipboard& engine_clipboard(Engine& e) {
+    e.check_thread();
     if (!e.clipboard_) e.clipboard_ = std::make_shared<LayerClipboard>();
     return *e.clipboard_;
 }

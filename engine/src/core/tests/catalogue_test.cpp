@@ -17,6 +17,7 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/testkit/written_output.hpp"
 #include "core/command_modules.hpp"
 #include "wiring/build_parts.hpp"
 #include "zelto_test_paths.hpp"
@@ -46,8 +47,9 @@ constexpr const char* kNewRowNeeds =
     "a new command needs: its row and handler in its area's file (engine/src/areas/<folder>/); for a new id word, "
     "the area's include and entry in engine/src/wiring/catalogue_lists.cpp; for a handler written in an area above "
     "the row's, an entry in that file's kRaisedHandlers; its place in engine/tests/data/catalogue_order.txt (the "
-    "order test writes the new order to paste); a label in every ui/lang/*.lang file; and its menu row, if it has one "
-    "(docs/architecture.md, \"Adding a command\")";
+    "order test rewrites it when run with --update, for review); a label in every ui/lang/*.lang file (missing ones "
+    "are reported, and fail only the release check scripts/release-labels.sh); and its menu row, if it has one "
+    "(docs/architecture.md, \"How to add …\", \"A command\")";
 
 TEST(Catalogue, EveryRowIsWellFormed) {
     std::set<std::string_view> seen;
@@ -61,35 +63,17 @@ TEST(Catalogue, EveryRowIsWellFormed) {
     }
 }
 
-// The catalogue's order is what clients list and what the palette shows: a change to it is seen and meant. On a
-// difference the test writes the catalogue's order beside it, to compare and, when meant, copy over the file.
+// The catalogue's order is what clients list and what the palette shows: a change to it is seen and meant. The
+// order file is this test's output, never kept by hand: run with --update, it writes the catalogue's order over
+// the file, whose diff the change's review reads.
 TEST(Catalogue, RowsKeepTheWrittenOrder) {
     const std::filesystem::path file = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/tests/data/catalogue_order.txt";
-    std::ifstream in(file);
-    ASSERT_TRUE(in) << "the order file is missing";
-    std::vector<std::string> want;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) want.push_back(line);
-    std::vector<std::string> have;
-    for (const CommandSpec& r : engine_commands()) have.emplace_back(r.id);
-    if (have == want) return;
-    const std::filesystem::path written = std::filesystem::current_path() / "catalogue_order.txt";
-    {
-        std::ofstream out(written, std::ios::trunc);
-        for (const std::string& id : have) out << id << '\n';
+    std::string have;
+    for (const CommandSpec& r : engine_commands()) {
+        have += r.id;
+        have += '\n';
     }
-    const std::set<std::string> had(want.begin(), want.end()), now(have.begin(), have.end());
-    std::string added, gone;
-    for (const std::string& id : have)
-        if (!had.contains(id)) added += " " + id;
-    for (const std::string& id : want)
-        if (!now.contains(id)) gone += " " + id;
-    std::size_t first = 0;
-    while (first < have.size() && first < want.size() && have[first] == want[first]) ++first;
-    ADD_FAILURE() << "the catalogue's order differs from " << file.string() << " from row " << first
-                  << (added.empty() ? "" : "; new:" + added) << (gone.empty() ? "" : "; gone:" + gone)
-                  << ". The catalogue's order is in " << written.string() << ": compare it (diff " << file.string()
-                  << " " << written.string() << ") and, if the change is meant, copy it over the file. " << kNewRowNeeds;
+    EXPECT_TRUE(test::matches_written(file, have)) << kNewRowNeeds;
 }
 
 // Each row says its place once: ranks are unique, and each names a gathering group of the catalogue's order.

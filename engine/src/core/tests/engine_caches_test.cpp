@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <thread>
 
 #include "areas/components/comp_sync.hpp"
@@ -21,6 +22,8 @@
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/base/internal_error.hpp"
 
 namespace zelto {
@@ -257,7 +260,26 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     const Json rename = {{"ids", Json::array({made.bg})}, {"name", "from elsewhere"}};
     struct Refusals {
         bool by_id = false, on_tab = false, by_row = false, cache = false;
+        std::vector<std::string> views_let_through;
     } seen;
+    EngineCaches& caches = *e.context().caches;
+    const Document& doc = caches_doc(e);
+    // Every writable view reaches state the owner changes without a lock.
+    const std::vector<std::pair<const char*, std::function<void()>>> views = {
+        {"context", [&] { (void)e.context(); }},
+        {"prefs", [&] { (void)e.prefs(); }},
+        {"tools", [&] { (void)e.tools(); }},
+        {"live_state", [&] { (void)e.live_state(); }},
+        {"tabs", [&] { (void)e.tabs(); }},
+        {"active_tab", [&] { (void)e.active_tab(); }},
+        {"tab_by_id", [&] { (void)e.tab_by_id(tab); }},
+        {"take_effects", [&] { (void)e.take_effects(); }},
+        {"notify", [&] { e.notify("from elsewhere"); }},
+        {"new_tab_id", [&] { (void)e.new_tab_id(); }},
+        {"set_repeating", [&] { e.set_repeating(true); }},
+        {"engine_push_effect", [&] { engine_push_effect(e, "dialog.saveAs", Json::object()); }},
+        {"engine_show_tab", [&] { engine_show_tab(e, 0); }},
+    };
     std::thread other([&] {
         const auto refused = [](auto call) {
             try {
@@ -270,14 +292,19 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         seen.by_id = refused([&] { (void)e.execute("node.set", rename); });
         seen.on_tab = refused([&] { (void)e.execute(tab, "node.set", rename); });
         seen.by_row = refused([&] { (void)engine_execute(e, "node.set", rename); });
-        seen.cache = refused([&] { (void)comp_derived_index(*e.context().caches, caches_doc(e)); });
+        seen.cache = refused([&] { (void)comp_derived_index(caches, doc); });
+        for (const auto& [name, view] : views)
+            if (!refused(view)) seen.views_let_through.push_back(name);
     });
     other.join();
     EXPECT_TRUE(seen.by_id);
     EXPECT_TRUE(seen.on_tab);
     EXPECT_TRUE(seen.by_row);
     EXPECT_TRUE(seen.cache);
+    EXPECT_EQ(seen.views_let_through, std::vector<std::string>{});
     EXPECT_EQ(engine_command_count(e), before);
+    EXPECT_TRUE(e.effects().empty());
+    EXPECT_FALSE(e.notice());
     EXPECT_EQ(doc_node(caches_doc(e), made.bg)->name, "Rectangle");
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.

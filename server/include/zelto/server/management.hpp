@@ -25,7 +25,6 @@ inline constexpr std::string_view kNotYourFile = "this connection may manage onl
 inline constexpr std::string_view kNoSuchLink = "there is no such link for this file";
 inline constexpr std::string_view kNeedsKey = "this server takes files only with its key";
 inline constexpr std::string_view kOperatorOnly = "that request needs the server's key";
-inline constexpr std::string_view kNotAnswered = "this server doesn't answer that request";
 inline constexpr std::string_view kLinkRevoked = "the link you joined with was revoked";
 
 struct ManageIdentity {

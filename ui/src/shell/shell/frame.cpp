@@ -75,6 +75,15 @@ void autosave_pass(UiState& ui, std::string_view command) {
     }
 }
 
+void shell_network_step(UiState& ui) {
+    // What the sessions' peers sent; results that waited for a server come after it.
+    if (!live_background_step(ui.engine)) return;
+    std::vector<ServerResult> results;
+    for (DeferredOutcome& o : live_take_deferred_results(ui.engine))
+        results.push_back(ServerResult{std::move(o.command), std::move(o.result), o.run, std::move(o.text)});
+    shell_take_server_results(ui, std::move(results));
+}
+
 void update_frame(UiState& ui, UiContext& ctx) {
     // Frame time starts.
     const auto start = std::chrono::steady_clock::now();
@@ -107,13 +116,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
         ui.repaint.now = true;
         return;
     }
-    // The network step: what the sessions' peers sent; results that waited for a server come after it.
-    if (live_background_step(ui.engine)) {
-        std::vector<ServerResult> results;
-        for (DeferredOutcome& o : live_take_deferred_results(ui.engine))
-            results.push_back(ServerResult{std::move(o.command), std::move(o.result), o.run, std::move(o.text)});
-        shell_take_server_results(ui, std::move(results));
-    }
+    shell_network_step(ui);
     // A joined file's host falling silent shows without any event: a frame is asked for when it would.
     if (const auto quiet_in = live_host_quiet_in(ui.engine, std::chrono::steady_clock::now()))
         ui_repaint_after_secs(ui.repaint, *quiet_in + 0.05);

@@ -130,10 +130,14 @@ public:
 
     // Control requests are waiting for a frame to take them.
     bool control_requests_waiting() const;
-    // Once the main window has drawn, answers the queued requests that read what no frame changes
-    // (`app.title`, `window.list`, `engine.commands` for the main window) at once, owing no frame.
-    // True while other requests wait for a frame.
-    bool answer_between_frames();
+    // Once the main window has drawn, answers at once the queued requests that read what no frame changes
+    // (`app.title`, `window.list`, `engine.commands` for the main window), owing no frame, and the
+    // `engine.execute` requests ahead of any request a frame must take, whose frame the loop draws after.
+    struct BetweenFrames {
+        bool waiting = false;  // other requests wait for a frame
+        bool edited = false;   // commands ran: a frame is owed to show them
+    };
+    BetweenFrames answer_between_frames(double now);
     // How the loop wakes itself owing no frame, for control requests.
     void set_control_waker(std::function<void()> wake);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The wire's variant index of every alternative of every message enumeration, written out one by one:
-// the order of the C++ alternatives is not the wire's and must never be taken for it.
+// The wire's variant index of every alternative of every message enumeration, written out one by one (the
+// management families' in their tables' rows): the order of the C++ alternatives is not the wire's and must never
+// be taken for it.
 #include <cstdint>
 #include <limits>
 
@@ -56,61 +57,12 @@ ZELTO_WIRE_INDEX(SnapshotCatchUp, 0);
 ZELTO_WIRE_INDEX(DeltaCatchUp, 1);
 ZELTO_WIRE_INDEX(HeldCatchUp, 2);
 
-// File management and publishing requests.
-ZELTO_WIRE_INDEX(manage::admin::Publish, 0);
-ZELTO_WIRE_INDEX(manage::admin::Operator1, 1);
-ZELTO_WIRE_INDEX(manage::admin::Links, 2);
-ZELTO_WIRE_INDEX(manage::admin::CreateLink, 3);
-ZELTO_WIRE_INDEX(manage::admin::Revoke, 4);
-ZELTO_WIRE_INDEX(manage::admin::Remove, 5);
-ZELTO_WIRE_INDEX(manage::admin::Rename, 6);
-ZELTO_WIRE_INDEX(manage::admin::Operator7, 7);
-ZELTO_WIRE_INDEX(manage::admin::Operator8, 8);
-ZELTO_WIRE_INDEX(manage::admin::Operator9, 9);
-ZELTO_WIRE_INDEX(manage::admin::Operator10, 10);
-ZELTO_WIRE_INDEX(manage::admin::Operator11, 11);
-ZELTO_WIRE_INDEX(manage::admin::JoinCode, 12);
-ZELTO_WIRE_INDEX(manage::admin::CheckFiles, 13);
-ZELTO_WIRE_INDEX(manage::admin::PublishSaved, 14);
-
-// Their answers.
-ZELTO_WIRE_INDEX(manage::answer::Ready, 0);
-ZELTO_WIRE_INDEX(manage::answer::Published, 1);
-ZELTO_WIRE_INDEX(manage::answer::Files, 2);
-ZELTO_WIRE_INDEX(manage::answer::Links, 3);
-ZELTO_WIRE_INDEX(manage::answer::Link, 4);
-ZELTO_WIRE_INDEX(manage::answer::Done, 5);
-ZELTO_WIRE_INDEX(manage::answer::Failed, 6);
-ZELTO_WIRE_INDEX(manage::answer::Hosted, 7);
-ZELTO_WIRE_INDEX(manage::answer::Listing, 8);
-ZELTO_WIRE_INDEX(manage::answer::Reports, 9);
-ZELTO_WIRE_INDEX(manage::answer::Blocked, 10);
-ZELTO_WIRE_INDEX(manage::answer::Code, 11);
-ZELTO_WIRE_INDEX(manage::answer::Owned, 12);
-
-// Team libraries.
-ZELTO_WIRE_INDEX(manage::library::Fetch, 0);
-ZELTO_WIRE_INDEX(manage::library::Publish, 1);
-ZELTO_WIRE_INDEX(manage::library::GetUsage, 2);
-ZELTO_WIRE_INDEX(manage::library::Ready, 0);
-ZELTO_WIRE_INDEX(manage::library::Library, 1);
-ZELTO_WIRE_INDEX(manage::library::Unchanged, 2);
-ZELTO_WIRE_INDEX(manage::library::Empty, 3);
-ZELTO_WIRE_INDEX(manage::library::Published, 4);
-ZELTO_WIRE_INDEX(manage::library::Usage, 5);
-ZELTO_WIRE_INDEX(manage::library::Failed, 6);
-
-// The plugin directory.
-ZELTO_WIRE_INDEX(manage::plugins::List, 0);
-ZELTO_WIRE_INDEX(manage::plugins::Fetch, 1);
-ZELTO_WIRE_INDEX(manage::plugins::Publish, 2);
-ZELTO_WIRE_INDEX(manage::plugins::Unpublish, 3);
-ZELTO_WIRE_INDEX(manage::plugins::Ready, 0);
-ZELTO_WIRE_INDEX(manage::plugins::Listed, 1);
-ZELTO_WIRE_INDEX(manage::plugins::Bundle, 2);
-ZELTO_WIRE_INDEX(manage::plugins::Published, 3);
-ZELTO_WIRE_INDEX(manage::plugins::Removed, 4);
-ZELTO_WIRE_INDEX(manage::plugins::Failed, 5);
+// The management families: their tables' rows (collab/management.hpp).
+#define ZELTO_WIRE_INDEX_ROW(T, i, ...) ZELTO_WIRE_INDEX(manage::T, i);
+#define ZELTO_WIRE_INDEX_TABLE(TABLE) TABLE(ZELTO_WIRE_INDEX_ROW)
+ZELTO_MANAGE_TABLES(ZELTO_WIRE_INDEX_TABLE)
+#undef ZELTO_WIRE_INDEX_TABLE
+#undef ZELTO_WIRE_INDEX_ROW
 
 #undef ZELTO_WIRE_INDEX
 
@@ -132,12 +84,14 @@ constexpr bool wire_indices_complete() {
 static_assert(wire_indices_complete<ClientMessage>() && std::variant_size_v<ClientMessage> == 16);
 static_assert(wire_indices_complete<ServerMessage>() && std::variant_size_v<ServerMessage> == 15);
 static_assert(wire_indices_complete<CatchUp>());
-static_assert(wire_indices_complete<manage::AdminRequest>() && std::variant_size_v<manage::AdminRequest> == 15);
-static_assert(wire_indices_complete<manage::ServerAnswer>() && std::variant_size_v<manage::ServerAnswer> == 13);
-static_assert(wire_indices_complete<manage::LibraryRequest>() && std::variant_size_v<manage::LibraryRequest> == 3);
-static_assert(wire_indices_complete<manage::LibraryAnswer>() && std::variant_size_v<manage::LibraryAnswer> == 7);
-static_assert(wire_indices_complete<manage::PluginRequest>() && std::variant_size_v<manage::PluginRequest> == 4);
-static_assert(wire_indices_complete<manage::PluginAnswer>() && std::variant_size_v<manage::PluginAnswer> == 6);
+// A management table's indices, written in its rows, are a permutation of its rows: a row whose index is taken
+// or skips one fails here.
+static_assert(wire_indices_complete<manage::AdminRequest>());
+static_assert(wire_indices_complete<manage::ServerAnswer>());
+static_assert(wire_indices_complete<manage::LibraryRequest>());
+static_assert(wire_indices_complete<manage::LibraryAnswer>());
+static_assert(wire_indices_complete<manage::PluginRequest>());
+static_assert(wire_indices_complete<manage::PluginAnswer>());
 
 // The wire index of the alternative a message holds.
 template <class V>

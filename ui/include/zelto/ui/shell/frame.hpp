@@ -26,6 +26,9 @@ void autosave_pass(UiState& ui, std::string_view command = kAutosaveCommand);
 // One frame of the main window (a toolkit frame must be open, `ctx` on the main window). What the
 // window loop must do afterwards is in `ui.repaint` (cleared here first) and `ui.fonts_pending`.
 void update_frame(UiState& ui, UiContext& ctx);
+// The frame's network step: what the sessions' peers sent, then the results that waited for a server.
+// Also run before commands answered between frames, so they see what a frame would have.
+void shell_network_step(UiState& ui);
 
 // "Menu – Zelto", "Menu • – Zelto" with unsaved changes, "Zelto" without a document of this window.
 std::string main_window_title(const UiState& ui);
