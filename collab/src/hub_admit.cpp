@@ -110,6 +110,23 @@ std::uint32_t collab_hub_person(const HubDoc& hub, std::uint32_t client) {
     return it == hub.persons.end() ? client : it->second;
 }
 
+std::optional<std::string> collab_hub_given_guest_name(const HubDoc& hub, std::uint32_t person) {
+    std::optional<std::string> lowest;
+    std::uint64_t lowest_n = 0;
+    for (auto it = hub.names.lower_bound(kHubGuestName); it != hub.names.end() && it->first.starts_with(kHubGuestName); ++it) {
+        if (it->second != person) continue;
+        const std::string_view digits = std::string_view(it->first).substr(kHubGuestName.size());
+        std::uint64_t n = 0;
+        const auto [at, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec != std::errc{} || at != digits.data() + digits.size()) continue;
+        if (!lowest || n < lowest_n) {
+            lowest = it->first;
+            lowest_n = n;
+        }
+    }
+    return lowest;
+}
+
 bool collab_is_unicode_space(char32_t c) { return utf8_is_white_space(c); }
 
 std::uint64_t collab_hub_new_session_id() {
@@ -272,6 +289,10 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     // Past the one shown: a hub taken up again from its key knows no welcomes of its own yet.
     record.joins = std::max(record.joins, shown_joins) + 1;
     record.asked_name = hello.name;
+    std::string name = hello.name;
+    if (name.empty()) name = collab_hub_given_guest_name(hub, collab_hub_person(hub, id)).value_or("");
+    for (std::uint64_t n = 1; name.empty(); ++n)
+        if (std::string guest = fmt::format("{}{}", kHubGuestName, n); !hub.names.contains(guest)) name = std::move(guest);
     record.identity_nonce.clear();
     Welcome welcome{hub.session, id, hub.seq, std::move(catch_up), Processed{record.refused, record.last_batch}, {}, access};
     // A client that doesn't speak secrets couldn't read the field; it can only ever join anew.
@@ -286,7 +307,7 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     for (const auto& [other, peer] : hub.joined)
         if (other != id) welcome.peers.push_back(peer);
 
-    Peer self{id, hub_distinct_name(hub, hello.name, id, hub.limits.max_name_chars), hello.color};
+    Peer self{id, hub_distinct_name(hub, name, id, hub.limits.max_name_chars), hello.color};
     hub.names.try_emplace(self.name, collab_hub_person(hub, id));
     hub.joined[id] = self;
     if (access == Access::view)

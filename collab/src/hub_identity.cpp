@@ -57,6 +57,11 @@ std::vector<OutgoingMessage> collab_hub_take_key(HubDoc& hub, std::uint32_t clie
     }
     const std::uint32_t person = collab_hub_person(hub, known->second);
     if (person == was) return std::vector<OutgoingMessage>{};
+    // One that asked for no name is the guest that person was: the "Guest N" given it on this
+    // connection, before the proof, is only the first one free.
+    const std::string named = record->second.asked_name.empty()
+                                  ? collab_hub_given_guest_name(hub, person).value_or("")
+                                  : record->second.asked_name;
     // What it was given as itself (names, tabs proved by its secret) is the proved person's.
     if (person == client) hub.persons.erase(client);
     else hub.persons[client] = person;
@@ -66,7 +71,7 @@ std::vector<OutgoingMessage> collab_hub_take_key(HubDoc& hub, std::uint32_t clie
         if (of == was) of = person;
     for (auto& [key, of] : hub.key_persons)
         if (of == was) of = person;
-    return collab_hub_rename(hub, client, record->second.asked_name);
+    return collab_hub_rename(hub, client, named);
 }
 
 }  // namespace zelto

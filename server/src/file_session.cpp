@@ -230,8 +230,6 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     Hello h = hello;
     h.token = hub_->token;
     h.name = hub_clean_name(h.name);
-    // Named as the app's hub names it: a comment it writes is under a name its person holds.
-    if (h.name.empty()) h.name = hub_guest_name(*hub_, h);
     const std::uint32_t before = hub_->next_client;
     Admission a = collab_hub_admit(*hub_, h, access, false);
     if (auto* newer = std::get_if<Superseded>(&a)) {
@@ -265,7 +263,12 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}, {}};
     if (hub_->next_client != before) part.next_client = hub_->next_client;
     const auto peer = hub_->joined.find(admitted.client_id);
-    if (peer != hub_->joined.end()) part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
+    if (peer != hub_->joined.end()) {
+        part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
+        // Under the name it was given, which the one it asked for may not be (none, taken, or another).
+        out.said.push_back(fmt::format("{} joined by {} link {} from {}", peer->second.name,
+                                       access == Access::view ? "view" : "edit", link, ip));
+    }
     if (store_part_writes(part)) step.commit = std::move(part);
     route(std::move(admitted.messages), out);
     // The name it was given may not be the one it asked for (taken, or kept from an earlier session):
@@ -368,6 +371,9 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
 
 void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Identify& proof, StoreAppend& part,
                            SessionOutput& to) {
+    const std::uint32_t was = collab_hub_person(*hub_, client);
+    const auto peer = hub_->joined.find(client);
+    const std::string named = peer == hub_->joined.end() ? std::string() : peer->second.name;
     auto told = collab_hub_identify(*hub_, client, proof, file_, links_[conn].here);
     if (!told) {
         // Whoever sent it can't be told apart from someone posing as another: not a member.
@@ -383,6 +389,11 @@ void FileSession::identify(std::uint64_t conn, std::uint32_t client, const Ident
     // Taken as no key (a place this server can't confirm): nothing to keep.
     if (hub_->clients.at(client).key.empty()) return;
     const std::uint32_t person = collab_hub_person(*hub_, client);
+    if (person != was && peer != hub_->joined.end())
+        to.said.push_back(named == peer->second.name
+                              ? fmt::format("{} proved its install's key: a person known before", named)
+                              : fmt::format("{} proved its install's key: a person known before, named {} again", named,
+                                            peer->second.name));
     part.keys.emplace_back(hub_->clients.at(client).key, person);
     for (const auto& [name, of] : hub_->names)
         if (of == person) part.names.emplace_back(name, person);

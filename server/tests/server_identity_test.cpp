@@ -33,11 +33,21 @@ struct IdentityServer {
     std::optional<std::string> key;
     std::optional<test::ServerProcess> process;
     std::string config;
-    bool start(std::string_view text = "") {
+    // With `logging`, its log lines are read by `logged`.
+    bool start(std::string_view text = "", bool logging = false) {
         config = std::string(text);
         key = test::server_key_of(dir.path + "/data");
-        if (key) process = test::start_configured(dir.path + "/data", config);
+        if (key) process = test::start_configured(dir.path + "/data", config, {}, 0, 0, logging);
         return key && process;
+    }
+    // The log read on until a line holding `text` (kept in `log`), or the log ends.
+    std::string log;
+    bool logged(std::string_view text) {
+        for (std::optional<std::string> line; log.find(text) == std::string::npos;) {
+            if (!(line = process->run->line())) return false;
+            log += *line + "\n";
+        }
+        return true;
     }
     bool restart() {
         const std::uint16_t port = process->port;
@@ -177,6 +187,65 @@ TEST(ServerIdentity, TheSameInstallIsTheSameMemberOfAnAppsHubAfterAQuit) {
     const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited on the hub"}});
     EXPECT_FALSE(edited.contains("error")) << edited.dump();
     EXPECT_TRUE(lists("Edited on the hub")(test::runner_ask_until(host, "comment.list", all, lists("Edited on the hub"))));
+}
+
+// A guest that never set a name comes in by `link`, is "Guest 1", writes a comment, leaves normally and
+// comes back from its home: it is "Guest 1" again and the comment is still its own to edit.
+void nameless_rejoin(const Json& link, ScriptRunner& host) {
+    test::TempDir guest_home;
+    const auto join = [&](ScriptRunner& guest) {
+        EXPECT_FALSE(guest.run("collab.join", Json{{"link", link}}).contains("error"));
+        EXPECT_EQ(identity_live(guest).value("status", ""), "live");
+        return test::runner_ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Guest 1"; });
+    };
+    Json comment;
+    {
+        ScriptRunner guest(guest_home.path);
+        ASSERT_EQ(join(guest).value("name", ""), "Guest 1");
+        comment = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By a guest"}});
+        ASSERT_TRUE(comment.contains("id")) << comment.dump();
+        EXPECT_FALSE(guest.run("collab.leave", Json::object()).contains("error"));
+        EXPECT_EQ(guest.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+    }
+    ScriptRunner again(guest_home.path);
+    const Json back = join(again);
+    EXPECT_EQ(back.value("name", ""), "Guest 1") << back.dump();
+    const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited by the guest"}});
+    EXPECT_FALSE(edited.contains("error")) << edited.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    const auto lists = [](const Json& j) { return j.dump().find("Edited by the guest") != std::string::npos; };
+    EXPECT_TRUE(lists(test::runner_ask_until(host, "comment.list", all, lists)));
+}
+
+// On a server of default settings, whose log says each join under the name it gave and the proof that
+// made the second one the first again; and on the app's hub.
+TEST(ServerIdentity, AGuestWithoutANameKeepsItsGuestNameAfterAQuit) {
+    {
+        SCOPED_TRACE("a server");
+        IdentityServer server;
+        ASSERT_TRUE(server.start("", true));
+        test::TempDir publisher_home;
+        ScriptRunner publisher(publisher_home.path);
+        ASSERT_TRUE(publisher.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        ASSERT_FALSE(publisher.run("file.new", Json{{"name", "Guest board"}}).contains("error"));
+        ASSERT_FALSE(publisher.run("collab.publish", Json{{"server", server.publish_address()}, {"name", "Guest board"}}).contains("error"));
+        const Json live = identity_live(publisher);
+        ASSERT_TRUE(live.contains("published") && live["published"].is_object()) << live.dump();
+        nameless_rejoin(live["published"]["edit"], publisher);
+        EXPECT_TRUE(server.logged("Guest 1 joined by edit link")) << server.log;
+        EXPECT_TRUE(server.logged("proved its install's key: a person known before, named Guest 1 again")) << server.log;
+        EXPECT_EQ(server.log.find(":  joined by"), std::string::npos) << server.log;
+    }
+    {
+        SCOPED_TRACE("an app's hub");
+        test::TempDir host_home;
+        ScriptRunner host(host_home.path);
+        ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        ASSERT_FALSE(host.run("file.new", Json{{"name", "Hosted guest board"}}).contains("error"));
+        const Json hosted = host.run("collab.host", Json{{"port", 0}, {"bind", "local"}});
+        ASSERT_TRUE(hosted.contains("link") && hosted["link"].is_string()) << hosted.dump();
+        nameless_rejoin(hosted["link"], host);
+    }
 }
 
 // A member dials a relay on another local port, which passes everything on to the server: the proof it

@@ -14,6 +14,7 @@
 #include "zelto_test_paths.hpp"
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
@@ -478,7 +479,11 @@ TEST_P(ServerTeam, OperatorListsMakesAndRevokesAFilesLinksAndCodes) {
     const AdminRun code = admin({"code", file.id, link});
     ASSERT_EQ(code.status, 0) << code.out;
     ASSERT_FALSE(code.out.empty());
-    auto resolved = manage_resolve_code(target(), code.out.substr(0, code.out.size() - 1));
+    // Printed as the app shows it, three groups of three, and asked as the app asks it once typed.
+    ASSERT_EQ(code.out.size(), 12u) << code.out;
+    EXPECT_EQ(code.out.substr(3, 1) + code.out.substr(7, 1), "--") << code.out;
+    const std::string typed = collab_join_code_normalize(code.out.substr(0, code.out.size() - 1)).value_or("");
+    auto resolved = manage_resolve_code(target(), typed);
     ASSERT_TRUE(resolved) << resolved.error().text;
     EXPECT_EQ(resolved->first, file.id);
 
@@ -487,7 +492,7 @@ TEST_P(ServerTeam, OperatorListsMakesAndRevokesAFilesLinksAndCodes) {
     EXPECT_EQ(revoked.out, "done\n");
     EXPECT_EQ(admin({"links", file.id}).out, first.out);
     EXPECT_NE(lib_failure(manage_library(target(), by_link, lib::Fetch{})), "(no failure)");
-    EXPECT_FALSE(manage_resolve_code(target(), code.out.substr(0, code.out.size() - 1)));
+    EXPECT_FALSE(manage_resolve_code(target(), typed));
 
     // Refused with a sentence: a role that isn't one, a link that isn't the file's.
     const AdminRun role = admin({"link", file.id, "owner"});

@@ -17,6 +17,7 @@
 
 #include "zelto/base/overload.hpp"
 #include "zelto/base/unique_fd.hpp"
+#include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/wire/wire_debug.hpp"
@@ -245,7 +246,8 @@ int admin_print(const manage::ServerAnswer& a, const ServerAddress& server) {
             return 0;
         },
         [&](const answer::Code& c) {
-            std::printf("%s\n", c.code.c_str());
+            // In the groups the app shows and its people type.
+            std::printf("%s\n", admin_text(collab_join_code_display(c.code)).c_str());
             return 0;
         },
         [&](const answer::Done&) {

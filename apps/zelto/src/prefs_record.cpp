@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kOnlineMax = 200;
 constexpr std::size_t kOnlineLook = 800;
+constexpr std::size_t kJoinedFilesMax = 50;
 
 using namespace records;
 
@@ -36,6 +37,36 @@ std::vector<OnlineFile> read_online_files(const Json& v) {
 }
 
 namespace {
+
+// Joined files whose invite can be turned back; the invite, a password for the file, is stored only protected.
+std::vector<JoinedFile> read_joined_files(const Json& v, const TokenProtector& tp) {
+    std::vector<JoinedFile> out;
+    if (!v.is_array()) return out;
+    for (std::size_t i = 0; i < std::min(v.size(), kOnlineLook) && out.size() < kJoinedFilesMax; ++i) {
+        auto f = joined_file_from_json(v[i]);
+        if (!f || !f->link.starts_with(kProtectedPrefix) || !tp.unprotect) continue;
+        auto plain = tp.unprotect(f->link);
+        if (!plain) continue;
+        f->link = std::move(*plain);
+        if (!joined_file_sanitize(*f)) continue;
+        if (std::ranges::none_of(out, [&](const JoinedFile& o) { return o.file == f->file && live_same_server(o.server, f->server); }))
+            out.push_back(std::move(*f));
+    }
+    return out;
+}
+
+std::optional<Json> write_joined_files(const std::vector<JoinedFile>& list, const TokenProtector& tp) {
+    if (list.empty()) return std::nullopt;
+    Json a = Json::array();
+    for (JoinedFile f : list) {
+        // Never written in the clear: without protection the file isn't kept.
+        auto prot = tp.protect ? tp.protect(f.link) : std::nullopt;
+        if (!prot) continue;
+        f.link = std::move(*prot);
+        a.push_back(joined_file_to_json(f));
+    }
+    return a;
+}
 
 // The one table of the record: each field's reader and writer side by side, so the two never drift.
 Fields<Prefs> prefs_fields(const TokenProtector& tp) {
@@ -116,6 +147,8 @@ Fields<Prefs> prefs_fields(const TokenProtector& tp) {
         }
         return a;
     };
+    auto joined = [&tp](const Json& x) -> std::expected<std::vector<JoinedFile>, Err> { return read_joined_files(x, tp); };
+    auto write_joined = [&tp](const std::vector<JoinedFile>& list) { return write_joined_files(list, tp); };
     return Fields<Prefs>{{
         rw("nudge_small", &Prefs::nudge_small, rd_f64, wr_plain),
         rw("nudge_big", &Prefs::nudge_big, rd_f64, wr_plain),
@@ -136,6 +169,7 @@ Fields<Prefs> prefs_fields(const TokenProtector& tp) {
         rw("publish_server", &Prefs::publish_server, rd_str, wr_plain),
         rw("recent_files", &Prefs::recent_files, rd_strings, wr_plain),
         rw("online_files", &Prefs::online_files, online, write_online),
+        rw("joined_files", &Prefs::joined_files, joined, write_joined),
         rw("getting_started_dismissed", &Prefs::getting_started_dismissed, rd_bool, wr_plain),
         rw("home_views", &Prefs::home_views, views, write_views),
         rw("home_sort", &Prefs::home_sort, rd_str, wr_plain),

@@ -107,6 +107,27 @@ Json online_file_to_json(const OnlineFile& f) {
     return o;
 }
 
+std::expected<JoinedFile, std::string> joined_file_from_json(const Json& v) {
+    static const Fields<JoinedFile> f{{
+        {"server", member(&JoinedFile::server, rd_str)},
+        {"file", member(&JoinedFile::file, rd_str)},
+        {"name", member(&JoinedFile::name, rd_str)},
+        {"link", member(&JoinedFile::link, rd_str)},
+        {"opened", member(&JoinedFile::opened, rd_u64)},
+    }};
+    return f.read(v);
+}
+
+Json joined_file_to_json(const JoinedFile& f) {
+    Json o = Json::object();
+    o["file"] = f.file;
+    o["link"] = f.link;
+    o["name"] = f.name;
+    o["opened"] = f.opened;
+    o["server"] = f.server;
+    return o;
+}
+
 std::expected<PluginAccess, std::string> plugin_access_from_json(const Json& v) { return read_unit_enum<PluginAccess>(v); }
 std::expected<ParamKind, std::string> param_kind_from_json(const Json& v) { return read_unit_enum<ParamKind>(v); }
 

@@ -170,6 +170,35 @@ TEST(PrefsFile, OwnerTokensNeverStoredInTheClear) {
     EXPECT_EQ(read(d.path / "state.json").find("plain-tok"), std::string::npos);
 }
 
+// A file joined by a code: its invite, whose token gets anyone in, is stored only protected, and read
+// back only when it turns back into an invite of that very file.
+TEST(PrefsFile, JoinedFilesKeepTheirInviteOnlyProtected) {
+    test::TempDir d;
+    const std::string link = "zelto://join?host=files.example:47910&file=f-1&token=joined-secret-token";
+    Prefs sp;
+    sp.joined_files.push_back(JoinedFile{"ws://files.example:47910/", "f-1", "Team board", link, 6});
+    ASSERT_TRUE(prefs_save(d.path, sp, test_tp()));
+    const std::string text = read(d.path / "state.json");
+    EXPECT_EQ(text.find("joined-secret-token"), std::string::npos) << text;
+    auto back = prefs_load(d.path, test_tp());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->joined_files.size(), 1u);
+    EXPECT_EQ(back->joined_files[0], sp.joined_files[0]);
+
+    // Without protection nothing is written; one stored in the clear, unreadable or of another file is not taken.
+    ASSERT_TRUE(prefs_save(d.path, sp, TokenProtector{}));
+    EXPECT_EQ(read(d.path / "state.json").find("joined-secret-token"), std::string::npos);
+    const std::string other = *test_tp().protect("zelto://join?host=files.example:47910&file=f-2&token=t");
+    const std::string foreign = *token_protector_with_key(std::vector<std::uint8_t>(32, 9)).protect(link);
+    write(d.path / "state.json", R"({"prefs":{"joined_files":[{"server":"ws://files.example:47910/","file":"f-1","name":"a","link":")" +
+                                     link + R"(","opened":1},{"server":"ws://files.example:47910/","file":"f-1","name":"b","link":")" +
+                                     other + R"(","opened":1},{"server":"ws://files.example:47910/","file":"f-1","name":"c","link":")" +
+                                     foreign + R"(","opened":1}]}})");
+    auto none = prefs_load(d.path, test_tp());
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->joined_files.empty());
+}
+
 unsigned mode_of(const fs::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;

@@ -55,17 +55,6 @@ std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers) {
 
 std::string hub_clean_name(std::string_view name) { return wire_text_strip_controls(trim_unicode(name), kMaxNameChars); }
 
-std::string hub_guest_name(const HubDoc& hub, const Hello& hello) {
-    constexpr std::string_view kGuest = "Guest ";
-    if (hello.rejoin) {
-        const std::uint32_t person = collab_hub_person(hub, hello.rejoin->client_id);
-        for (auto it = hub.names.lower_bound(kGuest); it != hub.names.end() && it->first.starts_with(kGuest); ++it)
-            if (it->second == person) return it->first;
-    }
-    for (std::uint64_t n = 1;; ++n)
-        if (std::string name = fmt::format("{}{}", kGuest, n); !hub.names.contains(name)) return name;
-}
-
 PeerPresence hub_clean_presence(PeerPresence p) {
     if (p.cursor && !(finite(p.cursor->x) && finite(p.cursor->y))) p.cursor.reset();
     if (p.viewport) {
@@ -169,7 +158,6 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     hello.token.clear();
     hello.color = hub_pick_color(store_.joined);
     hello.name = hub_clean_name(hello.name);
-    if (hello.name.empty()) hello.name = hub_guest_name(store_, hello);
     // With a rejoin key the member's secret decides. Without one, a rejoin may take over a live
     // member's place only from the address that member came from, and never the host's: every
     // member knows the others' client numbers and the session id.

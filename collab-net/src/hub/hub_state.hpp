@@ -76,9 +76,8 @@ struct HubServer::State {
     ByteCounter inbound = std::make_shared<std::atomic<std::uint64_t>>(0);
     AddressGroups groups;
     std::atomic<bool> stopping{false};
-
-    // Accept order: the first stranger is the one that had longest to show the token. Before the io context,
-    // as the counters are: a ticket a queued handler still holds takes its entry out as the context goes.
+    // Accept order: the first stranger is the one that had longest to show the token. Before `io` too:
+    // a ticket a queued handler holds takes its connection out of the list as it goes.
     struct Conn {
         std::shared_ptr<std::atomic<bool>> done;
         // A handle of its own on the socket, to cut it from any thread.
@@ -104,7 +103,6 @@ struct HubServer::State {
     std::unique_ptr<HubLoop> loop;
     std::shared_ptr<Channel<HubEvent>> events;
     std::uint64_t next_no = 0;
-
 
     void say(std::string_view line) const {
         if (log) log(line);

@@ -639,11 +639,74 @@ CmdResult cmd_collab_files(const CmdCtx& ctx, const Json& args) {
     }
     Json files = Json::array();
     for (const OnlineFile& f : e.prefs().online_files) files.push_back(file_json(e, f));
-    return Json{{"files", std::move(files)}, {"problems", live_online_problem_json(e)}, {"max", kOnlineFilesKept}};
+    // The files joined as a guest: no link, whose token gets anyone in.
+    Json joined = Json::array();
+    for (const JoinedFile& f : e.prefs().joined_files) {
+        const LiveSession* s = live_joined_session(e, f);
+        joined.push_back(Json{{"server", f.server},
+                              {"host", live_server_display(f.server)},
+                              {"file", f.file},
+                              {"name", f.name},
+                              {"opened", f.opened},
+                              {"session", s ? Json(s->id) : Json(nullptr)},
+                              {"document", s ? tab_index_json(e, s->tab) : Json(nullptr)}});
+    }
+    return Json{{"files", std::move(files)},
+                {"joined", std::move(joined)},
+                {"problems", live_online_problem_json(e)},
+                {"max", kOnlineFilesKept}};
 }
+
+namespace {
+
+// `joined: true` names a file of the joined list instead.
+std::expected<bool, CmdError> joined_arg(std::string_view command, const Json& args) {
+    if (!args.is_object() || !args.contains("joined")) return false;
+    if (!args["joined"].is_boolean())
+        return std::unexpected(CmdError::invalid_params(std::string(command), "`joined` must be true or false"));
+    return args["joined"].get<bool>();
+}
+
+std::expected<std::size_t, CmdError> joined_file_arg(const Engine& e, std::string_view command, const Json& args) {
+    auto file = cmd_arg_str(command, args, "file");
+    if (!file) return std::unexpected(file.error());
+    std::optional<std::string> server = cmd_arg_str_opt(args, "server");
+    if (server) *server = std::string(utf8_trim_white_space(*server));
+    const auto found = live_joined_find(e, utf8_trim_white_space(*file), server);
+    if (!found)
+        return std::unexpected(CmdError::invalid_params(
+            std::string(command), "no joined file with that id is recorded on this computer (`collab.files` lists them)"));
+    return *found;
+}
+
+Json joined_open_result(const JoinedFile& f, std::uint64_t session, std::string_view status, Json document, bool already) {
+    return Json{{"session", session}, {"status", status},   {"document", std::move(document)}, {"alreadyOpen", already},
+                {"file", f.file},     {"server", f.server}, {"name", f.name}, {"joined", true}};
+}
+
+// Joined again by the invite it was given: its token, not the code it may have come in by.
+CmdResult open_joined(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    auto index = joined_file_arg(e, "collab.openFile", args);
+    if (!index) return std::unexpected(index.error());
+    const JoinedFile f = e.prefs().joined_files[*index];
+    if (const LiveSession* s = live_joined_session(e, f)) {
+        Json document = tab_index_json(e, s->tab);
+        if (document.is_number()) engine_show_tab(e, document.get<std::size_t>());
+        return joined_open_result(f, s->id, live_status_text(s->status), std::move(document), true);
+    }
+    auto id = live_join_start(e, ctx.tab_id(), "collab.openFile", f.link, std::nullopt, std::nullopt, std::nullopt);
+    if (!id) return std::unexpected(id.error());
+    return joined_open_result(f, *id, "connecting", nullptr, false);
+}
+
+}  // namespace
 
 CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
+    auto joined = joined_arg("collab.openFile", args);
+    if (!joined) return std::unexpected(joined.error());
+    if (*joined) return open_joined(ctx, args);
     auto index = file_arg(e, "collab.openFile", args);
     if (!index) return std::unexpected(index.error());
     const OnlineFile& f = e.prefs().online_files[*index];
@@ -663,6 +726,16 @@ CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_collab_forget_file(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
+    auto joined = joined_arg("collab.forgetFile", args);
+    if (!joined) return std::unexpected(joined.error());
+    if (*joined) {
+        auto index = joined_file_arg(e, "collab.forgetFile", args);
+        if (!index) return std::unexpected(index.error());
+        auto& list = e.prefs().joined_files;
+        const JoinedFile gone = std::move(list[*index]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
+        return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server}, {"onServer", true}};
+    }
     auto index = file_arg(e, "collab.forgetFile", args);
     if (!index) return std::unexpected(index.error());
     auto& list = e.prefs().online_files;

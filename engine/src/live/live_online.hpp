@@ -63,4 +63,17 @@ const LiveSession* live_online_session_for_file(const Engine& e, const OnlineFil
                                                                         std::string_view command, std::size_t index,
                                                                         std::optional<ResumePoint> resume);
 
+inline constexpr std::size_t kJoinedFilesKept = 50;
+
+// A guest's session whose file has come: the file kept first among the joined files, by the invite
+// with its token the session came in by (a file of one's own online files is not).
+void live_joined_keep(Engine& e, const LiveSession& s);
+// The joined record of that session's file takes the name the file has now.
+void live_joined_rename(Engine& e, const LiveSession& s, std::string_view name);
+// The joined file of that id (on that server, when given).
+[[nodiscard]] std::optional<std::size_t> live_joined_find(const Engine& e, std::string_view file,
+                                                         const std::optional<std::string>& server);
+// The first session that is connecting, live or reconnecting on the joined file.
+const LiveSession* live_joined_session(const Engine& e, const JoinedFile& f);
+
 }  // namespace zelto

@@ -130,6 +130,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     after.replica = std::move(replica);
     after.incoming.clear();
     live_note_history(after);
+    live_joined_keep(e, after);
 }
 
 // The hub keeps a member's earlier names its own for the session (up to its cap), so we do too.

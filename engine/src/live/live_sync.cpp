@@ -83,6 +83,7 @@ void follow_file_name(Engine& e, LiveSession& s) {
     s.participant->file_name = name;
     if (s.published) s.published->name = name;
     if (const auto endpoint = live_session_endpoint(s)) live_online_rename_or_remove(e, endpoint->first, endpoint->second, name);
+    live_joined_rename(e, s, name);
 }
 
 PostEditFn reconcile_with(const Engine& e) {

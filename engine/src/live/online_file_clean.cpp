@@ -9,6 +9,7 @@
 #include "live/live_step.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -58,6 +59,15 @@ bool online_file_sanitize(OnlineFile& f) {
         f.shared->edit.code = live_join_code_clean(f.shared->edit.code);
         if (f.shared->view) f.shared->view->code = live_join_code_clean(f.shared->view->code);
     }
+    return true;
+}
+
+bool joined_file_sanitize(JoinedFile& f) {
+    if (f.link.size() > kLinkTextMax) return false;
+    const auto invite = parse_file_invite(f.link);
+    if (!invite || invite->file.empty() || invite->token.empty() || invite->file != f.file) return false;
+    f.server = server_url(invite->server);
+    f.name = live_text_clean(f.name, 256);
     return true;
 }
 

@@ -309,17 +309,9 @@ void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     // A connection that ended while the file was read has left already.
     if (!f->conns.contains(j.conn->no())) return;
     metrics.guests++;
-    SessionStep admitted = f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here));
-    // Only a join the session took is logged as one: a refused one is logged as refused, and one sent
-    // to join again (its place held a moment longer) as that.
-    const auto turned = [no = j.conn->no()](const auto& list) {
-        return std::ranges::any_of(list, [no](const auto& entry) { return entry.first == no; });
-    };
-    if (!turned(admitted.out.close) && !turned(admitted.out.again))
-        tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
-                                               wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
-                                               j.link, j.ip));
-    step(f, std::move(admitted));
+    // The session says the join, under the name it gave, once it is stored; a refused one is logged as
+    // refused, and one sent to join again (its place held a moment longer) as that.
+    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip, NetClock::now(), std::move(j.here)));
     arm_presence(f);
 }
 
@@ -345,6 +337,7 @@ SrvRefusal srv_join_refusal(RefusalKind kind) {
 
 void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
     f->members = f->session.members();
+    for (const std::string& line : out.said) tell(ServerLogLevel::info, fmt::format("file {}: {}", f->session.file(), line));
     for (const auto& [no, kind] : out.refused) {
         metrics.refuse(srv_join_refusal(kind));
         const auto closed = std::find_if(out.close.begin(), out.close.end(), [no = no](const auto& c) { return c.first == no; });

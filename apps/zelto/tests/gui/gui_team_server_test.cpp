@@ -23,11 +23,14 @@
 #include "gui_window_fixture.hpp"
 #include "server_process.hpp"
 #include "test_dir.hpp"
+#include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/required_install.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -628,6 +631,83 @@ TEST_F(TeamServerWindow, ATabJoinedByTheServersCodeIsLiveAgainAfterTheProgramIsK
                                        std::chrono::seconds(60)))
         << publisher.call("document.inspect", Json{{"depth", 1}}).dump();
     (void)app().screenshot("team_code_guest_back_after_kill");
+}
+
+// Joined by the server's join code and left by a normal quit: once the code has run out, the program
+// started again lists the file under Home > Online among the files it joined, its invite nowhere in the
+// clear, and a click on its row joins it again by the token the code gave, under the name it had.
+TEST_F(TeamServerWindow, AFileJoinedByACodeStaysInOnlineAndOpensAfterTheCodeRanOut) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start("code_secs = 45\n")) << "the server did not start";
+    GuiProgram& publisher = start_other();
+    std::string code;
+    ASSERT_NO_FATAL_FAILURE(share_new_file(publisher, server, code));
+    if (IsSkipped()) return;
+    const auto invite = parse_invite_link(publisher.execute("collab.peers")["share"].value("editLink", ""));
+    ASSERT_TRUE(invite && !invite->token.empty());
+
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
+    to_home(app());
+    (void)app().execute("collab.join", Json{{"code", code}, {"server", server.url()}});
+    ASSERT_TRUE(live_in_front(app().inspect_until(live_in_front, std::chrono::seconds(60)))) << app().execute("collab.peers").dump();
+    const auto named = [&] { return app().execute("collab.peers").value("name", ""); };
+    ASSERT_TRUE(app().frames_until([&] { return named().starts_with("Guest"); }, std::chrono::seconds(30))) << named();
+    const std::string name = named();
+    // A comment under that name: the name is its person's for as long as the file holds the comment.
+    const Json comment = app().execute("comment.add", Json{{"x", 40}, {"y", 40}, {"text", "By the guest"}});
+    ASSERT_TRUE(comment.contains("id")) << comment.dump();
+    const Json all{{"page", "all"}, {"filter", "all"}};
+    EXPECT_TRUE(publisher.frames_until([&] { return publisher.execute("comment.list", all).dump().find("By the guest") != std::string::npos; },
+                                       std::chrono::seconds(60)));
+    // The publisher goes: the file stays on the server, and the window the widget reader reads is this one's.
+    EXPECT_EQ(publisher.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(publisher.wait_exit(), 0) << publisher.stderr_tail();
+    other_.reset();
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
+
+    // Asked as the app asks it, seldom enough to stay within the server's allowance of tries a minute.
+    ManageTarget target;
+    target.server = ServerAddress{"127.0.0.1:" + std::to_string(server.process->port), "/", false};
+    const std::string typed = collab_join_code_normalize(code).value_or(code);
+    std::string refused;
+    const bool ran_out = testkit::wait_until(
+        [&] {
+            auto resolved = manage_resolve_code(target, typed);
+            refused = resolved ? std::string() : resolved.error().text;
+            return refused.find("expired") != std::string::npos;
+        },
+        std::chrono::seconds(150), std::chrono::seconds(7));
+    ASSERT_TRUE(ran_out) << "the code never ran out: " << refused;
+    to_home(app());
+    const Json listed = app().execute("collab.files");
+    const Json joined = listed.value("joined", Json::array());
+    ASSERT_EQ(joined.size(), 1u) << "the joined file is forgotten: " << listed.dump();
+    EXPECT_EQ(joined[0]["name"], "Team board");
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator f(appdata_.path, ec); !ec && f != std::filesystem::recursive_directory_iterator();
+         f.increment(ec))
+        if (f->is_regular_file(ec)) {
+            EXPECT_EQ(test::read(f->path()).find(invite->token), std::string::npos) << "the file's token is kept in the clear in " << f->path();
+        }
+    app().execute("doc.home");
+    inspect_until([](const Json& j) { return j["home"] == true; });
+    const Box online = widget(Role::PageTab, "Online");
+    click_at(online.cx(), online.cy());
+    inspect_until([](const Json& j) { return j["homeSection"] == "online"; });
+    const Box row = widget(Role::PushButton, "Team board");
+    settle();
+    (void)app().screenshot("team_joined_file_listed");
+    click_at(row.x0 + 60, row.cy());
+    const Json opened = app().inspect_until(live_in_front, std::chrono::seconds(60));
+    ASSERT_TRUE(live_in_front(opened)) << app().execute("collab.peers").dump();
+    EXPECT_EQ(opened["live"]["role"], "guest");
+    EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
+    EXPECT_TRUE(app().frames_until([&] { return named() == name; }, std::chrono::seconds(30))) << "a new member: " << named();
+    const Json edited = app().execute("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited by the guest"}});
+    EXPECT_FALSE(edited.contains("error")) << "no longer the comment's author: " << edited.dump();
+    settle();
+    (void)app().screenshot("team_joined_file_opened");
 }
 
 // Two people: the publisher names the file by hand as it goes up, a viewer who gave their name joins

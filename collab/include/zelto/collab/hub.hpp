@@ -44,7 +44,7 @@ struct ClientRecord {
     // showing an older one comes from a connection the member has replaced since.
     std::uint64_t joins = 0;
     // The nonce its latest welcome asked it to sign (used once), the fingerprint it proved, and the
-    // name it asked for (its own, before any suffix the hub gave it).
+    // name it asked for (its own, before any suffix the hub gave it; empty when it asked for none).
     std::string identity_nonce{};
     std::string key{};
     std::string asked_name{};
@@ -132,6 +132,10 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client, std::uint64_t joins);
 // The member whose person `client` is: itself unless it proved to be another member's other tab.
 [[nodiscard]] std::uint32_t collab_hub_person(const HubDoc& hub, std::uint32_t client);
+// The "Guest N" this hub gave `person` (of several, the lowest N): a member that asks for no name is
+// given it again.
+inline constexpr std::string_view kHubGuestName = "Guest ";
+[[nodiscard]] std::optional<std::string> collab_hub_given_guest_name(const HubDoc& hub, std::uint32_t person);
 // The welcome number a secret of `client` shows, or nothing when it isn't one of the hub's.
 [[nodiscard]] std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uint32_t client,
                                                                    std::string_view secret);
@@ -143,7 +147,8 @@ using RandomSource = std::function<std::uint64_t()>;
 // joins as someone new. A name that a present member holds, that this hub gave someone else or that
 // authors comments of the file is made distinct: "{name} (2)", "{name} (3)" and so on. A hello whose
 // `member` proves (with a key) another member's secret is that member's person: the names and comments
-// of one are the other's, and the suffix never tells them apart.
+// of one are the other's, and the suffix never tells them apart. A hello without a name is given the
+// "Guest N" its person holds (collab_hub_given_guest_name), else the first one nobody holds.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 // A member gone: its person's given names go with it once none of its tabs is left, unless comments
 // are written under them or under its key (collab_hub_drop_unused_names).
@@ -154,7 +159,8 @@ using RandomSource = std::function<std::uint64_t()>;
 void collab_hub_drop_unused_names(HubDoc& hub);
 // A joined member's proof of its key over the nonce of its latest welcome (once; `file` is the file id
 // its hello named). A key another person proved makes the member that person, named again as it asked
-// to be (the "name" signal of a rename); an unknown key becomes its person's. A proof nobody asked
+// to be, or, asking for no name, the "Guest N" that person was given (the "name" signal of a rename);
+// an unknown key becomes its person's. A proof nobody asked
 // for, one already used, one made for another host or connection, or a signature that doesn't hold
 // is refused.
 // The proof must name the hub's place: a host among `here.hosts` (a name there without a port stands

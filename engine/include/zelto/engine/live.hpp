@@ -12,6 +12,7 @@ namespace zelto {
 
 class Engine;
 struct OnlineFile;
+struct JoinedFile;
 
 // Takes the link's events and applies them; true when there was at least one, or a host fell silent
 // or spoke again.
@@ -42,6 +43,8 @@ void live_send_presence(Engine& e, std::uint64_t session);
 // Cleans a record of an online file, read from the preferences or made when a publish ends; false:
 // the record is unusable and is dropped.
 bool online_file_sanitize(OnlineFile& f);
+// The same for a file joined as a guest: its invite must name that file, with a token, on its server.
+bool joined_file_sanitize(JoinedFile& f);
 // Who this app was in an online file it has open, for the note beside the file's recovery copy: the
 // next start rejoins from it (`collab.recoverFile`). None for a tab that is no such file.
 struct LiveRecoveryNote {

@@ -47,6 +47,17 @@ struct OnlineFile {
     }
 };
 
+// A file this computer joined as a guest on a server, by an invite or a join code: opened again by the
+// invite it was given (a code's answer names the file and its token), which outlives the code.
+struct JoinedFile {
+    std::string server;  // the invite's server, without a query
+    std::string file;
+    std::string name;
+    std::string link;  // the invite with its token in memory; the file only ever holds its protected form
+    std::uint64_t opened = 0;  // seconds since 1970-01-01 UTC
+    friend bool operator==(const JoinedFile&, const JoinedFile&) = default;
+};
+
 // A plugin as installed: its manifest at install time, where its manifest file lies (unset: handed
 // over directly and kept only until the program ends) and the directory server it came from.
 struct InstalledPlugin {
@@ -98,6 +109,7 @@ struct Prefs {
     std::string publish_server = builtin_publish_server();
     std::vector<std::string> recent_files;
     std::vector<OnlineFile> online_files;
+    std::vector<JoinedFile> joined_files;  // most recently opened first
     bool getting_started_dismissed = false;
     std::map<std::string, std::string> home_views;  // "recents" → "list" or "grid"
     std::string home_sort = "modified";

@@ -39,6 +39,8 @@ struct SessionOutput {
     std::vector<std::pair<std::uint64_t, std::string>> again;
     // Of `close`, the guests refused at joining and why: the server counts and logs each.
     std::vector<std::pair<std::uint64_t, RefusalKind>> refused;
+    // What happened to the file's members that the server logs once it is stored (a join, a proved key).
+    std::vector<std::string> said;
     // The store failed: every connection is closed (code 1011) and the state must be dropped, so
     // that nothing held in memory outlives what was stored.
     std::optional<std::string> broken;

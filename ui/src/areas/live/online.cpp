@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 #include "widgets/common.hpp"
@@ -123,8 +125,8 @@ void forget(WindowFrame wf, const OnlineFile& f) {
 
 // A file open in a tab already is shown; otherwise the section follows the new session's progress
 // under its join box, as it does for a session the box started.
-void open_file(WindowFrame wf, const OnlineFile& f) {
-    shell_run_command_then(wf, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](WindowFrame asked, const Json& r) {
+void open_file_by(WindowFrame wf, Json params) {
+    shell_run_command_then(wf, "collab.openFile", std::move(params), [](WindowFrame asked, const Json& r) {
         WindowUi& w = asked.win;
         if (r.value("alreadyOpen", false) && r.contains("document") && !r["document"].is_null()) {
             w.home_view.home = false;
@@ -135,6 +137,8 @@ void open_file(WindowFrame wf, const OnlineFile& f) {
         else w.live.home_join_session.reset();
     });
 }
+
+void open_file(WindowFrame wf, const OnlineFile& f) { open_file_by(wf, Json{{"server", f.server}, {"file", f.file}}); }
 
 // Runs the entry for a copy of the file's record: the list may change under the command.
 void run_entry(WindowFrame wf, OnlineFileEntry entry, const OnlineFile& f) {
@@ -162,16 +166,27 @@ void run_entry(WindowFrame wf, OnlineFileEntry entry, const OnlineFile& f) {
     }
 }
 
-// The row's look: its icon, the name on the left and the detail line on the right, cut to fit.
-void paint_row(UiContext& ctx, const Tokens& t, UiRect r, const OnlineFile& f, std::string_view name,
-               std::string_view detail, bool hovered) {
-    using namespace widget;
+// How a row's icon shows: which, in its colour, and whether its name is greyed.
+struct RowLook {
+    Icon icon;
+    bool lit = false;
+    bool gone = false;
+};
+
+RowLook look_of(const OnlineFile& f) {
     const bool gone = f.state == OnlineStatus::gone;
     const bool shared = f.shared.has_value() && !gone;
+    return {gone ? Icon::Close : shared ? Icon::LiveShared : Icon::LivePrivate, shared, gone};
+}
+
+// The row's look: its icon, the name on the left and the detail line on the right, cut to fit.
+void paint_row(UiContext& ctx, const Tokens& t, UiRect r, RowLook look, std::string_view name,
+               std::string_view detail, bool hovered) {
+    using namespace widget;
+    const bool gone = look.gone;
     if (hovered) fill(r, t.hover_bg, 5);
     const float cy = (r.y0 + r.y1) / 2;
-    icon(square_at(r.x0 + 18, cy, 16), gone ? Icon::Close : shared ? Icon::LiveShared : Icon::LivePrivate,
-         shared ? t.success : t.icon_secondary);
+    icon(square_at(r.x0 + 18, cy, 16), look.icon, look.lit ? t.success : t.icon_secondary);
     const float x = r.x0 + 36, room = std::max(0.0f, r.x1 - 8 - x);
     const std::string shown_detail = ui_elide(ctx, detail, room * 0.6f, 11);
     const float detail_w = text_width(shown_detail, 11);
@@ -180,28 +195,39 @@ void paint_row(UiContext& ctx, const Tokens& t, UiRect r, const OnlineFile& f, s
                    gone ? t.text_tertiary : t.text);
 }
 
-// One file: a row that opens it, with the dots button of its actions menu at its right end.
-void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+// A file's row, laid out and drawn: the row that opens it, with the dots button of its actions menu
+// at its right end (`ids` names their ids, which keep the two lists apart). What the pointer did to each.
+struct RowHits {
+    UiResult open;
+    UiResult more;
+};
+
+RowHits lay_row(UiContext& ctx, const Tokens& t, std::pair<const char*, const char*> ids, const std::string& server,
+                const std::string& file, const std::string& name, const std::string& detail, RowLook look) {
     using namespace widget;
-    const bool gone = f.state == OnlineStatus::gone;
-    const std::string name = live_outside_text(f.name, 256);
-    const std::string detail = online_file_detail(f);
     const UiRect row = alloc(available_width(), 36);
     const float cy = (row.y0 + row.y1) / 2;
     const UiRect dots = square_at(row.x1 - 18, cy, 24);
     // The dots take the pointer before the row does.
     const std::string actions = ui_tr_fmt("Actions for {name}", {{"name", name}});
-    const UiResult more = interact(ctx, ui_id_child(ui_id("online_more", f.server), f.file), dots, Sense{true, false, true});
+    const UiResult more = interact(ctx, ui_id_child(ui_id(ids.second, server), file), dots, Sense{true, false, true});
     const bool menu_open = ui_popup_is_open(ctx, more);
     ui_a11y_menu_button(ctx, more.id, dots, actions, menu_open);
     if (!menu_open) ui_hover_text(more, actions);
-    const UiResult open = interact(ctx, ui_id_child(ui_id("online_row", f.server), f.file), row, Sense{true, false, true});
+    const UiResult open = interact(ctx, ui_id_child(ui_id(ids.first, server), file), row, Sense{true, false, true});
     // Named whole, no shortcut: a name may hold the double space that would split one off.
     ui_a11y_button(ctx, open.id, row, name + ", " + detail, std::string_view{});
-    paint_row(ctx, t, UiRect{row.x0, row.y0, dots.x0 - 4, row.y1}, f, name, detail, open.hovered || more.hovered);
+    paint_row(ctx, t, UiRect{row.x0, row.y0, dots.x0 - 4, row.y1}, look, name, detail, open.hovered || more.hovered);
     if (open.has_focus) outline(row, t.focus_ring, 5, 2);
     if (more.hovered || menu_open) fill(dots, t.pressed_bg, 5);
     icon(inset(dots, 5), Icon::Dots, t.icon);
+    return {open, more};
+}
+
+// One file: a row that opens it, with the dots button of its actions menu at its right end.
+void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+    const bool gone = f.state == OnlineStatus::gone;
+    const auto [open, more] = lay_row(ctx, t, {"online_row", "online_more"}, f.server, f.file, live_outside_text(f.name, 256), online_file_detail(f), look_of(f));
     // A file the server no longer has does not open; its menu still clears it. The open may reorder
     // the list under this row, so it is the row's last step.
     if (open.clicked && !gone) return open_file(wf, OnlineFile(f));
@@ -220,6 +246,42 @@ void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile&
     run_entry(wf, *chosen, OnlineFile(f));
 }
 
+// A file joined as a guest: a row that joins it again by the invite it was given, with the dots
+// button of a menu that opens or forgets it.
+void joined_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const JoinedFile& f) {
+    const std::string name = live_outside_text(f.name, 256);
+    const auto [open, more] = lay_row(ctx, t, {"joined_row", "joined_more"}, f.server, f.file, name, joined_file_detail(f), RowLook{Icon::LiveShared, false, false});
+    const Json which{{"server", f.server}, {"file", f.file}, {"joined", true}};
+    if (open.clicked) return open_file_by(wf, which);
+    if (!ui_popup_below(ctx, more, 240)) return;
+    const bool opens = ui_menu_item(ctx, entry_label(OnlineFileEntry::open), "");
+    ui_divider(ctx);
+    const bool forgets = ui_menu_item(ctx, entry_label(OnlineFileEntry::forget), "");
+    ui_popup_end(ctx);
+    if (!opens && !forgets) return;
+    ui_popup_close(ctx);
+    if (opens) return open_file_by(wf, which);
+    std::string done = ui_tr_fmt("{name} is forgotten on this computer; the file stays on {server}",
+                                 {{"name", name}, {"server", live_server_display(f.server)}});
+    shell_run_command_then(wf, "collab.forgetFile", which,
+                           [done = std::move(done)](WindowFrame asked, const Json&) { set_status(asked.app, done); });
+}
+
+// One pass over the pattern, so a server name holding braces stays as written.
+std::string fill_detail(std::string_view line, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto value = std::ranges::find_if(values, [&](const auto& v) { return line.substr(i).starts_with(v.first); });
+        if (value != values.end()) {
+            out += value->second;
+            i += value->first.size();
+        } else {
+            out.push_back(line[i++]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void live_online_file_manage(WindowFrame wf, const std::string& server, const std::string& file, std::string_view action,
@@ -235,25 +297,14 @@ std::string online_file_detail(const OnlineFile& f) {
     if (f.state == OnlineStatus::gone)
         return ui_tr_fmt("{server} · No longer on the server", {{"server", server}});
     const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
-    const std::string_view line = ui_tr_text("{server} · {shared} · Opened {date}");
     const std::string date = day_of(f.opened);
-    // One pass over the pattern, so a server name holding braces stays as written.
-    std::string out;
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.substr(i).starts_with("{server}")) {
-            out += server;
-            i += 8;
-        } else if (line.substr(i).starts_with("{shared}")) {
-            out += shared;
-            i += 8;
-        } else if (line.substr(i).starts_with("{date}")) {
-            out += date;
-            i += 6;
-        } else {
-            out.push_back(line[i++]);
-        }
-    }
-    return out;
+    return fill_detail(ui_tr_text("{server} · {shared} · Opened {date}"), {{"{server}", server}, {"{shared}", shared}, {"{date}", date}});
+}
+
+std::string joined_file_detail(const JoinedFile& f) {
+    const std::string server = live_server_display(f.server);
+    const std::string date = day_of(f.opened);
+    return fill_detail(ui_tr_text("{server} · Joined · Opened {date}"), {{"{server}", server}, {"{date}", date}});
 }
 
 std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending) {
@@ -324,7 +375,8 @@ void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content) {
     live_home_join_box(wf, ctx, t, 300);
     status_lines(wf, ctx, t);
     const auto& files = live_prefs_of(ui).online_files;
-    if (files.empty()) {
+    const auto& joined = live_prefs_of(ui).joined_files;
+    if (files.empty() && joined.empty()) {
         ImGui::Dummy(ImVec2(1, 8));
         ui_wrapped_label(ui_tr_text("Nothing online yet. Use Share on a file to put it online and it is listed here."),
                          t.text_secondary)(ctx);
@@ -345,6 +397,17 @@ void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content) {
                     ImGui::PopID();
                 }
             clipper.End();
+            // The files joined as a guest, fewer than a screenful's worth of rows kept, under their own heading.
+            if (!joined.empty()) {
+                ImGui::Dummy(ImVec2(1, 8));
+                ui_label_small(ctx, ui_tr_text("Files you joined"), t.text);
+                for (std::size_t i = 0; i < joined.size(); ++i) {
+                    ImGui::PushID(static_cast<int>(i) + 1'000'000);
+                    // A copy: forgetting it shortens the list under the loop.
+                    joined_row(wf, ctx, t, JoinedFile(joined[i]));
+                    ImGui::PopID();
+                }
+            }
         }
         ImGui::EndChild();
         ImGui::PopStyleVar();

@@ -17,6 +17,9 @@ Json online_shared_to_json(const OnlineShared& s);
 // The owner token is read and written as it stands; the preferences file protects it.
 [[nodiscard]] std::expected<OnlineFile, std::string> online_file_from_json(const Json& v);
 Json online_file_to_json(const OnlineFile& f);
+// The invite is read and written as it stands; the preferences file protects it.
+[[nodiscard]] std::expected<JoinedFile, std::string> joined_file_from_json(const Json& v);
+Json joined_file_to_json(const JoinedFile& f);
 
 // A string naming the variant, or an object of one member named so whose value is null.
 [[nodiscard]] std::expected<PluginAccess, std::string> plugin_access_from_json(const Json& v);

@@ -34,9 +34,6 @@ std::string_view hub_palette_color(std::size_t i);
 std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers);
 // Trimmed, controls stripped, at most 64 characters; empty when nothing is left.
 std::string hub_clean_name(std::string_view name);
-// The name of a guest that asked for none: the "Guest N" its person was given before (a rejoin), else
-// the first one nobody holds.
-std::string hub_guest_name(const HubDoc& hub, const Hello& hello);
 // Non-finite cursors and empty or non-finite viewports removed, the selection cut to 10,000 ids.
 PeerPresence hub_clean_presence(PeerPresence p);
 // Edit access, or the refusal "this invite is for another file or an earlier session" / "wrong session

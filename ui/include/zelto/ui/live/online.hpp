@@ -15,6 +15,7 @@
 
 namespace zelto {
 struct OnlineFile;
+struct JoinedFile;
 }  // namespace zelto
 
 namespace zelto::shell {
@@ -39,6 +40,8 @@ std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool man
 // The line under an online file's name: "{server} · {shared} · Opened {date}" (the day in UTC), or
 // "{server} · No longer on the server"; the server in its short form.
 std::string online_file_detail(const OnlineFile& f);
+// The line under a joined file's name: "{server} · Joined · Opened {date}".
+std::string joined_file_detail(const JoinedFile& f);
 
 void live_online_section(WindowFrame wf, UiContext& ctx, UiRect content);
 // The join box of both home pages: the code or link field, then the status of the session it started;
