@@ -5,6 +5,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -128,6 +130,23 @@ TEST(GuestWithTheHub, JoinsFollowsAndLeaves) {
     hub->stop();
 }
 
+// Two sessions on one client context, which runs until both have ended.
+struct TwoRuns {
+    boost::asio::io_context io{1};
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work = boost::asio::make_work_guard(io);
+    std::atomic<int> running = 2;
+    std::function<void()> finished = [this] {
+        if (--running == 0) work.reset();
+    };
+    GuestRun a;
+    GuestRun b;
+    TwoRuns(GuestConfig& first, GuestConfig& second) : a(io, first, finished), b(io, second, finished) {}
+    void start() {
+        a.start();
+        b.start();
+    }
+};
+
 // Sessions share one client context: one whose server took the connection and never answers its upgrade
 // holds nothing of another beside it, which joins and is welcomed meanwhile.
 TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContext) {
@@ -141,17 +160,9 @@ TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContex
     stuck.limits.handshake_read_timeout = std::chrono::minutes(10);
     Events events;
     GuestConfig c = guest_config(loopback(hub->port()), events);
-    boost::asio::io_context io(1);
-    auto work = boost::asio::make_work_guard(io);
-    std::atomic<int> running = 2;
-    const auto finished = [&] {
-        if (--running == 0) work.reset();
-    };
-    GuestRun a(io, stuck, finished);
-    GuestRun b(io, c, finished);
-    std::thread context([&] { io.run(); });
-    a.start();
-    b.start();
+    TwoRuns runs(stuck, c);
+    std::thread context([&] { runs.io.run(); });
+    runs.start();
     EXPECT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
     EXPECT_EQ(welcomes(events.all()).size(), 1U);
     EXPECT_EQ(failure_of(events.all()), std::nullopt);
@@ -186,26 +197,18 @@ TEST(GuestWithTheHub, ASessionWhoseHandlerThrowsEndsAloneAsFailed) {
     faulty.time.clock = [](GuestStrand& s) { return std::make_shared<Throwing>(s); };
     Events events;
     GuestConfig c = guest_config(loopback(hub->port()), events);
-    boost::asio::io_context io(1);
-    auto work = boost::asio::make_work_guard(io);
-    std::atomic<int> running = 2;
-    const auto finished = [&] {
-        if (--running == 0) work.reset();
-    };
-    GuestRun a(io, faulty, finished);
-    GuestRun b(io, c, finished);
+    TwoRuns runs(faulty, c);
     // As the client context's own thread: what gets past a session goes on to the next run.
     std::thread context([&] {
         for (;;) {
             try {
-                io.run();
+                runs.io.run();
                 return;
             } catch (...) {
             }
         }
     });
-    a.start();
-    b.start();
+    runs.start();
     EXPECT_TRUE(faulty_events.wait_for([](const auto& ev) { return failure_of(ev).has_value(); }));
     EXPECT_EQ(failure_of(faulty_events.all()), std::optional<std::string>("Lost the connection to the host (the session failed)"));
     EXPECT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
