@@ -5,6 +5,7 @@ set(ZELTO_UNITY_ALONE
   apps/zelto/tests/gui/gui_gallery_test.cpp
   apps/zelto/tests/gui/gui_presence_repaint_test.cpp
   apps/zelto/tests/gui/x_display.cpp
+  collab-net/src/guest/guest_session.cpp
   document/src/hit_test_index.cpp
   format/src/zip_writer.cpp
   render/src/page_index.cpp
