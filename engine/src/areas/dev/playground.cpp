@@ -95,29 +95,32 @@ std::expected<PlaygroundResult, CmdError> dev_component_playground(const Documen
     Document copy = doc;
     const Node* main = doc_node(doc, component);
     const bool has_main = main != nullptr && (main->is<ComponentKind>() || main->is<ComponentSetKind>());
-    std::optional<NodeId> id = n->is<InstanceKind>() && has_main ? copy_alone(copy, target) : std::nullopt;
+    // 0 while none is made: a layer id is never 0.
+    NodeId id = 0;
+    if (n->is<InstanceKind>() && has_main)
+        if (const std::optional<NodeId> alone = copy_alone(copy, target)) id = *alone;
     Engine scratch = scratch_engine(std::move(copy));
     const TabId only = scratch.tabs().front().id;
-    if (!id) {
+    if (id == 0) {
         Json create = Json::object();
         create["component"] = static_cast<std::uint64_t>(component);
         create["x"] = kPlaygroundAt;
         create["y"] = kPlaygroundAt;
         auto made = scratch.execute(only, "instance.create", create);
         if (!made) return std::unexpected(made.error());
-        id = made_id(*made);
+        if (const std::optional<NodeId> created = made_id(*made)) id = *created;
     }
-    if (!id) return std::unexpected(CmdError::message("the playground instance wasn't made"));
+    if (id == 0) return std::unexpected(CmdError::message("the playground instance wasn't made"));
     if (!props.empty()) {
         Json set = Json::object();
-        set["ids"] = Json::array({static_cast<std::uint64_t>(*id)});
+        set["ids"] = Json::array({static_cast<std::uint64_t>(id)});
         set["properties"] = std::move(props);
         if (auto ok = scratch.execute(only, "instance.setProperties", set); !ok)
             return std::unexpected(cmd_error_owned(kPlayground, cmd_error_fmt(ok.error())));
     }
     const DocTab* tab = scratch.tab_by_id(only);
     if (!tab) return std::unexpected(CmdError::no_document());
-    return PlaygroundResult{tab->document, *id};
+    return PlaygroundResult{tab->document, id};
 }
 
 std::expected<std::vector<std::uint8_t>, CmdError> file_render_png(const Document& doc, std::span<const NodeId> ids,
