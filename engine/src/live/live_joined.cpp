@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "live/live_online.hpp"
+#include "live/live_step.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
