@@ -74,7 +74,8 @@ zelto_add_fuzzer(fig_network_blob_fuzz ${_src}/format/fuzz/fig_network_blob_fuzz
 zelto_add_fuzzer(fig_map_fuzz ${_src}/format/fuzz/fig_map_fuzz.cpp DEPS zelto_format)
 # In a fuzzing build (ZELTO_FUZZ) every library compiles again with the fuzzer's coverage: these three compile the
 # few engine and program sources they read, not the whole engine and program (the preferences record compares
-# servers through the engine's live-state helpers, hence live_state.cpp, which holds a session's replica). Every
+# servers through the engine's live-state helpers, hence live_state.cpp, which holds a session's replica, and reads
+# a joined file's invite through the network library's address parser). Every
 # other build has those libraries already and links them: compiled again here, their 11 files took 34.8 CPU-s of the
 # sanitizer build (their own three 5.1).
 if(ZELTO_FUZZ)
@@ -87,7 +88,7 @@ if(ZELTO_FUZZ)
                    ${_src}/engine/src/core/live_state.cpp ${_src}/engine/src/live/online_file_clean.cpp
                    ${_src}/engine/src/core/builtin_publish_server.cpp
                    INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include ${_src}/engine/src
-                   DEPS zelto_codec zelto_collab)
+                   DEPS zelto_codec zelto_collab zelto_collab_net)
 else()
   zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp DEPS zelto_engine)
   zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp DEPS zelto_engine)
