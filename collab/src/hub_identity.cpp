@@ -12,6 +12,32 @@ Refused identity_refused(std::string text) { return Refused{std::move(text), Ref
 
 }  // namespace
 
+std::expected<std::optional<std::string>, Refused> collab_identity_check(std::string_view nonce, std::uint64_t session,
+                                                                       std::uint32_t client, const Identify& proof,
+                                                                       std::string_view file, const IdentityHere& here) {
+    // A proof that names no place could have been made for any host that passed this one's nonce on. One
+    // made over this very TLS connection was made for this host, by whatever name it was dialled.
+    const bool this_channel = here.channel && !here.channel->empty() && proof.channel == here.channel;
+    const auto named_here = [&](std::string_view host) {
+        return collab_identity_host_is(here.hosts, host, here.port) ||
+               (here.loopback && collab_identity_host_is({"localhost"}, host, here.port));
+    };
+    const auto elsewhere = [&](std::string text) -> std::expected<std::optional<std::string>, Refused> {
+        // Where the hub can't tell its own names, or a forwarder on this machine passed the proof on, the
+        // key is nobody's: the member goes on as one without.
+        const bool forwarded_here = here.from_loopback && proof.host && collab_identity_host_loopback(*proof.host);
+        if (!here.strict || forwarded_here) return std::optional<std::string>{};
+        return std::unexpected(identity_refused(std::move(text)));
+    };
+    if (!proof.host || (!this_channel && !named_here(*proof.host))) return elsewhere("this identity proof was made for another host");
+    const IdentityPlace place{*proof.host, proof.channel.value_or("")};
+    if (here.channel && *here.channel != place.channel) return elsewhere("this identity proof was made over another connection");
+    const std::string_view public_key = collab_bytes_text(proof.public_key);
+    if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature), collab_identity_payload(nonce, session, client, file, place)))
+        return std::unexpected(identity_refused("this identity proof doesn't hold"));
+    return collab_identity_fingerprint(public_key);
+}
+
 std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
                                                                         const Identify& proof, std::string_view file,
                                                                         const IdentityHere& here) {
@@ -21,28 +47,10 @@ std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc&
     // Used once: the same proof said again, or one copied from another connection, signs no nonce of this one.
     const std::string nonce = std::exchange(record->second.identity_nonce, {});
     if (nonce.empty()) return std::unexpected(identity_refused("no identity proof was asked of this connection"));
-    // A proof that names no place could have been made for any host that passed this one's nonce on. One
-    // made over this very TLS connection was made for this host, by whatever name it was dialled.
-    const bool this_channel = here.channel && !here.channel->empty() && proof.channel == here.channel;
-    const auto named_here = [&](std::string_view host) {
-        return collab_identity_host_is(here.hosts, host, here.port) ||
-               (here.loopback && collab_identity_host_is({"localhost"}, host, here.port));
-    };
-    const auto elsewhere = [&](std::string text) -> std::expected<std::vector<OutgoingMessage>, Refused> {
-        // Where the hub can't tell its own names, or a forwarder on this machine passed the proof on, the
-        // key is nobody's: the member goes on as one without.
-        const bool forwarded_here = here.from_loopback && proof.host && collab_identity_host_loopback(*proof.host);
-        if (!here.strict || forwarded_here) return std::vector<OutgoingMessage>{};
-        return std::unexpected(identity_refused(std::move(text)));
-    };
-    if (!proof.host || (!this_channel && !named_here(*proof.host))) return elsewhere("this identity proof was made for another host");
-    const IdentityPlace place{*proof.host, proof.channel.value_or("")};
-    if (here.channel && *here.channel != place.channel) return elsewhere("this identity proof was made over another connection");
-    const std::string_view public_key = collab_bytes_text(proof.public_key);
-    if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature),
-                                collab_identity_payload(nonce, hub.session, client, file, place)))
-        return std::unexpected(identity_refused("this identity proof doesn't hold"));
-    return collab_hub_take_key(hub, client, collab_identity_fingerprint(public_key));
+    auto key = collab_identity_check(nonce, hub.session, client, proof, file, here);
+    if (!key) return std::unexpected(std::move(key.error()));
+    if (!*key) return std::vector<OutgoingMessage>{};
+    return collab_hub_take_key(hub, client, **key);
 }
 
 std::vector<OutgoingMessage> collab_hub_take_key(HubDoc& hub, std::uint32_t client, const std::string& fingerprint) {

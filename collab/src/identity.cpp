@@ -130,6 +130,14 @@ std::string collab_identity_new_nonce() {
     return hex_of(raw);
 }
 
+Welcome collab_held_back_welcome(std::string nonce) {
+    Welcome w;
+    // The nonce travels behind a secret only: an empty one, which no rejoin can show.
+    w.secret = std::string();
+    w.identity_nonce = std::move(nonce);
+    return w;
+}
+
 std::optional<std::vector<std::uint8_t>> collab_identity_new_seed() {
     std::vector<std::uint8_t> seed(kIdentitySeedSize);
     if (!random_fill(seed.data(), seed.size())) return std::nullopt;

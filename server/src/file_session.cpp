@@ -485,6 +485,19 @@ void FileSession::tell_quiet(std::uint32_t client, bool quiet, SessionOutput& to
     route(collab_hub_relay_signal(*hub_, client, PeerSignal{"quiet", quiet ? "on" : ""}), to);
 }
 
+std::expected<std::string, std::string> FileSession::known_member(const Identify& proof, std::string_view nonce,
+                                                                 IdentityHere here) const {
+    if (!hub_) return std::unexpected(std::string("the file isn't open"));
+    for (const std::string& name : identity_hosts_) here.hosts.push_back(name);
+    here.strict = identity_strict_;
+    // Signed for no member yet: the held-back welcome names client 0 of session 0.
+    auto key = collab_identity_check(nonce, 0, 0, proof, file_, here);
+    if (!key) return std::unexpected(key.error().reason);
+    if (!*key) return std::unexpected(std::string("its proof names a place this server can't confirm"));
+    if (!hub_->key_persons.contains(**key)) return std::unexpected(fmt::format("key {} is no member's", **key));
+    return std::move(**key);
+}
+
 SessionOutput FileSession::leave(std::uint64_t conn) {
     SessionOutput out;
     const auto it = clients_.find(conn);

@@ -13,6 +13,7 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kHostClosed = "the host closed the connection";
+constexpr std::string_view kNoProofMade = "the host asks for a proof of this install's key, which couldn't be made";
 
 SessionInfo own_info(const GuestReaderContext& ctx, const Welcome& w) {
     const Invite invite{ctx.server, ctx.file, ctx.token, std::nullopt};
@@ -144,6 +145,13 @@ GuestTaken GuestReader::take(const net::WsClientMessage& m, const GuestReaderCon
                           std::nullopt};
     // Whatever it is, pongs too: the host is there.
     ctx.inbox.heard(ctx.now());
+    // A welcome held back for the proof is answered with the proof alone, and the real one waited for
+    // within the same deadline: nothing of it reaches the session.
+    if (const auto* w = std::get_if<Welcome>(&*decoded); w && collab_welcome_holds_back(*w)) {
+        std::optional<Identify> proof = identify_for(*w, ctx);
+        if (!proof) return GuestTaken{end_reason::Refused{std::string(kNoProofMade)}, std::nullopt};
+        return GuestTaken{std::nullopt, std::nullopt, ClientMessage{std::move(*proof)}};
+    }
     const bool welcome = std::holds_alternative<Welcome>(*decoded);
     if (auto end = on_message(std::move(*decoded), ctx, view)) return GuestTaken{std::move(end), std::nullopt};
     if (welcome) return GuestTaken{std::nullopt, net::WsReadWait{std::nullopt, ctx.limits.session_read_timeout}};

@@ -319,6 +319,7 @@ private:
                 if (r->generation == generation_) {
                     GuestTaken taken = GuestReader::take(r->message, l.ctx, l.view);
                     if (taken.end) return std::move(*taken.end);
+                    if (taken.reply && !write(*taken.reply)) return end_reason::Lost{std::string(kDropped)};
                     link.read_more(taken.next);
                 }
             }
@@ -419,7 +420,7 @@ Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     if (!h.rejoin || h.rejoin->secret) h.member = config.member;
     // Only a hub that checks the place a proof names is offered one: a proof for an earlier one's check
     // could be passed on by any host to another.
-    if (config.identity) h.version += fmt::format(" {}", kIdentityFeature);
+    if (config.identity) h.version += fmt::format(" {} {}", kIdentityFeature, kIdentityFirstFeature);
     if (!h.rejoin && config.held && config.held->doc) h.version += " " + collab_held_word(config.held->seq);
     return h;
 }

@@ -230,6 +230,12 @@ void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
         flooded_ = true;
         return refuse_close(kSrvTooManyMessages, SrvCloseCode::policy_error, SrvRefusal::rate);
     }
+    // Before its proof a members-only guest says only that (pings aside), and is told no more.
+    if (kind_ == Kind::proving) {
+        if (auto* proof = std::get_if<Identify>(&m)) return proved(std::move(*proof));
+        if (std::holds_alternative<Ping>(m)) return;
+        return refuse_close(kCodeMembersOnly, SrvCloseCode::policy_error, SrvRefusal::code);
+    }
     // A member's messages are the session's to answer, each with its own sentence.
     if (conn_kind_ == ConnKind::live) return to_session(std::move(m));
     if (!wire_allowed_on(conn_kind_, m)) return refuse_close(srv_only_requests(conn_kind_), SrvCloseCode::policy_error);

@@ -84,13 +84,25 @@ private:
         Access access = Access::edit;
         std::string link;
         std::function<void(SrvConn&)> refuse;
+        // By a join code's token after the code expired: only a member proved by its key comes in.
+        bool members_only = false;
     };
     // What the hello joins, told to `found` once its file's lease is answered (where it is answered).
     void join_lookup(const Hello& h, std::function<void(SrvJoinFound)> found);
     // The link the hello comes by, or its refusal.
-    std::expected<StoredLink, SrvJoinFound> join_link(const Hello& h);
-    static SrvJoinFound join_opened(std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open, const StoredLink& by);
+    struct SrvJoinBy {
+        StoredLink link;
+        bool members_only = false;
+    };
+    std::expected<SrvJoinBy, SrvJoinFound> join_link(const Hello& h);
+    static SrvJoinFound join_opened(std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open, const SrvJoinBy& by);
     void joined(Hello h, SrvJoinFound found);
+    // A members-only join: a welcome that holds everything back asks for the proof (`proving`), and the
+    // join goes on with it (`proved`), to be checked against the file's known keys on its strand.
+    void ask_proof(Hello h, SrvJoinFound found);
+    void proved(Identify proof);
+    // Into the file's session on its strand, open to a member's messages (the caller reads on).
+    void enter_file(SrvJoining j);
     void manage(AdminCall call, std::span<const std::uint8_t> payload);
     void to_session(ClientMessage m);
     void answer(manage::ServerAnswer a);
@@ -112,11 +124,14 @@ private:
     void do_close();
     void finish();
 
-    // Before the hello, its hello waiting on the store (a guest's: no reads meanwhile), open for what the
-    // hello made it (`conn_kind_`), or done after a refusal.
-    enum class Kind : std::uint8_t { none, joining, open, done };
+    // Before the hello, its hello waiting on the store (a guest's: no reads meanwhile), a members-only
+    // guest's waiting for its proof, open for what the hello made it (`conn_kind_`), or done after a refusal.
+    enum class Kind : std::uint8_t { none, joining, proving, open, done };
     // A message's work is on the store's thread (`on_store`).
     bool waiting_ = false;
+    // While `proving`: the join that waits for the proof, and the nonce the proof must sign.
+    std::optional<SrvJoining> proving_;
+    std::string proof_nonce_;
 
     std::shared_ptr<ServerImpl> srv_;
     std::unique_ptr<net::WsSocket> socket_;

@@ -4,6 +4,7 @@
 
 #include "server_conn.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/operator_service.hpp"
@@ -198,7 +199,7 @@ void SrvConn::join_lookup(const Hello& h, std::function<void(SrvJoinFound)> foun
     });
 }
 
-std::expected<StoredLink, SrvConn::SrvJoinFound> SrvConn::join_link(const Hello& h) {
+std::expected<SrvConn::SrvJoinBy, SrvConn::SrvJoinFound> SrvConn::join_link(const Hello& h) {
     SrvJoinFound out;
     auto refuse = [&](std::string text, std::uint16_t code, SrvRefusal why) {
         out.refuse = [text = std::move(text), code, why](SrvConn& c) { c.refuse_close(text, code, why); };
@@ -226,17 +227,27 @@ std::expected<StoredLink, SrvConn::SrvJoinFound> SrvConn::join_link(const Hello&
     std::optional<StoredLink> by;
     for (const StoredLink& l : *links)
         if (secrets_equal(l.digest, digest)) by = l;
-    // A code's token is handed out only while the code joins (resolve_lookup): whoever holds it came in
-    // by the code then, and stays a member after it expires. Revoking the code or its link ends that.
+    // A code's token is handed out only while the code joins (resolve_lookup), but it can be passed on:
+    // once the code expired it lets in only who came in before, proved by its install's key (ask_proof).
+    // Revoking the code or its link ends that too.
+    bool expired = false;
+    const std::uint64_t now = srv_now_secs();
     for (const StoredCode& c : *codes)
         if (secrets_equal(c.digest, digest))
             for (const StoredLink& l : *links)
-                if (l.id == c.link) by = l;
+                if (l.id == c.link) {
+                    by = l;
+                    expired = !store_code_live(c, now, srv_->config.code_secs);
+                }
     if (!by) return refuse(std::string(kSrvWrongToken), SrvCloseCode::policy_error, SrvRefusal::token);
-    return std::move(*by);
+    // A guest that can't prove its key before its welcome is no member anyone can tell: refused before
+    // anything of the file is read for it.
+    if (expired && !(collab_hello_has_feature(h.version, kIdentityFeature) && collab_hello_has_feature(h.version, kIdentityFirstFeature)))
+        return refuse(std::string(kCodeMembersOnly), SrvCloseCode::policy_error, SrvRefusal::code);
+    return SrvJoinBy{std::move(*by), expired};
 }
 
-SrvConn::SrvJoinFound SrvConn::join_opened(std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open, const StoredLink& by) {
+SrvConn::SrvJoinFound SrvConn::join_opened(std::expected<std::shared_ptr<SrvOpenFile>, ServerError> open, const SrvJoinBy& by) {
     SrvJoinFound out;
     auto refuse = [&](std::string text, std::uint16_t code, SrvRefusal why) {
         out.refuse = [text = std::move(text), code, why](SrvConn& c) { c.refuse_close(text, code, why); };
@@ -252,8 +263,9 @@ SrvConn::SrvJoinFound SrvConn::join_opened(std::expected<std::shared_ptr<SrvOpen
     if (!open && open.error().kind == ServerErrorKind::unavailable) return back(open.error().text, SrvRefusal::store);
     if (!open) return refuse(open.error().text, SrvCloseCode::try_again_later, SrvRefusal::capacity);
     out.file = std::move(*open);
-    out.access = by.view ? Access::view : Access::edit;
-    out.link = by.id;
+    out.access = by.link.view ? Access::view : Access::edit;
+    out.link = by.link.id;
+    out.members_only = by.members_only;
     return out;
 }
 
@@ -266,15 +278,47 @@ void SrvConn::joined(Hello h, SrvJoinFound found) {
     }
     unproven_.reset();
     if (found.refuse) return found.refuse(*this);
+    if (found.members_only) return ask_proof(std::move(h), std::move(found));
     file_ = std::move(found.file);
+    enter_file(SrvJoining{shared_from_this(), std::move(h), found.access, std::move(found.link), ip_, identity_here});
+    read();
+}
+
+void SrvConn::enter_file(SrvJoining j) {
     kind_ = Kind::open;
     socket_->set_message_max(kMaxMessageBytes);
-    read();
-    boost::asio::post(file_->strand, [srv = srv_, f = file_, j = SrvJoining{shared_from_this(), std::move(h), found.access,
-                                                                        std::move(found.link), ip_, identity_here}]() mutable {
+    boost::asio::post(file_->strand, [srv = srv_, f = file_, j = std::move(j)]() mutable {
         f->conns[j.conn->no()] = j.conn;
         srv->admit(f, std::move(j));
     });
+}
+
+void SrvConn::ask_proof(Hello h, SrvJoinFound found) {
+    // The file stays held (its lease among it) while the guest proves, and is let go with the connection.
+    file_ = std::move(found.file);
+    proof_nonce_ = collab_identity_new_nonce();
+    if (proof_nonce_.empty()) return refuse_close(kServerFailed, SrvCloseCode::internal_error, SrvRefusal::store);
+    proving_ = SrvJoining{shared_from_this(), std::move(h), found.access, std::move(found.link), ip_, identity_here};
+    kind_ = Kind::proving;
+    // Nothing of the file, its session or its people goes out before the proof: only the nonce.
+    queue(srv_frame(collab_held_back_welcome(proof_nonce_)));
+    // A proof is a few hundred bytes, and comes in the time a hello has.
+    socket_->set_message_max(kMaxHelloBytes);
+    hello_timer_.expires_after(kHelloTimeout);
+    hello_timer_.async_wait([weak = weak_from_this()](boost::beast::error_code e) {
+        if (e) return;
+        if (auto self = weak.lock(); self && self->kind_ == Kind::proving)
+            self->refuse_close(kCodeMembersOnly, SrvCloseCode::policy_error, SrvRefusal::code);
+    });
+    read();
+}
+
+void SrvConn::proved(Identify proof) {
+    hello_timer_.cancel();
+    SrvJoining j = std::move(*std::exchange(proving_, std::nullopt));
+    j.member = SrvMemberProof{std::move(proof), std::exchange(proof_nonce_, {})};
+    // Read on as any member's connection once this message is done with.
+    enter_file(std::move(j));
 }
 
 // A member's messages wait in the file's inbox; the strand takes all that came meanwhile at once.

@@ -308,6 +308,20 @@ void ServerImpl::opened(const std::shared_ptr<SrvOpenFile>& f, std::expected<Ses
 void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     // A connection that ended while the file was read has left already.
     if (!f->conns.contains(j.conn->no())) return;
+    if (j.member) {
+        auto known = f->session.known_member(j.member->proof, j.member->nonce, j.here);
+        if (!known) {
+            metrics.refuse(SrvRefusal::code);
+            tell(ServerLogLevel::warning, fmt::format("file {}: connection {} from {} refused ({}): {}", f->session.file(), j.conn->no(),
+                                                      j.ip, known.error(), kCodeMembersOnly));
+            f->conns.erase(j.conn->no());
+            j.conn->send(srv_frame(Refused{std::string(kCodeMembersOnly)}));
+            j.conn->close(SrvCloseCode::policy_error, std::string(kCodeMembersOnly));
+            return;
+        }
+        tell(ServerLogLevel::info, fmt::format("file {}: connection {} from {} came back by an expired join code, proved by key {}",
+                                               f->session.file(), j.conn->no(), j.ip, *known));
+    }
     metrics.guests++;
     // The session says the join, under the name it gave, once it is stored; a refused one is logged as
     // refused, and one sent to join again (its place held a moment longer) as that.

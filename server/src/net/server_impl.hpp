@@ -55,6 +55,12 @@ inline std::string srv_file_lane(std::string_view file) { return "file " + std::
 SharedBytes srv_frame(const ServerMessage& m);
 
 // A guest whose hello was taken, on its way into the file's session.
+// A join code's token after the code expired: the proof the held-back welcome asked for, which must show
+// a key the file knows before the guest is admitted.
+struct SrvMemberProof {
+    Identify proof;
+    std::string nonce;
+};
 struct SrvJoining {
     std::shared_ptr<SrvConn> conn;
     Hello hello;
@@ -62,6 +68,7 @@ struct SrvJoining {
     std::string link;
     std::string ip;
     IdentityHere here;
+    std::optional<SrvMemberProof> member{};
 };
 
 // One file while it is open: its session and the connections in it, all touched on its strand.

@@ -183,6 +183,13 @@ struct IdentityHere {
     bool strict = true;
     bool from_loopback = false;
 };
+// The key fingerprint a proof over `nonce` (for `session`, `client` and `file`) shows, checked as
+// collab_hub_identify checks it: none for a proof taken as no key (a place a hub that isn't strict can't
+// confirm).
+[[nodiscard]] std::expected<std::optional<std::string>, Refused> collab_identity_check(std::string_view nonce, std::uint64_t session,
+                                                                                      std::uint32_t client, const Identify& proof,
+                                                                                      std::string_view file,
+                                                                                      const IdentityHere& here);
 [[nodiscard]] std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc& hub, std::uint32_t client,
                                                                                       const Identify& proof,
                                                                                       std::string_view file,

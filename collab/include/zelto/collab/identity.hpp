@@ -33,6 +33,15 @@ inline constexpr std::string_view kIdentityChannelLabel = "EXPORTER-zelto-live-i
 inline constexpr std::size_t kIdentityChannelSize = 32;
 // The hello word of a client whose proofs name their place; only such a client is asked for one.
 inline constexpr std::string_view kIdentityFeature = "identity-place";
+// The hello word of a client that answers a welcome held back for its proof (collab_welcome_holds_back)
+// with that proof, before the welcome itself comes. A host that admits only known keys asks a client
+// without it nothing: it refuses it.
+inline constexpr std::string_view kIdentityFirstFeature = "proof-first";
+// A welcome that holds everything back (no member yet: client id 0, session 0) and asks only for the
+// proof of the install's key over its nonce; the real welcome follows once the proof shows a member the
+// host knows.
+[[nodiscard]] inline bool collab_welcome_holds_back(const Welcome& w) { return w.client_id == 0 && w.identity_nonce.has_value(); }
+[[nodiscard]] Welcome collab_held_back_welcome(std::string nonce);
 
 // What a member signs: a fixed label, then the nonce, session, client id, file, host and channel, each
 // length-prefixed so that no two different tuples give the same bytes.

@@ -141,6 +141,10 @@ public:
         identity_ = true;
         identity_strict_ = secure || !identity_hosts_.empty();
     }
+    // The key fingerprint the proof of a welcome held back (collab_held_back_welcome, over `nonce`) shows,
+    // checked as a member's proof is, when a member of the file proved it before; else why not.
+    [[nodiscard]] std::expected<std::string, std::string> known_member(const Identify& proof, std::string_view nonce,
+                                                                       IdentityHere here) const;
     // Before `load`: the people the session takes at most (kMaxGuestsPerFile unless set).
     void limit_guests(std::uint64_t n) { max_guests_ = n; }
     // The reports it keeps, of this file and in all.

@@ -134,6 +134,9 @@ inline constexpr std::size_t kMaxUnreadBytes = kServerNet.max_unread_bytes;
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};
 inline constexpr std::string_view kTooManyResolves = "too many join codes tried from your address: wait a minute";
+// The refusal of a join code's token once the code expired, to anyone who doesn't prove by its install's
+// key to be a member of the file already.
+inline constexpr std::string_view kCodeMembersOnly = "this join code has expired and admits nobody new: ask for a new one";
 // Bytes waiting to go to one connection before it counts as stalled and is closed.
 inline constexpr std::uint64_t kMaxQueuedBytes = kServerNet.queued_budget_per_connection;
 // The first message must come within this after the handshake.

@@ -48,6 +48,8 @@ struct GuestReaderContext {
 struct GuestTaken {
     std::optional<EndReason> end;
     std::optional<net::WsReadWait> next;
+    // What goes back at once, before the welcome: the proof a welcome held back asks for.
+    std::optional<ClientMessage> reply{};
 };
 
 struct GuestReader {
