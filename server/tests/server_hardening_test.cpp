@@ -19,6 +19,7 @@
 #include "server_engine_test.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -165,12 +166,43 @@ TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime)
     std::this_thread::sleep_until(made + std::chrono::seconds(1));
     EXPECT_EQ(first_answer(LibraryHello{2, q.file.id, token, "0.5.1"}), "library failed: wrong link token for this file's library");
     // The code admits nobody new, and says why; the token it gave while it joined stays a member's
-    // token for the live session, until its link is revoked.
+    // token for the live session (server_identity_test), until its link is revoked. Whoever holds the
+    // token and proves no member's key is refused, sent nothing of the file: a guest that can't prove
+    // before its welcome at once, one that can after a welcome that holds everything back.
     EXPECT_EQ(first_answer(Resolve{2, "0.5.1", brief_code}), "refused: this join code has expired: ask for a new one");
-    const Hello member{std::nullopt, q.file.id, token, "Ben", "#00ff00", "0.5.1", 2};
-    EXPECT_EQ(first_answer(member, "/?file=" + q.file.id), "welcome");
+    const std::string members_only = "refused: " + std::string(kCodeMembersOnly);
+    const Hello older{std::nullopt, q.file.id, token, "Ben", "#00ff00", "0.5.1", 2};
+    EXPECT_EQ(first_answer(older, "/?file=" + q.file.id), members_only);
+    Hello placed = older;
+    placed.version = "0.5.1 signals secrets identity-place";
+    EXPECT_EQ(first_answer(placed, "/?file=" + q.file.id), members_only);
+    Hello proving = older;
+    proving.version = "0.5.1 signals secrets identity-place proof-first";
+    const Identify forged{std::vector<std::uint8_t>(32, 7), std::vector<std::uint8_t>(64, 9), "127.0.0.1:" + std::to_string(server_.port), ""};
+    const struct {
+        const char* what;
+        ClientMessage then;
+    } newcomers[] = {
+        {"a proof that doesn't hold", forged},
+        {"no proof but presence", ClientPresence{}},
+    };
+    for (const auto& n : newcomers) {
+        SCOPED_TRACE(n.what);
+        const auto got = test::forwarded_exchange(server_.port, "", {proving, n.then}, "/?file=" + q.file.id);
+        ASSERT_EQ(got.size(), 2U);
+        const auto* held = std::get_if<Welcome>(&got[0]);
+        ASSERT_NE(held, nullptr);
+        EXPECT_TRUE(collab_welcome_holds_back(*held));
+        EXPECT_EQ(held->session, 0U);
+        EXPECT_TRUE(held->peers.empty());
+        const auto* snapshot = std::get_if<SnapshotCatchUp>(&held->catch_up);
+        EXPECT_TRUE(snapshot && snapshot->list().empty());
+        const auto* no = std::get_if<Refused>(&got[1]);
+        ASSERT_NE(no, nullptr);
+        EXPECT_EQ(no->reason, kCodeMembersOnly);
+    }
     ASSERT_EQ(keyed(manage::admin::Revoke{q.file.id, q.edit.link.id}), "done");
-    EXPECT_EQ(first_answer(member, "/?file=" + q.file.id), "refused: wrong session token");
+    EXPECT_EQ(first_answer(older, "/?file=" + q.file.id), "refused: wrong session token");
 }
 
 TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {

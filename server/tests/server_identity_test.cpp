@@ -3,12 +3,20 @@
 // by the door it came in by; and a relay on another local port can't pass a member's proof on.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <functional>
 #include <string_view>
+#include <thread>
 
+#include "forwarded_exchange.hpp"
 #include "server_script_runner.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
 #include "zelto/testkit/cutting_proxy.hpp"
 #include "zelto/testkit/wait_until.hpp"
 #include "zelto_test_paths.hpp"
@@ -302,6 +310,101 @@ TEST(ServerIdentity, AProofRelayedFromAnotherLocalPortIsNotTaken) {
         EXPECT_EQ(mine.dump().find("Through the relay"), std::string::npos) << edited.dump() << mine.dump();
         EXPECT_EQ(publisher.run("comment.list", all).dump().find("Through the relay"), std::string::npos);
     }
+}
+// A join code's token outlives the code for the people who came in by it, and for nobody else. Publisher
+// "Sam" shares a file whose codes join for a few seconds; another "Sam" joins by the code, is "Sam (2)",
+// writes a comment and leaves. Once the code expired, that install comes back from its home by the invite
+// Home keeps for it (the code's token) and is "Sam (2)" again, its comment its own; a newcomer holding the
+// same invite is refused with the sentence and is sent nothing of the file.
+TEST(ServerIdentity, AnExpiredCodesTokenAdmitsItsMembersAndNobodyNew) {
+    constexpr int kCodeSecs = 15;
+    IdentityServer server;
+    ASSERT_TRUE(server.start(fmt::format("code_secs = {}\n", kCodeSecs), true));
+    test::TempDir publisher_home;
+    test::TempDir member_home;
+    test::TempDir newcomer_home;
+    ScriptRunner publisher(publisher_home.path);
+    ASSERT_TRUE(publisher.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+    ASSERT_FALSE(publisher.run("file.new", Json{{"name", "Members board"}}).contains("error"));
+    ASSERT_TRUE(publisher.run("comment.add", Json{{"x", 1}, {"y", 1}, {"text", "For members only"}}).contains("id"));
+    const Json shared = publisher.run("collab.share", Json{{"via", "online"}, {"server", server.publish_address()}, {"name", "Members board"}});
+    ASSERT_FALSE(shared.contains("error")) << shared.dump();
+    const Json live = test::runner_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
+        return j.contains("error") || j.value("status", "") == "failed" ||
+               (j.value("status", "") == "live" && j.contains("share") && j["share"].is_object() &&
+                j["share"].value("editLink", Json()).is_string() && j["share"].value("editCode", Json()).is_string());
+    });
+    // The code was made before this: it has expired by kCodeSecs (and the second its time is counted in) from now.
+    const auto code_gone = std::chrono::steady_clock::now() + std::chrono::seconds(kCodeSecs + 1);
+    ASSERT_EQ(live.value("status", ""), "live") << live.dump();
+    ASSERT_TRUE(live["share"].value("editCode", Json()).is_string()) << live.dump();
+    const std::string code = live["share"]["editCode"].get<std::string>();
+    const std::string edit = live["share"]["editLink"].get<std::string>();
+    const auto has = [](std::string_view text) { return [=](const Json& j) { return j.dump().find(text) != std::string::npos; }; };
+    const Json all{{"page", "all"}, {"filter", "all"}};
+
+    Json comment;
+    {
+        ScriptRunner member(member_home.path);
+        ASSERT_TRUE(member.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        const Json joined = member.run("collab.join", Json{{"code", code}, {"server", server.process->url()}});
+        ASSERT_FALSE(joined.contains("error")) << joined.dump();
+        ASSERT_EQ(identity_live(member).value("status", ""), "live");
+        ASSERT_EQ(test::runner_ask_until(member, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; })
+                      .value("name", ""),
+                  "Sam (2)");
+        ASSERT_TRUE(has("For members only")(test::runner_ask_until(member, "comment.list", all, has("For members only"))));
+        comment = member.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "By the member"}});
+        ASSERT_TRUE(comment.contains("id")) << comment.dump();
+        ASSERT_TRUE(has("By the member")(test::runner_ask_until(publisher, "comment.list", all, has("By the member"))));
+        EXPECT_FALSE(member.run("collab.leave", Json::object()).contains("error"));
+        EXPECT_EQ(member.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+    }
+
+    // The code's own time, then the server says it is over.
+    std::this_thread::sleep_until(code_gone);
+    const auto resolved = test::forwarded_exchange(server.process->port, "", {Resolve{2, "0.5.1", *collab_join_code_normalize(code)}});
+    ASSERT_EQ(resolved.size(), 1U);
+    ASSERT_TRUE(std::holds_alternative<Refused>(resolved[0]));
+    EXPECT_NE(std::get<Refused>(resolved[0]).reason.find("expired"), std::string::npos) << std::get<Refused>(resolved[0]).reason;
+
+    // The invite a code's join keeps (Home ▸ Online lists it, this runner keeps no home's list): the file
+    // and the code's token.
+    std::string kept = edit;
+    const std::size_t at = kept.find("token=");
+    ASSERT_NE(at, std::string::npos) << kept;
+    kept.replace(at + 6, std::string::npos, join_code_token(*server.key, *collab_join_code_normalize(code)));
+
+    // The member, from its home by that invite: the same member.
+    {
+        ScriptRunner again(member_home.path);
+        ASSERT_TRUE(again.run("pref.userName", Json{{"name", "Sam"}}).is_object());
+        const Json opened = again.run("collab.join", Json{{"link", kept}});
+        ASSERT_FALSE(opened.contains("error")) << opened.dump();
+        ASSERT_EQ(identity_live(again).value("status", ""), "live");
+        const Json back = test::runner_ask_until(again, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Sam (2)"; });
+        EXPECT_EQ(back.value("name", ""), "Sam (2)") << back.dump();
+        EXPECT_TRUE(server.logged("came back by an expired join code, proved by key")) << server.log;
+        const Json edited = again.run("comment.edit", Json{{"id", comment["id"]}, {"text", "Edited by the member"}});
+        EXPECT_FALSE(edited.contains("error")) << edited.dump();
+        EXPECT_TRUE(has("Edited by the member")(test::runner_ask_until(publisher, "comment.list", all, has("Edited by the member"))));
+        EXPECT_FALSE(again.run("collab.leave", Json::object()).contains("error"));
+        EXPECT_EQ(again.end_input(std::chrono::seconds(60)), std::optional<int>(0));
+    }
+
+    // A newcomer with the same invite (the member's passed on): refused, and sent nothing of the file.
+    ScriptRunner newcomer(newcomer_home.path);
+    ASSERT_TRUE(newcomer.run("pref.userName", Json{{"name", "Eve"}}).is_object());
+    const Json tried = newcomer.run("collab.join", Json{{"link", kept}});
+    ASSERT_FALSE(tried.contains("error")) << tried.dump();
+    const Json refused = identity_live(newcomer);
+    EXPECT_EQ(refused.value("status", ""), "failed") << refused.dump();
+    EXPECT_NE(refused.dump().find(kCodeMembersOnly), std::string::npos) << refused.dump();
+    EXPECT_TRUE(server.logged("is no member's): " + std::string(kCodeMembersOnly))) << server.log;
+    const Json seen = newcomer.run("comment.list", all);
+    EXPECT_EQ(seen.dump().find("For members only"), std::string::npos) << seen.dump();
+    EXPECT_EQ(seen.dump().find("Edited by the member"), std::string::npos) << seen.dump();
+    EXPECT_FALSE(has("Eve")(publisher.run("collab.peers", Json::object())));
 }
 #endif
 
