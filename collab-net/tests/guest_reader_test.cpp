@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/guest/guest_reader.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 
 using namespace zelto;
@@ -215,4 +217,43 @@ TEST(GuestReader, AReportOverSeveralLinesEndsAsASentenceWithTheReportAside) {
     EXPECT_EQ(lost->text, kPeerOwnProblem);
     EXPECT_EQ(lost->details, details);
     EXPECT_TRUE(lost->again);
+}
+
+// A welcome held back for the proof (a host admitting only known keys) is answered with the proof alone,
+// made for this host over client 0 of session 0; nothing of it reaches the session or its resume point.
+// Without a key to sign with, the guest ends with a sentence instead of waiting.
+TEST(GuestReader, AWelcomeHeldBackIsAnsweredWithTheProofAlone) {
+    const auto seed = collab_identity_new_seed();
+    ASSERT_TRUE(seed);
+    const auto signer = collab_identity_signer(*seed);
+    ASSERT_TRUE(signer);
+    const auto held = wire_encode_server_msg(collab_held_back_welcome("00112233445566778899aabbccddeeff"));
+    ASSERT_TRUE(held);
+    const net::WsClientMessage message{true, *held};
+    {
+        ReaderFixture f;
+        f.ctx.identity = std::make_shared<const IdentitySigner>(*signer);
+        const GuestTaken taken = GuestReader::take(message, f.ctx, f.view);
+        EXPECT_FALSE(taken.end);
+        EXPECT_FALSE(taken.next);  // still within the deadline a welcome must come in
+        ASSERT_TRUE(taken.reply);
+        const auto* proof = std::get_if<Identify>(&*taken.reply);
+        ASSERT_NE(proof, nullptr);
+        const IdentityPlace place{"10.0.0.5:47900", ""};
+        EXPECT_EQ(proof->host, place.host);
+        EXPECT_TRUE(collab_identity_verify(signer->public_key, collab_bytes_text(proof->signature),
+                                           collab_identity_payload("00112233445566778899aabbccddeeff", 0, 0, "file1", place)));
+        EXPECT_FALSE(f.ctx.commands->try_receive());
+        EXPECT_TRUE(f.events().empty());
+        EXPECT_FALSE(f.ctx.resume->get());
+        EXPECT_FALSE(f.view.own);
+    }
+    {
+        ReaderFixture f;
+        const GuestTaken taken = GuestReader::take(message, f.ctx, f.view);
+        ASSERT_TRUE(taken.end);
+        EXPECT_TRUE(std::holds_alternative<end_reason::Refused>(*taken.end));
+        EXPECT_FALSE(taken.reply);
+        EXPECT_TRUE(f.events().empty());
+    }
 }
