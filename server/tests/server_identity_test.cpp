@@ -35,6 +35,15 @@ Json identity_live(ScriptRunner& runner) {
     });
 }
 
+// `collab.peers` of a file shared to a server once its share holds an edit link and code, or failed.
+Json shared_live(ScriptRunner& publisher) {
+    return test::runner_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
+        return j.contains("error") || j.value("status", "") == "failed" ||
+               (j.value("status", "") == "live" && j.contains("share") && j["share"].is_object() &&
+                j["share"].value("editLink", Json()).is_string() && j["share"].value("editCode", Json()).is_string());
+    });
+}
+
 // A server of the test's own, started again on the same folder and port when asked.
 struct IdentityServer {
     test::TempDir dir;
@@ -97,11 +106,7 @@ void identity_rejoin(const Rejoin& c) {
     ASSERT_FALSE(publisher.run("file.new", Json{{"name", "Team board"}}).contains("error"));
     const Json shared = publisher.run("collab.share", Json{{"via", "online"}, {"server", server.publish_address()}, {"name", "Team board"}});
     ASSERT_FALSE(shared.contains("error")) << shared.dump();
-    const Json live = test::runner_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
-        return j.contains("error") || j.value("status", "") == "failed" ||
-               (j.value("status", "") == "live" && j.contains("share") && j["share"].is_object() &&
-                j["share"].value("editLink", Json()).is_string() && j["share"].value("editCode", Json()).is_string());
-    });
+    const Json live = shared_live(publisher);
     ASSERT_EQ(live.value("status", ""), "live") << live.dump();
     ASSERT_TRUE(live["share"].value("editLink", Json()).is_string()) << live.dump();
     const Json door = c.door == Door::link ? Json{{"link", live["share"]["editLink"]}}
@@ -329,11 +334,7 @@ TEST(ServerIdentity, AnExpiredCodesTokenAdmitsItsMembersAndNobodyNew) {
     ASSERT_TRUE(publisher.run("comment.add", Json{{"x", 1}, {"y", 1}, {"text", "For members only"}}).contains("id"));
     const Json shared = publisher.run("collab.share", Json{{"via", "online"}, {"server", server.publish_address()}, {"name", "Members board"}});
     ASSERT_FALSE(shared.contains("error")) << shared.dump();
-    const Json live = test::runner_ask_until(publisher, "collab.peers", Json::object(), [](const Json& j) {
-        return j.contains("error") || j.value("status", "") == "failed" ||
-               (j.value("status", "") == "live" && j.contains("share") && j["share"].is_object() &&
-                j["share"].value("editLink", Json()).is_string() && j["share"].value("editCode", Json()).is_string());
-    });
+    const Json live = shared_live(publisher);
     // The code was made before this: it has expired by kCodeSecs (and the second its time is counted in) from now.
     const auto code_gone = std::chrono::steady_clock::now() + std::chrono::seconds(kCodeSecs + 1);
     ASSERT_EQ(live.value("status", ""), "live") << live.dump();

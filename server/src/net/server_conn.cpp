@@ -305,6 +305,8 @@ void SrvConn::finish() {
     finished_ = true;
     hello_timer_.cancel();
     unproven_.reset();
+    // The join waiting for a proof holds this connection.
+    proving_.reset();
     {
         std::lock_guard lock(srv_->conns_mutex);
         srv_->conns.erase(no_);
