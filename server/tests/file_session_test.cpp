@@ -784,6 +784,59 @@ TEST(FileSession, TwoPeopleOfOneNameKeepTheirCommentsByKeyAfterAQuitAndARestart)
     EXPECT_TRUE(plain.hub()->joined.contains(unconfirmed.client));
 }
 
+// Before a guest by an expired join code's token is admitted, its proof over the held-back welcome's nonce
+// (client 0 of session 0) must show a key a member of the file proved, in this session or before the
+// server's restart; an unknown key, a proof over another nonce or for another host, and one for a place a
+// server without names or TLS can't confirm show none.
+TEST(FileSession, AHeldBackProofShowsOnlyAKeyAMemberProved) {
+    SessionRig rig;
+    const IdentitySigner member = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 1));
+    const IdentitySigner stranger = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 2));
+    const IdentityHere came_to{.hosts = {"10.0.0.1:7000"}, .channel = std::string(), .port = 7000};
+    const IdentityPlace here{"10.0.0.1:7000", ""};
+    const auto proof = [](const IdentitySigner& key, std::string_view nonce, const IdentityPlace& place) {
+        return collab_identify(key.public_key, *key.sign(collab_identity_payload(nonce, 0, 0, "f1", place)), place);
+    };
+    const std::string nonce = "00112233445566778899aabbccddeeff";
+    {
+        FileSession s(*rig.store, "f1", session_test_clock);
+        s.use_rejoin_key("rejoin key");
+        s.check_identity({"files.example:7000"}, false);
+        ASSERT_TRUE(s.load());
+        EXPECT_FALSE(s.known_member(proof(member, nonce, here), nonce, came_to));
+        Hello ann = session_hello("Ann");
+        ann.version = "0.5.1 signals secrets identity-place";
+        const auto sent = session_sent(rig.drive.join(s, 1, ann, Access::edit, "l1", "", came_to), 1);
+        ASSERT_FALSE(sent.empty());
+        const Welcome w = std::get<Welcome>(sent.front());
+        ASSERT_TRUE(w.identity_nonce);
+        const std::string payload = collab_identity_payload(*w.identity_nonce, w.session, w.client_id, "f1", here);
+        (void)rig.drive.message(s, 1, collab_identify(member.public_key, *member.sign(payload), here));
+        EXPECT_EQ(s.known_member(proof(member, nonce, here), nonce, came_to), collab_identity_fingerprint(member.public_key));
+        (void)s.leave(1);
+    }
+    // After a restart, from the keys the file keeps.
+    FileSession s(*rig.store, "f1", session_test_clock);
+    s.check_identity({"files.example:7000"}, false);
+    ASSERT_TRUE(s.load());
+    EXPECT_EQ(s.known_member(proof(member, nonce, {"files.example:7000", ""}), nonce, came_to),
+              collab_identity_fingerprint(member.public_key));
+    const struct {
+        const char* what;
+        Identify shown;
+    } none[] = {
+        {"a key nobody proved", proof(stranger, nonce, here)},
+        {"a proof over another nonce", proof(member, "ffeeddccbbaa99887766554433221100", here)},
+        {"a proof for another host", proof(member, nonce, {"relay.example:7000", ""})},
+    };
+    for (const auto& n : none) EXPECT_FALSE(s.known_member(n.shown, nonce, came_to)) << n.what;
+    FileSession loose(*rig.store, "f1", session_test_clock);
+    loose.check_identity({}, false);
+    ASSERT_TRUE(loose.load());
+    EXPECT_TRUE(loose.known_member(proof(member, nonce, here), nonce, came_to));
+    EXPECT_FALSE(loose.known_member(proof(member, nonce, {"files.example:7000", ""}), nonce, came_to));
+}
+
 // A name taken during a session is kept with the file as one given at joining: after a restart its
 // comments are still their writer's, and the name nobody else's.
 TEST(FileSession, ANameTakenDuringASessionStaysItsMembersInTheNext) {
