@@ -276,14 +276,14 @@ TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {
     std::mutex m;
     std::vector<UniqueFd> live;  // a handle on each connection that reached the hub, to cut it
     int calls = 0;
-    c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         std::lock_guard lock(m);
         ++calls;
         if (calls != 1 && calls != 4) return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
         auto parts = guest_connect_plain(s, t, l);
         if (parts) live.push_back(*fd_duplicate(parts->native_handle()));
         return parts;
-    };
+    });
     const auto cut = [&](std::size_t i) {
         std::lock_guard lock(m);
         shutdown_socket(live.at(i).get());
@@ -372,7 +372,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
     Events old_events;
     VirtualTime old_clock;  // its reconnect pauses pass at once
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    old_c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         int call = 0;
         {
             std::lock_guard lock(m);
@@ -392,7 +392,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
             first = *fd_duplicate(parts->native_handle());
         }
         return parts;
-    };
+    });
     GuestOnThread old_guest(old_c, [&] {
         release.open();
         finish.open();
@@ -448,12 +448,12 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     Events old_events;
     VirtualTime old_clock;
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    old_c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         auto parts = guest_connect_plain(s, t, l);
         std::lock_guard lock(m);
         if (parts && !first) first = *fd_duplicate(parts->native_handle());
         return parts;
-    };
+    });
     GuestOnThread old_guest(old_c);
     ASSERT_TRUE(old_events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
     const Welcome w1 = welcomes(old_events.all()).at(0);
@@ -468,13 +468,13 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     GuestConfig c = guest_config(loopback(hub->port()), events, &clock);
     c.resume = ResumePoint{w1.session, w1.seq, w1.client_id, w1.secret};
     std::atomic<int> calls = 0;
-    c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
+    c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
         if (++calls == 2) {
             held.open();
             (void)release.wait();
         }
         return guest_connect_plain(s, t, l);
-    };
+    });
     GuestOnThread guest(c, [&] { release.open(); });
     ASSERT_TRUE(events.wait_for([](const auto& ev) { return !reconnect_attempts(ev).empty() || failure_of(ev); }));
     ASSERT_EQ(failure_of(events.all()), std::nullopt);
@@ -568,11 +568,11 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
         Events events;
         const ServerAddress relay_at = relay.address();
         GuestConfig c = guest_config(ServerAddress{dialled.value_or(relay_at.host_port), "/", false}, events);
-        c.connect = [relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
+        c.connect = guest_test::on_a_thread([relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
             ServerAddress to = relay_at;
             to.path = a.path;
             return guest_connect_plain(to, t, l);
-        };
+        });
         c.identity = key;
         Guest::run(c);
         relay.stop();

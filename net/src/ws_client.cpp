@@ -70,7 +70,15 @@ class WsOpenSteps final : public WsOpening, public std::enable_shared_from_this<
 public:
     using Finished = std::function<void(std::optional<WsClientError>)>;
     WsOpenSteps(WsClient::State& st, WsClientSetup setup, std::shared_ptr<HandlerGuard> guard, Finished finished)
-        : st_(st), exec_(st.exec), setup_(std::move(setup)), guard_(std::move(guard)), finished_(std::move(finished)) {}
+        : st_(st), exec_(st.exec), setup_(std::move(setup)), guard_(std::move(guard)), finished_(std::move(finished)) {
+        // Held until the steps go: the caller's may go before the handshake starts.
+        if (setup_.tls != nullptr) SSL_CTX_up_ref(setup_.tls);
+    }
+    ~WsOpenSteps() override {
+        if (setup_.tls != nullptr) SSL_CTX_free(setup_.tls);
+    }
+    WsOpenSteps(const WsOpenSteps&) = delete;
+    WsOpenSteps& operator=(const WsOpenSteps&) = delete;
 
     // On the executor.
     void start() {

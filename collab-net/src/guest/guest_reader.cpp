@@ -153,7 +153,7 @@ GuestTaken GuestReader::take(const net::WsClientMessage& m, const GuestReaderCon
 GuestReader::Reading GuestReader::reading(const GuestReaderContext& ctx) {
     Reading r;
     r.wait = net::WsReadWait{NetClock::now() + ctx.limits.session_read_timeout, ctx.limits.session_read_timeout};
-    // Only the bytes cross to the session: the link's thread stays free for the writes and deadlines.
+    // Only the bytes cross to the session: the link stays free for the writes and deadlines.
     r.take = [&ctx](net::WsClientMessage& m, net::WsReadWait&) {
         return ctx.commands->try_send(guest_command::Received{std::move(m), ctx.generation});
     };
