@@ -48,14 +48,12 @@ LookedUp system_lookup(const std::string& host, const std::string& port) {
     return out;
 }
 
-// What the lookup's thread and the opening share: the answer is posted to the connection's executor
-// only while the opening still waits for it.
+// What the lookup's thread and the opening share: the answer is handed on (posted to the connection's
+// executor) only while the opening still waits for it. A thread stuck in the resolver then holds nothing
+// of the context, which may be long gone when it returns.
 struct PendingLookup {
     std::mutex m;
-    bool abandoned = false;
-    boost::asio::any_io_executor exec;
-    std::optional<LookedUp> answer;
-    std::function<void()> answered;
+    std::function<void(LookedUp)> deliver;
 };
 
 WsClientError cancelled_failure() { return failure(Kind::io, "the opening was cancelled"); }
@@ -132,9 +130,10 @@ private:
     // our own thread is let go instead (LookupThread).
     void look_up() {
         pending_ = std::make_shared<PendingLookup>();
-        pending_->exec = exec_;
-        pending_->answered = [weak = weak_from_this()] {
-            if (auto self = weak.lock()) self->looked_up();
+        pending_->deliver = [exec = exec_, weak = weak_from_this()](LookedUp got) {
+            boost::asio::post(exec, [weak, got = std::move(got)]() mutable {
+                if (auto self = weak.lock()) self->looked_up(std::move(got));
+            });
         };
         cut_ = [this] {
             finish(timed_out_ ? failure(Kind::connect, "the name's lookup timed out") : cancelled_failure());
@@ -143,19 +142,14 @@ private:
         auto started = LookupThread::start([pending = pending_, lookup = std::move(lookup), host = setup_.host, port = setup_.port] {
             LookedUp got = lookup(host, port);
             std::lock_guard lock(pending->m);
-            if (pending->abandoned) return;
-            boost::asio::post(pending->exec, [pending, got = std::move(got)]() mutable {
-                pending->answer = std::move(got);
-                if (pending->answered) pending->answered();
-            });
+            if (pending->deliver) pending->deliver(std::move(got));
         });
         if (!started) return finish(failure(Kind::local, "no thread for the name's lookup: " + started.error()));
         lookup_thread_.emplace(std::move(*started));
     }
 
-    void looked_up() {
+    void looked_up(LookedUp answer) {
         if (over_) return;
-        LookedUp& answer = *pending_->answer;
         // Answered, it is past the resolver.
         lookup_thread_->join();
         if (!answer) return finish(failure(Kind::resolve, std::move(answer.error())));
@@ -258,8 +252,7 @@ private:
         cut_ = nullptr;
         if (pending_) {
             std::lock_guard lock(pending_->m);
-            pending_->abandoned = true;
-            pending_->answered = nullptr;
+            pending_->deliver = nullptr;
         }
         Finished f = std::move(finished_);
         f(std::move(e));
