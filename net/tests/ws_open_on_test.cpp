@@ -142,6 +142,11 @@ TEST(WsOpenOn, TheOpeningAndItsLinkRunOnTheCallersContextWithNoThreadOfTheirOwn)
     link->close(1000, kPatience);
     EXPECT_EQ(server.closes.wait(1), (std::vector<std::uint16_t>{1000}));
     ASSERT_TRUE(told.wait([&] { return told.end.has_value(); }));
+    // Its close's own end comes by itself, the link's thread none.
+    for (int i = 0; i < 6000 && !link->finished(); ++i) {
+        pollfd none{-1, 0, 0};
+        (void)::poll(&none, 0, 10);
+    }
     EXPECT_TRUE(link->finished());
 }
 
