@@ -61,8 +61,9 @@ using WsNameLookup =
 struct WsClientSetup {
     std::string host;  // a name or an address, without brackets
     std::string port;
-    // The system's lookup when none is given. It runs on a thread of its own, so that the connect
-    // deadline, which covers the lookup and the connect together, cuts a slow one short.
+    // The system's lookup when none is given. It runs on a thread of its own (none for a host that is an
+    // address and no lookup given), so that the connect deadline, which covers the lookup and the connect
+    // together, or a cancel cuts a slow one short.
     WsNameLookup lookup;
     std::string host_field;  // the upgrade's Host field
     std::string target;      // path and query
