@@ -70,6 +70,14 @@ std::vector<Welcome> welcomes(const std::vector<NetEvent>& ev) {
     return out;
 }
 
+// The host accepted a batch of the session's.
+bool changes_accepted(const std::vector<NetEvent>& ev) {
+    for (const auto& e : ev)
+        if (const auto* s = std::get_if<net_event::Server>(&e))
+            if (std::holds_alternative<ServerChanges>(s->message)) return true;
+    return false;
+}
+
 std::vector<std::uint32_t> reconnect_attempts(const std::vector<NetEvent>& ev) {
     std::vector<std::uint32_t> out;
     for (const auto& e : ev)
@@ -280,13 +288,7 @@ TEST(GuestWithTheHub, ASessionWhoseOpeningWaitsAtAStepHoldsNoThreadNorAnotherAnd
         other->start();
         ASSERT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
         c.commands->send(guest_command::Send{ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("b1")}}}, 0, 1}});
-        const auto accepted = [](const std::vector<NetEvent>& ev) {
-            for (const auto& e : ev)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (std::holds_alternative<ServerChanges>(s->message)) return true;
-            return false;
-        };
-        EXPECT_TRUE(events.wait_for([&](const auto& ev) { return accepted(ev) || failure_of(ev); }));
+        EXPECT_TRUE(events.wait_for([](const auto& ev) { return changes_accepted(ev) || failure_of(ev); }));
         EXPECT_EQ(failure_of(events.all()), std::nullopt);
 
         // The leave ends the run, and the run goes without waiting on its opening.
@@ -579,13 +581,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
 
     // The new session's connection never ended, and its edits go through.
     c.commands->send(guest_command::Send{ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("b1")}}}, 0, 1}});
-    const auto accepted = [](const std::vector<NetEvent>& ev) {
-        for (const auto& e : ev)
-            if (const auto* s = std::get_if<net_event::Server>(&e))
-                if (std::holds_alternative<ServerChanges>(s->message)) return true;
-        return false;
-    };
-    ASSERT_TRUE(events.wait_for([&](const auto& ev) { return accepted(ev) || failure_of(ev); }));
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return changes_accepted(ev) || failure_of(ev); }));
     EXPECT_TRUE(reconnect_attempts(events.all()).empty());
     EXPECT_EQ(failure_of(events.all()), std::nullopt);
     guest.leave();

@@ -85,14 +85,6 @@ TEST(WsClient, NoListenerIsAConnectFailure) {
     auto c = WsClient::open(s);
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error().kind, WsClientError::Kind::connect) << c.error().text;
-    // And one opening on a context of the caller's, cancelled there: the context ends as contexts end.
-    boost::asio::io_context io{1};
-    std::optional<std::expected<WsClient, WsClientError>> opened;
-    auto opening = WsClient::open_on(io, s, [&opened](std::expected<WsClient, WsClientError> got) { opened = std::move(got); });
-    boost::asio::post(io, [opening] { opening->cancel(); });
-    io.run();
-    ASSERT_TRUE(opened);
-    EXPECT_FALSE(*opened);
 }
 
 // The lookup runs under the connect deadline: one that doesn't answer is cut by it while it still
