@@ -66,7 +66,7 @@ tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|Occlusion\.|Inb
 # the link, TLS and the peers.
 # Parameterised suites carry their instance's name first (WsAndWss/LinkOverTheNetwork.).
 tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|(WsAndWss/)?Link[A-Za-z]*\.|.*Publish[a-z]*\.'
-tests+='|WsClient\.|WsLink\.|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
+tests+='|WsClient\.|WsLink\.|WsOpenOn\.|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
 # The server's: every suite of its test program (the engine rows run on SQLite and PostgreSQL).
 tests+='|FileSession\.|StoreCommitter\.|Server[A-Za-z]*\.|Engines/[A-Za-z]*\.)'
 # The suppressions (scripts/tsan-suppressions.txt) name outside libraries whose own hand-offs it can't see.

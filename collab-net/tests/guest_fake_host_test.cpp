@@ -396,7 +396,8 @@ TEST(GuestWithAScriptedHost, LeaveWhileTheRequestIsHeldSendsNoHello) {
     guest.join();
     host.stop();
     EXPECT_TRUE(host.received().empty());
-    EXPECT_EQ(close_code, std::optional<std::uint16_t>(1000));
+    // The leave cuts the opening where it stands; one the host answered first is closed as a leave closes.
+    EXPECT_TRUE(!close_code || *close_code == 1000) << *close_code;
     EXPECT_EQ(failure_of(events.all()), std::nullopt);
 }
 

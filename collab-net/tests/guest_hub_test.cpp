@@ -5,7 +5,15 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -13,6 +21,7 @@
 #include <stdexcept>
 
 #include "guest_test_support.hpp"
+#include "tls_test_certs.hpp"
 #include "link_test_support.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab/replica.hpp"
@@ -59,6 +68,14 @@ std::vector<Welcome> welcomes(const std::vector<NetEvent>& ev) {
         if (const auto* s = std::get_if<net_event::Server>(&e))
             if (const auto* w = std::get_if<Welcome>(&s->message)) out.push_back(*w);
     return out;
+}
+
+// The host accepted a batch of the session's.
+bool changes_accepted(const std::vector<NetEvent>& ev) {
+    for (const auto& e : ev)
+        if (const auto* s = std::get_if<net_event::Server>(&e))
+            if (std::holds_alternative<ServerChanges>(s->message)) return true;
+    return false;
 }
 
 std::vector<std::uint32_t> reconnect_attempts(const std::vector<NetEvent>& ev) {
@@ -175,6 +192,147 @@ TEST(GuestWithTheHub, ASessionWhoseServerNeverAnswersHoldsNoOtherOnTheSameContex
     hub->stop();
 }
 
+// The threads this process runs now.
+std::size_t threads_now() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// The loopback connections to `port` whose connect waits for the peer's answer (SYN_SENT).
+std::size_t connects_waiting(std::uint16_t port) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line);
+    std::size_t n = 0;
+    const std::string to = fmt::format("0100007F:{:04X}", port);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (remote == to && state == "02") ++n;
+    }
+    return n;
+}
+
+// A session whose opening waits at one of its steps, forever as far as its time-outs go: its connect
+// (the peer's backlog full, its answer never coming), its TLS handshake or its upgrade (a peer that took
+// the connection and never says a word). It holds no thread meanwhile; another session on the same client
+// context joins and edits; and its leave cancels the step, closing its socket, and ends the run cleanly.
+TEST(GuestWithTheHub, ASessionWhoseOpeningWaitsAtAStepHoldsNoThreadNorAnotherAndItsLeaveEndsIt) {
+    enum class Step { connect, tls, upgrade };
+    const test::TestPki pki;
+    for (const Step step : {Step::connect, Step::tls, Step::upgrade}) {
+        SCOPED_TRACE(step == Step::connect ? "connect" : step == Step::tls ? "TLS handshake" : "upgrade");
+        auto client = GuestClientContext::start();
+        ASSERT_TRUE(client);
+        Events host_events;
+        auto hub = start_hub(host_events);
+        // The silent peer: a listener whose backlog takes one connection, filled by connects of the test's
+        // own, or one whose connection the test takes and leaves unanswered.
+        UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t at_size = sizeof at;
+        ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ASSERT_EQ(::listen(listener.get(), step == Step::connect ? 0 : 4), 0);
+        ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&at), &at_size), 0);
+        const std::uint16_t port = ntohs(at.sin_port);
+        std::vector<UniqueFd> fillers;
+        if (step == Step::connect) {
+            // Connects until one waits: the backlog is full from there on.
+            while (connects_waiting(port) == 0 && fillers.size() < 16) {
+                fillers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+                (void)::connect(fillers.back().get(), reinterpret_cast<sockaddr*>(&at), sizeof at);
+            }
+            ASSERT_GT(connects_waiting(port), 0U);
+        }
+        Events stuck_events;
+        ServerAddress silent = loopback(port);
+        silent.secure = step == Step::tls;
+        GuestConfig stuck = guest_config(silent, stuck_events);
+        // Longer than any wait of the test.
+        stuck.connect_timeout = std::chrono::minutes(10);
+        stuck.limits.handshake_read_timeout = std::chrono::minutes(10);
+        stuck.connect = [&pki](boost::asio::io_context& io, const ServerAddress& s, net::NetLimits::Duration t,
+                               const net::NetLimits& l, GuestOpened done) {
+            return guest_open(io, s, t, l, std::move(done), &pki.config);
+        };
+        const std::size_t waiting_before = connects_waiting(port);
+        const std::size_t threads_before = threads_now();
+        OpenOnce ended;
+        auto stuck_run = std::make_unique<GuestRun>(client->get()->io(), stuck, [&] { ended.open(); }, &client->get()->connections());
+        stuck_run->start();
+        // The opening is at its step: its connect waits, or its first bytes (the TLS hello, the upgrade) came.
+        std::optional<UniqueFd> taken;
+        if (step == Step::connect) {
+            for (int i = 0; i < 6000 && connects_waiting(port) == waiting_before; ++i) {
+                pollfd none{-1, 0, 0};
+                (void)::poll(&none, 0, 10);
+            }
+            ASSERT_GT(connects_waiting(port), waiting_before);
+        } else {
+            auto conn = tcp_accept(listener.get());
+            ASSERT_TRUE(conn);
+            taken = std::move(conn->fd);
+            pollfd in{taken->get(), POLLIN, 0};
+            ASSERT_EQ(::poll(&in, 1, 60'000), 1);
+        }
+        EXPECT_EQ(threads_now(), threads_before) << "the opening under way holds a thread";
+
+        Events events;
+        GuestConfig c = guest_config(loopback(hub->port()), events);
+        OpenOnce other_ended;
+        auto other = std::make_unique<GuestRun>(client->get()->io(), c, [&] { other_ended.open(); }, &client->get()->connections());
+        other->start();
+        ASSERT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+        c.commands->send(guest_command::Send{ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("b1")}}}, 0, 1}});
+        EXPECT_TRUE(events.wait_for([](const auto& ev) { return changes_accepted(ev) || failure_of(ev); }));
+        EXPECT_EQ(failure_of(events.all()), std::nullopt);
+
+        // The leave ends the run, and the run goes without waiting on its opening.
+        stuck.commands->send(guest_command::Leave{});
+        OpenOnce gone;
+        std::thread dropping([&] {
+            (void)ended.wait();
+            (void)stuck_run->close(std::chrono::minutes(1));
+            stuck_run.reset();
+            gone.open();
+        });
+        EXPECT_TRUE(gone.wait()) << "the run waits on its opening";
+        // Its socket is closed: the waiting connect is gone, the peer reads the end.
+        if (step == Step::connect) {
+            for (int i = 0; i < 6000 && connects_waiting(port) > waiting_before; ++i) {
+                pollfd none{-1, 0, 0};
+                (void)::poll(&none, 0, 10);
+            }
+            EXPECT_EQ(connects_waiting(port), waiting_before);
+        } else {
+            char buf[4096];
+            ssize_t got = 1;
+            for (int i = 0; i < 1000 && got > 0; ++i) {
+                pollfd in{taken->get(), POLLIN, 0};
+                if (::poll(&in, 1, 60'000) != 1) break;
+                got = ::read(taken->get(), buf, sizeof buf);
+            }
+            EXPECT_EQ(got, 0) << "the opening's socket is still open";
+        }
+        EXPECT_EQ(status_count<status::Failed>(stuck_events.all()), 0U);
+        // Whatever the run did, what holds its opening goes, so the run's end comes.
+        taken.reset();
+        listener.reset();
+        fillers.clear();
+        dropping.join();
+
+        c.commands->send(guest_command::Leave{});
+        (void)other_ended.wait();
+        (void)other->close(std::chrono::minutes(1));
+        other.reset();
+        hub->stop();
+    }
+}
+
 // A handler of one session's that throws ends that session alone, as failed; another on the same context
 // joins all the same.
 TEST(GuestWithTheHub, ASessionWhoseHandlerThrowsEndsAloneAsFailed) {
@@ -276,14 +434,14 @@ TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {
     std::mutex m;
     std::vector<UniqueFd> live;  // a handle on each connection that reached the hub, to cut it
     int calls = 0;
-    c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         std::lock_guard lock(m);
         ++calls;
         if (calls != 1 && calls != 4) return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
         auto parts = guest_connect_plain(s, t, l);
         if (parts) live.push_back(*fd_duplicate(parts->native_handle()));
         return parts;
-    };
+    });
     const auto cut = [&](std::size_t i) {
         std::lock_guard lock(m);
         shutdown_socket(live.at(i).get());
@@ -372,7 +530,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
     Events old_events;
     VirtualTime old_clock;  // its reconnect pauses pass at once
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    old_c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         int call = 0;
         {
             std::lock_guard lock(m);
@@ -392,7 +550,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
             first = *fd_duplicate(parts->native_handle());
         }
         return parts;
-    };
+    });
     GuestOnThread old_guest(old_c, [&] {
         release.open();
         finish.open();
@@ -423,13 +581,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
 
     // The new session's connection never ended, and its edits go through.
     c.commands->send(guest_command::Send{ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("b1")}}}, 0, 1}});
-    const auto accepted = [](const std::vector<NetEvent>& ev) {
-        for (const auto& e : ev)
-            if (const auto* s = std::get_if<net_event::Server>(&e))
-                if (std::holds_alternative<ServerChanges>(s->message)) return true;
-        return false;
-    };
-    ASSERT_TRUE(events.wait_for([&](const auto& ev) { return accepted(ev) || failure_of(ev); }));
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return changes_accepted(ev) || failure_of(ev); }));
     EXPECT_TRUE(reconnect_attempts(events.all()).empty());
     EXPECT_EQ(failure_of(events.all()), std::nullopt);
     guest.leave();
@@ -448,12 +600,12 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     Events old_events;
     VirtualTime old_clock;
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
+    old_c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) -> std::expected<net::WsClient, NetError> {
         auto parts = guest_connect_plain(s, t, l);
         std::lock_guard lock(m);
         if (parts && !first) first = *fd_duplicate(parts->native_handle());
         return parts;
-    };
+    });
     GuestOnThread old_guest(old_c);
     ASSERT_TRUE(old_events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
     const Welcome w1 = welcomes(old_events.all()).at(0);
@@ -468,13 +620,13 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     GuestConfig c = guest_config(loopback(hub->port()), events, &clock);
     c.resume = ResumePoint{w1.session, w1.seq, w1.client_id, w1.secret};
     std::atomic<int> calls = 0;
-    c.connect = [&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
+    c.connect = guest_test::on_a_thread([&](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
         if (++calls == 2) {
             held.open();
             (void)release.wait();
         }
         return guest_connect_plain(s, t, l);
-    };
+    });
     GuestOnThread guest(c, [&] { release.open(); });
     ASSERT_TRUE(events.wait_for([](const auto& ev) { return !reconnect_attempts(ev).empty() || failure_of(ev); }));
     ASSERT_EQ(failure_of(events.all()), std::nullopt);
@@ -568,11 +720,11 @@ TEST(GuestWithTheHub, AProofRelayedByAnotherHostIsRefusedAndOneMadeForTheHubHold
         Events events;
         const ServerAddress relay_at = relay.address();
         GuestConfig c = guest_config(ServerAddress{dialled.value_or(relay_at.host_port), "/", false}, events);
-        c.connect = [relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
+        c.connect = guest_test::on_a_thread([relay_at](const ServerAddress& a, net::NetLimits::Duration t, const net::NetLimits& l) {
             ServerAddress to = relay_at;
             to.path = a.path;
             return guest_connect_plain(to, t, l);
-        };
+        });
         c.identity = key;
         Guest::run(c);
         relay.stop();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zelto/collab_net/guest/guest_session.hpp"
+#include "guest_test_support.hpp"
 
 using namespace zelto;
 using std::chrono::milliseconds;
@@ -165,10 +166,10 @@ TEST(GuestSession, AFailedLookupPushesConnectingThenTheFailureAndNeverConnects) 
     GuestConfig c;
     c.code = "ABCDEFGHJ";
     bool connected = false;
-    c.connect = [&](const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&) -> std::expected<net::WsClient, NetError> {
+    c.connect = guest_test::on_a_thread([&](const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&) -> std::expected<net::WsClient, NetError> {
         connected = true;
         return std::unexpected(NetError{NetErrorKind::connection, "no"});
-    };
+    });
     c.resolve = [](const ServerAddress&, std::string_view code, const net::NetLimits&, net::NetLimits::Duration) {
         EXPECT_EQ(code, "ABCDEFGHJ");
         return std::expected<ResolvedCode, NetError>(ResolvedCode{"f", "short"});
@@ -217,10 +218,10 @@ TEST(GuestSession, AFirstJoinThatReachedTheHostAndTimedOutIsTriedAgain) {
         c.backoff_max = milliseconds(1);
         c.max_attempts = 3;
         int connects = 0;
-        c.connect = [&](const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&) -> std::expected<net::WsClient, NetError> {
+        c.connect = guest_test::on_a_thread([&](const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&) -> std::expected<net::WsClient, NetError> {
             ++connects;
             return std::unexpected(NetError{NetErrorKind::connection, "timed out", {}, {}, reached});
-        };
+        });
         Guest::run(c);
         EXPECT_EQ(connects, reached ? 4 : 1);
         const auto ev = c.inbox.drain();

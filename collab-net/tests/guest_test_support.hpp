@@ -325,6 +325,27 @@ inline Welcome welcome_of(std::uint64_t session, std::uint32_t client_id, std::u
 }
 
 // A guest of `server` whose events go to `events`, on `clock` when one is given.
+// A blocking connect as the session's connector, run on a thread of the test's own (all joined as the
+// connector's last copy goes): for a test that holds a connect on purpose or stands in for one.
+using BlockingConnect =
+    std::function<std::expected<net::WsClient, NetError>(const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&)>;
+inline GuestConnector on_a_thread(BlockingConnect connect) {
+    struct Threads {
+        std::mutex m;
+        std::vector<std::thread> all;
+        ~Threads() {
+            for (std::thread& t : all) t.join();
+        }
+    };
+    auto threads = std::make_shared<Threads>();
+    return [connect = std::move(connect), threads](boost::asio::io_context&, const ServerAddress& s, net::NetLimits::Duration t,
+                                                   const net::NetLimits& l, GuestOpened done) -> std::shared_ptr<net::WsOpening> {
+        std::lock_guard lock(threads->m);
+        threads->all.emplace_back([connect, s, t, l, done = std::move(done)] { done(connect(s, t, l)); });
+        return nullptr;
+    };
+}
+
 inline GuestConfig guest_config(const ServerAddress& server, Events& events, VirtualTime* clock = nullptr) {
     GuestConfig c;
     c.server = server;

@@ -145,9 +145,9 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
         config.name = "Ann";
         config.inbox = events.inbox();
         const TlsConfig* tls = &pki_.config;
-        config.connect = [tls](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
+        config.connect = guest_test::on_a_thread([tls](const ServerAddress& s, net::NetLimits::Duration t, const net::NetLimits& l) {
             return guest_connect(s, t, l, tls);
-        };
+        });
         auto commands = config.commands;
         const PublishRequest request{server.address(), "Poster", c.key,
                                      std::make_shared<const Document>(doc_new_document("Poster"))};

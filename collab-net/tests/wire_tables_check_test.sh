@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A management request is one row of its table (collab/management.hpp) and its answer in each place that answers
+# A management request (or a live session's message) is one row of its table (collab/management.hpp) and its answer in each place that answers
 # requests, each of which the build checks. In a copy of the sources, a planted request row answered everywhere
 # compiles; left unanswered in one place (the server's answer, the client's call, the operator's word), answered
 # there by a default, without its name for the logs, or given an index already taken, the source of that place
@@ -132,5 +132,35 @@ expect_broken "no name" "$names_src" "collab-net/src/wire/wire_names.hpp" "has n
 fresh
 sed -i 's|X(admin::Planted, 15, "Planted", record)|X(admin::Planted, 14, "Planted", record)|' "$copy/collab/include/zelto/collab/management.hpp"
 expect_broken "an index taken" "$index_src" "wire_indices_complete<manage::AdminRequest>"
+
+# A server message is one row of its table (collab/messages.hpp) and its answer on the guest, which the build checks
+# the same way.
+guest_src=collab-net/src/guest/guest_reader.cpp
+fresh_live() {
+  fresh
+  local m=$copy/collab/include/zelto/collab/messages.hpp
+  sed -i 's|^struct Resolved {|struct PlantedLive {};\n&|' "$m"
+  sed -i 's|^\(    X(Resolved, 14, "Resolved", record, x.file, x.token)\)$|\1 \\\n    X(PlantedLive, 15, "PlantedLive", record)|' "$m"
+  grep -q 'PlantedLive, 15' "$m" || fail "the server messages' last row was not found to plant beside"
+  sed -i 's|^\(        \[\](Resolved&) -> Next { return {}; },\)$|\1\n        [](PlantedLive\&) -> Next { return {}; },|' "$copy/$guest_src"
+  grep -q 'PlantedLive' "$copy/$guest_src" || fail "no place to answer the planted message in $guest_src"
+}
+
+fresh_live
+for s in "$guest_src" "$names_src" "$index_src"; do
+  compile "$s" >"$work/out" 2>&1 || { cat "$work/out"; fail "the planted message answered everywhere does not compile in $s"; }
+done
+
+fresh_live
+sed -i '/(PlantedLive&) -> Next/d' "$copy/$guest_src"
+expect_broken "no guest answer" "$guest_src" "collab-net/src/guest/guest_reader.cpp" "PlantedLive" "this visit has no overload"
+
+fresh_live
+sed -i 's|X(PlantedLive, 15, "PlantedLive", record)|X(PlantedLive, 15, "", record)|' "$copy/collab/include/zelto/collab/messages.hpp"
+expect_broken "no message name" "$names_src" "collab-net/src/wire/wire_names.hpp" "has no name for the logs"
+
+fresh_live
+sed -i 's|X(PlantedLive, 15, "PlantedLive", record)|X(PlantedLive, 14, "PlantedLive", record)|' "$copy/collab/include/zelto/collab/messages.hpp"
+expect_broken "a message index taken" "$index_src" "wire_indices_complete<ServerMessage>"
 
 echo "wire tables check: every planted break failed in its place"

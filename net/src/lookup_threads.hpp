@@ -1,8 +1,9 @@
 #pragma once
-// A name's lookup on a thread of its own, owned by the connect that waits for it. The system's lookup
-// can't be cut short: a connect that gives up on one drops it, its answer is thrown away, and its thread
-// ends in its own time holding nothing but what it shares with the lookup. So a lookup stuck in the
-// resolver holds neither its connect nor the process's exit; one that has answered is joined.
+// A name's lookup on a thread of its own, owned by the opening that waits for it. The system's lookup
+// can't be cut short (nor can Asio's asynchronous one, whose resolver thread its context joins as it goes):
+// an opening that gives up on one drops it, its answer is thrown away, and its thread ends in its own time
+// holding nothing but what it shares with the lookup. So a lookup stuck in the resolver holds neither its
+// opening, nor the context the opening ran on, nor the process's exit; one that has answered is joined.
 #include <atomic>
 #include <cstdint>
 #include <expected>

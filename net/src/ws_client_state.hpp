@@ -1,5 +1,6 @@
 #pragma once
 // A client connection's insides, shared by the blocking client and the link that takes one over.
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -19,10 +20,15 @@ namespace zelto::net {
 WsClientError ws_stream_failure(const boost::beast::error_code& ec, const WsSocket& ws);
 
 struct WsClient::State {
-    boost::asio::io_context io{1};
+    // A blocking client's own context, run by each call; none for a connection opened on a context the
+    // caller runs (WsClient::open_on), whose operations and link all run on `exec`.
+    State() : own(std::make_unique<boost::asio::io_context>(1)), exec(own->get_executor()) {}
+    explicit State(boost::asio::any_io_executor on) : exec(std::move(on)) {}
+    std::unique_ptr<boost::asio::io_context> own;
+    boost::asio::any_io_executor exec;
     // Ends an operation that outlasts its deadline by closing the socket under it: the WebSocket
     // stream's closing steps read the socket itself, where the TCP stream's own deadline doesn't reach.
-    boost::asio::steady_timer guard{io};
+    boost::asio::steady_timer guard{exec};
     std::function<void()> cut;
     bool timed_out = false;
     std::optional<boost::asio::ssl::context> tls;
@@ -50,8 +56,8 @@ struct WsClient::State {
             out = ec;
             guard.cancel();
         });
-        io.restart();
-        io.run();
+        own->restart();
+        own->run();
         if (out && timed_out) out = boost::beast::error::timeout;
         return out;
     }

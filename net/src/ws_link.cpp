@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "ws_client_state.hpp"
 #include "zelto/base/spawn_owned.hpp"
@@ -32,12 +33,17 @@ struct Queued {
 
 }  // namespace
 
-struct WsLink::Impl {
+struct WsLink::Impl : std::enable_shared_from_this<Impl> {
     explicit Impl(std::unique_ptr<WsClient::State> state)
-        : s(std::move(state)), work(s->io.get_executor()), read_timer(s->io), write_timer(s->io), close_timer(s->io) {}
+        : s(std::move(state)), read_timer(s->exec), write_timer(s->exec), close_timer(s->exec) {
+        if (s->own) work.emplace(s->own->get_executor());
+    }
 
     std::unique_ptr<WsClient::State> s;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work;
+    // A link of its own context holds it running on the link's thread, which is joined as the link goes.
+    // One on the caller's (WsClient::open_on) has no thread: each of its handlers holds it (`keep`), so it
+    // goes once the last has run, and the caller's `take` and `ended` are let go as the link is dropped.
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
     boost::asio::steady_timer read_timer;
     boost::asio::steady_timer write_timer;
     boost::asio::steady_timer close_timer;
@@ -74,6 +80,18 @@ struct WsLink::Impl {
     std::condition_variable ran_cv;
     bool ran_out = false;
     std::thread thread;
+    // Held while `take` or `ended` runs, and as the link is dropped.
+    std::mutex calls_m;
+
+    std::shared_ptr<Impl> keep() { return s->own ? nullptr : shared_from_this(); }
+    bool take_one(WsClientMessage& msg) {
+        std::lock_guard lock(calls_m);
+        return take && take(msg, wait);
+    }
+    void tell_end(std::optional<WsClientError> why) {
+        std::lock_guard lock(calls_m);
+        if (ended) std::exchange(ended, nullptr)(std::move(why));
+    }
 
     void refuse() {
         std::lock_guard lock(m);
@@ -98,7 +116,7 @@ struct WsLink::Impl {
         const std::uint64_t n = ++read_armed;
         read_timed_out = false;
         read_timer.expires_at(wait.until ? *wait.until : Clock::now() + wait.silence);
-        read_timer.async_wait([this, n](error_code ec) {
+        read_timer.async_wait([this, n, k = keep()](error_code ec) {
             if (!ec && n == read_armed) read_due(n);
         });
     }
@@ -109,7 +127,7 @@ struct WsLink::Impl {
             const auto next = s->ws->last_bytes() + wait.silence;
             if (next > Clock::now()) {
                 read_timer.expires_at(next);
-                read_timer.async_wait([this, n](error_code ec) {
+                read_timer.async_wait([this, n, k = keep()](error_code ec) {
                     if (!ec && n == read_armed) read_due(n);
                 });
                 return;
@@ -123,7 +141,7 @@ struct WsLink::Impl {
         read_over = true;
         refuse();
         if (why && write_failure) why = write_failure;
-        ended(std::move(why));
+        tell_end(std::move(why));
         run_out_if_done();
     }
 
@@ -134,6 +152,7 @@ struct WsLink::Impl {
         release_work();
     }
     void release_work() {
+        if (!s->own) return ran();
         std::lock_guard lock(m);
         work.reset();
     }
@@ -141,7 +160,7 @@ struct WsLink::Impl {
     void read_next() {
         s->in.clear();
         arm_read();
-        s->ws->read(s->in, [this](error_code ec, std::size_t) {
+        s->ws->read(s->in, [this, k = keep()](error_code ec, std::size_t) {
             ++read_armed;
             read_timer.cancel();
             if (ec) {
@@ -150,7 +169,7 @@ struct WsLink::Impl {
             }
             const auto* at = static_cast<const std::uint8_t*>(s->in.cdata().data());
             WsClientMessage msg{s->ws->got_binary(), std::vector<std::uint8_t>(at, at + s->in.size())};
-            if (!take(msg, wait)) {
+            if (!take_one(msg)) {
                 end_reading(std::nullopt);
                 return;
             }
@@ -168,7 +187,7 @@ struct WsLink::Impl {
         peer_closing = true;
         const std::uint64_t n = ++read_armed;
         read_timer.expires_after(s->peer_close_wait);
-        read_timer.async_wait([this, n](error_code ec) {
+        read_timer.async_wait([this, n, k = keep()](error_code ec) {
             if (!ec && n == read_armed) cut();
         });
     }
@@ -177,7 +196,7 @@ struct WsLink::Impl {
         const std::uint64_t n = ++write_armed;
         write_timed_out = false;
         write_timer.expires_after(limit);
-        write_timer.async_wait([this, n](error_code ec) {
+        write_timer.async_wait([this, n, k = keep()](error_code ec) {
             if (ec || n != write_armed) return;
             write_timed_out = true;
             cut();
@@ -197,13 +216,13 @@ struct WsLink::Impl {
             Queued& front = outbox.front();
             arm_write(front.timeout);
             s->ws->write(boost::asio::buffer(front.bytes.data(), front.bytes.size()),
-                         [this](error_code ec, std::size_t) { wrote(ec); });
+                         [this, k = keep()](error_code ec, std::size_t) { wrote(ec); });
             return;
         }
         if (close_code && !close_started) {
             close_started = true;
             writing = true;
-            s->ws->close(*close_code, std::string(), [this](error_code) {
+            s->ws->close(*close_code, std::string(), [this, k = keep()](error_code) {
                 writing = false;
                 close_timer.cancel();
                 cut();
@@ -251,7 +270,7 @@ struct WsLink::Impl {
     }
 };
 
-WsLink::WsLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WsLink::WsLink(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WsLink::WsLink(WsLink&&) noexcept = default;
 WsLink& WsLink::operator=(WsLink&&) noexcept = default;
 
@@ -266,13 +285,20 @@ WsLink::~WsLink() {
     }
     // A close asked for ends by itself, its own timer bounding it; anything else ends now.
     if (!linger) {
-        boost::asio::post(i.s->io, [&i] {
+        boost::asio::post(i.s->exec, [&i, k = i.keep()] {
             i.cut();
             ++i.read_armed;
             ++i.write_armed;
             i.read_timer.cancel();
             i.write_timer.cancel();
         });
+    }
+    if (!i.s->own) {
+        // Its handlers hold it as long as they run; the caller's own is let go now.
+        std::lock_guard lock(i.calls_m);
+        i.take = nullptr;
+        i.ended = nullptr;
+        return;
     }
     i.release_work();
     if (!i.thread.joinable()) return;
@@ -281,14 +307,14 @@ WsLink::~WsLink() {
     {
         std::unique_lock lock(i.ran_m);
         const auto bound = linger.value_or(std::chrono::milliseconds(0)) + kEndAfterCut;
-        if (!i.ran_cv.wait_for(lock, bound, [&] { return i.ran_out; })) i.s->io.stop();
+        if (!i.ran_cv.wait_for(lock, bound, [&] { return i.ran_out; })) i.s->own->stop();
     }
     i.thread.join();
 }
 
 std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::string& name, WsReadWait wait, Take take,
                                                  Ended ended, std::uint64_t queued_max, WsReads reads) {
-    auto impl = std::make_unique<Impl>(std::move(client.s_));
+    auto impl = std::make_shared<Impl>(std::move(client.s_));
     Impl& i = *impl;
     i.wait = wait;
     i.take = std::move(take);
@@ -297,16 +323,17 @@ std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::str
     i.reads = reads;
     i.s->guard.cancel();
     i.s->ws->on_peer_close([&i] { i.on_peer_close(); });
-    boost::asio::post(i.s->io, [&i] { i.read_next(); });
-    i.s->io.restart();
+    boost::asio::post(i.s->exec, [&i, k = i.keep()] { i.read_next(); });
+    if (!i.s->own) return WsLink(std::move(impl));
+    i.s->own->restart();
     auto thread = spawn_owned(name, [&i, name] {
         // A handler that throws (what `take` made of a message) ends the connection, not the program.
-        (void)run_owned(name, [&i] { i.s->io.run(); }, [&i](const ThreadFailure& f) {
+        (void)run_owned(name, [&i] { i.s->own->run(); }, [&i](const ThreadFailure& f) {
             i.cut();
             WsClientError failed;
             failed.kind = WsClientError::Kind::local;
             failed.text = "the connection's thread failed: " + f.what;
-            if (i.ended) i.ended(std::move(failed));
+            i.tell_end(std::move(failed));
         });
         i.ran();
     });
@@ -325,7 +352,7 @@ bool WsLink::send(std::vector<std::uint8_t> bytes, std::chrono::milliseconds tim
         if (i.refusing || bytes.size() > i.queued_max - i.queued_bytes) return false;
         i.queued_bytes += bytes.size();
     }
-    boost::asio::post(i.s->io, [&i, q = Queued{std::move(bytes), timeout, std::move(sent)}]() mutable {
+    boost::asio::post(i.s->exec, [&i, k = i.keep(), q = Queued{std::move(bytes), timeout, std::move(sent)}]() mutable {
         i.outbox.push_back(std::move(q));
         i.pump();
     });
@@ -340,10 +367,10 @@ void WsLink::close(std::uint16_t code, std::chrono::milliseconds linger) {
         i.refusing = true;
         i.linger = linger;
     }
-    boost::asio::post(i.s->io, [&i, code, linger] {
+    boost::asio::post(i.s->exec, [&i, k = i.keep(), code, linger] {
         i.close_code = code;
         i.close_timer.expires_after(linger);
-        i.close_timer.async_wait([&i](error_code ec) {
+        i.close_timer.async_wait([&i, k](error_code ec) {
             if (!ec) i.cut();
         });
         i.pump();
@@ -353,7 +380,7 @@ void WsLink::close(std::uint16_t code, std::chrono::milliseconds linger) {
 void WsLink::cut() {
     Impl& i = *impl_;
     i.refuse();
-    boost::asio::post(i.s->io, [&i] { i.cut(); });
+    boost::asio::post(i.s->exec, [&i, k = i.keep()] { i.cut(); });
 }
 
 bool WsLink::finished() const {
@@ -363,7 +390,7 @@ bool WsLink::finished() const {
 
 void WsLink::read_more(std::optional<WsReadWait> wait) {
     Impl& i = *impl_;
-    boost::asio::post(i.s->io, [&i, wait] {
+    boost::asio::post(i.s->exec, [&i, k = i.keep(), wait] {
         if (i.read_over || !i.read_paused) return;
         if (wait) i.wait = *wait;
         i.read_paused = false;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
 #include "echo_server.hpp"
 #include "zelto/net/ws_client.hpp"
 
@@ -140,13 +143,22 @@ TEST(WsClient, ALookupStuckInTheResolverHoldsNoExit) {
     s.host = "stuck.example";
     s.connect_timeout = std::chrono::milliseconds(100);
     auto never = std::make_shared<std::promise<void>>();
-    s.lookup = [never](const std::string&, const std::string&) -> std::expected<std::vector<WsHostAddress>, std::string> {
-        never->get_future().wait();
+    s.lookup = [never, stuck = never->get_future().share()](const std::string&, const std::string&)
+        -> std::expected<std::vector<WsHostAddress>, std::string> {
+        stuck.wait();
         return std::unexpected(std::string("answered"));
     };
     auto c = WsClient::open(s);
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error().kind, WsClientError::Kind::connect) << c.error().text;
+    // And one opening on a context of the caller's, cancelled there: the context ends as contexts end.
+    boost::asio::io_context io{1};
+    std::optional<std::expected<WsClient, WsClientError>> opened;
+    auto opening = WsClient::open_on(io, s, [&opened](std::expected<WsClient, WsClientError> got) { opened = std::move(got); });
+    boost::asio::post(io, [opening] { opening->cancel(); });
+    io.run();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(*opened);
 }
 
 TEST(WsClient, AProgramWhoseLookupIsStuckInTheResolverStillEnds) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 
@@ -102,38 +103,62 @@ EndReason GuestReader::close_reason(std::uint16_t code, std::string_view text) {
 
 std::optional<EndReason> GuestReader::on_message(ServerMessage message, const GuestReaderContext& ctx,
                                                  SessionView& view) {
-    return std::visit(
-        [&](auto& m) -> std::optional<EndReason> {
-            using M = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<M, Welcome>) {
-                on_welcome(std::move(m), ctx, view);
-            } else if constexpr (std::is_same_v<M, ServerChanges>) {
-                ctx.resume->advance(m.accepted.seq);
-                ctx.inbox.push(net_event::Server{std::move(message)});
-            } else if constexpr (std::is_same_v<M, Reject>) {
-                ctx.inbox.push(net_event::Server{std::move(message)});
-            } else if constexpr (std::is_same_v<M, ServerPresence>) {
-                // Only peers the host announced: unknown ids would each take a slot in the inbox.
-                if (view.own && m.client_id != view.own->client_id && knows(view, m.client_id))
-                    ctx.inbox.set_presence(m.client_id, std::move(m.presence));
-            } else if constexpr (std::is_same_v<M, PeerJoined>) {
-                on_peer_joined(std::move(m.peer), ctx, view);
-            } else if constexpr (std::is_same_v<M, PeerLeft>) {
-                forget(view, m.client_id);
-                ctx.inbox.push(net_event::PeerLeft{m.client_id});
-            } else if constexpr (std::is_same_v<M, Refused>) {
-                PeerReason said = wire_peer_reason(m.reason);
-                return end_reason::Refused{std::move(said.shown), std::move(said.details)};
-            } else if constexpr (std::is_same_v<M, ServerSignal>) {
-                ctx.inbox.push(net_event::Signal{m.client_id, std::move(m.signal)});
-            } else if constexpr (std::is_same_v<M, Hosting>) {
-                ctx.inbox.push(net_event::Hosting{*m.info});
-            } else if constexpr (std::is_same_v<M, Reported>) {
-                ctx.inbox.push(net_event::Reported{std::move(m.error)});
-            }
-            return std::nullopt;
+    using Next = std::optional<EndReason>;
+    // The message as it came, on to the app.
+    const auto pass_on = [&] {
+        ctx.inbox.push(net_event::Server{std::move(message)});
+        return Next{};
+    };
+    return visit_every(message, Overload{
+        [&](Welcome& m) -> Next {
+            on_welcome(std::move(m), ctx, view);
+            return {};
         },
-        message);
+        [&](ServerChanges& m) -> Next {
+            ctx.resume->advance(m.accepted.seq);
+            return pass_on();
+        },
+        [&](Reject&) -> Next { return pass_on(); },
+        [&](ServerPresence& m) -> Next {
+            // Only peers the host announced: unknown ids would each take a slot in the inbox.
+            if (view.own && m.client_id != view.own->client_id && knows(view, m.client_id))
+                ctx.inbox.set_presence(m.client_id, std::move(m.presence));
+            return {};
+        },
+        [&](PeerJoined& m) -> Next {
+            on_peer_joined(std::move(m.peer), ctx, view);
+            return {};
+        },
+        [&](PeerLeft& m) -> Next {
+            forget(view, m.client_id);
+            ctx.inbox.push(net_event::PeerLeft{m.client_id});
+            return {};
+        },
+        [&](Refused& m) -> Next {
+            PeerReason said = wire_peer_reason(m.reason);
+            return end_reason::Refused{std::move(said.shown), std::move(said.details)};
+        },
+        [&](ServerSignal& m) -> Next {
+            ctx.inbox.push(net_event::Signal{m.client_id, std::move(m.signal)});
+            return {};
+        },
+        [&](Hosting& m) -> Next {
+            ctx.inbox.push(net_event::Hosting{*m.info});
+            return {};
+        },
+        [&](Reported& m) -> Next {
+            ctx.inbox.push(net_event::Reported{std::move(m.error)});
+            return {};
+        },
+        // Heard already, as every message is.
+        [](Pong&) -> Next { return {}; },
+        // The management connections' answers and a join code's: a live session's host has no business sending
+        // them, and they change nothing here.
+        [](AdminAnswer&) -> Next { return {}; },
+        [](LibraryReply&) -> Next { return {}; },
+        [](PluginsReply&) -> Next { return {}; },
+        [](Resolved&) -> Next { return {}; },
+    });
 }
 
 GuestTaken GuestReader::take(const net::WsClientMessage& m, const GuestReaderContext& ctx, SessionView& view) {
@@ -161,7 +186,7 @@ GuestTaken GuestReader::take(const net::WsClientMessage& m, const GuestReaderCon
 GuestReader::Reading GuestReader::reading(const GuestReaderContext& ctx) {
     Reading r;
     r.wait = net::WsReadWait{NetClock::now() + ctx.limits.session_read_timeout, ctx.limits.session_read_timeout};
-    // Only the bytes cross to the session: the link's thread stays free for the writes and deadlines.
+    // Only the bytes cross to the session: the link stays free for the writes and deadlines.
     r.take = [&ctx](net::WsClientMessage& m, net::WsReadWait&) {
         return ctx.commands->try_send(guest_command::Received{std::move(m), ctx.generation});
     };

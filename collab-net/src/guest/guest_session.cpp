@@ -9,7 +9,6 @@
 #include <optional>
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 #include <vector>
 #include <memory>
@@ -48,27 +47,28 @@ bool write_message(net::WsLink& link, const ClientMessage& m, const net::NetLimi
 // A session's run on its strand: one connection at a time, each command and each message the link
 // read taken as it comes (the channel wakes the strand), the pings and the held presence due on one
 // timer, the pause before a reconnect on another. Nothing on the strand waits on the network or on
-// another thread: a connection is opened on a thread of its own and handed in once open, and a link that
-// ended goes out of the way, its thread joined once it has run out (or as the run goes), so sessions
-// beside it on one client context go on meanwhile.
+// another thread: a connection's lookup, connect, TLS handshake and upgrade are asynchronous steps on a
+// strand of the same context, handed in once open (a leave cancels them), its link runs there too, and a
+// link that ended goes out of the way until it has run out, so sessions beside it on one client context
+// go on meanwhile.
 class GuestConn {
 public:
-    GuestConn(GuestConfig& c, GuestStrand& strand, GuestClock& clock, std::function<void()> finished)
-        : c_(c), strand_(strand), clock_(clock), finished_(std::move(finished)),
+    GuestConn(GuestConfig& c, boost::asio::io_context& io, GuestStrand& strand, GuestClock& clock,
+              std::function<void()> finished)
+        : c_(c), io_(io), strand_(strand), clock_(clock), finished_(std::move(finished)),
           resume_(std::make_shared<SharedResume>(c.resume)), joining_timer_(clock.timer(strand, GuestTimerKind::joining)),
           session_timer_(clock.timer(strand, GuestTimerKind::session)),
           pause_timer_(clock.timer(strand, GuestTimerKind::reconnect)) {}
     GuestConn(const GuestConn&) = delete;
     GuestConn& operator=(const GuestConn&) = delete;
-    // Off the strand, once the run is over: the openings still under way end within their time-outs, and
-    // a leave's close within its linger.
+    // Off the strand, once the run is over: an opening still under way is cancelled and its end let go,
+    // and a leave's close ends within its linger.
     ~GuestConn() {
         {
             std::lock_guard lock(hand_->m);
             hand_->over = true;
         }
-        for (Opener& o : openers_)
-            if (o.thread.joinable()) o.thread.join();
+        if (opening_) opening_->cancel();
         retired_.clear();
     }
 
@@ -124,29 +124,19 @@ private:
         // proof lets a server process take the file's lease for it before the hello.
         ServerAddress at = c_.server;
         at.path = fmt::format("{}?file={}&{}={}", c_.server.path, c_.file, kLeaseProofParam, lease_proof(c_.token));
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto thread = spawn_owned(
-            "live-guest-open",
-            [this, at = std::move(at), connector = c_.connect, timeout = c_.connect_timeout, limits = c_.limits,
-             generation = generation_, done, hand = hand_] {
-                struct Done {
-                    std::atomic<bool>& d;
-                    ~Done() { d.store(true); }
-                } mark{*done};
-                auto opened = std::make_shared<std::expected<net::WsClient, NetError>>(connector(at, timeout, limits));
-                {
-                    // Posted before the run's end is counted as its work, so it is taken; after, closed here.
-                    std::lock_guard lock(hand->m);
-                    if (!hand->over)
-                        return strand_.post([this, generation, opened] { on_opened(generation, std::move(*opened)); });
-                }
-                if (*opened) (*opened)->close(kCloseLinger, 1000);
-            });
-        if (!thread) return ended(end_reason::Lost{fmt::format("no thread to connect on: {}", thread.error())});
-        openers_.push_back(Opener{std::move(*thread), std::move(done)});
+        opening_ = c_.connect(io_, at, c_.connect_timeout, c_.limits,
+                              [this, generation = generation_, hand = hand_](std::expected<net::WsClient, NetError> opened) {
+                                  auto got = std::make_shared<std::expected<net::WsClient, NetError>>(std::move(opened));
+                                  // Told before the run's end is counted as its work, so it is taken; after,
+                                  // dropped, which shuts it.
+                                  std::lock_guard lock(hand->m);
+                                  if (!hand->over)
+                                      strand_.post([this, generation, got] { on_opened(generation, std::move(*got)); });
+                              });
     }
 
     void on_opened(std::uint64_t generation, std::expected<net::WsClient, NetError> opened) {
+        if (generation == generation_) opening_.reset();
         // Left meanwhile: closed beside the strand, as a leave's own close is.
         if (phase_ != Phase::connecting || generation != generation_) {
             if (opened) retire_client(std::move(*opened));
@@ -177,7 +167,7 @@ private:
         if (c_.identity) ctx.channel = guest_channel_value(*opened);
         ctx.now = [&clock = clock_] { return clock.now(); };
         GuestReader::Reading reading = GuestReader::reading(ctx);
-        // Paced: the strand decodes each message and asks for the next, so the link's thread only moves bytes.
+        // Paced: the strand decodes each message and asks for the next, so the link only moves bytes.
         auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
                                        std::move(reading.ended), c_.limits.queued_budget_per_connection,
                                        net::WsReads::paced);
@@ -223,7 +213,7 @@ private:
         retire(std::move(live));
     }
 
-    // An ended connection's link finishes beside the strand; it is dropped once its thread has run out.
+    // An ended connection's link finishes beside the strand; it is dropped once it has run out.
     void retire(std::unique_ptr<Live> live) {
         if (live) retired_.push_back(std::move(live));
         reap();
@@ -231,11 +221,6 @@ private:
 
     void reap() {
         std::erase_if(retired_, [](const std::unique_ptr<Live>& l) { return !l->link || l->link->finished(); });
-        std::erase_if(openers_, [](Opener& o) {
-            if (!o.done->load()) return false;
-            o.thread.join();
-            return true;
-        });
     }
 
     // Every command the channel holds, then the timer for what is due next.
@@ -371,6 +356,7 @@ private:
             hand_->over = true;
         }
         phase_ = Phase::over;
+        if (opening_) std::exchange(opening_, nullptr)->cancel();
         joining_timer_->cancel();
         session_timer_->cancel();
         pause_timer_->cancel();
@@ -382,6 +368,7 @@ private:
     }
 
     GuestConfig& c_;
+    boost::asio::io_context& io_;
     GuestStrand& strand_;
     GuestClock& clock_;
     std::function<void()> finished_;
@@ -396,11 +383,8 @@ private:
     // Presence held while not welcomed; it outlives each connection.
     std::optional<PeerPresence> pending_;
     std::unique_ptr<Live> live_;
-    struct Opener {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::vector<Opener> openers_;
+    // The connection being opened, if any.
+    std::shared_ptr<net::WsOpening> opening_;
     // Between the openings under way and the run's end.
     struct Hand {
         std::mutex m;
@@ -507,7 +491,7 @@ std::expected<ResolvedCode, EndReason> Guest::check_resolved(const GuestConfig& 
 }
 
 void Guest::join(GuestConfig config) {
-    if (!config.connect) config.connect = guest_connect_plain;
+    if (!config.connect) config.connect = guest_open_plain;
     if (config.code) {
         config.inbox.push(net_event::Status{status::Connecting{}});
         std::expected<ResolvedCode, NetError> answer =
@@ -528,10 +512,10 @@ void Guest::join(GuestConfig config) {
 }
 
 struct GuestRun::Impl {
-    Impl(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished)
+    Impl(boost::asio::io_context& io, boost::asio::io_context& connections, GuestConfig& config, std::function<void()> finished)
         : commands(config.commands), strand(io),
           clock(config.time.clock ? config.time.clock(strand) : guest_steady_clock()),
-          conn(config, strand, *clock, std::move(finished)) {
+          conn(config, connections, strand, *clock, std::move(finished)) {
         strand.on_throw([this] { conn.fail(); });
         commands->set_waker([this] { conn.wake(); });
     }
@@ -543,10 +527,11 @@ struct GuestRun::Impl {
     GuestConn conn;
 };
 
-GuestRun::GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished) {
-    if (!config.connect) config.connect = guest_connect_plain;
+GuestRun::GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished,
+                   boost::asio::io_context* connections) {
+    if (!config.connect) config.connect = guest_open_plain;
     config.inbox.push(net_event::Status{status::Connecting{}});
-    impl_ = std::make_unique<Impl>(io, config, std::move(finished));
+    impl_ = std::make_unique<Impl>(io, connections != nullptr ? *connections : io, config, std::move(finished));
 }
 
 GuestRun::~GuestRun() = default;
@@ -555,62 +540,94 @@ void GuestRun::start() { impl_->conn.start(); }
 
 bool GuestRun::close(std::chrono::milliseconds budget) { return impl_->strand.close(budget); }
 
-struct GuestClientContext::Impl {
+// A context on a thread of its own; the thread runs out once the work guard goes and nothing is left.
+struct GuestLoop {
     boost::asio::io_context io{1};
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
     std::thread thread;
+
+    std::expected<void, std::string> start(const char* name) {
+        // A handler that throws ends its own session (GuestStrand::on_throw) or its own connection (the
+        // connection's guarded strand); one that gets past that is logged and counted, and the others' go on.
+        auto t = spawn_owned(name, [this, name] {
+            while (!run_owned(name, [this] { io.run(); })) {
+            }
+        });
+        if (!t) return std::unexpected(std::move(t.error()));
+        thread = std::move(*t);
+        return {};
+    }
+    void stop() {
+        work.reset();
+        if (thread.joinable()) thread.join();
+    }
+};
+
+// The sessions' strands on one context, their connections on another: a session slow to take a message
+// (a large decode) holds the sessions, never the bytes going out or coming in.
+struct GuestClientContext::Impl {
+    GuestLoop strands;
+    GuestLoop connections;
 };
 
 GuestClientContext::GuestClientContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::expected<std::shared_ptr<GuestClientContext>, std::string> GuestClientContext::start() {
     auto impl = std::make_unique<Impl>();
-    // A handler that throws ends its own session (GuestStrand::on_throw); one that gets past that is
-    // logged and counted, and the others' go on.
-    auto thread = spawn_owned("live-guests", [io = &impl->io] {
-        while (!run_owned("live-guests", [io] { io->run(); })) {
-        }
-    });
-    if (!thread) return std::unexpected(std::move(thread.error()));
-    impl->thread = std::move(*thread);
+    if (auto ok = impl->connections.start("live-guest-net"); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = impl->strands.start("live-guests"); !ok) {
+        impl->connections.stop();
+        return std::unexpected(std::move(ok.error()));
+    }
     return std::shared_ptr<GuestClientContext>(new GuestClientContext(std::move(impl)));
 }
 
 GuestClientContext::~GuestClientContext() {
-    impl_->work.reset();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->strands.stop();
+    // What the sessions left (a leave's close) ends within its linger.
+    impl_->connections.stop();
 }
 
-boost::asio::io_context& GuestClientContext::io() { return impl_->io; }
+boost::asio::io_context& GuestClientContext::io() { return impl_->strands.io; }
+boost::asio::io_context& GuestClientContext::connections() { return impl_->connections.io; }
 
-void Guest::run(GuestConfig& config) {
-    if (config.client) {
-        // Its strand on the shared context; this thread only waits for the end, then joins what the run
-        // leaves (its openings, a leave's close).
-        std::mutex m;
-        std::condition_variable cv;
-        bool over = false;
-        const std::shared_ptr<GuestClientContext> client = config.client;
-        boost::asio::io_context& io = client->io();
-        // Told by a handler of its own, after the run's last has returned.
-        GuestRun run(io, config, [&] {
+namespace {
+
+// A session's run on a client context; this thread only waits for the end, then drops what the run
+// leaves (a leave's close finishing by itself).
+void guest_run_on(GuestConfig& config, GuestClientContext& client) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool over = false;
+    boost::asio::io_context& io = client.io();
+    // Told by a handler of its own, after the run's last has returned.
+    GuestRun run(
+        io, config,
+        [&] {
             boost::asio::post(io, [&] {
                 std::lock_guard lock(m);
                 over = true;
                 cv.notify_all();
             });
-        });
-        run.start();
-        {
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return over; });
-        }
-        // Its handlers are quick once it is over: one that takes minutes is said, and waited for still, since
-        // the run it reaches can't go before it.
-        while (!run.close(std::chrono::minutes(1)))
-            if (config.warn) config.warn("zelto_collab_net::join", "live session: a handler of an ended session is still running");
-        return;
+        },
+        &client.connections());
+    run.start();
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return over; });
     }
+    // Its handlers are quick once it is over: one that takes minutes is said, and waited for still, since
+    // the run it reaches can't go before it.
+    while (!run.close(std::chrono::minutes(1)))
+        if (config.warn) config.warn("zelto_collab_net::join", "live session: a handler of an ended session is still running");
+}
+
+}  // namespace
+
+void Guest::run(GuestConfig& config) {
+    if (config.client) return guest_run_on(config, *config.client);
+    // A context of its own, or else, without its threads, the run on this thread alone.
+    if (auto own = GuestClientContext::start()) return guest_run_on(config, **own);
     boost::asio::io_context io(1);
     auto work = boost::asio::make_work_guard(io);
     GuestRun run(io, config, [&work] { work.reset(); });

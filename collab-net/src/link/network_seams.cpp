@@ -72,8 +72,9 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
                      PublishRequest{std::move(server), std::move(name), std::move(key), std::move(doc), saved}, share,
                      own.get());
     };
-    s.connect = [own](const ServerAddress& server, net::NetLimits::Duration timeout, const net::NetLimits& limits) {
-        return guest_connect(server, timeout, limits, own.get());
+    s.connect = [own](boost::asio::io_context& io, const ServerAddress& server, net::NetLimits::Duration timeout,
+                      const net::NetLimits& limits, GuestOpened done) {
+        return guest_open(io, server, timeout, limits, std::move(done), own.get());
     };
     s.resolve = [target, warn](const ServerAddress& server, std::string_view code, const net::NetLimits& limits,
                          net::NetLimits::Duration timeout) -> std::expected<ResolvedCode, NetError> {

@@ -49,8 +49,15 @@ WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& 
 ManageClient::ManageClient(net::WsClient ws, const net::NetLimits& limits)
     : ws_(std::move(ws)), read_timeout_(limits.session_read_timeout), write_timeout_(limits.write_timeout) {}
 
-std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                    const net::NetLimits& limits, const TlsConfig* tls) {
+namespace {
+
+// A TLS peer the check refused: why, for the opening's failure (the check runs on the connection's strand).
+using WsRefused = std::shared_ptr<std::optional<NetError>>;
+
+std::expected<net::WsClientSetup, WsOpenFailure> ws_open_setup(const ServerAddress& server,
+                                                               std::chrono::milliseconds connect_timeout,
+                                                               const net::NetLimits& limits, const TlsConfig* tls,
+                                                               const WsRefused& refused) {
     net::WsClientSetup setup;
     const std::size_t colon = server.host_port.rfind(':');
     setup.host = tls_server_name(server.host_port);
@@ -60,21 +67,48 @@ std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server,
     setup.connect_timeout = connect_timeout;
     setup.handshake_timeout = limits.handshake_read_timeout;
     setup.message_max = limits.server_message_max;
-    std::optional<NetError> refused;
     if (server.secure) {
         const TlsConfig& config = tls != nullptr ? *tls : tls_client_config();
         if (!config) return std::unexpected(WsOpenFailure{config.error(), false});
         setup.tls = (*config)->ctx;
-        setup.tls_prepare = [&](SSL* ssl) {
-            auto ok = tls_expect_peer(ssl, server.host_port);
-            if (!ok) refused = std::move(ok.error());
+        setup.tls_prepare = [refused, host_port = server.host_port](SSL* ssl) {
+            auto ok = tls_expect_peer(ssl, host_port);
+            if (!ok) *refused = std::move(ok.error());
             return ok.has_value();
         };
     }
-    auto ws = net::WsClient::open(setup);
-    if (refused) return std::unexpected(WsOpenFailure{std::move(*refused), false});
+    return setup;
+}
+
+std::expected<net::WsClient, WsOpenFailure> ws_opened(std::expected<net::WsClient, net::WsClientError> ws,
+                                                      const std::optional<NetError>& refused, const ServerAddress& server) {
+    if (refused) return std::unexpected(WsOpenFailure{*refused, false});
     if (!ws) return std::unexpected(ws_open_failure(ws.error(), server));
     return std::move(*ws);
+}
+
+}  // namespace
+
+std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                    const net::NetLimits& limits, const TlsConfig* tls) {
+    const auto refused = std::make_shared<std::optional<NetError>>();
+    auto setup = ws_open_setup(server, connect_timeout, limits, tls, refused);
+    if (!setup) return std::unexpected(std::move(setup.error()));
+    return ws_opened(net::WsClient::open(*setup), *refused, server);
+}
+
+std::shared_ptr<net::WsOpening> ws_open_on(boost::asio::io_context& io, const ServerAddress& server,
+                                           std::chrono::milliseconds connect_timeout, const net::NetLimits& limits,
+                                           const TlsConfig* tls, WsOpenDone done) {
+    const auto refused = std::make_shared<std::optional<NetError>>();
+    auto setup = ws_open_setup(server, connect_timeout, limits, tls, refused);
+    if (!setup) {
+        done(std::unexpected(std::move(setup.error())));
+        return nullptr;
+    }
+    return net::WsClient::open_on(io, std::move(*setup), [refused, server, done = std::move(done)](auto ws) {
+        done(ws_opened(std::move(ws), *refused, server));
+    });
 }
 
 std::expected<ManageClient, WsOpenFailure> ManageClient::open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,

@@ -66,9 +66,6 @@ ZELTO_WIRE_FIELDS(Peer, x.client_id, x.name, x.color)
 // Batches.
 ZELTO_WIRE_FIELDS(Accepted, x.seq, x.author, x.batch_id, x.changes)
 ZELTO_WIRE_FIELDS(Processed, x.last_batch, x.refused)
-ZELTO_WIRE_FIELDS(SnapshotCatchUp, x.changes)
-ZELTO_WIRE_FIELDS(DeltaCatchUp, x.batches)
-ZELTO_WIRE_UNIT(HeldCatchUp)
 
 // Management records.
 ZELTO_WIRE_FIELDS(manage::FileInfo, x.id, x.name, x.created, x.updated, x.seq, x.bytes, x.people)
@@ -90,46 +87,16 @@ ZELTO_MANAGE_TABLES(ZELTO_WIRE_FIELDS_TABLE)
 #undef ZELTO_WIRE_FIELDS_TABLE
 #undef ZELTO_WIRE_FIELDS_ROW
 
-// Client messages, in the wire's field order (the structs list some otherwise).
+// Client messages' records, in the wire's field order (the structs list some otherwise).
 ZELTO_WIRE_FIELDS(HelloRejoin, x.session, x.client_id, x.seq, trailing(x.secret))
 ZELTO_WIRE_FIELDS(MemberProof, x.client_id, x.secret)
-// The member proof follows a rejoin only when that rejoin's own trailing secret is there.
-ZELTO_WIRE_FIELDS(Hello, x.protocol, x.file, x.token, x.name, x.color, x.version, x.rejoin, trailing(x.member))
-ZELTO_WIRE_FIELDS(ClientChanges, x.base_seq, x.batch_id, x.changes)
-ZELTO_WIRE_FIELDS(ClientPresence, x.presence)
-ZELTO_WIRE_FIELDS(Ack, x.seq)
-ZELTO_WIRE_UNIT(Ping)
-ZELTO_WIRE_FIELDS(AdminHello, x.protocol, x.key, x.version)
-ZELTO_WIRE_FIELDS(AdminCall, x.request)
-ZELTO_WIRE_FIELDS(LibraryHello, x.protocol, x.file, x.token, x.version)
-ZELTO_WIRE_FIELDS(LibraryCall, x.request)
-ZELTO_WIRE_FIELDS(ClientSignal, x.signal)
-ZELTO_WIRE_FIELDS(PluginsHello, x.protocol, x.key, x.version)
-ZELTO_WIRE_FIELDS(PluginsCall, x.request)
-ZELTO_WIRE_FIELDS(PublishHello, x.protocol, x.client, x.file, x.owner)
-ZELTO_WIRE_FIELDS(Report, x.reason)
-ZELTO_WIRE_FIELDS(Resolve, x.protocol, x.client, x.code)
-// The place follows only a proof that names one; the channel only after the host.
-ZELTO_WIRE_FIELDS(Identify, x.public_key, x.signature, trailing(x.host), trailing(x.channel))
 
-// Server messages.
-// The identity nonce follows the welcome only when its own trailing secret is there.
-ZELTO_WIRE_FIELDS(Welcome, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access, trailing(x.secret),
-                  trailing(x.identity_nonce))
-ZELTO_WIRE_FIELDS(ServerChanges, x.accepted)
-ZELTO_WIRE_FIELDS(Reject, x.batch_id, x.reason, x.fixes)
-ZELTO_WIRE_FIELDS(ServerPresence, x.client_id, x.presence)
-ZELTO_WIRE_FIELDS(PeerJoined, x.peer)
-ZELTO_WIRE_FIELDS(PeerLeft, x.client_id)
-ZELTO_WIRE_FIELDS(Refused, x.reason)
-ZELTO_WIRE_UNIT(Pong)
-ZELTO_WIRE_FIELDS(AdminAnswer, x.answer)
-ZELTO_WIRE_FIELDS(LibraryReply, x.answer)
-ZELTO_WIRE_FIELDS(ServerSignal, x.client_id, x.signal)
-ZELTO_WIRE_FIELDS(PluginsReply, x.answer)
-ZELTO_WIRE_FIELDS(Hosting, x.info)
-ZELTO_WIRE_FIELDS(Reported, x.error)
-ZELTO_WIRE_FIELDS(Resolved, x.file, x.token)
+// The live-session families, from their tables' rows (collab/messages.hpp).
+#define ZELTO_WIRE_LIVE_FIELDS_ROW(T, i, name, form, ...) ZELTO_WIRE_FIELDS(T, __VA_ARGS__)
+#define ZELTO_WIRE_LIVE_FIELDS_TABLE(TABLE) TABLE(ZELTO_WIRE_LIVE_FIELDS_ROW)
+ZELTO_LIVE_TABLES(ZELTO_WIRE_LIVE_FIELDS_TABLE)
+#undef ZELTO_WIRE_LIVE_FIELDS_TABLE
+#undef ZELTO_WIRE_LIVE_FIELDS_ROW
 
 #undef ZELTO_WIRE_FIELDS
 #undef ZELTO_WIRE_UNIT

@@ -20,40 +20,9 @@ inline constexpr bool kWireWraps = false;
     template <>                \
     inline constexpr bool kWireWraps<T> = true
 
-ZELTO_WIRE_NAME(Hello, "Hello");
 ZELTO_WIRE_NAME(HelloRejoin, "Rejoin");
 ZELTO_WIRE_NAME(MemberProof, "Member");
-ZELTO_WIRE_NAME(ClientChanges, "Batch");
-ZELTO_WIRE_WRAPS(ClientPresence, "SetPresence");
-ZELTO_WIRE_NAME(Ack, "Ack");
-ZELTO_WIRE_NAME(Ping, "Ping");
-ZELTO_WIRE_NAME(AdminHello, "AdminHello");
-ZELTO_WIRE_WRAPS(AdminCall, "AdminCall");
-ZELTO_WIRE_NAME(LibraryHello, "LibraryHello");
-ZELTO_WIRE_WRAPS(LibraryCall, "LibraryCall");
-ZELTO_WIRE_WRAPS(ClientSignal, "SendSignal");
-ZELTO_WIRE_NAME(PluginsHello, "PluginsHello");
-ZELTO_WIRE_WRAPS(PluginsCall, "PluginsCall");
-ZELTO_WIRE_NAME(PublishHello, "PublishHello");
-ZELTO_WIRE_NAME(Report, "Report");
-ZELTO_WIRE_NAME(Resolve, "Resolve");
-ZELTO_WIRE_NAME(Identify, "Identify");
 
-ZELTO_WIRE_NAME(Welcome, "Welcome");
-ZELTO_WIRE_WRAPS(ServerChanges, "Changes");
-ZELTO_WIRE_NAME(Reject, "Reject");
-ZELTO_WIRE_NAME(ServerPresence, "Presence");
-ZELTO_WIRE_WRAPS(PeerJoined, "PeerJoined");
-ZELTO_WIRE_NAME(PeerLeft, "PeerLeft");
-ZELTO_WIRE_NAME(Refused, "Refused");
-ZELTO_WIRE_NAME(Pong, "Pong");
-ZELTO_WIRE_WRAPS(AdminAnswer, "Admin");
-ZELTO_WIRE_WRAPS(LibraryReply, "Library");
-ZELTO_WIRE_NAME(ServerSignal, "Signal");
-ZELTO_WIRE_WRAPS(PluginsReply, "Plugins");
-ZELTO_WIRE_WRAPS(Hosting, "Hosting");
-ZELTO_WIRE_NAME(Reported, "Reported");
-ZELTO_WIRE_NAME(Resolved, "Resolved");
 
 ZELTO_WIRE_NAME(PresenceCursor, "");  // a tuple on the wire
 ZELTO_WIRE_NAME(PresenceViewport, "");
@@ -63,9 +32,6 @@ ZELTO_WIRE_NAME(PeerSignal, "Signal");
 ZELTO_WIRE_NAME(Peer, "Peer");
 ZELTO_WIRE_NAME(Accepted, "Accepted");
 ZELTO_WIRE_NAME(Processed, "Processed");
-ZELTO_WIRE_WRAPS(SnapshotCatchUp, "Snapshot");
-ZELTO_WIRE_WRAPS(DeltaCatchUp, "Delta");
-ZELTO_WIRE_NAME(HeldCatchUp, "Held");
 
 ZELTO_WIRE_NAME(manage::FileInfo, "FileInfo");
 ZELTO_WIRE_NAME(manage::LinkInfo, "LinkInfo");
@@ -78,7 +44,8 @@ ZELTO_WIRE_NAME(manage::LibraryUsage, "Usage");
 ZELTO_WIRE_NAME(manage::FileUsage, "FileUsage");
 ZELTO_WIRE_NAME(manage::PluginEntry, "PluginEntry");
 
-// The management families, from their tables' rows (collab/management.hpp); a row without a name stops the build.
+// Every family, from its table's rows (collab/messages.hpp, collab/management.hpp); a row without a name stops the
+// build.
 #define ZELTO_WIRE_FORM_record ZELTO_WIRE_NAME
 #define ZELTO_WIRE_FORM_wraps ZELTO_WIRE_WRAPS
 #define ZELTO_WIRE_NAMES_ROW(T, i, name, form, ...)                 \
@@ -88,6 +55,13 @@ ZELTO_WIRE_NAME(manage::PluginEntry, "PluginEntry");
 ZELTO_MANAGE_TABLES(ZELTO_WIRE_NAMES_TABLE)
 #undef ZELTO_WIRE_NAMES_TABLE
 #undef ZELTO_WIRE_NAMES_ROW
+#define ZELTO_WIRE_LIVE_NAMES_ROW(T, i, name, form, ...) \
+    ZELTO_WIRE_FORM_##form(T, name);                     \
+    static_assert(std::string_view(name).size() > 0, "a live-session table's row has no name for the logs");
+#define ZELTO_WIRE_LIVE_NAMES_TABLE(TABLE) TABLE(ZELTO_WIRE_LIVE_NAMES_ROW)
+ZELTO_LIVE_TABLES(ZELTO_WIRE_LIVE_NAMES_TABLE)
+#undef ZELTO_WIRE_LIVE_NAMES_TABLE
+#undef ZELTO_WIRE_LIVE_NAMES_ROW
 #undef ZELTO_WIRE_FORM_record
 #undef ZELTO_WIRE_FORM_wraps
 

@@ -128,9 +128,30 @@ struct Identify {
     std::optional<std::string> channel{};
     friend bool operator==(const Identify&, const Identify&) = default;
 };
-using ClientMessage = std::variant<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall,
-                                   LibraryHello, LibraryCall, PluginsHello, PluginsCall, PublishHello, Report, Resolve,
-                                   Identify>;
+#define ZELTO_LIVE_VARIANT(TABLE) manage::TableVariant<void TABLE(ZELTO_MANAGE_ALTERNATIVE)>::type
+// Each live-session family is one table, a row each, as the management families are (management.hpp): X(type, wire
+// index, name in the logs, how the name prints, fields in the wire's order, which the structs list some otherwise).
+// The variant, the wire index, the field lists and the names are all made from it (collab-net/src/wire/).
+// The member proof follows a rejoin only when that rejoin's own trailing secret is there; an identity's place follows
+// only a proof that names one, the channel only after the host.
+#define ZELTO_CLIENT_MESSAGES(X)                                                                                      \
+    X(Hello, 0, "Hello", record, x.protocol, x.file, x.token, x.name, x.color, x.version, x.rejoin, trailing(x.member)) \
+    X(ClientChanges, 1, "Batch", record, x.base_seq, x.batch_id, x.changes)                                          \
+    X(ClientPresence, 2, "SetPresence", wraps, x.presence)                                                           \
+    X(Ack, 3, "Ack", record, x.seq)                                                                                  \
+    X(Ping, 4, "Ping", record)                                                                                       \
+    X(ClientSignal, 9, "SendSignal", wraps, x.signal)                                                                \
+    X(AdminHello, 5, "AdminHello", record, x.protocol, x.key, x.version)                                             \
+    X(AdminCall, 6, "AdminCall", wraps, x.request)                                                                   \
+    X(LibraryHello, 7, "LibraryHello", record, x.protocol, x.file, x.token, x.version)                               \
+    X(LibraryCall, 8, "LibraryCall", wraps, x.request)                                                               \
+    X(PluginsHello, 10, "PluginsHello", record, x.protocol, x.key, x.version)                                        \
+    X(PluginsCall, 11, "PluginsCall", wraps, x.request)                                                              \
+    X(PublishHello, 12, "PublishHello", record, x.protocol, x.client, x.file, x.owner)                               \
+    X(Report, 13, "Report", record, x.reason)                                                                        \
+    X(Resolve, 14, "Resolve", record, x.protocol, x.client, x.code)                                                  \
+    X(Identify, 15, "Identify", record, x.public_key, x.signature, trailing(x.host), trailing(x.channel))
+using ClientMessage = ZELTO_LIVE_VARIANT(ZELTO_CLIENT_MESSAGES);
 
 // ---- server to client
 struct Processed {
@@ -161,7 +182,11 @@ struct HeldCatchUp {
     // The client's own copy, put here by its connection on receipt; never on the wire.
     std::shared_ptr<const CollabDoc> doc{};
 };
-using CatchUp = std::variant<SnapshotCatchUp, DeltaCatchUp, HeldCatchUp>;
+#define ZELTO_CATCH_UPS(X)                                  \
+    X(SnapshotCatchUp, 0, "Snapshot", wraps, x.changes)      \
+    X(DeltaCatchUp, 1, "Delta", wraps, x.batches)            \
+    X(HeldCatchUp, 2, "Held", record)
+using CatchUp = ZELTO_LIVE_VARIANT(ZELTO_CATCH_UPS);
 
 struct Welcome {
     std::uint64_t session = 0;
@@ -237,8 +262,28 @@ struct Resolved {
     std::string file;
     std::string token;
 };
-using ServerMessage = std::variant<Welcome, ServerChanges, Reject, ServerPresence, PeerJoined, PeerLeft, Refused, Pong,
-                                   ServerSignal, AdminAnswer, LibraryReply, PluginsReply, Hosting, Reported, Resolved>;
+// The identity nonce follows the welcome only when its own trailing secret is there.
+#define ZELTO_SERVER_MESSAGES(X)                                                                                  \
+    X(Welcome, 0, "Welcome", record, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access,  \
+      trailing(x.secret), trailing(x.identity_nonce))                                                             \
+    X(ServerChanges, 1, "Changes", wraps, x.accepted)                                                            \
+    X(Reject, 2, "Reject", record, x.batch_id, x.reason, x.fixes)                                                \
+    X(ServerPresence, 3, "Presence", record, x.client_id, x.presence)                                            \
+    X(PeerJoined, 4, "PeerJoined", wraps, x.peer)                                                                \
+    X(PeerLeft, 5, "PeerLeft", record, x.client_id)                                                              \
+    X(Refused, 6, "Refused", record, x.reason)                                                                   \
+    X(Pong, 7, "Pong", record)                                                                                   \
+    X(ServerSignal, 10, "Signal", record, x.client_id, x.signal)                                                 \
+    X(AdminAnswer, 8, "Admin", wraps, x.answer)                                                                  \
+    X(LibraryReply, 9, "Library", wraps, x.answer)                                                               \
+    X(PluginsReply, 11, "Plugins", wraps, x.answer)                                                              \
+    X(Hosting, 12, "Hosting", wraps, x.info)                                                                     \
+    X(Reported, 13, "Reported", record, x.error)                                                                 \
+    X(Resolved, 14, "Resolved", record, x.file, x.token)
+using ServerMessage = ZELTO_LIVE_VARIANT(ZELTO_SERVER_MESSAGES);
+
+// Every live-session table, each given to TABLE (as ZELTO_MANAGE_TABLES does for the management ones).
+#define ZELTO_LIVE_TABLES(TABLE) TABLE(ZELTO_CLIENT_MESSAGES) TABLE(ZELTO_SERVER_MESSAGES) TABLE(ZELTO_CATCH_UPS)
 
 enum class Recipients : std::uint8_t {
     client = 0,        // only client_id

@@ -1,7 +1,8 @@
 #pragma once
 // A client of a WebSocket server over plain TCP or TLS. Calls block: each runs the connection's own
 // io_context until its asynchronous operation ends or the call's deadline passes, and a deadline that
-// passes ends the connection.
+// passes ends the connection. Or opened without blocking on a context the caller runs (`open_on`), for a
+// link that runs there too.
 #include <openssl/types.h>
 
 #include <chrono>
@@ -17,6 +18,10 @@
 
 #include "zelto/net/net_limits.hpp"
 #include "zelto/net/ws_peer_close.hpp"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace zelto::net {
 
@@ -56,8 +61,9 @@ using WsNameLookup =
 struct WsClientSetup {
     std::string host;  // a name or an address, without brackets
     std::string port;
-    // The system's lookup when none is given. It runs on a thread of its own, so that the connect
-    // deadline, which covers the lookup and the connect together, cuts a slow one short.
+    // The system's lookup when none is given. It runs on a thread of its own (none for a host that is an
+    // address and no lookup given), so that the connect deadline, which covers the lookup and the connect
+    // together, or a cancel cuts a slow one short.
     WsNameLookup lookup;
     std::string host_field;  // the upgrade's Host field
     std::string target;      // path and query
@@ -80,9 +86,28 @@ struct WsClientMessage {
     std::vector<std::uint8_t> payload;
 };
 
+class WsClient;
+
+// An opening under way (WsClient::open_on).
+class WsOpening {
+public:
+    virtual ~WsOpening() = default;
+    // From any thread: the step under way is cut, and the opening ends soon as failed (unless it has
+    // ended already).
+    virtual void cancel() = 0;
+};
+// An opening's end, once, on the connection's strand.
+using WsOpened = std::function<void(std::expected<WsClient, WsClientError>)>;
+
 class WsClient {
 public:
     [[nodiscard]] static std::expected<WsClient, WsClientError> open(const WsClientSetup& setup);
+    // The same steps on a new strand of `io`, each an asynchronous operation there, no thread waiting on
+    // one (a name that isn't an address is looked up on a thread of its own: the system's lookup can't
+    // be cut short). A handler there that throws shuts this connection alone. The client it gives is for
+    // WsLink::start only, whose link then runs on that strand with no thread of its own; its blocking
+    // calls aren't to be used. The opening holds itself until it has ended.
+    static std::shared_ptr<WsOpening> open_on(boost::asio::io_context& io, WsClientSetup setup, WsOpened done);
     WsClient(WsClient&&) noexcept;
     WsClient& operator=(WsClient&&) noexcept;
     ~WsClient();
@@ -102,6 +127,7 @@ public:
 
 private:
     friend class WsLink;
+    friend class WsOpenSteps;
     struct State;
     explicit WsClient(std::unique_ptr<State> s);
     std::unique_ptr<State> s_;

@@ -4,6 +4,8 @@
 // each once the taker has asked for it, so a taker on another thread holds one message at a time). Writes
 // and the close are queued from any thread and go out in turn on the link's thread, one at a time:
 // the link owns what it writes, so no caller waits on it and none of a caller's memory is read later.
+// A link of a client opened on the caller's context (WsClient::open_on) runs there instead, with no
+// thread of its own, and dropping it waits for nothing.
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -68,8 +70,8 @@ public:
 
 private:
     struct Impl;
-    explicit WsLink(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    explicit WsLink(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace zelto::net

@@ -156,8 +156,11 @@ struct GuestTime {
 
 // An open connection to the server (TLS when it is secure), upgraded for the address's path, or the
 // sentence saying why not: of kind answer when the server was reached and didn't take the upgrade.
-using GuestConnector =
-    std::function<std::expected<net::WsClient, NetError>(const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&)>;
+using GuestOpened = std::function<void(std::expected<net::WsClient, NetError>)>;
+// Starts opening one on `io` (server, connect time-out, limits), no step waiting there, and returns the
+// opening (none: one that can't be cancelled, or that ended already); `done` runs once, from any thread.
+using GuestConnector = std::function<std::shared_ptr<net::WsOpening>(
+    boost::asio::io_context&, const ServerAddress&, net::NetLimits::Duration, const net::NetLimits&, GuestOpened)>;
 
 struct ResolvedCode {
     std::string file;

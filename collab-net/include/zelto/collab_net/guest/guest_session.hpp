@@ -37,7 +37,8 @@ struct GuestTries {
 struct Guest {
     // The body of the session thread: a join code looked up first, then the run.
     static void join(GuestConfig config);
-    // On the config's client context, this thread waiting for its end; without one, on this thread.
+    // On the config's client context, this thread waiting for its end; without one, on a context of its
+    // own (or, with no thread for one, on this thread alone).
     static void run(GuestConfig& config);
     static Hello hello(const GuestConfig& config, const SharedResume& resume);
     // Raises `tries`, logs and pushes Reconnecting itself when it answers a delay.
@@ -49,8 +50,9 @@ struct Guest {
                                                                  std::expected<ResolvedCode, NetError> answer);
 };
 
-// One io_context on a thread of its own, for the strands of every session made on it (GuestConfig::client).
-// A handler there that throws ends its own session as failed; the others go on.
+// Two io_contexts, each on a thread of its own: one for the strands of every session made on it
+// (GuestConfig::client), one for their connections, which open and run there with no thread of their
+// own. A handler there that throws ends its own session as failed, or its own connection; the others go on.
 class GuestClientContext {
 public:
     // The system's text when no thread could be made.
@@ -60,6 +62,7 @@ public:
     // Its thread runs out once no session is left on it, and is joined.
     ~GuestClientContext();
     boost::asio::io_context& io();
+    boost::asio::io_context& connections();
 
 private:
     struct Impl;
@@ -68,13 +71,14 @@ private:
 };
 
 // A session's run on a strand of `io`, which the caller runs, beside any other sessions on the same
-// context: no step of it waits there on the network or on another thread. `finished` is called on the
-// strand once the run is over; `config` outlives the run. Dropped off the strand once finished: that
-// joins the threads of its last connections (their openings within the connect time-out, a leave's close
-// within its linger).
+// context, its connections on `connections` (none: on `io` too): no step of it waits there on the
+// network or on another thread. `finished` is called on the
+// strand once the run is over; `config` outlives the run. Dropped off the strand once finished: an opening
+// still under way is cancelled, and a leave's close ends by itself within its linger.
 class GuestRun {
 public:
-    GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished);
+    GuestRun(boost::asio::io_context& io, GuestConfig& config, std::function<void()> finished,
+             boost::asio::io_context* connections = nullptr);
     GuestRun(const GuestRun&) = delete;
     GuestRun& operator=(const GuestRun&) = delete;
     ~GuestRun();

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -33,6 +35,12 @@ struct WsOpenFailure {
 [[nodiscard]] std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server,
                                                                   std::chrono::milliseconds connect_timeout,
                                                                   const net::NetLimits& limits, const TlsConfig* tls);
+// The same opening on a strand of `io`, no step waiting there (WsClient::open_on); `done` runs once, on
+// that strand, or here when the set-up fails. None returned then; else the opening, to cancel.
+using WsOpenDone = std::function<void(std::expected<net::WsClient, WsOpenFailure>)>;
+std::shared_ptr<net::WsOpening> ws_open_on(boost::asio::io_context& io, const ServerAddress& server,
+                                           std::chrono::milliseconds connect_timeout, const net::NetLimits& limits,
+                                           const TlsConfig* tls, WsOpenDone done);
 
 class ManageClient {
 public:
