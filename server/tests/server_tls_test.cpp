@@ -127,6 +127,51 @@ TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
     EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
 }
 
+// Admin reads the settings the server runs with, its certificate and key among them: the certificate
+// named there is the server's own, taken however admin dials it (by a local address, the certificate
+// for a public name, signed by an authority this machine doesn't know or by itself). Another
+// certificate than the one the server shows is verified as any.
+TEST(ServerTls, AdminTakesTheServersOwnCertificateNamedInItsSettings) {
+    ::zelto::test::TestPki pki;
+    struct Case {
+        std::string what;
+        ::zelto::test::TestCert served;
+        bool named_is_served;  // else the settings name another certificate
+    };
+    std::vector<Case> cases;
+    cases.push_back({"for 127.0.0.1, by an unknown authority", ::zelto::test::make_cert({"leaf", {}, {"127.0.0.1"}}, &pki.ca), true});
+    cases.push_back({"for a public name, by itself", ::zelto::test::make_cert({"files.example", {"files.example"}, {}}, nullptr), true});
+    cases.push_back({"another than the server's", ::zelto::test::make_cert({"files.example", {"files.example"}, {}}, nullptr), false});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempDir dir;
+        const std::string data = dir.path + "/data";
+        ASSERT_TRUE(test::server_key_of(data));
+        const std::string cert = dir.path + "/cert.pem";
+        const std::string key = dir.path + "/key.pem";
+        std::ofstream(cert) << ::zelto::test::cert_pem(k.served);
+        std::ofstream(key) << ::zelto::test::key_pem(k.served);
+        ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
+        const std::string settings = fmt::format("tls_cert = {}\ntls_key = {}\ndata = {}\n", cert, key, data);
+        auto server = test::start_configured(data, settings);
+        ASSERT_TRUE(server && server->secure);
+        if (!k.named_is_served) {
+            const auto other = ::zelto::test::make_cert({"files.example", {"files.example"}, {}}, nullptr);
+            std::ofstream(cert, std::ios::trunc) << ::zelto::test::cert_pem(other);
+        }
+        const std::string conf = dir.path + "/admin.conf";
+        std::ofstream(conf) << settings << fmt::format("port = {}\n", server->port);
+        auto run = test::ServerRun::spawn({"admin", "--config", conf, "files"}, {}, true);
+        ASSERT_TRUE(run);
+        std::string out;
+        while (auto l = run->line()) out += *l + "\n";
+        if (k.named_is_served)
+            EXPECT_EQ(out, "no files are kept on this server\n");
+        else
+            EXPECT_NE(out.find("isn't signed by an authority this app trusts"), std::string::npos) << out;
+    }
+}
+
 // Connections that never send their ClientHello hold a place among those without a hello from the
 // moment they are accepted, and one address holds only its share: a publish from another gets in.
 TEST(ServerTls, SilentConnectionsFromOneAddressKeepNoOneElseOut) {
