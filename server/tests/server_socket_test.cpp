@@ -102,8 +102,9 @@ protected:
             std::unique_lock lock(slow_mutex_);
             // An open that throws, as one that runs out of memory does.
             if (file == throwing_build_) throw std::bad_alloc();
-            if (file != slow_build_) return;
+            if (file != slow_build_ && !slow_builds_.contains(file)) return;
             waiting_ = true;
+            ++held_builds_;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
         // The idle sweep of the file named `slow_sweep_` holds, once it marked the file, while `held_` holds.
@@ -138,6 +139,18 @@ protected:
         slow_.clear();
         held_ = true;
         waiting_ = false;
+    }
+    // Every build of these files waits while `held_` holds.
+    void hold_builds_of(std::set<std::string, std::less<>> files) {
+        std::lock_guard lock(slow_mutex_);
+        slow_builds_ = std::move(files);
+        slow_.clear();
+        held_ = true;
+        held_builds_ = 0;
+    }
+    int held_builds() {
+        std::lock_guard lock(slow_mutex_);
+        return held_builds_;
     }
     void let_reads_go() {
         {
@@ -222,6 +235,8 @@ protected:
     std::condition_variable slow_cv_;
     std::string slow_;
     std::string slow_build_;
+    std::set<std::string, std::less<>> slow_builds_;
+    int held_builds_ = 0;
     std::string slow_sweep_;
     std::string throwing_build_;
     std::set<std::string> throwing_reads_;
@@ -397,6 +412,50 @@ TEST_F(ServerSockets, AFilesSlowOpenHoldsUpOnlyItsOwnNewcomers) {
             EXPECT_TRUE(g->joined(1));
         }
     }
+}
+
+class ServerSocketsTwoStoreThreads : public ServerSockets {
+protected:
+    void configure(ServerConfig& c) override { c.store_threads = 2; }
+};
+
+// Large files' opens take all the store's threads but one at most: with two threads, two large files whose
+// opens are held (one building, the other waiting its turn off the threads) leave another file's join to
+// go through meanwhile; then both open.
+TEST_F(ServerSocketsTwoStoreThreads, LargeFilesOpeningLeaveAThreadForAnotherFilesJoin) {
+    const Published one = publish("Large one");
+    const Published two = publish("Large two");
+    const Published other = publish("Small");
+    ASSERT_FALSE(one.link.empty() || two.link.empty() || other.link.empty());
+    {
+        std::lock_guard lock(store_->mutex);
+        store_->large = {one.file, two.file};
+    }
+    hold_builds_of({one.file, two.file});
+    test::AppLink ann, bob;
+    ASSERT_TRUE(ann.link.join(1, one.link, "Ann"));
+    ASSERT_TRUE(bob.link.join(1, two.link, "Bob"));
+    // Both large opens taken up: one building (held), the other building too or waiting its turn.
+    const auto taken_up = [&] {
+        return held_builds() == 2 ||
+               (held_builds() == 1 && test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 1\n") != std::string::npos);
+    };
+    ASSERT_TRUE(testkit::wait_until(taken_up, std::chrono::seconds(60)));
+
+    test::AppLink cy;
+    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
+    EXPECT_TRUE(cy.settled(1)) << "another file's join waited for the large files' opens";
+    EXPECT_TRUE(cy.joined(1));
+    EXPECT_FALSE(ann.joined(1) || bob.joined(1)) << "a large file was open before its build went on";
+    EXPECT_EQ(held_builds(), 1);
+
+    let_reads_go();
+    for (test::AppLink* g : {&ann, &bob}) {
+        ASSERT_TRUE(g->settled(1));
+        EXPECT_FALSE(g->failure(1)) << *g->failure(1);
+        EXPECT_TRUE(g->joined(1));
+    }
+    EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 0\n"), std::string::npos);
 }
 
 // Management, library and plugin directory requests, and the block check of every hello but a guest's
