@@ -94,7 +94,8 @@ public:
         }
         if (fail_appends)
             return std::vector<StoreResult<void>>(
-                parts.size(), store_error("the server's database failed: database or disk is full"));
+                parts.size(), store_error("the server's database failed: database or disk is full",
+                                          fail_unavailable ? ServerErrorKind::unavailable : ServerErrorKind::store));
         ++appends;
         return inner_->append_group(parts);
     }

@@ -756,6 +756,38 @@ TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
 }
 
 // The same server open to files published without its key, which are kept for their owner and swept once
+// A change the database can't take while it is out of reach sends the file's guests to join again as a
+// server whose database is away does (not that the server failed to store it): they are told so, wait,
+// and once it is back they are in again.
+TEST_F(ServerSockets, AChangeTheDatabaseCantTakeForNowSendsItsGuestsToJoinAgain) {
+    const Published pub = publish("Away");
+    ASSERT_FALSE(pub.link.empty());
+    test::AppLink ann;
+    test::AppLink bob;
+    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
+    ASSERT_TRUE(bob.settled(1));
+    const auto told_away = [](const test::AppLink& a) {
+        return std::ranges::any_of(a.polled.seen, [](const auto& seen) {
+            const auto* s = std::get_if<net_event::Status>(&seen.second);
+            const auto* r = s ? std::get_if<status::Reconnecting>(&s->status) : nullptr;
+            return seen.first == 1 && r && r->asked && r->reason == kDatabaseRetrying;
+        });
+    };
+    store_->fail_unavailable = true;
+    store_->fail_appends = true;
+    ann.rename_doc(1, "kept", 1);
+    EXPECT_TRUE(bob.until([&](const test::Seen&) { return told_away(bob); }));
+    EXPECT_TRUE(ann.until([&](const test::Seen&) { return told_away(ann); }));
+    EXPECT_TRUE(testkit::wait_until([&] { return logged("its guests join again"); }, std::chrono::seconds(60)));
+    store_->fail_appends = false;
+    store_->fail_unavailable = false;
+    // Back, both are welcomed again (the app's replica sends the change once in).
+    for (test::AppLink* g : {&ann, &bob}) EXPECT_TRUE(g->until([&](const test::Seen&) { return g->welcome(1, 1) != nullptr; }));
+    EXPECT_FALSE(ann.failure(1) || bob.failure(1));
+}
+
 // idle.
 class ServerSocketsOpen : public ServerSockets {
 protected:

@@ -456,11 +456,24 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
                              auto srv = weak.lock();
                              if (!srv) return;
                              // A step of a state dropped after a failure has nobody left to tell.
-                             if (generation == f->session.generation())
-                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error().text));
+                             if (generation == f->session.generation()) {
+                                 if (stored)
+                                     srv->deliver(f, std::move(*out));
+                                 else if (stored.error().kind == ServerErrorKind::unavailable)
+                                     srv->store_away(f, stored.error());
+                                 else
+                                     srv->deliver(f, f->session.fail(stored.error().text));
+                             }
                              srv->release(f, false);
                          });
                      });
+}
+
+void ServerImpl::store_away(const std::shared_ptr<SrvOpenFile>& f, const ServerError& error) {
+    metrics.store_failures++;
+    metrics.refuse(SrvRefusal::store);
+    say(fmt::format("file {}: a change can't be stored: {}; its guests join again", f->session.file(), error.text));
+    deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
 }
 
 void ServerImpl::arm_presence(const std::shared_ptr<SrvOpenFile>& f) {

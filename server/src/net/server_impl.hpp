@@ -271,6 +271,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
     // On the file's strand: the step's output goes out once its commit is stored, after every step before it.
     void step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st);
+    // On the file's strand: a change the database couldn't take while out of reach. The session's state
+    // goes, its guests sent to join again (kDatabaseRetrying), their changes kept to send once it is back.
+    void store_away(const std::shared_ptr<SrvOpenFile>& f, const ServerError& error);
     // On the file's strand: the timer set for the next held presence, if it isn't already.
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
