@@ -221,6 +221,14 @@ protected:
         ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
     }
 
+    // Ann and then Bob in `pub`'s file.
+    void join_both(const Published& pub, test::AppLink& ann, test::AppLink& bob) {
+        ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
+        ASSERT_TRUE(ann.settled(1));
+        ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
+        ASSERT_TRUE(bob.settled(1));
+    }
+
     // Whether a line of the server's log holds `text`.
     bool logged(std::string_view text) {
         std::lock_guard lock(log_mutex_);
@@ -731,10 +739,7 @@ TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
     ASSERT_FALSE(pub.link.empty());
     test::AppLink ann;
     test::AppLink bob;
-    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
-    ASSERT_TRUE(ann.settled(1));
-    ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
-    ASSERT_TRUE(bob.settled(1));
+    ASSERT_NO_FATAL_FAILURE(join_both(pub, ann, bob));
     ann.rename_doc(1, "stored", 1);
     ASSERT_TRUE(bob.until([&](const test::Seen&) { return bob.names(1).size() == 1; }));
 
@@ -755,7 +760,6 @@ TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
     store_->fail_appends = false;
 }
 
-// The same server open to files published without its key, which are kept for their owner and swept once
 // A change the database can't take while it is out of reach sends the file's guests to join again as a
 // server whose database is away does (not that the server failed to store it): they are told so, wait,
 // and once it is back they are in again.
@@ -764,10 +768,7 @@ TEST_F(ServerSockets, AChangeTheDatabaseCantTakeForNowSendsItsGuestsToJoinAgain)
     ASSERT_FALSE(pub.link.empty());
     test::AppLink ann;
     test::AppLink bob;
-    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
-    ASSERT_TRUE(ann.settled(1));
-    ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
-    ASSERT_TRUE(bob.settled(1));
+    ASSERT_NO_FATAL_FAILURE(join_both(pub, ann, bob));
     const auto told_away = [](const test::AppLink& a) {
         return std::ranges::any_of(a.polled.seen, [](const auto& seen) {
             const auto* s = std::get_if<net_event::Status>(&seen.second);
@@ -788,6 +789,7 @@ TEST_F(ServerSockets, AChangeTheDatabaseCantTakeForNowSendsItsGuestsToJoinAgain)
     EXPECT_FALSE(ann.failure(1) || bob.failure(1));
 }
 
+// The same server open to files published without its key, which are kept for their owner and swept once
 // idle.
 class ServerSocketsOpen : public ServerSockets {
 protected:

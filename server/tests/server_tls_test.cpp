@@ -90,6 +90,16 @@ struct Wss {
     }
 };
 
+// What `zelto-server admin ARGS…` prints, its errors too.
+std::string tls_admin_says(std::vector<std::string> args) {
+    args.insert(args.begin(), "admin");
+    auto run = test::ServerRun::spawn(args, {}, true);
+    std::string out;
+    if (!run) return out;
+    while (auto l = run->line()) out += *l + "\n";
+    return out;
+}
+
 // The operator's command line reads the server's own configuration for its address and data folder,
 // and a plain ws:// address that meets TLS is told to use wss://.
 TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
@@ -104,16 +114,8 @@ TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
     ::chmod(key_file.c_str(), 0600);
     auto server = test::start_configured(data, "", {"--tls-cert", cert_file, "--tls-key", key_file});
     ASSERT_TRUE(server && server->secure);
-    const auto admin_says = [](std::vector<std::string> args) {
-        args.insert(args.begin(), "admin");
-        auto run = test::ServerRun::spawn(args, {}, true);
-        std::string out;
-        if (!run) return out;
-        while (auto l = run->line()) out += *l + "\n";
-        return out;
-    };
     const std::string plain = fmt::format("ws://127.0.0.1:{}/", server->port);
-    const std::string told = admin_says({"--server", plain, "--data", data, "files"});
+    const std::string told = tls_admin_says({"--server", plain, "--data", data, "files"});
     EXPECT_NE(told.find(fmt::format("use wss://127.0.0.1:{}/", server->port)), std::string::npos) << told;
 
     // A plain server's config: admin asks the port and data folder it names, where nothing else runs.
@@ -124,7 +126,7 @@ TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
     ASSERT_TRUE(plain_server);
     const std::string conf = other.path + "/admin.conf";
     std::ofstream(conf) << fmt::format("port = {}\ndata = {}\n", plain_server->port, other_data);
-    EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+    EXPECT_EQ(tls_admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
 }
 
 // Admin reads the settings the server runs with, its certificate and key among them: the certificate
@@ -161,10 +163,7 @@ TEST(ServerTls, AdminTakesTheServersOwnCertificateNamedInItsSettings) {
         }
         const std::string conf = dir.path + "/admin.conf";
         std::ofstream(conf) << settings << fmt::format("port = {}\n", server->port);
-        auto run = test::ServerRun::spawn({"admin", "--config", conf, "files"}, {}, true);
-        ASSERT_TRUE(run);
-        std::string out;
-        while (auto l = run->line()) out += *l + "\n";
+        const std::string out = tls_admin_says({"--config", conf, "files"});
         if (k.named_is_served)
             EXPECT_EQ(out, "no files are kept on this server\n");
         else
