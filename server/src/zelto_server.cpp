@@ -450,6 +450,11 @@ void ZeltoServer::run() {
     if (impl_->leases) impl_->leases->stop_serving();
     impl_->request_pool.join();
     impl_->store_pool.join();
+    {
+        // Large opens still waiting their turn hold their guests' connections, which hold the server.
+        std::lock_guard lock(impl_->large_opens_mutex);
+        impl_->large_opens_waiting.clear();
+    }
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();
 }
