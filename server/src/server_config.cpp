@@ -1,11 +1,16 @@
 #include "zelto/server/server_config.hpp"
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+
+#include "zelto/base/file_io.hpp"
 
 namespace zelto::server {
 
@@ -52,6 +57,9 @@ std::uint64_t* config_bound(StoreBounds& b, std::string_view key) {
 }
 
 std::expected<void, std::string> config_set(ServerConfig& c, std::string_view key, std::string_view value) {
+    // Only the listed settings, so the sample and the list can't miss one this reads.
+    if (std::ranges::find(kServerConfigKeys, key) == std::ranges::end(kServerConfigKeys))
+        return std::unexpected(fmt::format("there is no setting {}", key));
     auto number = [&](std::uint64_t max) { return config_number(key, value, max); };
     if (key == "port") {
         auto n = number(65535);
@@ -186,6 +194,30 @@ std::expected<void, std::string> server_read_config(const std::string& text, Ser
     return {};
 }
 
+std::expected<void, std::string> server_config_file_read(const std::string& path, ServerConfig& config) {
+    // Looked at before it is opened: a named pipe or a device is never read (nor waited on).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::unexpected(fmt::format("can't read {}: {}", path, std::strerror(errno)));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} isn't a regular file: the settings are read from a file", path));
+    auto bytes = file_read_at_most(path, kServerConfigMaxBytes);
+    if (!bytes && bytes.error().too_large)
+        return std::unexpected(fmt::format("{} is larger than a settings file may be ({} KiB)", path, kServerConfigMaxBytes >> 10));
+    if (!bytes) return std::unexpected(fmt::format("can't read {}", bytes.error().message));
+    ServerConfig read = config;
+    if (auto ok = server_read_config(std::string(bytes->begin(), bytes->end()), read); !ok)
+        return std::unexpected(fmt::format("{}: {}", path, ok.error()));
+    // A password others may read is refused as on the command line, and as a key file others may read.
+    if (server_db_has_password(read.db) && (st.st_mode & 077) != 0) return std::unexpected(server_config_password_loose(path));
+    config = std::move(read);
+    return {};
+}
+
+std::string server_config_password_loose(std::string_view path) {
+    return fmt::format("{} holds the database's password and may be read by others: make it readable by the server's user "
+                       "alone (chmod 600), or leave the password out and set PGPASSWORD or put it in ~/.pgpass",
+                       path);
+}
+
 std::expected<ServerCommand, std::string> server_parse_args(const std::vector<std::string>& args) {
     ServerCommand cmd;
     std::size_t i = 0;
@@ -214,12 +246,8 @@ std::expected<ServerCommand, std::string> server_parse_args(const std::vector<st
         if (!known) return std::unexpected(fmt::format("unknown argument {} (see zelto-server --help)", a));
     }
     if (config_file) {
-        std::ifstream f(*config_file);
-        if (!f) return std::unexpected(fmt::format("can't read {}", *config_file));
-        std::stringstream text;
-        text << f.rdbuf();
-        if (auto ok = server_read_config(text.str(), cmd.config); !ok)
-            return std::unexpected(fmt::format("{}: {}", *config_file, ok.error()));
+        auto read = server_config_file_read(*config_file, cmd.config);
+        if (!read) return std::unexpected(read.error());
     }
     // The command line wins over the file; what it holds every local user can read.
     for (const auto& [key, value] : given) {

@@ -72,6 +72,9 @@ std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRa
     out += fmt::format("# HELP zelto_accept_pauses_total Times new connections waited: the process was out of descriptors or memory.\n"
                        "# TYPE zelto_accept_pauses_total counter\nzelto_accept_pauses_total {}\n",
                        m.accept_pauses.load());
+    out += fmt::format("# HELP zelto_large_opens_waiting Large files' opens waiting for a store thread the others leave free.\n"
+                       "# TYPE zelto_large_opens_waiting gauge\nzelto_large_opens_waiting {}\n",
+                       now.large_opens_waiting);
     return out;
 }
 

@@ -60,6 +60,7 @@ struct SrvState {
     std::uint64_t max_guests = 0;
     bool store_writable = true;
     std::uint64_t store_log_bytes = 0;  // its database's write-ahead log on disk
+    std::size_t large_opens_waiting = 0;  // large files' opens waiting their turn
 };
 
 // The Prometheus text of the counters and the process's state.

@@ -340,8 +340,14 @@ std::string ServerImpl::metrics_text() {
         open = files.size();
         for (const auto& [id, f] : files) members += f->members.load();
     }
+    std::size_t large_waiting = 0;
+    {
+        std::lock_guard lock(large_opens_mutex);
+        large_waiting = large_opens_waiting.size();
+    }
     return srv_metrics_text(metrics, committer.stats(), rates.per_second(),
-                            SrvState{open, members, can_serve(), config.max_guests, store->writable(), store->log_bytes()});
+                            SrvState{open, members, can_serve(), config.max_guests, store->writable(), store->log_bytes(),
+                                     large_waiting});
 }
 
 ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log)
@@ -444,6 +450,11 @@ void ZeltoServer::run() {
     if (impl_->leases) impl_->leases->stop_serving();
     impl_->request_pool.join();
     impl_->store_pool.join();
+    {
+        // Large opens still waiting their turn hold their guests' connections, which hold the server.
+        std::lock_guard lock(impl_->large_opens_mutex);
+        impl_->large_opens_waiting.clear();
+    }
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();
 }

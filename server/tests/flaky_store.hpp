@@ -3,9 +3,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/team_store.hpp"
 
@@ -51,10 +54,16 @@ public:
     std::unexpected<ServerError> dropped() const {
         return store_error(std::string(kDropped), fail_unavailable ? ServerErrorKind::unavailable : ServerErrorKind::store);
     }
+    // Files whose rows tell kLargeOpenBytes more than they hold, so a test's small file opens as a large one
+    // (under `mutex`).
+    std::set<std::string, std::less<>> large;
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
         read(id);
         if (fail_file_reads) return dropped();
-        return inner_->file(id);
+        auto row = inner_->file(id);
+        std::lock_guard lock(mutex);
+        if (row && *row && large.contains(id)) (*row)->bytes += kLargeOpenBytes;
+        return row;
     }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
@@ -85,7 +94,8 @@ public:
         }
         if (fail_appends)
             return std::vector<StoreResult<void>>(
-                parts.size(), store_error("the server's database failed: database or disk is full"));
+                parts.size(), store_error("the server's database failed: database or disk is full",
+                                          fail_unavailable ? ServerErrorKind::unavailable : ServerErrorKind::store));
         ++appends;
         return inner_->append_group(parts);
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -86,6 +87,36 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     ASSERT_FALSE(not_a_host);
     EXPECT_EQ(not_a_host.error(), "line 1: names: files.example/live isn't a host name");
 
+    // Every setting is in the sample, given or as a commented example that reads once uncommented.
+    std::set<std::string, std::less<>> named;
+    std::string examples;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::string_view l = line;
+        const bool example = l.starts_with("# ");
+        if (example) l.remove_prefix(2);
+        const std::size_t eq = l.find(" = ");
+        if (eq == std::string_view::npos || l.substr(0, eq).find(' ') != std::string_view::npos) continue;
+        named.emplace(l.substr(0, eq));
+        if (example) examples += std::string(l) + "\n";
+    }
+    for (const std::string_view key : kServerConfigKeys) {
+        EXPECT_TRUE(named.contains(key)) << "the sample leaves out " << key;
+        // Each listed setting is one the reader knows: its refusal of a wrong value names no unknown setting.
+        ServerConfig any;
+        auto r = server_read_config(fmt::format("{} = \x01\n", key), any);
+        if (!r) EXPECT_EQ(r.error().find("there is no setting"), std::string::npos) << r.error();
+    }
+    for (const std::string& key : named)
+        EXPECT_NE(std::ranges::find(kServerConfigKeys, key), std::ranges::end(kServerConfigKeys)) << key;
+    ServerConfig ex;
+    ASSERT_TRUE(server_read_config(examples, ex)) << examples;
+    EXPECT_FALSE(ex.db.empty());
+    EXPECT_FALSE(server_db_has_password(ex.db));
+    EXPECT_FALSE(ex.tls_cert.empty());
+    EXPECT_FALSE(ex.tls_key.empty());
+    EXPECT_FALSE(ex.names.empty());
+
     auto unknown = server_read_config("port = 1\nsecret_key = x\n", c);
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), "line 2: there is no setting secret_key");
@@ -145,6 +176,84 @@ TEST(ServerConfig, ALooseKeyOrAPasswordOnTheCommandLineIsRefusedWithItsSentence)
     // A URL without one is taken (and fails only as the database can't be reached).
     EXPECT_NE(config_refusal({"--data", data, "--port", "0", "--db", "postgresql://zelto@127.0.0.1:1/zelto"}),
               "zelto-server: " + password);
+}
+
+// A settings file holding the database's password is refused while others may read it, as the same
+// password on the command line is and as a key file others may read; held by its owner alone it is
+// taken, and a file without a password is taken whoever may read it. The server and admin read alike.
+TEST(ServerConfig, ASettingsFileOthersMayReadIsRefusedWhileItHoldsTheDatabasePassword) {
+    test::TempDir dir;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    const std::string conf = dir.path + "/server.conf";
+    struct Case {
+        std::string db;
+        mode_t mode;
+        bool refused;
+    };
+    const std::string secret = "postgresql://zelto:s3cret-word@127.0.0.1:1/zelto";
+    const std::string in_query = "postgresql://zelto@127.0.0.1:1/zelto?password=s3cret-word";
+    const std::string none = "postgresql://zelto@127.0.0.1:1/zelto";
+    for (const Case& k : {Case{secret, 0644, true}, Case{secret, 0640, true}, Case{in_query, 0604, true}, Case{secret, 0660, true},
+                          Case{secret, 0600, false}, Case{in_query, 0400, false}, Case{none, 0644, false}}) {
+        SCOPED_TRACE(fmt::format("{} {:o}", k.db, k.mode));
+        std::ofstream(conf, std::ios::trunc) << "port = 0\ndb = " << k.db << "\n";
+        ASSERT_EQ(::chmod(conf.c_str(), k.mode), 0);
+        const std::string served = config_refusal({"--data", data, "--config", conf});
+        const std::string asked = config_refusal({"admin", "--data", data, "--config", conf, "publisher", "x"});
+        if (k.refused) {
+            EXPECT_EQ(served, "zelto-server: " + server_config_password_loose(conf));
+            EXPECT_EQ(asked, "zelto-server admin: " + server_config_password_loose(conf));
+        } else {
+            // Taken: the program goes on to the database, which isn't there.
+            EXPECT_NE(served.find("can't reach the server's database"), std::string::npos) << served;
+            EXPECT_NE(asked.find("can't reach the server's database"), std::string::npos) << asked;
+        }
+        // The sentence never holds the password.
+        EXPECT_EQ(served.find("s3cret"), std::string::npos) << served;
+        EXPECT_EQ(asked.find("s3cret"), std::string::npos) << asked;
+    }
+    EXPECT_NE(server_config_password_loose(conf).find("chmod 600"), std::string::npos);
+    EXPECT_NE(server_config_password_loose(conf).find("PGPASSWORD"), std::string::npos);
+}
+
+// A settings file is a regular file of a few lines: a device, a named pipe, a folder or a file past the
+// bound is refused at once with a sentence naming it, by the server and by admin alike, never read
+// without end nor waited on.
+TEST(ServerConfig, ASettingsFileThatIsntARegularFileOfBoundedSizeIsRefusedByItsPath) {
+    test::TempDir dir;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    const std::string fifo = dir.path + "/settings.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.path + "/large.conf";
+    {
+        std::ofstream f(large);
+        const std::string line = "# " + std::string(1000, 'x') + "\n";
+        for (std::uint64_t n = 0; n <= kServerConfigMaxBytes / line.size(); ++n) f << line;
+    }
+    const std::string folder = dir.path + "/folder";
+    std::filesystem::create_directory(folder);
+    const auto not_a_file = [](const std::string& p) { return p + " isn't a regular file: the settings are read from a file"; };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", not_a_file("/dev/zero")},
+        {fifo, not_a_file(fifo)},
+        {folder, not_a_file(folder)},
+        {large, large + " is larger than a settings file may be (1024 KiB)"},
+        {dir.path + "/missing.conf", "can't read " + dir.path + "/missing.conf: No such file or directory"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--config", path}), "zelto-server: " + why);
+        EXPECT_EQ(config_refusal({"admin", "--data", data, "--config", path, "files"}), "zelto-server admin: " + why);
+    }
+    // A file of the bound's size, or a link to a regular file, is read.
+    ServerConfig c;
+    const std::string link = dir.path + "/link.conf";
+    std::ofstream(dir.path + "/real.conf") << "max_guests = 9\n";
+    std::filesystem::create_symlink(dir.path + "/real.conf", link);
+    ASSERT_TRUE(server_config_file_read(link, c));
+    EXPECT_EQ(c.max_guests, 9U);
 }
 
 // The threads of process `pid` named `name`, as the system shows them.

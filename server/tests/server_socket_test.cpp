@@ -102,8 +102,9 @@ protected:
             std::unique_lock lock(slow_mutex_);
             // An open that throws, as one that runs out of memory does.
             if (file == throwing_build_) throw std::bad_alloc();
-            if (file != slow_build_) return;
+            if (file != slow_build_ && !slow_builds_.contains(file)) return;
             waiting_ = true;
+            ++held_builds_;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
         // The idle sweep of the file named `slow_sweep_` holds, once it marked the file, while `held_` holds.
@@ -138,6 +139,18 @@ protected:
         slow_.clear();
         held_ = true;
         waiting_ = false;
+    }
+    // Every build of these files waits while `held_` holds.
+    void hold_builds_of(std::set<std::string, std::less<>> files) {
+        std::lock_guard lock(slow_mutex_);
+        slow_builds_ = std::move(files);
+        slow_.clear();
+        held_ = true;
+        held_builds_ = 0;
+    }
+    int held_builds() {
+        std::lock_guard lock(slow_mutex_);
+        return held_builds_;
     }
     void let_reads_go() {
         {
@@ -208,6 +221,14 @@ protected:
         ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
     }
 
+    // Ann and then Bob in `pub`'s file.
+    void join_both(const Published& pub, test::AppLink& ann, test::AppLink& bob) {
+        ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
+        ASSERT_TRUE(ann.settled(1));
+        ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
+        ASSERT_TRUE(bob.settled(1));
+    }
+
     // Whether a line of the server's log holds `text`.
     bool logged(std::string_view text) {
         std::lock_guard lock(log_mutex_);
@@ -222,6 +243,8 @@ protected:
     std::condition_variable slow_cv_;
     std::string slow_;
     std::string slow_build_;
+    std::set<std::string, std::less<>> slow_builds_;
+    int held_builds_ = 0;
     std::string slow_sweep_;
     std::string throwing_build_;
     std::set<std::string> throwing_reads_;
@@ -397,6 +420,50 @@ TEST_F(ServerSockets, AFilesSlowOpenHoldsUpOnlyItsOwnNewcomers) {
             EXPECT_TRUE(g->joined(1));
         }
     }
+}
+
+class ServerSocketsTwoStoreThreads : public ServerSockets {
+protected:
+    void configure(ServerConfig& c) override { c.store_threads = 2; }
+};
+
+// Large files' opens take all the store's threads but one at most: with two threads, two large files whose
+// opens are held (one building, the other waiting its turn off the threads) leave another file's join to
+// go through meanwhile; then both open.
+TEST_F(ServerSocketsTwoStoreThreads, LargeFilesOpeningLeaveAThreadForAnotherFilesJoin) {
+    const Published one = publish("Large one");
+    const Published two = publish("Large two");
+    const Published other = publish("Small");
+    ASSERT_FALSE(one.link.empty() || two.link.empty() || other.link.empty());
+    {
+        std::lock_guard lock(store_->mutex);
+        store_->large = {one.file, two.file};
+    }
+    hold_builds_of({one.file, two.file});
+    test::AppLink ann, bob;
+    ASSERT_TRUE(ann.link.join(1, one.link, "Ann"));
+    ASSERT_TRUE(bob.link.join(1, two.link, "Bob"));
+    // Both large opens taken up: one building (held), the other building too or waiting its turn.
+    const auto taken_up = [&] {
+        return held_builds() == 2 ||
+               (held_builds() == 1 && test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 1\n") != std::string::npos);
+    };
+    ASSERT_TRUE(testkit::wait_until(taken_up, std::chrono::seconds(60)));
+
+    test::AppLink cy;
+    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
+    EXPECT_TRUE(cy.settled(1)) << "another file's join waited for the large files' opens";
+    EXPECT_TRUE(cy.joined(1));
+    EXPECT_FALSE(ann.joined(1) || bob.joined(1)) << "a large file was open before its build went on";
+    EXPECT_EQ(held_builds(), 1);
+
+    let_reads_go();
+    for (test::AppLink* g : {&ann, &bob}) {
+        ASSERT_TRUE(g->settled(1));
+        EXPECT_FALSE(g->failure(1)) << *g->failure(1);
+        EXPECT_TRUE(g->joined(1));
+    }
+    EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 0\n"), std::string::npos);
 }
 
 // Management, library and plugin directory requests, and the block check of every hello but a guest's
@@ -672,10 +739,7 @@ TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
     ASSERT_FALSE(pub.link.empty());
     test::AppLink ann;
     test::AppLink bob;
-    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
-    ASSERT_TRUE(ann.settled(1));
-    ASSERT_TRUE(bob.link.join(1, pub.link, "Bob"));
-    ASSERT_TRUE(bob.settled(1));
+    ASSERT_NO_FATAL_FAILURE(join_both(pub, ann, bob));
     ann.rename_doc(1, "stored", 1);
     ASSERT_TRUE(bob.until([&](const test::Seen&) { return bob.names(1).size() == 1; }));
 
@@ -694,6 +758,35 @@ TEST_F(ServerSockets, AChangeTheStoreRefusedReachesNobody) {
     EXPECT_EQ(ann.names(1), std::vector<std::string>{"stored"});
     EXPECT_TRUE(testkit::wait_until([&] { return logged("database or disk is full"); }, std::chrono::seconds(60)));
     store_->fail_appends = false;
+}
+
+// A change the database can't take while it is out of reach sends the file's guests to join again as a
+// server whose database is away does (not that the server failed to store it): they are told so, wait,
+// and once it is back they are in again.
+TEST_F(ServerSockets, AChangeTheDatabaseCantTakeForNowSendsItsGuestsToJoinAgain) {
+    const Published pub = publish("Away");
+    ASSERT_FALSE(pub.link.empty());
+    test::AppLink ann;
+    test::AppLink bob;
+    ASSERT_NO_FATAL_FAILURE(join_both(pub, ann, bob));
+    const auto told_away = [](const test::AppLink& a) {
+        return std::ranges::any_of(a.polled.seen, [](const auto& seen) {
+            const auto* s = std::get_if<net_event::Status>(&seen.second);
+            const auto* r = s ? std::get_if<status::Reconnecting>(&s->status) : nullptr;
+            return seen.first == 1 && r && r->asked && r->reason == kDatabaseRetrying;
+        });
+    };
+    store_->fail_unavailable = true;
+    store_->fail_appends = true;
+    ann.rename_doc(1, "kept", 1);
+    EXPECT_TRUE(bob.until([&](const test::Seen&) { return told_away(bob); }));
+    EXPECT_TRUE(ann.until([&](const test::Seen&) { return told_away(ann); }));
+    EXPECT_TRUE(testkit::wait_until([&] { return logged("its guests join again"); }, std::chrono::seconds(60)));
+    store_->fail_appends = false;
+    store_->fail_unavailable = false;
+    // Back, both are welcomed again (the app's replica sends the change once in).
+    for (test::AppLink* g : {&ann, &bob}) EXPECT_TRUE(g->until([&](const test::Seen&) { return g->welcome(1, 1) != nullptr; }));
+    EXPECT_FALSE(ann.failure(1) || bob.failure(1));
 }
 
 // The same server open to files published without its key, which are kept for their owner and swept once

@@ -90,6 +90,16 @@ struct Wss {
     }
 };
 
+// What `zelto-server admin ARGS…` prints, its errors too.
+std::string tls_admin_says(std::vector<std::string> args) {
+    args.insert(args.begin(), "admin");
+    auto run = test::ServerRun::spawn(args, {}, true);
+    std::string out;
+    if (!run) return out;
+    while (auto l = run->line()) out += *l + "\n";
+    return out;
+}
+
 // The operator's command line reads the server's own configuration for its address and data folder,
 // and a plain ws:// address that meets TLS is told to use wss://.
 TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
@@ -104,16 +114,8 @@ TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
     ::chmod(key_file.c_str(), 0600);
     auto server = test::start_configured(data, "", {"--tls-cert", cert_file, "--tls-key", key_file});
     ASSERT_TRUE(server && server->secure);
-    const auto admin_says = [](std::vector<std::string> args) {
-        args.insert(args.begin(), "admin");
-        auto run = test::ServerRun::spawn(args, {}, true);
-        std::string out;
-        if (!run) return out;
-        while (auto l = run->line()) out += *l + "\n";
-        return out;
-    };
     const std::string plain = fmt::format("ws://127.0.0.1:{}/", server->port);
-    const std::string told = admin_says({"--server", plain, "--data", data, "files"});
+    const std::string told = tls_admin_says({"--server", plain, "--data", data, "files"});
     EXPECT_NE(told.find(fmt::format("use wss://127.0.0.1:{}/", server->port)), std::string::npos) << told;
 
     // A plain server's config: admin asks the port and data folder it names, where nothing else runs.
@@ -124,7 +126,49 @@ TEST(ServerTls, AdminReadsTheConfigAndTellsAPlainAddressToUseWss) {
     ASSERT_TRUE(plain_server);
     const std::string conf = other.path + "/admin.conf";
     std::ofstream(conf) << fmt::format("port = {}\ndata = {}\n", plain_server->port, other_data);
-    EXPECT_EQ(admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+    EXPECT_EQ(tls_admin_says({"--config", conf, "files"}), "no files are kept on this server\n");
+}
+
+// Admin reads the settings the server runs with, its certificate and key among them: the certificate
+// named there is the server's own, taken however admin dials it (by a local address, the certificate
+// for a public name, signed by an authority this machine doesn't know or by itself). Another
+// certificate than the one the server shows is verified as any.
+TEST(ServerTls, AdminTakesTheServersOwnCertificateNamedInItsSettings) {
+    ::zelto::test::TestPki pki;
+    struct Case {
+        std::string what;
+        ::zelto::test::TestCert served;
+        bool named_is_served;  // else the settings name another certificate
+    };
+    std::vector<Case> cases;
+    cases.push_back({"for 127.0.0.1, by an unknown authority", ::zelto::test::make_cert({"leaf", {}, {"127.0.0.1"}}, &pki.ca), true});
+    cases.push_back({"for a public name, by itself", ::zelto::test::make_cert({"files.example", {"files.example"}, {}}, nullptr), true});
+    cases.push_back({"another than the server's", ::zelto::test::make_cert({"files.example", {"files.example"}, {}}, nullptr), false});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempDir dir;
+        const std::string data = dir.path + "/data";
+        ASSERT_TRUE(test::server_key_of(data));
+        const std::string cert = dir.path + "/cert.pem";
+        const std::string key = dir.path + "/key.pem";
+        std::ofstream(cert) << ::zelto::test::cert_pem(k.served);
+        std::ofstream(key) << ::zelto::test::key_pem(k.served);
+        ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
+        const std::string settings = fmt::format("tls_cert = {}\ntls_key = {}\ndata = {}\n", cert, key, data);
+        auto server = test::start_configured(data, settings);
+        ASSERT_TRUE(server && server->secure);
+        if (!k.named_is_served) {
+            const auto other = ::zelto::test::make_cert({"files.example", {"files.example"}, {}}, nullptr);
+            std::ofstream(cert, std::ios::trunc) << ::zelto::test::cert_pem(other);
+        }
+        const std::string conf = dir.path + "/admin.conf";
+        std::ofstream(conf) << settings << fmt::format("port = {}\n", server->port);
+        const std::string out = tls_admin_says({"--config", conf, "files"});
+        if (k.named_is_served)
+            EXPECT_EQ(out, "no files are kept on this server\n");
+        else
+            EXPECT_NE(out.find("isn't signed by an authority this app trusts"), std::string::npos) << out;
+    }
 }
 
 // Connections that never send their ClientHello hold a place among those without a hello from the

@@ -20,6 +20,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/tls/tls_roots.hpp"
 #include "zelto/collab_net/wire/wire_debug.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/server_config.hpp"
@@ -271,6 +272,7 @@ int admin_main(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     std::optional<std::string> config_file;
     std::optional<std::string> given_server, given_data, given_db;
+    std::string own_cert;  // the certificate the configuration's server shows
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool valued = a == "--server" || a == "--data" || a == "--db" || a == "--config";
@@ -293,6 +295,7 @@ int admin_main(const std::vector<std::string>& args) {
         server = admin_config_server(read->config);
         data = read->config.data_dir;
         db = read->config.db;
+        own_cert = read->config.tls_cert;
     }
     if (given_server) server = *given_server;
     if (given_data) data = *given_data;
@@ -346,6 +349,13 @@ int admin_main(const std::vector<std::string>& args) {
     if (!parsed) return admin_fail(parsed.error().text);
     ManageTarget target;
     target.server = parsed->server;
+    // Dialled by a local address, the server's own certificate is for its public name: it is taken as it
+    // is, as only the server holds its key.
+    std::optional<TlsConfig> pinned;
+    if (!own_cert.empty()) {
+        pinned = tls_config_pinned(own_cert);
+        target.tls = &*pinned;
+    }
     auto answers = manage_with_key(target, *key, {std::move(**request)});
     if (!answers && !target.server.secure && admin_meets_tls(target.server))
         return admin_fail(fmt::format("{}: it speaks TLS, so use wss://{}{}", answers.error().text, target.server.host_port,

@@ -248,22 +248,62 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     if (f->session.loaded()) return enter(f, std::move(j));
     f->joining.push_back(std::move(j));
     if (std::exchange(f->loading, true)) return;
+    open_on_store(f, f->session.opening(), false);
+}
+
+void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpening how, bool slotted) {
     // Read, decoded and its log replayed on the store's threads: a large file's open holds up no other file's work.
     // An open that throws is answered as one that failed, so its guests aren't left waiting.
+    auto slot = std::make_shared<std::atomic<bool>>(slotted);
     lanes.post(
         srv_file_lane(f->session.file()),
-        [self = shared_from_this(), f, opening = f->session.opening()]() mutable {
+        [self = shared_from_this(), f, how = std::move(how), slot]() mutable {
             const std::string& id = f->session.file();
-            auto stored = session_read_stored(*self->store, id, opening.published.has_value(), srv_now_secs());
+            if (!slot->load()) {
+                // Its row alone first: a large file waits, its thread free, while the others' places are taken.
+                auto row = self->store->file(id);
+                if (row && *row && (*row)->bytes >= kLargeOpenBytes) {
+                    if (!self->large_open_enter(f, how)) return;
+                    slot->store(true);
+                }
+            }
+            auto stored = session_read_stored(*self->store, id, how.published.has_value(), srv_now_secs());
             if (stored && self->before_build) self->before_build(id);
-            auto state = stored ? session_build_state(std::move(*stored), std::move(opening)) : std::unexpected(stored.error());
+            auto state = stored ? session_build_state(std::move(*stored), std::move(how)) : std::unexpected(stored.error());
+            if (slot->exchange(false)) self->large_open_leave();
             boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
         },
-        [self = shared_from_this(), f](const ThreadFailure& why) {
+        [self = shared_from_this(), f, slot](const ThreadFailure& why) {
+            if (slot->exchange(false)) self->large_open_leave();
             std::expected<SessionState, ServerError> state =
                 std::unexpected(ServerError{ServerErrorKind::store, fmt::format("its open failed: {}: {}", why.kind, why.what)});
             boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
         });
+}
+
+bool ServerImpl::large_open_enter(const std::shared_ptr<SrvOpenFile>& f, SessionOpening& how) {
+    std::lock_guard lock(large_opens_mutex);
+    const std::size_t places = std::max<std::size_t>(1, config.store_threads - 1);
+    if (large_opens_running < places) {
+        ++large_opens_running;
+        return true;
+    }
+    large_opens_waiting.emplace_back(f, std::move(how));
+    return false;
+}
+
+void ServerImpl::large_open_leave() {
+    std::optional<std::pair<std::shared_ptr<SrvOpenFile>, SessionOpening>> next;
+    {
+        std::lock_guard lock(large_opens_mutex);
+        if (large_opens_waiting.empty()) {
+            --large_opens_running;
+            return;
+        }
+        next.emplace(std::move(large_opens_waiting.front()));
+        large_opens_waiting.pop_front();
+    }
+    open_on_store(next->first, std::move(next->second), true);
 }
 
 void ServerImpl::opened(const std::shared_ptr<SrvOpenFile>& f, std::expected<SessionState, ServerError> state) {
@@ -430,11 +470,24 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
                              auto srv = weak.lock();
                              if (!srv) return;
                              // A step of a state dropped after a failure has nobody left to tell.
-                             if (generation == f->session.generation())
-                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error().text));
+                             if (generation == f->session.generation()) {
+                                 if (stored)
+                                     srv->deliver(f, std::move(*out));
+                                 else if (stored.error().kind == ServerErrorKind::unavailable)
+                                     srv->store_away(f, stored.error());
+                                 else
+                                     srv->deliver(f, f->session.fail(stored.error().text));
+                             }
                              srv->release(f, false);
                          });
                      });
+}
+
+void ServerImpl::store_away(const std::shared_ptr<SrvOpenFile>& f, const ServerError& error) {
+    metrics.store_failures++;
+    metrics.refuse(SrvRefusal::store);
+    say(fmt::format("file {}: a change can't be stored: {}; its guests join again", f->session.file(), error.text));
+    deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
 }
 
 void ServerImpl::arm_presence(const std::shared_ptr<SrvOpenFile>& f) {

@@ -183,6 +183,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
+    // Opens of large files run on all the store's threads but one at most, so another file's open, a
+    // hello's lookup and a request always find a thread; the others wait here, in order, their thread free.
+    std::mutex large_opens_mutex;
+    std::size_t large_opens_running = 0;
+    std::deque<std::pair<std::shared_ptr<SrvOpenFile>, SessionOpening>> large_opens_waiting;
     // Runs in the idle sweep once a file is marked as being swept (its lease taken by then), before its
     // row is (ZeltoServer::before_sweep).
     std::function<void(std::string_view file)> before_sweep;
@@ -259,6 +264,13 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's strand: the guest in once the stored file is read (on the store's threads, once
     // for all who wait for it).
     void admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
+    // On the file's lane: its stored form read and its state built, then `opened` on its strand. `slotted`:
+    // it holds a large open's place already; else a large file waits for one.
+    void open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpening how, bool slotted);
+    // A large open's place, or false with the open kept to go on once one is free.
+    bool large_open_enter(const std::shared_ptr<SrvOpenFile>& f, SessionOpening& how);
+    // The place handed to the next waiting open, or freed.
+    void large_open_leave();
     // On the file's strand: the open's outcome to every guest waiting for it. One that failed leaves the
     // file unopened, for the next join to read again.
     void opened(const std::shared_ptr<SrvOpenFile>& f, std::expected<SessionState, ServerError> state);
@@ -266,6 +278,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
     // On the file's strand: the step's output goes out once its commit is stored, after every step before it.
     void step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st);
+    // On the file's strand: a change the database couldn't take while out of reach. The session's state
+    // goes, its guests sent to join again (kDatabaseRetrying), their changes kept to send once it is back.
+    void store_away(const std::shared_ptr<SrvOpenFile>& f, const ServerError& error);
     // On the file's strand: the timer set for the next held presence, if it isn't already.
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/collab_net/wire/store_away.hpp"
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/a11y_press.hpp"
 #include "fixtures/frame_fixture.hpp"
@@ -207,17 +208,23 @@ TEST_F(PeopleFrames, ThePointerIsWrittenOncePerPagePointChangeAndNotWhileReconne
     EXPECT_NE(session().cursor, mark);
 }
 
-// While the session reconnects the banner says why: a host that can't be reached, or a server that
-// can't take the file for now (its database away behind a proxy, say), whose wait keeps the changes.
+// While the session reconnects the banner says why: a host that can't be reached, a server that can't
+// take the file for now (a proxy with no process to send it to, say), or a server that is up while its
+// database is away; the waits keep the changes.
 TEST_F(PeopleFrames, TheReconnectingBannerSaysWhenTheServerIsUnavailableAndTheChangesAreKept) {
     struct Case {
         bool unavailable;
+        std::string_view reason;
         std::string_view shown;
     };
-    for (const Case& k : {Case{false, "The host can't be reached: reconnecting (attempt 3)…"},
-                          Case{true, "The server is unavailable for now: reconnecting (attempt 3). Your changes are kept and "
-                                     "sent once it is back"}}) {
-        session().status = live_status::Reconnecting{.attempt = 3, .reason = "why", .unavailable = k.unavailable};
+    for (const Case& k : {Case{false, "why", "The host can't be reached: reconnecting (attempt 3)…"},
+                          Case{true, "why", "The server is unavailable for now: reconnecting (attempt 3). Your changes are kept and "
+                                            "sent once it is back"},
+                          // Its database away, the server itself up.
+                          Case{true, kWireStoreAway,
+                               "The server is up, but its storage is unavailable for now: reconnecting (attempt 3). Your "
+                               "changes are kept and sent once it is back"}}) {
+        session().status = live_status::Reconnecting{.attempt = 3, .reason = std::string(k.reason), .unavailable = k.unavailable};
         frame();
         frame();
         EXPECT_FALSE(test::a11y_known_as(ctx, k.shown, test::A11yMatch::label_or_value).empty()) << k.shown;

@@ -1,3 +1,4 @@
+#include "zelto/collab_net/wire/store_away.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
@@ -369,6 +370,14 @@ TEST_F(LiveUiFixture, ShareRecordFollowsTheSessionAndCleansItsTexts) {
     const ShareRecord failed = share_record_of(s);
     EXPECT_EQ(failed.reason, "refused[31m byserver");
     EXPECT_EQ(share_popup_view(failed).section, ShareSection::start);
+    // Reconnecting while the server's storage is away, the server itself up, says so; any other loss doesn't.
+    s.status = live_status::Reconnecting{.attempt = 2, .reason = std::string(kWireStoreAway), .unavailable = true};
+    EXPECT_EQ(*share_popup_view(share_record_of(s)).line, "The server is up, but its storage is unavailable: reconnecting (attempt 2)…");
+    for (const live_status::Reconnecting& other : {live_status::Reconnecting{.attempt = 2, .reason = "The server is restarting", .unavailable = true},
+                                                  live_status::Reconnecting{.attempt = 2, .reason = std::string(kWireStoreAway)}}) {
+        s.status = other;
+        EXPECT_EQ(*share_popup_view(share_record_of(s)).line, "Connection lost, reconnecting (attempt 2)…") << other.reason;
+    }
     // A file on a server shared with nobody now.
     s.status = live_status::Live{};
     s.share = LiveShare{"wss://a.example/?key=s", false, false, std::nullopt};

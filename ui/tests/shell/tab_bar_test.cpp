@@ -32,6 +32,25 @@ TEST(TabBar, WidthsFollowTheNameAndMarkers) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(tab_width(c.chars, c.marker, c.unsaved), c.want) << c.chars;
 }
 
+// A tab's marker names the file's state to a screen reader and in its hover text: a session waiting for
+// its server's storage says the server is up, any other loss that the host can't be reached.
+TEST(TabBar, AMarkersLabelSaysWhatTheSessionWaitsFor) {
+    struct Case {
+        TabMarker marker;
+        bool store_away;
+        std::optional<std::string> label;
+    };
+    const Case cases[] = {
+        {TabMarker::None, false, std::nullopt},
+        {TabMarker::Private, false, "Plan, online, open only to you"},
+        {TabMarker::Shared, false, "Plan, in a live session"},
+        {TabMarker::Lost, false, "Plan, the host can't be reached"},
+        {TabMarker::Lost, true, "Plan, the server is up but its storage is unavailable"},
+        {TabMarker::Quiet, false, "Plan, the host isn't responding"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tab_marker_label(c.marker, c.store_away, "Plan"), c.label) << static_cast<int>(c.marker);
+}
+
 TEST(TabBar, AFileNamedOtherwiseThanItsDocumentShowsItsName) {
     struct Case {
         const char* document;

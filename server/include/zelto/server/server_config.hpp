@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/collab/management.hpp"
@@ -66,6 +67,19 @@ struct ServerCommand {
 [[nodiscard]] std::expected<ServerCommand, std::string> server_parse_args(const std::vector<std::string>& args);
 // `key = value` lines, '#' comments; unknown keys are refused by name.
 [[nodiscard]] std::expected<void, std::string> server_read_config(const std::string& text, ServerConfig& config);
+// Every setting a settings file may give; the sample file names each.
+inline constexpr std::string_view kServerConfigKeys[] = {
+    "port", "bind", "data", "db", "tls_cert", "tls_key", "open", "operator", "terms", "idle_secs", "code_secs",
+    "max_file_mb", "max_guests", "max_reports_per_file", "max_reports", "max_library_versions", "max_library_mb",
+    "max_plugin_versions", "max_plugins_mb", "max_files", "max_comments_per_file", "log_level", "max_unproven_mb",
+    "max_unproven_per_address", "threads", "store_threads", "request_threads", "trusted_proxies", "names"};
+// A settings file is a few lines: a larger one isn't one.
+inline constexpr std::uint64_t kServerConfigMaxBytes = std::uint64_t{1} << 20;
+// The settings of the file at `path` over `config`: a regular file of at most kServerConfigMaxBytes, which
+// holds a database password only if no one but its owner may read it. A failure names the path.
+[[nodiscard]] std::expected<void, std::string> server_config_file_read(const std::string& path, ServerConfig& config);
+// The refusal of a settings file others may read that holds the database's password.
+std::string server_config_password_loose(std::string_view path);
 manage::HostInfo server_host_info(const ServerConfig& config);
 
 // A database URL that carries a password, which every local user would see in the process list.

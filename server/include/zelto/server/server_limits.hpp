@@ -1,6 +1,7 @@
 #pragma once
 // Every limit of the server in one place, each with the sentence that refuses what goes past it (formatted
 // from the number, which is written once).
+#include "zelto/collab_net/wire/store_away.hpp"
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,7 @@ inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
 // The words for one who is turned away: "at most 1 person", "at most 256 people".
 std::string session_full_reason(std::uint64_t max_guests);
 // The database can't be reached for now: the guest is closed to come back (1012), never refused.
-inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
+inline constexpr std::string_view kDatabaseRetrying = kWireStoreAway;
 // This process's leases lapsed while the database answered (the process was frozen, say).
 inline constexpr std::string_view kLeasesLapsed = "this server process lost its hold on the file for a moment: retrying";
 // A request the store failed under, told to its sender (the database's own words go to the log): the
@@ -69,6 +70,9 @@ inline constexpr std::string_view kFileUnreadable = "the server couldn't read th
 // that file's newcomers. Few, as each thread keeps a heap of its own. The configuration's
 // `store_threads` sets another count.
 inline constexpr std::size_t kDefaultStoreThreads = 4;
+// A file of this many stored bytes (its snapshot and log) or more opens as a large one: such opens take
+// all the store's threads but one at most, and wait their turn past that, their threads free.
+inline constexpr std::uint64_t kLargeOpenBytes = std::uint64_t{4} << 20;
 // Threads for publishing, management, library and plugin directory requests, each connection's in order
 // and beside the others': a large publish holds one of them, and no number of publishes holds up the
 // store's threads, where guests join and files open. The configuration's `request_threads` sets

@@ -20,6 +20,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/collab_net/wire/store_away.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -147,13 +148,17 @@ void live_connection_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
     const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (const auto* r = std::get_if<live_status::Reconnecting>(&s.status)) {
-        (void)top_banner(ctx, "live_connection", canvas,
-                         r->unavailable ? ui_tr_fmt("The server is unavailable for now: reconnecting (attempt {attempt}). "
-                                                    "Your changes are kept and sent once it is back",
-                                                    {{"attempt", r->attempt}})
-                                        : ui_tr_fmt("The host can't be reached: reconnecting (attempt {attempt})…",
-                                                    {{"attempt", r->attempt}}),
-                         t, {});
+        // Its database away, the server itself answers: a person is told which.
+        const std::string said =
+            wire_store_away(r->unavailable, r->reason)
+                ? ui_tr_fmt("The server is up, but its storage is unavailable for now: reconnecting (attempt {attempt}). "
+                            "Your changes are kept and sent once it is back",
+                            {{"attempt", r->attempt}})
+            : r->unavailable ? ui_tr_fmt("The server is unavailable for now: reconnecting (attempt {attempt}). "
+                                         "Your changes are kept and sent once it is back",
+                                         {{"attempt", r->attempt}})
+                             : ui_tr_fmt("The host can't be reached: reconnecting (attempt {attempt})…", {{"attempt", r->attempt}});
+        (void)top_banner(ctx, "live_connection", canvas, said, t, {});
         return;
     }
     const auto* failed = std::get_if<live_status::Failed>(&s.status);

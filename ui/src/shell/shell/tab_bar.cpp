@@ -10,6 +10,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/collab_net/wire/store_away.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -89,6 +90,25 @@ float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
         if (unsaved) w += 12;
     }
     return std::clamp(w, 120.0f, 220.0f);
+}
+
+bool tab_store_away(const Engine& engine, std::uint64_t tab_id) {
+    const LiveSession* s = live_session_shown_in(engine.live_state(), tab_id);
+    const auto* r = s ? std::get_if<live_status::Reconnecting>(&s->status) : nullptr;
+    return r && wire_store_away(r->unavailable, r->reason);
+}
+
+std::optional<std::string> tab_marker_label(TabMarker marker, bool store_away, const std::string& name) {
+    switch (marker) {
+        case TabMarker::None: return std::nullopt;
+        case TabMarker::Private: return ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
+        case TabMarker::Shared: return ui_tr_fmt("{name}, in a live session", {{"name", name}});
+        case TabMarker::Lost:
+            return store_away ? ui_tr_fmt("{name}, the server is up but its storage is unavailable", {{"name", name}})
+                              : ui_tr_fmt("{name}, the host can't be reached", {{"name", name}});
+        case TabMarker::Quiet: return ui_tr_fmt("{name}, the host isn't responding", {{"name", name}});
+    }
+    return std::nullopt;
 }
 
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
@@ -205,10 +225,8 @@ void show_tab_bar(WindowFrame f, UiContext& ctx, UiRect r) {
                 req.tear_off = std::pair{tab.id, pointer_on_screen(ui, f.window, {m.x, m.y})};
             if (draggable) tab_open_in_window_menu(ctx, res, tab.id, req);
             std::string label = file ? name + " \u2014 " + *file : name;
-            if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
-            if (marker == TabMarker::Shared) label = ui_tr_fmt("{name}, in a live session", {{"name", name}});
-            if (marker == TabMarker::Lost) label = ui_tr_fmt("{name}, the host can't be reached", {{"name", name}});
-            if (marker == TabMarker::Quiet) label = ui_tr_fmt("{name}, the host isn't responding", {{"name", name}});
+            if (auto marked = tab_marker_label(marker, marker == TabMarker::Lost && tab_store_away(ui.engine, tab.id), name))
+                label = std::move(*marked);
             ui_a11y_tab(ctx, res.id, tr, label, selected);
             if (marker != TabMarker::None || file) ui_hover_text(res, label);
             if (selected)

@@ -24,6 +24,11 @@ enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2, Lost = 
 // with one), held within 120..220.
 float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved);
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id);
+// Whether the tab's session waits for its server's storage, the server itself up.
+bool tab_store_away(const Engine& engine, std::uint64_t tab_id);
+// What a tab named `name` is called with its marker (the screen reader's name and the hover text); none for
+// no marker.
+std::optional<std::string> tab_marker_label(TabMarker marker, bool store_away, const std::string& name);
 // The file's name a tab shows under its name: for a tab opened from or saved to a file whose name
 // (without its extension) is not the tab's name, so a file and its copies under other names tell apart;
 // none otherwise.

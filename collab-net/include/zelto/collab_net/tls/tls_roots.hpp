@@ -24,6 +24,10 @@ using TlsConfig = std::expected<std::shared_ptr<const TlsContext>, NetError>;
 // The configuration from the system's (or the built-in) roots and, when given, the authorities of `ca_file`; a
 // failure (of kind local) is the sentence every secure connection then reports.
 TlsConfig tls_config_make(const std::optional<std::string>& ca_file);
+// The process's configuration that also takes the first certificate of the PEM file `cert_file` as the
+// peer's own, whatever its chain and the name dialled: a server's certificate read from its own
+// settings, where a tool on its machine dials it by a local address.
+TlsConfig tls_config_pinned(const std::string& cert_file);
 // The process's configuration, made from ZELTO_CA_FILE on the first call and kept.
 const TlsConfig& tls_client_config();
 

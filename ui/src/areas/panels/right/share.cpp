@@ -5,6 +5,7 @@
 
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/panels/right/header.hpp"
+#include "zelto/collab_net/wire/store_away.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "live/session.hpp"
 #include "live/share_sections.hpp"
@@ -46,7 +47,10 @@ std::string live_status_text(const ShareRecord& r) {
         case LiveStatus::live:
             return std::string(r.host_quiet ? ui_tr_text("The host isn't responding") : ui_tr_text("Live"));
         case LiveStatus::reconnecting:
-            return ui_tr_fmt("Connection lost, reconnecting (attempt {attempt})…", {{"attempt", r.attempt}});
+            return r.store_away
+                       ? ui_tr_fmt("The server is up, but its storage is unavailable: reconnecting (attempt {attempt})…",
+                                   {{"attempt", r.attempt}})
+                       : ui_tr_fmt("Connection lost, reconnecting (attempt {attempt})…", {{"attempt", r.attempt}});
         case LiveStatus::failed: return r.reason;
     }
     return {};
@@ -122,6 +126,8 @@ ShareRecord share_record_of(const zelto::LiveSession& s) {
         case 3:
             r.status = LiveStatus::reconnecting;
             r.attempt = std::get<live_status::Reconnecting>(s.status).attempt;
+            r.store_away = wire_store_away(std::get<live_status::Reconnecting>(s.status).unavailable,
+                                           std::get<live_status::Reconnecting>(s.status).reason);
             break;
         case 4:
             r.status = LiveStatus::failed;

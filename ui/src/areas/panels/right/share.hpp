@@ -23,6 +23,7 @@ enum class LiveStatus : std::uint8_t { off, connecting, live, reconnecting, fail
 struct ShareRecord {
     LiveStatus status = LiveStatus::off;
     std::uint32_t attempt = 0;  // reconnecting
+    bool store_away = false;    // reconnecting while the server's storage is away, the server up
     std::string reason;         // failed
     struct Connection {
         bool host = false;
