@@ -440,7 +440,8 @@ private:
     std::optional<std::filesystem::path> dialog(PortalRequest portal, std::vector<std::string> zenity,
                                                 std::vector<std::string> kdialog) {
         chooser_missing_ = false;
-        // Transient for the window it was asked from, so a click there doesn't send it behind.
+        // Transient for the window it was asked from, so a click there doesn't send it behind (zenity's
+        // file chooser takes only the modal hint from these, its message dialogs the parent too).
         if (const auto parent = p_.dialog_parent ? p_.dialog_parent() : std::nullopt) {
             portal.parent = fmt::format("x11:{:x}", *parent);
             zenity.insert(zenity.begin() + 1, {"--modal", "--attach=" + std::to_string(*parent)});

@@ -276,10 +276,16 @@ TEST(ProtoPopover, StandsClearOfWhereItsActionsLead) {
 }
 
 TEST(ProtoPopover, DestinationsComeOnceFromEveryActionAndConditionalBlock) {
+    const auto to = []<class A>(A a, NodeId dest) {
+        a.dest = dest;
+        return Action(a);
+    };
     ActionConditional cond;
-    cond.blocks.push_back({std::nullopt, {ActionOpenOverlay{7}, ActionNavigate{3}}});
-    const std::vector<Action> actions{ActionNavigate{3}, ActionBack{}, ActionOpenUrl{"https://example.com"},
-                                      ActionScrollTo{5}, cond, ActionNavigate{0}};
+    cond.blocks.push_back({std::nullopt, {to(ActionOpenOverlay{}, 7), to(ActionNavigate{}, 3)}});
+    ActionOpenUrl url;
+    url.url = "https://example.com";
+    const std::vector<Action> actions{to(ActionNavigate{}, 3), ActionBack{}, url, to(ActionScrollTo{}, 5), cond,
+                                      to(ActionNavigate{}, 0)};
     EXPECT_EQ(proto_action_destinations(actions), (std::vector<NodeId>{3, 5, 7}));
 }
 
