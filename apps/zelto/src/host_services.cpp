@@ -24,6 +24,8 @@
 #include <spdlog/spdlog.h>
 
 #include "beside_jobs.hpp"
+#include "dialog_parent.hpp"
+#include "x11_clipboard.hpp"
 #include "game_controllers.hpp"
 #include "logging.hpp"
 #include "zelto/base/spawn_owned.hpp"
@@ -322,7 +324,7 @@ public:
         if (const auto start = documents_folder(p_); start && std::filesystem::path(suggested).is_relative())
             proposed = (*start / suggested).string();
         const std::filesystem::path where(proposed);
-        PortalRequest portal{PortalRequest::Kind::save, title, where.filename().string(), {}, exts};
+        PortalRequest portal{PortalRequest::Kind::save, title, where.filename().string(), {}, exts, {}};
         if (where.has_parent_path()) portal.folder = where.parent_path();
         return dialog(portal, {"zenity", "--file-selection", "--save", "--confirm-overwrite", "--title=" + title,
                        "--filename=" + proposed, "--file-filter=File | " + filter_globs(exts)},
@@ -332,12 +334,20 @@ public:
         const auto start = documents_folder(p_);
         std::vector<std::string> zenity{"zenity", "--file-selection", "--directory", "--title=" + title};
         if (start) zenity.push_back("--filename=" + start->string() + "/");
-        return dialog({PortalRequest::Kind::folder, title, {}, start, {}}, zenity,
+        return dialog({PortalRequest::Kind::folder, title, {}, start, {}, {}}, zenity,
                       {"kdialog", "--title", title, "--getexistingdirectory", start ? start->string() : "."});
     }
     bool file_chooser_missing() const override { return chooser_missing_; }
     void set_clipboard_text(const std::string& text) override {
         if (p_.clipboard_set) p_.clipboard_set(text);
+    }
+    void set_clipboard_svg(const std::string& svg) override {
+        // Programs that take vector art ask for the SVG type; text editors for text.
+        std::vector<std::pair<std::string, std::string>> types;
+        for (const char* type : {"image/svg+xml", "UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"})
+            types.emplace_back(type, svg);
+        if (p_.clipboard_offer && p_.clipboard_offer(std::move(types))) return;
+        set_clipboard_text(svg);
     }
     std::optional<std::string> clipboard_text() override {
         return p_.clipboard_get ? p_.clipboard_get() : std::nullopt;
@@ -422,14 +432,21 @@ private:
         std::vector<std::string> zenity{"zenity", "--file-selection", "--title=" + title};
         if (start) zenity.push_back("--filename=" + start->string() + "/");
         zenity.push_back("--file-filter=Supported files | " + filter_globs(exts));
-        return dialog({PortalRequest::Kind::open, title, {}, start, exts}, zenity,
+        return dialog({PortalRequest::Kind::open, title, {}, start, exts, {}}, zenity,
                       {"kdialog", "--title", title, "--getopenfilename", start ? start->string() : ".",
                        filter_globs(exts) + "|Supported files"});
     }
     // The portal's chooser when the session offers one, else the first desktop tool that starts.
-    std::optional<std::filesystem::path> dialog(const PortalRequest& portal, const std::vector<std::string>& zenity,
-                                                const std::vector<std::string>& kdialog) {
+    std::optional<std::filesystem::path> dialog(PortalRequest portal, std::vector<std::string> zenity,
+                                                std::vector<std::string> kdialog) {
         chooser_missing_ = false;
+        // Transient for the window it was asked from, so a click there doesn't send it behind (zenity's
+        // file chooser takes only the modal hint from these, its message dialogs the parent too).
+        if (const auto parent = p_.dialog_parent ? p_.dialog_parent() : std::nullopt) {
+            portal.parent = fmt::format("x11:{:x}", *parent);
+            zenity.insert(zenity.begin() + 1, {"--modal", "--attach=" + std::to_string(*parent)});
+            kdialog.insert(kdialog.begin() + 1, {"--attach", std::to_string(*parent)});
+        }
         if (p_.portal) {
             PortalAnswer a = p_.portal(portal);
             if (a.outcome == PortalAnswer::Outcome::chosen) return std::move(a.path);
@@ -563,6 +580,19 @@ Platform linux_platform(std::stop_token stop) {
         return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(s.c_str()) == 0;
     };
     p.gamepads = sdl_game_controllers();
+    p.dialog_parent = sdl_dialog_parent_x11;
+    // The display connection of its own opens with the first offer.
+    struct OwnClipboard {
+        std::mutex m;
+        bool tried = false;
+        std::unique_ptr<X11Clipboard> owner;  // under m
+    };
+    auto own = std::make_shared<OwnClipboard>();
+    p.clipboard_offer = [own](std::vector<std::pair<std::string, std::string>> types) {
+        std::lock_guard lock(own->m);
+        if (!std::exchange(own->tried, true)) own->owner = X11Clipboard::open();
+        return own->owner && own->owner->offer(std::move(types));
+    };
     p.getenv = [](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);
         return v ? std::optional<std::string>(v) : std::nullopt;

@@ -91,7 +91,7 @@ BusMessage chooser_call(const PortalRequest& r, const std::string& token) {
     if (!m) return nullptr;
     DBusMessageIter it, dict;
     dbus_message_iter_init_append(m.get(), &it);
-    append_string(&it, "");  // no parent window handle
+    append_string(&it, r.parent);  // the window it stands over, or none
     append_string(&it, r.title);
     dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict);
     option(&dict, "handle_token", "s", [&](DBusMessageIter* v) { append_string(v, token); });

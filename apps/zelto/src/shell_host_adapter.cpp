@@ -146,6 +146,10 @@ void HostShellAdapter::set_clipboard_text(const std::string& text) {
     if (services_) services_->set_clipboard_text(text);
 }
 
+void HostShellAdapter::set_clipboard_svg(const std::string& svg) {
+    if (services_) services_->set_clipboard_svg(svg);
+}
+
 std::optional<shell::HostClipboardImage> HostShellAdapter::clipboard_image() {
     if (!services_) return std::nullopt;
     auto img = services_->clipboard_image();

@@ -229,6 +229,56 @@ TEST(HostServices, DialogsUseTheDesktopChooser) {
     EXPECT_EQ(none.ran.size(), 2u);
 }
 
+// An SVG goes to the clipboard's own owner as the SVG type and as text; where there is none, or it
+// couldn't take the clipboard, as text through the toolkit.
+TEST(HostServices, AnSvgIsOfferedAsItsTypeAndAsTextFromOneOwner) {
+    for (const bool owned : {true, false}) {
+        FakePlatform fp;
+        Platform p = fp.make();
+        std::vector<std::pair<std::string, std::string>> offered;
+        std::vector<std::string> set;
+        p.clipboard_offer = [&](std::vector<std::pair<std::string, std::string>> types) {
+            offered = std::move(types);
+            return owned;
+        };
+        p.clipboard_set = [&](const std::string& s) {
+            set.push_back(s);
+            return true;
+        };
+        make_host_services({}, std::move(p))->set_clipboard_svg("<svg/>");
+        ASSERT_GE(offered.size(), 2u);
+        EXPECT_EQ(offered[0], (std::pair<std::string, std::string>{"image/svg+xml", "<svg/>"}));
+        EXPECT_EQ(offered[1], (std::pair<std::string, std::string>{"UTF8_STRING", "<svg/>"}));
+        EXPECT_EQ(set, owned ? std::vector<std::string>{} : std::vector<std::string>{"<svg/>"}) << owned;
+    }
+}
+
+// With a window to stand over, every chooser is told it: the desktop tools attach to it as its modal
+// transient, the portal gets its handle.
+TEST(HostServices, DialogsStandOverTheWindowTheyWereAskedFrom) {
+    FakePlatform fp;
+    fp.answers["zenity"] = {1, ""};
+    std::vector<PortalRequest> asked;
+    Platform p = fp.make();
+    p.dialog_parent = [] { return std::optional<std::uint64_t>(0x2a00007); };
+    p.portal = [&](const PortalRequest& r) {
+        asked.push_back(r);
+        return PortalAnswer{};
+    };
+    auto h = make_host_services({}, std::move(p));
+    EXPECT_FALSE(h->pick_open_file("Open", {"png"}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parent, "x11:2a00007");
+    ASSERT_EQ(fp.ran.size(), 1u);
+    EXPECT_EQ(fp.ran[0], (std::vector<std::string>{"zenity", "--modal", "--attach=44040199", "--file-selection",
+                                                   "--title=Open", "--file-filter=Supported files | *.png"}));
+    fp.answers.erase("zenity");
+    EXPECT_FALSE(h->pick_folder("Folder"));
+    ASSERT_EQ(fp.ran.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(fp.ran[2].begin(), fp.ran[2].begin() + 3),
+              (std::vector<std::string>{"kdialog", "--attach", "44040199"}));
+}
+
 TEST(HostServices, DialogsStartInTheDocumentsFolderAndSayWhenNoChooserExists) {
     test::TempDir home;
     FakePlatform fp;

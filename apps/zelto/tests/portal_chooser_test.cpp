@@ -205,7 +205,7 @@ TEST(PortalChooser, AsksTheSessionsPortalAndReadsItsAnswer) {
     PrivateBus bus;
     ZELTO_REQUIRE_INSTALLED(!bus.address.empty(), "no session bus could be started");
     // Nothing on the bus offers a chooser yet.
-    const PortalRequest open{PortalRequest::Kind::open, "Open", {}, std::filesystem::path("/home/u/Documents"), {"png"}};
+    const PortalRequest open{PortalRequest::Kind::open, "Open", {}, std::filesystem::path("/home/u/Documents"), {"png"}, {}};
     EXPECT_EQ(portal_pick(bus.address, open, {}).outcome, PortalAnswer::Outcome::unavailable);
     EXPECT_EQ(portal_pick("unix:path=/nonexistent/bus", open, {}).outcome, PortalAnswer::Outcome::unavailable);
     {
@@ -214,7 +214,7 @@ TEST(PortalChooser, AsksTheSessionsPortalAndReadsItsAnswer) {
         const PortalAnswer a = portal_pick(bus.address, open, {});
         EXPECT_EQ(a.outcome, PortalAnswer::Outcome::chosen);
         EXPECT_EQ(a.path, std::filesystem::path("/home/u/My Plan.png"));
-        const PortalRequest save{PortalRequest::Kind::save, "Save as", "Plan.zelto", std::filesystem::path("/work"), {"zelto"}};
+        const PortalRequest save{PortalRequest::Kind::save, "Save as", "Plan.zelto", std::filesystem::path("/work"), {"zelto"}, {}};
         EXPECT_EQ(portal_pick(bus.address, save, {}).outcome, PortalAnswer::Outcome::chosen);
         const auto seen = portal.seen();
         ASSERT_EQ(seen.size(), 2u);

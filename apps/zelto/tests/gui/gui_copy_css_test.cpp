@@ -44,6 +44,27 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied as CSS");
 }
 
+// Copy as SVG offers the SVG from one owner both as image/svg+xml, which programs that take vector art
+// ask for, and as text.
+TEST_F(CopyCss, CopyAsSvgOffersTheSvgTypeAndText) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
+    choose_in_main_menu({"Edit", "Copy as", "Copy as SVG"});
+    std::optional<std::string> targets;
+    inspect_until([&](const Json&) {
+        targets = clipboard_text("TARGETS");
+        return targets && targets->find("image/svg+xml") != std::string::npos;
+    });
+    ZELTO_REQUIRE_INSTALLED(targets, "xclip could not read the clipboard");
+    EXPECT_NE(targets->find("image/svg+xml"), std::string::npos) << *targets;
+    EXPECT_NE(targets->find("UTF8_STRING"), std::string::npos) << *targets;
+    const std::optional<std::string> svg = clipboard_text("image/svg+xml");
+    ASSERT_TRUE(svg) << "nothing offered as image/svg+xml";
+    EXPECT_NE(svg->find("<svg"), std::string::npos) << *svg;
+    EXPECT_EQ(clipboard_text(), svg) << "the text differs from the SVG";
+    EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied as SVG");
+}
+
 // A link copied from a file never saved names no file: the toast says so, and another program given the
 // link says why it opens nothing, instead of showing an empty file without a word.
 TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {

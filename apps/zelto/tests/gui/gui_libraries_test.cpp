@@ -132,5 +132,46 @@ TEST_F(Libraries, TheSwapMenuMovesToTheOtherKitAndSaysHowManyAssets) {
     EXPECT_EQ(listed["libraries"][0]["name"], "Other");
 }
 
+// An instance of a library's component: the instance panel's swap list offers that library's
+// components under its name, the search narrows them, a pick swaps the instance to the picked one
+// (copied in) and one Ctrl+Z brings the first one back.
+TEST_F(Libraries, AnInstanceOfALibraryComponentSwapsAmongThatLibrarysComponents) {
+    if (!started()) return;
+    const std::filesystem::path kit = app().dir() / "Kit.zelto";
+    app().execute("file.new", Json{{"name", "Kit"}});
+    for (const char* name : {"Card", "Badge", "Chip"}) {
+        const Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 80},
+                                                            {"height", 40}})["id"];
+        const Json c = app().execute("component.create", Json{{"ids", {rect}}})["id"];
+        app().execute("object.rename", Json{{"ids", {c}}, {"name", name}});
+    }
+    app().execute("library.publish");
+    app().execute("file.saveAs", Json{{"path", kit.string()}});
+    app().execute("file.new", Json{{"name", "App"}});
+    app().execute("library.add", Json{{"path", kit.string()}});
+    const Json placed = app().execute("library.place", Json{{"library", "Kit"}, {"component", "Card"}, {"x", 0}, {"y", 0}});
+    const Json inst = placed["id"];
+    app().execute("select.set", Json{{"ids", {inst}}});
+    settle();
+    press(widget_from(Role::ComboBox, "Swap instance", canvas_.x1));
+    EXPECT_FALSE(widgets(Role::MenuItem, "✓ Card").empty()) << "the current component is not ticked";
+    EXPECT_FALSE(widgets(Role::MenuItem, "Chip").empty()) << "the library's Chip is not offered";
+    ASSERT_FALSE(widgets(Role::MenuItem, "Badge").empty()) << "the library's Badge is not offered";
+    (void)app().screenshot("library_swap_list");
+    press(widget(Role::Entry, "Search components"));
+    type_letters("bad");
+    settle();
+    inspect_until([&](const Json&) { return widgets(Role::MenuItem, "Chip").empty(); });
+    EXPECT_TRUE(widgets(Role::MenuItem, "Chip").empty()) << "the search kept Chip";
+    (void)app().screenshot("library_swap_search");
+    press(widget(Role::MenuItem, "Badge"));
+    inspect_until([&](const Json&) { return node(node(inst)["mainComponent"])["name"] == "Badge"; });
+    EXPECT_EQ(node(node(inst)["mainComponent"])["name"], "Badge") << node(inst).dump();
+    keyboard_to_canvas();
+    chord({"Control_L"}, "z");
+    inspect_until([&](const Json&) { return node(inst)["mainComponent"] == placed["component"]; });
+    EXPECT_EQ(node(inst)["mainComponent"], placed["component"]) << "one undo didn't bring the card back";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

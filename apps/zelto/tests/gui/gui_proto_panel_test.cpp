@@ -93,11 +93,12 @@ TEST_F(ProtoPanel, AddInteractionGivesAClickNavigateAndOpensTheEditorThatEscapeC
     EXPECT_EQ(open["protoEditor"], Json::array({button_, 0}));
     const auto shot = app().screenshot("proto_editor_open");
     ASSERT_TRUE(shot);
-    // The editor's close button is published left of the right panel, over the canvas.
+    // The editor's close button is published left of the right panel, over the canvas (clear of the frame
+    // the interaction leads to, which stands where the editor would open against the panel).
     const std::vector<Box> closes = widgets(Role::PushButton, "Close");
     bool beside = false;
-    for (const Box& b : closes) beside = beside || (b.x1 <= canvas_.x1 && b.x0 >= canvas_.x1 - 300);
-    EXPECT_TRUE(beside) << "no editor close button beside the panel";
+    for (const Box& b : closes) beside = beside || (b.x1 <= canvas_.x1 && b.x0 >= canvas_.x0);
+    EXPECT_TRUE(beside) << "no editor close button over the canvas";
     ASSERT_TRUE(input_->focus("Zelto"));
     tap("Escape");
     open = inspect_until([](const Json& j) { return j["protoEditor"].is_null(); });
@@ -137,6 +138,35 @@ TEST_F(ProtoPanel, TheEditorStandsClearOfTheLayerItEdits) {
     ASSERT_EQ(list.size(), 2u) << list.dump();
     const Json last = list[1]["actions"].is_array() ? list[1]["actions"][0] : list[1]["action"];
     EXPECT_EQ(last["dest"], left_) << list.dump();
+}
+
+// The frame a new interaction leads to stands where the editor would open beside the panel: the editor
+// stands clear of it as well as of the layer it edits.
+TEST_F(ProtoPanel, TheEditorStandsClearOfTheFrameItsActionLeadsTo) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    const auto [dx0, dy0] = page_to_window(400, 0);
+    const auto [dx1, dy1] = page_to_window(600, 200);
+    ASSERT_GT(dx1, canvas_.x1 - 8 - 280) << "the destination is not where the editor opens";
+    press(widget_from(Role::PushButton, "Add interaction", canvas_.x1));
+    const Json list = interactions(button_);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    const Json first = list[0]["actions"].is_array() ? list[0]["actions"][0] : list[0]["action"];
+    ASSERT_EQ(first["dest"], right_) << list.dump();
+    ASSERT_TRUE(inspect_until([](const Json& j) { return j["protoEditor"].is_array(); })["protoEditor"].is_array());
+    settle();
+    const std::vector<Box> editor = published_widgets(app(), Role::Grouping, "Interaction", 1);
+    ASSERT_FALSE(editor.empty()) << "the editor was not published";
+    const Box e = editor.front();
+    (void)app().screenshot("proto_editor_beside_its_destination");
+    const bool clear = e.x1 < dx0 || e.x0 > dx1 || e.y1 < dy0 || e.y0 > dy1;
+    EXPECT_TRUE(clear) << "the editor (" << e.x0 << ", " << e.y0 << ", " << e.x1 << ", " << e.y1
+                       << ") covers the frame it leads to (" << dx0 << ", " << dy0 << ", " << dx1 << ", " << dy1 << ")";
+    const auto [bx0, by0] = page_to_window(20, 20);
+    const auto [bx1, by1] = page_to_window(80, 60);
+    EXPECT_TRUE(e.x1 < bx0 || e.x0 > bx1 + 16 || e.y1 < by0 || e.y0 > by1) << "the editor covers its layer";
+    EXPECT_GE(e.x0, canvas_.x0) << "the editor left the canvas";
 }
 
 // An action's More menu moves it down by a real click, and the moved action stays the open one.
@@ -370,11 +400,14 @@ TEST_F(ProtoPanel, AnAddedNavigateBringsTheAnimationSectionAndAChevronOpensARow)
     settle();
     ASSERT_TRUE(app().call("ui.set", Json{{"protoEditor", Json::array({button_, 0})}}).is_object());
     settle();
-    // The editor floats left of the right panel.
-    const double left = canvas_.x1 - 300;
+    // The editor floats over the canvas, left of the right panel or, once an action leads to the frame
+    // standing there, left of that frame.
+    const double left = canvas_.x0;
     const auto in_editor = [&](Role role, const std::string& name) {
+        const std::vector<Box> editor = published_widgets(app(), Role::Grouping, "Interaction", 1);
+        const Box e = editor.empty() ? Box{} : editor.front();
         std::vector<Box> found = widgets(role, name);
-        std::erase_if(found, [&](const Box& b) { return b.x0 < left || b.x1 > canvas_.x1; });
+        std::erase_if(found, [&](const Box& b) { return b.x0 < e.x0 || b.x1 > e.x1 || b.y0 < e.y0 || b.y1 > e.y1; });
         std::ranges::sort(found, {}, &Box::y0);
         return found;
     };

@@ -181,9 +181,11 @@ protected:
         return shot;
     }
 
-    // The clipboard's text as another program reads it; none when the reader is missing.
-    std::optional<std::string> clipboard_text() {
-        const std::string cmd = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -o";
+    // The clipboard's text as another program reads it (as `target` when named: a type, or TARGETS for
+    // the list of types offered); none when the reader is missing or nothing is offered as that.
+    std::optional<std::string> clipboard_text(const std::string& target = {}) {
+        const std::string cmd = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -o" +
+                                (target.empty() ? std::string() : " -t '" + target + "'");
         std::string text;
         FILE* pipe = ::popen(cmd.c_str(), "r");
         if (!pipe) return std::nullopt;

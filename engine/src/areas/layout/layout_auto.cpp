@@ -68,11 +68,58 @@ double centre_spread(const std::vector<ChildBox>& boxes, bool vertical) {
 
 double whole_non_negative(double v) { return std::round(std::max(v, 0.0)); }
 
-// The layout the children's places suggest: direction by their spread, gap by the mean space
-// between neighbours, padding by the room around them.
-AutoLayout infer_layout(const Node& frame, std::vector<ChildBox> boxes) {
-    AutoLayout al;
-    if (boxes.empty()) return al;
+// What one axis of the frame reads from the room around its content.
+struct AxisFit {
+    double start = 0, end = 0;  // padding
+    bool keeps_size = false;    // the frame stays the size it was drawn at instead of hugging
+    bool at_end = false;        // the content keeps to the end side
+};
+
+// Rooms within about a factor of two of each other are the padding a person drew. A room more than
+// twice the other and 16 px over it is space the frame was drawn with (a screen whose content takes
+// its top part): that side takes the other side's padding, the frame keeps its size on the axis and
+// the content keeps to the other side, so nothing moves or resizes.
+AxisFit fit_axis(double lo, double hi, double size) {
+    const double a = whole_non_negative(lo), b = whole_non_negative(size - hi);
+    const double small = std::min(a, b), large = std::max(a, b);
+    if (large <= 2 * small + 16) return {a, b, false, false};
+    return {small, small, true, b < a};
+}
+
+// Where the children stand across the axis, as an alignment: their shared start edge, else their
+// shared centre, else their shared end edge (half a pixel allowed); the start when they share none.
+CrossAlign shared_cross_align(const std::vector<ChildBox>& boxes, bool vertical) {
+    auto all_share = [&](auto edge) {
+        return std::ranges::all_of(boxes, [&](const ChildBox& b) { return std::abs(edge(b.box) - edge(boxes.front().box)) <= 0.5; });
+    };
+    const bool across_x = vertical;  // a column's cross axis is x
+    auto lo = [&](const Rect& r) { return across_x ? r.x0 : r.y0; };
+    auto hi = [&](const Rect& r) { return across_x ? r.x1 : r.y1; };
+    if (all_share(lo)) return CrossAlign::min;
+    if (all_share([&](const Rect& r) { return (lo(r) + hi(r)) / 2; })) return CrossAlign::center;
+    if (all_share(hi)) return CrossAlign::max;
+    return CrossAlign::min;
+}
+
+struct InferredLayout {
+    AutoLayout layout;
+    bool keeps_width = false, keeps_height = false;
+};
+
+LayoutMode mode_of(std::string_view direction) {
+    const std::string d = ascii_lower(direction);
+    if (d == "grid") return LayoutMode::grid;
+    if (d == "column" || d == "vertical") return LayoutMode::vertical;
+    return LayoutMode::horizontal;
+}
+
+// The layout the children's places suggest: direction by their spread (or as asked), gap by the mean
+// space between neighbours, padding and alignment by the room around them (fit_axis).
+InferredLayout infer_layout(const Node& frame, std::vector<ChildBox> boxes, const std::optional<std::string>& direction) {
+    InferredLayout out;
+    AutoLayout& al = out.layout;
+    if (direction) al.mode = mode_of(*direction);
+    if (boxes.empty()) return out;
     Rect u = boxes.front().box;
     for (const ChildBox& b : boxes) {
         u.x0 = std::min(u.x0, b.box.x0);
@@ -80,15 +127,18 @@ AutoLayout infer_layout(const Node& frame, std::vector<ChildBox> boxes) {
         u.x1 = std::max(u.x1, b.box.x1);
         u.y1 = std::max(u.y1, b.box.y1);
     }
-    // Children in a row or a column stand apart along it; wide children stacked in a column make a box
-    // wider than tall, so the box's shape alone would take them for a row.
-    bool vertical = u.y1 - u.y0 > u.x1 - u.x0;
-    if (boxes.size() > 1) {
-        const bool apart_h = stand_apart(boxes, false), apart_v = stand_apart(boxes, true);
-        if (apart_v != apart_h) vertical = apart_v;
-        else vertical = centre_spread(boxes, true) > centre_spread(boxes, false);
+    if (!direction) {
+        // Children in a row or a column stand apart along it; wide children stacked in a column make a
+        // box wider than tall, so the box's shape alone would take them for a row.
+        bool vertical = u.y1 - u.y0 > u.x1 - u.x0;
+        if (boxes.size() > 1) {
+            const bool apart_h = stand_apart(boxes, false), apart_v = stand_apart(boxes, true);
+            if (apart_v != apart_h) vertical = apart_v;
+            else vertical = centre_spread(boxes, true) > centre_spread(boxes, false);
+        }
+        al.mode = vertical ? LayoutMode::vertical : LayoutMode::horizontal;
     }
-    al.mode = vertical ? LayoutMode::vertical : LayoutMode::horizontal;
+    const bool vertical = al.mode == LayoutMode::vertical;
     if (boxes.size() > 1) {
         sort_by_start(boxes, vertical);
         double sum = 0;
@@ -96,16 +146,17 @@ AutoLayout infer_layout(const Node& frame, std::vector<ChildBox> boxes) {
             sum += main_start(boxes[i].box, vertical) - main_end(boxes[i - 1].box, vertical);
         al.gap = whole_non_negative(sum / static_cast<double>(boxes.size() - 1));
     }
-    al.padding = {whole_non_negative(u.y0), whole_non_negative(frame.width - u.x1),
-                  whole_non_negative(frame.height - u.y1), whole_non_negative(u.x0)};
-    return al;
-}
-
-LayoutMode mode_of(std::string_view direction) {
-    const std::string d = ascii_lower(direction);
-    if (d == "grid") return LayoutMode::grid;
-    if (d == "column" || d == "vertical") return LayoutMode::vertical;
-    return LayoutMode::horizontal;
+    const AxisFit h = fit_axis(u.x0, u.x1, frame.width), v = fit_axis(u.y0, u.y1, frame.height);
+    al.padding = {v.start, h.end, v.end, h.start};
+    out.keeps_width = h.keeps_size;
+    out.keeps_height = v.keeps_size;
+    if (al.mode == LayoutMode::grid) return out;
+    const AxisFit& main = vertical ? v : h;
+    const AxisFit& cross = vertical ? h : v;
+    if (main.keeps_size && main.at_end) al.main_align = MainAlign::max;
+    if (cross.keeps_size) al.cross_align = cross.at_end ? CrossAlign::max : CrossAlign::min;
+    else al.cross_align = shared_cross_align(boxes, vertical);
+    return out;
 }
 
 bool takes_layout_directly(const Document& doc, const std::vector<NodeId>& targets) {
@@ -119,9 +170,8 @@ bool takes_layout_directly(const Document& doc, const std::vector<NodeId>& targe
     const Node* frame = doc_node(doc, id);
     if (!frame) return std::unexpected(CmdError::no_such_node(id));
     std::vector<ChildBox> boxes = child_boxes(doc, *frame);
-    AutoLayout al = infer_layout(*frame, boxes);
-    if (direction) al.mode = mode_of(*direction);
-    sort_by_start(boxes, al.mode == LayoutMode::vertical);
+    InferredLayout inferred = infer_layout(*frame, boxes, direction);
+    sort_by_start(boxes, inferred.layout.mode == LayoutMode::vertical);
     std::vector<NodeId> order;
     order.reserve(frame->children.size());
     for (const ChildBox& b : boxes) order.push_back(b.id);
@@ -130,11 +180,12 @@ bool takes_layout_directly(const Document& doc, const std::vector<NodeId>& targe
         if (!doc_node(doc, c)) order.push_back(c);
     Node* w = doc_node_mut_opt(doc, id);
     w->children = std::move(order);
-    w->set_layout(std::move(al));
-    // Hugging nothing would collapse a frame just drawn to its padding: an empty one keeps its size.
-    const Sizing sizing = boxes.empty() ? Sizing::fixed : Sizing::hug;
-    w->child_layout_mut().sizing_h = sizing;
-    w->child_layout_mut().sizing_v = sizing;
+    w->set_layout(std::move(inferred.layout));
+    // Hugging nothing would collapse a frame just drawn to its padding: an empty one keeps its size,
+    // as does an axis the frame was drawn much larger on than its content.
+    auto sizing = [&](bool keeps) { return boxes.empty() || keeps ? Sizing::fixed : Sizing::hug; };
+    w->child_layout_mut().sizing_h = sizing(inferred.keeps_width);
+    w->child_layout_mut().sizing_v = sizing(inferred.keeps_height);
     return {};
 }
 

@@ -36,7 +36,7 @@ std::span<const CommandSpec> library_rows() {
          "{library (id, name or path), component (id or name of a published component, set or variant), x?, y? (page point; default the view's centre)}",
          cmd_library_place, true, {}, 28110},
         {"library.swapAt", "Swap instance to library component",
-         "{library, component (id or name of a published component, set or variant), x, y (page point)}  copies the component in and swaps the instance there to it (as instance.swapAt)",
+         "{library, component (id or name of a published component, set or variant), x?, y? (page point), ids? (instances, instead of a point)}  copies the component in and swaps the instance there to it (as instance.swapAt), or the instances named (as instance.swap)",
          cmd_library_swap_at, true, {}, 28120},
         {"library.import", "Import library component",
          "{library, component}  \xE2\x86\x92 {component (local, read-only main to instantiate with instance.create)}",

@@ -142,6 +142,8 @@ CmdResult cmd_library_swap_at(const CmdCtx& ctx, const Json& args) {
     if (!r) return std::unexpected(r.error());
     auto local = import_one(ctx, *r);
     if (!local) return std::unexpected(local.error());
+    // Named instances (the instance panel's swap list) swap as instance.swap does; else the one at the point.
+    if (args.contains("ids")) return engine_run_row(ctx, "instance.swap", lib_forward_args(args, {"ids"}, Json{{"component", *local}}));
     return engine_run_row(ctx, "instance.swapAt", lib_forward_args(args, {"x", "y"}, Json{{"component", *local}}));
 }
 

@@ -208,7 +208,7 @@ void canvas_menu_action(WindowFrame wf, std::string_view id) {
         if (!doc) return;
         auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine, wf.tab_id()));
         if (!svg) return;
-        to_clipboard(ui, *svg);
+        ui.host->set_clipboard_svg(*svg);
         set_status(ui, std::string(ui_tr_text("Copied as SVG")));
         return;
     }

@@ -65,6 +65,8 @@ public:
     // Whether the last file dialog asked for found no desktop file chooser to show.
     virtual bool file_chooser_missing() const { return false; }
     virtual void set_clipboard_text(const std::string& text) = 0;
+    // An SVG as image/svg+xml and as text from one owner where the platform has one, else as text.
+    virtual void set_clipboard_svg(const std::string& svg) { set_clipboard_text(svg); }
     virtual std::optional<std::string> clipboard_text() = 0;
     virtual void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) = 0;
     virtual std::optional<ClipboardImage> clipboard_image() = 0;
@@ -93,6 +95,7 @@ struct PortalRequest {
     std::string current_name;                      // the proposed name of a save
     std::optional<std::filesystem::path> folder;   // where it starts
     std::vector<std::string> extensions;           // none: every file
+    std::string parent;                            // the window it belongs to, as the portal names one ("x11:<hex id>")
 };
 struct PortalAnswer {
     enum class Outcome : std::uint8_t { chosen, cancelled, unavailable };
@@ -113,10 +116,16 @@ struct Platform {
     std::function<bool(const std::vector<std::string>& argv, std::function<void(int)> on_exit)> spawn_watched;
     std::function<std::optional<std::string>()> clipboard_get;
     std::function<bool(const std::string&)> clipboard_set;
+    // Owns the clipboard with several (type, bytes) at once; false where nothing can (the clipboard tools
+    // serve one type each).
+    std::function<bool(std::vector<std::pair<std::string, std::string>>)> clipboard_offer;
     std::function<std::vector<PadReading>()> gamepads;
     std::function<std::optional<std::string>(const char*)> getenv;
     // The desktop portal's file chooser; none where the platform has no session bus to ask.
     std::function<PortalAnswer(const PortalRequest&)> portal;
+    // The X11 id of the window a file dialog belongs to (the one with the keyboard, else the main one),
+    // which the chooser stands over as its transient; none off X11.
+    std::function<std::optional<std::uint64_t>()> dialog_parent;
 };
 
 // The real platform: fork/exec without a shell, SDL clipboard and game controllers, getenv. A stop

@@ -53,6 +53,7 @@ public:
     std::function<void()> repaint_waker() override;
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
+    void set_clipboard_svg(const std::string& svg) override;
     std::optional<shell::HostClipboardImage> clipboard_image() override;
     // The clipboard tool read on a "zelto-paste" thread; its answer wakes the window loop.
     std::optional<std::optional<shell::HostClipboardImage>> start_clipboard_image() override;

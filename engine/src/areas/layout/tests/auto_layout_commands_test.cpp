@@ -43,24 +43,29 @@ TEST(AutoLayoutRows, TitlesAndHelpAsTheCatalogueShowsThem) {
 }
 
 TEST_F(AutoLayoutFixture, InfersDirectionGapAndPaddingFromPlaces) {
+    constexpr Sizing hug = Sizing::hug, fixed = Sizing::fixed;
     struct Case {
         const char* what;
         std::vector<Rect> children;  // x, y, w, h in a 100 x 20 frame
         LayoutMode mode;
         double gap;
         std::array<double, 4> padding;
+        Sizing width = hug;  // an axis the frame was drawn much larger on keeps its size
     };
     const Case cases[] = {
         {"three in a row", {{0, 0, 20, 20}, {30, 0, 20, 20}, {70, 0, 20, 20}}, LayoutMode::horizontal, 15, {0, 10, 0, 0}},
         {"square spread ties to horizontal", {{0, 0, 50, 50}, {50, 50, 50, 50}}, LayoutMode::horizontal, 0, {0, 0, 0, 0}},
-        {"overlaps give gap 0", {{0, 0, 30, 10}, {10, 0, 30, 10}}, LayoutMode::horizontal, 0, {0, 60, 10, 0}},
-        {"mean 12.5 rounds up", {{0, 0, 10, 5}, {20, 0, 10, 5}, {45, 0, 10, 5}}, LayoutMode::horizontal, 13, {0, 45, 15, 0}},
-        {"mean 12.4 rounds down", {{0, 0, 10, 5}, {22.4, 0, 10, 5}}, LayoutMode::horizontal, 12, {0, 68, 15, 0}},
-        {"a column", {{5, 0, 10, 10}, {5, 15, 10, 10}, {5, 30, 10, 10}}, LayoutMode::vertical, 5, {0, 85, 0, 5}},
+        {"overlaps give gap 0", {{0, 0, 30, 10}, {10, 0, 30, 10}}, LayoutMode::horizontal, 0, {0, 0, 10, 0}, fixed},
+        {"mean 12.5 rounds up", {{0, 0, 10, 5}, {20, 0, 10, 5}, {45, 0, 10, 5}}, LayoutMode::horizontal, 13, {0, 0, 15, 0},
+         fixed},
+        {"mean 12.4 rounds down", {{0, 0, 10, 5}, {22.4, 0, 10, 5}}, LayoutMode::horizontal, 12, {0, 0, 15, 0}, fixed},
+        {"a column", {{5, 0, 10, 10}, {5, 15, 10, 10}, {5, 30, 10, 10}}, LayoutMode::vertical, 5, {0, 5, 0, 5}, fixed},
         {"wide ones stacked make a column", {{0, 0, 80, 6}, {0, 8, 80, 6}, {0, 16, 80, 6}}, LayoutMode::vertical, 2,
-         {0, 20, 0, 0}},
-        {"tall ones side by side make a row", {{0, 0, 6, 20}, {8, 0, 6, 20}}, LayoutMode::horizontal, 2, {0, 86, 0, 0}},
-        {"left of and above the origin", {{-10, -5, 20, 10}}, LayoutMode::horizontal, 10, {0, 90, 15, 0}},
+         {0, 0, 0, 0}, fixed},
+        {"tall ones side by side make a row", {{0, 0, 6, 20}, {8, 0, 6, 20}}, LayoutMode::horizontal, 2, {0, 0, 0, 0}, fixed},
+        {"left of and above the origin", {{-10, -5, 20, 10}}, LayoutMode::horizontal, 10, {0, 0, 15, 0}, fixed},
+        {"room within twice the other side's and 16 px is padding", {{10, 2, 60, 16}}, LayoutMode::horizontal, 10,
+         {2, 30, 2, 10}},
     };
     for (const Case& c : cases) {
         const NodeId f = frame(0, 0, 100, 20);
@@ -72,9 +77,61 @@ TEST_F(AutoLayoutFixture, InfersDirectionGapAndPaddingFromPlaces) {
         EXPECT_EQ(al.padding, c.padding) << c.what;
         EXPECT_EQ(al.cross_gap, 10) << c.what;
         EXPECT_FALSE(al.wrap) << c.what;
-        EXPECT_EQ(node(f).child_layout().sizing_h, Sizing::hug) << c.what;
-        EXPECT_EQ(node(f).child_layout().sizing_v, Sizing::hug) << c.what;
+        EXPECT_EQ(node(f).child_layout().sizing_h, c.width) << c.what;
+        EXPECT_EQ(node(f).child_layout().sizing_v, hug) << c.what;
+        EXPECT_EQ(node(f).width, 100) << c.what;
         EXPECT_EQ(tab().selection, (std::vector<NodeId>{f})) << c.what;
+    }
+}
+
+// A frame drawn much larger than its content on an axis: the far room is no padding (it takes the near
+// side's), the frame keeps its size there and the content keeps to its side; no child moves.
+TEST_F(AutoLayoutFixture, AFrameMuchLargerThanItsContentKeepsItsSizeAndItsChildrenTheirPlaces) {
+    struct Case {
+        const char* what;
+        Rect frame;
+        std::vector<Rect> children;
+        LayoutMode mode;
+        std::array<double, 4> padding;
+        Sizing width, height;
+        MainAlign main;
+        CrossAlign cross;
+    };
+    std::vector<Rect> rows;  // fourteen 358 x 20 rows from y 24, 4 apart: a screen's list at its top
+    for (int i = 0; i < 14; ++i) rows.push_back({16, 24.0 + i * 24, 358, 20});
+    std::vector<Rect> low = rows;  // the same list against the bottom
+    for (Rect& r : low) r.y0 += 464;  // 24 from the bottom
+    const Case cases[] = {
+        {"a list at a screen's top", {0, 0, 390, 844}, rows, LayoutMode::vertical, {24, 16, 24, 16}, Sizing::hug,
+         Sizing::fixed, MainAlign::min, CrossAlign::min},
+        {"a list at a screen's bottom", {0, 0, 390, 844}, low, LayoutMode::vertical, {24, 16, 24, 16}, Sizing::hug,
+         Sizing::fixed, MainAlign::max, CrossAlign::min},
+        {"centred children of three widths", {0, 0, 200, 120}, {{80, 10, 40, 20}, {60, 40, 80, 20}, {70, 70, 60, 20}},
+         LayoutMode::vertical, {10, 60, 30, 60}, Sizing::hug, Sizing::hug, MainAlign::min, CrossAlign::center},
+        {"right-aligned children", {0, 0, 200, 80}, {{150, 10, 40, 20}, {110, 40, 80, 20}}, LayoutMode::vertical,
+         {10, 10, 20, 10}, Sizing::fixed, Sizing::hug, MainAlign::min, CrossAlign::max},
+        {"a row at a strip's right", {0, 0, 400, 40}, {{300, 10, 30, 20}, {340, 10, 30, 20}}, LayoutMode::horizontal,
+         {10, 30, 10, 30}, Sizing::fixed, Sizing::hug, MainAlign::max, CrossAlign::min},
+    };
+    for (const Case& c : cases) {
+        const NodeId f = frame(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1);
+        std::vector<NodeId> kids;
+        for (const Rect& r : c.children) kids.push_back(rect(r.x0, r.y0, r.x1, r.y1, f));
+        std::vector<Rect> before;
+        for (NodeId k : kids) before.push_back(box(k));
+        add({f});
+        const AutoLayout& al = layout_of(f);
+        EXPECT_EQ(al.mode, c.mode) << c.what;
+        EXPECT_EQ(al.padding, c.padding) << c.what;
+        EXPECT_EQ(node(f).child_layout().sizing_h, c.width) << c.what;
+        EXPECT_EQ(node(f).child_layout().sizing_v, c.height) << c.what;
+        EXPECT_EQ(al.main_align, c.main) << c.what;
+        EXPECT_EQ(al.cross_align, c.cross) << c.what;
+        EXPECT_EQ(node(f).width, c.frame.x1) << c.what;
+        EXPECT_EQ(node(f).height, c.frame.y1) << c.what;
+        for (std::size_t i = 0; i < kids.size(); ++i) EXPECT_EQ(box(kids[i]), before[i]) << c.what << " child " << i;
+        run("edit.undo");
+        EXPECT_FALSE(node(f).layout().has_value()) << c.what;
     }
 }
 

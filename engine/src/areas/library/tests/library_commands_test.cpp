@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "zelto/engine/doc_compare.hpp"
 #include "areas/library/library_commands.hpp"
 #include "areas/library/library_guard.hpp"
 #include "areas/library/library_import.hpp"
@@ -84,7 +85,7 @@ TEST(LibraryRows, NineteenInOrderWithTheirTitlesHelpAndEditFlagExactly) {
          R"help({library (id, name or path), component (id or name of a published component, set or variant), x?, y? (page point; default the view's centre)})help",
          true},
         {"library.swapAt", "Swap instance to library component",
-         R"help({library, component (id or name of a published component, set or variant), x, y (page point)}  copies the component in and swaps the instance there to it (as instance.swapAt))help",
+         R"help({library, component (id or name of a published component, set or variant), x?, y? (page point), ids? (instances, instead of a point)}  copies the component in and swaps the instance there to it (as instance.swapAt), or the instances named (as instance.swap))help",
          true},
         {"library.import", "Import library component",
          R"help({library, component}  → {component (local, read-only main to instantiate with instance.create)})help",
@@ -524,6 +525,24 @@ TEST_F(KitInAnotherFile, SwappingAtAPointBringsOneCopy) {
     const Json on = run("library.swapAt", at_instance(variant));
     EXPECT_EQ(node(on["component"].get<NodeId>()).name, "State=On");
     EXPECT_EQ(node(on["id"].get<NodeId>()).as<InstanceKind>()->component, on["component"].get<NodeId>());
+}
+
+// The instance panel's swap list names the instance: one step copies the component in and swaps it,
+// and one undo takes both back.
+TEST_F(KitInAnotherFile, SwappingNamedInstancesIsOneStep) {
+    const NodeId mine = lib_add(doc_mut(tab()), ComponentKind{}, "Mine", 0, 0, 0, 40, 40);
+    const NodeId inst = run("instance.place", args_of({{"component", mine}, {"x", 120}, {"y", 120}}))["id"].get<NodeId>();
+    const DocPtr before = tab().document;
+    const Json out = run("library.swapAt", args_of({{"library", "Kit"}, {"component", "Card"}, {"ids", ids({inst})}}));
+    const NodeId local = node(inst).as<InstanceKind>()->component;
+    EXPECT_EQ(node(local).name, "Card") << out.dump();
+    EXPECT_TRUE(doc_is_in_library_store(doc(), local));
+    run("edit.undo");
+    EXPECT_TRUE(engine_document_eq(*before, doc()));
+    // A layer that is no instance is refused, and no copy stays behind.
+    const std::string refused = err("library.swapAt", args_of({{"library", "Kit"}, {"component", "Card"}, {"ids", ids({mine})}}));
+    EXPECT_NE(refused.find("instance.swap"), std::string::npos) << refused;
+    EXPECT_TRUE(engine_document_eq(*before, doc()));
 }
 
 // Without a point the instance is centred on the view's centre; one coordinate given keeps the other.

@@ -89,6 +89,9 @@ public:
     // warning that the clipboard is not available.
     virtual std::optional<std::string> clipboard_text() { return std::nullopt; }
     virtual void set_clipboard_text(const std::string&) { log_warning("zelto_ui", "the clipboard is not available"); }
+    // An SVG: offered as image/svg+xml and as text where one owner of the clipboard can offer both, else
+    // as text.
+    virtual void set_clipboard_svg(const std::string& svg) { set_clipboard_text(svg); }
     // An image as 8-bit RGBA rows; the buffer may be shorter than the size claims (outside input).
     virtual std::optional<HostClipboardImage> clipboard_image() { return std::nullopt; }
     // The image read beside the frame loop, as `start_file_choice` shows a dialog: a host that reads it at

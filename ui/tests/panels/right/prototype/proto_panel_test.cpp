@@ -24,6 +24,7 @@
 #include "panels/right/prototype/labels.hpp"
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/document/expr_parse.hpp"
+#include "zelto/document/prototype.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
 #include "panels/right/prototype/clauses.hpp"
@@ -253,6 +254,39 @@ TEST(ProtoPopover, StandsLeftOfTheLayerItWouldCover) {
         {UiRect{300, 200, 900, 400}, 712, "too wide to stand left of"},
     };
     for (const auto& c : cases) EXPECT_EQ(proto_popover_left(712, 280, 100, 520, c.layer, 240), c.want) << c.why;
+}
+
+TEST(ProtoPopover, StandsClearOfWhereItsActionsLead) {
+    // As above, the layer edited at 260–300 and destinations on the canvas; a destination keeps 8 clear.
+    const UiRect layer{260, 200, 300, 300};
+    const struct {
+        std::vector<UiRect> destinations;
+        float want;
+        const char* why;
+    } cases[] = {
+        {{}, 712, "no destination"},
+        {{{700, 200, 800, 300}}, 412, "a destination under the popover: left of it"},
+        {{{700, 200, 800, 300}, {1200, 0, 1300, 50}}, 412, "one off to the right changes nothing"},
+        {{{400, 600, 800, 700}}, 712, "below the popover"},
+        {{{500, 200, 560, 300}}, 712, "left of the popover"},
+        {{{330, 200, 960, 300}}, 712, "no room beside it: the layer stays clear"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(proto_popover_left(712, 280, 100, 520, layer, 240, c.destinations), c.want) << c.why;
+}
+
+TEST(ProtoPopover, DestinationsComeOnceFromEveryActionAndConditionalBlock) {
+    const auto to = []<class A>(A a, NodeId dest) {
+        a.dest = dest;
+        return Action(a);
+    };
+    ActionConditional cond;
+    cond.blocks.push_back({std::nullopt, {to(ActionOpenOverlay{}, 7), to(ActionNavigate{}, 3)}});
+    ActionOpenUrl url;
+    url.url = "https://example.com";
+    const std::vector<Action> actions{to(ActionNavigate{}, 3), ActionBack{}, url, to(ActionScrollTo{}, 5), cond,
+                                      to(ActionNavigate{}, 0)};
+    EXPECT_EQ(proto_action_destinations(actions), (std::vector<NodeId>{3, 5, 7}));
 }
 
 TEST_F(ProtoRules, DestinationListsKeepReadingOrderAndCutScrollTargets) {

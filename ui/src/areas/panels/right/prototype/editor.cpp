@@ -748,16 +748,22 @@ bool editor_popover(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer,
     const Interaction& it = n->interactions()[index];
     const UiRect clip = ui_toolkit_window_inner();
     const Tokens t = widget::tokens(ctx);
-    // Beside the panel, or left of the layer where that would cover it on the canvas.
-    std::optional<UiRect> on_screen;
-    if (const std::optional<Rect> b = doc_node_world_bounds(v.doc, layer)) {
+    // Beside the panel, or beside the layer and its actions' destinations where that would cover them.
+    const auto box_on_screen = [&](NodeId id) -> std::optional<UiRect> {
+        const std::optional<Rect> b = doc_node_world_bounds(v.doc, id);
+        if (!b) return std::nullopt;
         const auto [x0, y0] = page_to_screen(wf, b->x0, b->y0);
         const auto [x1, y1] = page_to_screen(wf, b->x1, b->y1);
-        on_screen = UiRect{float(x0), float(y0), float(x1), float(y1)};
-    }
+        return UiRect{float(x0), float(y0), float(x1), float(y1)};
+    };
+    const std::optional<UiRect> on_screen = box_on_screen(layer);
+    std::vector<UiRect> destinations;
+    for (NodeId dest : proto_action_destinations(it.actions))
+        if (const auto d = doc_page_of(v.doc, dest) == doc_page_of(v.doc, layer) ? box_on_screen(dest) : std::nullopt)
+            destinations.push_back(*d);
     const ImGuiViewport* screen = ImGui::GetMainViewport();
     const float left = proto_popover_left(clip.x0 - 8 - kWidth, kWidth, top, screen->WorkPos.y + screen->WorkSize.y,
-                                          on_screen, wf.win.canvas.canvas_rect.x0);
+                                          on_screen, wf.win.canvas.canvas_rect.x0, destinations);
     ImGui::SetNextWindowPos(ImVec2(left, top));
     // Fixed width, the height following the rows.
     ImGui::SetNextWindowSizeConstraints(ImVec2(kWidth, 0), ImVec2(kWidth, 100000));

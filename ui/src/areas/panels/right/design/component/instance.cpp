@@ -3,10 +3,19 @@
 // instances exposed on it.
 #include <imgui.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "panels/right/design/component/panel.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/unicode_text.hpp"
+#include "zelto/engine/components/lib_assets.hpp"
+#include "zelto/engine/library/library_cache.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
@@ -73,11 +82,39 @@ std::string instance_description(const Document& doc, const Node* main, const No
     return {};
 }
 
+// Whether a name holds the typed search, any case.
+bool swap_name_matches(std::string_view name, std::string_view query) {
+    return query.empty() || doc_unicode_lower(name).find(query) != std::string::npos;
+}
+
+void swap_row(WindowFrame wf, UiContext& ctx, NodeId id, const std::string& name, bool current, const Json& command) {
+    comp_push_id(id);
+    const std::string label = current ? "✓ " + name : name;
+    // The current entry only closes the popup.
+    if (ui_menu_item(ctx, label, {})) {
+        if (!current) (void)shell_run_command(wf, command.value("command", ""), command["params"]);
+        ui_popup_close(ctx);
+    }
+    ImGui::PopID();
+}
+
 void instance_swap_list(WindowFrame wf, UiContext& ctx, const Document& doc, const std::vector<LocalComponent>& list,
-                        UiColor caption, std::optional<NodeId> set, NodeId main, NodeId instance) {
+                        const std::optional<LibrarySwapList>& library, std::string_view query, UiColor caption,
+                        std::optional<NodeId> set, NodeId main, NodeId instance) {
+    if (library) {
+        bool captioned = false;
+        for (const LibrarySwapEntry& c : library->components) {
+            if (!swap_name_matches(c.name, query)) continue;
+            if (!std::exchange(captioned, true)) menu_caption(ctx, caption, library->name);
+            const Json command{{"command", "library.swapAt"},
+                               {"params", Json{{"library", library->id}, {"component", c.id}, {"ids", comp_id_list(instance)}}}};
+            swap_row(wf, ctx, c.id, c.name, c.current, command);
+        }
+    }
     bool first = true;
     std::optional<NodeId> page;
     for (const LocalComponent& c : list) {
+        if (!swap_name_matches(c.name, query)) continue;
         const std::optional<NodeId> at = doc_page_of(doc, c.id);
         if (first || at != page) {
             page = at;
@@ -86,15 +123,9 @@ void instance_swap_list(WindowFrame wf, UiContext& ctx, const Document& doc, con
         }
         first = false;
         const bool current = (set && c.id == *set) || c.id == main;
-        comp_push_id(c.id);
-        const std::string label = current ? "✓ " + c.name : c.name;
-        // The current entry only closes the popup.
-        if (ui_menu_item(ctx, label, {})) {
-            if (!current)
-                (void)shell_run_command(wf, "instance.swap", Json{{"ids", comp_id_list(instance)}, {"component", c.id}});
-            ui_popup_close(ctx);
-        }
-        ImGui::PopID();
+        const Json command{{"command", "instance.swap"},
+                           {"params", Json{{"ids", comp_id_list(instance)}, {"component", c.id}}}};
+        swap_row(wf, ctx, c.id, c.name, current, command);
     }
 }
 
@@ -130,9 +161,27 @@ void instance_swap_popup(WindowFrame wf, UiContext& ctx, const Document& doc, co
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     static const std::vector<LocalComponent> kNone;
     const std::vector<LocalComponent>& entries = list ? *list : kNone;
-    const float rows = static_cast<float>(entries.size()) * (kMenuRowHeight + 22);
+    // An instance of a library's component swaps among that library's components first.
+    std::optional<LibrarySwapList> library;
+    if (const auto from = lib_component_library_id(doc, main))
+        if (const LibraryLink* link = doc_lib_enabled_find(*doc.libraries, *from))
+            if (const LibraryCacheEntry* e = lib_cache_lookup(wf.app.engine, link->path))
+                if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e->outcome); lib && *lib)
+                    library = library_swap_list(doc, **lib, *link, main);
+    std::string search = ui_mem_get_string(ctx, ui_id("instance_swap_search")).value_or(std::string());
+    if (ImGui::IsWindowAppearing()) search.clear();
+    (void)ui_text_box(ctx, ui_id("instance_swap_search_box"), search, widget::available_width(),
+                      ui_tr_text("Search components"));
+    ui_mem_set_string(ctx, ui_id("instance_swap_search"), search);
+    const std::string query = doc_unicode_lower(unicode_trim(search));
+    // Room for the rows the search keeps, each with a caption at most.
+    std::size_t count = 0;
+    for (const LocalComponent& c : entries) count += swap_name_matches(c.name, query) ? 1 : 0;
+    if (library)
+        for (const LibrarySwapEntry& c : library->components) count += swap_name_matches(c.name, query) ? 1 : 0;
+    const float rows = static_cast<float>(std::max<std::size_t>(count, 1)) * (kMenuRowHeight + 22);
     ImGui::BeginChild("swap_list", ImVec2(0, std::min(320.0f, rows + 4)));
-    instance_swap_list(wf, ctx, doc, entries, t.text_secondary, set, main, instance);
+    instance_swap_list(wf, ctx, doc, entries, library, query, t.text_secondary, set, main, instance);
     ImGui::EndChild();
 }
 

@@ -12,6 +12,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -38,6 +39,22 @@ std::vector<LocalComponent> local_components_build(const Document& doc);
 LocalComponents local_components(WindowFrame wf, UiContext& ctx, const Document& doc);
 // An 84 × 20 label: the kind's icon and the text wrapped to 66.
 void property_chip(UiContext& ctx, std::string_view text, Icon icon);
+
+// A published component of the library an instance's main came from, as the swap list offers it.
+struct LibrarySwapEntry {
+    NodeId id = 0;  // in the library's document
+    std::string name;
+    bool current = false;  // the instance's main (or its set) is this one's copy
+    friend bool operator==(const LibrarySwapEntry&, const LibrarySwapEntry&) = default;
+};
+struct LibrarySwapList {
+    std::string id, name;  // the library's
+    std::vector<LibrarySwapEntry> components;
+};
+// The library's published components, sets and components that are no variants, in the order it lists
+// them, the one `main` (or its set) is a copy of ticked.
+LibrarySwapList library_swap_list(const Document& doc, const PublishedLibrary& library, const LibraryLink& link,
+                                  NodeId main);
 
 // ---- What the rows show
 

@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {
@@ -124,6 +125,22 @@ std::vector<std::string_view> instance_menu_rows(bool main_missing, bool nested)
     rows.push_back(ui_tr_key("Reset all changes"));
     if (!nested) rows.push_back(ui_tr_key("Detach instance"));
     return rows;
+}
+
+LibrarySwapList library_swap_list(const Document& doc, const PublishedLibrary& library, const LibraryLink& link,
+                                  NodeId main) {
+    LibrarySwapList out{link.id, library.manifest.name.empty() ? link.name : library.manifest.name, {}};
+    std::set<NodeId> mine{main};
+    if (const Node* m = doc_node(doc, main); m && m->parent)
+        if (const Node* p = doc_node(doc, *m->parent); p && p->is<ComponentSetKind>()) mine.insert(p->id);
+    std::set<NodeId> current;
+    for (const ImportedComponent& c : doc.libraries->components)
+        if (c.library == link.id)
+            for (const auto& [theirs, ours] : c.ids)
+                if (mine.contains(ours)) current.insert(theirs);
+    for (const LibraryAsset& a : library.manifest.components)
+        if (a.published) out.components.push_back({a.id, a.name, current.contains(a.id)});
+    return out;
 }
 
 }  // namespace zelto::shell
