@@ -152,7 +152,7 @@ void run_entry(WindowFrame wf, OnlineFileEntry entry, const OnlineFile& f) {
             manage_sharing(wf, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
             break;
         case OnlineFileEntry::stop_sharing:
-            manage_sharing(wf, f, "unshare", ui_tr_text("Sharing stopped: the file stays on the server, open only to you"));
+            manage_sharing(wf, f, "unshare", ui_tr_text("Sharing stopped: the codes and links it gave out are revoked, and the file stays on the server"));
             break;
         case OnlineFileEntry::copy_code:
             if (f.shared && f.shared->edit.code)
