@@ -114,7 +114,7 @@ CmdResult cmd_collab_stop(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::message(
             fmt::format("couldn't stop sharing (the others can still get in): {}", cmd_error_fmt(revoked.error()))));
     live_record_share_links(e, ctx.tab_id(), std::nullopt);
-    e.notify("Sharing stopped: the file stays on the server, open only to you");
+    e.notify("Sharing stopped: the codes and links it gave out are revoked, and the file stays on the server");
     return Json{{"ended", false}, {"shared", false}};
 }
 

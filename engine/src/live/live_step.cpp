@@ -36,6 +36,12 @@ namespace zelto {
 
 namespace {
 
+// Another tab of the peer's person is in the session: peers under one name are one person.
+bool other_tab_of_present(const LiveSession& s, const LivePeer& peer) {
+    if (peer.name.empty()) return false;
+    return std::ranges::any_of(s.peers, [&](const auto& kv) { return kv.first != peer.client_id && kv.second.name == peer.name; });
+}
+
 // A welcome that gives the whole document, or says this client holds it already.
 bool is_snapshot(const ServerMessage& m) {
     const auto* w = std::get_if<Welcome>(&m);
@@ -268,8 +274,10 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 LivePeer p = live_peer_clean(ev.peer);
                 if (s.hosted) s.member_batches.try_emplace(p.client_id, 0);
                 live_note_member_name(s, p.name, p.client_id);
-                // A server names nobody who joined without a name of their own.
-                e.notify(p.name.empty() ? fmt::format("Someone joined{}", suffix) : fmt::format("{} joined{}", p.name, suffix));
+                // A server names nobody who joined without a name of their own. A person's other tab
+                // (this user's own, or one of someone already here) brings nobody new.
+                if (!live_peer_is_own(s, p) && !other_tab_of_present(s, p))
+                    e.notify(p.name.empty() ? fmt::format("Someone joined{}", suffix) : fmt::format("{} joined{}", p.name, suffix));
                 s.peers[p.client_id] = std::move(p);
             } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
                 const std::uint32_t c = ev.client_id;
@@ -278,9 +286,12 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 s.quiet_peers.erase(c);
                 if (s.spotlight_from == c) s.spotlight_from.reset();
                 if (auto p = s.peers.find(c); p != s.peers.end()) {
-                    e.notify(p->second.name.empty() ? fmt::format("Someone left{}", suffix)
-                                                    : fmt::format("{} left{}", p->second.name, suffix));
+                    const LivePeer gone = std::move(p->second);
                     s.peers.erase(p);
+                    // Only once the person's last tab is gone, and never this user's own.
+                    if (!live_peer_is_own(s, gone) && !other_tab_of_present(s, gone))
+                        e.notify(gone.name.empty() ? fmt::format("Someone left{}", suffix)
+                                                   : fmt::format("{} left{}", gone.name, suffix));
                 }
                 stop_following(s, c);
             } else if constexpr (std::is_same_v<T, net_event::Presence>) {
@@ -301,6 +312,17 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 if (std::holds_alternative<live_status::Failed>(s.status)) return;
                 if (s.replica && s.participant && s.participant->guest && live_unconfirmed_changes(*s.replica) > 0) {
                     live_session_fail(e, id, said, true);  // keeps what never reached the host
+                    return;
+                }
+                if (s.published) {
+                    // This app's own file ended by its server (an operator's block, say): the server's word
+                    // stays with the tab, not only in a passing notice, and the record still says which
+                    // file it was, so Share can tell what sharing again does.
+                    std::optional<PublishedFile> published = std::move(s.published);
+                    live_session_fail(e, id, ev.reason, true);
+                    if (const auto it = e.live_state().sessions.find(id); it != e.live_state().sessions.end())
+                        it->second.published = std::move(published);
+                    e.notify(said);
                     return;
                 }
                 e.notify(said);

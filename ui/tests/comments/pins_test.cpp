@@ -1,5 +1,6 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/comments/pins.hpp"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,63 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     ASSERT_TRUE(written && written->document->comments->size() == 1);
     EXPECT_EQ(written->document->comments->front().message.author, "Ada");
     EXPECT_TRUE(comment_pin_of(written->document->comments->front(), comment_user_name(ui, written), {}).mine);
+}
+
+}  // namespace
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+namespace {
+
+// Two people writing under one name show under the names the people list tells them apart by; with
+// no list to go by they are numbered in the order their messages came. One name's messages by one
+// person, or under no key, stay as written.
+TEST(CommentAuthorsApart, EachShowsUnderTheNameThePeopleListGivesThem) {
+    const UiColor red{200, 0, 0, 255}, blue{0, 0, 200, 255};
+    const auto msg = [](std::string author, std::string key) {
+        Message m;
+        m.author = std::move(author);
+        m.author_key = std::move(key);
+        return m;
+    };
+    const auto thread = [](std::vector<Message> ms) {
+        Comment c;
+        c.message = ms.front();
+        c.replies.assign(ms.begin() + 1, ms.end());
+        return std::vector<Comment>{c};
+    };
+    struct Case {
+        const char* what;
+        CommentActor actor;
+        CommentPeople people;
+        std::vector<Message> messages;
+        std::vector<std::string> want;  // each message's shown name
+    };
+    CommentActor guest{"Sam (2)", {"Sam (2)"}, "K2"};
+    CommentActor nobody{"You", {"You"}, ""};
+    const CommentPeople in_session{"Sam (2)", blue, {{"Sam", red}}, {}};
+    const Case cases[] = {
+        {"this user is the second Sam", guest, in_session, {msg("Sam", "K1"), msg("Sam", "K2")}, {"Sam", "Sam (2)"}},
+        {"no list to go by", nobody, CommentPeople{}, {msg("Sam", "K1"), msg("Sam", "K2"), msg("Sam", "K3"), msg("Sam", "K1")},
+         {"Sam", "Sam (2)", "Sam (3)", "Sam"}},
+        {"the host knows whose key", nobody, CommentPeople{"Ann", blue, {{"Sam", red}, {"Sam (2)", blue}}, {{"K2", "Sam (2)"}}},
+         {msg("Sam", "K2"), msg("Sam", "K1")}, {"Sam (2)", "Sam"}},
+        {"one person's messages", guest, in_session, {msg("Sam", "K1"), msg("Sam", "K1"), msg("Sam", "")}, {"Sam", "Sam", "Sam"}},
+        {"under no key", nobody, CommentPeople{}, {msg("Sam", ""), msg("Sam", "K1")}, {"Sam", "Sam"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommentAvatarColors colors;
+        colors.actor = c.actor;
+        comment_authors_apart(colors, thread(c.messages), c.people);
+        for (std::size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(colors.author_of(c.messages[i]).name, c.want[i]) << i;
+    }
+    // The colour goes with the name: this user's own, the other Sam's presence colour.
+    CommentAvatarColors colors;
+    colors.actor = guest;
+    comment_authors_apart(colors, thread({msg("Sam", "K1"), msg("Sam", "K2")}), in_session);
+    EXPECT_EQ(colors.author_of(msg("Sam", "K2")).color, blue);
+    EXPECT_EQ(colors.author_of(msg("Sam", "K1")).color, red);
 }
 
 }  // namespace

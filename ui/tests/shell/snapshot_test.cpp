@@ -275,6 +275,23 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     ui.engine.live_state().sessions[1].tab = tab().id + 1;  // shown elsewhere
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], nullptr);
 
+    // Someone else in the unshared file now (by a link made before): Home reads it shared, as Share does;
+    // this user's own second tab is nobody else.
+    ui.engine.prefs().online_files[1].state = OnlineStatus::online;
+    LiveSession in = s;
+    in.status = live_status::Live{};
+    in.participant = LiveParticipant{};
+    in.participant->name = "Ann";
+    in.peers[7] = LivePeer{7, "Ann", ""};
+    ui.engine.live_state().sessions[1] = in;
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["online"]["files"][1]["detail"], "a.example · Not shared · Opened 1970-01-01");
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
+    ui.engine.live_state().sessions[1].peers[8] = LivePeer{8, "Gus", ""};
+    const Json others_in = ui_state_snapshot(ui, 0);
+    EXPECT_EQ(others_in["online"]["files"][1]["detail"], "a.example · Shared · Opened 1970-01-01");
+    EXPECT_EQ(others_in["online"]["files"][1]["shared"], true);
+    EXPECT_EQ(others_in["tabs"][0]["live"], "shared");
+
     const HotspotRow spots[] = {{3, {1, 2, 3, 4}}, {4, {0, std::numeric_limits<float>::quiet_NaN(), 1, 1}}};
     EXPECT_EQ(hotspot_rows(spots), (Json::array({Json{{"id", 3u}, {"rect", {1.0, 2.0, 3.0, 4.0}}},
                                                  Json{{"id", 4u}, {"rect", {0.0, nullptr, 1.0, 1.0}}}})));
@@ -314,7 +331,11 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
                         {"ownerDialog", false}, {"report", nullptr}, {"readOnly", nullptr}, {"shareLinks", nullptr},
                         {"linkMade", false}};
     EXPECT_EQ(idle, expected);
-    EXPECT_EQ(ui_state_snapshot(ui, 0)["live"], expected);
+    // The whole snapshot adds what the Share popup's status line says and the people it counts.
+    Json whole = expected;
+    whole["shareLine"] = nullptr;
+    whole["people"] = 0;
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["live"], whole);
     // A session of another tab is counted but not shown.
     LiveSession other;
     other.id = 4;
@@ -382,6 +403,17 @@ TEST_F(LiveUiFixture, ShareRecordFollowsTheSessionAndCleansItsTexts) {
     s.status = live_status::Live{};
     s.share = LiveShare{"wss://a.example/?key=s", false, false, std::nullopt};
     EXPECT_EQ(share_popup_view(share_record_of(s)).section, ShareSection::unshared);
+}
+
+// People, not tabs: Ada's own second tab and Bo's second one add nobody to the count.
+TEST_F(LiveUiFixture, ShareCountsPeopleNotTheirTabs) {
+    LiveSession& s = host_session();
+    s.peers[2] = LivePeer{2, "Bo", ""};
+    s.peers[3] = LivePeer{3, "Bo", ""};
+    s.peers[4] = LivePeer{4, "Ada", ""};
+    EXPECT_EQ(*share_popup_view(share_record_of(s)).line, "Sharing on your network · 1 person joined");
+    s.peers[5] = LivePeer{5, "Bo (2)", ""};
+    EXPECT_EQ(*share_popup_view(share_record_of(s)).line, "Sharing on your network · 2 people joined");
 }
 
 TEST_F(LiveUiFixture, RemovalNeedsAnOwnerTokenOrAMatchingOnlineFile) {

@@ -1,6 +1,10 @@
 // Elision, property row columns, the drag ghost's box, and labels in a frame.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
+#include <cfloat>
+
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/text/display_text.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
@@ -169,6 +173,56 @@ TEST(PropRow, Columns) {
 
 TEST(DragGhost, Box) {
     EXPECT_EQ(ui_drag_ghost_rect({100, 200}, 60, 14), (UiRect{114, 210, 190, 232}));
+}
+
+// Every byte 10 wide.
+float ten_a_byte(std::string_view s, const void*) { return 10.0f * static_cast<float>(s.size()); }
+
+TEST(WrapLines, BreakOnlyAtSpaces) {
+    struct Case {
+        std::string text;
+        float width;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        // A host name is one word: never split at its dots, even where the line has room for a part.
+        {"kept on files.example.com now", 190, {"kept on", "files.example.com", "now"}},
+        {"kept on files.example.com now", 300, {"kept on files.example.com now"}},
+        {"a-b, c;d e", 50, {"a-b,", "c;d e"}},
+        {"one  two", 30, {"one", "two"}},              // the spaces at a break go
+        {"first\nsecond line", 200, {"first", "second line"}},
+        {"a\n\nb", 100, {"a", "", "b"}},             // an empty line stays
+        {"", 100, {""}},
+        {"abcdef", 30, {"abc", "def"}},               // a word wider than the line breaks between characters
+        {"ab", 5, {"a", "b"}},                        // at least one character a line
+        {"\u00e9\u00e9\u00e9", 40, {"\u00e9\u00e9", "\u00e9"}},  // never inside a character
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const std::string_view l : ui_wrap_lines(c.text, c.width, ten_a_byte, nullptr)) got.emplace_back(l);
+        EXPECT_EQ(got, c.want) << c.text << " at " << c.width;
+    }
+}
+
+// The label drawn in a narrow box keeps a host name whole on its own line, where the toolkit's own
+// wrapping broke it after a dot.
+TEST(Labels, AWrappedLabelKeepsAHostNameWhole) {
+    WidgetHarness h;
+    const std::string text = "on files.example.com today";
+    UiResult r;
+    float host = 0, before_last_dot = 0;
+    h.frame([&] {
+        ImFont* font = ImGui::GetFont();
+        const auto width = [&](std::string_view s) { return font->CalcTextSizeA(11, FLT_MAX, 0, s.data(), s.data() + s.size()).x; };
+        host = width("files.example.com");
+        before_last_dot = width("on files.example.co");
+        ImGui::BeginChild("narrow", ImVec2(before_last_dot, 200));
+        r = ui_wrapped_label(text, ui_rgb(0x123456))(h.ctx);
+        ImGui::EndChild();
+    });
+    ASSERT_GT(before_last_dot, host);
+    EXPECT_NEAR(r.rect.height(), 3 * 11, 0.5) << "\"on\", the host, \"today\"";
+    EXPECT_NEAR(r.rect.width(), host, 0.5);
 }
 
 TEST(Labels, DrawInAFrame) {

@@ -242,6 +242,7 @@ std::function<bool(AtspiAccessible*)> widget_matcher(Role role, const std::strin
     case Role::CheckBox: want = ATSPI_ROLE_CHECK_BOX; break;
     case Role::RadioButton: want = ATSPI_ROLE_RADIO_BUTTON; break;
     case Role::StatusBar: want = ATSPI_ROLE_STATUS_BAR; break;
+    case Role::Label: want = ATSPI_ROLE_LABEL; break;
     }
     return [want, name](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;

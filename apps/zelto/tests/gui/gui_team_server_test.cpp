@@ -5,6 +5,7 @@
 // A publisher back after a crash sees who is in its file and manages its links with the key given again.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <fmt/format.h>
 
@@ -959,6 +960,180 @@ TEST_F(TeamServerWindow, ADevelopmentPluginIsPublishedAndInstalledThroughTheDire
     EXPECT_EQ(plugins[0]["source"], server.url());
     settle();
     (void)app().screenshot("team_plugin_installed");
+}
+
+
+// People and sharing states read the same on every side. A guest in a published file by its link makes
+// it shared in Home > Online; a second tab of the guest's is nobody new in the publisher's Share, and
+// neither side is told of that tab's coming or going (the guest least of all, of itself). A file whose
+// sharing stopped, with its links still live on the server, isn't said to be open only to its owner.
+TEST_F(TeamServerWindow, PeopleAndSharingStatesReadTheSameOnEverySide) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("pref.userName", Json{{"name", "Ann"}});
+    ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string edit = app().execute("collab.peers")["published"]["edit"];
+    const auto detail = [&] { return app().call("ui.inspect")["online"]["files"][0].value("detail", ""); };
+    EXPECT_NE(detail().find("Not shared"), std::string::npos) << "nobody is in yet: " << detail();
+
+    GuiProgram& ben = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Ben"}})");
+    const std::uint64_t ben_before = ben.toasts_set();
+    (void)ben.execute("collab.join", Json{{"link", edit}});
+    ASSERT_TRUE(live_in_front(ben.inspect_until(live_in_front, std::chrono::seconds(60)))) << ben.execute("collab.peers").dump();
+    const Json one = inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
+    EXPECT_EQ(one["live"]["shareLine"], "Published \u00b7 1 person joined");
+    EXPECT_NE(one["online"]["files"][0].value("detail", "").find("Shared"), std::string::npos)
+        << "Home says what Share says: " << one["online"]["files"][0].dump();
+    EXPECT_EQ(one["online"]["files"][0]["shared"], true);
+
+    // Ben's second tab of the file: the same person, of whose coming and going Ben isn't told.
+    (void)ben.execute("file.new");
+    (void)ben.execute("collab.join", Json{{"link", edit}});
+    ASSERT_TRUE(live_in_front(ben.inspect_until(live_in_front, std::chrono::seconds(60)))) << ben.execute("collab.peers").dump();
+    ben.settle();
+    (void)ben.execute("file.close", Json{{"force", true}});
+    ben.settle();
+    settle();
+    EXPECT_EQ(app().call("ui.inspect")["live"]["people"], 1) << app().execute("collab.peers").dump();
+    for (const std::string& t : toasts_since(ben.call("ui.inspect"), ben_before)) {
+        EXPECT_EQ(t.find("Ben joined"), std::string::npos) << "Ben told of himself: " << t;
+        EXPECT_EQ(t.find("Ben left"), std::string::npos) << "Ben told of himself: " << t;
+    }
+    to_home(ben);
+    app().inspect_until([](const Json& j) { return j["live"]["peers"] == 0; }, std::chrono::seconds(60));
+
+    // Hosted on the local network, Ben's two tabs are one person in the host's Share too, told of once.
+    (void)app().execute("file.new");
+    const Json hosted = app().execute("collab.share", Json{{"via", "local"}, {"bind", "local"}, {"port", 0}});
+    ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
+    const std::string link = app().execute("collab.peers")["link"];
+    const std::uint64_t ann_before = app().toasts_set();
+    (void)ben.execute("file.new");
+    (void)ben.execute("collab.join", Json{{"link", link}});
+    app().inspect_until([](const Json& j) { return j["live"]["peers"] == 1; }, std::chrono::seconds(60));
+    (void)ben.execute("file.new");
+    (void)ben.execute("collab.join", Json{{"link", link}});
+    const Json two = app().inspect_until([](const Json& j) { return j["live"]["peers"] == 2; }, std::chrono::seconds(60));
+    ASSERT_EQ(two["live"]["peers"], 2) << app().execute("collab.peers").dump();
+    EXPECT_EQ(two["live"]["people"], 1);
+    EXPECT_EQ(two["live"]["shareLine"], "Sharing on your network \u00b7 1 person joined") << "a second tab counted as another person";
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    settle();
+    (void)app().screenshot("team_share_two_tabs_one_person");
+    tap("Escape");
+    (void)ben.execute("file.close", Json{{"force", true}});
+    app().inspect_until([](const Json& j) { return j["live"]["peers"] == 1; }, std::chrono::seconds(60));
+    settle();
+    std::size_t told = 0;
+    for (const std::string& t : toasts_since(app().call("ui.inspect"), ann_before)) {
+        if (t.find("Ben joined") != std::string::npos) ++told;
+        EXPECT_EQ(t.find("Ben left"), std::string::npos) << "Ben is still in: " << t;
+    }
+    EXPECT_EQ(told, 1u) << "Ben's second tab told as another arrival";
+    (void)app().execute("collab.stop");
+
+    // Shared with codes, then stopped by hand: the links the file went up with are still live, so the
+    // popup says who gets in by them, not "Not shared".
+    (void)app().execute("file.new");
+    const Json shared = app().execute("collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Plan"}});
+    ASSERT_EQ(shared.value("status", ""), "connecting") << shared.dump();
+    inspect_until([](const Json& j) { return j["live"]["code"].is_string(); });
+    const Box share_again = widget(Role::PushButton, "Share");
+    click_at(share_again.cx(), share_again.cy());
+    const Box stop = widget(Role::PushButton, "Stop sharing");
+    click_at(stop.cx(), stop.cy());
+    const Json stopped = inspect_until([](const Json& j) {
+        return j["live"]["share"].is_object() && j["live"]["share"]["shared"] == false && j["live"]["shareLinks"].is_array();
+    });
+    ASSERT_TRUE(stopped["live"]["shareLinks"].is_array()) << stopped["live"].dump();
+    ASSERT_FALSE(stopped["live"]["shareLinks"].empty()) << "the server lists no links of the file";
+    EXPECT_NE(stopped["live"]["shareLine"], "Not shared") << "above live links";
+    settle();
+    (void)app().screenshot("team_share_stopped_links_live");
+}
+
+// An operator's block of a published file stays in its publisher's Share: the server's word as the
+// popup's status line, and what sharing again does.
+TEST_F(TeamServerWindow, AnOperatorsBlockStaysInShare) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    ASSERT_NO_FATAL_FAILURE(publish_new_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string file = app().execute("collab.peers")["published"]["file"];
+    auto run = server::test::ServerRun::spawn(
+        {"admin", "--server", server.url(), "--data", server.data.path.string(), "block", file});
+    ASSERT_TRUE(run);
+    std::string out;
+    while (auto l = run->line()) out += *l + "\n";
+    int status = 0;
+    ::waitpid(run->pid, &status, 0);
+    run->pid = -1;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const Json blocked = app().inspect_until([](const Json& j) { return j["live"]["status"] == "failed"; }, std::chrono::seconds(60));
+    ASSERT_EQ(blocked["live"]["status"], "failed") << "the block left no trace: " << blocked["live"].dump();
+    EXPECT_EQ(blocked["live"]["shareLine"], "this file is blocked on this server");
+    // Long after any notice has gone, the popup still says it. Its start section names the usual server,
+    // whose name wraps as one word.
+    app().await_frames(30);
+    (void)app().execute("pref.publishServer", Json{{"url", "wss://collaboration.files.example.com/"}});
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    settle();
+    EXPECT_EQ(app().call("ui.inspect")["live"]["shareLine"], "this file is blocked on this server");
+    (void)app().screenshot("team_share_blocked");
+}
+
+// Two people of one name in a file on a server that asks for proof of each key: each one's messages
+// in a thread show under the name the people list tells them apart by. A viewer is offered no reply
+// box, and is told why.
+TEST_F(TeamServerWindow, TwoPeopleOfOneNameAreToldApartInAThreadAndAViewerIsOfferedNoReply) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start("names = 127.0.0.1\n")) << "the server did not start";
+    (void)app().execute("pref.userName", Json{{"name", "Sam"}});
+    GuiProgram& publisher = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Sam"}})");
+    (void)publisher.execute("file.new");
+    const Json up = publisher.execute("collab.publish", Json{{"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
+    ZELTO_REQUIRE_NETWORK_LINK(up.is_object() && up.contains("status"), "no network link: " << up.dump());
+    const Json live = publisher.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; }, std::chrono::seconds(60));
+    ASSERT_EQ(live["live"]["status"], "live") << publisher.execute("collab.peers").dump();
+    const Json published = publisher.execute("collab.peers")["published"];
+    const Json thread = publisher.execute("comment.add", Json{{"x", 40}, {"y", 40}, {"text", "First"}});
+    ASSERT_TRUE(thread.contains("id")) << thread.dump();
+    const std::uint64_t id = thread["id"];
+
+    (void)app().execute("collab.join", Json{{"link", published["edit"]}});
+    ASSERT_TRUE(live_in_front(app().inspect_until(live_in_front, std::chrono::seconds(60)))) << app().execute("collab.peers").dump();
+    const auto named = [&](const Json&) { return app().execute("collab.peers").value("name", "") == "Sam (2)"; };
+    (void)app().inspect_until(named, std::chrono::seconds(30));
+    ASSERT_EQ(app().execute("collab.peers").value("name", ""), "Sam (2)");
+    const auto has_thread = [&](const Json&) { return app().execute("comment.list").dump().find("First") != std::string::npos; };
+    (void)app().inspect_until(has_thread, std::chrono::seconds(30));
+    const Json replied = app().execute("comment.reply", Json{{"id", id}, {"text", "Second"}});
+    ASSERT_FALSE(replied.contains("error")) << replied.dump();
+    (void)app().execute("comment.open", Json{{"id", id}});
+    settle();
+    EXPECT_FALSE(widgets(Role::Label, "Sam (2)").empty()) << "the reply's author isn't told apart";
+    EXPECT_FALSE(widgets(Role::Label, "Sam").empty()) << "the first message's author";
+    EXPECT_FALSE(widgets(Role::Entry, "Reply").empty()) << "an editor is offered a reply";
+    (void)app().screenshot("team_thread_two_sams");
+    (void)app().execute("collab.leave");
+
+    // By the view link, the thread offers no reply box.
+    (void)app().execute("file.new");
+    (void)app().execute("collab.join", Json{{"link", published["view"]}});
+    ASSERT_TRUE(live_in_front(app().inspect_until(live_in_front, std::chrono::seconds(60)))) << app().execute("collab.peers").dump();
+    ASSERT_EQ(app().execute("collab.peers")["access"], "view");
+    (void)app().inspect_until(has_thread, std::chrono::seconds(30));
+    (void)app().execute("comment.open", Json{{"id", id}});
+    settle();
+    EXPECT_FALSE(widgets(Role::Label, "Sam").empty()) << "the thread isn't open";
+    EXPECT_TRUE(published_widgets(app(), Role::Entry, "Reply", 4).empty()) << "a viewer is offered a reply the file refuses";
+    (void)app().screenshot("team_thread_view_only");
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ enum class Role {
     CheckBox,
     RadioButton,
     StatusBar,
+    Label,
 };
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a

@@ -13,6 +13,9 @@ namespace zelto {
 class Engine;
 struct OnlineFile;
 struct JoinedFile;
+struct LiveSession;
+struct LiveState;
+struct LivePeer;
 
 // Takes the link's events and applies them; true when there was at least one, or a host fell silent
 // or spoke again.
@@ -68,6 +71,15 @@ void live_recover_pending(Engine& e);
 bool live_has_recoveries(const Engine& e);
 // The sessions recovery copies still wait for.
 std::vector<std::uint64_t> live_recovery_sessions(const Engine& e);
+// The people in a session besides this app's user: its hub gives each person one name, which their
+// other tabs share, so peers under one name are one person, and peers under this user's own name are
+// this user's other tabs. Peers without a name count each.
+std::size_t live_other_people(const LiveSession& s);
+// Whether someone besides this user is in that online file now, in one of this app's sessions on it: the
+// file is shared whatever links or codes let them in.
+bool live_online_others_in(const LiveState& live, std::string_view server, std::string_view file);
+// Whether the peer is a tab of this user's own person (under the name the session gave this user).
+bool live_peer_is_own(const LiveSession& s, const LivePeer& peer);
 // A person's avatar initials: the first character of each of the name's first two words, upper-cased
 // in full (one character may become several); "?" for a name without words.
 std::string live_user_initials(std::string_view name);

@@ -86,7 +86,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     EXPECT_EQ(*stopped, (Json{{"ended", false}, {"shared", false}}));
     EXPECT_FALSE(session().share->links);
     EXPECT_FALSE(e.prefs().online_files[0].shared);
-    EXPECT_EQ(e.notice(), "Sharing stopped: the file stays on the server, open only to you");
+    EXPECT_EQ(e.notice(), "Sharing stopped: the codes and links it gave out are revoked, and the file stays on the server");
     EXPECT_TRUE(e.live_state().sessions.contains(6)) << "the user stays in the file";
 
     const auto fresh = links("e2", "v2");

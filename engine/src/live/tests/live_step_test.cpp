@@ -27,6 +27,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/format/native_file.hpp"
@@ -90,6 +91,35 @@ TEST_F(StepFixture, APublishersTabTakesTheNameItsFileWasPublishedUnder) {
     ASSERT_TRUE(step());
     ASSERT_TRUE(session(1).replica) << "the welcome was not taken";
     EXPECT_EQ(e.tabs()[engine_current_index(e)].document->name, "Shared");
+}
+
+// A publisher's file its server ends (an operator's block) stays failed with the server's word, which
+// names the file it was; a joined session the host ends goes as before.
+TEST_F(StepFixture, AFileItsServerEndsStaysFailedWithTheServersWord) {
+    DocTab& tab = e.tabs()[engine_current_index(e)];
+    LiveSession s = record(1, tab.id, tab.id, live_status::Connecting{});
+    s.published = PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/e", "", std::nullopt, std::nullopt};
+    e.live_state().sessions[1] = s;
+    link->queue(1, net_event::Joined{guest(1), {}});
+    link->queue(1, net_event::Server{file.snapshot(1)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(live_status_active(session(1).status));
+    link->queue(1, net_event::Ended{"this file is blocked on this server"});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(e.live_state().sessions.contains(1)) << "the block went with the session";
+    const auto* failed = std::get_if<live_status::Failed>(&session(1).status);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->reason, "this file is blocked on this server");
+    ASSERT_TRUE(session(1).published);
+    EXPECT_EQ(session(1).published->file, "f1");
+    EXPECT_EQ(live_session_of_tab(e.live_state(), tab.id), 1u) << "the tab's Share reads the failed record";
+    EXPECT_EQ(e.notice(), "this file is blocked on this server");
+
+    const std::uint64_t joined = join();
+    ASSERT_TRUE(step());
+    link->queue(joined, net_event::Ended{"The host ended the session"});
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(e.live_state().sessions.contains(joined));
 }
 
 // The publisher's steps from before the welcome stay undoable: each becomes a session step, and undo
@@ -353,6 +383,38 @@ TEST_F(StepFixture, UndoForTheSessionsTabStepsItWhileAnotherTabIsCurrent) {
     EXPECT_NE(name(), "Mine");
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.tabs()[0].document, here);
+}
+
+// A person's other tab is nobody new: this user's own second tab and a second tab of someone here join
+// and leave without a notice, and count once; the person's last tab leaving is told.
+TEST_F(StepFixture, APersonsOtherTabIsNobodyNew) {
+    ASSERT_TRUE(run("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}}));
+    const std::uint64_t id = e.live_state().last_session_id;
+    SessionInfo me = guest(2);
+    me.name = "Ben";
+    link->queue(id, net_event::Joined{me, {Peer{3, "Bo", "#112233"}}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(live_other_people(session(id)), 1u);
+    e.take_notice();
+    struct Step {
+        NetEvent event;
+        std::optional<std::string> notice;
+        std::size_t people;
+    };
+    const Step steps[] = {
+        {net_event::PeerJoined{Peer{6, "Ben", "#445566"}}, std::nullopt, 1},  // this user's other tab
+        {net_event::PeerJoined{Peer{7, "Bo", "#112233"}}, std::nullopt, 1},   // Bo's other tab
+        {net_event::PeerJoined{Peer{8, "Bo (2)", "#778899"}}, "Bo (2) joined", 2},
+        {net_event::PeerLeft{7}, std::nullopt, 2},  // Bo is still here in the first tab
+        {net_event::PeerLeft{6}, std::nullopt, 2},  // "Ben left" is never told to Ben
+        {net_event::PeerLeft{3}, "Bo left", 1},
+    };
+    for (const Step& st : steps) {
+        link->queue(id, st.event);
+        ASSERT_TRUE(step());
+        EXPECT_EQ(e.take_notice(), st.notice) << ::testing::PrintToString(st.notice);
+        EXPECT_EQ(live_other_people(session(id)), st.people);
+    }
 }
 
 TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {

@@ -66,12 +66,13 @@ std::vector<CommentPanelRow> comment_panel_rows(WindowFrame wf, std::int64_t now
     const std::string& user = actor.name;
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;
+    const CommentAvatarColors colors = comment_avatar_colors(wf);
     for (const Comment* c : panel_list(wf, doc, actor)) {
         CommentPanelRow row;
         row.id = c->id;
         if (cs.sort_by_page && last_page != c->page) row.heading = name_of(doc, c->page);
         last_page = c->page;
-        row.author = c->message.author;
+        row.author = colors.author_of(c->message).name;
         row.time = comment_time_short_at(proto_comment_last_activity(*c), now);
         row.text = c->message.text;
         row.unread = c->read_by && std::ranges::find(*c->read_by, user) == c->read_by->end();

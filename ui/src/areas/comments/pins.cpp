@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "comments/text.hpp"
 #include "widgets/common.hpp"
@@ -152,7 +155,9 @@ std::vector<CommentPin> visible_comment_pins(WindowFrame wf) {
             anchor = to_screen(wf, world.x, world.y);
         }
         pins.push_back(comment_pin_of(*c, user, anchor));
-        pins.back().color = colors.of(c->message.author);
+        const CommentAvatarColors::Author who = colors.author_of(c->message);
+        pins.back().author = who.name;
+        pins.back().color = who.color;
         // The pin drags for whoever may edit its first message.
         pins.back().mine = actor.owns_message(c->message);
     }
@@ -360,12 +365,96 @@ UiColor CommentAvatarColors::of(std::string_view name) const {
     return comment_avatar_color(name);
 }
 
+CommentAvatarColors::Author CommentAvatarColors::author_of(const Message& m) const {
+    const bool own = actor.owns_message(m);
+    for (const Apart& a : apart)
+        if (a.name == m.author && a.own == own && (own || a.key == m.author_key)) return a.shown;
+    return {m.author, of(m.author)};
+}
+
+void comment_authors_apart(CommentAvatarColors& colors, const std::vector<Comment>& comments, const CommentPeople& people) {
+    // Each name's authors in the order their first message came: this user as one, the others by key
+    // (a message under no key says nothing of who, and stays under its name).
+    struct Writers {
+        std::string name;
+        std::vector<std::pair<bool, std::string>> who;  // own, key
+    };
+    std::vector<Writers> names;
+    const auto note = [&](const Message& m) {
+        const bool own = colors.actor.owns_message(m);
+        if (!own && m.author_key.empty()) return;
+        auto it = std::ranges::find(names, m.author, &Writers::name);
+        if (it == names.end()) it = names.insert(names.end(), Writers{m.author, {}});
+        const std::pair<bool, std::string> w{own, own ? std::string() : m.author_key};
+        if (std::ranges::find(it->who, w) == it->who.end()) it->who.push_back(w);
+    };
+    for (const Comment& c : comments) {
+        note(c.message);
+        for (const Message& r : c.replies) note(r);
+    }
+    for (const Writers& w : names) {
+        if (w.who.size() < 2) continue;
+        std::vector<std::optional<CommentAvatarColors::Author>> shown(w.who.size());
+        std::vector<std::string> taken;
+        const auto color_of = [&](const std::string& name) -> std::optional<UiColor> {
+            for (const auto& [n, c] : people.others)
+                if (n == name) return c;
+            return std::nullopt;
+        };
+        for (std::size_t i = 0; i < w.who.size(); ++i) {
+            const auto& [own, key] = w.who[i];
+            if (own && !people.own_name.empty()) {
+                shown[i] = CommentAvatarColors::Author{people.own_name, people.own_color};
+            } else if (!own) {
+                const auto named = std::ranges::find(people.key_names, key, &std::pair<std::string, std::string>::first);
+                if (named != people.key_names.end())
+                    shown[i] = CommentAvatarColors::Author{named->second, color_of(named->second).value_or(comment_avatar_color(named->second))};
+            }
+            if (shown[i]) taken.push_back(shown[i]->name);
+        }
+        // One author left unnamed and one person of that name in the list nobody else is: that person.
+        std::vector<std::size_t> unnamed;
+        for (std::size_t i = 0; i < w.who.size(); ++i)
+            if (!shown[i]) unnamed.push_back(i);
+        std::vector<const std::pair<std::string, UiColor>*> candidates;
+        for (const auto& person : people.others) {
+            const bool of_name = person.first == w.name || person.first.starts_with(w.name + " (");
+            if (of_name && person.first != people.own_name && std::ranges::find(taken, person.first) == taken.end() &&
+                std::ranges::find(candidates, &person) == candidates.end())
+                candidates.push_back(&person);
+        }
+        if (unnamed.size() == 1 && candidates.size() == 1) {
+            shown[unnamed[0]] = CommentAvatarColors::Author{candidates[0]->first, candidates[0]->second};
+            taken.push_back(candidates[0]->first);
+        }
+        for (std::size_t i = 0; i < w.who.size(); ++i) {
+            if (shown[i]) continue;
+            // Numbered as a session numbers a second person of one name, past the names shown already.
+            const auto free = [&](const std::string& name) { return std::ranges::find(taken, name) == taken.end(); };
+            std::string name = w.name;
+            for (std::size_t n = 2; i > 0 || !free(name); ++n) {
+                name = w.name + " (" + std::to_string(n) + ")";
+                if (free(name)) break;
+            }
+            taken.push_back(name);
+            shown[i] = CommentAvatarColors::Author{name, comment_avatar_color(name)};
+        }
+        for (std::size_t i = 0; i < w.who.size(); ++i)
+            colors.apart.push_back(CommentAvatarColors::Apart{w.name, w.who[i].second, w.who[i].first, *shown[i]});
+    }
+}
+
 CommentAvatarColors comment_avatar_colors(WindowFrame wf) {
     const UiState& ui = wf.app;
     CommentAvatarColors out;
     const DocTab* tab = wf.tab();
-    const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state(), tab->id) : nullptr;
-    if (!s) return out;
+    if (!tab) return out;
+    out.actor = comment_user(ui, tab);
+    const LiveSession* s = live_session_shown_in(ui_engine(ui).live_state(), tab->id);
+    if (!s) {
+        if (tab->document) comment_authors_apart(out, *tab->document->comments, CommentPeople{});
+        return out;
+    }
     const auto add = [&](const std::string& name, std::string_view hex) {
         if (const auto color = comment_presence_color(hex); color && !name.empty()) out.people.emplace_back(name, *color);
     };
@@ -379,6 +468,23 @@ CommentAvatarColors comment_avatar_colors(WindowFrame wf) {
         if (const auto earlier = s->peer_earlier_names.find(id); earlier != s->peer_earlier_names.end())
             for (const std::string& name : earlier->second) add(name, peer.color);
     }
+    if (!tab->document) return out;
+    CommentPeople people;
+    if (s->participant) {
+        people.own_name = s->participant->name;
+        people.own_color = comment_presence_color(s->participant->color).value_or(comment_avatar_color(s->participant->name));
+    }
+    for (const auto& [id, peer] : s->peers)
+        if (!peer.name.empty() && peer.name != people.own_name)
+            people.others.emplace_back(peer.name, comment_presence_color(peer.color).value_or(comment_avatar_color(peer.name)));
+    // Hosting, the hub's record says whose each proved key is: the name that person goes by now.
+    for (const auto& [key, person] : s->member_keys)
+        for (const auto& [id, peer] : s->peers)
+            if (id == person || (s->member_names.contains(peer.name) && s->member_names.find(peer.name)->second == person)) {
+                people.key_names.emplace_back(key, peer.name);
+                break;
+            }
+    comment_authors_apart(out, *tab->document->comments, people);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
@@ -60,6 +61,17 @@ float thread_height(const Comment& thread) {
 // A floating box at a fixed place, framed as the popups are; false when the toolkit skipped it.
 bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
     return ui_floating_box_begin(ctx, name, at, {kCommentBoxWidth, 12, {kInner, kInner}});
+}
+
+// Why the tab takes no reply now (a view-only link, or the file on its way to the server), if it doesn't.
+std::optional<std::string_view> comment_reply_refused(const UiState& ui, const DocTab& tab) {
+    const LiveState& live = ui_engine(ui).live_state();
+    if (!live_edit_block_reason_for_tab(live, tab.id)) return std::nullopt;
+    const LiveSession* s = live_session_shown_in(live, tab.id);
+    // With the file in hand only a view-only link refuses edits.
+    const bool view = s && (s->replica || s->view_only || (s->participant && s->participant->view_only));
+    return view ? ui_tr_text("View only: you can read the comments here, not reply.")
+                : ui_tr_text("The file is being published: you can reply once it is on the server.");
 }
 
 void draft_box(WindowFrame wf, UiContext& ctx, UiRect canvas) {
@@ -123,8 +135,13 @@ void thread_box(WindowFrame wf, UiContext& ctx, const DocTab& tab, const Comment
                                          : opened_now           ? CommentEditorFocus::now
                                                                 : CommentEditorFocus::automatic;
         if (!cs.edit && reply_focus) cs.reply_focused = id;
-        if (canvas_comment_editor(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), people, user, cs, focus))
+        // A reply the tab would refuse is not offered: the box says why instead.
+        if (const std::optional<std::string_view> why = comment_reply_refused(ui, tab)) {
+            ImGui::Dummy(ImVec2(0, 4));
+            ui_wrapped_label(*why, widget::tokens(ctx).text_secondary)(ctx);
+        } else if (canvas_comment_editor(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), people, user, cs, focus)) {
             action = CommentRun{Json{{"id", id}, {"text", std::string(ascii_trim(reply))}}, "comment.reply"};
+        }
         cs.reply_draft = std::move(reply);
     }
     ImGui::End();

@@ -207,15 +207,17 @@ void reactions_row(UiContext& ctx, const Comment& thread, std::uint64_t index, c
 }
 
 void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, const Message& m, const CommentActor& actor,
-                 std::span<const std::string> people, UiColor avatar, CommentsUi& cs, CommentAction& action, bool hover) {
+                 std::span<const std::string> people, const CommentAvatarColors::Author& who, CommentsUi& cs,
+                 CommentAction& action, bool hover) {
     const std::string_view user = actor.name;
     const Tokens t = widget::tokens(ctx);
     const float width = widget::available_width();
     const UiRect line = widget::alloc(width, 24);
     const float cy = (line.y0 + line.y1) / 2;
-    widget::painter()->AddCircleFilled(ImVec2(line.x0 + 12, cy), 12, widget::col(avatar));
-    widget::text_centred({line.x0, line.y0, line.x0 + 24, line.y1}, comment_initials(m.author), 10, kWhite);
-    const std::string author = comment_display_text(m.author, 1, 200);
+    // Two people of one name show under the names the people list tells them apart by.
+    widget::painter()->AddCircleFilled(ImVec2(line.x0 + 12, cy), 12, widget::col(who.color));
+    widget::text_centred({line.x0, line.y0, line.x0 + 24, line.y1}, comment_initials(who.name), 10, kWhite);
+    const std::string author = comment_display_text(who.name, 1, 200);
     widget::family_text_lc(ctx, "semibold", line.x0 + 28, cy, author, 12, t.text);
     const float after = line.x0 + 28 + widget::text_width(author, 12) + 6;
     const std::string when = comment_message_time(m, engine_system_unix_secs());
@@ -444,7 +446,7 @@ void comment_message_list(UiContext& ctx, const Comment& thread, const CommentAc
         const UiId hover_id = msg_id("comment_msg_hover", thread.id, index);
         const bool hover = ui_slot_get<bool>(ctx, hover_id).value_or(false);
         ImGui::BeginGroup();
-        message_row(ctx, thread, index, m, user, people, colors.of(m.author), cs, action, hover);
+        message_row(ctx, thread, index, m, user, people, colors.author_of(m), cs, action, hover);
         ImGui::EndGroup();
         row.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
                                            ImGuiHoveredFlags_AllowWhenBlockedByPopup);

@@ -14,6 +14,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab/join_code.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -151,7 +152,7 @@ void run_entry(WindowFrame wf, OnlineFileEntry entry, const OnlineFile& f) {
             manage_sharing(wf, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
             break;
         case OnlineFileEntry::stop_sharing:
-            manage_sharing(wf, f, "unshare", ui_tr_text("Sharing stopped: the file stays on the server, open only to you"));
+            manage_sharing(wf, f, "unshare", ui_tr_text("Sharing stopped: the codes and links it gave out are revoked, and the file stays on the server"));
             break;
         case OnlineFileEntry::copy_code:
             if (f.shared && f.shared->edit.code)
@@ -173,9 +174,9 @@ struct RowLook {
     bool gone = false;
 };
 
-RowLook look_of(const OnlineFile& f) {
+RowLook look_of(const OnlineFile& f, bool others_in) {
     const bool gone = f.state == OnlineStatus::gone;
-    const bool shared = f.shared.has_value() && !gone;
+    const bool shared = (f.shared.has_value() || others_in) && !gone;
     return {gone ? Icon::Close : shared ? Icon::LiveShared : Icon::LivePrivate, shared, gone};
 }
 
@@ -227,7 +228,10 @@ RowHits lay_row(UiContext& ctx, const Tokens& t, std::pair<const char*, const ch
 // One file: a row that opens it, with the dots button of its actions menu at its right end.
 void file_row(WindowFrame wf, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
     const bool gone = f.state == OnlineStatus::gone;
-    const auto [open, more] = lay_row(ctx, t, {"online_row", "online_more"}, f.server, f.file, live_outside_text(f.name, 256), online_file_detail(f), look_of(f));
+    // Others in the file now make it shared, as the publisher's Share says, whatever let them in.
+    const bool others_in = live_online_others_in(live_state_of(wf.app), f.server, f.file);
+    const auto [open, more] = lay_row(ctx, t, {"online_row", "online_more"}, f.server, f.file, live_outside_text(f.name, 256),
+                                      online_file_detail(f, others_in), look_of(f, others_in));
     // A file the server no longer has does not open; its menu still clears it. The open may reorder
     // the list under this row, so it is the row's last step.
     if (open.clicked && !gone) return open_file(wf, OnlineFile(f));
@@ -292,11 +296,11 @@ void live_online_file_manage(WindowFrame wf, const std::string& server, const st
     shell_run_command_then(wf, "collab.manageFile", params, std::move(done));
 }
 
-std::string online_file_detail(const OnlineFile& f) {
+std::string online_file_detail(const OnlineFile& f, bool others_in) {
     const std::string server = live_server_display(f.server);
     if (f.state == OnlineStatus::gone)
         return ui_tr_fmt("{server} · No longer on the server", {{"server", server}});
-    const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
+    const std::string_view shared = f.shared || others_in ? ui_tr_text("Shared") : ui_tr_text("Not shared");
     const std::string date = day_of(f.opened);
     return fill_detail(ui_tr_text("{server} · {shared} · Opened {date}"), {{"{server}", server}, {"{shared}", shared}, {"{date}", date}});
 }

@@ -12,6 +12,7 @@
 #include "zelto/collab/management.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -262,6 +263,11 @@ void share_start_section(WindowFrame wf, UiContext& ctx, const Tokens& t) {
         // The local session has no TLS: whoever listens on the network can read the code and the file.
         ui_wrapped_label(ui_tr_text("The code and the file travel unencrypted on your network."), t.text_secondary)(ctx);
     }
+    // The server ended this file of ours (its reason is the popup's status line): sharing again is a new copy.
+    const zelto::LiveSession& s = live_open_session(ui, wf.window);
+    if (std::holds_alternative<live_status::Failed>(s.status) && s.published)
+        ui_wrapped_label(ui_tr_text("Start sharing puts a new copy of this file online; the server keeps the one it ended as it is."),
+                         t.text_secondary)(ctx);
     if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
         (void)shell_run_command(wf, "collab.share", share_start_args(local, w.share_this_computer_only, w.share_port_text));
     ImGui::Separator();
@@ -287,8 +293,13 @@ namespace {
 
 // Who is in the session with this user, by name, the whole list on hover.
 void share_here_row(UiContext& ctx, const Tokens& t, const zelto::LiveSession& s) {
+    // Each person once: their other tabs (and this user's own) add no one.
     std::vector<std::string> names;
-    for (const auto& [id, peer] : s.peers) names.push_back(live_outside_text(peer.name, 64));
+    for (const auto& [id, peer] : s.peers) {
+        if (zelto::live_peer_is_own(s, peer)) continue;
+        std::string name = live_outside_text(peer.name, 64);
+        if (name.empty() || std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+    }
     const std::string here = ui_tr_fmt("Here: {names}", {{"names", share_here_names(s.participant ? s.participant->name : "", names)}});
     const UiResult here_label = ui_label_small(ctx, ui_elide(ctx, here, std::max(1.0f, ImGui::GetContentRegionAvail().x), 11), t.text_secondary);
     ui_hover_text_beside_window(here_label, here);
@@ -347,12 +358,22 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
     share_stop_row(wf, ctx, online);
 }
 
+bool share_links_listed(const LiveWindowUi& w, const zelto::LiveSession& s) {
+    const ShareLinksUi& links = w.share_links;
+    return s.published && links.file == s.published->file && links.rows && !links.rows->empty();
+}
+
 void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     UiState& ui = wf.app;
     const zelto::LiveSession& s = live_open_session(ui, wf.window);
     const auto& online_files = live_prefs_of(ui).online_files;
-    // Others may be in by links made before (in an earlier run of the program, say): never "only you" then.
-    if (s.peers.empty()) {
+    // Others may be in by links made before (in an earlier run of the program, say), and the links
+    // listed below let in whoever has one: never "only you" then.
+    if (zelto::live_other_people(s) == 0 && share_links_listed(wf.win.live, s)) {
+        ui_wrapped_label(ui_tr_fmt("This file is on {server}; whoever has one of its links below can open it.",
+                                   {{"server", live_server_display(share.server)}}),
+                         t.text_secondary)(ctx);
+    } else if (zelto::live_other_people(s) == 0) {
         ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
                                    {{"server", live_server_display(share.server)}}),
                          t.text_secondary)(ctx);

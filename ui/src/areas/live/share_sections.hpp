@@ -18,6 +18,8 @@ struct OnlineFile;
 
 namespace zelto::shell {
 
+struct LiveWindowUi;
+
 // Draws the section that fits the window's session (a toolkit frame and the popup must be open).
 void live_share_section(WindowFrame wf, UiContext& ctx, const Tokens& t);
 
@@ -35,6 +37,8 @@ void share_links_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const ze
 bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
 // A file of this program's that went up with the server's key, which isn't kept: its links need the key again.
 bool share_links_need_key(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
+// The server listed links of the session's published file in this window's popup: whoever has one gets in.
+bool share_links_listed(const LiveWindowUi& w, const zelto::LiveSession& s);
 // Asks for that key (kept in the window's memory only), then shows the links block with it.
 void share_key_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published);
 // The server's address with `key` as its query.

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <string>
+#include <vector>
 
 #include "widgets/common.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
@@ -62,14 +63,79 @@ void ui_same_line_if_fits(float width) {
     if (ImGui::GetItemRectMax().x + spacing + width <= right + kElideSlack) ImGui::SameLine();
 }
 
+namespace {
+
+// One paragraph (no "\n") into `out`.
+void wrap_paragraph(std::string_view text, float width, float (*measure)(std::string_view, const void*), const void* mc,
+                    std::vector<std::string_view>& out) {
+    std::size_t start = 0;
+    while (true) {
+        while (start < text.size() && text[start] == ' ') ++start;
+        if (start >= text.size()) break;
+        // The most whole words from `start` that fit.
+        std::size_t end = start, fit = std::string_view::npos;
+        while (end < text.size()) {
+            std::size_t word_end = text.find(' ', end);
+            if (word_end == std::string_view::npos) word_end = text.size();
+            if (measure(text.substr(start, word_end - start), mc) > width && fit != std::string_view::npos) break;
+            fit = word_end;
+            if (measure(text.substr(start, word_end - start), mc) > width) break;  // a first word too wide
+            end = word_end;
+            while (end < text.size() && text[end] == ' ') ++end;
+        }
+        if (fit == std::string_view::npos) break;
+        std::string_view line = text.substr(start, fit - start);
+        if (measure(line, mc) > width) {
+            // One word wider than the line: as many characters as fit, at least one.
+            std::size_t p = 0, keep = 0;
+            while (p < line.size()) {
+                std::size_t q = p;
+                (void)detail::utf8_next(line, q);
+                if (keep > 0 && measure(line.substr(0, q), mc) > width) break;
+                keep = p = q;
+            }
+            line = line.substr(0, keep);
+            fit = start + keep;
+        }
+        out.push_back(line);
+        start = fit;
+    }
+}
+
+float toolkit_label_width(std::string_view s, const void* font) {
+    return static_cast<const ImFont*>(font)->CalcTextSizeA(kTextSize, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+}
+
+}  // namespace
+
+std::vector<std::string_view> ui_wrap_lines(std::string_view text, float width, float (*measure)(std::string_view, const void*),
+                                            const void* measure_ctx) {
+    std::vector<std::string_view> out;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', from);
+        const std::string_view para = text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        const std::size_t before = out.size();
+        wrap_paragraph(para, width, measure, measure_ctx, out);
+        if (out.size() == before) out.push_back(para.substr(0, 0));  // an empty line keeps its height
+        if (nl == std::string_view::npos) break;
+        from = nl + 1;
+    }
+    return out;
+}
+
 UiResult UiWrappedLabel::operator()(UiContext& ctx) const {
     const float avail = std::max(available_width(), 1.0f);
     ImFont* font = ImGui::GetFont();
-    const ImVec2 size = font->CalcTextSizeA(kTextSize, FLT_MAX, avail, text.data(), text.data() + text.size());
-    const UiRect rect = alloc(std::min(size.x, avail), size.y);
+    // The toolkit's own wrapping breaks after dots and commas too, splitting a host name: ours breaks at spaces.
+    const std::vector<std::string_view> lines = ui_wrap_lines(text, avail, toolkit_label_width, font);
+    float w = 0;
+    for (const std::string_view l : lines) w = std::max(w, toolkit_label_width(l, font));
+    const UiRect rect = alloc(std::min(w, avail), kTextSize * static_cast<float>(lines.size()));
     UiResult r = interact(ctx, auto_id(ctx, "label"), rect, {});
-    painter()->AddText(font, kTextSize, ImVec2(rect.x0, rect.y0), col(color), text.data(), text.data() + text.size(),
-                       avail);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        painter()->AddText(font, kTextSize, ImVec2(rect.x0, rect.y0 + kTextSize * static_cast<float>(i)), col(color),
+                           lines[i].data(), lines[i].data() + lines[i].size());
     return r;
 }
 

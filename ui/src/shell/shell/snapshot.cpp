@@ -27,6 +27,8 @@
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "live/session.hpp"
+#include "live/share_sections.hpp"
+#include "panels/right/share.hpp"
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 
@@ -112,7 +114,7 @@ const char* home_section_name(HomeSection s) {
 
 Json online_snapshot(const UiState& ui, const WindowUi& w) {
     return Json{{"open", w.home_view.home && w.home_view.section == HomeSection::Online},
-                {"files", online_file_rows(engine_prefs(ui.engine).online_files)},
+                {"files", online_file_rows(engine_prefs(ui.engine).online_files, &live_state_of(ui))},
                 {"checking", live_command_waiting(ui, "collab.files")},
                 {"problems", live_state_of(ui).online_problems.size()},
                 {"confirmRemove", ui.live.online_remove ? Json(ui.live.online_remove->name) : Json(nullptr)},
@@ -263,7 +265,18 @@ const SnapshotKey kSnapshotKeys[] = {
                      {"rendering",
                       shown && s.win.canvas.render_worker && render_worker_busy(*s.win.canvas.render_worker)}};
      }},
-    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui, s.window); }},
+    {"live",
+     [](const SnapshotWindow& s) {
+         Json live = live_ui_snapshot(s.ui, s.window);
+         // What the Share popup's status line says, and the people it counts.
+         const zelto::LiveSession& session = live_open_session(s.ui, s.window);
+         ShareRecord record = share_record_of(session);
+         record.links_out = share_links_listed(s.win.live, session);
+         const ShareView view = share_popup_view(record);
+         live["shareLine"] = view.line ? Json(*view.line) : Json(nullptr);
+         live["people"] = record.others;
+         return live;
+     }},
     {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
     {"cursor",
      [](const SnapshotWindow& s) {

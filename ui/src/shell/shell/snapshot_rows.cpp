@@ -7,6 +7,7 @@
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/online_files.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
@@ -54,7 +55,7 @@ Json snapshot_tabs(const UiState& ui) {
         // A session counts once it is shown in this very tab and done publishing.
         if (it != live.sessions.end() && rec.tab == tab.id && !rec.publishing) {
             const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(ui_engine(ui).prefs(), rec) : nullptr;
-            kind = file && !file->shared ? "private" : "shared";
+            kind = file && !file->shared && live_other_people(rec) == 0 ? "private" : "shared";
         }
         if (tab_marker(ui_engine(ui), tab.id) == TabMarker::Lost) kind = "lost";
         if (tab_marker(ui_engine(ui), tab.id) == TabMarker::Quiet) kind = "not responding";
@@ -63,15 +64,17 @@ Json snapshot_tabs(const UiState& ui) {
     return out;
 }
 
-Json online_file_rows(const std::vector<OnlineFile>& files) {
+Json online_file_rows(const std::vector<OnlineFile>& files, const LiveState* live) {
     Json out = Json::array();
-    for (const OnlineFile& f : files)
+    for (const OnlineFile& f : files) {
+        const bool others_in = live && live_online_others_in(*live, f.server, f.file);
         out.push_back(Json{{"file", f.file},
                            {"name", f.name},
-                           {"detail", online_file_detail(f)},
-                           {"shared", f.shared.has_value()},
+                           {"detail", online_file_detail(f, others_in)},
+                           {"shared", f.shared.has_value() || others_in},
                            {"state", online_state_name(f.state)},
                            {"hasOwnerToken", online_file_has_owner_token(f)}});
+    }
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "zelto/collab_net/wire/store_away.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -120,7 +121,8 @@ TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
     }
     if (std::holds_alternative<live_status::Reconnecting>(s->status)) return TabMarker::Lost;
     if (s->host_quiet) return TabMarker::Quiet;
-    return s->kind == LiveSessionKind::live ? TabMarker::Shared : TabMarker::Private;
+    // Others in an online file make it shared, whatever let them in.
+    return s->kind == LiveSessionKind::live || live_other_people(*s) > 0 ? TabMarker::Shared : TabMarker::Private;
 }
 
 void tab_bar_apply(WindowFrame f, UiContext& ctx, const TabBarRequests& req) {

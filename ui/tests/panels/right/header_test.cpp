@@ -228,6 +228,9 @@ TEST(ShareView, TitleLineAndSectionByState) {
     quiet.host_quiet = true;
     R quiet_published = published;
     quiet_published.host_quiet = true;
+    // Nobody in now and no code, but the server lists links of the file: whoever has one gets in.
+    R links_out = rec(S::live, host, closed, 0);
+    links_out.links_out = true;
     R failed = rec(S::failed, {}, online);  // a share record does not count once failed
     failed.reason = "Server refused the key";
     const Case cases[] = {
@@ -241,6 +244,8 @@ TEST(ShareView, TitleLineAndSectionByState) {
         {"network", rec(S::live, host, local, 0), "Live session", "Sharing on your network · nobody else here yet",
          ShareTone::success, ShareSection::share_codes},
         {"nobody can enter", rec(S::live, host, closed, 0), "Live session", "Not shared", ShareTone::secondary,
+         ShareSection::unshared},
+        {"nobody in, links out", links_out, "Live session", "Published · nobody else here yet", ShareTone::success,
          ShareSection::unshared},
         // No code to give now, but others are in by links made before (after the program restarted).
         {"others in by earlier links", rec(S::live, host, closed, 4), "Live session", "Published · 4 people joined",

@@ -39,7 +39,8 @@ std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool man
 
 // The line under an online file's name: "{server} · {shared} · Opened {date}" (the day in UTC), or
 // "{server} · No longer on the server"; the server in its short form.
-std::string online_file_detail(const OnlineFile& f);
+// {shared} is "Shared" when the file has a share or `others_in` (someone else is in it now).
+std::string online_file_detail(const OnlineFile& f, bool others_in = false);
 // The line under a joined file's name: "{server} · Joined · Opened {date}".
 std::string joined_file_detail(const JoinedFile& f);
 

@@ -38,7 +38,8 @@ Json snapshot_number(double v);
 // "private" (an online file not being shared) or "shared".
 Json snapshot_tabs(const UiState& ui);
 // The stored online files as the home screen lists them.
-Json online_file_rows(const std::vector<OnlineFile>& files);
+// `live`: the sessions whose people make a file shared.
+Json online_file_rows(const std::vector<OnlineFile>& files, const LiveState* live = nullptr);
 struct HotspotRow {
     NodeId id = 0;
     UiRect rect;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/response.hpp"
@@ -30,6 +31,11 @@ struct UiWrappedLabel {
     UiResult operator()(UiContext& ctx) const;
 };
 UiWrappedLabel ui_wrapped_label(std::string_view text, UiColor color);
+// The lines a wrapped label breaks `text` into at `width`, by `measure` of a piece's width: breaks only at
+// spaces (and at each "\n"), so an address or a name with dots or hyphens stays one word; a word wider
+// than the line alone breaks between characters. The spaces at a break are dropped.
+std::vector<std::string_view> ui_wrap_lines(std::string_view text, float width, float (*measure)(std::string_view, const void*),
+                                            const void* measure_ctx);
 // Two columns at 10 pt, shortened to fit, the full text as a tooltip when shortened.
 void ui_prop_row(UiContext& ctx, std::string_view label, std::optional<std::string_view> second);
 // Column geometry of a property row `width` wide: label start and width, second start and width.

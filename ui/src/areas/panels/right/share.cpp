@@ -6,6 +6,7 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/collab_net/wire/store_away.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "live/session.hpp"
 #include "live/share_sections.hpp"
@@ -15,6 +16,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -78,7 +80,7 @@ ShareView share_popup_view(const ShareRecord& r) {
                 // Up as far as this app can tell, but nothing has come from the host for a while.
                 v.line = live_status_text(r);
                 v.tone = ShareTone::danger;
-            } else if (share && !share->code && r.others == 0) {
+            } else if (share && !share->code && r.others == 0 && !r.links_out) {
                 v.line = std::string(ui_tr_text("Not shared"));
                 v.tone = ShareTone::secondary;
             } else if (share && !share->code) {
@@ -144,7 +146,8 @@ ShareRecord share_record_of(const zelto::LiveSession& s) {
         if (s.share->links || s.share->local) share.code = share_code_of(*s.share).value_or(std::string());
         r.share = std::move(share);
     }
-    r.others = static_cast<std::uint32_t>(s.peers.size());
+    // People, not their tabs: this user's other tab and a second tab of someone here are nobody new.
+    r.others = static_cast<std::uint32_t>(zelto::live_other_people(s));
     r.publishing = s.publishing;
     r.host_quiet = s.host_quiet;
     return r;
@@ -156,7 +159,9 @@ void share_menu(WindowFrame wf, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(300, 4));
-    const ShareView v = share_popup_view(share_record_of(live_open_session(ui, wf.window)));
+    ShareRecord record = share_record_of(live_open_session(ui, wf.window));
+    record.links_out = share_links_listed(wf.win.live, live_open_session(ui, wf.window));
+    const ShareView v = share_popup_view(record);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(300, 16));

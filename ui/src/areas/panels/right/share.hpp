@@ -36,7 +36,8 @@ struct ShareRecord {
         std::optional<std::string> code;  // none: nobody else can get in now
     };
     std::optional<Share> share;
-    std::uint32_t others = 0;
+    std::uint32_t others = 0;  // people, not their tabs
+    bool links_out = false;    // the server lists links of the file, which let whoever has one in
     bool publishing = false;
     bool host_quiet = false;  // live, but the host hasn't been heard from for a while
 };
