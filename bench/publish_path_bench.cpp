@@ -1,11 +1,13 @@
 // Publishing a file until it is live, as the user waits: zelto-run opens the file, then `collab.publish`
 // to a real zelto-server until `collab.peers` shows it published and live, beside `file.saveAs` of the
 // same file in the same runner (goal: at most 2x), for a file opened and for one made in the runner
-// (whose history the session keeps), each beside its own save. The runner and the server each run as their own process; the
+// (whose history the session keeps), each beside its own save; the `BesideSave` pairs alternate the two
+// in each round. The runner and the server each run as their own process; the
 // clock is the script's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <expected>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "data_scale.hpp"
+#include "timing.hpp"
 #include "server_process.hpp"
 #include "server_script_runner.hpp"
 #include "zelto/collab/collab_doc.hpp"
@@ -197,6 +200,83 @@ void BM_SaveAsMadeInRunner(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAsMadeInRunner)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
+
+// A script's mix of layers, as scripts/mixed-batch.py writes it: one in twenty a text, every one filled,
+// every other one stroked.
+Json made_mixed(NodeId count) {
+    Json steps = Json::array();
+    for (NodeId i = 0; i < count; ++i) {
+        const bool text = i % 20 == 0;
+        Json params{{"type", text ? "text" : "rect"},
+                    {"x", static_cast<double>(i % 400) * 20},
+                    {"y", static_cast<double>(i / 400) * 20},
+                    {"width", 16},
+                    {"height", 16}};
+        if (text) params["text"] = "Label " + std::to_string(i);
+        Json props{{"fills", Json::array({i % 3 == 0 ? "#FF0000" : "#3366CC"})}};
+        if (i % 2 == 0) {
+            props["strokes"] = Json::array({"#000000"});
+            props["strokeWeight"] = 2;
+        }
+        params["props"] = std::move(props);
+        steps.push_back(Json{{"command", "node.create"}, {"params", std::move(params)}});
+    }
+    return Json{{"commands", std::move(steps)}};
+}
+
+// A publish until live and a save of the same file, one after the other in each round, so that both
+// meet the same load: their medians, the ratio of those (goal: at most 2) and the machine's load.
+// `ready` puts the file in front of the runner before each of the two.
+template <class Ready>
+void publish_beside_save(benchmark::State& state, PublishBench& b, Ready&& ready) {
+    if (!b.server || b.key.empty()) return state.SkipWithError("the server didn't start");
+    ScriptRunner runner;
+    const std::string out = (b.dir / "beside.zelto").string();
+    std::vector<double> saves;
+    std::vector<double> publishes;
+    for (auto _ : state) {
+        if (auto no = ready(runner)) return state.SkipWithError(no->c_str());
+        const auto t0 = Clock::now();
+        if (const Json r = runner.run("file.saveAs", Json{{"path", out}}); r.contains("error"))
+            return state.SkipWithError(r.dump().c_str());
+        saves.push_back(seconds_since(t0));
+        (void)runner.run("file.close", Json{{"force", true}});
+        if (auto no = ready(runner)) return state.SkipWithError(no->c_str());
+        auto waited = publish_until_live(runner, b.server->url("?key=" + b.key), "Beside " + std::to_string(saves.size()));
+        if (!waited) return state.SkipWithError(waited.error().c_str());
+        publishes.push_back(*waited);
+        state.SetIterationTime(*waited);
+        (void)runner.run("collab.leave", Json::object());
+        (void)runner.run("file.close", Json{{"force", true}});
+    }
+    state.counters["save_ms"] = bench::median(saves) * 1e3;
+    state.counters["publish_ms"] = bench::median(publishes) * 1e3;
+    state.counters["vs_save"] = bench::median(publishes) / std::max(bench::median(saves), 1e-9);
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];
+}
+
+void BM_PublishBesideSave(benchmark::State& state) {
+    PublishBench b(static_cast<NodeId>(state.range(0)), true);
+    publish_beside_save(state, b, [&](ScriptRunner& runner) -> std::optional<std::string> {
+        if (const Json r = runner.run("file.open", Json{{"path", b.file}}); r.contains("error")) return r.dump();
+        return std::nullopt;
+    });
+}
+BENCHMARK(BM_PublishBesideSave)->Arg(100'000 / bench::kDataDivisor)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(7));
+
+void BM_PublishMixedBesideSave(benchmark::State& state) {
+    PublishBench b(1, true);
+    const Json batch = made_mixed(static_cast<NodeId>(state.range(0)));
+    publish_beside_save(state, b, [&](ScriptRunner& runner) -> std::optional<std::string> {
+        (void)runner.run("file.new", Json::object());
+        if (const Json r = runner.run("command.batch", batch); r.contains("error")) return r.dump();
+        return std::nullopt;
+    });
+}
+BENCHMARK(BM_PublishMixedBesideSave)->Arg(100'000 / bench::kDataDivisor)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(7));
 
 // The stages of the upload in one process, beside what a save makes: the request the app sends (the
 // file's snapshot, encoded) against the saved file's bytes, and the server's read and check of that
