@@ -250,15 +250,15 @@ TEST_F(ControlMethods, ALargeRasterizeDrawsBesideTheLoopWhileTheWindowAnswersOth
         return made ? (*made)["id"] : Json();
     };
     const auto undo_steps = [&] { return engine_current_tab(ui->engine)->undo.size(); };
-    // The frames that take what was drawn, until the answer is in (the budget holds on a busy machine).
+    // The frames that take what was drawn, until it is placed (the budget holds on a busy machine); a
+    // parked request's answer is only waited for once it was sent.
     const auto answered = [&](Asked& asked) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        std::optional<ControlReply> reply;
-        while (!(reply = asked.answer()) && std::chrono::steady_clock::now() < end) {
+        while (!ui->file_reads.empty() && std::chrono::steady_clock::now() < end) {
             shell::shell_take_file_reads(shell::main_window_frame(*ui));
             std::this_thread::yield();
         }
-        return reply;
+        return ui->file_reads.empty() ? asked.answer() : std::nullopt;
     };
     const auto rasterize = [&](const Json& id) {
         return Json{{"command", "object.rasterize"}, {"params", {{"ids", Json::array({id})}, {"scale", 2}}}};
@@ -271,7 +271,7 @@ TEST_F(ControlMethods, ALargeRasterizeDrawsBesideTheLoopWhileTheWindowAnswersOth
         Asked asked;
         in_hand.push_back(asked.request(1, "engine.execute", rasterize(frame)));
         handle_control_requests(scope(), in_hand, shots, nullptr, 0);
-        EXPECT_FALSE(asked.answer()) << "answered before its images were drawn";
+        ASSERT_EQ(ui->file_reads.size(), 1u) << "drawn on the window's thread";
         // The window answers meanwhile: a layer made, or the one being drawn deleted.
         if (deleted) ASSERT_TRUE(call("engine.execute", Json{{"command", "edit.delete"}, {"params", {{"ids", {frame}}}}}));
         else frame_at(2000);
