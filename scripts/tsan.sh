@@ -41,7 +41,7 @@ fi
 # left out: the codec reads a large file on the task pool, whose hand-offs the sanitizer can't see.
 engine_files='/engine/tests/engine_fixture\.cpp$|/engine/src/.*/tests/(comment_list_commands|comment_commands'
 engine_files+='|comp_build|comp_presence|comp_structure|comp_sync|comp_main|code_commands|code_model|code_writers'
-engine_files+='|dev_handoff|dev_inspect_sections|inspect_node|file_read_ahead|pick|pointer'
+engine_files+='|dev_handoff|dev_inspect_sections|inspect_node|file_read_ahead|rasterize_beside|pick|pointer'
 engine_files+='|vec_regions|reply_text|engine_caches|post_edit|library_use|var_binding_index)_test\.cpp$'
 if [ -n "$run" ]; then
   files='/(net|collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'

@@ -109,7 +109,8 @@ void export_beside(shell::WindowFrame f, ExportRunner& jobs, const std::pair<std
 }
 
 // engine.execute: a command that reads a file reads it beside the loop and answers once it is installed
-// (a `file.open` is answered when the file is open); an export draws beside the loop and answers once
+// (a `file.open` is answered when the file is open; a large rasterize once its images are drawn beside
+// and placed); an export draws beside the loop and answers once
 // written; one that asks a server parks and answers with its answer; others answer now, as text.
 void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* exports) {
     shell::UiState& ui = f.app;
@@ -119,7 +120,7 @@ void execute_request(shell::WindowFrame f, ControlRequest& r, ExportRunner* expo
         return;
     }
     auto reply = std::make_shared<ReplySender>(std::move(r.reply));
-    if (file_reads_ahead(ui.engine, call->first, call->second)) {
+    if (file_reads_ahead(ui.engine, call->first, call->second, f.tab())) {
         shell::shell_run_file_command(f, call->first, call->second, answer_later(reply, r.id, f.window));
         reply->park();
         return;

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "fake_net_link.hpp"
 #include "test_dir.hpp"
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/gui_app.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/engine/deferred_run.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -20,6 +25,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/windows/windows.hpp"
@@ -230,6 +236,66 @@ TEST_F(ControlMethods, RequestsAreAnsweredInOrderAndRoutedByWindow) {
             ASSERT_TRUE(a->result) << i;
             EXPECT_EQ(*a->result, "Menu – Zelto");
         }
+    }
+}
+
+// A rasterize of more than a frame's work, asked through the channel, draws beside the frame loop: the
+// window answers other requests meanwhile, and the answer comes once a later frame has placed the images,
+// as one undo step. A layer deleted while it was drawn is refused with a sentence, and nothing changes.
+TEST_F(ControlMethods, ALargeRasterizeDrawsBesideTheLoopWhileTheWindowAnswersOthers) {
+    const auto frame_at = [&](double x) {
+        auto made = call("engine.execute", Json{{"command", "frame.create"},
+                                                {"params", {{"x", x}, {"y", 0}, {"width", 600}, {"height", 400}}}});
+        EXPECT_TRUE(made) << made.error();
+        return made ? (*made)["id"] : Json();
+    };
+    const auto undo_steps = [&] { return engine_current_tab(ui->engine)->undo.size(); };
+    // The frames that take what was drawn, until it is placed (the budget holds on a busy machine); a
+    // parked request's answer is only waited for once it was sent.
+    const auto answered = [&](Asked& asked) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!ui->file_reads.empty() && std::chrono::steady_clock::now() < end) {
+            shell::shell_take_file_reads(shell::main_window_frame(*ui));
+            std::this_thread::yield();
+        }
+        return ui->file_reads.empty() ? asked.answer() : std::nullopt;
+    };
+    const auto rasterize = [&](const Json& id) {
+        return Json{{"command", "object.rasterize"}, {"params", {{"ids", Json::array({id})}, {"scale", 2}}}};
+    };
+    PendingShots shots;
+    std::vector<ControlRequest> in_hand;
+    for (const bool deleted : {false, true}) {
+        const Json frame = frame_at(deleted ? 1000 : 0);
+        ASSERT_TRUE(app_hold_file_reads(*ui, true));
+        Asked asked;
+        in_hand.push_back(asked.request(1, "engine.execute", rasterize(frame)));
+        handle_control_requests(scope(), in_hand, shots, nullptr, 0);
+        ASSERT_EQ(ui->file_reads.size(), 1u) << "drawn on the window's thread";
+        // The window answers meanwhile: a layer made, or the one being drawn deleted.
+        if (deleted) ASSERT_TRUE(call("engine.execute", Json{{"command", "edit.delete"}, {"params", {{"ids", {frame}}}}}));
+        else frame_at(2000);
+        const DocPtr meanwhile = engine_current_tab(ui->engine)->document;
+        const std::size_t steps = undo_steps();
+        ASSERT_TRUE(app_hold_file_reads(*ui, false));
+        auto reply = answered(asked);
+        ASSERT_TRUE(reply) << "no answer";
+        if (deleted) {
+            ASSERT_FALSE(reply->result);
+            EXPECT_EQ(reply->result.error(),
+                      fmt::format("command `object.rasterize` is not available right now: layer {} was deleted while it "
+                                  "was being rasterized: nothing was changed",
+                                  frame.get<NodeId>()));
+            EXPECT_EQ(engine_current_tab(ui->engine)->document, meanwhile);
+            EXPECT_EQ(undo_steps(), steps);
+            continue;
+        }
+        ASSERT_TRUE(reply->result) << reply->result.error();
+        EXPECT_EQ(undo_steps(), steps + 1) << "one undo step";
+        const Document& doc = *engine_current_tab(ui->engine)->document;
+        EXPECT_EQ(doc_node(doc, frame.get<NodeId>()), nullptr) << "the frame stands in place of its image";
+        ASSERT_TRUE(call("engine.execute", Json{{"command", "edit.undo"}}));
+        EXPECT_EQ(engine_current_tab(ui->engine)->document, meanwhile);
     }
 }
 

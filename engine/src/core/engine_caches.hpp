@@ -27,6 +27,7 @@ struct BatchPageMemoCache;
 struct BatchComponentMemoCache;
 struct FileReadCache;
 struct FileExportBesideCache;
+struct RasterizeHandCache;
 class HitIndexCache;
 class MarqueeBoxCache;
 
@@ -68,6 +69,7 @@ struct EngineCaches {
     CacheSlot<BatchComponentMemoCache> batch_component;
     CacheSlot<FileReadCache> file_reads;  // a file read ahead for the next open or import
     CacheSlot<FileExportBesideCache> file_exports;  // an export's work taken to run beside
+    CacheSlot<RasterizeHandCache> rasterized;  // a rasterize's images drawn beside, for its run to place
     CacheSlot<HitIndexCache> hit_index;   // bounds indexes of the pages this engine hit-tests
     CacheSlot<MarqueeBoxCache> marquee_boxes;  // the boxes a marquee drag reads on every move
 };

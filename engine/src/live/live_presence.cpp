@@ -27,13 +27,6 @@ namespace {
 constexpr const char* kNeedsLive = "cursor chat and spotlight need a live session";
 constexpr const char* kNoSignals = "the session's host runs an older version without cursor chat and spotlight";
 
-const Json& arg(const Json& args, std::string_view key) {
-    static const Json kNull = nullptr;
-    if (!args.is_object()) return kNull;
-    const auto it = args.find(key);
-    return it == args.end() ? kNull : *it;
-}
-
 std::expected<void, CmdError> signals_ready(const LiveSession& s, std::string_view cmd) {
     if (!std::holds_alternative<live_status::Live>(s.status))
         return std::unexpected(CmdError::unavailable(std::string(cmd), kNeedsLive));
@@ -136,13 +129,13 @@ CmdResult cmd_collab_cursor(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_collab_follow(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
-    const Json& client = arg(args, "client");
-    if (client.is_null()) {
+    const Json* client = cmd_arg_value_opt(args, "client");
+    if (!client) {
         if (LiveSession* s = live_open_session_mut(e, ctx.tab_id())) {
             s->follow.reset();
             s->follow_view.reset();
         }
-    } else if (const auto id = live_json_whole(client); id && *id <= 0xFFFFFFFFu) {
+    } else if (const auto id = live_json_whole(*client); id && *id <= 0xFFFFFFFFu) {
         if (auto ok = live_follow_start(e, ctx.tab_id(), static_cast<std::uint32_t>(*id)); !ok)
             return std::unexpected(ok.error());
     } else {
@@ -153,15 +146,15 @@ CmdResult cmd_collab_follow(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_collab_cursor_chat(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
-    const Json& text = arg(args, "text");
-    if (text.is_string()) {
-        auto line = live_send_cursor_chat(e, ctx.tab_id(), text.get<std::string>());
+    const Json* text = cmd_arg_value_opt(args, "text");
+    if (text && !text->is_string())
+        return std::unexpected(
+            CmdError::invalid_params("collab.cursorChat", "`text` must be a string (empty closes the chat)"));
+    if (text) {
+        auto line = live_send_cursor_chat(e, ctx.tab_id(), text->get<std::string>());
         if (!line) return std::unexpected(line.error());
         return Json{{"chat", *line}};
     }
-    if (!text.is_null())
-        return std::unexpected(
-            CmdError::invalid_params("collab.cursorChat", "`text` must be a string (empty closes the chat)"));
     const LiveSession& s = live_open_session(e, ctx.tab_id());
     const bool open = std::holds_alternative<live_status::Live>(s.status) && s.signals;
     if (open) engine_push_effect(e, "dialog.cursorChat", Json::object());
@@ -170,11 +163,9 @@ CmdResult cmd_collab_cursor_chat(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_collab_spotlight(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
-    const Json& on = arg(args, "on");
-    bool want = false;
-    if (on.is_boolean()) want = on.get<bool>();
-    else if (on.is_null()) want = !live_open_session(e, ctx.tab_id()).spotlighting;
-    else return std::unexpected(CmdError::invalid_params("collab.spotlight", "`on` must be true or false"));
+    const auto on = cmd_arg_bool_given("collab.spotlight", args, "on");
+    if (!on) return std::unexpected(on.error());
+    const bool want = on->value_or(!live_open_session(e, ctx.tab_id()).spotlighting);
     if (auto ok = live_set_spotlighting(e, ctx.tab_id(), want); !ok) return std::unexpected(ok.error());
     return Json{{"spotlighting", live_open_session(e, ctx.tab_id()).spotlighting}};
 }

@@ -118,6 +118,27 @@ TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsRepo
     EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers + 1);
 }
 
+// A large rasterize from the menu draws beside the loop, as a file is read: the window goes on meanwhile,
+// and a later frame places the images as one undo step, the notice naming no file.
+TEST_F(FilesFixture, ALargeRasterizeFromTheMenuIsDrawnBesideAndPlacedInALaterFrame) {
+    host->read_later = true;
+    auto made = ui.engine.execute("frame.create", Json{{"x", 0}, {"y", 0}, {"width", 600}, {"height", 400}});
+    ASSERT_TRUE(made);
+    const NodeId frame = (*made)["id"].get<NodeId>();
+    const std::size_t steps = tab().undo.size();
+    canvas_menu_action(main_window_frame(ui), "object.rasterize");
+    EXPECT_EQ(host->reads, 1) << "drawn on the window's thread";
+    ASSERT_EQ(ui.file_reads.size(), 1u);
+    EXPECT_EQ(ui.file_reads.front().name, "");
+    EXPECT_NE(doc_node(*tab().document, frame), nullptr);
+    EXPECT_EQ(tab().undo.size(), steps);
+    host->read_ready = true;
+    shell_take_file_reads(main_window_frame(ui));
+    EXPECT_TRUE(ui.file_reads.empty());
+    EXPECT_EQ(doc_node(*tab().document, frame), nullptr) << "the frame stands in place of its image";
+    EXPECT_EQ(tab().undo.size(), steps + 1);
+}
+
 // A chosen path goes on in the frame of the window that asked: at once when the host answers at once,
 // else in that window's later frame (another window's frame leaves the answer waiting), and not at all
 // once that window has closed.

@@ -10,6 +10,7 @@
 
 #include "file_kinds.hpp"
 #include "file_open.hpp"
+#include "areas/edit/object_rasterize.hpp"
 #include "zelto/engine/file_read_ahead.hpp"
 
 namespace zelto {
@@ -23,6 +24,8 @@ struct FileReadAhead {
     std::optional<std::expected<SvgRead, CmdError>> svg;
     // Any other import: the file's bytes.
     std::optional<std::expected<std::vector<std::uint8_t>, CmdError>> bytes;
+    // A rasterize: the images drawn from the document as it stood (command `object.rasterize`, no path).
+    RasterizeDrawnPtr rasterized;
     // The read itself failed (a broken invariant, memory run out): the run fails with this, whatever
     // its path, and reads nothing of its own.
     std::optional<std::string> failure;

@@ -27,7 +27,14 @@ CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& raw) {
     const Json& args = *prepared;
     Interaction in;
     const auto dest = cmd_arg_node_id_opt(args, "dest");
-    if (dest && !cmd_arg_value_opt(args, "action")) {
+    // `{id, dest}` is the click that navigates; beside an `action` or `actions` one of the two would be
+    // passed over, so the pair is refused.
+    const bool acts = cmd_arg_value_opt(args, "action") || cmd_arg_value_opt(args, "actions");
+    if (dest && acts)
+        return std::unexpected(CmdError::invalid_params(
+            std::string(kCmd), "`dest` is the click that navigates there: give it alone, or the destination inside "
+                               "`action`/`actions`, not both"));
+    if (dest) {
         auto trigger = json_get_trigger(kCmd, args, "trigger");
         if (!trigger) return std::unexpected(trigger.error());
         auto transition = json_get_transition(kCmd, args, "transition");

@@ -56,20 +56,28 @@ CmdResult cmd_variable_create_collection(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.createCollection";
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
+    // A list of mode names, each a text: a text alone, or a list holding anything else, is refused rather
+    // than read as the default mode or with the odd entries passed over.
+    std::optional<std::vector<std::string>> names;
+    if (const Json* modes = cmd_arg_value_opt(args, "modes")) {
+        if (!modes->is_array())
+            return std::unexpected(CmdError::invalid_params(std::string(cmd), "`modes` must be a list of mode names"));
+        names.emplace();
+        for (const Json& m : *modes) {
+            if (!m.is_string())
+                return std::unexpected(CmdError::invalid_params(
+                    std::string(cmd), fmt::format("`modes` must be a list of mode names: entry {} is no text", names->size())));
+            names->push_back(m.get<std::string>());
+        }
+    }
     Document& doc = ctx.doc();
     Collection c;
     c.id = doc_new_prefixed_id(doc, "VariableCollectionId:", doc_collection_id_numbers(doc.variables->collections));
     c.name = std::move(*name);
-    const Json* modes = cmd_arg_value_opt(args, "modes");
-    if (modes && modes->is_array()) {
-        std::vector<std::string> names;
-        for (const Json& m : *modes)
-            if (m.is_string()) names.push_back(m.get<std::string>());
-        if (!names.empty())
-            for (auto& [id, mode_name] : var_collection_mode_ids(c.id, names)) c.modes.push_back({id, mode_name});
-    } else {
-        for (auto& [id, mode_name] : var_collection_mode_ids(c.id, {})) c.modes.push_back({id, mode_name});
-    }
+    // An empty list makes a collection without modes; none given, its one default mode.
+    if (!names || !names->empty())
+        for (auto& [id, mode_name] : var_collection_mode_ids(c.id, names ? *names : std::vector<std::string>{}))
+            c.modes.push_back({id, mode_name});
     Json out = Json::object();
     out["id"] = c.id;
     doc.variables.mut().collections.push_back(std::move(c));

@@ -119,7 +119,8 @@ TEST_F(PresenceFixture, SpotlightTogglesAndStopsFollowing) {
     EXPECT_EQ(run("collab.spotlight").error(),
               CmdError::unavailable("collab.spotlight", "cursor chat and spotlight need a live session"));
     EXPECT_EQ(*run("collab.spotlight", Json{{"on", false}}), (Json{{"spotlighting", false}}));
-    EXPECT_EQ(run("collab.spotlight", Json{{"on", "true"}}).error(),
+    // A flag is read as every command's flags are: a word that is no flag is refused.
+    EXPECT_EQ(run("collab.spotlight", Json{{"on", "maybe"}}).error(),
               CmdError::invalid_params("collab.spotlight", "`on` must be true or false"));
     LiveSession& s = live();
     s.follow = 3;

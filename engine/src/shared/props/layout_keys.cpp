@@ -161,12 +161,14 @@ template <std::size_t Side>
     return {};
 }
 
-// paddingVertical (top and bottom) and paddingHorizontal (right and left); unreadable is 0.
+// paddingVertical (top and bottom) and paddingHorizontal (right and left); an unreadable value is
+// refused as the single sides' keys refuse it, never taken for 0.
 template <std::size_t First, std::size_t Second>
 [[nodiscard]] CmdStatus body_padding_pair(const PropCall& c, Node& n) {
-    const double x = std::max(cmd_json_number(c.value).value_or(0.0), 0.0);
+    auto x = number_of(c);
+    if (!x) return std::unexpected(x.error());
     auto& p = node_ensure_layout(n).padding;
-    p[First] = p[Second] = x;
+    p[First] = p[Second] = std::max(*x, 0.0);
     return {};
 }
 

@@ -6,7 +6,6 @@
 #include <numbers>
 #include <variant>
 
-#include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
@@ -78,17 +77,16 @@ CmdStatus prop_apply_point_count(const PropCall& c) {
     return std::unexpected(shape_key_bad(c.cmd, "pointCount applies to polygons and stars"));
 }
 
-// innerRadius and ratio: "none" gives the default ratio back.
+// innerRadius and ratio: a number or a percentage; any other value (a word such as "none") is refused,
+// never taken for the default ratio.
 CmdStatus prop_apply_inner_radius(const PropCall& c) {
-    const bool none = c.value.is_string() && ascii_iequal(c.value.get_ref<const std::string&>(), "none");
     const auto v = ratio_of(c.value);
-    if (!v && !none) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
+    if (!v) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     auto* s = (*n)->as_mut<StarKind>();
     if (!s) return std::unexpected(shape_key_bad(c.cmd, "innerRadius applies to stars"));
-    const double r = v.value_or(0.38);
-    s->inner_ratio = std::clamp(r, 0.0, 1.0);
+    s->inner_ratio = std::clamp(*v, 0.0, 1.0);
     return {};
 }
 

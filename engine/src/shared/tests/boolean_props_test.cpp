@@ -50,8 +50,7 @@ TEST_F(BooleanProps, RatiosGivenWithAPercentSign) {
                                        {R"({"ratio": 40})", 0.4},
                                        {R"({"ratio": 0.25})", 0.25},
                                        {R"({"ratio": 1.5})", 0.015},
-                                       {R"({"innerRadius": "40%"})", 0.4},
-                                       {R"({"innerRadius": "none"})", 0.38}})) {
+                                       {R"({"innerRadius": "40%"})", 0.4}})) {
         ASSERT_TRUE(apply(star, c.props)) << c.props;
         EXPECT_DOUBLE_EQ(star_inner(), c.want) << c.props;
     }

@@ -80,13 +80,14 @@ TEST_F(LayoutProps, Padding) {
                                        {R"({"padding": [3]})", {3, 3, 3, 3}},
                                        {R"({"padding": [1, 2, 3, -4]})", {1, 2, 3, 0}},
                                        {R"({"paddingTop": 9, "paddingLeft": -1})", {9, 2, 3, 0}},
-                                       {R"({"paddingVertical": 4, "paddingHorizontal": "x"})", {4, 0, 4, 0}}})) {
+                                       {R"({"paddingVertical": 4, "paddingHorizontal": 0})", {4, 0, 4, 0}}})) {
         ASSERT_TRUE(apply(frame, c.props)) << c.props;
         EXPECT_EQ(al(frame).padding, c.want) << c.props;
     }
     for (const char* bad : {R"({"padding": [1, 2, 3]})", R"({"padding": "wide"})", R"({"padding": [1, "x"]})"})
         EXPECT_EQ(err(frame, bad), std::string(kBad) + "padding: n or [t,r,b,l]") << bad;
     EXPECT_EQ(err(frame, R"({"paddingRight": null})"), std::string(kBad) + "`paddingRight` must be a number");
+    EXPECT_EQ(err(frame, R"({"paddingHorizontal": "x"})"), std::string(kBad) + "`paddingHorizontal` must be a number");
 }
 
 TEST_F(LayoutProps, AlignmentsAndSwitches) {

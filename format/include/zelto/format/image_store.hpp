@@ -45,5 +45,9 @@ struct StoredImage {
 // entry with the same key is replaced by the same bytes. Unknown or broken images fail with
 // `invalid` "unsupported image: {why}" and leave the table as it was.
 [[nodiscard]] std::expected<StoredImage, FormatError> file_store_image(Document& doc, std::vector<std::uint8_t> bytes);
+// The same in two steps, for bytes keyed away from the document's thread: the key and the size from
+// the bytes (any thread; fails as above), then the entry stored under that key.
+[[nodiscard]] std::expected<StoredImage, FormatError> file_image_key(std::span<const std::uint8_t> bytes);
+void file_store_keyed_image(Document& doc, const StoredImage& image, std::vector<std::uint8_t> bytes);
 
 }  // namespace zelto

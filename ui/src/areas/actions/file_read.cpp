@@ -40,17 +40,18 @@ void start_next(UiState& ui) {
 
 void shell_run_file_command(WindowFrame wf, std::string_view command, const Json& params, WholeAnswer done) {
     UiState& ui = wf.app;
-    if (!file_reads_ahead(ui.engine, command, params) || !ui.host) {
+    auto work = ui.host ? file_read_ahead_work(ui.engine, command, params, wf.tab()) : nullptr;
+    if (!work) {
         CmdResult result = shell_execute(ui, wf.window, command, params);
         if (done) done(ui, result, nullptr);
         return;
     }
     PendingFileRead pending;
     pending.window = wf.window;
-    pending.name = std::filesystem::path(params["path"].get<std::string>()).filename().string();
-    pending.read = [command = std::string(command), params](std::stop_token stop) {
-        return file_read_ahead(command, params, stop);
-    };
+    // A rasterize reads no file: its notice names no file either.
+    const Json* path = params.is_object() && params.contains("path") && params["path"].is_string() ? &params["path"] : nullptr;
+    if (path) pending.name = std::filesystem::path(path->get<std::string>()).filename().string();
+    pending.read = std::move(work);
     pending.install = [command = std::string(command), params, done = std::move(done), window = wf.window](
                           UiState& now_ui, FileReadAheadPtr read) {
         // The command finds the read in hand for its path; what it checks before reading comes first still.

@@ -10,6 +10,7 @@
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
 #include "zelto/engine/reply_text.hpp"
 #include "zelto/render/export_raster.hpp"
@@ -19,6 +20,7 @@
 #include "actions/node_link.hpp"
 #include "actions/refusal_text.hpp"
 #include "actions/paste.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -107,6 +109,8 @@ bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document !
 
 void run_from_menu(WindowFrame wf, std::string_view id, const Json& args = Json::object()) {
     UiState& ui = wf.app;
+    // A large rasterize draws beside the loop, as a file is read, and lands in a later frame.
+    if (file_reads_ahead(ui.engine, id, args, wf.tab())) return shell_run_file_command_then(wf, id, args, nullptr);
     // Menus, shortcuts and the palette show no answer: a read command builds none.
     const ReplyTextScope dropped(ui.engine, id, args, ReplyUse::dropped);
     CmdResult result = shell_execute_parking(ui, wf.window, id, args);

@@ -243,7 +243,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.frame_ms); }},
     {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.layout.render_ms); }},
     {"framesDrawn", [](const SnapshotWindow& s) { return Json(s.ui.frames_drawn); }},
-    // The names of the files read beside the loop for an open or import, the first one being read.
+    // The names of the files read beside the loop for an open or import, the first one being read (a
+    // rasterize drawn beside the loop names none).
     {"fileReads",
      [](const SnapshotWindow& s) {
          Json names = Json::array();

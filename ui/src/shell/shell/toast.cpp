@@ -82,7 +82,8 @@ void show_file_reading(WindowFrame f, UiContext& ctx) {
     if (ui.file_reads.empty() || !ui.file_reads.front().started) return;
     const PendingFileRead& read = ui.file_reads.front();
     if (read.window != f.window) return;
-    const std::string text = ui_tr_fmt("Reading {name}…", {{"name", read.name}});
+    const std::string text =
+        read.name.empty() ? std::string(ui_tr_text("Rasterizing…")) : ui_tr_fmt("Reading {name}…", {{"name", read.name}});
     dark_frame("file reading", 144.0f, false, [&](const ImVec2& screen) {
         toast_text(text, UiRect{0, 0, screen.x, screen.y});
         // Readers find the notice as they find the window's other status lines.

@@ -68,6 +68,54 @@ TEST_F(RefusedValues, ValuesOfTheWrongKindAreRefusedAndChangeNothing) {
     EXPECT_EQ(node(r).height, 12);
 }
 
+// A key read past the shared readers, or a pair of keys of which one was passed over: each ran on a
+// default or dropped what it was given, with ok. Each is refused naming its key; nothing changes.
+TEST_F(RefusedValues, KeysThatRanOnADefaultOrWerePassedOverAreRefused) {
+    const NodeId f = run("frame.create", args_of({{"x", 100}, {"width", 50}, {"height", 50}}))["id"].get<NodeId>();
+    const NodeId g = run("frame.create", args_of({{"x", 300}, {"width", 50}, {"height", 50}}))["id"].get<NodeId>();
+    const NodeId star = run("shape.star", args_of({{"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}}))["id"].get<NodeId>();
+    const Json back = Json::array({Json{{"type", "back"}}});
+    struct Case {
+        const char* command;
+        Json args;
+        const char* refusal;  // after "invalid parameters for `command`: "
+    };
+    for (const Case& c : std::vector<Case>{
+             {"proto.interaction.add", args_of({{"id", f}, {"dest", g}, {"actions", back}}),
+              "`dest` is the click that navigates there: give it alone, or the destination inside `action`/`actions`, "
+              "not both"},
+             {"proto.interaction.add",
+              args_of({{"id", f}, {"dest", g}, {"action", Json{{"type", "navigate"}, {"dest", f}}}}),
+              "`dest` is the click that navigates there: give it alone, or the destination inside `action`/`actions`, "
+              "not both"},
+             {"variable.createCollection", args_of({{"name", "C"}, {"modes", "X"}}), "`modes` must be a list of mode names"},
+             {"variable.createCollection", args_of({{"name", "C"}, {"modes", Json::array({"X", 3, "Y"})}}),
+              "`modes` must be a list of mode names: entry 1 is no text"},
+             {"node.set", args_of({{"ids", {f}}, {"paddingVertical", "Banana"}}), "`paddingVertical` must be a number"},
+             {"node.set", args_of({{"ids", {f}}, {"paddingHorizontal", Json::array({4})}}), "`paddingHorizontal` must be a number"},
+             {"node.set", args_of({{"ids", {star}}, {"innerRadius", "none"}}), "`innerRadius` must be a number"},
+             {"node.set", args_of({{"ids", {star}}, {"ratio", "none"}}), "`ratio` must be a number"},
+             {"collab.spotlight", args_of({{"on", "maybe"}}), "`on` must be true or false"},
+             {"collab.cursorChat", args_of({{"text", Json::array({"hi"})}}), "`text` must be a string (empty closes the chat)"},
+         }) {
+        const DocPtr before = tab().document;
+        const std::size_t steps = tab().undo.size();
+        EXPECT_EQ(outcome(c.command, c.args), fmt::format("invalid parameters for `{}`: {}", c.command, c.refusal))
+            << c.command << " " << c.args;
+        EXPECT_EQ(tab().document, before) << c.command << " " << c.args;
+        EXPECT_EQ(tab().undo.size(), steps) << c.command << " " << c.args;
+    }
+    // The forms the help gives still run: a click that navigates, a list of mode names, a padding pair.
+    run("proto.interaction.add", args_of({{"id", f}, {"dest", g}}));
+    run("proto.interaction.add", args_of({{"id", f}, {"actions", back}}));
+    EXPECT_EQ(node(f).interactions().size(), 2u);
+    run("variable.createCollection", args_of({{"name", "C"}, {"modes", Json::array({"X", "Y"})}}));
+    EXPECT_EQ(tab().document->variables->collections.back().modes.size(), 2u);
+    run("node.set", args_of({{"ids", {f}}, {"paddingVertical", 6}}));
+    EXPECT_EQ(node(f).layout()->padding[0], 6);
+    EXPECT_EQ(node(f).layout()->padding[2], 6);
+}
+
 // A batch with a step that opens or closes a document is refused before any step runs: the steps after
 // it went on in the other document, and the batch left an undo step in each.
 TEST_F(RefusedValues, ABatchWithAStepThatOpensADocumentIsRefusedWhole) {

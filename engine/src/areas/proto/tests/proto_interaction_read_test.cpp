@@ -22,13 +22,10 @@ TEST_F(ProtoInteraction, AClickThatNavigatesInOneCall) {
     EXPECT_EQ(in.duration_ms, 300u);
     EXPECT_TRUE(std::holds_alternative<EasingEaseOut>(in.easing));
     EXPECT_EQ(in.delay_ms, 0u);
-    // With an action the top-level `dest` is not used.
-    run("proto.interaction.add", args_of({{"id", a}, {"dest", b}, {"action", {{"type", "navigate"}, {"dest", a}}}}));
-    EXPECT_EQ(std::get<ActionNavigate>(list(a).at(1).actions[0].v).dest, a);
     // Three targets: each gets a copy, the index is the last one's.
     select({a, b, c});
     EXPECT_EQ(run("proto.interaction.add", args_of({{"dest", b}})), Json({{"index", 0}}));
-    EXPECT_EQ(list(a).size(), 3u);
+    EXPECT_EQ(list(a).size(), 2u);
     EXPECT_EQ(list(c).size(), 1u);
 }
 

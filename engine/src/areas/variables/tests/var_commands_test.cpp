@@ -16,15 +16,12 @@ struct VarCommands : test::VarFixture {
 TEST_F(VarCommands, CollectionsAndTheirModes) {
     EXPECT_EQ(run("variable.createCollection", args_of({{"name", "A"}})), json_parse(R"({"id":"VariableCollectionId:1"})"));
     EXPECT_EQ(col("VariableCollectionId:1").modes, (std::vector<Mode>{{"VariableCollectionId:1/mode1", "Mode 1"}}));
-    const std::string b = run("variable.createCollection", json_parse(R"({"name":"B","modes":["X",3,"Y"]})"))["id"];
+    const std::string b = run("variable.createCollection", json_parse(R"({"name":"B","modes":["X","Y"]})"))["id"];
     EXPECT_EQ(col(b).modes, (std::vector<Mode>{{b + "/mode1", "X"}, {b + "/mode2", "Y"}}));
     const std::string empty = run("variable.createCollection", json_parse(R"({"name":"","modes":[]})"))["id"];
     EXPECT_TRUE(col(empty).modes.empty());
     EXPECT_EQ(e("variable.createCollection", R"({"name":5,"modes":"X"})"),
               "invalid parameters for `variable.createCollection`: `name` must be a string");
-    const std::string text_modes = run("variable.createCollection", json_parse(R"({"name":"5","modes":"X"})"))["id"];
-    EXPECT_EQ(col(text_modes).name, "5");
-    EXPECT_EQ(col(text_modes).modes.size(), 1u);
     // Same names are accepted on create but refused on rename.
     run("variable.createCollection", args_of({{"name", "A"}}));
     EXPECT_EQ(e("variable.renameCollection", R"({"collection":"B","name":"A"})"),
