@@ -99,6 +99,8 @@ private:
         NetInstant last_ping{};
         bool ready = false;
         std::uint64_t welcome_number = 0;
+        // A write was refused: the connection is ending, and its reader's end says how.
+        bool dropping = false;
     };
 
     // The hello says it holds the file only on a first join: a rejoin's welcome is a delta or a snapshot.
@@ -266,7 +268,16 @@ private:
     std::optional<EndReason> live_step(GuestCommand* cmd) {
         Live& l = *live_;
         net::WsLink& link = *l.link;
-        const auto write = [&](const ClientMessage& m) { return write_message(link, m, c_.limits); };
+        // A refused write ends nothing by itself: what the reader took before it (the host's last message,
+        // its close and the reason it gave) comes first in the channel, and the cut makes the reader's end
+        // follow whatever stopped the write.
+        const auto write = [&](const ClientMessage& m) {
+            if (l.dropping) return true;
+            if (write_message(link, m, c_.limits)) return true;
+            l.dropping = true;
+            link.cut();
+            return true;
+        };
         const NetInstant now = clock_.now();
         std::optional<ClientMessage> queued;
         std::optional<PeerPresence> presence;
@@ -299,7 +310,12 @@ private:
                     if (pending_) presence = throttle_offer(l.throttle, *std::exchange(pending_, std::nullopt), now);
                 }
             } else if (auto* e = std::get_if<guest_command::ReaderEnded>(cmd)) {
-                if (e->generation == generation_) return std::move(e->reason);
+                if (e->generation == generation_) {
+                    // The reader saw only the cut a refused write made: the connection dropped.
+                    if (auto* lost = std::get_if<end_reason::Lost>(&e->reason); lost && l.dropping && !lost->again)
+                        lost->text = std::string(kDropped);
+                    return std::move(e->reason);
+                }
             } else if (auto* r = std::get_if<guest_command::Received>(cmd)) {
                 if (r->generation == generation_) {
                     GuestTaken taken = GuestReader::take(r->message, l.ctx, l.view);
