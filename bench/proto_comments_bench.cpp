@@ -164,7 +164,7 @@ BENCHMARK(BM_CommentListValueWritten)->Unit(benchmark::kMillisecond);
 void BM_CommentListRerunAsText(benchmark::State& state) {
     Engine e = threads_document();
     auto link = std::make_shared<test::FakeNetworkLink>();
-    e.live_state().link = link;
+    e.set_live_link(link);
     const Json args{{"commands", Json::array({Json{{"command", "collab.serverInfo"}, {"params", {{"server", "wss://a.example/"}}}},
                                               Json{{"command", "comment.list"}, {"params", list_args(true)}}})}};
     manage::HostInfo info;

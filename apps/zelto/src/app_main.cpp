@@ -119,7 +119,7 @@ int app_main(const std::vector<std::string>& args) {
     const SavedFormWriter saved = file_save_native_upload;
     NetLinkSeams seams = net_link_network_seams(std::nullopt, net_log, net_warn, saved);
     seams.identity = app_identity_signer();
-    engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams));
+    engine.set_live_link(std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams)));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context().recovery_writer =
         [](const RecoveryCopy& copy) { return file_save_native_text(*copy.document, copy.versions, copy.branches); };
@@ -185,9 +185,9 @@ int app_main(const std::vector<std::string>& args) {
             // A copy waiting for its online file stays on disk until the engine has merged it.
             r->waiting_sessions = live_recovery_sessions;
             // A tab this program hosts writes what its hub confirms beside its copy first.
-            engine.live_state().host_journal_path = [folder = r->folder](std::uint64_t tab) {
+            engine.set_host_journal_path([folder = r->folder](std::uint64_t tab) {
                 return Recovery::journal_path(folder, tab);
-            };
+            });
             std::lock_guard lock(recovery->mutex);
             recovery->recovery = std::move(*r);
         }

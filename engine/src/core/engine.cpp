@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "core/batch_page_memo.hpp"
 #include "core/content_box.hpp"
 #include "core/engine_caches.hpp"
+#include "core/live_view.hpp"
 #include "zelto/document/child_run.hpp"
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -152,8 +154,57 @@ EngineContext& engine_context(Engine& e) { return e.context(); }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
 ToolState& engine_tools(Engine& e) { return e.tools(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }
-LiveState& engine_live(Engine& e) { return e.live_state(); }
 const LiveState& engine_live(const Engine& e) { return e.live_state(); }
+
+void Engine::set_live_link(std::shared_ptr<NetworkLink> link) {
+    check_thread();
+    live_state_.link = std::move(link);
+}
+
+void Engine::set_host_journal(std::shared_ptr<HostJournal> journal) {
+    check_thread();
+    live_state_.host_journal = std::move(journal);
+}
+
+void Engine::set_host_journal_path(std::function<std::string(std::uint64_t tab)> path) {
+    check_thread();
+    live_state_.host_journal_path = std::move(path);
+}
+
+void Engine::set_team_library_answer(std::function<void(Engine&, const net_event::TeamLibrary&)> answer) {
+    check_thread();
+    live_state_.team_library_answer = std::move(answer);
+}
+
+std::vector<std::uint64_t> Engine::hold_live_sending(std::span<const TabId> tabs) {
+    check_thread();
+    std::vector<std::uint64_t> held;
+    for (auto& [sid, s] : live_state_.sessions) {
+        if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
+        if (std::ranges::find(tabs, *s.tab) == tabs.end()) continue;
+        if (s.hold < std::numeric_limits<std::uint32_t>::max()) ++s.hold;
+        held.push_back(sid);
+    }
+    return held;
+}
+
+void Engine::release_live_sending(std::span<const std::uint64_t> sessions) {
+    check_thread();
+    for (std::uint64_t sid : sessions) {
+        auto it = live_state_.sessions.find(sid);
+        if (it != live_state_.sessions.end() && it->second.hold > 0) --it->second.hold;
+    }
+}
+
+bool Engine::stop_live_follow(std::optional<TabId> tab) {
+    check_thread();
+    return live_follow_stop(live_state_, tab);
+}
+
+void Engine::set_live_cursor(std::uint64_t session, std::optional<std::pair<double, double>> at) {
+    check_thread();
+    if (const auto it = live_state_.sessions.find(session); it != live_state_.sessions.end()) it->second.cursor = at;
+}
 
 static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};

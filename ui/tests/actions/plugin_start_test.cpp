@@ -520,7 +520,7 @@ struct PluginBrowseRows : test::FrameFixture {
             if (i % 3 == 0) d.description = "Tidies layer names, sorts frames by where they sit and exports the selection as tokens.";
             entries.push_back(std::move(d));
         }
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         link->answers.push_back(response::PluginDirectory{manage::plugins::Listed{entries}});
         ASSERT_TRUE(ui.engine.execute("plugin.directory.list", Json{{"server", "ws://127.0.0.1:47900/"}}));
         ASSERT_NE(plugin_dir_listing(ui.engine), nullptr);

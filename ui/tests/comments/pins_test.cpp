@@ -16,6 +16,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
     s.peers[3] = LivePeer{3, "Cy", "#405060"};
     s.peers[4] = LivePeer{4, "Dee", "#405060"};
     s.peers[5] = LivePeer{5, "", "#405060"};
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy", "Bea", "Dee"}));
 }
 
@@ -180,7 +181,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     s.host_user_name_before = " Ann ";
     s.peers[3] = LivePeer{3, "Cy", "#405060"};
     s.peer_earlier_names[3] = {"Dee"};
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     struct Case {
         const char* author;
         bool drags;
@@ -227,7 +228,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     EXPECT_EQ(listed, want);
     comments().filter = 0;
     // A guest owns no local name: the host's alone may be its messages from before the session.
-    ui.engine.live_state().sessions.at(1).participant->guest = true;
+    engine_live(ui.engine).sessions.at(1).participant->guest = true;
     const auto pins = visible_comment_pins(main_window_frame(ui));
     for (const char* author : {"Ann", "Pat"})
         EXPECT_FALSE(std::ranges::find(pins, author, &CommentPin::author)->mine) << author;
@@ -278,7 +279,7 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     LiveParticipant me;
     me.name = "Ada";
     s.participant = me;
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     SecondaryWindow w;
     w.id = 1;
     w.tabs = {joined};

@@ -31,6 +31,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -264,7 +265,7 @@ struct OnlineDialogFrames : OnlineMenuFrames {
     std::shared_ptr<AnsweringLink> link = std::make_shared<AnsweringLink>();
     void SetUp() override {
         OnlineMenuFrames::SetUp();
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         OnlineFile f = file("Plan", OnlineStatus::online, false, false);
         f.owner = "owner-token";
         ui.engine.prefs().online_files = {f};
@@ -392,7 +393,7 @@ TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheSer
 TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnects) {
     LiveSession s;
     s.id = 5;
-    ui.engine.live_state().sessions[5] = s;
+    engine_live(ui.engine).sessions[5] = s;
     ui.main_window.live.home_join_session = 5;
     struct Case {
         zelto::LiveStatus status;
@@ -402,7 +403,7 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
                           {live_status::Connecting{}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.index());
-        ui.engine.live_state().sessions[5].status = c.status;
+        engine_live(ui.engine).sessions[5].status = c.status;
         test::LookedUp seen;
         ui_tr_watch_lookups(&seen);
         frame();
@@ -410,7 +411,7 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
         EXPECT_EQ(seen.keys.contains("Joining\u2026"), c.joining);
     }
     // Connected, the join is done: the home view gives way to the joined document.
-    ui.engine.live_state().sessions[5].status = live_status::Live{};
+    engine_live(ui.engine).sessions[5].status = live_status::Live{};
     frame();
     EXPECT_FALSE(ui.main_window.live.home_join_session);
     EXPECT_FALSE(ui.main_window.home_view.home);
@@ -522,7 +523,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     OnlineFile shared = file("Team", OnlineStatus::online, true, true);
     shared.owner = "owner-token";
     ui.engine.prefs().online_files = {ui.engine.prefs().online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
-    ui.engine.live_state().online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
+    engine_live(ui.engine).online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
     look("the list with problem lines", [] {});
     for (const char* name : {"Plan", "Team", "Old"}) {
         look(std::string("the menu of ") + name, [&] { (void)press(std::string("Actions for ") + name); });
@@ -535,7 +536,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     });
     look("an empty list", [&] {
         ui.live.online_remove.reset();
-        ui.engine.live_state().online_problems.clear();
+        engine_live(ui.engine).online_problems.clear();
         ui.engine.prefs().online_files.clear();
     });
     ui_tr_watch_lookups(nullptr);

@@ -21,6 +21,7 @@
 #include "panels/right/share.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -265,13 +266,13 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     s.kind = LiveSessionKind::onlineFile;
     s.server = "wss://a.example";
     s.file = "f2";
-    ui.engine.live_state().sessions[1] = s;
+    engine_live(ui.engine).sessions[1] = s;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
-    ui.engine.live_state().sessions[1].file = "f1";
+    engine_live(ui.engine).sessions[1].file = "f1";
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
-    ui.engine.live_state().sessions[1].kind = LiveSessionKind::live;
+    engine_live(ui.engine).sessions[1].kind = LiveSessionKind::live;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
-    ui.engine.live_state().sessions[1].tab = tab().id + 1;  // shown elsewhere
+    engine_live(ui.engine).sessions[1].tab = tab().id + 1;  // shown elsewhere
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], nullptr);
 
     const HotspotRow spots[] = {{3, {1, 2, 3, 4}}, {4, {0, std::numeric_limits<float>::quiet_NaN(), 1, 1}}};
@@ -299,7 +300,7 @@ struct LiveUiFixture : ShellFixture {
         share.local = true;
         share.links = SharedLinks{SharedLink{"", p.link, std::string("ABCDEFGHJKMNPQRSTVWX")}, std::nullopt};
         s.share = share;
-        return ui.engine.live_state().sessions[id] = std::move(s);
+        return engine_live(ui.engine).sessions[id] = std::move(s);
     }
 };
 
@@ -320,7 +321,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     other.tab = tab().id + 99;
     other.origin_tab = tab().id + 99;
     other.status = live_status::Live{};
-    ui.engine.live_state().sessions[4] = other;
+    engine_live(ui.engine).sessions[4] = other;
     const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["sessions"], 1);
     EXPECT_EQ(j["session"], nullptr);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,7 @@ namespace zelto {
 
 struct BatchCommand;
 struct LayerClipboard;
+class LiveWiringKey;  // live_wiring.hpp
 
 // The open tabs as a range of fixed length: a tab can change in place, the list only through the
 // engine (engine_ops.hpp).
@@ -102,12 +104,30 @@ public:
         check_thread();
         plugins_dir_ = std::move(dir);
     }
-    // The live sessions' state of this engine: hosted and joined sessions, presence, follows.
-    LiveState& live_state() {
+    // The live sessions' state of this engine: hosted and joined sessions, presence, follows. Read
+    // here; the collaboration layer fills the records through its own door (live_wiring.hpp), and
+    // the rest change them only by the named writes below.
+    const LiveState& live_state() const { return live_state_; }
+    LiveState& live_state(const LiveWiringKey&) {
         check_thread();
         return live_state_;
     }
-    const LiveState& live_state() const { return live_state_; }
+    // The link sessions run on (the program's, a tool's, a benchmark's); none: sessions can't start.
+    void set_live_link(std::shared_ptr<NetworkLink> link);
+    // A headless host's journal beside its file; where the program keeps each hosted tab's instead.
+    void set_host_journal(std::shared_ptr<HostJournal> journal);
+    void set_host_journal_path(std::function<std::string(std::uint64_t tab)> path);
+    // What a team library fetched in the background becomes (the library cache's hook).
+    void set_team_library_answer(std::function<void(Engine&, const net_event::TeamLibrary&)> answer);
+    // Suspends sending for the sessions shown in these tabs while a batch or a plugin runs; gives the
+    // sessions held, for release_live_sending.
+    std::vector<std::uint64_t> hold_live_sending(std::span<const TabId> tabs);
+    void release_live_sending(std::span<const std::uint64_t> sessions);
+    // Escape in the tab while following: following ends (true), else nothing was followed (false).
+    bool stop_live_follow(std::optional<TabId> tab);
+    // Where this app's pointer is on the session's page (none: off the canvas), for its next presence;
+    // nothing for a session that has ended.
+    void set_live_cursor(std::uint64_t session, std::optional<std::pair<double, double>> at);
     // The open documents in tab order. Tabs are added and removed only by the engine's own calls
     // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
     TabList<DocTab> tabs() {

@@ -11,7 +11,6 @@ EngineContext& engine_context(Engine& e);
 const EngineContext& engine_context(const Engine& e);
 ToolState& engine_tools(Engine& e);
 const ToolState& engine_tools(const Engine& e);
-LiveState& engine_live(Engine& e);
 const LiveState& engine_live(const Engine& e);
 
 }  // namespace zelto

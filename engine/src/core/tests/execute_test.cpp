@@ -19,6 +19,7 @@
 #include "zelto/engine/services.hpp"
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_build.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -246,7 +247,7 @@ TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    e.live_state().sessions[7] = s;
+    engine_live(e).sessions[7] = s;
     const DocPtr before = tab().document;
     auto r = e.execute("test.rename", rename(r1, "A"));
     ASSERT_FALSE(r);
@@ -333,11 +334,11 @@ TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
     // Refused while a live session is shown in the tab, with the row's reason.
     LiveSession s;
     s.tab = tab().id;
-    e.live_state().sessions[3] = s;
+    engine_live(e).sessions[3] = s;
     auto r = e.execute("test.forkingRead", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "not while live");
-    e.live_state().sessions.clear();
+    engine_live(e).sessions.clear();
 
     // A command that repeats another never becomes the last command.
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));

@@ -25,6 +25,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(OnlineRefresh, EachServerIsAskedOnceWithItsFilesInListOrderAndItsAnswerLa
     OnlineFile& a = e.prefs().online_files[0];
     a.shared = OnlineShared{SharedLink{"e1", "wss://h/j/e1", std::nullopt}, SharedLink{"v1", "wss://h/j/v1", std::nullopt}};
     e.prefs().online_files[2].shared = OnlineShared{SharedLink{"e2", "wss://h/j/e2", std::nullopt}, std::nullopt};
-    e.live_state().online_problems["wss://h/"] = std::string("was down");
+    engine_live(e).online_problems["wss://h/"] = std::string("was down");
     const std::map<std::string, ServerResponse> answers{
         {"wss://H:443/", owned({manage::OwnedFile{" Renamed\tfile ", {"v1", "e1"}, 1'800'000'000}, std::nullopt})},
         {"ws://old.example", response::OwnerAction{std::unexpected(NetError{NetErrorKind::too_old, "the answer couldn't be read"})}}};
@@ -151,7 +152,7 @@ TEST_F(OnlineRefresh, LinksTheServerNoLongerListsLeaveTheRecordAndItsSession) {
     s.file = "f1";
     s.share = LiveShare{"wss://s.example", false, false,
                         SharedLinks{e.prefs().online_files[0].shared->edit, e.prefs().online_files[0].shared->view}};
-    e.live_state().sessions[4] = s;
+    engine_live(e).sessions[4] = s;
     const CmdResult listed = refresh({{"wss://s.example/", owned({manage::OwnedFile{"", {"e1"}, std::nullopt}})}});
     ASSERT_TRUE(listed) << cmd_error_fmt(listed.error());
     EXPECT_EQ((*listed)["files"][0]["shared"], false) << "the view link is gone, so the sharing is";
@@ -180,10 +181,10 @@ TEST_F(OnlineRefresh, RefreshArgumentsAndWhatAGoneFileStillAllows) {
         EXPECT_EQ(e.execute("collab.files", Json{{"refresh", bad}}).error(),
                   CmdError::invalid_params("collab.files", "`refresh` must be true or false"));
     e.prefs().online_files = {online_file("wss://s.example/", "f1", "Doc"), online_file("wss://s.example/", "f2", "Two")};
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     EXPECT_EQ(e.execute("collab.files", Json{{"refresh", true}}).error(),
               CmdError::message("publishing to a server needs the desktop app or the MCP server"));
-    e.live_state().link = link;
+    e.set_live_link(link);
     ASSERT_TRUE(refresh({{"wss://s.example/", owned({std::nullopt, manage::OwnedFile{"Two", {}, 5}})}}));
     EXPECT_EQ(e.execute("collab.openFile", Json{{"file", "f1"}}).error().text,
               "this file is no longer on its server (it was removed or expired): `collab.forgetFile` clears it from the list");

@@ -29,6 +29,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -49,7 +50,7 @@ struct OnlineShare : LiveFixture {
         share.links = links("e1", "v1");
         s.share = share;
         s.published = PublishedFile{kServer, "f1", "Doc", "wss://s.example/f1?t=edit", "", std::nullopt, std::nullopt};
-        e.live_state().sessions[6] = s;
+        engine_live(e).sessions[6] = s;
         OnlineFile f;
         f.server = kServer;
         f.file = "f1";
@@ -63,7 +64,7 @@ struct OnlineShare : LiveFixture {
         return SharedLinks{SharedLink{edit, "wss://s.example/j/" + edit, std::nullopt},
                            SharedLink{view, "wss://s.example/j/" + view, std::nullopt}};
     }
-    LiveSession& session() { return e.live_state().sessions.at(6); }
+    LiveSession& session() { return engine_live(e).sessions.at(6); }
     const server_request::Links& asked() const { return std::get<server_request::Links>(link->background.back().second); }
     // Runs the command deferred, answers its one request, and gives the rerun's result.
     CmdResult answered(const std::string& command, const Json& args, ServerResponse answer) {
@@ -380,7 +381,7 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     e.context().unix_clock = [] { return std::int64_t{1'700'000'000}; };
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
-    e.live_state().sessions[3] = s;
+    engine_live(e).sessions[3] = s;
     OnlineFile old;
     old.server = "wss://S.example";
     old.file = "f9";
@@ -444,7 +445,7 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     EXPECT_FALSE(e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "code"}, {"link", "l1"}}));
     // Once it is gone, managing needs the owner token, which this computer doesn't have: refused before any
     // server is asked.
-    e.live_state().sessions.erase(3);
+    engine_live(e).sessions.erase(3);
     const CmdResult managed = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
     ASSERT_FALSE(managed);
     EXPECT_NE(managed.error().text.find("published with the server's key"), std::string::npos) << managed.error().text;
@@ -480,7 +481,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     EXPECT_EQ(e.execute("collab.openFile", Json{{"file", "nope"}}).error().text,
               "no online file with that id is recorded on this computer (`collab.files` lists them)");
 
-    e.live_state().sessions.erase(6);
+    engine_live(e).sessions.erase(6);
     e.context().unix_clock = [] { return std::int64_t{1'800'000'000}; };
     OnlineFile second = e.prefs().online_files[0];
     second.file = "f2";

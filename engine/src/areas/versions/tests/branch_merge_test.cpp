@@ -13,6 +13,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -219,7 +220,7 @@ TEST_F(BranchMerge, UpdateAndMergeAreRefusedWhileTheMainFileIsLive) {
     branch_sync_heads(e);
     LiveSession live;
     live.tab = main().id;
-    e.live_state().sessions[1] = live;
+    engine_live(e).sessions[1] = live;
     const std::string before = state();
     for (const char* cmd : {"branch.merge", "branch.updateFromMain"}) {
         EXPECT_EQ(fail(cmd), fmt::format("command `{}` is not available right now: branches aren't available in a live session", cmd));

@@ -12,6 +12,7 @@
 #include "areas/versions/versions.hpp"
 #include "zelto/format/version_history.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -325,7 +326,7 @@ TEST_F(Versions, AViewOnlySessionRefusesARestoreBeforeAnyCheckpoint) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     EXPECT_EQ(fail("version.restore", args_of({{"index", 0}})),
               "command `version.restore` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");
