@@ -159,7 +159,7 @@ int app_main(const std::vector<std::string>& args) {
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
 
     // Files named on the command line open after this, so they come first among the recent files.
-    if (loaded) engine.prefs() = *loaded;
+    if (loaded) engine.change_prefs([&](Prefs& p) { p = *loaded; });
     // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
     // on a slow share must not hold up the window.
     // The files named to open are among them: they become recent files once open.

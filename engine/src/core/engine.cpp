@@ -148,8 +148,13 @@ void engine_set_selection(DocTab& tab, std::vector<NodeId> ids) {
 DocTab* engine_current_tab(Engine& e) { return e.active_tab(); }
 const DocTab* engine_current_tab(const Engine& e) { return e.active_tab(); }
 
-Prefs& engine_prefs(Engine& e) { return e.prefs(); }
 const Prefs& engine_prefs(const Engine& e) { return e.prefs(); }
+void engine_change_prefs(Engine& e, const std::function<void(Prefs&)>& change) { e.change_prefs(change); }
+
+void Engine::change_prefs(const std::function<void(Prefs&)>& change) {
+    check_thread();
+    change(*prefs_);
+}
 EngineContext& engine_context(Engine& e) { return e.context(); }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
 ToolState& engine_tools(Engine& e) { return e.tools(); }

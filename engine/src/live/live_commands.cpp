@@ -408,13 +408,13 @@ std::optional<OnlineShared> as_record(const std::optional<SharedLinks>& links) {
 }  // namespace
 
 OnlineFile* live_online_record(Engine& e, std::string_view server, std::string_view file) {
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     const auto it = std::ranges::find_if(list, [&](const OnlineFile& f) { return f.file == file && live_same_server(f.server, server); });
     return it == list.end() ? nullptr : &*it;
 }
 
 void live_online_keep_limit(Engine& e) {
-    if (e.prefs().online_files.size() > kOnlineFilesKept) e.prefs().online_files.resize(kOnlineFilesKept);
+    if (engine_prefs(e).online_files.size() > kOnlineFilesKept) engine_prefs(e).online_files.resize(kOnlineFilesKept);
 }
 
 std::expected<std::size_t, CmdError> live_online_file_find(std::string_view command, const std::vector<OnlineFile>& list,
@@ -499,7 +499,7 @@ void live_online_record_published(Engine& e, const LiveSession& s, const Publish
     f.created = now;
     f.opened = now;
     if (!online_file_sanitize(f)) return;
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     std::erase_if(list, [&](const OnlineFile& o) { return o.file == f.file && live_same_server(o.server, f.server); });
     list.insert(list.begin(), std::move(f));
     live_online_keep_limit(e);
@@ -512,7 +512,7 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
     if (name) {
         f->name = live_text_clean(*name, 256);
     } else {
-        std::vector<OnlineFile>& list = e.prefs().online_files;
+        std::vector<OnlineFile>& list = engine_prefs(e).online_files;
         list.erase(list.begin() + (f - list.data()));
     }
     live_online_keep_limit(e);
@@ -621,7 +621,7 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optio
     LiveSession& s = engine_live(e).sessions.at(*id);
     s.server = f.server;
     s.file = f.file;
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     OnlineFile moved = std::move(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     moved.opened = now_secs(e);
@@ -732,14 +732,14 @@ CmdResult cmd_collab_forget_file(const CmdCtx& ctx, const Json& args) {
     if (*joined) {
         auto index = joined_file_arg(e, "collab.forgetFile", args);
         if (!index) return std::unexpected(index.error());
-        auto& list = e.prefs().joined_files;
+        auto& list = engine_prefs(e).joined_files;
         const JoinedFile gone = std::move(list[*index]);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
         return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server}, {"onServer", true}};
     }
     auto index = file_arg(e, "collab.forgetFile", args);
     if (!index) return std::unexpected(index.error());
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     const OnlineFile gone = std::move(list[*index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
     return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server},

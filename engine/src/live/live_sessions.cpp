@@ -42,6 +42,7 @@ void close_on_link(Engine& e, std::uint64_t id) {
 }  // namespace
 
 LiveState& engine_live(Engine& e) { return e.live_state(LiveWiringKey{}); }
+Prefs& engine_prefs(Engine& e) { return e.prefs(LiveWiringKey{}); }
 
 std::uint64_t live_next_session_id(const LiveState& live) {
     const std::uint64_t last = live.last_session_id;

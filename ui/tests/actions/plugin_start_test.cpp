@@ -37,6 +37,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/testkit/required_install.hpp"
 #include "zelto/engine/engine_build.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -119,7 +120,7 @@ struct PluginStart : ShellFixture {
         Param n = param("n", ParamKind::number);
         n.min = 5;
         m.commands = {PluginCommand{"plain", "Plain", {}}, PluginCommand{"scale", "Scale\u2026", {n}}};
-        ui.engine.prefs().plugins.push_back(InstalledPlugin{m, std::nullopt, std::nullopt});
+        engine_prefs(ui.engine).plugins.push_back(InstalledPlugin{m, std::nullopt, std::nullopt});
     }
 };
 

@@ -152,7 +152,7 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
 
 // A mention offers the people who commented and then those in the session who haven't yet, once each.
 TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
-    ui.engine.prefs().user_name = "Pat";
+    engine_prefs(ui.engine).user_name = "Pat";
     (void)thread(100, 100, "Cy");
     EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy"}));
     LiveSession s = test::live_session_on(1, tab().id);
@@ -170,7 +170,7 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
 // pins take their presence colour under every name they had in the session.
 TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     ui.engine.tools().active = tool_kind::Comment;
-    ui.engine.prefs().user_name = "Pat";
+    engine_prefs(ui.engine).user_name = "Pat";
     LiveSession s = test::live_session_on(1, tab().id);
     LiveParticipant me;
     me.name = "Bea";
@@ -269,7 +269,7 @@ TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
 }
 
 TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSessionsName) {
-    ui.engine.prefs().user_name = "Pat";
+    engine_prefs(ui.engine).user_name = "Pat";
     const TabId main_tab = tab().id;
     ASSERT_TRUE(ui.engine.execute("file.new", Json::object()));
     const TabId joined = ui.engine.tabs().back().id;

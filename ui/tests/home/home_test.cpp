@@ -164,7 +164,7 @@ TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
     f.file = "f1";
     f.name = "Plan";
     f.owner = "owner-token";  // only the owner asks the server
-    ui.engine.prefs().online_files.push_back(f);
+    engine_prefs(ui.engine).online_files.push_back(f);
     click(recents);
     click(online);
     frame();
@@ -239,7 +239,7 @@ struct OnlineMenuFrames : test::FrameFixture {
 };
 
 TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleared) {
-    ui.engine.prefs().online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
+    engine_prefs(ui.engine).online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
     ASSERT_TRUE(press("Actions for Plan"));
     EXPECT_TRUE(shown("Rename on the server\u2026"));
     ASSERT_TRUE(press("Copy code"));
@@ -268,7 +268,7 @@ struct OnlineDialogFrames : OnlineMenuFrames {
         ui.engine.set_live_link(link);
         OnlineFile f = file("Plan", OnlineStatus::online, false, false);
         f.owner = "owner-token";
-        ui.engine.prefs().online_files = {f};
+        engine_prefs(ui.engine).online_files = {f};
         frame();
     }
     std::string toast() const { return ui.status.value_or(StatusLine{}).text; }
@@ -432,8 +432,8 @@ TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
 }
 
 TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
-    ui.engine.prefs().online_files.push_back(file("Team", OnlineStatus::online, true, true));
-    ui.engine.prefs().online_files.push_back(file("Old", OnlineStatus::gone, false, false));
+    engine_prefs(ui.engine).online_files.push_back(file("Team", OnlineStatus::online, true, true));
+    engine_prefs(ui.engine).online_files.push_back(file("Old", OnlineStatus::gone, false, false));
     const auto bounds = [&](std::string_view label) -> UiRect {
         frame();
         const A11yNode* n = test::a11y_pressable(ctx, label);
@@ -478,7 +478,7 @@ TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
 }
 
 TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
-    ui.engine.prefs().publish_server = "wss://s.example/";
+    engine_prefs(ui.engine).publish_server = "wss://s.example/";
     frame();
     const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
     ASSERT_EQ(boxes.size(), 1u);
@@ -498,7 +498,7 @@ TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
 
 // The Recents page's join box is the Online page's: a code typed there joins, and the page follows it.
 TEST_F(OnlineDialogFrames, TheRecentsPageJoinsByCodeAsTheOnlinePageDoes) {
-    ui.engine.prefs().publish_server = "wss://s.example/";
+    engine_prefs(ui.engine).publish_server = "wss://s.example/";
     ui.main_window.home_view.section = HomeSection::Recents;
     frame();
     frame();
@@ -522,7 +522,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     };
     OnlineFile shared = file("Team", OnlineStatus::online, true, true);
     shared.owner = "owner-token";
-    ui.engine.prefs().online_files = {ui.engine.prefs().online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
+    engine_prefs(ui.engine).online_files = {engine_prefs(ui.engine).online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
     engine_live(ui.engine).online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
     look("the list with problem lines", [] {});
     for (const char* name : {"Plan", "Team", "Old"}) {
@@ -537,7 +537,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     look("an empty list", [&] {
         ui.live.online_remove.reset();
         engine_live(ui.engine).online_problems.clear();
-        ui.engine.prefs().online_files.clear();
+        engine_prefs(ui.engine).online_files.clear();
     });
     ui_tr_watch_lookups(nullptr);
     for (const char* key : {"Online files", "Try again", "Forget on this computer", "Clear from this list", "Copy code",

@@ -242,7 +242,7 @@ TEST_F(Snapshot, CommentsState) {
 TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}, std::nullopt, OnlineStatus::unknown};
     OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt, std::nullopt, OnlineStatus::unknown};
-    ui.engine.prefs().online_files = {shared, alone};
+    engine_prefs(ui.engine).online_files = {shared, alone};
     const Json rows = ui_state_snapshot(ui, 0)["online"]["files"];
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (Json{{"detail", "a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
@@ -252,8 +252,8 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     EXPECT_EQ(rows[1]["shared"], false);
     EXPECT_EQ(rows[1]["detail"], "a.example · Not shared · Opened 1970-01-01");
     // The state the last refresh found; a file the server no longer has says so instead of its date.
-    ui.engine.prefs().online_files[0].state = OnlineStatus::online;
-    ui.engine.prefs().online_files[1].state = OnlineStatus::gone;
+    engine_prefs(ui.engine).online_files[0].state = OnlineStatus::online;
+    engine_prefs(ui.engine).online_files[1].state = OnlineStatus::gone;
     const Json later = ui_state_snapshot(ui, 0)["online"]["files"];
     EXPECT_EQ(later[0]["state"], "online");
     EXPECT_EQ(later[1]["state"], "gone");

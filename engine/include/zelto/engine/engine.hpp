@@ -88,11 +88,15 @@ public:
         return *context_;
     }
     const EngineContext& context() const { return *context_; }
-    Prefs& prefs() {
+    // The preferences, read here and changed only through change_prefs, which hands them to `change`
+    // writable (engine_change_prefs in engine_parts.hpp, for files that don't name the engine). The
+    // collaboration layer keeps its files' records in them through its door (live_wiring.hpp).
+    const Prefs& prefs() const { return *prefs_; }
+    Prefs& prefs(const LiveWiringKey&) {
         check_thread();
         return *prefs_;
     }
-    const Prefs& prefs() const { return *prefs_; }
+    void change_prefs(const std::function<void(Prefs&)>& change);
     ToolState& tools() {
         check_thread();
         return *tools_;

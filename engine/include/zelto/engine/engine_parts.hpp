@@ -1,12 +1,14 @@
 #pragma once
 // The parts an engine holds behind its owning pointers, for files that reach them only through the
 // engine: they need not compile the engine's members. Every engine that was not moved from has them.
+#include <functional>
+
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
-Prefs& engine_prefs(Engine& e);
 const Prefs& engine_prefs(const Engine& e);
+void engine_change_prefs(Engine& e, const std::function<void(Prefs&)>& change);
 EngineContext& engine_context(Engine& e);
 const EngineContext& engine_context(const Engine& e);
 ToolState& engine_tools(Engine& e);

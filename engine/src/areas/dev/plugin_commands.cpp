@@ -124,8 +124,10 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
                     ->warn("plugins: couldn't delete {}: {}", folder->string(), ec.message());
         }
     const std::string removed = *id;
-    std::erase_if(e.prefs().plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
-    e.prefs().plugin_settings.erase(removed);
+    e.change_prefs([&](Prefs& prefs) {
+        std::erase_if(prefs.plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
+        prefs.plugin_settings.erase(removed);
+    });
     e.context().plugin_modules.erase(removed);
     plugin_panel_close(e, removed);
     if (e.context().plugin_last_run && e.context().plugin_last_run->plugin == removed) e.context().plugin_last_run.reset();

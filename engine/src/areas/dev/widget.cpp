@@ -247,7 +247,7 @@ Json widget_result(const Engine& e, TabId on, NodeId widget, std::string_view pl
 
 Engine widget_click_engine(const Engine& e, Document doc) {
     Engine scratch = engine_new_with_document(std::move(doc));
-    scratch.prefs().plugins = e.prefs().plugins;
+    scratch.change_prefs([&](Prefs& p) { p.plugins = e.prefs().plugins; });
     scratch.set_plugins_dir(e.plugins_dir());
     scratch.context().plugin_modules = e.context().plugin_modules;
     return scratch;

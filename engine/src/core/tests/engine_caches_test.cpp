@@ -22,6 +22,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/vector/regions.hpp"
@@ -41,6 +42,11 @@ template <class E>
 concept LiveKeyMadeOutside = requires(E& e) { e.live_state({}); };
 static_assert(!LiveKeyMadeOutside<Engine>);
 static_assert(std::same_as<decltype(engine_live(std::declval<Engine&>())), LiveState&>);
+// So do its preferences, changed through change_prefs.
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().prefs()), const Prefs&>);
+template <class E>
+concept PrefsKeyMadeOutside = requires(E& e) { e.prefs({}); };
+static_assert(!PrefsKeyMadeOutside<Engine>);
 
 // The way the template builders and the playground make theirs: a tab added by hand, nothing fitted.
 Engine caches_scratch_engine(Document doc) {
@@ -289,7 +295,8 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     // Every writable view reaches state the owner changes without a lock.
     const std::vector<std::pair<const char*, std::function<void()>>> views = {
         {"context", [&] { (void)e.context(); }},
-        {"prefs", [&] { (void)e.prefs(); }},
+        {"engine_prefs", [&] { (void)engine_prefs(e); }},
+        {"change_prefs", [&] { e.change_prefs([](Prefs& p) { p.user_name = "from elsewhere"; }); }},
         {"tools", [&] { (void)e.tools(); }},
         {"engine_live", [&] { (void)engine_live(e); }},
         {"set_live_link", [&] { e.set_live_link(nullptr); }},
@@ -342,6 +349,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_FALSE(after.cursor);
     EXPECT_FALSE(e.live_state().host_journal_path);
     EXPECT_EQ(e.live_state().team_library_answer.target_type(), library_hook);
+    EXPECT_NE(e.prefs().user_name, "from elsewhere");
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.
     Engine moved = std::move(e);

@@ -58,7 +58,7 @@ struct OnlineShare : LiveFixture {
         f.owner = "owner-token";
         f.edit = "wss://s.example/f1?t=edit";
         f.shared = OnlineShared{links("e1", "v1").edit, links("e1", "v1").view};
-        e.prefs().online_files = {f};
+        engine_prefs(e).online_files = {f};
     }
     static SharedLinks links(const std::string& edit, const std::string& view) {
         return SharedLinks{SharedLink{edit, "wss://s.example/j/" + edit, std::nullopt},
@@ -136,7 +136,7 @@ TEST_F(OnlineShare, ManageFileChecksItsArgumentsBeforeAsking) {
               "`server` is missing, and no online file with that id is recorded on this computer (`collab.files` lists them)");
     OnlineFile twin = e.prefs().online_files[0];
     twin.server = "wss://other.example/";
-    e.prefs().online_files.push_back(twin);
+    engine_prefs(e).online_files.push_back(twin);
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"owner", "o"}, {"action", "links"}}),
               "`server` is missing, and files on several servers have that id: say which with `server`");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}}), "`action` must be a string");
@@ -198,7 +198,7 @@ TEST_F(OnlineShare, ARevokedLinkLeavesThePublishedLinksTheShareAndTheRecord) {
     session().published->view = "wss://s.example/f1?t=view";
     session().published->edit_id = "pe";
     session().published->view_id = "pv";
-    OnlineFile& f = e.prefs().online_files[0];
+    OnlineFile& f = engine_prefs(e).online_files[0];
     f.view = "wss://s.example/f1?t=view";
     f.edit_id = "pe";
     f.view_id = "pv";
@@ -239,7 +239,7 @@ TEST_F(OnlineShare, AnExpiredCodeLeavesTheShareAndTheRecord) {
     session().share->links->edit.code = "K7M2QX9TD";
     session().share->links->edit.code_expires = 1060;
     session().share->links->view->code = "V7M2QX9TD";
-    OnlineFile& f = e.prefs().online_files[0];
+    OnlineFile& f = engine_prefs(e).online_files[0];
     f.shared->edit.code = "K7M2QX9TD";
     f.shared->edit.code_expires = 1060;
     f.shared->view->code = "V7M2QX9TD";
@@ -370,7 +370,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
     EXPECT_EQ((*on)["viewLink"], "wss://s.example/j/v3");
     EXPECT_EQ(e.prefs().online_files[0].shared->edit.id, "e3");
 
-    e.prefs().online_files.clear();
+    engine_prefs(e).online_files.clear();
     EXPECT_EQ(e.execute("collab.manageFile", with("unshare")).error().text,
               "the links others got aren't recorded on this computer: revoke them by id (action: links, then revoke)");
 }
@@ -390,7 +390,7 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     old.edit = "wss://s.example/e";
     OnlineFile other = old;
     other.file = "f2";
-    e.prefs().online_files = {other, old};
+    engine_prefs(e).online_files = {other, old};
     const auto publish = [&](std::optional<std::string> owner, std::string file) {
         link->queue(3, net_event::Published{PublishedFile{"wss://s.example/", std::move(file), " New\tname ", "wss://s.example/j/e",
                                                           "not a link", std::move(owner), std::nullopt}});
@@ -485,7 +485,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     e.context().unix_clock = [] { return std::int64_t{1'800'000'000}; };
     OnlineFile second = e.prefs().online_files[0];
     second.file = "f2";
-    e.prefs().online_files.insert(e.prefs().online_files.begin(), second);
+    engine_prefs(e).online_files.insert(engine_prefs(e).online_files.begin(), second);
     const CmdResult opened = e.execute("collab.openFile", Json{{"file", "f1"}, {"server", "WSS://s.example:443"}});
     ASSERT_TRUE(opened) << cmd_error_fmt(opened.error());
     EXPECT_EQ((*opened)["status"], "connecting");

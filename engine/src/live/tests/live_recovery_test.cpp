@@ -47,7 +47,7 @@ struct Recovering : LiveFixture {
     SharedFile file;
     void SetUp() override {
         LiveFixture::SetUp();
-        e.prefs().online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+        engine_prefs(e).online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     }
     static Json note(std::uint64_t seq = 0, std::uint64_t client = 2) {
         return Json{{"path", "copy.zelto"}, {"file", "f1"}, {"session", 7}, {"client", client}, {"seq", seq}};
@@ -166,7 +166,7 @@ TEST_F(Recovering, ACopyWhoseBatchesTheServerTookIsNotOffered) {
 TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
     for (const std::optional<std::string>& owner : {std::optional<std::string>("owner-token"), std::optional<std::string>()}) {
         SCOPED_TRACE(owner ? "with an owner token" : "with the server's key");
-        e.prefs().online_files.clear();
+        engine_prefs(e).online_files.clear();
         engine_live(e).sessions.clear();
         engine_live(e).recoveries.clear();
         // As `collab.publish` leaves it: the open tab's session with the server's address.
@@ -209,7 +209,7 @@ TEST_F(Recovering, AGuestsTabWithoutAnOnlineFileNamesItsInviteAndRejoinsIt) {
     for (const Case& c : {Case{"an invite of another app's session", invite, invite},
                           Case{"a server's join code", "zelto://join?server=wss://s.example/team/&code=ABCDE1234", resolved}}) {
         SCOPED_TRACE(c.how);
-        e.prefs().online_files.clear();
+        engine_prefs(e).online_files.clear();
         engine_live(e).sessions.clear();
         engine_live(e).recoveries.clear();
         engine_drop_tabs(e, 1);
@@ -290,7 +290,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     ASSERT_EQ(next.active_tab(), nullptr);
     auto next_link = std::make_shared<test::FakeNetworkLink>();
     next.set_live_link(next_link);
-    next.prefs().online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+    engine_prefs(next).online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     const CmdResult started = next.execute(
         "collab.recoverFile", Json{{"path", path}, {"file", note_of->file}, {"server", note_of->server},
                                    {"session", note_of->session}, {"client", note_of->client}, {"seq", note_of->seq},

@@ -444,12 +444,12 @@ TEST_F(LiveFixture, ShareArgumentsAndTheLocalCode) {
     for (const Case& c : cases)
         EXPECT_EQ(run("collab.share", c.args).error(), CmdError::invalid_params("collab.share", c.error)) << c.args.dump();
     EXPECT_TRUE(link->hosted.empty());
-    e.prefs().publish_server = "";
+    engine_prefs(e).publish_server = "";
     EXPECT_EQ(run("collab.share").error(),
               CmdError::unavailable("collab.share",
                                     "online sharing is off: choose a server in Preferences (or share on the local "
                                     "network)"));
-    e.prefs().publish_server = "wss://s.example/";
+    engine_prefs(e).publish_server = "wss://s.example/";
     EXPECT_EQ(run("collab.share", Json{{"server", "  "}}).error().kind, CmdError::Kind::Unavailable);
 
     // The fake hub's invite link is no local link: the share has no code.

@@ -488,7 +488,7 @@ TEST_F(HeaderFrames, OnlyTheLocalNetworkStartSaysTheCodeAndFileTravelUnencrypted
     click({share_left() + 10, 40 + kRightHeaderRow1 / 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui.engine.prefs().publish_server = c.server;
+        engine_prefs(ui.engine).publish_server = c.server;
         ui.main_window.live.share_via_local = c.via_local;
         frame();
         seen.keys.clear();

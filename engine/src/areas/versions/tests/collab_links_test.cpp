@@ -7,6 +7,7 @@
 #include "zelto/engine/link_registrar.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -74,7 +75,7 @@ TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
              {true, true, args_of({{"on", 0}}), false},
          })) {
         Engine e;
-        e.prefs().invite_links = choice;
+        engine_prefs(e).invite_links = choice;
         FakeRegistrar reg;
         reg.may = may;
         auto r = collab_register_links(e, args, &reg);
@@ -93,7 +94,7 @@ TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
 TEST(CollabRegisterLinks, AFailureKeepsTheChoice) {
     for (bool on : {true, false}) {
         Engine e;
-        e.prefs().invite_links = !on;
+        engine_prefs(e).invite_links = !on;
         FakeRegistrar reg;
         reg.refuse = "access denied";
         auto r = collab_register_links(e, args_of({{"on", on}}), &reg);
@@ -125,7 +126,7 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
         registrar->registered = c.registered;
         registrar->may = c.may;
         e.context().link_registrar = registrar;
-        e.prefs().invite_links = c.choice;
+        engine_prefs(e).invite_links = c.choice;
         invite_links_sync(e);
         EXPECT_EQ(registrar->asked, c.want);
         EXPECT_EQ(e.prefs().invite_links, c.choice) << "the choice itself stays as it was";
