@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     // Before any logger is made: the engine's named loggers copy the default one's sinks.
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
-    engine.context().image_profile_reader = render_read_image_profile_name;
+    engine_set_image_profile_reader(engine, render_read_image_profile_name);
     // The system's fonts, as the program finds them, before the first request: a script's first export
     // or measure of text sees the same faces as every later one.
     text_fonts_scan_system();
@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     // Its user's key in the user-only file beside the token key: the same person to a host in every run.
     seams.identity = identity_signer_from_key_file();
     engine.set_live_link(std::make_shared<NetLink>([] {}, std::move(seams)));
-    engine.context().recovery_writer = write_recovery_copy;
+    engine_set_recovery_writer(engine, write_recovery_copy);
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // Held until the process ends: its save at the stop is done under it.
     UniqueFd host_lock;

@@ -1,5 +1,6 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto/engine/engine_make.hpp"
 #include "zelto/base/json.hpp"
 
@@ -155,7 +156,15 @@ void Engine::change_prefs(const std::function<void(Prefs&)>& change) {
     check_thread();
     change(*prefs_);
 }
-EngineContext& engine_context(Engine& e) { return e.context(); }
+EngineContext& engine_context(Engine& e) { return e.context(ContextWiringKey{}); }
+
+void engine_set_image_profile_reader(Engine& e, ImageProfileReader read) { engine_context(e).image_profile_reader = read; }
+void engine_set_recovery_writer(Engine& e, RecoveryWriter write) { engine_context(e).recovery_writer = std::move(write); }
+void engine_set_link_registrar(Engine& e, std::shared_ptr<LinkRegistrar> registrar) {
+    engine_context(e).link_registrar = std::move(registrar);
+}
+void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock) { engine_context(e).unix_clock = std::move(clock); }
+void engine_set_widget_clicks_sliced(Engine& e, bool sliced) { engine_context(e).widget_clicks_sliced = sliced; }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
 ToolState& engine_tools(Engine& e) { return e.tools(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }

@@ -31,7 +31,8 @@ namespace zelto {
 
 struct BatchCommand;
 struct LayerClipboard;
-class LiveWiringKey;  // live_wiring.hpp
+class LiveWiringKey;     // live_wiring.hpp
+class ContextWiringKey;  // engine_context_wiring.hpp
 
 // The open tabs as a range of fixed length: a tab can change in place, the list only through the
 // engine (engine_ops.hpp).
@@ -82,12 +83,14 @@ public:
     // preferences and the tools' drag machine with it (engine_context.hpp, prefs.hpp,
     // tools/tool_state.hpp). Made with the engine; a moved-from engine has none to give.
     // The writable views check the calling thread, as execute does: each reaches state the owner
-    // changes without a lock.
-    EngineContext& context() {
+    // changes without a lock. The context is read here; its owner fills it through the named writes
+    // of engine_context.hpp, and the engine's own areas keep their records in it through their door
+    // (engine_context_wiring.hpp).
+    const EngineContext& context() const { return *context_; }
+    EngineContext& context(const ContextWiringKey&) {
         check_thread();
         return *context_;
     }
-    const EngineContext& context() const { return *context_; }
     // The preferences, read here and changed only through change_prefs, which hands them to `change`
     // writable (engine_change_prefs in engine_parts.hpp, for files that don't name the engine). The
     // collaboration layer keeps its files' records in them through its door (live_wiring.hpp).

@@ -11,6 +11,7 @@
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/plugin_files.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 
@@ -46,7 +47,7 @@ Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
 }
 
 bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module) {
-    auto& modules = e.context().plugin_modules;
+    auto& modules = engine_context(e).plugin_modules;
     if (plugin.path) modules.erase(plugin.manifest.id);
     else modules[plugin.manifest.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(module));
     // A panel of the plugin being replaced is dropped without calling it.

@@ -30,6 +30,7 @@
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/plugin/sandbox.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 
@@ -249,7 +250,7 @@ Engine widget_click_engine(const Engine& e, Document doc) {
     Engine scratch = engine_new_with_document(std::move(doc));
     scratch.change_prefs([&](Prefs& p) { p.plugins = e.prefs().plugins; });
     scratch.set_plugins_dir(e.plugins_dir());
-    scratch.context().plugin_modules = e.context().plugin_modules;
+    engine_context(scratch).plugin_modules = e.context().plugin_modules;
     return scratch;
 }
 

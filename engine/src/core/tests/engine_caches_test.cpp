@@ -27,6 +27,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -42,7 +43,12 @@ template <class E>
 concept LiveKeyMadeOutside = requires(E& e) { e.live_state({}); };
 static_assert(!LiveKeyMadeOutside<Engine>);
 static_assert(std::same_as<decltype(engine_live(std::declval<Engine&>())), LiveState&>);
-// So do its preferences, changed through change_prefs.
+// Its context too, filled by its owner's named writes, and its preferences, changed through
+// change_prefs.
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().context()), const EngineContext&>);
+template <class E>
+concept ContextKeyMadeOutside = requires(E& e) { e.context({}); };
+static_assert(!ContextKeyMadeOutside<Engine>);
 static_assert(std::is_same_v<decltype(std::declval<Engine&>().prefs()), const Prefs&>);
 template <class E>
 concept PrefsKeyMadeOutside = requires(E& e) { e.prefs({}); };
@@ -294,7 +300,12 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     const std::type_info& library_hook = e.live_state().team_library_answer.target_type();
     // Every writable view reaches state the owner changes without a lock.
     const std::vector<std::pair<const char*, std::function<void()>>> views = {
-        {"context", [&] { (void)e.context(); }},
+        {"engine_context", [&] { (void)engine_context(e); }},
+        {"engine_set_image_profile_reader", [&] { engine_set_image_profile_reader(e, nullptr); }},
+        {"engine_set_recovery_writer", [&] { engine_set_recovery_writer(e, nullptr); }},
+        {"engine_set_link_registrar", [&] { engine_set_link_registrar(e, nullptr); }},
+        {"engine_set_unix_clock", [&] { engine_set_unix_clock(e, [] { return std::int64_t{1}; }); }},
+        {"engine_set_widget_clicks_sliced", [&] { engine_set_widget_clicks_sliced(e, true); }},
         {"engine_prefs", [&] { (void)engine_prefs(e); }},
         {"change_prefs", [&] { e.change_prefs([](Prefs& p) { p.user_name = "from elsewhere"; }); }},
         {"tools", [&] { (void)e.tools(); }},
@@ -350,6 +361,9 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_FALSE(e.live_state().host_journal_path);
     EXPECT_EQ(e.live_state().team_library_answer.target_type(), library_hook);
     EXPECT_NE(e.prefs().user_name, "from elsewhere");
+    EXPECT_FALSE(e.context().widget_clicks_sliced);
+    EXPECT_TRUE(e.context().unix_clock);
+    EXPECT_NE(e.context().unix_clock(), 1);
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.
     Engine moved = std::move(e);

@@ -20,6 +20,7 @@
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     EXPECT_EQ(tab().document, before);
 
     // A stage of the pass that can't allocate: this engine's services only.
-    e.context().services->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
+    engine_context(e).services->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
     auto p = e.execute("test.rename", rename(r1, "X"));
     ASSERT_FALSE(p);
     EXPECT_EQ(cmd_error_fmt(p.error()), fmt::format(fmt::runtime(want), "test.rename"));
@@ -223,7 +224,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     test::add_test_commands(other);
     EXPECT_TRUE(other.execute("test.rename", rename(o, "Renamed")));
 
-    *e.context().services = engine_build_services();
+    *engine_context(e).services = engine_build_services();
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "X")));
     EXPECT_EQ(name_of(r1), "X");
     EXPECT_EQ(tab().undo.size(), 1u);

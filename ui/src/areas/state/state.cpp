@@ -25,7 +25,7 @@ UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     UiState ui;
     ui.engine = std::move(engine);
     // The interface runs a widget's click as it runs every plugin: a slice a frame.
-    engine_context(ui.engine).widget_clicks_sliced = true;
+    engine_set_widget_clicks_sliced(ui.engine, true);
     ui.main_window = window_state_default();
     ui.host = host ? std::move(host) : std::make_unique<ShellHostUnavailable>();
     ui.worker_failures = std::make_shared<WorkerFailures>();

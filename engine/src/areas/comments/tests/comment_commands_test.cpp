@@ -11,6 +11,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -25,7 +26,7 @@ struct CommentCommands : test::PageFixture {
     void SetUp() override {
         PageFixture::SetUp();
         engine_prefs(e).user_name = "Ann";
-        e.context().unix_clock = [this] { return now; };
+        engine_context(e).unix_clock = [this] { return now; };
         Document& d = doc_mut(tab());
         outer = test::add_node(d, FrameKind{}, "Outer", 100, 50, 200, 100);
         group = test::add_node(d, GroupKind{}, "Group", 0, 0, 200, 100, outer);

@@ -12,6 +12,7 @@
 #include "core/engine_caches.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(CommentList, AnAnswerAskedAgainIsTheOneBuiltAfresh) {
     thread(second, 10, 10, "Bob", 300);
     doc_mut(tab()).comments.mut()[1].read_by = std::vector<std::string>{"Bob"};
     const auto fresh = [&](const Json& args) {
-        e.context().caches = engine_caches_new();
+        engine_context(e).caches = engine_caches_new();
         return run("comment.list", args);
     };
     struct Step {

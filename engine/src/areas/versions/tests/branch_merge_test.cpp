@@ -14,6 +14,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -258,8 +259,8 @@ TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
     branch_sync_heads(e);  // the record takes the branch's edit now, as the merge's first step would
     g_checked_id.clear();
     for (const Case& c : cases) {
-        *e.context().services = built;
-        c.set(*e.context().services);
+        *engine_context(e).services = built;
+        c.set(*engine_context(e).services);
         const std::string before = state();
         // The branch's tab is active and the merge closes it: only the merge's own check stands.
         EXPECT_EQ(fail("branch.merge"), "command `branch.merge` is not available right now: " + c.reason);
@@ -267,7 +268,7 @@ TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
         EXPECT_EQ(in_main(box)->name, "Box") << c.reason;
     }
     EXPECT_EQ(g_checked_id, "branch.merge");
-    *e.context().services = built;
+    *engine_context(e).services = built;
     EXPECT_EQ(run("branch.merge")["merged"], true);
     EXPECT_EQ(in_main(box)->name, "Branch name");
 }

@@ -8,6 +8,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -45,14 +46,14 @@ TEST(CollabRegisterLinks, WithoutARegistrarTheCommandIsUnavailable) {
 TEST(CollabRegisterLinks, TheCommandUsesTheEnginesRegistrarOnceGiven) {
     Engine e;
     auto reg = std::make_shared<FakeRegistrar>();
-    e.context().link_registrar = reg;
+    engine_context(e).link_registrar = reg;
     auto r = e.execute("collab.registerLinks", args_of({{"on", true}}));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Json({{"on", true}, {"registered", true}}));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     // Replaced whole: the old registrar is asked nothing more.
     auto next = std::make_shared<FakeRegistrar>();
-    e.context().link_registrar = next;
+    engine_context(e).link_registrar = next;
     ASSERT_TRUE(e.execute("collab.registerLinks", args_of({{"on", false}})));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     EXPECT_EQ(next->asked, std::vector<bool>{false});
@@ -125,7 +126,7 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
         auto registrar = std::make_shared<FakeRegistrar>();
         registrar->registered = c.registered;
         registrar->may = c.may;
-        e.context().link_registrar = registrar;
+        engine_context(e).link_registrar = registrar;
         engine_prefs(e).invite_links = c.choice;
         invite_links_sync(e);
         EXPECT_EQ(registrar->asked, c.want);
@@ -134,7 +135,7 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
     Engine e;
     auto refusing = std::make_shared<FakeRegistrar>();
     refusing->refuse = "no desktop database";
-    e.context().link_registrar = refusing;
+    engine_context(e).link_registrar = refusing;
     invite_links_sync(e);  // only logged
     EXPECT_EQ(refusing->asked, (std::vector<bool>{true}));
     Engine bare;

@@ -13,6 +13,7 @@
 #include "zelto/format/version_history.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -24,7 +25,7 @@ constexpr std::int64_t kNow = 1'750'000'000;
 struct Versions : test::EngineFixture {
     void SetUp() override {
         open(new_empty_document("Doc"));
-        e.context().unix_clock = [] { return kNow; };
+        engine_context(e).unix_clock = [] { return kNow; };
     }
     NodeId rect(double x = 0) {
         return run("node.create", args_of({{"type", "rectangle"}, {"x", x}, {"y", 0}, {"width", 10}, {"height", 10}}))["id"]
