@@ -21,6 +21,7 @@
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {

@@ -27,6 +27,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -96,7 +97,7 @@ struct Guest {
     std::uint64_t session = 0;
 
     explicit Guest(const ServerMessage& welcome) {
-        e->live_state().link = link;
+        e->set_live_link(link);
         (void)e->execute("file.new", Json::object());
         (void)e->execute("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}});
         session = e->live_state().last_session_id;
@@ -224,7 +225,7 @@ BENCHMARK(BM_CollabDiffOneEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_LiveStatusJson(benchmark::State& state) {
     Guest g(remote_batches(0).welcome);
-    LiveSession& s = g.e->live_state().sessions.at(g.session);
+    LiveSession& s = engine_live(*g.e).sessions.at(g.session);
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(state.range(0)); ++i) {
         const std::uint32_t id = 10 + i;
         s.peers[id] = LivePeer{id, "Person " + std::to_string(i), "#1E88E5"};
@@ -242,7 +243,7 @@ void BM_PresenceSend(benchmark::State& state) {
     Guest g(remote_batches(0).welcome);
     DocTab& tab = g.tab();
     tab.selection = {kFirst, kFirst + 1, kFirst + 2};
-    LiveSession& s = g.e->live_state().sessions.at(g.session);
+    LiveSession& s = engine_live(*g.e).sessions.at(g.session);
     std::uint64_t frame = 0;
     for (auto _ : state) {
         // The pointer moved since the last frame, so each frame sends.

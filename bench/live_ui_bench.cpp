@@ -28,6 +28,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/live/online.hpp"
@@ -97,9 +98,9 @@ LiveSession& hosted_session(shell::UiState& ui, std::size_t peers) {
         const auto client = static_cast<std::uint32_t>(i + 2);
         s.peers[client] = LivePeer{client, fmt::format("Guest Number {}", i), fmt::format("#{:06X}", (i * 2654435761u) & 0xFFFFFF)};
     }
-    auto& sessions = live_state_of(ui).sessions;
+    auto& sessions = engine_live(ui.engine).sessions;
     sessions[1] = std::move(s);
-    live_state_of(ui).last_session_id = 1;
+    engine_live(ui.engine).last_session_id = 1;
     return sessions.at(1);
 }
 
@@ -235,7 +236,7 @@ BENCHMARK(BM_PresenceOverlayKeepingFrame)->Unit(benchmark::kMicrosecond);
 // new selections are looked up again.
 void BM_PresenceOverlaySelectionsChanging(benchmark::State& state) {
     PresencePage p(50);
-    LiveSession& s = live_state_of(*p.ui).sessions.at(1);
+    LiveSession& s = engine_live(p.ui->engine).sessions.at(1);
     std::size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -53,7 +53,7 @@ DirectoryEntry listed(int i) {
 void BM_PluginsWindowFrame(benchmark::State& state) {
     auto link = std::make_shared<test::FakeNetworkLink>();
     Engine engine = engine_new_with_document(new_empty_document("Bench"));
-    engine.live_state().link = link;
+    engine.set_live_link(link);
     for (int i = 0; i < 200; ++i) {
         const std::string manifest = fmt::format(
             R"({{"id": "bench.plugin{0}", "name": "Installed plugin {0}", "version": "2.{1}", "main": "p.wasm", "api": 3,

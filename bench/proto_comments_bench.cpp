@@ -33,6 +33,7 @@
 #include "zelto/engine/reply_text.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -111,7 +112,7 @@ void comment_text_rounds(benchmark::State& state, std::string_view command, cons
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
-        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        engine_prefs(e).user_name = fmt::format("User {}", ++round % 2);
         auto t = engine_execute_text(e, command, args);
         if (!t) state.SkipWithError(cmd_error_fmt(t.error()).c_str());
         else bytes = (*t)->size();
@@ -136,7 +137,7 @@ void BM_CommentListDropped(benchmark::State& state) {
     const Json args = list_args(true);
     int round = 0;
     for (auto _ : state) {
-        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        engine_prefs(e).user_name = fmt::format("User {}", ++round % 2);
         const ReplyTextScope dropped(e, "comment.list", args, ReplyUse::dropped);
         auto r = e.execute("comment.list", args);
         if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
@@ -164,7 +165,7 @@ BENCHMARK(BM_CommentListValueWritten)->Unit(benchmark::kMillisecond);
 void BM_CommentListRerunAsText(benchmark::State& state) {
     Engine e = threads_document();
     auto link = std::make_shared<test::FakeNetworkLink>();
-    e.live_state().link = link;
+    e.set_live_link(link);
     const Json args{{"commands", Json::array({Json{{"command", "collab.serverInfo"}, {"params", {{"server", "wss://a.example/"}}}},
                                               Json{{"command", "comment.list"}, {"params", list_args(true)}}})}};
     manage::HostInfo info;
@@ -172,7 +173,7 @@ void BM_CommentListRerunAsText(benchmark::State& state) {
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
-        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        engine_prefs(e).user_name = fmt::format("User {}", ++round % 2);
         {
             const ReplyTextScope scope(e, "command.batch", args);
             if (cmd_start_deferred(e, std::nullopt, "command.batch", args).result) {
@@ -220,7 +221,7 @@ void BM_CommentListFromPlugin(benchmark::State& state) {
     const Json run{{"id", "bench.comments"}};
     int round = 0;
     for (auto _ : state) {
-        e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        engine_prefs(e).user_name = fmt::format("User {}", ++round % 2);
         auto r = e.execute("plugin.run", run);
         if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     }
@@ -314,7 +315,7 @@ void BM_CommentListText(benchmark::State& state) {
         (void)s.finish();
         benchmark::DoNotOptimize(text.data());
     }
-    e.prefs().user_name = user;
+    engine_prefs(e).user_name = user;
     auto command = engine_execute_text(e, "comment.list", list_args(true));
     if (!command || **command != text) state.SkipWithError("the anchor's text is not the command's");
     state.counters["reply_bytes"] = static_cast<double>(text.size());
@@ -332,7 +333,7 @@ void BM_CommentListLine(benchmark::State& state) {
     std::size_t bytes = 0;
     int round = 0;
     for (auto _ : state) {
-        if (!kept) e.prefs().user_name = fmt::format("User {}", ++round % 2);
+        if (!kept) engine_prefs(e).user_name = fmt::format("User {}", ++round % 2);
         ControlOutcome out = control_handle_line(e, line, std::nullopt);
         if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("comment.list");
         else bytes = out.reply->size();

@@ -22,6 +22,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -99,7 +100,7 @@ void BM_InspectSnapshot(benchmark::State& state) {
         engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Tab " + std::to_string(i)), std::nullopt,
                                                  *ui.engine.context().services));
     for (int i = 0; i < 1000; ++i)
-        ui.engine.prefs().online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
+        engine_prefs(ui.engine).online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
                                                           "File " + std::to_string(i), "owner", "", "", 0,
                                                           1'700'000'000u + static_cast<std::uint64_t>(i), std::nullopt,
                                                           std::nullopt, OnlineStatus::unknown});

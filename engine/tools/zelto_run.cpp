@@ -200,7 +200,7 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep&
         return false;
     }
     keep.journal = *journal;
-    engine.live_state().host_journal = keep.journal;
+    engine.set_host_journal(keep.journal);
     auto hosted = engine.execute("collab.host", args.host);
     if (!hosted) {
         std::cerr << "zelto-run: can't host " << args.file << ": " << cmd_error_fmt(hosted.error()) << '\n';
@@ -251,7 +251,7 @@ int end_of_input(zelto::Engine& engine) {
     std::cout.flush();
     // A link held elsewhere as well would not go with the reset: the engine then ends as it always did.
     if (engine.live_state().link.use_count() > 1) return 0;
-    engine.live_state().link.reset();
+    engine.set_live_link(nullptr);
     g_left_to_the_end = new zelto::Engine(std::move(engine));
     return 0;
 }
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     // Before any logger is made: the engine's named loggers copy the default one's sinks.
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
-    engine.context().image_profile_reader = render_read_image_profile_name;
+    engine_set_image_profile_reader(engine, render_read_image_profile_name);
     // The system's fonts, as the program finds them, before the first request: a script's first export
     // or measure of text sees the same faces as every later one.
     text_fonts_scan_system();
@@ -295,8 +295,8 @@ int main(int argc, char** argv) {
     NetLinkSeams seams = net_link_network_seams(std::nullopt, hub_info, hub_warn, saved);
     // Its user's key in the user-only file beside the token key: the same person to a host in every run.
     seams.identity = identity_signer_from_key_file();
-    engine.live_state().link = std::make_shared<NetLink>([] {}, std::move(seams));
-    engine.context().recovery_writer = write_recovery_copy;
+    engine.set_live_link(std::make_shared<NetLink>([] {}, std::move(seams)));
+    engine_set_recovery_writer(engine, write_recovery_copy);
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // Held until the process ends: its save at the stop is done under it.
     UniqueFd host_lock;

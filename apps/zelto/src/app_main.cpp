@@ -104,7 +104,7 @@ int app_main(const std::vector<std::string>& args) {
     });
 
     Engine engine;
-    engine.context().image_profile_reader = render_read_image_profile_name;
+    engine_set_image_profile_reader(engine, render_read_image_profile_name);
     // The network link: its threads wake the window loop when a session has something for the frame.
     // Its seams carry the one-off server requests (directory, libraries, publishing) over ws and wss.
     // What a hosted session's hub refuses, sheds and cuts goes to the program's log.
@@ -119,18 +119,17 @@ int app_main(const std::vector<std::string>& args) {
     const SavedFormWriter saved = file_save_native_upload;
     NetLinkSeams seams = net_link_network_seams(std::nullopt, net_log, net_warn, saved);
     seams.identity = app_identity_signer();
-    engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams));
+    engine.set_live_link(std::make_shared<NetLink>([slot] { slot->request_repaint(); }, std::move(seams)));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
-    engine.context().recovery_writer =
-        [](const RecoveryCopy& copy) { return file_save_native_text(*copy.document, copy.versions, copy.branches); };
+    engine_set_recovery_writer(
+        engine, [](const RecoveryCopy& copy) { return file_save_native_text(*copy.document, copy.versions, copy.branches); });
     // Without a control port nothing tests the program, so the variable counts only with one.
     if (port)
         if (const auto slow = slow_recovery_writes(std::getenv("ZELTO_SLOW_RECOVERY_WRITES")))
-            engine.context().recovery_writer = [write = std::move(engine.context().recovery_writer), slow = *slow](
-                                                   const RecoveryCopy& copy) {
+            engine_set_recovery_writer(engine, [write = engine.context().recovery_writer, slow = *slow](const RecoveryCopy& copy) {
                 std::this_thread::sleep_for(slow);
                 return write(copy);
-            };
+            });
     std::optional<std::filesystem::path> cfg = config_dir();
     std::optional<std::filesystem::path> recovery_root;
     if (cfg) recovery_root = *cfg / "Recovery";
@@ -159,7 +158,7 @@ int app_main(const std::vector<std::string>& args) {
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
 
     // Files named on the command line open after this, so they come first among the recent files.
-    if (loaded) engine.prefs() = *loaded;
+    if (loaded) engine.change_prefs([&](Prefs& p) { p = *loaded; });
     // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
     // on a slow share must not hold up the window.
     // The files named to open are among them: they become recent files once open.
@@ -185,9 +184,9 @@ int app_main(const std::vector<std::string>& args) {
             // A copy waiting for its online file stays on disk until the engine has merged it.
             r->waiting_sessions = live_recovery_sessions;
             // A tab this program hosts writes what its hub confirms beside its copy first.
-            engine.live_state().host_journal_path = [folder = r->folder](std::uint64_t tab) {
+            engine.set_host_journal_path([folder = r->folder](std::uint64_t tab) {
                 return Recovery::journal_path(folder, tab);
-            };
+            });
             std::lock_guard lock(recovery->mutex);
             recovery->recovery = std::move(*r);
         }
@@ -199,7 +198,7 @@ int app_main(const std::vector<std::string>& args) {
     // written when the registration agrees already.
     // The desktop's tool runs beside the frame loop; one still running as the program ends is ended.
     std::stop_source links_stop;
-    engine.context().link_registrar = app_link_registrar(linux_platform(links_stop.get_token()), own_executable(), links_stop);
+    engine_set_link_registrar(engine, app_link_registrar(linux_platform(links_stop.get_token()), own_executable(), links_stop));
     invite_links_sync(engine);
 
     HostContents contents{cfg, languages, reduce_motion, recovery};

@@ -92,7 +92,7 @@ Applied left_tab(SetScope& s, const Json& v) {
 }
 
 Applied theme(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().engine.prefs().theme = *t;
+    if (auto t = as_text(v)) s.ui().engine.change_prefs([&](Prefs& p) { p.theme = *t; });
     return {};
 }
 
@@ -112,7 +112,7 @@ Applied home_section(SetScope& s, const Json& v) {
 
 // The three members of the recent files' view, one after another in table order.
 Applied home_recents(const char* name, SetScope& s, const Json& v) {
-    (void)shell::recents_apply_control(Json{{name, v}}, s.ui().engine.prefs());
+    s.ui().engine.change_prefs([&](Prefs& p) { (void)shell::recents_apply_control(Json{{name, v}}, p); });
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -174,13 +175,13 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommandReadBesideTheLoop) {
 
     // A start of a program used before, nothing named: the last file, a new one when it is gone.
     ui = new_app_ui_state(Engine{}, nullptr);
-    ui->engine.prefs().recent_files = {good};
+    engine_prefs(ui->engine).recent_files = {good};
     open_last_or_new(*ui);
     ASSERT_TRUE(frames());
     ASSERT_EQ(ui->engine.tabs().size(), 1u);
     EXPECT_EQ(ui->engine.tabs()[0].document->name, "plan");
     ui = new_app_ui_state(Engine{}, nullptr);
-    ui->engine.prefs().recent_files = {missing, good};
+    engine_prefs(ui->engine).recent_files = {missing, good};
     open_last_or_new(*ui);
     ASSERT_TRUE(frames());
     ASSERT_EQ(ui->engine.tabs().size(), 1u) << "a last file that is gone left no document";

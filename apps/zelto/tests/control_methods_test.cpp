@@ -32,6 +32,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(ControlMethods, CursorChatWithoutATextOpensTheBoxItAnswersOpen) {
     s.origin_tab = s.tab = ui->engine.active_tab()->id;
     s.status = live_status::Live{};
     s.signals = true;
-    ui->engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui->engine).sessions[1] = std::move(s);
     auto open = call("engine.execute", Json{{"command", "collab.cursorChat"}, {"params", Json::object()}});
     ASSERT_TRUE(open) << open.error();
     EXPECT_EQ((*open)["open"], true);
@@ -153,7 +154,7 @@ TEST_F(ControlMethods, ReadAnswersSentAsTextMatchTheirValuesAcrossAnEdit) {
 // asks a server, then lists the comments, answers with the text of its value.
 TEST_F(ControlMethods, ARequestThatWaitedForAServerIsSentOnAsText) {
     auto link = std::make_shared<test::FakeNetworkLink>();
-    ui->engine.live_state().link = link;
+    ui->engine.set_live_link(link);
     ASSERT_TRUE(call("engine.execute", Json{{"command", "comment.add"}, {"params", {{"x", 1}, {"y", 2}, {"text", "a note"}}}}));
     const Json list{{"command", "comment.list"}, {"params", {{"page", "all"}}}};
     const Json batch{{"command", "command.batch"},

@@ -22,6 +22,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto_test_paths.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -204,8 +205,8 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     {
         UiBorrow b(f.app);
         ASSERT_TRUE(b);
-        b->engine.prefs().home_views["recents"] = "list";
-        b->engine.prefs().plugin_settings["p"]["k"] = Json(1u);
+        engine_prefs(b->engine).home_views["recents"] = "list";
+        engine_prefs(b->engine).plugin_settings["p"]["k"] = Json(1u);
     }
     f.frame();
     EXPECT_EQ(saves, 1);
@@ -213,7 +214,7 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
     EXPECT_EQ(saves, 1);
     {
         UiBorrow b(f.app);
-        b->engine.prefs().invite_links = false;
+        engine_prefs(b->engine).invite_links = false;
     }
     f.frame();
     EXPECT_EQ(saves, 2);

@@ -15,6 +15,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
@@ -41,7 +42,7 @@ TEST(ImageFill, PlacedPngDrawsItsPixels) {
         write_file(file, *png);
     }
     Engine e = engine_new_with_document(new_empty_document("Pictures"));
-    e.context().image_profile_reader = render_read_image_profile_name;
+    engine_context(e).image_profile_reader = render_read_image_profile_name;
     Json args = Json::object();
     args["path"] = file.string();
     args["width"] = 80;

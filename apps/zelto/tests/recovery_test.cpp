@@ -25,6 +25,7 @@
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/collab_net/net_event.hpp"
 #include "zelto/engine/live_resume.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -521,7 +522,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context().recovery_writer = native_writer();
+    engine_context(e).recovery_writer = native_writer();
     engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt, *e.context().services));
     DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("Sketch"));
@@ -551,7 +552,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     auto r = Recovery::claim_lock(root);
     ASSERT_TRUE(r);
     Engine e;
-    e.context().recovery_writer = native_writer();
+    engine_context(e).recovery_writer = native_writer();
     run(e, "file.new");
     run(e, "node.create", Json{{"type", "rectangle"}, {"name", "Saved"}, {"width", 10}, {"height", 10}});
     run(e, "file.save", Json{{"path", (d.path / "Poster.zelto").string()}});
@@ -613,7 +614,7 @@ TEST(Recovery, BranchTabsGoIntoTheirFilesCopy) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context().recovery_writer = native_writer();
+    engine_context(e).recovery_writer = native_writer();
     run(e, "file.new");
     run(e, "branch.create", Json{{"name", "Idea"}});
     r->write_snapshots(e, true);

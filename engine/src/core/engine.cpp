@@ -1,16 +1,19 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto/engine/engine_make.hpp"
 #include "zelto/base/json.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "core/batch_page_memo.hpp"
 #include "core/content_box.hpp"
 #include "core/engine_caches.hpp"
+#include "core/live_view.hpp"
 #include "zelto/document/child_run.hpp"
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -146,14 +149,76 @@ void engine_set_selection(DocTab& tab, std::vector<NodeId> ids) {
 DocTab* engine_current_tab(Engine& e) { return e.active_tab(); }
 const DocTab* engine_current_tab(const Engine& e) { return e.active_tab(); }
 
-Prefs& engine_prefs(Engine& e) { return e.prefs(); }
 const Prefs& engine_prefs(const Engine& e) { return e.prefs(); }
-EngineContext& engine_context(Engine& e) { return e.context(); }
+void engine_change_prefs(Engine& e, const std::function<void(Prefs&)>& change) { e.change_prefs(change); }
+
+void Engine::change_prefs(const std::function<void(Prefs&)>& change) {
+    check_thread();
+    change(*prefs_);
+}
+EngineContext& engine_context(Engine& e) { return e.context(ContextWiringKey{}); }
+
+void engine_set_image_profile_reader(Engine& e, ImageProfileReader read) { engine_context(e).image_profile_reader = read; }
+void engine_set_recovery_writer(Engine& e, RecoveryWriter write) { engine_context(e).recovery_writer = std::move(write); }
+void engine_set_link_registrar(Engine& e, std::shared_ptr<LinkRegistrar> registrar) {
+    engine_context(e).link_registrar = std::move(registrar);
+}
+void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock) { engine_context(e).unix_clock = std::move(clock); }
+void engine_set_widget_clicks_sliced(Engine& e, bool sliced) { engine_context(e).widget_clicks_sliced = sliced; }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
 ToolState& engine_tools(Engine& e) { return e.tools(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }
-LiveState& engine_live(Engine& e) { return e.live_state(); }
 const LiveState& engine_live(const Engine& e) { return e.live_state(); }
+
+void Engine::set_live_link(std::shared_ptr<NetworkLink> link) {
+    check_thread();
+    live_state_.link = std::move(link);
+}
+
+void Engine::set_host_journal(std::shared_ptr<HostJournal> journal) {
+    check_thread();
+    live_state_.host_journal = std::move(journal);
+}
+
+void Engine::set_host_journal_path(std::function<std::string(std::uint64_t tab)> path) {
+    check_thread();
+    live_state_.host_journal_path = std::move(path);
+}
+
+void Engine::set_team_library_answer(std::function<void(Engine&, const net_event::TeamLibrary&)> answer) {
+    check_thread();
+    live_state_.team_library_answer = std::move(answer);
+}
+
+std::vector<std::uint64_t> Engine::hold_live_sending(std::span<const TabId> tabs) {
+    check_thread();
+    std::vector<std::uint64_t> held;
+    for (auto& [sid, s] : live_state_.sessions) {
+        if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
+        if (std::ranges::find(tabs, *s.tab) == tabs.end()) continue;
+        if (s.hold < std::numeric_limits<std::uint32_t>::max()) ++s.hold;
+        held.push_back(sid);
+    }
+    return held;
+}
+
+void Engine::release_live_sending(std::span<const std::uint64_t> sessions) {
+    check_thread();
+    for (std::uint64_t sid : sessions) {
+        auto it = live_state_.sessions.find(sid);
+        if (it != live_state_.sessions.end() && it->second.hold > 0) --it->second.hold;
+    }
+}
+
+bool Engine::stop_live_follow(std::optional<TabId> tab) {
+    check_thread();
+    return live_follow_stop(live_state_, tab);
+}
+
+void Engine::set_live_cursor(std::uint64_t session, std::optional<std::pair<double, double>> at) {
+    check_thread();
+    if (const auto it = live_state_.sessions.find(session); it != live_state_.sessions.end()) it->second.cursor = at;
+}
 
 static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};

@@ -303,14 +303,9 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
         }
     } bases_guard{e, outermost};
 
-    std::vector<std::uint64_t> held;
-    for (auto& [sid, s] : e.live_state().sessions) {
-        if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
-        bool shown = std::any_of(snaps.begin(), snaps.end(), [&](const BatchSnapshot& b) { return b.tab.id == *s.tab; });
-        if (!shown) continue;
-        if (s.hold < std::numeric_limits<std::uint32_t>::max()) ++s.hold;
-        held.push_back(sid);
-    }
+    std::vector<TabId> snap_ids;
+    for (const BatchSnapshot& b : snaps) snap_ids.push_back(b.tab.id);
+    const std::vector<std::uint64_t> held = e.hold_live_sending(snap_ids);
 
     std::vector<Json> results;
     std::optional<CmdError> failure;
@@ -341,10 +336,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
         if (failure) break;
     }
 
-    for (std::uint64_t sid : held) {
-        auto it = e.live_state().sessions.find(sid);
-        if (it != e.live_state().sessions.end() && it->second.hold > 0) --it->second.hold;
-    }
+    e.release_live_sending(held);
 
     if (!failure) {
         for (const BatchSnapshot& b : snaps) {

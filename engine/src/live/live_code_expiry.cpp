@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"

@@ -22,6 +22,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include <algorithm>
@@ -86,14 +87,14 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     const auto id = live_session_of_tab(e.live_state(), ctx.tab_id());
     if (!id) return Json{{"ended", false}};
     if (e.live_state().link) e.live_state().link->close_session(*id);
-    const auto it = e.live_state().sessions.find(*id);
+    const auto it = engine_live(e).sessions.find(*id);
     const LiveSession gone = std::move(it->second);
-    e.live_state().sessions.erase(it);
+    engine_live(e).sessions.erase(it);
     if (gone.replica && gone.participant && gone.participant->guest) {
         e.notify("You left the session; your copy stays open here");
         if (gone.tab)
             if (const DocTab* t = e.tab_by_id(*gone.tab))
-                e.live_state().left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
+                engine_live(e).left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
     }
     return Json{{"ended", live_status_active(gone.status)}};
 }
@@ -160,7 +161,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     if (local) {
         auto id = live_host_start(e, ctx.tab, "collab.share", args, bind_choice::Lan{}, true);
         if (!id) return std::unexpected(id.error());
-        LiveSession& s = e.live_state().sessions.at(*id);
+        LiveSession& s = engine_live(e).sessions.at(*id);
         LiveShare share;
         share.local = true;
         if (s.participant) {
@@ -183,7 +184,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     LiveShare share;
     share.server = server;
     share.view_access = access == Access::view;
-    e.live_state().sessions.at(*id).share = std::move(share);
+    engine_live(e).sessions.at(*id).share = std::move(share);
     return open_session_status(ctx);
 }
 
@@ -251,7 +252,7 @@ double live_steady_secs() {
 }
 
 LiveDeferred& live_deferred(Engine& e) {
-    if (!e.live_state().deferred) e.live_state().deferred = std::make_shared<LiveDeferred>();
+    if (!engine_live(e).deferred) engine_live(e).deferred = std::make_shared<LiveDeferred>();
     return *e.live_state().deferred;
 }
 
@@ -407,13 +408,13 @@ std::optional<OnlineShared> as_record(const std::optional<SharedLinks>& links) {
 }  // namespace
 
 OnlineFile* live_online_record(Engine& e, std::string_view server, std::string_view file) {
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     const auto it = std::ranges::find_if(list, [&](const OnlineFile& f) { return f.file == file && live_same_server(f.server, server); });
     return it == list.end() ? nullptr : &*it;
 }
 
 void live_online_keep_limit(Engine& e) {
-    if (e.prefs().online_files.size() > kOnlineFilesKept) e.prefs().online_files.resize(kOnlineFilesKept);
+    if (engine_prefs(e).online_files.size() > kOnlineFilesKept) engine_prefs(e).online_files.resize(kOnlineFilesKept);
 }
 
 std::expected<std::size_t, CmdError> live_online_file_find(std::string_view command, const std::vector<OnlineFile>& list,
@@ -433,7 +434,7 @@ std::expected<std::size_t, CmdError> live_online_file_find(std::string_view comm
 }
 
 void live_online_set_shared(Engine& e, std::string_view server, std::string_view file, const std::optional<SharedLinks>& links) {
-    for (auto& [id, s] : e.live_state().sessions)
+    for (auto& [id, s] : engine_live(e).sessions)
         if (s.share && on_file(s, server, file)) s.share->links = links;
     OnlineFile* f = live_online_record(e, server, file);
     if (!f) return;
@@ -450,7 +451,7 @@ void live_online_link_revoked(Engine& e, std::string_view server, std::string_vi
         if (links->edit.id == id) links.reset();  // nobody gets in by the share any more
         else if (links->view && links->view->id == id) links->view.reset();
     };
-    for (auto& [sid, s] : e.live_state().sessions) {
+    for (auto& [sid, s] : engine_live(e).sessions) {
         if (s.published && s.published->file == file && live_same_server(s.published->server, server)) {
             if (s.published->edit_id == id) s.published->edit.clear();
             if (s.published->view_id == id) s.published->view.clear();
@@ -498,7 +499,7 @@ void live_online_record_published(Engine& e, const LiveSession& s, const Publish
     f.created = now;
     f.opened = now;
     if (!online_file_sanitize(f)) return;
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     std::erase_if(list, [&](const OnlineFile& o) { return o.file == f.file && live_same_server(o.server, f.server); });
     list.insert(list.begin(), std::move(f));
     live_online_keep_limit(e);
@@ -511,7 +512,7 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
     if (name) {
         f->name = live_text_clean(*name, 256);
     } else {
-        std::vector<OnlineFile>& list = e.prefs().online_files;
+        std::vector<OnlineFile>& list = engine_prefs(e).online_files;
         list.erase(list.begin() + (f - list.data()));
     }
     live_online_keep_limit(e);
@@ -534,7 +535,7 @@ void live_online_close_sessions(Engine& e, std::string_view server, std::string_
         if (on_file(s, server, file)) ids.push_back(id);
     for (std::uint64_t id : ids) {
         if (e.live_state().link) e.live_state().link->close_session(id);
-        e.live_state().sessions.erase(id);
+        engine_live(e).sessions.erase(id);
     }
 }
 
@@ -617,10 +618,10 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optio
     auto id = live_join_start(e, from, command, f.edit, std::move(published), std::move(share), std::move(resume));
     if (!id) return std::unexpected(id.error());
     // The session answers for the file on its server, as the record names them.
-    LiveSession& s = e.live_state().sessions.at(*id);
+    LiveSession& s = engine_live(e).sessions.at(*id);
     s.server = f.server;
     s.file = f.file;
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     OnlineFile moved = std::move(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     moved.opened = now_secs(e);
@@ -731,14 +732,14 @@ CmdResult cmd_collab_forget_file(const CmdCtx& ctx, const Json& args) {
     if (*joined) {
         auto index = joined_file_arg(e, "collab.forgetFile", args);
         if (!index) return std::unexpected(index.error());
-        auto& list = e.prefs().joined_files;
+        auto& list = engine_prefs(e).joined_files;
         const JoinedFile gone = std::move(list[*index]);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
         return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server}, {"onServer", true}};
     }
     auto index = file_arg(e, "collab.forgetFile", args);
     if (!index) return std::unexpected(index.error());
-    auto& list = e.prefs().online_files;
+    auto& list = engine_prefs(e).online_files;
     const OnlineFile gone = std::move(list[*index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
     return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server},
@@ -820,7 +821,7 @@ std::expected<void, CmdError> live_online_refresh(Engine& e) {
         auto answer = live_server_request(e, server_request::OwnerAction{server, "", "", manage::admin::CheckFiles{asked}});
         if (!answer) return std::unexpected(answer.error());
         const RefreshOutcome out = refresh_outcome_of(*answer, asked.size());
-        auto& problems = e.live_state().online_problems;
+        auto& problems = engine_live(e).online_problems;
         std::erase_if(problems, [&](const auto& p) { return live_same_server(p.first, server); });
         if (out.problem) problems.insert_or_assign(server, *out.problem);
         if (!out.owned) continue;
@@ -935,17 +936,17 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     auto id = link ? live_join_start(e, ctx.tab_id(), kRecoverCmd, *link, std::nullopt, std::nullopt, resume)
                    : live_online_open_at(e, ctx.tab_id(), kRecoverCmd, *index, resume);
     if (!id) return std::unexpected(id.error());
-    e.live_state().recoveries.push_back(std::make_shared<LiveRecovery>(
+    engine_live(e).recoveries.push_back(std::make_shared<LiveRecovery>(
         LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client), batch}));
     return Json{{"session", *id}, {"status", "connecting"}};
 }
 
 void live_recover_pending(Engine& e) {
-    std::vector<std::shared_ptr<LiveRecovery>> list = std::exchange(e.live_state().recoveries, {});
+    std::vector<std::shared_ptr<LiveRecovery>> list = std::exchange(engine_live(e).recoveries, {});
     for (std::shared_ptr<LiveRecovery>& entry : list) {
         LiveRecovery& r = *entry;
-        const auto it = e.live_state().sessions.find(r.session);
-        LiveSession* s = it == e.live_state().sessions.end() ? nullptr : &it->second;
+        const auto it = engine_live(e).sessions.find(r.session);
+        LiveSession* s = it == engine_live(e).sessions.end() ? nullptr : &it->second;
         if (!s || (!live_status_active(s->status) && !s->replica)) {
             const std::string name = r.tab.document->name;
             engine_add_tab(e, std::move(r.tab));
@@ -956,7 +957,7 @@ void live_recover_pending(Engine& e) {
             continue;
         }
         if (!s->replica) {
-            e.live_state().recoveries.push_back(std::move(entry));
+            engine_live(e).recoveries.push_back(std::move(entry));
             continue;
         }
         if (!s->tab) continue;

@@ -5,6 +5,7 @@
 
 #include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"

@@ -6,6 +6,7 @@
 #include "live/live_step.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -41,7 +42,7 @@ void live_joined_keep(Engine& e, const LiveSession& s) {
     if (live_online_record(e, f.server, f.file)) return;
     if (!joined_file_sanitize(f)) return;
     f.opened = static_cast<std::uint64_t>(std::max<std::int64_t>(e.context().unix_clock(), 0));
-    auto& list = e.prefs().joined_files;
+    auto& list = engine_prefs(e).joined_files;
     std::erase_if(list, [&](const JoinedFile& o) { return same_joined(o, f.server, f.file); });
     list.insert(list.begin(), std::move(f));
     if (list.size() > kJoinedFilesKept) list.resize(kJoinedFilesKept);
@@ -52,7 +53,7 @@ void live_joined_rename(Engine& e, const LiveSession& s, std::string_view name) 
     const auto invite = joined_invite(s, link);
     if (!invite) return;
     const std::string server = server_url(invite->server);
-    for (JoinedFile& f : e.prefs().joined_files)
+    for (JoinedFile& f : engine_prefs(e).joined_files)
         if (same_joined(f, server, invite->file)) f.name = live_text_clean(name, 256);
 }
 

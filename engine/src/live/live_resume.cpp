@@ -9,6 +9,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/token_protect.hpp"
@@ -71,7 +72,7 @@ bool live_keep_before_link(Engine& e, const std::function<void()>& keep) {
         live_sync_now(e);
     }
     if (keep) keep();
-    for (auto& [id, s] : e.live_state().sessions) s.link_unkept = false;
+    for (auto& [id, s] : engine_live(e).sessions) s.link_unkept = false;
     return true;
 }
 
@@ -82,7 +83,7 @@ void live_note_member_name(LiveSession& s, const std::string& name, std::uint32_
 }
 
 void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) {
-    e.live_state().host_resumes[tab] = std::make_shared<const HostResume>(std::move(resume));
+    engine_live(e).host_resumes[tab] = std::make_shared<const HostResume>(std::move(resume));
 }
 
 Json live_host_resume_json(const HostResume& r) {

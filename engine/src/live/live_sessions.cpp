@@ -8,6 +8,7 @@
 #include "zelto/base/named_logger.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/net_link.hpp"
 #include "live/live_server.hpp"
@@ -40,6 +41,9 @@ void close_on_link(Engine& e, std::uint64_t id) {
 
 }  // namespace
 
+LiveState& engine_live(Engine& e) { return e.live_state(LiveWiringKey{}); }
+Prefs& engine_prefs(Engine& e) { return e.prefs(LiveWiringKey{}); }
+
 std::uint64_t live_next_session_id(const LiveState& live) {
     const std::uint64_t last = live.last_session_id;
     return last == std::numeric_limits<std::uint64_t>::max() ? last : last + 1;
@@ -53,10 +57,10 @@ void live_session_insert(Engine& e, LiveSession record) {
     }
     for (std::uint64_t id : replaced) {
         close_on_link(e, id);
-        e.live_state().sessions.erase(id);
+        engine_live(e).sessions.erase(id);
     }
     const std::uint64_t id = record.id;
-    e.live_state().sessions.insert_or_assign(id, std::move(record));
+    engine_live(e).sessions.insert_or_assign(id, std::move(record));
 }
 
 bool live_failure_refused(std::string_view reason) { return reason.starts_with("The host refused"); }
@@ -65,7 +69,7 @@ void live_session_fail(Engine& e, std::uint64_t id, const std::string& message, 
     named_logger("zelto_engine::live")->warn("live session: {}", message);
     close_on_link(e, id);
     std::string notice = message;
-    if (auto it = e.live_state().sessions.find(id); it != e.live_state().sessions.end()) {
+    if (auto it = engine_live(e).sessions.find(id); it != engine_live(e).sessions.end()) {
         LiveSession ended;
         ended.id = id;
         ended.origin_tab = it->second.tab ? it->second.tab : it->second.origin_tab;
@@ -107,7 +111,7 @@ void live_prune_sessions(Engine& e) {
     const std::optional<std::uint64_t> active = engine_current_tab_id(e);
     std::vector<std::uint64_t> removed;
     bool left_live = false;
-    for (auto& [id, s] : e.live_state().sessions) {
+    for (auto& [id, s] : engine_live(e).sessions) {
         if (s.origin_tab ? (s.origin_tab == active || tab_exists(e, *s.origin_tab)) : !active) continue;
         if (s.tab || !live_status_active(s.status)) {
             removed.push_back(id);
@@ -118,7 +122,7 @@ void live_prune_sessions(Engine& e) {
     }
     for (std::uint64_t id : removed) {
         close_on_link(e, id);
-        e.live_state().sessions.erase(id);
+        engine_live(e).sessions.erase(id);
     }
     if (left_live) e.notify("The live session's file was closed, so you left the session");
 }
@@ -131,7 +135,7 @@ const LiveSession& live_open_session(const Engine& e, std::optional<std::uint64_
 
 LiveSession* live_open_session_mut(Engine& e, std::optional<std::uint64_t> tab) {
     const auto id = live_session_of_tab(e.live_state(), tab);
-    return id ? &e.live_state().sessions.at(*id) : nullptr;
+    return id ? &engine_live(e).sessions.at(*id) : nullptr;
 }
 
 LiveParticipant live_participant_of(const SessionInfo& info) {

@@ -13,6 +13,7 @@
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/live_resume.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tab_name.hpp"
@@ -63,7 +64,7 @@ CmdError live_start_refusal(std::string_view cmd, NetError failure) {
 
 // The link took the start: the id is used up and the record shows the tab it started from.
 LiveSession accepted_record(Engine& e, std::uint64_t id, std::uint64_t tab, LiveStatus status) {
-    e.live_state().last_session_id = id;
+    engine_live(e).last_session_id = id;
     LiveSession record;
     record.id = id;
     record.origin_tab = tab;
@@ -118,7 +119,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     const std::uint64_t id = live_next_session_id(e.live_state());
     auto info = e.live_state().link->host(id, std::move(options));
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error().text)));
-    if (journal != e.live_state().host_journal) e.live_state().host_journals[tab_id] = std::move(journal);
+    if (journal != engine_live(e).host_journal) engine_live(e).host_journals[tab_id] = std::move(journal);
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
     record.host_user_name_before = e.prefs().user_name;
@@ -133,7 +134,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
         for (const auto& [client, last] : resume->members) record.member_batches.try_emplace(client, last);
         record.member_names = resume->names;
         record.member_keys = resume->keys;
-        e.live_state().host_resumes.erase(tab_id);
+        engine_live(e).host_resumes.erase(tab_id);
         if (info->hosted && info->hosted->port != resume->port)
             e.notify(fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "
                                  "invite",
@@ -207,7 +208,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
     const std::uint64_t id = live_next_session_id(e.live_state());
     auto accepted = e.live_state().link->join_as(id, link, name, std::move(resume), live_other_tab_place(e, link));
     if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
-    e.live_state().last_session_id = id;
+    engine_live(e).last_session_id = id;
     LiveSession record;
     record.id = id;
     record.origin_tab = origin;
@@ -223,7 +224,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
         if (left != e.live_state().left_copies.end() && tab && left->second.link == link && left->second.document == tab->document)
             record.tab = origin;
     }
-    if (origin) e.live_state().left_copies.erase(*origin);
+    if (origin) engine_live(e).left_copies.erase(*origin);
     record.server = link;
     record.published = std::move(published);
     record.share = std::move(share);

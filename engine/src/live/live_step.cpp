@@ -21,6 +21,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
@@ -87,7 +88,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         live_session_fail(e, id, fmt::format("Couldn't open the shared file: {}", collab_error_text(made.error())));
         return;
     }
-    LiveSession& s = e.live_state().sessions.at(id);
+    LiveSession& s = engine_live(e).sessions.at(id);
     auto replica = std::make_shared<ClientReplica>(std::move(*made));
     DocTab* tab = s.tab ? e.tab_by_id(*s.tab) : nullptr;
     DocPtr synced;
@@ -121,7 +122,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     if (replica->access == Access::view && e.active_tab() == tab && tool_active(e) != tool_kind::Move &&
         tool_active(e) != tool_kind::Hand)
         tool_select(e, tab, tool_kind::Move);
-    LiveSession& after = e.live_state().sessions.at(id);
+    LiveSession& after = engine_live(e).sessions.at(id);
     if (after.participant) {
         after.participant->file_name = tab->document->name;
         after.participant->pages.clear();
@@ -205,7 +206,7 @@ void live_send_name_changes(Engine& e) {
     if (e.live_state().sessions.empty()) return;
     const std::string wanted = live_display_name(e.prefs().user_name);
     if (wanted.empty()) return;
-    for (auto& [id, s] : e.live_state().sessions) {
+    for (auto& [id, s] : engine_live(e).sessions) {
         if (!s.signals || !s.participant || s.participant->name == wanted || s.name_asked == wanted) continue;
         s.name_asked = wanted;
         e.live_state().link->send(id, ClientSignal{PeerSignal{"name", wanted}});
@@ -213,13 +214,13 @@ void live_send_name_changes(Engine& e) {
 }
 
 void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
-    auto it = e.live_state().sessions.find(id);
-    if (it == e.live_state().sessions.end()) return;
+    auto it = engine_live(e).sessions.find(id);
+    if (it == engine_live(e).sessions.end()) return;
     LiveSession& s = it->second;
     const std::string suffix = file_suffix(e, s);
     auto close = [&] {
         if (e.live_state().link) e.live_state().link->close_session(id);
-        e.live_state().sessions.erase(id);
+        engine_live(e).sessions.erase(id);
     };
     std::visit(
         [&](auto& ev) {
@@ -392,8 +393,8 @@ manage::HostInfo live_host_info_clean(manage::HostInfo info) {
 }
 
 void live_follow_apply(Engine& e, std::uint64_t id) {
-    auto it = e.live_state().sessions.find(id);
-    if (it == e.live_state().sessions.end() || !it->second.follow) return;
+    auto it = engine_live(e).sessions.find(id);
+    if (it == engine_live(e).sessions.end() || !it->second.follow) return;
     LiveSession& s = it->second;
     const std::uint32_t c = *s.follow;
     if (!s.peers.contains(c)) {

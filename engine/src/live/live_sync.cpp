@@ -17,6 +17,7 @@
 #include "zelto/collab/collab_error.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
@@ -28,7 +29,7 @@ namespace zelto {
 namespace {
 
 LiveSession* session_shown_in(Engine& e, std::uint64_t tab) {
-    for (auto& [id, s] : e.live_state().sessions)
+    for (auto& [id, s] : engine_live(e).sessions)
         if (s.tab == tab) return &s;
     return nullptr;
 }
@@ -36,7 +37,7 @@ LiveSession* session_shown_in(Engine& e, std::uint64_t tab) {
 // A guest's ended session that kept the tab's unconfirmed changes: edits made since go with them, so
 // their count follows and the next join brings each in as it was made.
 LiveSession* session_carrying(Engine& e, std::uint64_t tab) {
-    for (auto& [id, s] : e.live_state().sessions)
+    for (auto& [id, s] : engine_live(e).sessions)
         if (!s.tab && s.origin_tab == tab && s.carried && !live_status_active(s.status)) return &s;
     return nullptr;
 }
@@ -158,15 +159,15 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
 }
 
 void live_apply_incoming(Engine& e, std::uint64_t id) {
-    auto it = e.live_state().sessions.find(id);
-    if (it == e.live_state().sessions.end() || it->second.incoming.empty() || !it->second.replica || !it->second.tab)
+    auto it = engine_live(e).sessions.find(id);
+    if (it == engine_live(e).sessions.end() || it->second.incoming.empty() || !it->second.replica || !it->second.tab)
         return;
     const std::uint64_t tab_id = *it->second.tab;
     const DocTab* tab = e.tab_by_id(tab_id);
     if (!tab || live_tab_busy(*tab)) return;
     live_send_local_changes(e, tab_id, std::nullopt);
-    it = e.live_state().sessions.find(id);
-    if (it == e.live_state().sessions.end() || !it->second.replica) return;
+    it = engine_live(e).sessions.find(id);
+    if (it == engine_live(e).sessions.end() || !it->second.replica) return;
     LiveSession& s = it->second;
     std::vector<LiveIncoming> queue = std::move(s.incoming);
     s.incoming.clear();
@@ -222,8 +223,8 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
 }
 
 void live_send_presence(Engine& e, std::uint64_t id) {
-    const auto it = e.live_state().sessions.find(id);
-    if (it != e.live_state().sessions.end())
+    const auto it = engine_live(e).sessions.find(id);
+    if (it != engine_live(e).sessions.end())
         live_send_presence_of(it->second, e.tabs(), e.active_tab(), e.live_state().link.get());
 }
 
@@ -239,7 +240,7 @@ void live_sync_now(Engine& e) {
         if (it == e.live_state().sessions.end()) continue;
         if (it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
         // Whatever moved the replica's steps in this pass (a carried replica taken up, a rebase).
-        if (const auto now = e.live_state().sessions.find(id); now != e.live_state().sessions.end()) {
+        if (const auto now = engine_live(e).sessions.find(id); now != engine_live(e).sessions.end()) {
             live_note_history(now->second);
             follow_file_name(e, now->second);
         }
@@ -256,8 +257,8 @@ void live_record_carried_edits(Engine& e) {
 }
 
 void live_install_hooks(Engine& e) {
-    e.live_state().send_local_changes = live_send_local_changes;
-    e.live_state().undo_redo = live_session_undo;
+    engine_live(e).send_local_changes = live_send_local_changes;
+    engine_live(e).undo_redo = live_session_undo;
 
 }
 

@@ -18,6 +18,7 @@
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "areas/dev/plugin_panels.hpp"
 #include "areas/files/file.hpp"
 #include "live/live_recovery.hpp"
@@ -33,7 +34,7 @@ ToolStatePtr new_tools() {
 }
 
 void prepare(Engine& e) {
-    e.context().plugin_panels = plugin_panels_new();
+    engine_context(e).plugin_panels = plugin_panels_new();
     live_install_hooks(e);
     lib_install_team_library_hook(e);
 }

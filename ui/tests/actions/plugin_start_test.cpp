@@ -37,6 +37,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/testkit/required_install.hpp"
 #include "zelto/engine/engine_build.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -119,7 +120,7 @@ struct PluginStart : ShellFixture {
         Param n = param("n", ParamKind::number);
         n.min = 5;
         m.commands = {PluginCommand{"plain", "Plain", {}}, PluginCommand{"scale", "Scale\u2026", {n}}};
-        ui.engine.prefs().plugins.push_back(InstalledPlugin{m, std::nullopt, std::nullopt});
+        engine_prefs(ui.engine).plugins.push_back(InstalledPlugin{m, std::nullopt, std::nullopt});
     }
 };
 
@@ -520,7 +521,7 @@ struct PluginBrowseRows : test::FrameFixture {
             if (i % 3 == 0) d.description = "Tidies layer names, sorts frames by where they sit and exports the selection as tokens.";
             entries.push_back(std::move(d));
         }
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         link->answers.push_back(response::PluginDirectory{manage::plugins::Listed{entries}});
         ASSERT_TRUE(ui.engine.execute("plugin.directory.list", Json{{"server", "ws://127.0.0.1:47900/"}}));
         ASSERT_NE(plugin_dir_listing(ui.engine), nullptr);

@@ -17,6 +17,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
 
 // A mention offers the people who commented and then those in the session who haven't yet, once each.
 TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
-    ui.engine.prefs().user_name = "Pat";
+    engine_prefs(ui.engine).user_name = "Pat";
     (void)thread(100, 100, "Cy");
     EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy"}));
     LiveSession s = test::live_session_on(1, tab().id);
@@ -162,7 +163,7 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
     s.peers[3] = LivePeer{3, "Cy", "#405060"};
     s.peers[4] = LivePeer{4, "Dee", "#405060"};
     s.peers[5] = LivePeer{5, "", "#405060"};
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy", "Bea", "Dee"}));
 }
 
@@ -170,7 +171,7 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
 // pins take their presence colour under every name they had in the session.
 TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     ui.engine.tools().active = tool_kind::Comment;
-    ui.engine.prefs().user_name = "Pat";
+    engine_prefs(ui.engine).user_name = "Pat";
     LiveSession s = test::live_session_on(1, tab().id);
     LiveParticipant me;
     me.name = "Bea";
@@ -181,7 +182,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     s.host_user_name_before = " Ann ";
     s.peers[3] = LivePeer{3, "Cy", "#405060"};
     s.peer_earlier_names[3] = {"Dee"};
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     struct Case {
         const char* author;
         bool drags;
@@ -228,7 +229,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     EXPECT_EQ(listed, want);
     comments().filter = 0;
     // A guest owns no local name: the host's alone may be its messages from before the session.
-    ui.engine.live_state().sessions.at(1).participant->guest = true;
+    engine_live(ui.engine).sessions.at(1).participant->guest = true;
     const auto pins = visible_comment_pins(main_window_frame(ui));
     for (const char* author : {"Ann", "Pat"})
         EXPECT_FALSE(std::ranges::find(pins, author, &CommentPin::author)->mine) << author;
@@ -269,7 +270,7 @@ TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
 }
 
 TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSessionsName) {
-    ui.engine.prefs().user_name = "Pat";
+    engine_prefs(ui.engine).user_name = "Pat";
     const TabId main_tab = tab().id;
     ASSERT_TRUE(ui.engine.execute("file.new", Json::object()));
     const TabId joined = ui.engine.tabs().back().id;
@@ -279,7 +280,7 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     LiveParticipant me;
     me.name = "Ada";
     s.participant = me;
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     SecondaryWindow w;
     w.id = 1;
     w.tabs = {joined};

@@ -25,6 +25,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -255,7 +256,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
     ui_comment_thread_open(comments(), id);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui.engine.live_state().sessions.clear();
+        engine_live(ui.engine).sessions.clear();
         if (c.guest) {
             LiveSession s = test::live_session_on(1, tab().id);
             LiveParticipant me;
@@ -263,7 +264,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
             me.guest = *c.guest;
             s.participant = me;
             s.earlier_names = c.earlier;
-            ui.engine.live_state().sessions[1] = std::move(s);
+            engine_live(ui.engine).sessions[1] = std::move(s);
         }
         zelto::test::HeadlessToolkit tk{800, 600};
         UiContext ctx{tk.context()};
@@ -290,7 +291,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderTheUsersKeyAlone) {
     me.identity_key = "ed25519:me";
     me.asked_name = "Ann";
     s.participant = me;
-    ui.engine.live_state().sessions[1] = std::move(s);
+    engine_live(ui.engine).sessions[1] = std::move(s);
     zelto::test::HeadlessToolkit tk{800, 600};
     UiContext ctx{tk.context()};
     draw_twice(tk, ctx, id);

@@ -14,6 +14,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "a11y/node.hpp"
 #include "zelto/testkit/required_install.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -187,7 +188,7 @@ TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
 }
 
 TEST_F(DialogFrames, TermsUntilAcceptedThenOnlyWhenAsked) {
-    ui.engine.prefs().eula_accepted = false;
+    engine_prefs(ui.engine).eula_accepted = false;
     EXPECT_TRUE(press("I have read and agree to the Terms of Service and EULA"));
     EXPECT_TRUE(ui.main_window.dialogs.terms_agreed);
     ui.main_window.dialogs.terms_agreed = false;
@@ -234,7 +235,7 @@ TEST_F(DialogFrames, DeclineNeverDropsUnsavedWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.quit_confirmed = ui.main_close_requested = false;
-        ui.engine.prefs().eula_accepted = false;
+        engine_prefs(ui.engine).eula_accepted = false;
         tab().saved = tab().document;
         tab().unsaved_extra = c.unsaved;
         ASSERT_EQ(engine_tab_unsaved(tab()), c.unsaved);

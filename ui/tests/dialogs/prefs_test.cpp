@@ -10,6 +10,7 @@
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "a11y/node.hpp"
 
 namespace zelto::shell {
@@ -47,19 +48,19 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
     // A language chosen by its native name; the word system in any case shows as "System".
     EXPECT_TRUE(press("Deutsch", "###preferences"));
     EXPECT_EQ(ui_engine(ui).prefs().language, "de");
-    ui_engine(ui).prefs().language = "en";
+    engine_prefs(ui_engine(ui)).language = "en";
     frame();
     frame();
     ASSERT_NE(language_system(), nullptr);
     const A11yBounds b = *language_system()->bounds;
     click({static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)});
     EXPECT_EQ(ui_engine(ui).prefs().language, "system");
-    ui_engine(ui).prefs().language = "SYSTEM";
+    engine_prefs(ui_engine(ui)).language = "SYSTEM";
     frame();
     ASSERT_NE(language_system(), nullptr);
     EXPECT_EQ(language_system()->selected, true);
     // Switched off sharing shows its note; Reset brings the built-in server back.
-    ui_engine(ui).prefs().publish_server.clear();
+    engine_prefs(ui_engine(ui)).publish_server.clear();
     EXPECT_TRUE(press("Reset", "###preferences"));
     EXPECT_EQ(ui_engine(ui).prefs().publish_server, Prefs{}.publish_server);
     frame();
@@ -69,8 +70,8 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
 }
 
 TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
-    ui_engine(ui).prefs().nudge_small = 1;
-    ui_engine(ui).prefs().nudge_big = 10;
+    engine_prefs(ui_engine(ui)).nudge_small = 1;
+    engine_prefs(ui_engine(ui)).nudge_big = 10;
     main_window_frame(ui).win.dialogs.preferences_open = true;
     frame();
     frame();

@@ -31,6 +31,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
     f.file = "f1";
     f.name = "Plan";
     f.owner = "owner-token";  // only the owner asks the server
-    ui.engine.prefs().online_files.push_back(f);
+    engine_prefs(ui.engine).online_files.push_back(f);
     click(recents);
     click(online);
     frame();
@@ -238,7 +239,7 @@ struct OnlineMenuFrames : test::FrameFixture {
 };
 
 TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleared) {
-    ui.engine.prefs().online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
+    engine_prefs(ui.engine).online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
     ASSERT_TRUE(press("Actions for Plan"));
     EXPECT_TRUE(shown("Rename on the server\u2026"));
     ASSERT_TRUE(press("Copy code"));
@@ -264,10 +265,10 @@ struct OnlineDialogFrames : OnlineMenuFrames {
     std::shared_ptr<AnsweringLink> link = std::make_shared<AnsweringLink>();
     void SetUp() override {
         OnlineMenuFrames::SetUp();
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         OnlineFile f = file("Plan", OnlineStatus::online, false, false);
         f.owner = "owner-token";
-        ui.engine.prefs().online_files = {f};
+        engine_prefs(ui.engine).online_files = {f};
         frame();
     }
     std::string toast() const { return ui.status.value_or(StatusLine{}).text; }
@@ -392,7 +393,7 @@ TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheSer
 TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnects) {
     LiveSession s;
     s.id = 5;
-    ui.engine.live_state().sessions[5] = s;
+    engine_live(ui.engine).sessions[5] = s;
     ui.main_window.live.home_join_session = 5;
     struct Case {
         zelto::LiveStatus status;
@@ -402,7 +403,7 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
                           {live_status::Connecting{}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.index());
-        ui.engine.live_state().sessions[5].status = c.status;
+        engine_live(ui.engine).sessions[5].status = c.status;
         test::LookedUp seen;
         ui_tr_watch_lookups(&seen);
         frame();
@@ -410,7 +411,7 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
         EXPECT_EQ(seen.keys.contains("Joining\u2026"), c.joining);
     }
     // Connected, the join is done: the home view gives way to the joined document.
-    ui.engine.live_state().sessions[5].status = live_status::Live{};
+    engine_live(ui.engine).sessions[5].status = live_status::Live{};
     frame();
     EXPECT_FALSE(ui.main_window.live.home_join_session);
     EXPECT_FALSE(ui.main_window.home_view.home);
@@ -431,8 +432,8 @@ TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
 }
 
 TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
-    ui.engine.prefs().online_files.push_back(file("Team", OnlineStatus::online, true, true));
-    ui.engine.prefs().online_files.push_back(file("Old", OnlineStatus::gone, false, false));
+    engine_prefs(ui.engine).online_files.push_back(file("Team", OnlineStatus::online, true, true));
+    engine_prefs(ui.engine).online_files.push_back(file("Old", OnlineStatus::gone, false, false));
     const auto bounds = [&](std::string_view label) -> UiRect {
         frame();
         const A11yNode* n = test::a11y_pressable(ctx, label);
@@ -477,7 +478,7 @@ TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
 }
 
 TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
-    ui.engine.prefs().publish_server = "wss://s.example/";
+    engine_prefs(ui.engine).publish_server = "wss://s.example/";
     frame();
     const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
     ASSERT_EQ(boxes.size(), 1u);
@@ -497,7 +498,7 @@ TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
 
 // The Recents page's join box is the Online page's: a code typed there joins, and the page follows it.
 TEST_F(OnlineDialogFrames, TheRecentsPageJoinsByCodeAsTheOnlinePageDoes) {
-    ui.engine.prefs().publish_server = "wss://s.example/";
+    engine_prefs(ui.engine).publish_server = "wss://s.example/";
     ui.main_window.home_view.section = HomeSection::Recents;
     frame();
     frame();
@@ -521,8 +522,8 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     };
     OnlineFile shared = file("Team", OnlineStatus::online, true, true);
     shared.owner = "owner-token";
-    ui.engine.prefs().online_files = {ui.engine.prefs().online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
-    ui.engine.live_state().online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
+    engine_prefs(ui.engine).online_files = {engine_prefs(ui.engine).online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
+    engine_live(ui.engine).online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
     look("the list with problem lines", [] {});
     for (const char* name : {"Plan", "Team", "Old"}) {
         look(std::string("the menu of ") + name, [&] { (void)press(std::string("Actions for ") + name); });
@@ -535,8 +536,8 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     });
     look("an empty list", [&] {
         ui.live.online_remove.reset();
-        ui.engine.live_state().online_problems.clear();
-        ui.engine.prefs().online_files.clear();
+        engine_live(ui.engine).online_problems.clear();
+        engine_prefs(ui.engine).online_files.clear();
     });
     ui_tr_watch_lookups(nullptr);
     for (const char* key : {"Online files", "Try again", "Forget on this computer", "Clear from this list", "Copy code",

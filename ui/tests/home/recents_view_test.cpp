@@ -15,6 +15,7 @@
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -39,9 +40,9 @@ struct RecentsFrames : test::FrameFixture {
             age -= 100;
             files.push_back(p.string());
         }
-        ui_engine(ui).prefs().recent_files = files;
-        ui_engine(ui).prefs().getting_started_dismissed = true;
-        ui_engine(ui).prefs().home_views["recents"] = "list";
+        engine_prefs(ui_engine(ui)).recent_files = files;
+        engine_prefs(ui_engine(ui)).getting_started_dismissed = true;
+        engine_prefs(ui_engine(ui)).home_views["recents"] = "list";
         main_window_frame(ui).win.home_view.home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
@@ -113,7 +114,7 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
 TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     // The grid segment (left of the two) switches the view and saves.
     click({kRight - 56 + 14, kHeader + 12});
-    EXPECT_EQ(ui_engine(ui).prefs().home_views["recents"], "grid");
+    EXPECT_EQ(engine_prefs(ui_engine(ui)).home_views["recents"], "grid");
     ASSERT_FALSE(host->saved.empty());
     // Clicking the selected segment again does nothing.
     const auto saves = host->saved.size();

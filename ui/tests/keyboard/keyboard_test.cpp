@@ -18,6 +18,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -220,9 +221,9 @@ TEST_F(KeysFixture, DigitsSetOpacityAloneOrAsPairsWithinTheWindow) {
     press("3", shift_mods(), 30);
     frame({key_event("3", {}, true)}, 31);
     EXPECT_NEAR(node(r).opacity, 0.5, 1e-6);
-    ui.engine.prefs().number_keys_opacity = false;
+    engine_prefs(ui.engine).number_keys_opacity = false;
     EXPECT_FALSE(handle_number_key(main_window_frame(ui), "3", 40));
-    ui.engine.prefs().number_keys_opacity = true;
+    engine_prefs(ui.engine).number_keys_opacity = true;
     engine_set_selection(ui.engine, {});
     EXPECT_FALSE(handle_number_key(main_window_frame(ui), "3", 50));
     EXPECT_FALSE(handle_number_key(main_window_frame(ui), "A", 50));

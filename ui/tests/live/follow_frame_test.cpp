@@ -19,6 +19,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/color.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -35,10 +36,10 @@ struct FollowFrames : test::FrameFixture {
         s.peers[7] = LivePeer{7, "Bo", "#FFF59D"};
         s.peers[9] = LivePeer{9, "Bartholomew", "#0D99FF"};
         s.peers[11] = LivePeer{11, "Cy", "teal"};
-        ui.engine.live_state().sessions[1] = std::move(s);
+        engine_live(ui.engine).sessions[1] = std::move(s);
         started();
     }
-    LiveSession& session() { return ui.engine.live_state().sessions.at(1); }
+    LiveSession& session() { return engine_live(ui.engine).sessions.at(1); }
     UiRect canvas() const { return ui.main_window.canvas.canvas_rect; }
     // The box around every vertex of this colour the frame drew over the canvas, none when there is none.
     static std::optional<UiRect> box_of(UiColor colour, UiRect in) {

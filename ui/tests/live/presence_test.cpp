@@ -29,6 +29,7 @@
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -45,9 +46,9 @@ struct PresenceFrames : test::ShellFixture {
         show_canvas_800x600(1);
         LiveSession s = test::live_session_on(1, tab().id);
         s.peers[2] = LivePeer{2, "Red", "#FF0000"};
-        ui.engine.live_state().sessions[1] = std::move(s);
+        engine_live(ui.engine).sessions[1] = std::move(s);
     }
-    LiveSession& session() { return ui.engine.live_state().sessions.at(1); }
+    LiveSession& session() { return engine_live(ui.engine).sessions.at(1); }
     // A peer (2 unless named) on this page, no pointer, these layers selected.
     void select(std::vector<NodeId> ids, std::uint32_t client = 2) {
         auto p = std::make_shared<PeerPresence>();
@@ -156,7 +157,7 @@ TEST_F(PresenceFrames, OnlyTheFirst500IdsCountAndNothingIsOutlinedBeforeTheSessi
     session().replica = std::make_shared<ClientReplica>();
     expect_around(outlined(), {100, 100, 150, 140});
     // The session ends: nothing is drawn.
-    ui.engine.live_state().sessions.clear();
+    engine_live(ui.engine).sessions.clear();
     EXPECT_FALSE(outlined());
 }
 

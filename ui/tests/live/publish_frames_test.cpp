@@ -25,6 +25,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -36,7 +37,7 @@ struct PublishFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         a11y = true;
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         started();
     }
     void open_form(std::string server) {
@@ -217,9 +218,9 @@ struct PublishResultFrames : PublishFrames {
             f.owner = std::move(owner);
             s.published = f;
         }
-        ui.engine.live_state().sessions[4] = std::move(s);
+        engine_live(ui.engine).sessions[4] = std::move(s);
         ui.live.publish_result_session = 4;
-        return ui.engine.live_state().sessions.at(4);
+        return engine_live(ui.engine).sessions.at(4);
     }
     bool result_shown() {
         const test::LookedUp keys = seen();
@@ -252,7 +253,7 @@ TEST_F(PublishResultFrames, TheWindowShowsOnlyOnceTheOwnerTokenCameAndIsGivenUpW
         EXPECT_EQ(ui.live.publish_result_session.has_value(), k.waits);
         EXPECT_EQ(live_ui_snapshot(ui, 0)["ownerDialog"], k.shown);
         ui.live.publish_result_session.reset();
-        ui.engine.live_state().sessions.erase(4);
+        engine_live(ui.engine).sessions.erase(4);
         frame();
     }
 }
@@ -292,7 +293,7 @@ TEST_F(PublishResultFrames, TheSessionGoingGivesItUpAndEscapeClosesOnlyTheForm) 
     EXPECT_FALSE(ui.live.publish_form);
     EXPECT_TRUE(ui.live.publish_result_session);
     EXPECT_TRUE(result_shown());
-    ui.engine.live_state().sessions.erase(4);
+    engine_live(ui.engine).sessions.erase(4);
     frame();
     EXPECT_FALSE(ui.live.publish_result_session);
     EXPECT_FALSE(result_shown());

@@ -27,6 +27,7 @@
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -43,10 +44,10 @@ struct PeopleFrames : test::FrameFixture {
         s.participant = me;
         s.peers[7] = LivePeer{7, "Bo", "#14AE5C"};
         s.peers[9] = LivePeer{9, "Cy", "#9747FF"};
-        ui.engine.live_state().sessions[1] = std::move(s);
+        engine_live(ui.engine).sessions[1] = std::move(s);
         started();
     }
-    LiveSession& session() { return ui.engine.live_state().sessions.at(1); }
+    LiveSession& session() { return engine_live(ui.engine).sessions.at(1); }
     // Presses the widget a reader knows by `label`; false when there is none.
     bool press(std::string_view label) { return test::a11y_press(*this, label); }
     std::size_t runs() const { return engine_command_log(ui.engine).size(); }

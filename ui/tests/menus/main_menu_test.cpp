@@ -31,6 +31,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -77,7 +78,7 @@ struct RecentFrames : MenuFrames {
 
 TEST_F(RecentFrames, EmptyListShowsOnlyAGreyedClear) {
     started();
-    ui_engine(ui).prefs().recent_files.clear();
+    engine_prefs(ui_engine(ui)).recent_files.clear();
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     EXPECT_NEAR(sub->Size.y, 16 + kMenuEntryHeight, 1) << "one row, no separator";
@@ -93,7 +94,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     // A real document to open.
     ASSERT_TRUE(shell_run_command(main_window_frame(ui), "file.save", Json{{"path", present.string()}}));
     ASSERT_TRUE(std::filesystem::exists(present));
-    ui_engine(ui).prefs().recent_files = {missing.string(), present.string()};
+    engine_prefs(ui_engine(ui)).recent_files = {missing.string(), present.string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     // Two files, a separator and "Clear recent".
@@ -112,7 +113,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     started();
-    ui_engine(ui).prefs().recent_files = {(dir / "a.zelto").string()};
+    engine_prefs(ui_engine(ui)).recent_files = {(dir / "a.zelto").string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
@@ -216,7 +217,7 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.showDimensions", &Prefs::show_dimensions},
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
-            ui_engine(ui).prefs().*c.value = on;
+            engine_prefs(ui_engine(ui)).*c.value = on;
             EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui, 0), c.action), on) << c.action;
         }
     }

@@ -19,6 +19,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(ShellFixture, ServerResultsGoToTheFirstWaitingCallbackOfTheirId) {
 TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
     frame();
     // A change between the first frame and the second (a control request) is seen too.
-    ui.engine.prefs().nudge_big = 20;
+    engine_prefs(ui.engine).nudge_big = 20;
     frame();
     ASSERT_EQ(host->saved.size(), 1u);
     EXPECT_EQ(host->saved[0].nudge_big, 20);
@@ -158,7 +159,7 @@ TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
     host->saved.clear();
 
     // A theme change: every window repaints, the record is saved, the theme is in force.
-    ui.engine.prefs().theme = "dark";
+    engine_prefs(ui.engine).theme = "dark";
     frame();
     EXPECT_TRUE(ui.repaint.other_windows);
     ASSERT_EQ(host->saved.size(), 1u);
@@ -170,7 +171,7 @@ TEST_F(FrameFixture, ChangedPreferencesRepaintOtherWindowsAndAreSavedOnce) {
     EXPECT_EQ(host->saved.size(), 1u);
 
     // Widths alone repaint the others; the panel edge saves them when its drag ends.
-    ui.engine.prefs().panel_widths = {300, 240};
+    engine_prefs(ui.engine).panel_widths = {300, 240};
     frame();
     EXPECT_TRUE(ui.repaint.other_windows);
     EXPECT_EQ(host->saved.size(), 1u);

@@ -19,6 +19,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -67,7 +68,7 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
     started();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme);
-        ui.engine.prefs().theme = c.theme;
+        engine_prefs(ui.engine).theme = c.theme;
         frame();
         for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
         EXPECT_TRUE(has_colour("central_panel", c.canvas));

@@ -22,6 +22,7 @@
 #include "panels/right/share.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -242,7 +243,7 @@ TEST_F(Snapshot, CommentsState) {
 TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}, std::nullopt, OnlineStatus::unknown};
     OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt, std::nullopt, OnlineStatus::unknown};
-    ui.engine.prefs().online_files = {shared, alone};
+    engine_prefs(ui.engine).online_files = {shared, alone};
     const Json rows = ui_state_snapshot(ui, 0)["online"]["files"];
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (Json{{"detail", "a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
@@ -252,8 +253,8 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     EXPECT_EQ(rows[1]["shared"], false);
     EXPECT_EQ(rows[1]["detail"], "a.example · Not shared · Opened 1970-01-01");
     // The state the last refresh found; a file the server no longer has says so instead of its date.
-    ui.engine.prefs().online_files[0].state = OnlineStatus::online;
-    ui.engine.prefs().online_files[1].state = OnlineStatus::gone;
+    engine_prefs(ui.engine).online_files[0].state = OnlineStatus::online;
+    engine_prefs(ui.engine).online_files[1].state = OnlineStatus::gone;
     const Json later = ui_state_snapshot(ui, 0)["online"]["files"];
     EXPECT_EQ(later[0]["state"], "online");
     EXPECT_EQ(later[1]["state"], "gone");
@@ -266,13 +267,13 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     s.kind = LiveSessionKind::onlineFile;
     s.server = "wss://a.example";
     s.file = "f2";
-    ui.engine.live_state().sessions[1] = s;
+    engine_live(ui.engine).sessions[1] = s;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
-    ui.engine.live_state().sessions[1].file = "f1";
+    engine_live(ui.engine).sessions[1].file = "f1";
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
-    ui.engine.live_state().sessions[1].kind = LiveSessionKind::live;
+    engine_live(ui.engine).sessions[1].kind = LiveSessionKind::live;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
-    ui.engine.live_state().sessions[1].tab = tab().id + 1;  // shown elsewhere
+    engine_live(ui.engine).sessions[1].tab = tab().id + 1;  // shown elsewhere
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], nullptr);
 
     // Someone else in the unshared file now (by a link made before): Home reads it shared, as Share does;
@@ -317,7 +318,7 @@ struct LiveUiFixture : ShellFixture {
         share.local = true;
         share.links = SharedLinks{SharedLink{"", p.link, std::string("ABCDEFGHJKMNPQRSTVWX")}, std::nullopt};
         s.share = share;
-        return ui.engine.live_state().sessions[id] = std::move(s);
+        return engine_live(ui.engine).sessions[id] = std::move(s);
     }
 };
 
@@ -342,7 +343,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     other.tab = tab().id + 99;
     other.origin_tab = tab().id + 99;
     other.status = live_status::Live{};
-    ui.engine.live_state().sessions[4] = other;
+    engine_live(ui.engine).sessions[4] = other;
     const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["sessions"], 1);
     EXPECT_EQ(j["session"], nullptr);

@@ -15,6 +15,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -89,7 +90,7 @@ struct ThemeFixture : ShellFixture {
 };
 
 TEST_F(ThemeFixture, TheSystemThemeFollowsTheDesktopOnTheNextFrame) {
-    ui.engine.prefs().theme = "system";
+    engine_prefs(ui.engine).theme = "system";
     apply();
     EXPECT_FALSE(ui.dark);
     EXPECT_EQ(ui_tokens(ctx), ui_tokens_light());
@@ -108,7 +109,7 @@ TEST_F(ThemeFixture, ReducedMotionFromThePreferenceOrTheDesktop) {
     };
     const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     for (const Case& c : cases) {
-        ui.engine.prefs().reduce_motion = c.preference;
+        engine_prefs(ui.engine).reduce_motion = c.preference;
         host->reduce_motion = c.desktop;
         apply();
         EXPECT_EQ(ctx.style().animation_time == 0, c.reduced) << c.preference << c.desktop;
@@ -153,7 +154,7 @@ TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
     const auto shown = [] { return std::string(ui_languages()[ui_current_language()].code); };
     apply();  // the plain set
     apply();  // English with scripts
-    ui.engine.prefs().language = "ja";
+    engine_prefs(ui.engine).language = "ja";
     apply();
     EXPECT_EQ(shown(), "en") << "Japanese shown before its glyphs are built";
     ASSERT_TRUE(ui.fonts_pending.has_value());
@@ -167,10 +168,10 @@ TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
     EXPECT_EQ(shown(), "ja");
     EXPECT_FALSE(ui.fonts_pending.has_value()) << "the fonts built again for the language they were built for";
     // A language the interface face writes shows at once.
-    ui.engine.prefs().language = "de";
+    engine_prefs(ui.engine).language = "de";
     apply();
     EXPECT_EQ(shown(), "de");
-    ui.engine.prefs().language = "ko";
+    engine_prefs(ui.engine).language = "ko";
     apply();
     apply();
     EXPECT_EQ(shown(), "ko");
@@ -188,7 +189,7 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
     };
     scanned(false);
     ui.system_fonts_coming = true;
-    ui.engine.prefs().language = "ja";
+    engine_prefs(ui.engine).language = "ja";
     for (int frame = 0; frame < 3; ++frame) {
         ui.repaint.now = false;
         apply();
@@ -204,7 +205,7 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
     EXPECT_EQ(shown(), "ja");
 
     // The faces named for the scripts, merged before the rest of the look, are enough to show it.
-    ui.engine.prefs().language = "en";
+    engine_prefs(ui.engine).language = "en";
     apply();
     scanned(false);
     const auto named_first = [&db](bool merged) {
@@ -212,16 +213,16 @@ TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWh
         db.script_faces_scanned = merged;
     };
     named_first(true);
-    ui.engine.prefs().language = "ja";
+    engine_prefs(ui.engine).language = "ja";
     apply();
     apply();
     EXPECT_EQ(shown(), "ja") << "Japanese held back until the whole look ended";
     named_first(false);
 
-    ui.engine.prefs().language = "en";
+    engine_prefs(ui.engine).language = "en";
     apply();
     ui.system_fonts_coming = false;
-    ui.engine.prefs().language = "ko";
+    engine_prefs(ui.engine).language = "ko";
     apply();
     EXPECT_EQ(shown(), "ko") << "a language held back for fonts that can never come";
     scanned(true);

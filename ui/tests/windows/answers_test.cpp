@@ -31,7 +31,7 @@ namespace {
 struct Answers : test::Windows {
     void ask_from_window_then_answer() {
         started();
-        ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
+        ui.engine.set_live_link(std::make_shared<zelto::test::FakeNetworkLink>());
         open_index(1);
         ImGui::NewFrame();
         shell_window_frame(ui, ctx, 1, [&](WindowFrame wf) { share_ask_server_info(wf, "ws://127.0.0.1:9/"); });
@@ -46,7 +46,7 @@ struct Answers : test::Windows {
     void callback_and_plain_runs(bool plain_first) {
         started();
         auto link = std::make_shared<test::AnsweringLink>();
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         const std::uint64_t window = open_index(1);
         const auto plain = [&] {
             ImGui::NewFrame();
@@ -93,7 +93,7 @@ TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
 TEST_F(Answers, TwoWindowsAskingTheSameCommandEachGetTheirOwnAnswer) {
     started();
     auto link = std::make_shared<test::AnsweringLink>();
-    ui.engine.live_state().link = link;
+    ui.engine.set_live_link(link);
     const std::uint64_t window = open_index(1);
     share_ask_server_info(main_window_frame(ui), "ws://a.example:1/");
     ImGui::NewFrame();
@@ -134,7 +134,7 @@ TEST_F(Answers, ARunWithACallbackAfterAnotherWindowsPlainRunLeavesThatWaitStandi
 // Asked with a second window's frame while no window frame runs, neither lands in the main window.
 TEST_F(Answers, ACallbackRunsInTheFrameOfTheWindowThatAsked) {
     started();
-    ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
+    ui.engine.set_live_link(std::make_shared<zelto::test::FakeNetworkLink>());
     const std::uint64_t window = open_index(1);
     WindowFrame asking = *frame_of_window(ui, window);
     struct Seen {

@@ -40,6 +40,7 @@
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -292,7 +293,7 @@ TEST_F(Windows, APreferenceChangedInOneWindowRepaintsTheOthers) {
     open_index(*index(third));
     platform->repaints.clear();
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { ui.engine.prefs().nudge_small = ui.engine.prefs().nudge_small + 1; });
+    shell_window_frame(ui, ctx, 1, [&](WindowFrame) { engine_prefs(ui.engine).nudge_small = engine_prefs(ui.engine).nudge_small + 1; });
     ImGui::EndFrame();
     EXPECT_EQ(platform->repaints, (std::vector<std::uint64_t>{0, 2}));
 }

@@ -23,6 +23,7 @@
 #include "windows/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -114,8 +115,8 @@ TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
     LiveSession joining;
     joining.id = 3;
     joining.origin_tab = menu;
-    ui.engine.live_state().sessions.emplace(7, shown);
-    ui.engine.live_state().sessions.emplace(3, joining);
+    engine_live(ui.engine).sessions.emplace(7, shown);
+    engine_live(ui.engine).sessions.emplace(3, joining);
     EXPECT_TRUE(engine_pump.any_session(ui.engine));
     const auto listed = engine_pump.pumped_sessions(ui.engine);
     ASSERT_EQ(listed.size(), 2u);
@@ -164,14 +165,14 @@ struct LiveLinkFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         auto waker = [w = wakes] { w->wake(); };
-        host.live_state().link = std::make_shared<NetLink>(waker);
-        ui.engine.live_state().link = std::make_shared<NetLink>(waker);
+        host.set_live_link(std::make_shared<NetLink>(waker));
+        ui.engine.set_live_link(std::make_shared<NetLink>(waker));
         started();
     }
     void TearDown() override {
         // The links' threads end with them, before the fixture's state goes.
-        host.live_state().link.reset();
-        ui.engine.live_state().link.reset();
+        engine_live(host).link.reset();
+        engine_live(ui.engine).link.reset();
     }
     // The host pumps as the command runner does; the guest only runs frames.
     bool until(const std::function<bool()>& done) {

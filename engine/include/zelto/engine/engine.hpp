@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,8 @@ namespace zelto {
 
 struct BatchCommand;
 struct LayerClipboard;
+class LiveWiringKey;     // live_wiring.hpp
+class ContextWiringKey;  // engine_context_wiring.hpp
 
 // The open tabs as a range of fixed length: a tab can change in place, the list only through the
 // engine (engine_ops.hpp).
@@ -80,17 +83,23 @@ public:
     // preferences and the tools' drag machine with it (engine_context.hpp, prefs.hpp,
     // tools/tool_state.hpp). Made with the engine; a moved-from engine has none to give.
     // The writable views check the calling thread, as execute does: each reaches state the owner
-    // changes without a lock.
-    EngineContext& context() {
+    // changes without a lock. The context is read here; its owner fills it through the named writes
+    // of engine_context.hpp, and the engine's own areas keep their records in it through their door
+    // (engine_context_wiring.hpp).
+    const EngineContext& context() const { return *context_; }
+    EngineContext& context(const ContextWiringKey&) {
         check_thread();
         return *context_;
     }
-    const EngineContext& context() const { return *context_; }
-    Prefs& prefs() {
+    // The preferences, read here and changed only through change_prefs, which hands them to `change`
+    // writable (engine_change_prefs in engine_parts.hpp, for files that don't name the engine). The
+    // collaboration layer keeps its files' records in them through its door (live_wiring.hpp).
+    const Prefs& prefs() const { return *prefs_; }
+    Prefs& prefs(const LiveWiringKey&) {
         check_thread();
         return *prefs_;
     }
-    const Prefs& prefs() const { return *prefs_; }
+    void change_prefs(const std::function<void(Prefs&)>& change);
     ToolState& tools() {
         check_thread();
         return *tools_;
@@ -102,12 +111,30 @@ public:
         check_thread();
         plugins_dir_ = std::move(dir);
     }
-    // The live sessions' state of this engine: hosted and joined sessions, presence, follows.
-    LiveState& live_state() {
+    // The live sessions' state of this engine: hosted and joined sessions, presence, follows. Read
+    // here; the collaboration layer fills the records through its own door (live_wiring.hpp), and
+    // the rest change them only by the named writes below.
+    const LiveState& live_state() const { return live_state_; }
+    LiveState& live_state(const LiveWiringKey&) {
         check_thread();
         return live_state_;
     }
-    const LiveState& live_state() const { return live_state_; }
+    // The link sessions run on (the program's, a tool's, a benchmark's); none: sessions can't start.
+    void set_live_link(std::shared_ptr<NetworkLink> link);
+    // A headless host's journal beside its file; where the program keeps each hosted tab's instead.
+    void set_host_journal(std::shared_ptr<HostJournal> journal);
+    void set_host_journal_path(std::function<std::string(std::uint64_t tab)> path);
+    // What a team library fetched in the background becomes (the library cache's hook).
+    void set_team_library_answer(std::function<void(Engine&, const net_event::TeamLibrary&)> answer);
+    // Suspends sending for the sessions shown in these tabs while a batch or a plugin runs; gives the
+    // sessions held, for release_live_sending.
+    std::vector<std::uint64_t> hold_live_sending(std::span<const TabId> tabs);
+    void release_live_sending(std::span<const std::uint64_t> sessions);
+    // Escape in the tab while following: following ends (true), else nothing was followed (false).
+    bool stop_live_follow(std::optional<TabId> tab);
+    // Where this app's pointer is on the session's page (none: off the canvas), for its next presence;
+    // nothing for a session that has ended.
+    void set_live_cursor(std::uint64_t session, std::optional<std::pair<double, double>> at);
     // The open documents in tab order. Tabs are added and removed only by the engine's own calls
     // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
     TabList<DocTab> tabs() {

@@ -27,6 +27,9 @@ struct RecoveryCopy;
 // count as untagged.
 using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
 
+// Writes a recovery copy (recovery_copy.hpp) as a native file.
+using RecoveryWriter = std::function<std::expected<std::vector<std::uint8_t>, std::string>(const RecoveryCopy&)>;
+
 // Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
 std::int64_t engine_system_unix_secs();
 
@@ -59,7 +62,7 @@ struct EngineContext {
     std::shared_ptr<const CommandRegistry> registry;
     // Writes a recovery copy (recovery_copy.hpp) as a native file; the program that owns the engine
     // gives it the native writer. Without one no copy is written.
-    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const RecoveryCopy&)> recovery_writer;
+    RecoveryWriter recovery_writer;
     // The registrar of the zelto:// scheme, replaced whole; none where the installed package
     // declares the scheme itself (this build's case until the program sets one).
     std::shared_ptr<LinkRegistrar> link_registrar;
@@ -82,5 +85,13 @@ struct EngineContext {
     // Not saved: none is open at start-up. Made with the engine by the dev area (engine_build.hpp).
     PluginPanelsPtr plugin_panels{nullptr, nullptr};
 };
+
+// The owner's fills (the program, the headless runner, a test), each checking the engine's thread.
+void engine_set_image_profile_reader(Engine& e, ImageProfileReader read);
+void engine_set_recovery_writer(Engine& e, RecoveryWriter write);
+void engine_set_link_registrar(Engine& e, std::shared_ptr<LinkRegistrar> registrar);
+void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock);
+// Set by an interface that runs plugins a slice a frame (`widget_clicks_sliced`).
+void engine_set_widget_clicks_sliced(Engine& e, bool sliced);
 
 }  // namespace zelto

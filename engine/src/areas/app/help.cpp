@@ -18,7 +18,7 @@ CmdResult cmd_help_getting_started(const CmdCtx& ctx, const Json& args) {
     auto given = cmd_arg_bool_given("help.gettingStarted", args, "show");
     if (!given) return std::unexpected(given.error());
     const bool show = given->value_or(true);
-    engine_prefs(ctx.engine).getting_started_dismissed = !show;
+    engine_change_prefs(ctx.engine, [&](Prefs& p) { p.getting_started_dismissed = !show; });
     if (show) engine_push_effect(ctx.engine, "home.gettingStarted", Json::object());
     Json out = Json::object();
     out["shown"] = show;

@@ -69,6 +69,13 @@ bool language_code_ok(std::string_view code) {
     return part > 0;
 }
 
+// A switch of the preferences, changed through the engine.
+[[nodiscard]] CmdResult switch_engine_pref(const CmdCtx& ctx, std::string_view cmd, bool Prefs::*field, const Json& args) {
+    CmdResult out;
+    engine_change_prefs(ctx.engine, [&](Prefs& p) { out = switch_pref(cmd, p.*field, args); });
+    return out;
+}
+
 }  // namespace
 
 std::string_view pref_default_publish_server() {
@@ -76,26 +83,28 @@ std::string_view pref_default_publish_server() {
     return kDefault;
 }
 
-CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.keepTool", engine_prefs(ctx.engine).keep_tool, a); }
-CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.highlightHover", engine_prefs(ctx.engine).highlight_on_hover, a); }
-CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.renameDuplicates", engine_prefs(ctx.engine).rename_duplicates, a); }
-CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.showDimensions", engine_prefs(ctx.engine).show_dimensions, a); }
+CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_engine_pref(ctx, "pref.keepTool", &Prefs::keep_tool, a); }
+CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_engine_pref(ctx, "pref.highlightHover", &Prefs::highlight_on_hover, a); }
+CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_engine_pref(ctx, "pref.renameDuplicates", &Prefs::rename_duplicates, a); }
+CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_engine_pref(ctx, "pref.showDimensions", &Prefs::show_dimensions, a); }
 CmdResult cmd_pref_number_keys_opacity(const CmdCtx& ctx, const Json& a) {
-    return switch_pref("pref.numberKeysOpacity", engine_prefs(ctx.engine).number_keys_opacity, a);
+    return switch_engine_pref(ctx, "pref.numberKeysOpacity", &Prefs::number_keys_opacity, a);
 }
-CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref("pref.reduceMotion", engine_prefs(ctx.engine).reduce_motion, a); }
+CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_engine_pref(ctx, "pref.reduceMotion", &Prefs::reduce_motion, a); }
 
 CmdResult cmd_pref_nudge(const CmdCtx& ctx, const Json& args) {
-    Prefs& p = engine_prefs(ctx.engine);
     auto small = cmd_arg_number_given("pref.nudge", args, "small");
     if (!small) return std::unexpected(small.error());
     auto big = cmd_arg_number_given("pref.nudge", args, "big");
     if (!big) return std::unexpected(big.error());
-    if (*small) p.nudge_small = **small;
-    if (*big) p.nudge_big = **big;
-    // A value loaded from a damaged preferences file is clamped too (NaN becomes the smallest step).
-    p.nudge_small = std::isnan(p.nudge_small) ? 0.01 : std::clamp(p.nudge_small, 0.01, 1000.0);
-    p.nudge_big = std::isnan(p.nudge_big) ? 0.01 : std::clamp(p.nudge_big, 0.01, 10000.0);
+    engine_change_prefs(ctx.engine, [&](Prefs& p) {
+        if (*small) p.nudge_small = **small;
+        if (*big) p.nudge_big = **big;
+        // A value loaded from a damaged preferences file is clamped too (NaN becomes the smallest step).
+        p.nudge_small = std::isnan(p.nudge_small) ? 0.01 : std::clamp(p.nudge_small, 0.01, 1000.0);
+        p.nudge_big = std::isnan(p.nudge_big) ? 0.01 : std::clamp(p.nudge_big, 0.01, 10000.0);
+    });
+    const Prefs& p = engine_prefs(ctx.engine);
     Json out = Json::object();
     out["small"] = p.nudge_small;
     out["big"] = p.nudge_big;
@@ -108,7 +117,7 @@ CmdResult cmd_pref_user_name(const CmdCtx& ctx, const Json& args) {
     std::u32string chars = trim(utf8_decode(*name));
     std::erase_if(chars, is_control);
     if (chars.size() > 64) chars.resize(64);
-    engine_prefs(ctx.engine).user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
+    engine_change_prefs(ctx.engine, [&](Prefs& p) { p.user_name = chars.empty() ? std::string("You") : utf8_encode(chars); });
     Json out = Json::object();
     out["name"] = engine_prefs(ctx.engine).user_name;
     return out;
@@ -122,7 +131,7 @@ CmdResult cmd_pref_publish_server(const CmdCtx& ctx, const Json& args) {
         url = trim_text(*text);
     }
     if (!server_address_ok(url)) return std::unexpected(CmdError::invalid_params("pref.publishServer", kServerFormat));
-    engine_prefs(ctx.engine).publish_server = url;
+    engine_change_prefs(ctx.engine, [&](Prefs& p) { p.publish_server = url; });
     Json out = Json::object();
     out["url"] = url;
     out["default"] = std::string(pref_default_publish_server());
@@ -137,7 +146,7 @@ CmdResult cmd_pref_language(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::invalid_params("pref.language", "`" + code + "` is not a language code"));
     // Any case of the word means the desktop's choice; one spelling is stored so every reader agrees.
     if (ascii_iequal(code, "system")) code = "system";
-    engine_prefs(ctx.engine).language = code;
+    engine_change_prefs(ctx.engine, [&](Prefs& p) { p.language = code; });
     Json out = Json::object();
     out["language"] = code;
     return out;
@@ -146,7 +155,7 @@ CmdResult cmd_pref_language(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_pref_eula_accept(const CmdCtx& ctx, const Json& args) {
     auto accepted = cmd_arg_bool_given("pref.eulaAccept", args, "accepted");
     if (!accepted) return std::unexpected(accepted.error());
-    engine_prefs(ctx.engine).eula_accepted = accepted->value_or(true);
+    engine_change_prefs(ctx.engine, [&](Prefs& p) { p.eula_accepted = accepted->value_or(true); });
     Json out = Json::object();
     out["eula_accepted"] = engine_prefs(ctx.engine).eula_accepted;
     return out;

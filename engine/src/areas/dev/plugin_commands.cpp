@@ -22,6 +22,7 @@
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/module_check.hpp"
 #include "zelto/plugin/plugin_files.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 
@@ -124,11 +125,13 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
                     ->warn("plugins: couldn't delete {}: {}", folder->string(), ec.message());
         }
     const std::string removed = *id;
-    std::erase_if(e.prefs().plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
-    e.prefs().plugin_settings.erase(removed);
-    e.context().plugin_modules.erase(removed);
+    e.change_prefs([&](Prefs& prefs) {
+        std::erase_if(prefs.plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
+        prefs.plugin_settings.erase(removed);
+    });
+    engine_context(e).plugin_modules.erase(removed);
     plugin_panel_close(e, removed);
-    if (e.context().plugin_last_run && e.context().plugin_last_run->plugin == removed) e.context().plugin_last_run.reset();
+    if (e.context().plugin_last_run && e.context().plugin_last_run->plugin == removed) engine_context(e).plugin_last_run.reset();
     Json out = Json::object();
     out["removed"] = removed;
     return out;

@@ -19,6 +19,7 @@
 #include "zelto/collab_net/address.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -149,7 +150,7 @@ CmdResult cmd_plugin_directory_list(const CmdCtx& ctx, const Json& args) {
     if (!listed) return std::unexpected(listed.error());
     if (auto refused = listing_refusal(listed->entries)) return std::unexpected(CmdError::message(std::move(*refused)));
     const std::string source = server_source(*server);
-    plugin_prefs(e).plugin_directory = source;
+    engine_change_prefs(e, [&](Prefs& p) { p.plugin_directory = source; });
     const std::vector<InstalledVersion> installed = installed_versions(e);
     Json plugins = Json::array();
     for (const DirectoryEntry& entry : listed->entries) plugins.push_back(plugin_directory_list_entry(entry, installed));

@@ -87,7 +87,9 @@ std::optional<std::string> plugin_host_setting_set(Engine& e, const Manifest& pl
                                                    std::optional<std::string_view> value) {
     // The interface saves the preferences when it sees them change.
     bool changed = false;
-    return plugin_setting_set(e.prefs(), plugin.id, key, value, changed);
+    std::optional<std::string> out;
+    e.change_prefs([&](Prefs& p) { out = plugin_setting_set(p, plugin.id, key, value, changed); });
+    return out;
 }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/plugin_files.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 
@@ -34,7 +35,6 @@ std::expected<InstalledPlugin, CmdError> plugin_installed_checked(const Engine& 
     return plugin;
 }
 
-Prefs& plugin_prefs(Engine& e) { return e.prefs(); }
 const Prefs& plugin_prefs(const Engine& e) { return e.prefs(); }
 const std::optional<std::filesystem::path>& plugin_folder(const Engine& e) { return e.plugins_dir(); }
 
@@ -47,19 +47,20 @@ Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
 }
 
 bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module) {
-    auto& modules = e.context().plugin_modules;
+    auto& modules = engine_context(e).plugin_modules;
     if (plugin.path) modules.erase(plugin.manifest.id);
     else modules[plugin.manifest.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(module));
     // A panel of the plugin being replaced is dropped without calling it.
     plugin_panel_close(e, plugin.manifest.id);
-    std::vector<InstalledPlugin>& list = e.prefs().plugins;
-    const auto same = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == plugin.manifest.id; });
-    if (same != list.end()) {
-        *same = std::move(plugin);
-        return true;
-    }
-    list.push_back(std::move(plugin));
-    return false;
+    bool replaced = false;
+    e.change_prefs([&](Prefs& prefs) {
+        std::vector<InstalledPlugin>& list = prefs.plugins;
+        const auto same = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == plugin.manifest.id; });
+        replaced = same != list.end();
+        if (replaced) *same = std::move(plugin);
+        else list.push_back(std::move(plugin));
+    });
+    return replaced;
 }
 
 std::expected<PluginModuleBytes, CmdError> plugin_module_bytes(const Engine& e, const InstalledPlugin& plugin) {

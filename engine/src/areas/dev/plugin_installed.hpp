@@ -31,8 +31,7 @@ Json plugin_describe(const Engine& e, const InstalledPlugin& plugin);
 // one without keeps them in memory. True when one with the same id was installed.
 bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module);
 // The engine's preferences and its plugins folder (none: plugins live for this run only), for the
-// plugin files that need no more of the engine.
-Prefs& plugin_prefs(Engine& e);
+// plugin files that need no more of the engine; the preferences change through engine_change_prefs.
 const Prefs& plugin_prefs(const Engine& e);
 const std::optional<std::filesystem::path>& plugin_folder(const Engine& e);
 // The module's bytes: shared from memory, or read again from beside the manifest.

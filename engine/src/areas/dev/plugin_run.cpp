@@ -31,6 +31,7 @@
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/params.hpp"
 #include "zelto/plugin/sandbox.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 

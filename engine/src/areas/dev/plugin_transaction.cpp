@@ -17,12 +17,9 @@ PluginTransaction::PluginTransaction(Engine& e)
         tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
         t.undo_limit = std::numeric_limits<std::size_t>::max();
     }
-    for (auto& [sid, s] : e.live_state().sessions) {
-        if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
-        if (std::ranges::none_of(tabs_, [&](const TabSnapshot& t) { return t.id == *s.tab; })) continue;
-        if (s.hold < std::numeric_limits<std::uint32_t>::max()) ++s.hold;
-        held_.push_back(sid);
-    }
+    std::vector<TabId> ids;
+    for (const TabSnapshot& t : tabs_) ids.push_back(t.id);
+    held_ = e.hold_live_sending(ids);
 }
 
 PluginTransaction::~PluginTransaction() {
@@ -31,10 +28,7 @@ PluginTransaction::~PluginTransaction() {
 
 void PluginTransaction::end() {
     ended_ = true;
-    for (std::uint64_t sid : held_) {
-        auto it = e_.live_state().sessions.find(sid);
-        if (it != e_.live_state().sessions.end() && it->second.hold > 0) --it->second.hold;
-    }
+    e_.release_live_sending(held_);
     held_.clear();
     for (const TabSnapshot& s : tabs_) {
         DocTab* t = e_.tab_by_id(s.id);

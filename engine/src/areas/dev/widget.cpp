@@ -30,6 +30,7 @@
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/plugin/sandbox.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 
@@ -247,9 +248,9 @@ Json widget_result(const Engine& e, TabId on, NodeId widget, std::string_view pl
 
 Engine widget_click_engine(const Engine& e, Document doc) {
     Engine scratch = engine_new_with_document(std::move(doc));
-    scratch.prefs().plugins = e.prefs().plugins;
+    scratch.change_prefs([&](Prefs& p) { p.plugins = e.prefs().plugins; });
     scratch.set_plugins_dir(e.plugins_dir());
-    scratch.context().plugin_modules = e.context().plugin_modules;
+    engine_context(scratch).plugin_modules = e.context().plugin_modules;
     return scratch;
 }
 

@@ -107,10 +107,12 @@ std::span<const std::string_view> file_commands_with_paths() {
 }
 
 void engine_recent_add(Engine& e, const std::string& path) {
-    auto& list = engine_prefs(e).recent_files;
-    std::erase(list, path);
-    list.insert(list.begin(), path);
-    if (list.size() > kRecentFilesMax) list.resize(kRecentFilesMax);
+    engine_change_prefs(e, [&](Prefs& p) {
+        auto& list = p.recent_files;
+        std::erase(list, path);
+        list.insert(list.begin(), path);
+        if (list.size() > kRecentFilesMax) list.resize(kRecentFilesMax);
+    });
 }
 
 CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args) {

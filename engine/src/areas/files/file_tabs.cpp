@@ -135,7 +135,10 @@ CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_file_open_recent(const CmdCtx& ctx, const Json& args) {
-    auto& recent = ctx.engine.prefs().recent_files;
+    const std::vector<std::string>& recent = ctx.engine.prefs().recent_files;
+    const auto forget = [&](const std::string& gone) {
+        ctx.engine.change_prefs([&](Prefs& p) { std::erase(p.recent_files, gone); });
+    };
     // Every argument is read before the list changes.
     const auto given = index_opt("file.openRecent", args);
     if (!given) return std::unexpected(given.error());
@@ -145,8 +148,8 @@ CmdResult cmd_file_open_recent(const CmdCtx& ctx, const Json& args) {
     if (!remove) return std::unexpected(remove.error());
     const auto given_path = cmd_arg_text_given("file.openRecent", args, "path");
     if (!given_path) return std::unexpected(given_path.error());
-    if (clear->value_or(false)) recent.clear();
-    if (*remove) std::erase(recent, **remove);
+    if (clear->value_or(false)) ctx.engine.change_prefs([](Prefs& p) { p.recent_files.clear(); });
+    if (*remove) forget(**remove);
     std::optional<std::string> path = *given_path;
     if (!path)
         if (const auto& index = *given) {
@@ -156,7 +159,7 @@ CmdResult cmd_file_open_recent(const CmdCtx& ctx, const Json& args) {
         }
     if (path) {
         if (!path_exists(*path)) {
-            std::erase(recent, *path);
+            forget(*path);
             return std::unexpected(CmdError::invalid_params("file.openRecent", fmt::format("{} no longer exists", *path)));
         }
         Json open = Json::object();

@@ -108,9 +108,9 @@ void lib_refresh_team_libraries(Engine& e, const Document& doc) {
 }
 
 void lib_install_team_library_hook(Engine& e) {
-    e.live_state().team_library_answer = [](Engine& engine, const net_event::TeamLibrary& answer) {
+    e.set_team_library_answer([](Engine& engine, const net_event::TeamLibrary& answer) {
         (void)lib_server_answer_apply(engine, answer.link, answer.answer);
-    };
+    });
 }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 
@@ -21,7 +22,7 @@ TemplateKit::~TemplateKit() = default;
 
 TemplateKit tpl_kit_new(std::string name, std::shared_ptr<const CommandRegistry> registry) {
     TemplateKit kit(std::make_unique<Engine>(engine_new_with_document(new_empty_document(std::move(name)))));
-    kit.engine->context().registry = std::move(registry);
+    engine_context(*kit.engine).registry = std::move(registry);
     // Nothing undoes a build: each command keeps only the last snapshot, not every version made.
     for (DocTab& tab : kit.engine->tabs()) tab.undo_limit = 1;
     return kit;

@@ -26,7 +26,7 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
     if (auto done = registrar->register_url_scheme(*wanted); !done)
         return std::unexpected(CmdError::message(
             fmt::format("couldn't {} invite links: {}", *wanted ? "register" : "unregister", done.error())));
-    e.prefs().invite_links = *wanted;
+    e.change_prefs([&](Prefs& p) { p.invite_links = *wanted; });
     Json out = Json::object();
     out["on"] = *wanted;
     out["registered"] = registrar->link_is_registered();

@@ -16,7 +16,7 @@ namespace zelto {
 namespace {
 
 [[nodiscard]] CmdResult set_theme(Engine& e, std::string theme) {
-    engine_prefs(e).theme = std::move(theme);
+    engine_change_prefs(e, [&](Prefs& p) { p.theme = std::move(theme); });
     return cmd_ok();
 }
 

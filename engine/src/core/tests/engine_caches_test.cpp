@@ -5,8 +5,12 @@
 
 #include <fmt/format.h>
 
+#include <concepts>
 #include <functional>
 #include <thread>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 #include "areas/components/comp_sync.hpp"
 #include "areas/variables/var_binding_index.hpp"
@@ -17,10 +21,13 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -28,6 +35,24 @@
 
 namespace zelto {
 namespace {
+
+// A writable engine still only reads its live state: the records are changed by the engine's named
+// writes, or filled by the collaboration layer through its own door, whose key nobody else makes.
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().live_state()), const LiveState&>);
+template <class E>
+concept LiveKeyMadeOutside = requires(E& e) { e.live_state({}); };
+static_assert(!LiveKeyMadeOutside<Engine>);
+static_assert(std::same_as<decltype(engine_live(std::declval<Engine&>())), LiveState&>);
+// Its context too, filled by its owner's named writes, and its preferences, changed through
+// change_prefs.
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().context()), const EngineContext&>);
+template <class E>
+concept ContextKeyMadeOutside = requires(E& e) { e.context({}); };
+static_assert(!ContextKeyMadeOutside<Engine>);
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().prefs()), const Prefs&>);
+template <class E>
+concept PrefsKeyMadeOutside = requires(E& e) { e.prefs({}); };
+static_assert(!PrefsKeyMadeOutside<Engine>);
 
 // The way the template builders and the playground make theirs: a tab added by hand, nothing fitted.
 Engine caches_scratch_engine(Document doc) {
@@ -264,12 +289,35 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     } seen;
     EngineCaches& caches = *e.context().caches;
     const Document& doc = caches_doc(e);
+    // A session shown in the tab and following someone, for the live writes to find.
+    LiveSession shown;
+    shown.id = 1;
+    shown.tab = tab;
+    shown.follow = 2;
+    engine_live(e).sessions.emplace(1, shown);
+    const std::vector<TabId> tabs = {tab};
+    const std::vector<std::uint64_t> sessions = {1};
+    const std::type_info& library_hook = e.live_state().team_library_answer.target_type();
     // Every writable view reaches state the owner changes without a lock.
     const std::vector<std::pair<const char*, std::function<void()>>> views = {
-        {"context", [&] { (void)e.context(); }},
-        {"prefs", [&] { (void)e.prefs(); }},
+        {"engine_context", [&] { (void)engine_context(e); }},
+        {"engine_set_image_profile_reader", [&] { engine_set_image_profile_reader(e, nullptr); }},
+        {"engine_set_recovery_writer", [&] { engine_set_recovery_writer(e, nullptr); }},
+        {"engine_set_link_registrar", [&] { engine_set_link_registrar(e, nullptr); }},
+        {"engine_set_unix_clock", [&] { engine_set_unix_clock(e, [] { return std::int64_t{1}; }); }},
+        {"engine_set_widget_clicks_sliced", [&] { engine_set_widget_clicks_sliced(e, true); }},
+        {"engine_prefs", [&] { (void)engine_prefs(e); }},
+        {"change_prefs", [&] { e.change_prefs([](Prefs& p) { p.user_name = "from elsewhere"; }); }},
         {"tools", [&] { (void)e.tools(); }},
-        {"live_state", [&] { (void)e.live_state(); }},
+        {"engine_live", [&] { (void)engine_live(e); }},
+        {"set_live_link", [&] { e.set_live_link(nullptr); }},
+        {"set_host_journal", [&] { e.set_host_journal(nullptr); }},
+        {"set_host_journal_path", [&] { e.set_host_journal_path([](std::uint64_t) { return std::string("elsewhere"); }); }},
+        {"set_team_library_answer", [&] { e.set_team_library_answer([](Engine&, const net_event::TeamLibrary&) {}); }},
+        {"hold_live_sending", [&] { (void)e.hold_live_sending(tabs); }},
+        {"release_live_sending", [&] { e.release_live_sending(sessions); }},
+        {"stop_live_follow", [&] { (void)e.stop_live_follow(tab); }},
+        {"set_live_cursor", [&] { e.set_live_cursor(1, std::pair{1.0, 2.0}); }},
         {"tabs", [&] { (void)e.tabs(); }},
         {"active_tab", [&] { (void)e.active_tab(); }},
         {"tab_by_id", [&] { (void)e.tab_by_id(tab); }},
@@ -306,6 +354,16 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_TRUE(e.effects().empty());
     EXPECT_FALSE(e.notice());
     EXPECT_EQ(doc_node(caches_doc(e), made.bg)->name, "Rectangle");
+    const LiveSession& after = e.live_state().sessions.at(1);
+    EXPECT_EQ(after.hold, 0u);
+    EXPECT_EQ(after.follow, 2u);
+    EXPECT_FALSE(after.cursor);
+    EXPECT_FALSE(e.live_state().host_journal_path);
+    EXPECT_EQ(e.live_state().team_library_answer.target_type(), library_hook);
+    EXPECT_NE(e.prefs().user_name, "from elsewhere");
+    EXPECT_FALSE(e.context().widget_clicks_sliced);
+    EXPECT_TRUE(e.context().unix_clock);
+    EXPECT_NE(e.context().unix_clock(), 1);
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.
     Engine moved = std::move(e);

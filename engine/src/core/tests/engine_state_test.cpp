@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"
@@ -233,6 +241,72 @@ TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
     const DocPtr c = light.tabs()[0].document;
     engine_set_dark_theme(light, true);
     EXPECT_EQ(light.tabs()[0].document, c);
+}
+
+// The engine's named writes to its live state, on the owner's thread: each changes the records it
+// names and nothing else. The records: 1 an online file's link on tab 10, 2 and 3 sessions shown in tabs 20 and 10, 4 started from tab 10
+// but shown in none.
+Engine live_writes_engine() {
+    Engine e;
+    const auto add = [&](std::uint64_t id, std::optional<std::uint64_t> tab, LiveSessionKind kind) {
+        LiveSession s;
+        s.id = id;
+        s.tab = tab;
+        s.origin_tab = tab.value_or(10);
+        s.kind = kind;
+        engine_live(e).sessions.emplace(id, std::move(s));
+    };
+    add(1, 10, LiveSessionKind::onlineFile);
+    add(2, 20, LiveSessionKind::live);
+    add(3, 10, LiveSessionKind::live);
+    add(4, std::nullopt, LiveSessionKind::live);
+    return e;
+}
+
+std::vector<std::uint32_t> live_writes_holds(const Engine& e) {
+    std::vector<std::uint32_t> out;
+    for (const auto& [id, s] : e.live_state().sessions) out.push_back(s.hold);
+    return out;
+}
+
+TEST(EngineLiveWrites, SendingIsHeldForTheLiveSessionsShownInTheTabsAndReleasedOnce) {
+    Engine e = live_writes_engine();
+    const std::vector<TabId> tab_10 = {10};
+    EXPECT_EQ(e.hold_live_sending(tab_10), (std::vector<std::uint64_t>{3}));
+    const std::vector<std::uint64_t> both = e.hold_live_sending(std::vector<TabId>{10, 20});
+    EXPECT_EQ(both, (std::vector<std::uint64_t>{2, 3}));
+    EXPECT_EQ(live_writes_holds(e), (std::vector<std::uint32_t>{0, 1, 2, 0}));
+    e.release_live_sending(both);
+    EXPECT_EQ(live_writes_holds(e), (std::vector<std::uint32_t>{0, 0, 1, 0}));
+    // Released past zero, or for a session gone since, nothing changes.
+    e.release_live_sending(std::vector<std::uint64_t>{2, 9});
+    EXPECT_EQ(live_writes_holds(e), (std::vector<std::uint32_t>{0, 0, 1, 0}));
+    EXPECT_TRUE(e.hold_live_sending(std::vector<TabId>{30}).empty());
+
+    // A hold at its ceiling stays there, and the session is still handed back for its release.
+    engine_live(e).sessions.at(2).hold = std::numeric_limits<std::uint32_t>::max();
+    EXPECT_EQ(e.hold_live_sending(std::vector<TabId>{20}), (std::vector<std::uint64_t>{2}));
+    EXPECT_EQ(e.live_state().sessions.at(2).hold, std::numeric_limits<std::uint32_t>::max());
+}
+
+TEST(EngineLiveWrites, FollowStopsInItsTabAndTheCursorGoesToItsSession) {
+    Engine e = live_writes_engine();
+    engine_live(e).sessions.at(3).follow = 7;
+    engine_live(e).sessions.at(3).follow_view = FollowView{};
+    EXPECT_FALSE(e.stop_live_follow(std::nullopt));
+    EXPECT_FALSE(e.stop_live_follow(20));  // session 2 follows nobody
+    EXPECT_TRUE(e.stop_live_follow(10));
+    EXPECT_FALSE(e.live_state().sessions.at(3).follow);
+    EXPECT_FALSE(e.live_state().sessions.at(3).follow_view);
+    EXPECT_FALSE(e.stop_live_follow(10));
+
+    e.set_live_cursor(2, std::pair{3.0, 4.0});
+    e.set_live_cursor(9, std::pair{5.0, 6.0});  // no such session: nothing made
+    EXPECT_EQ(e.live_state().sessions.at(2).cursor, (std::pair{3.0, 4.0}));
+    EXPECT_FALSE(e.live_state().sessions.at(3).cursor);
+    EXPECT_EQ(e.live_state().sessions.size(), 4u);
+    e.set_live_cursor(2, std::nullopt);
+    EXPECT_FALSE(e.live_state().sessions.at(2).cursor);
 }
 
 }  // namespace

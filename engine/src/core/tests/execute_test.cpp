@@ -19,6 +19,8 @@
 #include "zelto/engine/services.hpp"
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_build.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -205,7 +207,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     EXPECT_EQ(tab().document, before);
 
     // A stage of the pass that can't allocate: this engine's services only.
-    e.context().services->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
+    engine_context(e).services->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
     auto p = e.execute("test.rename", rename(r1, "X"));
     ASSERT_FALSE(p);
     EXPECT_EQ(cmd_error_fmt(p.error()), fmt::format(fmt::runtime(want), "test.rename"));
@@ -222,7 +224,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     test::add_test_commands(other);
     EXPECT_TRUE(other.execute("test.rename", rename(o, "Renamed")));
 
-    *e.context().services = engine_build_services();
+    *engine_context(e).services = engine_build_services();
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "X")));
     EXPECT_EQ(name_of(r1), "X");
     EXPECT_EQ(tab().undo.size(), 1u);
@@ -246,7 +248,7 @@ TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    e.live_state().sessions[7] = s;
+    engine_live(e).sessions[7] = s;
     const DocPtr before = tab().document;
     auto r = e.execute("test.rename", rename(r1, "A"));
     ASSERT_FALSE(r);
@@ -333,11 +335,11 @@ TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
     // Refused while a live session is shown in the tab, with the row's reason.
     LiveSession s;
     s.tab = tab().id;
-    e.live_state().sessions[3] = s;
+    engine_live(e).sessions[3] = s;
     auto r = e.execute("test.forkingRead", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "not while live");
-    e.live_state().sessions.clear();
+    engine_live(e).sessions.clear();
 
     // A command that repeats another never becomes the last command.
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));

@@ -13,6 +13,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/reply_text.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {

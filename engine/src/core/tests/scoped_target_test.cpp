@@ -32,6 +32,7 @@
 #include "current_tab_tools.hpp"
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -215,8 +216,8 @@ TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
     // The drag's tab is shown in a live session whose sending fails by throwing.
     LiveSession s;
     s.tab = tab().id;
-    e.live_state().sessions[1] = s;
-    e.live_state().send_local_changes = [](Engine&, std::uint64_t, const std::optional<std::string>&) {
+    engine_live(e).sessions[1] = s;
+    engine_live(e).send_local_changes = [](Engine&, std::uint64_t, const std::optional<std::string>&) {
         throw std::runtime_error("send failed");
     };
     ASSERT_EQ(press(5, 5), "ok");
@@ -250,8 +251,8 @@ struct NamedTab : DragOnTwoTabs {
     void record_sends() {
         LiveSession s;
         s.tab = second;
-        e.live_state().sessions[1] = s;
-        e.live_state().send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
+        engine_live(e).sessions[1] = s;
+        engine_live(e).send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
             sent.emplace_back(tab, engine_current_index(en));
         };
     }
@@ -654,7 +655,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     EXPECT_EQ(sent, on_second) << "the editing's one step";
 
     // The named tab's live session takes the cursor (started from that tab, so the sync keeps it).
-    e.live_state().sessions.at(1).origin_tab = second;
+    engine_live(e).sessions.at(1).origin_tab = second;
     ASSERT_TRUE(e.execute(second, "collab.cursor", args_of({{"x", 7}, {"y", 8}})));
     EXPECT_EQ(e.live_state().sessions.at(1).cursor, (std::pair<double, double>{7, 8}));
     // The tab list marks the current tab, not the one the list was asked on.

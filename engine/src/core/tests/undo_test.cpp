@@ -12,6 +12,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -204,10 +205,10 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
     LiveSession s;
     s.tab = tab().id;
     s.undo_labels = {"a", "b"};
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     int sent = 0, undone = 0;
-    e.live_state().send_local_changes = [&](Engine&, std::uint64_t, const std::optional<std::string>&) { ++sent; };
-    e.live_state().undo_redo = [&](Engine&, std::uint64_t, bool) {
+    engine_live(e).send_local_changes = [&](Engine&, std::uint64_t, const std::optional<std::string>&) { ++sent; };
+    engine_live(e).undo_redo = [&](Engine&, std::uint64_t, bool) {
         ++undone;
         return true;
     };

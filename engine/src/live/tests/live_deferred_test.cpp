@@ -38,6 +38,7 @@
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/reply_text.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -225,7 +226,7 @@ TEST_F(Deferred, ServerInfoCleansWhatTheServerSaysAndNeedsALink) {
     link->answers.push_back(response::Links{});
     EXPECT_EQ(e.execute("collab.serverInfo", Json{{"server", "wss://a.example/"}}).error(),
               CmdError::message("collab.serverInfo: the server answered something else"));
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     EXPECT_EQ(e.execute("collab.serverInfo", Json{{"server", "wss://a.example/"}}).error(),
               CmdError::message("publishing to a server needs the desktop app or the MCP server"));
 }
@@ -249,8 +250,8 @@ struct ReportCmd : LiveFixture {
         s.participant = LiveParticipant{};
         s.participant->guest = true;
         if (described) s.server_info = std::make_shared<const manage::HostInfo>();
-        e.live_state().sessions[5] = s;
-        return e.live_state().sessions.at(5);
+        engine_live(e).sessions[5] = s;
+        return engine_live(e).sessions.at(5);
     }
     std::vector<std::string> reasons_sent() const {
         std::vector<std::string> out;
@@ -299,7 +300,7 @@ TEST_F(Deferred, OneRequestGoesOutPerRunAndEachStoredAnswerServesOneAsk) {
 }
 
 TEST_F(Deferred, WithoutALinkEachKindOfQuestionSaysWhatItNeeds) {
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     struct Case {
         ServerRequest request;
         std::string text;

@@ -25,6 +25,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -60,12 +61,12 @@ struct OnlineRefresh : LiveFixture {
 };
 
 TEST_F(OnlineRefresh, EachServerIsAskedOnceWithItsFilesInListOrderAndItsAnswerLandsOnItsRecords) {
-    e.prefs().online_files = {online_file("wss://H:443/", "a", "A"), online_file("ws://old.example", "c", "C"),
+    engine_prefs(e).online_files = {online_file("wss://H:443/", "a", "A"), online_file("ws://old.example", "c", "C"),
                              online_file("wss://h", "b", "B")};
-    OnlineFile& a = e.prefs().online_files[0];
+    OnlineFile& a = engine_prefs(e).online_files[0];
     a.shared = OnlineShared{SharedLink{"e1", "wss://h/j/e1", std::nullopt}, SharedLink{"v1", "wss://h/j/v1", std::nullopt}};
-    e.prefs().online_files[2].shared = OnlineShared{SharedLink{"e2", "wss://h/j/e2", std::nullopt}, std::nullopt};
-    e.live_state().online_problems["wss://h/"] = std::string("was down");
+    engine_prefs(e).online_files[2].shared = OnlineShared{SharedLink{"e2", "wss://h/j/e2", std::nullopt}, std::nullopt};
+    engine_live(e).online_problems["wss://h/"] = std::string("was down");
     const std::map<std::string, ServerResponse> answers{
         {"wss://H:443/", owned({manage::OwnedFile{" Renamed\tfile ", {"v1", "e1"}, 1'800'000'000}, std::nullopt})},
         {"ws://old.example", response::OwnerAction{std::unexpected(NetError{NetErrorKind::too_old, "the answer couldn't be read"})}}};
@@ -128,9 +129,9 @@ TEST_F(OnlineRefresh, AnAnswerThatDoesNotFitIsAProblemAndChangesNoRecord) {
          "the store couldn't be read"},
     };
     for (const Case& c : cases) {
-        e.prefs().online_files = {online_file("wss://s.example/", "a", "A"), online_file("wss://s.example/", "b", "B"),
+        engine_prefs(e).online_files = {online_file("wss://s.example/", "a", "A"), online_file("wss://s.example/", "b", "B"),
                                  online_file("wss://s.example/", "c", "C")};
-        e.prefs().online_files[0].shared = OnlineShared{SharedLink{"e1", "wss://s.example/j/e1", std::nullopt}, std::nullopt};
+        engine_prefs(e).online_files[0].shared = OnlineShared{SharedLink{"e1", "wss://s.example/j/e1", std::nullopt}, std::nullopt};
         const std::vector<OnlineFile> before = e.prefs().online_files;
         const CmdResult listed = refresh({{"wss://s.example/", c.answer}});
         ASSERT_TRUE(listed) << c.what << ": " << cmd_error_fmt(listed.error());
@@ -143,15 +144,15 @@ TEST_F(OnlineRefresh, AnAnswerThatDoesNotFitIsAProblemAndChangesNoRecord) {
 }
 
 TEST_F(OnlineRefresh, LinksTheServerNoLongerListsLeaveTheRecordAndItsSession) {
-    e.prefs().online_files = {online_file("wss://s.example/", "f1", "Doc")};
-    e.prefs().online_files[0].shared =
+    engine_prefs(e).online_files = {online_file("wss://s.example/", "f1", "Doc")};
+    engine_prefs(e).online_files[0].shared =
         OnlineShared{SharedLink{"e1", "wss://s.example/j/e1", std::nullopt}, SharedLink{"v1", "wss://s.example/j/v1", std::nullopt}};
     LiveSession s = record(4, tab(), tab(), live_status::Live{});
     s.server = "wss://s.example";
     s.file = "f1";
     s.share = LiveShare{"wss://s.example", false, false,
                         SharedLinks{e.prefs().online_files[0].shared->edit, e.prefs().online_files[0].shared->view}};
-    e.live_state().sessions[4] = s;
+    engine_live(e).sessions[4] = s;
     const CmdResult listed = refresh({{"wss://s.example/", owned({manage::OwnedFile{"", {"e1"}, std::nullopt}})}});
     ASSERT_TRUE(listed) << cmd_error_fmt(listed.error());
     EXPECT_EQ((*listed)["files"][0]["shared"], false) << "the view link is gone, so the sharing is";
@@ -163,7 +164,7 @@ TEST_F(OnlineRefresh, LinksTheServerNoLongerListsLeaveTheRecordAndItsSession) {
 TEST_F(OnlineRefresh, AFilePublishedWithTheKeyIsNotAskedAboutAndStaysAsItWas) {
     OnlineFile keyed = online_file("wss://k.example/", "k1", "Keyed");
     keyed.owner.clear();
-    e.prefs().online_files = {online_file("wss://s.example/", "f1", "Doc"), keyed};
+    engine_prefs(e).online_files = {online_file("wss://s.example/", "f1", "Doc"), keyed};
     const CmdResult listed = refresh({{"wss://s.example/", owned({manage::OwnedFile{"Doc", {}, std::nullopt}})}});
     ASSERT_TRUE(listed) << cmd_error_fmt(listed.error());
     ASSERT_EQ(asked.size(), 1u) << "a server was asked about a file nobody here owns";
@@ -179,11 +180,11 @@ TEST_F(OnlineRefresh, RefreshArgumentsAndWhatAGoneFileStillAllows) {
     for (const Json& bad : {Json(nullptr), Json("true"), Json(1)})
         EXPECT_EQ(e.execute("collab.files", Json{{"refresh", bad}}).error(),
                   CmdError::invalid_params("collab.files", "`refresh` must be true or false"));
-    e.prefs().online_files = {online_file("wss://s.example/", "f1", "Doc"), online_file("wss://s.example/", "f2", "Two")};
-    e.live_state().link.reset();
+    engine_prefs(e).online_files = {online_file("wss://s.example/", "f1", "Doc"), online_file("wss://s.example/", "f2", "Two")};
+    engine_live(e).link.reset();
     EXPECT_EQ(e.execute("collab.files", Json{{"refresh", true}}).error(),
               CmdError::message("publishing to a server needs the desktop app or the MCP server"));
-    e.live_state().link = link;
+    e.set_live_link(link);
     ASSERT_TRUE(refresh({{"wss://s.example/", owned({std::nullopt, manage::OwnedFile{"Two", {}, 5}})}}));
     EXPECT_EQ(e.execute("collab.openFile", Json{{"file", "f1"}}).error().text,
               "this file is no longer on its server (it was removed or expired): `collab.forgetFile` clears it from the list");

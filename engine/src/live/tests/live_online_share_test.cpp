@@ -29,6 +29,8 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -49,7 +51,7 @@ struct OnlineShare : LiveFixture {
         share.links = links("e1", "v1");
         s.share = share;
         s.published = PublishedFile{kServer, "f1", "Doc", "wss://s.example/f1?t=edit", "", std::nullopt, std::nullopt};
-        e.live_state().sessions[6] = s;
+        engine_live(e).sessions[6] = s;
         OnlineFile f;
         f.server = kServer;
         f.file = "f1";
@@ -57,13 +59,13 @@ struct OnlineShare : LiveFixture {
         f.owner = "owner-token";
         f.edit = "wss://s.example/f1?t=edit";
         f.shared = OnlineShared{links("e1", "v1").edit, links("e1", "v1").view};
-        e.prefs().online_files = {f};
+        engine_prefs(e).online_files = {f};
     }
     static SharedLinks links(const std::string& edit, const std::string& view) {
         return SharedLinks{SharedLink{edit, "wss://s.example/j/" + edit, std::nullopt},
                            SharedLink{view, "wss://s.example/j/" + view, std::nullopt}};
     }
-    LiveSession& session() { return e.live_state().sessions.at(6); }
+    LiveSession& session() { return engine_live(e).sessions.at(6); }
     const server_request::Links& asked() const { return std::get<server_request::Links>(link->background.back().second); }
     // Runs the command deferred, answers its one request, and gives the rerun's result.
     CmdResult answered(const std::string& command, const Json& args, ServerResponse answer) {
@@ -135,7 +137,7 @@ TEST_F(OnlineShare, ManageFileChecksItsArgumentsBeforeAsking) {
               "`server` is missing, and no online file with that id is recorded on this computer (`collab.files` lists them)");
     OnlineFile twin = e.prefs().online_files[0];
     twin.server = "wss://other.example/";
-    e.prefs().online_files.push_back(twin);
+    engine_prefs(e).online_files.push_back(twin);
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"owner", "o"}, {"action", "links"}}),
               "`server` is missing, and files on several servers have that id: say which with `server`");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}}), "`action` must be a string");
@@ -197,7 +199,7 @@ TEST_F(OnlineShare, ARevokedLinkLeavesThePublishedLinksTheShareAndTheRecord) {
     session().published->view = "wss://s.example/f1?t=view";
     session().published->edit_id = "pe";
     session().published->view_id = "pv";
-    OnlineFile& f = e.prefs().online_files[0];
+    OnlineFile& f = engine_prefs(e).online_files[0];
     f.view = "wss://s.example/f1?t=view";
     f.edit_id = "pe";
     f.view_id = "pv";
@@ -234,11 +236,11 @@ TEST_F(OnlineShare, ARevokedLinkLeavesThePublishedLinksTheShareAndTheRecord) {
 // without an expiry (an older server's) stays, and the frame to look again in is the next expiry.
 TEST_F(OnlineShare, AnExpiredCodeLeavesTheShareAndTheRecord) {
     std::int64_t now = 1000;
-    e.context().unix_clock = [&] { return now; };
+    engine_context(e).unix_clock = [&] { return now; };
     session().share->links->edit.code = "K7M2QX9TD";
     session().share->links->edit.code_expires = 1060;
     session().share->links->view->code = "V7M2QX9TD";
-    OnlineFile& f = e.prefs().online_files[0];
+    OnlineFile& f = engine_prefs(e).online_files[0];
     f.shared->edit.code = "K7M2QX9TD";
     f.shared->edit.code_expires = 1060;
     f.shared->view->code = "V7M2QX9TD";
@@ -369,7 +371,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
     EXPECT_EQ((*on)["viewLink"], "wss://s.example/j/v3");
     EXPECT_EQ(e.prefs().online_files[0].shared->edit.id, "e3");
 
-    e.prefs().online_files.clear();
+    engine_prefs(e).online_files.clear();
     EXPECT_EQ(e.execute("collab.manageFile", with("unshare")).error().text,
               "the links others got aren't recorded on this computer: revoke them by id (action: links, then revoke)");
 }
@@ -377,10 +379,10 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
 struct Publishing : LiveFixture {};
 
 TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWithoutOne) {
-    e.context().unix_clock = [] { return std::int64_t{1'700'000'000}; };
+    engine_context(e).unix_clock = [] { return std::int64_t{1'700'000'000}; };
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
-    e.live_state().sessions[3] = s;
+    engine_live(e).sessions[3] = s;
     OnlineFile old;
     old.server = "wss://S.example";
     old.file = "f9";
@@ -389,7 +391,7 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     old.edit = "wss://s.example/e";
     OnlineFile other = old;
     other.file = "f2";
-    e.prefs().online_files = {other, old};
+    engine_prefs(e).online_files = {other, old};
     const auto publish = [&](std::optional<std::string> owner, std::string file) {
         link->queue(3, net_event::Published{PublishedFile{"wss://s.example/", std::move(file), " New\tname ", "wss://s.example/j/e",
                                                           "not a link", std::move(owner), std::nullopt}});
@@ -444,7 +446,7 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     EXPECT_FALSE(e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "code"}, {"link", "l1"}}));
     // Once it is gone, managing needs the owner token, which this computer doesn't have: refused before any
     // server is asked.
-    e.live_state().sessions.erase(3);
+    engine_live(e).sessions.erase(3);
     const CmdResult managed = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
     ASSERT_FALSE(managed);
     EXPECT_NE(managed.error().text.find("published with the server's key"), std::string::npos) << managed.error().text;
@@ -480,11 +482,11 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     EXPECT_EQ(e.execute("collab.openFile", Json{{"file", "nope"}}).error().text,
               "no online file with that id is recorded on this computer (`collab.files` lists them)");
 
-    e.live_state().sessions.erase(6);
-    e.context().unix_clock = [] { return std::int64_t{1'800'000'000}; };
+    engine_live(e).sessions.erase(6);
+    engine_context(e).unix_clock = [] { return std::int64_t{1'800'000'000}; };
     OnlineFile second = e.prefs().online_files[0];
     second.file = "f2";
-    e.prefs().online_files.insert(e.prefs().online_files.begin(), second);
+    engine_prefs(e).online_files.insert(engine_prefs(e).online_files.begin(), second);
     const CmdResult opened = e.execute("collab.openFile", Json{{"file", "f1"}, {"server", "WSS://s.example:443"}});
     ASSERT_TRUE(opened) << cmd_error_fmt(opened.error());
     EXPECT_EQ((*opened)["status"], "connecting");

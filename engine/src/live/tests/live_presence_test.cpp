@@ -34,6 +34,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "current_tab_tools.hpp"
 
 namespace zelto {
@@ -47,8 +48,8 @@ struct PresenceFixture : LiveFixture {
         LiveSession s = record(4, tab(), tab(), live_status::Live{});
         s.signals = signals;
         s.peers[3] = LivePeer{3, "Bo", "#112233"};
-        e.live_state().sessions[4] = s;
-        return e.live_state().sessions.at(4);
+        engine_live(e).sessions[4] = s;
+        return engine_live(e).sessions.at(4);
     }
     std::vector<PeerSignal> signals_sent() const {
         std::vector<PeerSignal> out;
@@ -161,8 +162,8 @@ TEST(LiveUserInitials, FirstCharactersOfTheFirstTwoWordsFullyUpperCased) {
 
 struct PresenceSend : LiveFixture {
     LiveSession& live() {
-        e.live_state().sessions[4] = record(4, tab(), tab(), live_status::Live{});
-        return e.live_state().sessions.at(4);
+        engine_live(e).sessions[4] = record(4, tab(), tab(), live_status::Live{});
+        return engine_live(e).sessions.at(4);
     }
     DocTab& active() { return e.tabs()[engine_current_index(e)]; }
     std::size_t sends() const { return link->presences.size(); }
@@ -172,7 +173,7 @@ struct PresenceSend : LiveFixture {
 TEST_F(PresenceSend, OnlyALiveSessionSendsAndOnlyWhatChanged) {
     for (LiveStatus st : {LiveStatus(live_status::Connecting{}), LiveStatus(live_status::Reconnecting{}),
                           LiveStatus(live_status::Failed{"x"}), LiveStatus(live_status::Off{})}) {
-        e.live_state().sessions[4] = record(4, tab(), tab(), st);
+        engine_live(e).sessions[4] = record(4, tab(), tab(), st);
         live_send_presence(e, 4);
         EXPECT_EQ(sends(), 0u);
         EXPECT_FALSE(e.live_state().sessions.at(4).sent_presence);
@@ -234,7 +235,7 @@ TEST_F(PresenceSend, TheSelectionIsCutToTenThousandIds) {
 
 TEST_F(PresenceSend, WithoutALinkTheSentPresenceIsStillKept) {
     LiveSession& s = live();
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     live_send_presence(e, 4);
     EXPECT_TRUE(s.sent_presence);
 }

@@ -33,6 +33,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -46,7 +47,7 @@ struct Recovering : LiveFixture {
     SharedFile file;
     void SetUp() override {
         LiveFixture::SetUp();
-        e.prefs().online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+        engine_prefs(e).online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     }
     static Json note(std::uint64_t seq = 0, std::uint64_t client = 2) {
         return Json{{"path", "copy.zelto"}, {"file", "f1"}, {"session", 7}, {"client", client}, {"seq", seq}};
@@ -109,7 +110,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     // (sending held) leaves the note unable to say the server has all the copy has.
     ASSERT_TRUE(run("node.set", Json{{"id", own}, {"name", "Sent"}}));
     EXPECT_EQ(live_online_recovery_note(e, shown.id)->batch, 2u);
-    e.live_state().sessions.at(id).hold = 1;
+    engine_live(e).sessions.at(id).hold = 1;
     ASSERT_TRUE(run("node.set", Json{{"id", own}, {"name", "Not sent yet"}}));
     const auto unsent = live_online_recovery_note(e, e.live_state().sessions.at(id).tab.value_or(0));
     ASSERT_TRUE(unsent);
@@ -137,7 +138,7 @@ TEST_F(Recovering, ACopyWhoseBatchesTheServerTookIsNotOffered) {
         SCOPED_TRACE(c.what);
         engine_drop_tabs(e, 1);
         engine_show_tab(e, 0);
-        e.live_state().sessions.clear();
+        engine_live(e).sessions.clear();
         Document copy = copy_with_own_layer();
         if (c.deletes) {
             ASSERT_TRUE(doc_remove_node(copy, file.rect));
@@ -165,14 +166,14 @@ TEST_F(Recovering, ACopyWhoseBatchesTheServerTookIsNotOffered) {
 TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
     for (const std::optional<std::string>& owner : {std::optional<std::string>("owner-token"), std::optional<std::string>()}) {
         SCOPED_TRACE(owner ? "with an owner token" : "with the server's key");
-        e.prefs().online_files.clear();
-        e.live_state().sessions.clear();
-        e.live_state().recoveries.clear();
+        engine_prefs(e).online_files.clear();
+        engine_live(e).sessions.clear();
+        engine_live(e).recoveries.clear();
         // As `collab.publish` leaves it: the open tab's session with the server's address.
         const std::uint64_t id = owner ? 100 : 101;
         LiveSession publishing = record(id, tab(), tab(), live_status::Connecting{});
         publishing.server = "wss://s.example/?key=k";
-        e.live_state().sessions[id] = publishing;
+        engine_live(e).sessions[id] = publishing;
         link->queue(id, net_event::Published{PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/f1?t=edit",
                                                            "", owner, std::nullopt}});
         arrive(id);
@@ -185,7 +186,7 @@ TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
         EXPECT_EQ(n->client, 2u);
         EXPECT_EQ(n->link, "") << "its online-file record has the way in";
         // The next run finds the file among the online files and rejoins it.
-        e.live_state().sessions.clear();
+        engine_live(e).sessions.clear();
         Json args = note();
         args["server"] = n->server;
         const CmdResult started = recover(args, copy_with_own_layer());
@@ -208,9 +209,9 @@ TEST_F(Recovering, AGuestsTabWithoutAnOnlineFileNamesItsInviteAndRejoinsIt) {
     for (const Case& c : {Case{"an invite of another app's session", invite, invite},
                           Case{"a server's join code", "zelto://join?server=wss://s.example/team/&code=ABCDE1234", resolved}}) {
         SCOPED_TRACE(c.how);
-        e.prefs().online_files.clear();
-        e.live_state().sessions.clear();
-        e.live_state().recoveries.clear();
+        engine_prefs(e).online_files.clear();
+        engine_live(e).sessions.clear();
+        engine_live(e).recoveries.clear();
         engine_drop_tabs(e, 1);
         engine_show_tab(e, 0);
         SessionInfo welcomed = guest(2);
@@ -240,7 +241,7 @@ TEST_F(Recovering, AGuestsTabWithoutAnOnlineFileNamesItsInviteAndRejoinsIt) {
         // The next run: the copy's note joins the invite again.
         engine_drop_tabs(e, 1);
         engine_show_tab(e, 0);
-        e.live_state().sessions.clear();
+        engine_live(e).sessions.clear();
         const CmdResult started = recover(args, copy_with_own_layer());
         ASSERT_TRUE(started) << cmd_error_fmt(started.error());
         const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
@@ -288,8 +289,8 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     Engine next;
     ASSERT_EQ(next.active_tab(), nullptr);
     auto next_link = std::make_shared<test::FakeNetworkLink>();
-    next.live_state().link = next_link;
-    next.prefs().online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+    next.set_live_link(next_link);
+    engine_prefs(next).online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     const CmdResult started = next.execute(
         "collab.recoverFile", Json{{"path", path}, {"file", note_of->file}, {"server", note_of->server},
                                    {"session", note_of->session}, {"client", note_of->client}, {"seq", note_of->seq},
@@ -335,7 +336,7 @@ TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
     for (const Case& c : cases) {
         engine_drop_tabs(e, 1);
         engine_show_tab(e, 0);
-        e.live_state().sessions.clear();
+        engine_live(e).sessions.clear();
         Document copy = copy_with_own_layer();
         if (c.host_layer) doc_node_mut_opt(copy, file.rect)->name = "Mine";
         const CmdResult started = recover(c.note, std::move(copy));
@@ -363,7 +364,7 @@ TEST_F(Recovering, NothingNewIsDroppedQuietlyAndAFileThatCannotBeJoinedOpensTheC
 
     engine_drop_tabs(e, 1);
     engine_show_tab(e, 0);
-    e.live_state().sessions.clear();
+    engine_live(e).sessions.clear();
     const CmdResult lost = recover(note(), copy_with_own_layer());
     ASSERT_TRUE(lost);
     const std::uint64_t id = (*lost)["session"].get<std::uint64_t>();
@@ -413,7 +414,7 @@ TEST_F(Recovering, ArgumentsAreCheckedInOrderBeforeTheCopyIsRead) {
     LiveSession open = test::record(4, tab(), tab(), live_status::Live{});
     open.server = "wss://s.example";
     open.file = "f1";
-    e.live_state().sessions[4] = open;
+    engine_live(e).sessions[4] = open;
     EXPECT_EQ(e.execute("collab.recoverFile", note()).error(),
               CmdError::invalid_params("collab.recoverFile", "this file is open already"));
 }

@@ -25,6 +25,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(LiveFixture, IdsStartAtOneARefusedStartUsesNoneAndHostingAgainReplaces) {
     EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
     EXPECT_EQ(e.live_state().sessions.size(), 2u);  // the join on its way and the new host
 
-    e.live_state().last_session_id = std::numeric_limits<std::uint64_t>::max();
+    engine_live(e).last_session_id = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(live_next_session_id(e.live_state()), std::numeric_limits<std::uint64_t>::max());
 }
 
@@ -114,20 +115,20 @@ TEST_F(LiveFixture, TheOpenFilesSessionIsTheShownOneThenTheHigherId) {
     const std::uint64_t t = tab();
     EXPECT_EQ(live_session_of_tab(e.live_state(), t), std::nullopt);
     EXPECT_EQ(live_session_of_tab(e.live_state(), std::nullopt), std::nullopt);
-    e.live_state().sessions[1] = record(1, t, t, live_status::Live{});
-    e.live_state().sessions[2] = record(2, t, std::nullopt, live_status::Connecting{});
+    engine_live(e).sessions[1] = record(1, t, t, live_status::Live{});
+    engine_live(e).sessions[2] = record(2, t, std::nullopt, live_status::Connecting{});
     EXPECT_EQ(live_session_of_tab(e.live_state(), t), 1u);
-    e.live_state().sessions.erase(1);
-    e.live_state().sessions[3] = record(3, t, std::nullopt, live_status::Connecting{});
+    engine_live(e).sessions.erase(1);
+    engine_live(e).sessions[3] = record(3, t, std::nullopt, live_status::Connecting{});
     EXPECT_EQ(live_session_of_tab(e.live_state(), t), 3u);
     EXPECT_EQ(live_session_of_tab(e.live_state(), std::nullopt), std::nullopt);
-    e.live_state().sessions[4] = record(4, std::nullopt, std::nullopt, live_status::Connecting{});
+    engine_live(e).sessions[4] = record(4, std::nullopt, std::nullopt, live_status::Connecting{});
     EXPECT_EQ(live_session_of_tab(e.live_state(), std::nullopt), 4u);
 }
 
 TEST_F(LiveFixture, AFailedSessionKeepsItsReasonAndStopsGating) {
     const std::uint64_t t = tab();
-    e.live_state().sessions[1] = record(1, t, t, live_status::Connecting{});
+    engine_live(e).sessions[1] = record(1, t, t, live_status::Connecting{});
     EXPECT_TRUE(live_edit_block_reason_for_tab(e.live_state(), t));
     live_session_fail(e, 1, "Couldn't open the shared file: bad");
     const LiveSession& s = e.live_state().sessions.at(1);
@@ -144,10 +145,10 @@ TEST_F(LiveFixture, AFailedSessionKeepsItsReasonAndStopsGating) {
 
 TEST_F(LiveFixture, PruningEndsSessionsOfClosedTabsAndMovesJoinsOnTheirWay) {
     const std::uint64_t gone = 777;
-    e.live_state().sessions[1] = record(1, gone, gone, live_status::Live{});
-    e.live_state().sessions[2] = record(2, gone, std::nullopt, live_status::Connecting{});
-    e.live_state().sessions[3] = record(3, gone, std::nullopt, live_status::Failed{"x"});
-    e.live_state().sessions[4] = record(4, tab(), tab(), live_status::Live{});
+    engine_live(e).sessions[1] = record(1, gone, gone, live_status::Live{});
+    engine_live(e).sessions[2] = record(2, gone, std::nullopt, live_status::Connecting{});
+    engine_live(e).sessions[3] = record(3, gone, std::nullopt, live_status::Failed{"x"});
+    engine_live(e).sessions[4] = record(4, tab(), tab(), live_status::Live{});
     live_prune_sessions(e);
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{1, 3}));
     EXPECT_EQ(e.live_state().sessions.at(2).origin_tab, tab());
@@ -156,7 +157,7 @@ TEST_F(LiveFixture, PruningEndsSessionsOfClosedTabsAndMovesJoinsOnTheirWay) {
 
     // A failed session's closed tab goes silently.
     e.take_notice();
-    e.live_state().sessions[5] = record(5, gone, std::nullopt, live_status::Failed{"x"});
+    engine_live(e).sessions[5] = record(5, gone, std::nullopt, live_status::Failed{"x"});
     live_prune_sessions(e);
     EXPECT_FALSE(e.live_state().sessions.contains(5));
     EXPECT_EQ(e.notice(), std::nullopt);
@@ -194,14 +195,14 @@ TEST_F(LiveFixture, TheGateSpeaksForViewOnlyReplicasAndFilesOnTheirWay) {
         LiveSession s = record(1, t, t, c.status);
         s.participant = c.participant;
         s.replica = c.replica;
-        e.live_state().sessions[1] = s;
+        engine_live(e).sessions[1] = s;
         EXPECT_EQ(live_edit_block_reason_for_tab(e.live_state(), t), c.reason) << c.what;
         EXPECT_EQ(live_status_json(e, s)["readOnly"], c.reason.has_value()) << c.what;
         // Another tab's session never blocks this tab.
         EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state(), t + 1)) << c.what;
     }
     // View only: Move and Hand stay, Rectangle is refused with the reason.
-    e.live_state().sessions[1].replica = view_replica;
+    engine_live(e).sessions[1].replica = view_replica;
     EXPECT_TRUE(run("tool.hand"));
     EXPECT_TRUE(run("tool.move"));
     auto rect = run("tool.rectangle");
@@ -300,7 +301,7 @@ TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
 
     // With no document: the argument error first, then the missing document; without a link, refused.
     Engine bare;
-    bare.live_state().link = link;
+    bare.set_live_link(link);
     EXPECT_EQ(bare.execute("collab.host", Json{{"port", -1}}).error(), CmdError::invalid_params("collab.host", port));
     EXPECT_EQ(bare.execute("collab.host", Json::object()).error(), CmdError::no_document());
     Engine offline;
@@ -390,7 +391,7 @@ TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
     s.server_info = std::make_shared<const manage::HostInfo>(manage::HostInfo{true, "Ops", "https://t", 129600, 50, std::nullopt});
     s.peers[5] = LivePeer{5, "Bo", "#112233"};
     s.chats[5] = "hi";
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     Json j = live_status_json(e, s);
     EXPECT_EQ(j["attempt"], 3);
     EXPECT_TRUE(j["reason"].is_null());
@@ -421,10 +422,10 @@ TEST_F(LiveFixture, LeaveAndStopEndTheOpenFilesSession) {
     joined.replica = std::make_shared<ClientReplica>();
     joined.participant = LiveParticipant{};
     joined.participant->guest = true;
-    e.live_state().sessions[2] = joined;
+    engine_live(e).sessions[2] = joined;
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", true}}));
     EXPECT_EQ(e.notice(), "You left the session; your copy stays open here");
-    e.live_state().sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});
+    engine_live(e).sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", false}}));
     EXPECT_TRUE(e.live_state().sessions.empty());
 }
@@ -443,12 +444,12 @@ TEST_F(LiveFixture, ShareArgumentsAndTheLocalCode) {
     for (const Case& c : cases)
         EXPECT_EQ(run("collab.share", c.args).error(), CmdError::invalid_params("collab.share", c.error)) << c.args.dump();
     EXPECT_TRUE(link->hosted.empty());
-    e.prefs().publish_server = "";
+    engine_prefs(e).publish_server = "";
     EXPECT_EQ(run("collab.share").error(),
               CmdError::unavailable("collab.share",
                                     "online sharing is off: choose a server in Preferences (or share on the local "
                                     "network)"));
-    e.prefs().publish_server = "wss://s.example/";
+    engine_prefs(e).publish_server = "wss://s.example/";
     EXPECT_EQ(run("collab.share", Json{{"server", "  "}}).error().kind, CmdError::Kind::Unavailable);
 
     // The fake hub's invite link is no local link: the share has no code.

@@ -41,6 +41,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
@@ -63,7 +64,7 @@ struct StepFixture : LiveFixture {
         link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
         return id;
     }
-    LiveSession& session(std::uint64_t id) { return e.live_state().sessions.at(id); }
+    LiveSession& session(std::uint64_t id) { return engine_live(e).sessions.at(id); }
     bool step() { return live_background_step(e); }
     // Joined with the snapshot in, then the member renames the rectangle "Mine": its one batch is on
     // its way. Called under ASSERT_NO_FATAL_FAILURE, so a failed step stops the test.
@@ -82,7 +83,7 @@ struct StepFixture : LiveFixture {
 TEST_F(StepFixture, APublishersTabTakesTheNameItsFileWasPublishedUnder) {
     DocTab& tab = e.tabs()[engine_current_index(e)];
     ASSERT_NE(tab.document->name, "Shared");
-    e.live_state().sessions[1] = record(1, tab.id, tab.id, live_status::Connecting{});
+    engine_live(e).sessions[1] = record(1, tab.id, tab.id, live_status::Connecting{});
     SessionInfo publisher;
     publisher.role = SessionRole::host;
     publisher.client_id = 1;
@@ -142,7 +143,7 @@ TEST_P(PublisherHistory, StepsBeforeTheWelcomeStayUndoable) {
     tab.undo.push_back(UndoEntry{"Rename", {}, doc_share(unnamed), tab.page});
     LiveSession s = record(1, tab.id, tab.id, live_status::Connecting{});
     if (on_a_server) s.published = PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/e", "", std::nullopt, std::nullopt};
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     SessionInfo publisher = on_a_server ? guest(1) : SessionInfo{};
     if (!on_a_server) {
         publisher.role = SessionRole::host;
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Publisher, PublisherHistory, ::testing::Bool(), [](cons
 });
 
 TEST_F(StepFixture, NoEventsNoWork) {
-    e.live_state().sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
+    engine_live(e).sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
     EXPECT_FALSE(step());
     EXPECT_TRUE(e.live_state().sessions.contains(1));
     Engine offline;
@@ -1019,11 +1020,11 @@ TEST(LiveRunners, AHostsCommentsFromBeforeTheSessionStayItsOwn) {
 namespace zelto::test {
 
 InProcessGuest::InProcessGuest() : engine_(std::make_unique<Engine>(engine_new_with_document(new_empty_document("Untitled")))) {
-    engine_->live_state().link = std::make_shared<NetLink>([] {});
+    engine_->set_live_link(std::make_shared<NetLink>([] {}));
 }
 
 // The link's threads end before the engine goes.
-InProcessGuest::~InProcessGuest() { engine_->live_state().link.reset(); }
+InProcessGuest::~InProcessGuest() { engine_live(*engine_).link.reset(); }
 
 Json InProcessGuest::run(std::string_view command, const Json& params) {
     auto r = engine_->execute(command, params);

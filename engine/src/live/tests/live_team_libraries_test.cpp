@@ -36,6 +36,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -131,10 +132,10 @@ TEST_F(TeamLibraries, ARefreshAsksForEveryServerLinkedLibraryOnceAndTheStepFills
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const PublishedLibrary>>(entry->outcome));
 
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     lib_refresh_team_libraries(e, *e.active_tab()->document);  // no link: nothing to ask through
     doc_libraries_make_mut(doc_mut(e.tabs()[engine_current_index(e)])).enabled.resize(1);
-    e.live_state().link = link;
+    e.set_live_link(link);
     lib_refresh_team_libraries(e, *e.active_tab()->document);  // no server-linked library: nothing to ask
     EXPECT_EQ(link->library_jobs.size(), 1u);
 }
@@ -161,7 +162,7 @@ TEST_F(TeamLibraries, TheEditLinkIsTheGuestsOwnWhileItEditsTheSyncedFile) {
         p.link = "wss://s.example/f?t=edit";
         s.participant = p;
         if (c.synced) s.replica = std::make_shared<ClientReplica>();
-        e.live_state().sessions = {{3, s}};
+        engine_live(e).sessions = {{3, s}};
         EXPECT_EQ(live_edit_link_of_tab(e, tab()),
                   c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
             << c.what;
@@ -169,10 +170,10 @@ TEST_F(TeamLibraries, TheEditLinkIsTheGuestsOwnWhileItEditsTheSyncedFile) {
 }
 
 TEST_F(TeamLibraries, LibraryRequestsGoThroughTheDeferredRunsAndTheirRefusalsAreMessages) {
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     EXPECT_EQ(lib_server_request(e, kLib, manage::library::GetUsage{}).error(),
               CmdError::message("team libraries on a server need the desktop app or the MCP server"));
-    e.live_state().link = link;
+    e.set_live_link(link);
     struct Case {
         ServerResponse answer;
         std::optional<std::string> error;

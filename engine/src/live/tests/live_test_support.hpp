@@ -12,6 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::test {
 
@@ -19,7 +20,7 @@ struct LiveFixture : ::testing::Test {
     Engine e;
     std::shared_ptr<test::FakeNetworkLink> link = std::make_shared<test::FakeNetworkLink>();
     void SetUp() override {
-        e.live_state().link = link;
+        e.set_live_link(link);
         ASSERT_TRUE(e.execute("file.new", Json::object()));
     }
     std::uint64_t tab() const { return e.tabs()[engine_current_index(e)].id; }
@@ -44,7 +45,7 @@ inline void edit_from_server(Engine& e, std::uint64_t tab, std::string edit_link
     p.link = std::move(edit_link);
     s.participant = p;
     s.replica = std::make_shared<ClientReplica>();
-    e.live_state().sessions = {{3, s}};
+    engine_live(e).sessions = {{3, s}};
 }
 
 // A recorded online file with its owner token and edit link.

@@ -20,12 +20,13 @@
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
 
 void use_native_copies(Engine& e) {
-    e.context().recovery_writer = [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    engine_context(e).recovery_writer = [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
         auto bytes = file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);

@@ -11,6 +11,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/proto/player.hpp"
 #include "zelto/engine/services.hpp"

@@ -114,7 +114,7 @@ void panel_widths(WindowFrame wf, const Json& args) {
     widths[1] = clamp_right_width(widths[1]);
     wf.win.panels.panel_widths = widths;
     if (wf.window == 0) {
-        ui.engine.prefs().panel_widths = widths;
+        ui.engine.change_prefs([&](Prefs& p) { p.panel_widths = widths; });
         ui.host->save_prefs(ui.engine.prefs());
     }
 }

@@ -80,7 +80,7 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
 
 void terms_accept(WindowFrame wf) {
     UiState& ui = wf.app;
-    ui.engine.prefs().eula_accepted = true;
+    ui.engine.change_prefs([](Prefs& p) { p.eula_accepted = true; });
     wf.win.dialogs.eula_open = false;
     (void)shell_run_command(wf, "pref.eulaAccept", Json{{"accepted", true}});
     ui.host->save_prefs(ui.engine.prefs());

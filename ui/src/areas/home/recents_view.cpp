@@ -334,11 +334,11 @@ void apply(WindowFrame wf, const Action& a) {
             ui.host->save_prefs(engine_prefs(ui.engine));
             break;
         case Action::Kind::SetSort:
-            recents_sort_set(a.sort, engine_prefs(ui.engine));
+            engine_change_prefs(ui.engine, [&](Prefs& p) { recents_sort_set(a.sort, p); });
             ui.host->save_prefs(engine_prefs(ui.engine));
             break;
         case Action::Kind::SetView:
-            recents_view_mode_set(a.list, engine_prefs(ui.engine));
+            engine_change_prefs(ui.engine, [&](Prefs& p) { recents_view_mode_set(a.list, p); });
             ui.host->save_prefs(engine_prefs(ui.engine));
             break;
     }

@@ -60,11 +60,6 @@ bool reduce_motion(const UiState& ui) {
 
 double frame_clock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
-zelto::LiveSession* open_session_mut(UiState& ui, std::uint64_t window) {
-    const auto id = live_open_session_id(ui, window);
-    return id ? &live_state_of(ui).sessions.at(*id) : nullptr;
-}
-
 UiId outline_cache_id() { return ui_id("live_peer_outlines"); }
 
 // When the peers' arrows last got a new point and how far apart new points came lately.
@@ -331,7 +326,7 @@ void live_publish_pointer(WindowFrame wf, UiContext&) {
     }
     if (next == l.pointer_last) return;  // one write per change, one none when it leaves
     l.pointer_last = next;
-    if (zelto::LiveSession* live = open_session_mut(ui, wf.window)) live->cursor = next;
+    if (const auto id = live_open_session_id(ui, wf.window)) live_set_cursor(ui, *id, next);
 }
 
 void live_presence_overlay(WindowFrame wf, UiContext& ctx, UiRect canvas) {

@@ -202,9 +202,10 @@ void share_choice_recall(UiState& ui, LiveWindowUi& w) {
 }
 
 void share_choice_keep(UiState& ui, const LiveWindowUi& w) {
-    auto& views = ui.engine.prefs().home_views;
-    views[kShareViewKey] = w.share_via_local ? "local" : "online";
-    views[kShareScopeKey] = w.share_this_computer_only ? "computer" : "network";
+    ui.engine.change_prefs([&](Prefs& p) {
+        p.home_views[kShareViewKey] = w.share_via_local ? "local" : "online";
+        p.home_views[kShareScopeKey] = w.share_this_computer_only ? "computer" : "network";
+    });
 }
 
 }  // namespace

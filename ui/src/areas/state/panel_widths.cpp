@@ -52,7 +52,7 @@ void panel_edge_set_width(WindowFrame wf, const PanelEdge& edge, float width) {
     widths[1] = clamp_right_width(widths[1]);
     if (widths == wf.win.panels.panel_widths) return;
     wf.win.panels.panel_widths = widths;
-    if (wf.window == 0) engine_prefs(wf.app.engine).panel_widths = widths;
+    if (wf.window == 0) engine_change_prefs(wf.app.engine, [&](Prefs& p) { p.panel_widths = widths; });
     wf.app.panel_widths_dirty = true;
 }
 

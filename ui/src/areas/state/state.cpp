@@ -25,7 +25,7 @@ UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     UiState ui;
     ui.engine = std::move(engine);
     // The interface runs a widget's click as it runs every plugin: a slice a frame.
-    engine_context(ui.engine).widget_clicks_sliced = true;
+    engine_set_widget_clicks_sliced(ui.engine, true);
     ui.main_window = window_state_default();
     ui.host = host ? std::move(host) : std::make_unique<ShellHostUnavailable>();
     ui.worker_failures = std::make_shared<WorkerFailures>();
@@ -56,7 +56,9 @@ UiState::~UiState() = default;
 // ---- The live parts: which session a window shows, and the openers the effects and menu actions call.
 
 const zelto::LiveState& live_state_of(const UiState& ui) { return ui.engine.live_state(); }
-zelto::LiveState& live_state_of(UiState& ui) { return ui.engine.live_state(); }
+void live_set_cursor(UiState& ui, std::uint64_t session, std::optional<std::pair<double, double>> at) {
+    ui.engine.set_live_cursor(session, at);
+}
 const zelto::Prefs& live_prefs_of(const UiState& ui) { return ui.engine.prefs(); }
 std::optional<std::string> live_notice_take(UiState& ui) { return ui.engine.take_notice(); }
 // On the drawn window's tab, as the window's other commands: a chat or join from a second window is that

@@ -31,6 +31,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "current_tab_steps.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -218,7 +219,7 @@ TEST_F(OverlayFixture, ASelectedRectangleShowsOutlineHandlesAndSizeLabel) {
     EXPECT_EQ(handles, 4);
     EXPECT_TRUE(has_text(shapes, "200 × 100"));
 
-    ui_engine(ui).prefs().show_dimensions = false;
+    engine_prefs(ui_engine(ui)).show_dimensions = false;
     EXPECT_FALSE(has_text(paint(), "200 × 100"));
 }
 
@@ -259,7 +260,7 @@ TEST_F(OverlayFixture, HoverOutlineOnlyForAnUnselectedLayerWithMoveOrScale) {
     engine_set_selection(ui_engine(ui), {e});
     EXPECT_EQ(hover_lines(), 0);
     engine_set_selection(ui_engine(ui), {});
-    ui_engine(ui).prefs().highlight_on_hover = false;
+    engine_prefs(ui_engine(ui)).highlight_on_hover = false;
     EXPECT_EQ(hover_lines(), 0);
 }
 

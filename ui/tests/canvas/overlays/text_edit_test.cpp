@@ -25,6 +25,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -329,7 +330,7 @@ TEST_F(PeerTextMarkerFrames, ThePeersSelectionAndCaretAreDrawnOverTheCanvas) {
     TextData t = text_data_default();
     t.characters = "hello world";
     const NodeId text = add(t, v.cx - 100, v.cy - 20, 200, 40);
-    LiveSession& s = ui_engine(ui).live_state().idle_session;
+    LiveSession& s = engine_live(ui_engine(ui)).idle_session;
     s.peers[7] = LivePeer{7, "Ana", "#E0102A"};
     auto p = std::make_shared<PeerPresence>();
     p->editing_text = EditingText{text, 5, std::pair<std::uint64_t, std::uint64_t>{0, 5}};

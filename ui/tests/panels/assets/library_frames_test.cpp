@@ -27,6 +27,7 @@
 #include "zelto/testkit/temp_dir.hpp"
 #include "a11y/node.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(LibraryFrames, EnabledFilesAreHandedToTheReaderEveryTwoSecondsAndReadAgai
 
 TEST_F(LibraryFrames, TeamLibrariesAreAskedForAtMostEveryThirtySecondsOnceFetched) {
     auto link = std::make_shared<test::AnsweringLink>();
-    ui.engine.live_state().link = link;
+    ui.engine.set_live_link(link);
     const std::string kit = "wss://s.example/kit?token=one", icons = "wss://s.example/icons?token=two";
     doc_libraries_make_mut(doc_mut(tab())).enabled = {LibraryLink{"K", "Kit", kit, 1}, LibraryLink{"I", "Icons", icons, 1}};
     time = 10;
@@ -302,13 +303,13 @@ TEST_F(LibraryFrames, TheLinkFieldAddsWhatWasCommittedTrimmedAndNothingForBlanks
 // components; Cancel forgets the question and a late answer changes nothing.
 TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     auto link = std::make_shared<test::AnsweringLink>();
-    ui.engine.live_state().link = link;
+    ui.engine.set_live_link(link);
     LiveSession s = test::live_session_on(3, tab().id);
     LiveParticipant p;
     p.guest = true;
     p.link = "wss://s.example/f?t=edit";
     s.participant = p;
-    ui.engine.live_state().sessions[3] = s;
+    engine_live(ui.engine).sessions[3] = s;
     PublishedLibrary own;
     own.manifest.id = "own";
     own.manifest.name = "Menu";
@@ -383,7 +384,7 @@ TabId main_window_page_beside_a_current_second_window(LibraryFrames& f) {
 
 TEST_F(LibraryFrames, TeamLibrariesOfTheWindowsOwnDocumentAreAskedFor) {
     auto link = std::make_shared<test::AnsweringLink>();
-    ui.engine.live_state().link = link;
+    ui.engine.set_live_link(link);
     const std::string kit = "wss://s.example/kit?token=one";
     doc_libraries_make_mut(doc_mut(tab())).enabled = {LibraryLink{"K", "Kit", kit, 1}};
     main_window_page_beside_a_current_second_window(*this);
@@ -404,7 +405,7 @@ TEST_F(LibraryFrames, TheStatusLineReadsTheEditLinkOfTheWindowsOwnDocument) {
         p.guest = true;
         p.link = "wss://s.example/f?t=edit";
         s.participant = p;
-        ui.engine.live_state().sessions[3] = s;
+        engine_live(ui.engine).sessions[3] = s;
         frame();
         EXPECT_EQ(node_labelled(name + " \u00b7 on a server") != nullptr, main_on_server) << main_on_server;
         EXPECT_EQ(node_labelled(name + " \u00b7 not published") != nullptr, !main_on_server) << main_on_server;

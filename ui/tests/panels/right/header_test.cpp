@@ -34,6 +34,7 @@
 #include "shell/panel_edges.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -403,14 +404,14 @@ TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
 // question, with the owner token it was published with, and says so once the server agreed.
 TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfterTheQuestion) {
     auto link = std::make_shared<test::AnsweringLink>();
-    ui.engine.live_state().link = link;
+    ui.engine.set_live_link(link);
     LiveSession s;
     s.id = 1;
     s.origin_tab = s.tab = tab().id;
     s.status = live_status::Live{};
     s.share = LiveShare{"wss://a.example/?key=s", false, false, std::nullopt};
     s.published = PublishedFile{"wss://a.example/", "f1", "Menu", "e", "v", std::string("owner-token"), std::nullopt};
-    ui.engine.live_state().sessions[1] = s;
+    engine_live(ui.engine).sessions[1] = s;
     a11y = true;
     started();
     const auto press = [&](std::string_view label) {
@@ -473,7 +474,7 @@ TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfte
 // online (a server over TLS) it says nothing of the kind.
 TEST_F(HeaderFrames, OnlyTheLocalNetworkStartSaysTheCodeAndFileTravelUnencrypted) {
     constexpr std::string_view kPlain = "The code and the file travel unencrypted on your network.";
-    ui.engine.live_state().link = std::make_shared<test::AnsweringLink>();
+    ui.engine.set_live_link(std::make_shared<test::AnsweringLink>());
     test::LookedUp seen;
     ui_tr_watch_lookups(&seen);
     const std::unique_ptr<test::LookedUp, void (*)(test::LookedUp*)> unwatch(&seen, [](test::LookedUp*) { ui_tr_watch_lookups(nullptr); });
@@ -492,7 +493,7 @@ TEST_F(HeaderFrames, OnlyTheLocalNetworkStartSaysTheCodeAndFileTravelUnencrypted
     click({share_left() + 10, 40 + kRightHeaderRow1 / 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui.engine.prefs().publish_server = c.server;
+        engine_prefs(ui.engine).publish_server = c.server;
         ui.main_window.live.share_via_local = c.via_local;
         frame();
         seen.keys.clear();
@@ -507,7 +508,7 @@ TEST_F(HeaderFrames, EnterInEitherFieldOfThePublishFormPublishes) {
     for (const bool in_name : {false, true}) {
         SCOPED_TRACE(in_name ? "the name field" : "the address field");
         auto link = std::make_shared<test::AnsweringLink>();
-        ui.engine.live_state().link = link;
+        ui.engine.set_live_link(link);
         a11y = true;
         started();
         ASSERT_TRUE(live_publish_form_open(main_window_frame(ui)));

@@ -9,6 +9,7 @@
 #include "zelto/engine/online_files.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -81,8 +82,8 @@ TEST(PrefCommands, NudgeAmountsAreClamped) {
         EXPECT_EQ(e.prefs().nudge_small, 1000) << v.dump();
     }
     // Kept values are clamped as well, also a damaged one.
-    e.prefs().nudge_small = std::numeric_limits<double>::quiet_NaN();
-    e.prefs().nudge_big = 1e9;
+    engine_prefs(e).nudge_small = std::numeric_limits<double>::quiet_NaN();
+    engine_prefs(e).nudge_big = 1e9;
     ASSERT_TRUE(e.execute("pref.nudge", Json::object()));
     EXPECT_EQ(e.prefs().nudge_small, 0.01);
     EXPECT_EQ(e.prefs().nudge_big, 10000);
@@ -154,7 +155,7 @@ TEST(PrefCommands, PublishServer) {
         "without a key (it is saved with your preferences)";
     const std::string too_long = "ws://" + std::string(496, 'a');
     ASSERT_EQ(too_long.size(), 501u);
-    e.prefs().publish_server = "ws://kept/";
+    engine_prefs(e).publish_server = "ws://kept/";
     for (const std::string& bad : {std::string("abc"), std::string("ws:/"), std::string("ws://h/?key=1"),
                                    std::string("ws://h/#k"), std::string("ws://a b/"), std::string("WS://host/"),
                                    std::string("http://host/"), std::string("ws://h\x01/"), too_long}) {
@@ -181,7 +182,7 @@ TEST(PrefCommands, Language) {
         EXPECT_EQ((*r)["language"], want);
     }
     for (const char* bad : {"", "en-", "-en", "abcdefghi", "pt.BR", "en--US", "f\xC3\xA9"}) {
-        e.prefs().language = "de";
+        engine_prefs(e).language = "de";
         EXPECT_EQ(error_text(e.execute("pref.language", args_of({{"language", bad}}))),
                   "invalid parameters for `pref.language`: `" + std::string(bad) + "` is not a language code")
             << bad;

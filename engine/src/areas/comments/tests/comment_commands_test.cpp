@@ -10,6 +10,8 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -23,8 +25,8 @@ struct CommentCommands : test::PageFixture {
     std::int64_t now = 1'750'000'000;
     void SetUp() override {
         PageFixture::SetUp();
-        e.prefs().user_name = "Ann";
-        e.context().unix_clock = [this] { return now; };
+        engine_prefs(e).user_name = "Ann";
+        engine_context(e).unix_clock = [this] { return now; };
         Document& d = doc_mut(tab());
         outer = test::add_node(d, FrameKind{}, "Outer", 100, 50, 200, 100);
         group = test::add_node(d, GroupKind{}, "Group", 0, 0, 200, 100, outer);
@@ -131,11 +133,11 @@ TEST_F(CommentCommands, TheActingUser) {
              {"", "  ", "You"},
              {"42", "Ann", "42"},
          })) {
-        e.prefs().user_name = pref;
+        engine_prefs(e).user_name = pref;
         add(1, 1, args_of({{"author", author}}));
         EXPECT_EQ(doc().comments->back().message.author, want) << author.dump();
     }
-    e.prefs().user_name = "Ann";
+    engine_prefs(e).user_name = "Ann";
     // comment.people names the preference whatever `author` says.
     EXPECT_EQ(run("comment.people")["you"], "Ann");
     EXPECT_EQ(fail("comment.people", args_of({{"author", "Zed"}})), "invalid parameters for `comment.people`: unknown key `author`");

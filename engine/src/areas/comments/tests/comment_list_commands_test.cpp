@@ -11,6 +11,8 @@
 #include "zelto/engine/prefs.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -21,7 +23,7 @@ struct CommentList : test::PageFixture {
     NodeId second = 0, frame = 0;
     void SetUp() override {
         PageFixture::SetUp();
-        e.prefs().user_name = "Ann";
+        engine_prefs(e).user_name = "Ann";
         Document& d = doc_mut(tab());
         frame = test::add_node(d, FrameKind{}, "Logo Frame", 0, 0, 100, 100);
         second = *doc_add_page(d, "Two");
@@ -117,7 +119,7 @@ TEST_F(CommentList, AnAnswerAskedAgainIsTheOneBuiltAfresh) {
     thread(second, 10, 10, "Bob", 300);
     doc_mut(tab()).comments.mut()[1].read_by = std::vector<std::string>{"Bob"};
     const auto fresh = [&](const Json& args) {
-        e.context().caches = engine_caches_new();
+        engine_context(e).caches = engine_caches_new();
         return run("comment.list", args);
     };
     struct Step {
@@ -130,7 +132,7 @@ TEST_F(CommentList, AnAnswerAskedAgainIsTheOneBuiltAfresh) {
         {"reply added", [&] { run("comment.reply", args_of({{"id", 2}, {"text", "later"}, {"author", "Cid"}})); }},
         {"frame moved off the pin", [&] { run("node.set", args_of({{"id", frame}, {"props", args_of({{"x", 300}})}})); }},
         {"undone", [&] { run("edit.undo", args_of({})); }},
-        {"another user", [&] { e.prefs().user_name = "Bob"; }},
+        {"another user", [&] { engine_prefs(e).user_name = "Bob"; }},
         {"written in place", [&] { doc_mut(tab()).comments.mut()[0].message.text = "changed"; }},
         {"other page shown", [&] { tab().page = second; }},
     };

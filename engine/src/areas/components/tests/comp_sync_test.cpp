@@ -20,6 +20,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/engine_build.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {

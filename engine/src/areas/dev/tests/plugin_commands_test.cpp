@@ -20,6 +20,7 @@
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -150,8 +151,8 @@ TEST_F(PluginCommands, RemovalDeletesOnlyADirectoryInstallsOwnFolder) {
     linked.path = (plugins / "linked" / "zelto-plugin.json").string();
     // Imported from elsewhere: its files stay.
     const fs::path mine = plugin_folder("mine");
-    e.prefs().plugins = {own, climbing, linked};
-    e.prefs().plugin_settings["tidy"]["k"] = JsonBox(Json(1));
+    engine_prefs(e).plugins = {own, climbing, linked};
+    engine_prefs(e).plugin_settings["tidy"]["k"] = JsonBox(Json(1));
     run("plugin.import", args_of({{"path", mine.string()}}));
     ASSERT_EQ(e.prefs().plugins.size(), 3u) << "the import replaced the plugin of the same id";
 
@@ -166,7 +167,7 @@ TEST_F(PluginCommands, RemovalDeletesOnlyADirectoryInstallsOwnFolder) {
 
     // A directory install into the plugins folder loses its folder.
     own.path = (plugins / "tidy" / "zelto-plugin.json").string();
-    e.prefs().plugins = {own};
+    engine_prefs(e).plugins = {own};
     run("plugin.remove", args_of({{"id", "tidy"}}));
     EXPECT_FALSE(fs::exists(plugins / "tidy"));
     EXPECT_TRUE(fs::exists(plugins));
@@ -176,7 +177,7 @@ TEST_F(PluginCommands, AStoredPluginWithoutAPathListsAsNotLoaded) {
     InstalledPlugin stored;
     stored.manifest.id = "ghost";
     stored.manifest.name = "Ghost";
-    e.prefs().plugins = {stored};
+    engine_prefs(e).plugins = {stored};
     const Json list = run("plugin.list");
     ASSERT_EQ(list["plugins"].size(), 1u);
     EXPECT_EQ(list["plugins"][0]["loaded"], false);

@@ -77,7 +77,7 @@ struct PluginDirectory : test::EngineFixture {
     test::TempDir scratch{"zelto-plugin-dir"};
     void SetUp() override {
         EngineFixture::SetUp();
-        e.live_state().link = link;
+        e.set_live_link(link);
         e.set_plugins_dir(scratch.path / "Plugins");
     }
     const server_request::PluginDirectory& asked(std::size_t i) const {

@@ -6,6 +6,7 @@
 #include "edit_lists_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
@@ -45,7 +46,7 @@ TEST_F(Nudge, FreeLayersMoveByTheAmount) {
         run("transform.nudge", c.args);
         EXPECT_EQ(at(r), c.want) << c.args.dump();
     }
-    e.prefs().nudge_small = 2;
+    engine_prefs(e).nudge_small = 2;
     run("transform.nudge", args_of({{"dx", -1}}));
     EXPECT_EQ(at(r), (Point{20, 21}));
     EXPECT_EQ(tab().undo.back().label, "Nudge");

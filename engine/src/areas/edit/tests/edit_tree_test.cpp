@@ -6,6 +6,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
@@ -109,7 +110,7 @@ TEST_F(TreeFixture, DuplicateRenamesWithThePreference) {
         const char* name;
         const char* want;
     };
-    e.prefs().rename_duplicates = true;
+    engine_prefs(e).rename_duplicates = true;
     for (auto [name, want] : std::to_array<Case>({{"Frame 3", "Frame 4"},
                                                   {"Frame", "Frame 2"},
                                                   {"Frame 2b", "Frame 2b 2"},
@@ -123,7 +124,7 @@ TEST_F(TreeFixture, DuplicateRenamesWithThePreference) {
         ASSERT_TRUE(r);
         EXPECT_EQ(node((*r)["ids"][0].get<NodeId>()).name, want) << name;
     }
-    e.prefs().rename_duplicates = false;
+    engine_prefs(e).rename_duplicates = false;
     auto r = e.execute("edit.duplicate", args_of({{"ids", ids({frame})}}));
     EXPECT_EQ(node((*r)["ids"][0].get<NodeId>()).name, "Frame 3");
 }

@@ -15,6 +15,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -230,7 +231,7 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
     const std::string zip = folder.write("archive", zip_without_canvas);
     EXPECT_TRUE(run("file.open", args_of({{"path", zip}})).contains("repairs"));
     engine_drop_tabs(e);
-    e.prefs().recent_files.clear();
+    engine_prefs(e).recent_files.clear();
     EXPECT_EQ(fail("file.open"), "invalid parameters for `file.open`: `path` must be a string");
     EXPECT_EQ(fail("file.open", args_of({{"path", p("none.zelto")}})), p("none.zelto") + ": No such file or directory");
     EXPECT_TRUE(e.tabs().empty());

@@ -10,6 +10,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(FileTabs, RecentFilesListOpenForgetAndDrop) {
     tabs({"A"});
     run("file.saveAs", args_of({{"path", p("one.zelto")}}));
     run("file.saveAs", args_of({{"path", p("two.zelto")}}));
-    e.prefs().recent_files.push_back(p("dir/"));
+    engine_prefs(e).recent_files.push_back(p("dir/"));
     EXPECT_EQ(run("file.openRecent").dump(),
               fmt::format(R"({{"files":[{{"exists":true,"name":"two.zelto","path":"{0}"}},)"
                           R"({{"exists":true,"name":"one.zelto","path":"{1}"}},)"

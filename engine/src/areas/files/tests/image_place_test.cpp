@@ -19,6 +19,7 @@
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {
     static const Bytes* seen = nullptr;
     const Bytes bytes = png(4, 4);
     seen = &bytes;
-    e.context().image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
+    engine_context(e).image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
         if (seen && b.size() == seen->size() && std::equal(b.begin(), b.end(), seen->begin())) return "Display P3";
         return std::nullopt;
     };

@@ -22,6 +22,7 @@
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/team_libraries.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto::test {
 namespace {
@@ -41,7 +42,7 @@ struct TeamLibraryOpen : EngineFixture {
 
     void SetUp() override {
         EngineFixture::SetUp();
-        e.live_state().link = link;
+        e.set_live_link(link);
         auto logger = named_logger("zelto_engine::library_server");
         logger->sinks().push_back(sink);
         logger->set_level(spdlog::level::info);
@@ -238,11 +239,11 @@ TEST_F(TeamLibraryOpen, FailedFetchesWithoutACopyAreMessagesAndTheNextCommandAsk
         EXPECT_TRUE(doc().libraries->enabled.empty());
         EXPECT_EQ(logged(), "") << "nothing was kept, so nothing is logged";
     }
-    e.live_state().link.reset();
+    engine_live(e).link.reset();
     EXPECT_EQ(err("library.add", args_of({{"path", kLink}})), "team libraries on a server need the desktop app or the MCP server");
 
     // The library is fetched before the document is looked at; with no tab no usage goes with it.
-    e.live_state().link = link;
+    e.set_live_link(link);
     ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
     ASSERT_TRUE(e.tabs().empty());
     link->answers.assign(1, answer_of(manage::library::Library{1, package()}));

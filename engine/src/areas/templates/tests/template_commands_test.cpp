@@ -14,6 +14,7 @@
 #include "areas/templates/tests/template_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/templates/templates.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
@@ -187,7 +188,7 @@ TEST_F(TemplateCommands, PagesTakeTheReportedThemesBackground) {
 
 TEST_F(TemplateCommands, AFailedBuildOpensNothingAndLeavesTheUsersHistoryAlone) {
     run("node.create", Json{{"type", "rectangle"}});
-    e.context().registry = std::make_shared<test::FailingRegistry>(10);
+    engine_context(e).registry = std::make_shared<test::FailingRegistry>(10);
     const auto log_before = engine_command_log(e).size();
     const auto undo_before = tab(0).undo.size();
     const DocPtr doc_before = tab(0).document;

@@ -1,6 +1,5 @@
 // Escape over the canvas: backs out of the first thing the user is in, one level per press.
 #include "pointer_common.hpp"
-#include "core/live_view.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -22,7 +21,7 @@ namespace {
 
 CmdStatus escape_on(Engine& e, DocTab* tab) {
     // Following a peer is the first thing Escape leaves.
-    if (live_follow_stop(e.live_state(), tab ? std::optional(tab->id) : std::nullopt)) return {};
+    if (e.stop_live_follow(tab ? std::optional(tab->id) : std::nullopt)) return {};
     if (e.tools().pen_path)
         if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish)
             return m->tool_finish(e, tab);

@@ -20,6 +20,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "current_tab_tools.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(PointerFixture, DrawingSnapsToWholePixelsAndStaysUprightInARotatedFrame) 
     SetUp();
     const NodeId frame = test::add_node(doc_mut(tab()), FrameKind{}, "F", 0, 0, 400, 400);
     edit(frame).transform = test::turned(30, 100, 100);
-    e.prefs().keep_tool = true;
+    engine_prefs(e).keep_tool = true;
     tool_select(e, tool_kind::Rectangle);
     drag({150, 150}, {180, 170});
     const NodeId id = node(frame).children.back();

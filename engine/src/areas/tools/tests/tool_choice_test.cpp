@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "current_tab_tools.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
@@ -164,8 +165,8 @@ TEST(ToolKeys, SelectedGuide) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.e.prefs().nudge_small = 1;
-        f.e.prefs().nudge_big = 10;
+        engine_prefs(f.e).nudge_small = 1;
+        engine_prefs(f.e).nudge_big = 10;
         ASSERT_TRUE(f.e.execute("guide.add", args_of({{"vertical", c.vertical}, {"offset", 50}})));
         ASSERT_TRUE(f.e.execute("guide.select", args_of({{"index", 0}})));
         auto used = tool_key(f.e, c.key, c.shift, c.alt, false);

@@ -10,6 +10,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
     LiveSession s;
     s.tab = e.active_tab()->id;
     s.view_only = true;
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     const std::string view_only = "View only: the link you joined with lets you see this file, not change it";
     EXPECT_EQ(error_text(e.execute("tool.frame", Json::object())),
               "command `tool.frame` is not available right now: " + view_only);
@@ -82,9 +83,9 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
     EXPECT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(e.execute("tool.move", Json::object()));
 
-    e.live_state().sessions[1].kind = LiveSessionKind::onlineFile;
-    e.live_state().sessions[1].view_only = false;
-    e.live_state().sessions[1].publishing = true;
+    engine_live(e).sessions[1].kind = LiveSessionKind::onlineFile;
+    engine_live(e).sessions[1].view_only = false;
+    engine_live(e).sessions[1].publishing = true;
     EXPECT_EQ(error_text(e.execute("tool.scale", Json::object())),
               "command `tool.scale` is not available right now: The file is being published: you can edit it "
               "again once it is on the server");
@@ -159,7 +160,7 @@ TEST_F(ToolCommands, PlaceRefusals) {
     LiveSession s;
     s.tab = e.active_tab()->id;
     s.view_only = true;
-    e.live_state().sessions[4] = s;
+    engine_live(e).sessions[4] = s;
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "star"}}))),
               "command `tool.star` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");

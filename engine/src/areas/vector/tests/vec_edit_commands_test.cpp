@@ -15,6 +15,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(VecEdit, BeginInAReadOnlyTabRefusesAConversionButEntersOnVectors) {
     LiveSession live;
     live.tab = tab().id;
     live.view_only = true;
-    e.live_state().sessions[3] = live;
+    engine_live(e).sessions[3] = live;
     const DocPtr before = tab().document;
     EXPECT_EQ(fail("vector.edit.begin", args_of({{"ids", ids({r})}})),
               "command `vector.edit.begin` is not available right now: View only: the link you joined with lets you "
@@ -172,7 +173,7 @@ TEST_F(VecEdit, BeginInAReadOnlyTabRefusesAConversionButEntersOnVectors) {
     EXPECT_EQ(tab().document, before);
     EXPECT_TRUE(tab().vector_edit);
 
-    e.live_state().sessions.clear();
+    engine_live(e).sessions.clear();
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
     EXPECT_EQ(fail("vector.edit.begin", args_of({{"ids", ids({r})}})),
               "command `vector.edit.begin` is not available right now: you're viewing an earlier version: restore it "

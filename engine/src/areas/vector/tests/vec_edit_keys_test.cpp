@@ -14,6 +14,7 @@
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "current_tab_tools.hpp"
 
 namespace zelto {

@@ -15,6 +15,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(BranchCommands, RefusalsLeaveTabsAndRecordsAsTheyWere) {
     main().branches[0].client = 2;
     LiveSession live;
     live.tab = main().id;
-    e.live_state().sessions[1] = live;
+    engine_live(e).sessions[1] = live;
     EXPECT_EQ(fail("branch.create"), "command `branch.create` is not available right now: branches aren't available in a live session");
     EXPECT_EQ(tabs_state(), state);
 

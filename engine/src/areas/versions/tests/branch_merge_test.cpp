@@ -13,6 +13,8 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -219,7 +221,7 @@ TEST_F(BranchMerge, UpdateAndMergeAreRefusedWhileTheMainFileIsLive) {
     branch_sync_heads(e);
     LiveSession live;
     live.tab = main().id;
-    e.live_state().sessions[1] = live;
+    engine_live(e).sessions[1] = live;
     const std::string before = state();
     for (const char* cmd : {"branch.merge", "branch.updateFromMain"}) {
         EXPECT_EQ(fail(cmd), fmt::format("command `{}` is not available right now: branches aren't available in a live session", cmd));
@@ -257,8 +259,8 @@ TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
     branch_sync_heads(e);  // the record takes the branch's edit now, as the merge's first step would
     g_checked_id.clear();
     for (const Case& c : cases) {
-        *e.context().services = built;
-        c.set(*e.context().services);
+        *engine_context(e).services = built;
+        c.set(*engine_context(e).services);
         const std::string before = state();
         // The branch's tab is active and the merge closes it: only the merge's own check stands.
         EXPECT_EQ(fail("branch.merge"), "command `branch.merge` is not available right now: " + c.reason);
@@ -266,7 +268,7 @@ TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
         EXPECT_EQ(in_main(box)->name, "Box") << c.reason;
     }
     EXPECT_EQ(g_checked_id, "branch.merge");
-    *e.context().services = built;
+    *engine_context(e).services = built;
     EXPECT_EQ(run("branch.merge")["merged"], true);
     EXPECT_EQ(in_main(box)->name, "Branch name");
 }

@@ -6,6 +6,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "engine_test_support.hpp"
 #include "zelto_test_paths.hpp"
 
@@ -106,7 +107,7 @@ TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
     }
     LiveSession live;
     live.tab = tab().id;
-    e.live_state().sessions[1] = live;
+    engine_live(e).sessions[1] = live;
     auto r = e.execute("collab.diff", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::unavailable("collab.diff", "in a live session undo is per user: compare against \"saved\""));

@@ -7,6 +7,8 @@
 #include "zelto/engine/link_registrar.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -44,14 +46,14 @@ TEST(CollabRegisterLinks, WithoutARegistrarTheCommandIsUnavailable) {
 TEST(CollabRegisterLinks, TheCommandUsesTheEnginesRegistrarOnceGiven) {
     Engine e;
     auto reg = std::make_shared<FakeRegistrar>();
-    e.context().link_registrar = reg;
+    engine_context(e).link_registrar = reg;
     auto r = e.execute("collab.registerLinks", args_of({{"on", true}}));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Json({{"on", true}, {"registered", true}}));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     // Replaced whole: the old registrar is asked nothing more.
     auto next = std::make_shared<FakeRegistrar>();
-    e.context().link_registrar = next;
+    engine_context(e).link_registrar = next;
     ASSERT_TRUE(e.execute("collab.registerLinks", args_of({{"on", false}})));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     EXPECT_EQ(next->asked, std::vector<bool>{false});
@@ -74,7 +76,7 @@ TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
              {true, true, args_of({{"on", 0}}), false},
          })) {
         Engine e;
-        e.prefs().invite_links = choice;
+        engine_prefs(e).invite_links = choice;
         FakeRegistrar reg;
         reg.may = may;
         auto r = collab_register_links(e, args, &reg);
@@ -93,7 +95,7 @@ TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
 TEST(CollabRegisterLinks, AFailureKeepsTheChoice) {
     for (bool on : {true, false}) {
         Engine e;
-        e.prefs().invite_links = !on;
+        engine_prefs(e).invite_links = !on;
         FakeRegistrar reg;
         reg.refuse = "access denied";
         auto r = collab_register_links(e, args_of({{"on", on}}), &reg);
@@ -124,8 +126,8 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
         auto registrar = std::make_shared<FakeRegistrar>();
         registrar->registered = c.registered;
         registrar->may = c.may;
-        e.context().link_registrar = registrar;
-        e.prefs().invite_links = c.choice;
+        engine_context(e).link_registrar = registrar;
+        engine_prefs(e).invite_links = c.choice;
         invite_links_sync(e);
         EXPECT_EQ(registrar->asked, c.want);
         EXPECT_EQ(e.prefs().invite_links, c.choice) << "the choice itself stays as it was";
@@ -133,7 +135,7 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
     Engine e;
     auto refusing = std::make_shared<FakeRegistrar>();
     refusing->refuse = "no desktop database";
-    e.context().link_registrar = refusing;
+    engine_context(e).link_registrar = refusing;
     invite_links_sync(e);  // only logged
     EXPECT_EQ(refusing->asked, (std::vector<bool>{true}));
     Engine bare;

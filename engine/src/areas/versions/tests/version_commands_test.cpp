@@ -12,6 +12,8 @@
 #include "areas/versions/versions.hpp"
 #include "zelto/format/version_history.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -23,7 +25,7 @@ constexpr std::int64_t kNow = 1'750'000'000;
 struct Versions : test::EngineFixture {
     void SetUp() override {
         open(new_empty_document("Doc"));
-        e.context().unix_clock = [] { return kNow; };
+        engine_context(e).unix_clock = [] { return kNow; };
     }
     NodeId rect(double x = 0) {
         return run("node.create", args_of({{"type", "rectangle"}, {"x", x}, {"y", 0}, {"width", 10}, {"height", 10}}))["id"]
@@ -325,7 +327,7 @@ TEST_F(Versions, AViewOnlySessionRefusesARestoreBeforeAnyCheckpoint) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     EXPECT_EQ(fail("version.restore", args_of({{"index", 0}})),
               "command `version.restore` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");

@@ -129,7 +129,8 @@ struct LiveUi {
 
 // The engine's parts the live controls read, so that they need not name the engine.
 const zelto::LiveState& live_state_of(const UiState& ui);
-zelto::LiveState& live_state_of(UiState& ui);
+// Where the user's pointer is on the session's page (none: off the canvas), for its next presence.
+void live_set_cursor(UiState& ui, std::uint64_t session, std::optional<std::pair<double, double>> at);
 const zelto::Prefs& live_prefs_of(const UiState& ui);
 // The engine's notice for the user, taken (none when there is none).
 std::optional<std::string> live_notice_take(UiState& ui);
