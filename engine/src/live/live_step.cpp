@@ -321,7 +321,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     // file it was, so Share can tell what sharing again does.
                     std::optional<PublishedFile> published = std::move(s.published);
                     live_session_fail(e, id, ev.reason, true);
-                    if (const auto it = e.live_state().sessions.find(id); it != e.live_state().sessions.end())
+                    if (const auto it = engine_live(e).sessions.find(id); it != engine_live(e).sessions.end())
                         it->second.published = std::move(published);
                     e.notify(said);
                     return;

@@ -278,16 +278,16 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
 
     // Someone else in the unshared file now (by a link made before): Home reads it shared, as Share does;
     // this user's own second tab is nobody else.
-    ui.engine.prefs().online_files[1].state = OnlineStatus::online;
+    engine_prefs(ui.engine).online_files[1].state = OnlineStatus::online;
     LiveSession in = s;
     in.status = live_status::Live{};
     in.participant = LiveParticipant{};
     in.participant->name = "Ann";
     in.peers[7] = LivePeer{7, "Ann", ""};
-    ui.engine.live_state().sessions[1] = in;
+    engine_live(ui.engine).sessions[1] = in;
     EXPECT_EQ(ui_state_snapshot(ui, 0)["online"]["files"][1]["detail"], "a.example · Not shared · Opened 1970-01-01");
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
-    ui.engine.live_state().sessions[1].peers[8] = LivePeer{8, "Gus", ""};
+    engine_live(ui.engine).sessions[1].peers[8] = LivePeer{8, "Gus", ""};
     const Json others_in = ui_state_snapshot(ui, 0);
     EXPECT_EQ(others_in["online"]["files"][1]["detail"], "a.example · Shared · Opened 1970-01-01");
     EXPECT_EQ(others_in["online"]["files"][1]["shared"], true);

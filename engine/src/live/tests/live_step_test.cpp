@@ -100,7 +100,7 @@ TEST_F(StepFixture, AFileItsServerEndsStaysFailedWithTheServersWord) {
     DocTab& tab = e.tabs()[engine_current_index(e)];
     LiveSession s = record(1, tab.id, tab.id, live_status::Connecting{});
     s.published = PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/e", "", std::nullopt, std::nullopt};
-    e.live_state().sessions[1] = s;
+    engine_live(e).sessions[1] = s;
     link->queue(1, net_event::Joined{guest(1), {}});
     link->queue(1, net_event::Server{file.snapshot(1)});
     ASSERT_TRUE(step());
