@@ -192,7 +192,9 @@ TEST(WsOpenOn, AnOpeningCancelledAtAStepEndsThereAndTheContextRunsOn) {
         ASSERT_TRUE(told.wait([&] { return told.opened.has_value(); }));
         ASSERT_FALSE(*told.opened);
         EXPECT_EQ(told.opened->error().text, "the opening was cancelled");
-        if (step != Step::lookup) EXPECT_TRUE(peer.ended());
+        if (step != Step::lookup) {
+            EXPECT_TRUE(peer.ended());
+        }
         // Its answer now comes to nobody.
         release->set_value();
         EXPECT_TRUE(context.free());
