@@ -321,8 +321,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     // file it was, so Share can tell what sharing again does.
                     std::optional<PublishedFile> published = std::move(s.published);
                     live_session_fail(e, id, ev.reason, true);
-                    if (const auto it = engine_live(e).sessions.find(id); it != engine_live(e).sessions.end())
-                        it->second.published = std::move(published);
+                    if (const auto kept = engine_live(e).sessions.find(id); kept != engine_live(e).sessions.end())
+                        kept->second.published = std::move(published);
                     e.notify(said);
                     return;
                 }
