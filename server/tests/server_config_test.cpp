@@ -105,7 +105,9 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
         // Each listed setting is one the reader knows: its refusal of a wrong value names no unknown setting.
         ServerConfig any;
         auto r = server_read_config(fmt::format("{} = \x01\n", key), any);
-        if (!r) EXPECT_EQ(r.error().find("there is no setting"), std::string::npos) << r.error();
+        if (!r) {
+            EXPECT_EQ(r.error().find("there is no setting"), std::string::npos) << r.error();
+        }
     }
     for (const std::string& key : named)
         EXPECT_NE(std::ranges::find(kServerConfigKeys, key), std::ranges::end(kServerConfigKeys)) << key;
