@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/base/json.hpp"
@@ -89,6 +92,28 @@ TEST_F(InspectFrames, APropertyRowCopiesItsValue) {
     ASSERT_EQ(host->clipboard.size(), 1u);
     EXPECT_EQ(host->clipboard.back(), value);
     EXPECT_EQ(status(), "Copied " + value);
+}
+
+// A property row's "Copy" tip stays off the rows below it: at the pointer it covered the next value.
+TEST_F(InspectFrames, APropertyRowsTipLeavesTheNextRowsValueInSight) {
+    tab().selection = {card};
+    started();
+    frame();
+    const std::vector<InspectSection> sections = dev_inspect_sections(*tab().document, card);
+    ASSERT_FALSE(sections.empty());
+    ASSERT_GE(sections.front().rows.size(), 2u);
+    const auto first = find("Copy " + sections.front().rows[0].value);
+    const auto next = find("Copy " + sections.front().rows[1].value);
+    ASSERT_TRUE(first && next);
+    const UiVec2 p = mid(*first);
+    frame(p, false, {zelto::test::moved(p)});
+    for (int i = 0; i < 3; ++i) frame(p, false, {});
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_TRUE(tip && tip->Active) << "no tip over the row";
+    const UiRect shown{tip->Pos.x, tip->Pos.y, tip->Pos.x + tip->Size.x, tip->Pos.y + tip->Size.y};
+    const bool covers = shown.x0 < next->x1 && next->x0 < shown.x1 && shown.y0 < next->y1 && next->y0 < shown.y1;
+    EXPECT_FALSE(covers) << "tip " << shown.x0 << "," << shown.y0 << "-" << shown.x1 << "," << shown.y1 << " over the row at "
+                         << next->x0 << "," << next->y0 << "-" << next->x1 << "," << next->y1;
 }
 
 TEST_F(InspectFrames, SwiftUiHidesTheUnitAndKeepsPxWhateverIsStored) {

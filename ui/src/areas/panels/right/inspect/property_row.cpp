@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "widgets/common.hpp"
+#include "widgets/tip_beside.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -22,7 +23,7 @@ void inspect_property_row(UiState& ui, UiContext& ctx, const InspectRow& in) {
     const float w = ImGui::GetContentRegionAvail().x;
     const UiRect r = widget::alloc(w, 26);
     const UiResult res = widget::interact(ctx, widget::child_id("copy_value", 0, in.label), r, {true, false, true});
-    ui_hover_text_labelled(ctx, res, ui_tr_fmt("Copy {value}", {{"value", in.value}}));
+    ui_hover_text_labelled_beside(ctx, res, ui_tr_fmt("Copy {value}", {{"value", in.value}}));
     if (res.hovered) widget::fill({r.x0 + 8, r.y0, r.x1 - 8, r.y1}, t.hover_bg, 5);
     const float cy = (r.y0 + r.y1) / 2;
     widget::text_mid(r, r.x0 + 16, ui_elide(ui_tr_text(in.label), 74, 11), 11, t.text_secondary);
