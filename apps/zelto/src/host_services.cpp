@@ -353,9 +353,9 @@ public:
         return p_.clipboard_get ? p_.clipboard_get() : std::nullopt;
     }
     void set_clipboard_image(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& rgba) override {
-        // Offered as PNG, which every program that takes images asks for; encoded and handed to the
-        // desktop's clipboard tool beside the frame loop.
-        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.serve) return;
+        // Offered as PNG, which every program that takes images asks for; encoded beside the frame loop and
+        // served by the program's own clipboard owner, else handed to the desktop's clipboard tool.
+        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || (!p_.serve && !p_.clipboard_offer)) return;
         jobs_.post([this, w, h, rgba] {
             const auto pixmap = render_premultiply_rgba(rgba, w, h);
             const auto png = pixmap ? render_encode_png(*pixmap) : std::unexpected(std::string("no picture"));
@@ -363,7 +363,10 @@ public:
                 log_services()->warn("copy image: couldn't encode the PNG: {}", png.error());
                 return;
             }
-            const std::string bytes(png->begin(), png->end());
+            std::string bytes(png->begin(), png->end());
+            // Owned here, no tool process is left to reap once another program takes the clipboard.
+            if (p_.clipboard_offer && p_.clipboard_offer({{"image/png", bytes}})) return;
+            if (!p_.serve) return log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");
             if (p_.serve({"wl-copy", "--foreground", "--type", "image/png"}, bytes)) return;
             if (p_.serve({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}, bytes)) return;
             log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");

@@ -165,6 +165,37 @@ TEST(HostServices, CopiedImageIsServedAsPng) {
     EXPECT_TRUE(bytes.starts_with("\x89PNG\r\n\x1a\n")) << bytes.substr(0, 8);
 }
 
+// On X11 the program's own clipboard owner serves the PNG: no tool process is started to linger after
+// another program takes the clipboard; an owner that can't take it leaves the copy to the tool.
+TEST(HostServices, ACopiedImageIsOwnedByTheProgramBeforeAnyTool) {
+    for (const bool owned : {true, false}) {
+        FakePlatform fp;
+        Platform p = fp.make();
+        std::mutex m;
+        std::vector<std::pair<std::string, std::string>> offered;
+        std::size_t served = 0;
+        p.clipboard_offer = [&](std::vector<std::pair<std::string, std::string>> types) {
+            std::lock_guard lock(m);
+            offered = std::move(types);
+            return owned;
+        };
+        p.serve = [&](const std::vector<std::string>&, const std::string&) {
+            std::lock_guard lock(m);
+            ++served;
+            return true;
+        };
+        {
+            auto services = make_host_services({}, std::move(p));
+            services->set_clipboard_image(2, 1, {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF});
+        }  // the services end after their jobs
+        std::lock_guard lock(m);
+        ASSERT_EQ(offered.size(), 1u) << owned;
+        EXPECT_EQ(offered[0].first, "image/png");
+        EXPECT_TRUE(offered[0].second.starts_with("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(served, owned ? 0u : 1u) << owned;
+    }
+}
+
 // Whoever opened the address hears when no program took it: xdg-open missing, or ending with a failing
 // status (no browser); a success says nothing.
 TEST(HostServices, OpenUrlThenTellsWhenNoProgramTookTheAddress) {
