@@ -1,6 +1,7 @@
 #include "zelto/app/host_services.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -545,6 +546,34 @@ TEST(HostServices, RealProcessRunnerUsesNoShell) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->out, in);
     EXPECT_FALSE(p.run({"zelto-no-such-program-xyz"}, nullptr));
+}
+
+// Children of this process that have ended and were not reaped.
+std::size_t unreaped_children() {
+    std::size_t n = 0;
+    const std::string me = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!in || !std::getline(in, stat)) continue;
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, parent;
+        rest >> state >> parent;
+        n += state == "Z" && parent == me;
+    }
+    return n;
+}
+
+// The clipboard tool serving a copied image ends once another program takes the clipboard; it is
+// reaped then, not left a zombie until the next copy or the end.
+TEST(HostServices, AClipboardToolThatEndsOnItsOwnIsReaped) {
+    Platform p = linux_platform();
+    ASSERT_EQ(unreaped_children(), 0u);
+    ASSERT_TRUE(p.serve({"sh", "-c", "cat >/dev/null"}, "the image's bytes"));
+    EXPECT_TRUE(testkit::wait_until([] { return unreaped_children() == 0; }, std::chrono::minutes(1)))
+        << unreaped_children() << " ended tools were not reaped";
 }
 
 // A start-up reader that is still waiting for a program when the user quits is stopped, not waited for.
