@@ -635,9 +635,8 @@ private:
             auto path = shape(el, name, ctx);
             painted_local_ = Affine::identity();
             if (!path) return;
-            // Layers have no setting for edges without anti-aliasing: they are drawn smooth.
-            if (const auto edges = svg_value(ctx.values, SvgProp::shape_rendering); edges == "crispEdges" || edges == "optimizeSpeed")
-                budget_.warnings.insert("shapes asked for crisp edges (shape-rendering) are drawn anti-aliased");
+            // Layers have no setting for edges without anti-aliasing: they are drawn smooth. Nothing is
+            // left out, so the warnings, which count what was, don't name it.
             if (const auto strokes = own_box(ctx, transform)) {
                 if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
                     const double half = *strokes && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;

@@ -283,26 +283,25 @@ TEST(SvgFidelityPaint, TransformOriginsOfGradientsPatternsAndClipPaths) {
     });
 }
 
-TEST(SvgFidelityPaint, CrispEdgesAreDrawnAntiAliasedWithOneWarning) {
-    // Layers have no setting for edges without anti-aliasing: the shapes come in as they are, smooth.
-    const std::string crisp = "shapes asked for crisp edges (shape-rendering) are drawn anti-aliased";
+TEST(SvgFidelityPaint, CrispEdgesAreDrawnAntiAliasedAndNothingIsSaidLeftOut) {
+    // Layers have no setting for edges without anti-aliasing: the shapes come in as they are, smooth,
+    // and with nothing left out the import warns of nothing.
     const std::string shapes = R"~(<rect x="10.5" y="10" width="30" height="30" fill="green"/><circle cx="70" cy="70" r="20" fill="green"/>)~";
     struct Case {
         const char* what;
         std::string body;
-        bool warned;
     };
     for (const Case& c : std::to_array<Case>({
-             {"on each shape", R"~(<g shape-rendering="crispEdges">)~" + shapes + "</g>", true},
-             {"speed over precision", R"~(<g style="shape-rendering: optimizeSpeed">)~" + shapes + "</g>", true},
-             {"in any case", R"~(<g shape-rendering="CRISPEDGES">)~" + shapes + "</g>", true},
-             {"in a sheet", R"~(<style>circle { shape-rendering: crispEdges }</style>)~" + shapes, true},
-             {"geometric precision", R"~(<g shape-rendering="geometricPrecision">)~" + shapes + "</g>", false},
-             {"an invalid value", R"~(<g shape-rendering="crisp">)~" + shapes + "</g>", false},
-             {"turned back for the shapes", R"~(<g shape-rendering="crispEdges"><g shape-rendering="auto">)~" + shapes + "</g></g>", false},
+             {"on each shape", R"~(<g shape-rendering="crispEdges">)~" + shapes + "</g>"},
+             {"speed over precision", R"~(<g style="shape-rendering: optimizeSpeed">)~" + shapes + "</g>"},
+             {"in any case", R"~(<g shape-rendering="CRISPEDGES">)~" + shapes + "</g>"},
+             {"in a sheet", R"~(<style>circle { shape-rendering: crispEdges }</style>)~" + shapes},
+             {"geometric precision", R"~(<g shape-rendering="geometricPrecision">)~" + shapes + "</g>"},
+             {"an invalid value", R"~(<g shape-rendering="crisp">)~" + shapes + "</g>"},
+             {"turned back for the shapes", R"~(<g shape-rendering="crispEdges"><g shape-rendering="auto">)~" + shapes + "</g></g>"},
          })) {
         const std::string text = in_drawing(c.body);
-        EXPECT_EQ(std::ranges::count(svg_test::import_ok(text).warnings, crisp), c.warned ? 1 : 0) << c.what;
+        EXPECT_EQ(svg_test::import_ok(text).warnings, std::vector<std::string>{}) << c.what;
         // Drawn as without the property: the rectangle's left edge half covers its column.
         const auto mine = ours(text), plain = ours(in_drawing(shapes));
         ASSERT_TRUE(mine && plain) << c.what;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -155,13 +157,22 @@ std::optional<pid_t> start_fed(const std::vector<std::string>& argv, const std::
 }
 
 // The clipboard tool serving this program's last copied image, run in the foreground so that it is ours
-// to end: a newer copy ends it, and so does the end of the program, rather than leaving it behind.
+// to end: a newer copy ends it, and so does the end of the program, rather than leaving it behind. A tool
+// that ends on its own (another program took the clipboard) is reaped as it ends.
 class ClipboardServer {
 public:
     ClipboardServer() = default;
     ClipboardServer(const ClipboardServer&) = delete;
     ClipboardServer& operator=(const ClipboardServer&) = delete;
-    ~ClipboardServer() { end(current_); }
+    ~ClipboardServer() {
+        std::vector<Reaper> reapers;
+        {
+            std::lock_guard lock(m_);
+            end(std::exchange(current_, 0));
+            reapers = std::move(reapers_);
+        }
+        for (Reaper& r : reapers) r.thread.join();
+    }
 
     bool serve(const std::vector<std::string>& argv, const std::string& input) {
         std::lock_guard lock(m_);
@@ -170,10 +181,25 @@ public:
         // The newer tool has taken the selection from the older one, which ends on its own; it is ended anyway.
         end(current_);
         current_ = *pid;
+        // Reapers whose tool has ended have nothing left to do but return.
+        std::erase_if(reapers_, [](Reaper& r) {
+            if (!r.done->load()) return false;
+            r.thread.join();
+            return true;
+        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto started = spawn_owned(
+            "zelto-clip-reap", [this, pid = *pid, done] { reap_when_ended(pid, *done); }, [done](const ThreadFailure&) { *done = true; });
+        if (started) reapers_.push_back(Reaper{std::move(*started), std::move(done)});
         return true;
     }
 
 private:
+    struct Reaper {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
     static void end(pid_t pid) {
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
@@ -181,8 +207,25 @@ private:
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
 
+    // Waits for the tool to end without reaping it, so that a newer copy or the end, which reap the
+    // tool they end themselves, never signal a process id the system has handed on.
+    void reap_when_ended(pid_t pid, std::atomic<bool>& done) {
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+        {
+            std::lock_guard lock(m_);
+            if (current_ == pid) {
+                int status = 0;
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+                current_ = 0;
+            }
+        }
+        done = true;
+    }
+
     std::mutex m_;
-    pid_t current_ = 0;  // under m_
+    pid_t current_ = 0;             // under m_
+    std::vector<Reaper> reapers_;  // under m_
 };
 
 // The programs started to run on their own (a browser, a file manager), each waited for by a
@@ -353,9 +396,9 @@ public:
         return p_.clipboard_get ? p_.clipboard_get() : std::nullopt;
     }
     void set_clipboard_image(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& rgba) override {
-        // Offered as PNG, which every program that takes images asks for; encoded and handed to the
-        // desktop's clipboard tool beside the frame loop.
-        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.serve) return;
+        // Offered as PNG, which every program that takes images asks for; encoded beside the frame loop and
+        // served by the program's own clipboard owner, else handed to the desktop's clipboard tool.
+        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || (!p_.serve && !p_.clipboard_offer)) return;
         jobs_.post([this, w, h, rgba] {
             const auto pixmap = render_premultiply_rgba(rgba, w, h);
             const auto png = pixmap ? render_encode_png(*pixmap) : std::unexpected(std::string("no picture"));
@@ -363,7 +406,10 @@ public:
                 log_services()->warn("copy image: couldn't encode the PNG: {}", png.error());
                 return;
             }
-            const std::string bytes(png->begin(), png->end());
+            std::string bytes(png->begin(), png->end());
+            // Owned here, no tool process is left to reap once another program takes the clipboard.
+            if (p_.clipboard_offer && p_.clipboard_offer({{"image/png", bytes}})) return;
+            if (!p_.serve) return log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");
             if (p_.serve({"wl-copy", "--foreground", "--type", "image/png"}, bytes)) return;
             if (p_.serve({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}, bytes)) return;
             log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");

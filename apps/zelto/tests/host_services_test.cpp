@@ -1,6 +1,7 @@
 #include "zelto/app/host_services.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -163,6 +164,37 @@ TEST(HostServices, CopiedImageIsServedAsPng) {
     ASSERT_EQ(served.size(), 1u);
     EXPECT_EQ(served[0], (std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"}));
     EXPECT_TRUE(bytes.starts_with("\x89PNG\r\n\x1a\n")) << bytes.substr(0, 8);
+}
+
+// On X11 the program's own clipboard owner serves the PNG: no tool process is started to linger after
+// another program takes the clipboard; an owner that can't take it leaves the copy to the tool.
+TEST(HostServices, ACopiedImageIsOwnedByTheProgramBeforeAnyTool) {
+    for (const bool owned : {true, false}) {
+        FakePlatform fp;
+        Platform p = fp.make();
+        std::mutex m;
+        std::vector<std::pair<std::string, std::string>> offered;
+        std::size_t served = 0;
+        p.clipboard_offer = [&](std::vector<std::pair<std::string, std::string>> types) {
+            std::lock_guard lock(m);
+            offered = std::move(types);
+            return owned;
+        };
+        p.serve = [&](const std::vector<std::string>&, const std::string&) {
+            std::lock_guard lock(m);
+            ++served;
+            return true;
+        };
+        {
+            auto services = make_host_services({}, std::move(p));
+            services->set_clipboard_image(2, 1, {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF});
+        }  // the services end after their jobs
+        std::lock_guard lock(m);
+        ASSERT_EQ(offered.size(), 1u) << owned;
+        EXPECT_EQ(offered[0].first, "image/png");
+        EXPECT_TRUE(offered[0].second.starts_with("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(served, owned ? 0u : 1u) << owned;
+    }
 }
 
 // Whoever opened the address hears when no program took it: xdg-open missing, or ending with a failing
@@ -514,6 +546,34 @@ TEST(HostServices, RealProcessRunnerUsesNoShell) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->out, in);
     EXPECT_FALSE(p.run({"zelto-no-such-program-xyz"}, nullptr));
+}
+
+// Children of this process that have ended and were not reaped.
+std::size_t unreaped_children() {
+    std::size_t n = 0;
+    const std::string me = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!in || !std::getline(in, stat)) continue;
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, parent;
+        rest >> state >> parent;
+        n += state == "Z" && parent == me;
+    }
+    return n;
+}
+
+// The clipboard tool serving a copied image ends once another program takes the clipboard; it is
+// reaped then, not left a zombie until the next copy or the end.
+TEST(HostServices, AClipboardToolThatEndsOnItsOwnIsReaped) {
+    Platform p = linux_platform();
+    ASSERT_EQ(unreaped_children(), 0u);
+    ASSERT_TRUE(p.serve({"sh", "-c", "cat >/dev/null"}, "the image's bytes"));
+    EXPECT_TRUE(testkit::wait_until([] { return unreaped_children() == 0; }, std::chrono::minutes(1)))
+        << unreaped_children() << " ended tools were not reaped";
 }
 
 // A start-up reader that is still waiting for a program when the user quits is stopped, not waited for.

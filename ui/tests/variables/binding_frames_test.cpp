@@ -79,7 +79,7 @@ TEST_F(BindingFrames, TheOpacityChipDetachesAndAFillsApplyVariableBindsThroughTh
     const std::string stroke_only = run("variable.create", Json{{"collection", collection}, {"name", "Line"}, {"type", "color"}})["id"];
     run("variable.update", Json{{"variable", stroke_only}, {"scopes", Json::array({"STROKE_COLOR"})}});
     frame();
-    press_last("Apply variable");
+    press("Apply variable to Fill colour");
     const auto req = var_picker_request(ctx);
     ASSERT_TRUE(req.has_value());
     EXPECT_EQ(req->kind, VarPickerKind::NodeField);

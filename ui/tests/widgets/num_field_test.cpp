@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fixtures/widget_fixture.hpp"
+#include "a11y/node.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 
@@ -239,6 +240,31 @@ TEST(NumField, BoundAndBindable) {
         ASSERT_TRUE(std::holds_alternative<BindOpenPicker>(g.out.bind));
         EXPECT_EQ(std::get<BindOpenPicker>(g.out.bind), (BindOpenPicker{8, 32}));
         EXPECT_FALSE(g.editing());
+    }
+}
+
+// Each field's bind button is named for the field, so a reader tells a panel's buttons apart; a field
+// without a name keeps the plain name.
+TEST(NumField, TheBindButtonIsNamedForItsField) {
+    const struct {
+        FieldLabel label;
+        std::string name;
+    } cases[] = {
+        {FieldLabelText{"W"}, "Apply variable to Width"},
+        {FieldLabelIcon{Icon::Variable, "Corner radius"}, "Apply variable to Corner radius"},
+        {FieldLabelHidden{"Gap"}, "Apply variable to Gap"},
+        {std::monostate{}, "Apply variable"},
+    };
+    for (const auto& c : cases) {
+        Field f;
+        f.h.a11y = true;
+        f.label = c.label;
+        f.binding = FieldBindable{};
+        f.draw();
+        const auto& nodes = f.h.ctx.current().a11y->nodes;
+        const auto it = nodes.find(ui_id_child(f.id, "bind"));
+        ASSERT_NE(it, nodes.end()) << c.name;
+        EXPECT_EQ(it->second.label, c.name);
     }
 }
 

@@ -207,7 +207,7 @@ TEST_F(KeyboardTasks, AVariableIsBoundFromThePickerByKeys) {
     ZELTO_STEP(reach_region("properties"));
     ZELTO_STEP(tab_to(ear, "Color"));
     (void)tab_once(ear);
-    ZELTO_STEP(tab_to(ear, "Apply variable"));
+    ZELTO_STEP(tab_to(ear, "Apply variable to Fill colour"));
     tap("Return");
     hear_focus(ear, "Search", "opening the picker");
     for (const char* k : {"a", "c", "c"}) tap(k);

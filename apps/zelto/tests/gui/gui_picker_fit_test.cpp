@@ -32,8 +32,11 @@ TEST_F(PickerFit, TheVariablePickerFitsInsideTheWindowAndReturnTakesTheMatch) {
     settle();
     // The lowest Apply variable button of the Design tab.
     std::optional<Box> bind;
-    for (const Box& b : widgets(Role::PushButton, "Apply variable"))
-        if (b.x0 > canvas_.x1 && (!bind || b.cy() > bind->cy())) bind = b;
+    // Each button is named for its field.
+    for (const char* field : {"Width", "Height", "Opacity", "Layer opacity", "Corner radius", "Fill colour", "Stroke colour",
+                              "Stroke weight"})
+        for (const Box& b : widgets(Role::PushButton, std::string("Apply variable to ") + field))
+            if (b.x0 > canvas_.x1 && (!bind || b.cy() > bind->cy())) bind = b;
     ASSERT_TRUE(bind) << "the Design tab has no Apply variable button";
     const double height = app().screenshot("picker_fit_window")->height;
     // The picker's heading, search and ten rows need about 340 points: below the button they would not fit.

@@ -158,7 +158,7 @@ TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     ASSERT_FALSE(accent.empty());
     ZELTO_STEP(to_fill_swatch());
     tap("Tab");
-    ZELTO_STEP(tab_to("Apply variable"));
+    ZELTO_STEP(tab_to("Apply variable to Fill colour"));
     tap("Return");
     // The picker's search takes the keyboard and is named to readers and the channel; the arrows go on
     // through its rows; Escape closes it.
@@ -168,7 +168,7 @@ TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     EXPECT_EQ(focused_after_frames(), "Brand");
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::PushButton, "Brand")) << "Escape left the picker open";
-    EXPECT_EQ(focused_after_frames(), "Apply variable") << "the keyboard did not come back to the button";
+    EXPECT_EQ(focused_after_frames(), "Apply variable to Fill colour") << "the keyboard did not come back to the button";
     EXPECT_EQ(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos);
     // Again: letters typed go into the search, which leaves Accent alone; down and Enter bind it.
     tap("Return");

@@ -23,7 +23,7 @@ std::span<const CommandSpec> proto_rows() {
          R"~({device? (a device name, "Custom size" or "None"), background?, rotation? portrait|landscape (or 0|90; phones and tablets turn), color? (one of the device's colours by name), width?, height? (the custom size's screen, 1–10000 points; picks "Custom size"), responsive? bool (frames resize to the screen and their constraints and auto layout respond)})~",
          cmd_proto_settings, true, {}, 17080},
         {"proto.present", "Present",
-         R"~({start? (frame id; default: the selected frame, else the first flow, else the first frame)})~",
+         R"~({start? (frame id; default: the selected frame, else the page's first flow, else the file's only flow, else the first frame)})~",
          cmd_proto_present, false, {}, 17090},
         {"proto.preview", "Open prototype preview",
          R"~({start? (frame id; default as proto.present)}  a floating preview pane over the canvas that follows edits live)~",

@@ -38,6 +38,19 @@ bool starts_on_page(const Document& doc, NodeId page, NodeId start) {
     return doc_top_frame_of(doc, start) == start && doc_page_of(doc, start) == page;
 }
 
+// The start of the file's one flow that still starts on its page; none when the file has none or several.
+std::optional<NodeId> only_flow_start(const Document& doc) {
+    std::optional<NodeId> found;
+    for (NodeId page : doc.pages)
+        if (const PageKind* p = page_kind(doc, page))
+            for (const Flow& f : p->flows) {
+                if (!starts_on_page(doc, page, f.start)) continue;
+                if (found) return std::nullopt;
+                found = f.start;
+            }
+    return found;
+}
+
 CmdResult start_frame(std::string_view cmd, std::string_view effect, Engine& e, const DocTab* tab, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
@@ -55,6 +68,8 @@ CmdResult start_frame(std::string_view cmd, std::string_view effect, Engine& e, 
                     start = f.start;
                     break;
                 }
+    // With none on this page, the file's only flow is the prototype a designer means to play.
+    if (!start) start = only_flow_start(doc);
     if (!start) {
         const auto frames = doc_page_frames_sorted(doc, tab->page);
         if (frames.empty()) return std::unexpected(cmd_error(cmd, "no frame to present"));

@@ -112,12 +112,12 @@ NumFieldOut var_number_field(WindowFrame wf, UiContext& ctx, UiId id, std::span<
     return out;
 }
 
-bool var_apply_button(UiContext& ctx, UiRect row, UiId id) {
+bool var_apply_button(UiContext& ctx, UiRect row, UiId id, std::string_view field) {
     if (!ImGui::IsRectVisible(ImVec2(row.x0, row.y0), ImVec2(row.x1, row.y1))) return false;
     const Tokens t = tokens(ctx);
     const UiRect b = square_at(row.x1 - 11, (row.y0 + row.y1) / 2, 18);
     const UiResult r = interact(ctx, id, b, Sense{true, false, true});
-    ui_hover_text_labelled(ctx, r, ui_tr_text("Apply variable"));
+    ui_hover_text_labelled(ctx, r, ui_apply_variable_name(field));
     if (r.hovered) fill(b, t.hover_bg, 4);
     icon(inset(b, 3), Icon::Variable, t.icon);
     return r.clicked;

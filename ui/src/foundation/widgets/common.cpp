@@ -236,6 +236,20 @@ const UiResult& ui_hover_text_beside_window(const UiResult& r, std::string_view 
     return r;
 }
 
+const UiResult& ui_hover_text_labelled_beside(UiContext& ctx, const UiResult& r, std::string_view text) {
+    if (r.senses_click) ui_a11y_button(ctx, r.id, r.rect, text);
+    if (!ImGui::GetCurrentContext() || ImGui::GetCurrentWindowRead() == nullptr) return r;
+    if (tip_hushed(r) || !r.hovered || text.empty()) return r;
+    const float gap = 6;
+    const ImVec2 tip = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+    const float room_left = r.rect.x0 - ImGui::GetMainViewport()->Pos.x;
+    const bool left = room_left >= tip.x + 2 * ImGui::GetStyle().WindowPadding.x + 2 * gap;
+    if (left) ImGui::SetNextWindowPos(ImVec2(r.rect.x0 - gap, r.rect.y0), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    else ImGui::SetNextWindowPos(ImVec2(r.rect.x0, r.rect.y0 - 2), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
+    ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+    return r;
+}
+
 const UiResult& ui_hover_text_labelled(UiContext& ctx, const UiResult& r, std::string_view text) {
     if (r.senses_click) ui_a11y_button(ctx, r.id, r.rect, text);
     // A control's tip would cover the popup it opened.

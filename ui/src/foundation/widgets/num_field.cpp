@@ -226,7 +226,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     }
     // Bind button.
     if (bind && !began) {
-        ui_hover_text_labelled(ctx, *bind, ui_tr_text("Apply variable"));
+        ui_hover_text_labelled(ctx, *bind, ui_apply_variable_name(name));
         const bool inside = ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), false);
         if (inside || bind->has_focus) {
             if (bind->hovered) fill(bind_sq, t.hover_bg, 4);

@@ -115,6 +115,11 @@ UiResult ui_color_well(UiContext& ctx, const Paint& paint, float size) {
     return r;
 }
 
+std::string ui_apply_variable_name(std::string_view field) {
+    if (field.empty()) return std::string(ui_tr_text("Apply variable"));
+    return ui_tr_fmt("Apply variable to {field}", {{"field", field}});
+}
+
 std::string ui_field_label_name(const FieldLabel& label) {
     if (const auto* t = std::get_if<FieldLabelText>(&label)) {
         if (t->text == "H") return std::string(ui_tr_text("Height"));

@@ -9,5 +9,8 @@ namespace zelto {
 
 // Left of the window when a tip fits there, else right of it.
 const UiResult& ui_hover_text_beside_window(const UiResult& r, std::string_view text);
+// Left of the widget, level with it, when the tip fits there, else above it: in a list of rows a tip at
+// the pointer covers the row below. The widget is a button of that name to readers.
+const UiResult& ui_hover_text_labelled_beside(UiContext& ctx, const UiResult& r, std::string_view text);
 
 }  // namespace zelto

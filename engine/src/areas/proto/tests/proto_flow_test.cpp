@@ -126,6 +126,26 @@ TEST_F(ProtoFlow, PresentPicksItsStartFrame) {
     EXPECT_EQ(fail("proto.present"), "invalid parameters for `proto.present`: no frame to present");
 }
 
+// Played from a page with no flow, the file's only flow starts, wherever it lies; with several there
+// is no telling which is meant, and the page's own frames give the start again.
+TEST_F(ProtoFlow, PresentFromAPageWithoutFlowsStartsTheFilesOnlyFlow) {
+    run("proto.flow.add", args_of({{"start", b}}));
+    const NodeId other = run("page.add", args_of({{"name", "Components"}}))["id"].get<NodeId>();
+    run("page.select", args_of({{"id", other}}));
+    ASSERT_EQ(tab().page, other);
+    const NodeId card = test::add_node(doc_mut(tab()), FrameKind{}, "Card", 0, 0, 50, 50, other);
+    select({});
+    EXPECT_EQ(run("proto.present")["start"], b);
+    EXPECT_EQ(e.effects().back().args, Json({{"start", b}}));
+    run("proto.flow.add", args_of({{"start", card}}));
+    EXPECT_EQ(run("proto.present")["start"], card) << "this page's flow comes first";
+    run("proto.flow.remove", args_of({{"start", card}}));
+    run("page.select", args_of({{"id", page}}));
+    run("proto.flow.add", args_of({{"start", a}}));
+    run("page.select", args_of({{"id", other}}));
+    EXPECT_EQ(run("proto.present")["start"], card) << "two flows elsewhere: none is the only one";
+}
+
 TEST_F(ProtoFlow, DeletingAFrameTakesItsFlowsAlongUntilUndone) {
     run("proto.flow.add", args_of({{"start", b}}));
     run("edit.delete", args_of({{"ids", ids({b})}}));

@@ -77,8 +77,8 @@ void var_bound_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, 
 NumFieldOut var_number_field(WindowFrame wf, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
                              std::optional<double> value, float width, std::string_view mixed, const FieldLabel& lead,
                              std::string_view suffix);
-// The 18-square "Apply variable" button at the right end of the row; true when activated.
-bool var_apply_button(UiContext& ctx, UiRect row, UiId id);
+// The 18-square "Apply variable" button at the right end of the row, named for `field`; true when activated.
+bool var_apply_button(UiContext& ctx, UiRect row, UiId id, std::string_view field);
 
 void var_picker_open(UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                      std::optional<VariableType> type, UiVec2 anchor);

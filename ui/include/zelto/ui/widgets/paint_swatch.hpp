@@ -43,6 +43,8 @@ struct FieldLabelHidden {
 using FieldLabel = std::variant<std::monostate, FieldLabelText, FieldLabelIcon, FieldLabelHidden>;
 // The accessible name: "H" and "W" read as the translated "Height" and "Width".
 std::string ui_field_label_name(const FieldLabel& label);
+// The name of the "Apply variable" button of a field: "Apply variable to <field>", so each says what it binds.
+std::string ui_apply_variable_name(std::string_view field);
 
 struct BindOpenPicker {
     float x = 0, y = 0;

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/base/json.hpp"
@@ -21,6 +24,7 @@
 #include "zelto/ui/a11y/bridge.hpp"
 #include "canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/window_frame.hpp"
@@ -89,6 +93,59 @@ TEST_F(InspectFrames, APropertyRowCopiesItsValue) {
     ASSERT_EQ(host->clipboard.size(), 1u);
     EXPECT_EQ(host->clipboard.back(), value);
     EXPECT_EQ(status(), "Copied " + value);
+}
+
+// A property row's "Copy" tip stays off the rows below it: at the pointer it covered the next value.
+TEST_F(InspectFrames, APropertyRowsTipLeavesTheNextRowsValueInSight) {
+    tab().selection = {card};
+    started();
+    frame();
+    const std::vector<InspectSection> sections = dev_inspect_sections(*tab().document, card);
+    ASSERT_FALSE(sections.empty());
+    ASSERT_GE(sections.front().rows.size(), 2u);
+    const auto first = find("Copy " + sections.front().rows[0].value);
+    const auto next = find("Copy " + sections.front().rows[1].value);
+    ASSERT_TRUE(first && next);
+    const UiVec2 p = mid(*first);
+    frame(p, false, {zelto::test::moved(p)});
+    for (int i = 0; i < 3; ++i) frame(p, false, {});
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_TRUE(tip && tip->Active) << "no tip over the row";
+    const UiRect shown{tip->Pos.x, tip->Pos.y, tip->Pos.x + tip->Size.x, tip->Pos.y + tip->Size.y};
+    const bool covers = shown.x0 < next->x1 && next->x0 < shown.x1 && shown.y0 < next->y1 && next->y0 < shown.y1;
+    EXPECT_FALSE(covers) << "tip " << shown.x0 << "," << shown.y0 << "-" << shown.x1 << "," << shown.y1 << " over the row at "
+                         << next->x0 << "," << next->y0 << "-" << next->x1 << "," << next->y1;
+}
+
+// A layout's words show in the interface's language; numbers stay as they are, and the copy is what the
+// engine wrote.
+TEST_F(InspectFrames, ALayoutsWordsShowInTheInterfacesLanguage) {
+    const NodeId stack = add(FrameKind{}, 100, 20, 80, 80);
+    AutoLayout layout;
+    layout.mode = LayoutMode::vertical;
+    layout.gap = 8;
+    edit(stack).set_layout(layout);
+    tab().selection = {stack};
+    std::uint8_t de = 0;
+    for (std::size_t i = 0; i < ui_languages().size(); ++i)
+        if (ui_languages()[i].code == "de") de = static_cast<std::uint8_t>(i);
+    ASSERT_NE(de, 0);
+    started();
+    const std::uint8_t was = ui_current_language();
+    ui_set_current_language(de);
+    frame();
+    const bool vertical = find("Vertikal kopieren").has_value();
+    const bool align = find("Anfang, Anfang kopieren").has_value();
+    const bool gap = find("8 kopieren").has_value();
+    const bool english = find("Vertical kopieren").has_value() || find("start, start kopieren").has_value();
+    if (align) press("Anfang, Anfang kopieren");
+    ui_set_current_language(was);
+    EXPECT_TRUE(vertical);
+    EXPECT_TRUE(align);
+    EXPECT_TRUE(gap);
+    EXPECT_FALSE(english);
+    ASSERT_FALSE(host->clipboard.empty());
+    EXPECT_EQ(host->clipboard.back(), "start, start");
 }
 
 TEST_F(InspectFrames, SwiftUiHidesTheUnitAndKeepsPxWhateverIsStored) {

@@ -3,8 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "widgets/common.hpp"
+#include "widgets/tip_beside.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -17,12 +20,33 @@
 
 namespace zelto::shell {
 
+namespace {
+
+// The engine writes a layout's words in English ("Vertical, wrap", "start, center"): each part that is
+// one of those words is shown in the interface's language; numbers and names stay as written.
+std::string inspect_value_shown(std::string_view value) {
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = value.find(", ", from);
+        const std::string part(value.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        const std::string key = part + "|inspect value";
+        out += ui_tr(ui_current_language(), key) ? std::string(ui_tr_text(key)) : part;
+        if (at == std::string_view::npos) return out;
+        out += ", ";
+        from = at + 2;
+    }
+}
+
+}  // namespace
+
 void inspect_property_row(UiState& ui, UiContext& ctx, const InspectRow& in) {
     const Tokens t = widget::tokens(ctx);
     const float w = ImGui::GetContentRegionAvail().x;
     const UiRect r = widget::alloc(w, 26);
     const UiResult res = widget::interact(ctx, widget::child_id("copy_value", 0, in.label), r, {true, false, true});
-    ui_hover_text_labelled(ctx, res, ui_tr_fmt("Copy {value}", {{"value", in.value}}));
+    const std::string shown = inspect_value_shown(in.value);
+    ui_hover_text_labelled_beside(ctx, res, ui_tr_fmt("Copy {value}", {{"value", shown}}));
     if (res.hovered) widget::fill({r.x0 + 8, r.y0, r.x1 - 8, r.y1}, t.hover_bg, 5);
     const float cy = (r.y0 + r.y1) / 2;
     widget::text_mid(r, r.x0 + 16, ui_elide(ui_tr_text(in.label), 74, 11), 11, t.text_secondary);
@@ -42,10 +66,10 @@ void inspect_property_row(UiState& ui, UiContext& ctx, const InspectRow& in) {
             value_x += 18;
         }
     widget::text_clipped({value_x, r.y0, std::max(value_end, value_x + 10), r.y1}, value_x,
-                         cy - widget::text_height(11) / 2, in.value, 11, t.text);
+                         cy - widget::text_height(11) / 2, shown, 11, t.text);
     if (!res.clicked) return;
     if (ui.host) ui.host->set_clipboard_text(in.value);
-    set_status(ui, ui_tr_fmt("Copied {value}", {{"value", in.value}}));
+    set_status(ui, ui_tr_fmt("Copied {value}", {{"value", shown}}));
 }
 
 void inspect_section_block(UiState& ui, UiContext& ctx, const InspectSection& section) {

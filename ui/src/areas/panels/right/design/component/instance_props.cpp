@@ -57,7 +57,7 @@ struct Rows {
         const std::string key = key_of(name);
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const std::array<NodeId, 1> ids{instance.id};
-        if (var_apply_button(ctx, control, ui_id("bind_button", instance.id, key)))
+        if (var_apply_button(ctx, control, ui_id("bind_button", instance.id, key), name))
             var_picker_open(ctx, ids, key, type, {control.x0, control.y1});
         ImGui::SetCursorScreenPos(at);
     }

@@ -77,7 +77,7 @@ void effect_type_menu(WindowFrame wf, UiContext& ctx, std::span<const NodeId> id
 void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const std::optional<std::vector<Effect>> common = effects_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
-        {Icon::Styles, ui_tr_text("Styles")},
+        {Icon::Styles, ui_tr_text("Effect styles")},
         {Icon::Plus, ui_tr_text("Add effect")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Effects"), buttons, !common || common->empty());

@@ -200,7 +200,7 @@ void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId
 void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const std::optional<std::vector<LayoutGrid>> common = grids_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
-        {Icon::Styles, ui_tr_text("Styles")},
+        {Icon::Styles, ui_tr_text("Grid styles")},
         {Icon::Plus, ui_tr_text("Add layout grid")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Layout grid"), buttons, !common || common->empty());

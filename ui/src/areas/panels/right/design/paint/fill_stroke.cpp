@@ -136,7 +136,7 @@ void fill_stroke_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::optional<std::vector<Paint>> shown = fill_stroke_shown_list(doc, ids, fills);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
-        {Icon::Styles, ui_tr_text("Styles")},
+        {Icon::Styles, fills ? ui_tr_text("Fill styles") : ui_tr_text("Stroke styles")},
         {Icon::Plus, fills ? ui_tr_text("Add fill") : ui_tr_text("Add stroke")},
     }};
     const auto pressed =

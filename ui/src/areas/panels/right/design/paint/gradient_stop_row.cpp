@@ -42,7 +42,8 @@ void gradient_stop_color_row(WindowFrame wf, UiContext& ctx, std::span<const Nod
     std::string id_text(key);
     for (NodeId id : ids) id_text += "," + std::to_string(id);
     const UiRect button{at.x + chip_width - 24, at.y, at.x + chip_width, at.y + 24};
-    if (ui_icon_button_at(ctx, ui_id("bind_button", id_text), button, Icon::Variable, ui_tr_text("Apply variable")))
+    const std::string name = ui_apply_variable_name(ui_tr_fmt("Stop {n}", {{"n", index + 1}}));
+    if (ui_icon_button_at(ctx, ui_id("bind_button", id_text), button, Icon::Variable, name))
         var_picker_open(ctx, ids, key, VariableType::color, {button.x0, button.y1});
 }
 

@@ -78,7 +78,8 @@ void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, 
     } else {
         // "Apply variable" at the colour part's right end, before the opacity.
         const UiRect colour_part{box.x0, box.y0, box.x1 - 52, box.y1};
-        if (var_apply_button(ctx, colour_part, row_id("bind_button", fills, index)))
+        if (var_apply_button(ctx, colour_part, row_id("bind_button", fills, index),
+                             fills ? ui_tr_text("Fill colour") : ui_tr_text("Stroke colour")))
             var_picker_open(ctx, ids, fmt::format("{}/{}/color", fills ? "fills" : "strokes", index),
                             VariableType::color, {box.x0, box.y1});
         const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 76, box.y1 - 4};

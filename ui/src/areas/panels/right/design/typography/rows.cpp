@@ -141,7 +141,7 @@ std::optional<std::string> bind_field(WindowFrame wf, UiContext& ctx, std::span<
     std::string salt(key);
     for (NodeId id : ids) salt += "/" + std::to_string(id);
     if (!field_editing && !ui_mem_get_string(ctx, ui_id_child(storage, slot::kEditing)) &&
-        var_apply_button(ctx, rect, ui_id("bind_button", salt)))
+        var_apply_button(ctx, rect, ui_id("bind_button", salt), label))
         var_picker_open(ctx, ids, key, VariableType::number, {rect.x0, rect.y1});
     return typed;
 }
