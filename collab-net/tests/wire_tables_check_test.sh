@@ -163,4 +163,39 @@ fresh_live
 sed -i 's|X(PlantedLive, 15, "PlantedLive", record)|X(PlantedLive, 14, "PlantedLive", record)|' "$copy/collab/include/zelto/collab/messages.hpp"
 expect_broken "a message index taken" "$index_src" "wire_indices_complete<ServerMessage>"
 
+# A client message is one row of its table and its answer on the hub (the document's and the connections') and on
+# the server (its connections' and its file sessions'), each a visit the build checks.
+client_places=(collab/src/hub_batch.cpp collab-net/src/hub/hub_core.cpp collab-net/src/hub/hub_server.cpp
+  collab-net/src/wire/wire_connection.cpp server/src/net/server_conn.cpp server/src/net/server_conn_hello.cpp
+  server/src/file_session.cpp)
+fresh_client() {
+  fresh
+  local m=$copy/collab/include/zelto/collab/messages.hpp
+  sed -i 's|^struct Identify {|struct PlantedClient {};\n&|' "$m"
+  sed -i 's|^\(    X(Identify, 15, "Identify", record, x.public_key, x.signature, trailing(x.host), trailing(x.channel))\)$|\1 \\\n    X(PlantedClient, 16, "PlantedClient", record)|' "$m"
+  grep -q 'PlantedClient, 16' "$m" || fail "the client messages' last row was not found to plant beside"
+  # Each visit's shared answer for the messages it has nothing to say to takes the planted one too.
+  sed -i 's|^\( *\)\(std::vector<OutgoingMessage> operator()(Identify&) const { return {}; }\)$|\1\2\n\1std::vector<OutgoingMessage> operator()(PlantedClient\&) const { return {}; }|' \
+    "$copy/collab/src/hub_batch.cpp"
+  local f
+  for f in "${client_places[@]:1}"; do
+    sed -i 's/alike<\(Hello, ClientChanges, \|ClientChanges, ClientPresence, Ack, Ping, \|Hello, AdminHello, LibraryHello, \|Hello, Ack, Ping, \)/alike<PlantedClient, \1/' "$copy/$f"
+  done
+  for f in "${client_places[@]}"; do
+    grep -q 'PlantedClient' "$copy/$f" || fail "no place to answer the planted client message in $f"
+  done
+}
+
+fresh_client
+for s in "${client_places[@]}" "$names_src" "$index_src"; do
+  compile "$s" >"$work/out" 2>&1 || { cat "$work/out"; fail "the planted client message answered everywhere does not compile in $s"; }
+done
+
+# Unanswered in one visit of a place, that place fails.
+for s in "${client_places[@]}"; do
+  fresh_client
+  sed -i '0,/PlantedClient/{/operator()(PlantedClient&)/d; s/PlantedClient, //}' "$copy/$s"
+  expect_broken "no answer in ${s##*/}" "$s" "$s" "PlantedClient" "this visit has no overload"
+done
+
 echo "wire tables check: every planted break failed in its place"
