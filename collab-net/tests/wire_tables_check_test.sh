@@ -136,12 +136,16 @@ expect_broken "an index taken" "$index_src" "wire_indices_complete<manage::Admin
 # A server message is one row of its table (collab/messages.hpp) and its answer on the guest, which the build checks
 # the same way.
 guest_src=collab-net/src/guest/guest_reader.cpp
+# plant_message <the table's last type> <the planted type> <its index> <the table>: its record and its row, last.
+plant_message() {
+  local m=$copy/collab/include/zelto/collab/messages.hpp
+  sed -i "s|^struct $1 {|struct $2 {};\n&|" "$m"
+  sed -i "s|^\(    X($1, [^\\\\]*\)\$|\1 \\\\\n    X($2, $3, \"$2\", record)|" "$m"
+  grep -q "X($2, $3, \"$2\", record)" "$m" || fail "the $4' last row was not found to plant beside"
+}
 fresh_live() {
   fresh
-  local m=$copy/collab/include/zelto/collab/messages.hpp
-  sed -i 's|^struct Resolved {|struct PlantedLive {};\n&|' "$m"
-  sed -i 's|^\(    X(Resolved, 14, "Resolved", record, x.file, x.token)\)$|\1 \\\n    X(PlantedLive, 15, "PlantedLive", record)|' "$m"
-  grep -q 'PlantedLive, 15' "$m" || fail "the server messages' last row was not found to plant beside"
+  plant_message Resolved PlantedLive 15 "server messages"
   sed -i 's|^\(        \[\](Resolved&) -> Next { return {}; },\)$|\1\n        [](PlantedLive\&) -> Next { return {}; },|' "$copy/$guest_src"
   grep -q 'PlantedLive' "$copy/$guest_src" || fail "no place to answer the planted message in $guest_src"
 }
@@ -170,10 +174,7 @@ client_places=(collab/src/hub_batch.cpp collab-net/src/hub/hub_core.cpp collab-n
   server/src/file_session.cpp)
 fresh_client() {
   fresh
-  local m=$copy/collab/include/zelto/collab/messages.hpp
-  sed -i 's|^struct Identify {|struct PlantedClient {};\n&|' "$m"
-  sed -i 's|^\(    X(Identify, 15, "Identify", record, x.public_key, x.signature, trailing(x.host), trailing(x.channel))\)$|\1 \\\n    X(PlantedClient, 16, "PlantedClient", record)|' "$m"
-  grep -q 'PlantedClient, 16' "$m" || fail "the client messages' last row was not found to plant beside"
+  plant_message Identify PlantedClient 16 "client messages"
   # Each visit's shared answer for the messages it has nothing to say to takes the planted one too.
   sed -i 's|^\( *\)\(std::vector<OutgoingMessage> operator()(Identify&) const { return {}; }\)$|\1\2\n\1std::vector<OutgoingMessage> operator()(PlantedClient\&) const { return {}; }|' \
     "$copy/collab/src/hub_batch.cpp"
