@@ -136,6 +136,7 @@ expect_broken "an index taken" "$index_src" "wire_indices_complete<manage::Admin
 # A server message is one row of its table (collab/messages.hpp) and its answer on the guest, which the build checks
 # the same way.
 guest_src=collab-net/src/guest/guest_reader.cpp
+replica_src=collab/src/replica.cpp
 # plant_message <the table's last type> <the planted type> <its index> <the table>: its record and its row, last.
 plant_message() {
   local m=$copy/collab/include/zelto/collab/messages.hpp
@@ -148,16 +149,23 @@ fresh_live() {
   plant_message Resolved PlantedLive 15 "server messages"
   sed -i 's|^\(        \[\](Resolved&) -> Next { return {}; },\)$|\1\n        [](PlantedLive\&) -> Next { return {}; },|' "$copy/$guest_src"
   grep -q 'PlantedLive' "$copy/$guest_src" || fail "no place to answer the planted message in $guest_src"
+  sed -i 's|^\( *\)\(Result operator()(Resolved&) const { return {}; }\)$|\1\2\n\1Result operator()(PlantedLive\&) const { return {}; }|' \
+    "$copy/$replica_src"
+  grep -q 'PlantedLive' "$copy/$replica_src" || fail "no place to answer the planted message in $replica_src"
 }
 
 fresh_live
-for s in "$guest_src" "$names_src" "$index_src"; do
+for s in "$guest_src" "$replica_src" "$names_src" "$index_src"; do
   compile "$s" >"$work/out" 2>&1 || { cat "$work/out"; fail "the planted message answered everywhere does not compile in $s"; }
 done
 
 fresh_live
 sed -i '/(PlantedLive&) -> Next/d' "$copy/$guest_src"
 expect_broken "no guest answer" "$guest_src" "collab-net/src/guest/guest_reader.cpp" "PlantedLive" "this visit has no overload"
+
+fresh_live
+sed -i '/operator()(PlantedLive&)/d' "$copy/$replica_src"
+expect_broken "no replica answer" "$replica_src" "$replica_src" "PlantedLive" "this visit has no overload"
 
 fresh_live
 sed -i 's|X(PlantedLive, 15, "PlantedLive", record)|X(PlantedLive, 15, "", record)|' "$copy/collab/include/zelto/collab/messages.hpp"
