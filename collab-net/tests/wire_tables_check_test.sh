@@ -136,18 +136,26 @@ expect_broken "an index taken" "$index_src" "wire_indices_complete<manage::Admin
 # A server message is one row of its table (collab/messages.hpp) and its answer on the guest, which the build checks
 # the same way.
 guest_src=collab-net/src/guest/guest_reader.cpp
+replica_src=collab/src/replica.cpp
+# plant_message <the table's last type> <the planted type> <its index> <the table>: its record and its row, last.
+plant_message() {
+  local m=$copy/collab/include/zelto/collab/messages.hpp
+  sed -i "s|^struct $1 {|struct $2 {};\n&|" "$m"
+  sed -i "s|^\(    X($1, [^\\\\]*\)\$|\1 \\\\\n    X($2, $3, \"$2\", record)|" "$m"
+  grep -q "X($2, $3, \"$2\", record)" "$m" || fail "the $4' last row was not found to plant beside"
+}
 fresh_live() {
   fresh
-  local m=$copy/collab/include/zelto/collab/messages.hpp
-  sed -i 's|^struct Resolved {|struct PlantedLive {};\n&|' "$m"
-  sed -i 's|^\(    X(Resolved, 14, "Resolved", record, x.file, x.token)\)$|\1 \\\n    X(PlantedLive, 15, "PlantedLive", record)|' "$m"
-  grep -q 'PlantedLive, 15' "$m" || fail "the server messages' last row was not found to plant beside"
+  plant_message Resolved PlantedLive 15 "server messages"
   sed -i 's|^\(        \[\](Resolved&) -> Next { return {}; },\)$|\1\n        [](PlantedLive\&) -> Next { return {}; },|' "$copy/$guest_src"
   grep -q 'PlantedLive' "$copy/$guest_src" || fail "no place to answer the planted message in $guest_src"
+  sed -i 's|^\( *\)\(Result operator()(Resolved&) const { return {}; }\)$|\1\2\n\1Result operator()(PlantedLive\&) const { return {}; }|' \
+    "$copy/$replica_src"
+  grep -q 'PlantedLive' "$copy/$replica_src" || fail "no place to answer the planted message in $replica_src"
 }
 
 fresh_live
-for s in "$guest_src" "$names_src" "$index_src"; do
+for s in "$guest_src" "$replica_src" "$names_src" "$index_src"; do
   compile "$s" >"$work/out" 2>&1 || { cat "$work/out"; fail "the planted message answered everywhere does not compile in $s"; }
 done
 
@@ -156,11 +164,47 @@ sed -i '/(PlantedLive&) -> Next/d' "$copy/$guest_src"
 expect_broken "no guest answer" "$guest_src" "collab-net/src/guest/guest_reader.cpp" "PlantedLive" "this visit has no overload"
 
 fresh_live
+sed -i '/operator()(PlantedLive&)/d' "$copy/$replica_src"
+expect_broken "no replica answer" "$replica_src" "$replica_src" "PlantedLive" "this visit has no overload"
+
+fresh_live
 sed -i 's|X(PlantedLive, 15, "PlantedLive", record)|X(PlantedLive, 15, "", record)|' "$copy/collab/include/zelto/collab/messages.hpp"
 expect_broken "no message name" "$names_src" "collab-net/src/wire/wire_names.hpp" "has no name for the logs"
 
 fresh_live
 sed -i 's|X(PlantedLive, 15, "PlantedLive", record)|X(PlantedLive, 14, "PlantedLive", record)|' "$copy/collab/include/zelto/collab/messages.hpp"
 expect_broken "a message index taken" "$index_src" "wire_indices_complete<ServerMessage>"
+
+# A client message is one row of its table and its answer on the hub (the document's and the connections') and on
+# the server (its connections' and its file sessions'), each a visit the build checks.
+client_places=(collab/src/hub_batch.cpp collab-net/src/hub/hub_core.cpp collab-net/src/hub/hub_server.cpp
+  collab-net/src/wire/wire_connection.cpp server/src/net/server_conn.cpp server/src/net/server_conn_hello.cpp
+  server/src/file_session.cpp)
+fresh_client() {
+  fresh
+  plant_message Identify PlantedClient 16 "client messages"
+  # Each visit's shared answer for the messages it has nothing to say to takes the planted one too.
+  sed -i 's|^\( *\)\(std::vector<OutgoingMessage> operator()(Identify&) const { return {}; }\)$|\1\2\n\1std::vector<OutgoingMessage> operator()(PlantedClient\&) const { return {}; }|' \
+    "$copy/collab/src/hub_batch.cpp"
+  local f
+  for f in "${client_places[@]:1}"; do
+    sed -i 's/alike<\(Hello, ClientChanges, \|ClientChanges, ClientPresence, Ack, Ping, \|Hello, AdminHello, LibraryHello, \|Hello, Ack, Ping, \)/alike<PlantedClient, \1/' "$copy/$f"
+  done
+  for f in "${client_places[@]}"; do
+    grep -q 'PlantedClient' "$copy/$f" || fail "no place to answer the planted client message in $f"
+  done
+}
+
+fresh_client
+for s in "${client_places[@]}" "$names_src" "$index_src"; do
+  compile "$s" >"$work/out" 2>&1 || { cat "$work/out"; fail "the planted client message answered everywhere does not compile in $s"; }
+done
+
+# Unanswered in one visit of a place, that place fails.
+for s in "${client_places[@]}"; do
+  fresh_client
+  sed -i '0,/PlantedClient/{/operator()(PlantedClient&)/d; s/PlantedClient, //}' "$copy/$s"
+  expect_broken "no answer in ${s##*/}" "$s" "$s" "PlantedClient" "this visit has no overload"
+done
 
 echo "wire tables check: every planted break failed in its place"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/sha256.hpp"
@@ -528,7 +529,7 @@ std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_
         // none never reads one.
         std::vector<OutgoingMessage> operator()(Identify&) const { return {}; }
     };
-    return std::visit(V{hub, client_id, to_client, sizes}, message_in);
+    return visit_every(message_in, V{hub, client_id, to_client, sizes});
 }
 
 }  // namespace zelto

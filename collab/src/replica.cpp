@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/entry_key.hpp"
@@ -525,7 +526,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_handle_message(Cl
         Result operator()(Reported&) const { return {}; }
         Result operator()(Resolved&) const { return {}; }
     };
-    return std::visit(V{r, post_edit}, message);
+    return visit_every(message, V{r, post_edit});
 }
 
 }  // namespace zelto

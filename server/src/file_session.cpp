@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
@@ -306,36 +307,46 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         if (!hub_ || it == clients_.end()) continue;
         const std::uint32_t client = it->second;
         heard(client, now, step.out);
-        if (auto* report = std::get_if<Report>(&m)) {
-            if (report->reason.size() > kMaxReportBytes)
-                route_one({Recipients::client, client, Reported{fmt::format(fmt::runtime(kReportTooLong), kMaxReportBytes)}}, step.out);
-            else
-                step.reports.push_back(
-                    SessionReport{conn, StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, std::move(report->reason)}});
-            continue;
-        }
-        if (const auto* proof = std::get_if<Identify>(&m)) {
-            identify(conn, client, *proof, part, step.out);
-            continue;
-        }
-        if (auto* p = std::get_if<ClientPresence>(&m)) {
-            auto through = throttle_offer(presence_[client], hub_clean_presence(std::move(p->presence)), now);
-            if (!through) continue;
-            p->presence = std::move(*through);
-        }
+        const std::uint64_t from = conn;
         // A batch is counted once: the growth check and the hub's own checks share the count.
         std::optional<CollabBatchSizes> sizes;
-        if (auto* c = std::get_if<ClientChanges>(&m)) {
-            sizes = collab_batch_sizes(c->changes);
-            auto refused = refuse_comments(client, *c);
-            if (!refused) refused = refuse_growth(client, *c, sizes->estimate, part);
-            if (refused) {
+        bool renaming = false;
+        // Whether the hub answers it: a report, a proof, a presence held back or a batch refused here is done.
+        const bool to_hub = visit_every(m, Overload{
+            [&](Report& report) {
+                if (report.reason.size() > kMaxReportBytes)
+                    route_one({Recipients::client, client, Reported{fmt::format(fmt::runtime(kReportTooLong), kMaxReportBytes)}}, step.out);
+                else
+                    step.reports.push_back(
+                        SessionReport{from, StoredReport{clock_(), file_, links_[from].link, links_[from].ip, std::move(report.reason)}});
+                return false;
+            },
+            [&](const Identify& proof) {
+                identify(from, client, proof, part, step.out);
+                return false;
+            },
+            [&](ClientPresence& p) {
+                auto through = throttle_offer(presence_[client], hub_clean_presence(std::move(p.presence)), now);
+                if (!through) return false;
+                p.presence = std::move(*through);
+                return true;
+            },
+            [&](ClientChanges& c) {
+                sizes = collab_batch_sizes(c.changes);
+                auto refused = refuse_comments(client, c);
+                if (!refused) refused = refuse_growth(client, c, sizes->estimate, part);
+                if (!refused) return true;
                 route_one(std::move(*refused), step.out);
-                continue;
-            }
-        }
-        const auto* signal = std::get_if<ClientSignal>(&m);
-        const bool renaming = signal && signal->signal.kind == "name";
+                return false;
+            },
+            [&](const ClientSignal& s) {
+                renaming = s.signal.kind == "name";
+                return true;
+            },
+            alike<Hello, Ack, Ping, AdminHello, AdminCall, LibraryHello, LibraryCall, PluginsHello, PluginsCall, PublishHello,
+                  Resolve>([](const auto&) { return true; }),
+        });
+        if (!to_hub) continue;
         for (OutgoingMessage& o : collab_hub_handle_message(*hub_, client, std::move(m), sizes)) {
             if (const auto* changes = std::get_if<ServerChanges>(&o.message)) {
                 // The stored batch is the very frame that goes out.

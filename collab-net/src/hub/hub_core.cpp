@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
@@ -234,9 +235,13 @@ void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now)
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return;
     heard(it->second.client, now);
-    if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
-    if (const auto* proof = std::get_if<Identify>(&m)) return identify(conn_no, *proof);
-    member_message(it->second.client, std::move(m), now);
+    const bool for_member = visit_every(m, Overload{
+        [&](const Report&) { send_to(conn_no, Reported{std::string(kReportAnswer)}); return false; },
+        [&](const Identify& proof) { identify(conn_no, proof); return false; },
+        alike<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall, LibraryHello, LibraryCall,
+              PluginsHello, PluginsCall, PublishHello, Resolve>([](const auto&) { return true; }),
+    });
+    if (for_member) member_message(it->second.client, std::move(m), now);
 }
 
 void HubCore::identify(std::uint64_t conn_no, const Identify& proof) {
@@ -265,8 +270,12 @@ void HubCore::on_host_message(ClientMessage m, NetInstant now) {
 }
 
 void HubCore::member_message(std::uint32_t client, ClientMessage m, NetInstant now) {
-    if (auto* p = std::get_if<ClientPresence>(&m)) return presence(client, std::move(p->presence), now);
-    append(collab_hub_handle_message(store_, client, std::move(m)));
+    const bool to_hub = visit_every(m, Overload{
+        [&](ClientPresence& p) { presence(client, std::move(p.presence), now); return false; },
+        alike<Hello, ClientChanges, Ack, Ping, ClientSignal, AdminHello, AdminCall, LibraryHello, LibraryCall, PluginsHello,
+              PluginsCall, PublishHello, Report, Resolve, Identify>([](const auto&) { return true; }),
+    });
+    if (to_hub) append(collab_hub_handle_message(store_, client, std::move(m)));
 }
 
 void HubCore::presence(std::uint32_t client, PeerPresence p, NetInstant now) {

@@ -12,6 +12,7 @@
 
 #include "hub_conn.hpp"
 #include "hub_state.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/base/spawn_owned.hpp"
 #include "zelto/collab_net/accept_pause.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
@@ -68,15 +69,21 @@ std::expected<void, std::pair<std::string, bool>> hub_listen(boost::asio::ip::tc
 }  // namespace
 
 std::optional<HubOpening> hub_opening(const ClientMessage& first, const net::NetLimits& limits) {
-    if (std::holds_alternative<Hello>(first) || std::holds_alternative<AdminHello>(first))
-        return HubOpening{limits.session_read_timeout, limits.max_message_bytes, false};
-    if (const auto* p = std::get_if<PluginsHello>(&first))
-        return HubOpening{limits.request_read_timeout,
-                          p->key.empty() ? limits.max_plugin_browse_bytes : limits.max_message_bytes, true};
-    if (std::holds_alternative<LibraryHello>(first) || std::holds_alternative<PublishHello>(first) ||
-        std::holds_alternative<Resolve>(first))
-        return HubOpening{limits.request_read_timeout, limits.max_message_bytes, true};
-    return std::nullopt;
+    using Opening = std::optional<HubOpening>;
+    return visit_every(first, Overload{
+        alike<Hello, AdminHello>([&](const auto&) -> Opening {
+            return HubOpening{limits.session_read_timeout, limits.max_message_bytes, false};
+        }),
+        [&](const PluginsHello& p) -> Opening {
+            return HubOpening{limits.request_read_timeout,
+                              p.key.empty() ? limits.max_plugin_browse_bytes : limits.max_message_bytes, true};
+        },
+        alike<LibraryHello, PublishHello, Resolve>([&](const auto&) -> Opening {
+            return HubOpening{limits.request_read_timeout, limits.max_message_bytes, true};
+        }),
+        alike<ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminCall, LibraryCall, PluginsCall, Report, Identify>(
+            [](const auto&) -> Opening { return std::nullopt; }),
+    });
 }
 
 bool hub_hand_over(Channel<HubEvent>& events, std::atomic<std::uint64_t>& inbound, std::optional<HubNewConnection> nc,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto {
@@ -15,29 +16,29 @@ std::expected<ConnKind, NetError> wire_first_message_kind(const ClientMessage& f
         if (protocol != kWireProtocol) return std::unexpected(NetError{NetErrorKind::answer, wire_protocol_refusal(protocol)});
         return kind;
     };
-    if (std::holds_alternative<Hello>(first)) return ConnKind::live;
-    if (const auto* h = std::get_if<AdminHello>(&first)) return checked(h->protocol, ConnKind::admin);
-    if (const auto* h = std::get_if<PublishHello>(&first)) return checked(h->protocol, ConnKind::publish);
-    if (const auto* h = std::get_if<LibraryHello>(&first)) return checked(h->protocol, ConnKind::library);
-    if (const auto* h = std::get_if<PluginsHello>(&first)) return checked(h->protocol, ConnKind::plugins);
-    if (const auto* h = std::get_if<Resolve>(&first)) return checked(h->protocol, ConnKind::resolve);
-    return std::unexpected(NetError{NetErrorKind::answer, "say hello first"});
+    using Kind = std::expected<ConnKind, NetError>;
+    return visit_every(first, Overload{
+        [](const Hello&) -> Kind { return ConnKind::live; },
+        [&](const AdminHello& h) { return checked(h.protocol, ConnKind::admin); },
+        [&](const PublishHello& h) { return checked(h.protocol, ConnKind::publish); },
+        [&](const LibraryHello& h) { return checked(h.protocol, ConnKind::library); },
+        [&](const PluginsHello& h) { return checked(h.protocol, ConnKind::plugins); },
+        [&](const Resolve& h) { return checked(h.protocol, ConnKind::resolve); },
+        alike<ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminCall, LibraryCall, PluginsCall, Report, Identify>(
+            [](const auto&) -> Kind { return std::unexpected(NetError{NetErrorKind::answer, "say hello first"}); }),
+    });
 }
 
 bool wire_allowed_on(ConnKind kind, const ClientMessage& m) {
-    if (std::holds_alternative<Ping>(m)) return kind != ConnKind::resolve;
-    switch (kind) {
-        case ConnKind::live:
-            return std::holds_alternative<ClientChanges>(m) || std::holds_alternative<ClientPresence>(m) ||
-                   std::holds_alternative<Ack>(m) || std::holds_alternative<ClientSignal>(m) ||
-                   std::holds_alternative<Report>(m);
-        case ConnKind::admin:
-        case ConnKind::publish: return std::holds_alternative<AdminCall>(m);
-        case ConnKind::library: return std::holds_alternative<LibraryCall>(m);
-        case ConnKind::plugins: return std::holds_alternative<PluginsCall>(m);
-        case ConnKind::resolve: return false;
-    }
-    return false;
+    return visit_every(m, Overload{
+        [&](const Ping&) { return kind != ConnKind::resolve; },
+        alike<ClientChanges, ClientPresence, Ack, ClientSignal, Report>([&](const auto&) { return kind == ConnKind::live; }),
+        [&](const AdminCall&) { return kind == ConnKind::admin || kind == ConnKind::publish; },
+        [&](const LibraryCall&) { return kind == ConnKind::library; },
+        [&](const PluginsCall&) { return kind == ConnKind::plugins; },
+        // The hellos come first or not at all; a proof only on a member's connection, which the session reads.
+        alike<Hello, AdminHello, LibraryHello, PluginsHello, PublishHello, Resolve, Identify>([](const auto&) { return false; }),
+    });
 }
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "live/live_sessions.hpp"
 #include "live/live_start.hpp"
 #include "live/live_status.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/collab/join_code.hpp"
@@ -775,13 +776,20 @@ RefreshOutcome refresh_outcome_of(const ServerResponse& answer, std::size_t aske
         return {nullptr, std::optional<std::string>(refresh_text(owner->result.error().text, kProblemReasonChars))};
     }
     const auto& said = owner->result->second;
-    if (said)
-        if (const auto* failed = std::get_if<manage::answer::Failed>(&*said))
-            return {nullptr, std::optional<std::string>(refresh_text(failed->reason, kProblemReasonChars))};
-    if (said)
-        if (const auto* owned = std::get_if<manage::answer::Owned>(&*said); owned && owned->files.size() == asked)
-            return {owned, std::nullopt};
-    return {nullptr, std::optional<std::string>(kRefreshOtherAnswer)};
+    const RefreshOutcome other{nullptr, std::optional<std::string>(kRefreshOtherAnswer)};
+    if (!said) return other;
+    return visit_every(*said, Overload{
+        [](const manage::answer::Failed& failed) {
+            return RefreshOutcome{nullptr, std::optional<std::string>(refresh_text(failed.reason, kProblemReasonChars))};
+        },
+        [&](const manage::answer::Owned& owned) {
+            if (owned.files.size() != asked) return other;
+            return RefreshOutcome{&owned, std::nullopt};
+        },
+        alike<manage::answer::Ready, manage::answer::Published, manage::answer::Files, manage::answer::Links,
+              manage::answer::Link, manage::answer::Done, manage::answer::Hosted, manage::answer::Listing,
+              manage::answer::Reports, manage::answer::Blocked, manage::answer::Code>([&](const auto&) { return other; }),
+    });
 }
 
 bool listed_id(const std::vector<std::string>& ids, const std::string& id) { return std::ranges::find(ids, id) != ids.end(); }

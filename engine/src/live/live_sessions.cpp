@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "zelto/base/named_logger.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_wiring.hpp"
@@ -387,18 +388,27 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     auto reply = live_owner_request(e, kManage, *server, file, *owner, std::move(request));
     if (!reply) return std::unexpected(reply.error());
     if (!reply->answer) return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
-    if (const auto* l = std::get_if<manage::answer::Links>(&*reply->answer)) return links_json(l->links);
-    if (const auto* one = std::get_if<manage::answer::Link>(&*reply->answer))
-        return Json{{"id", one->link.link.id}, {"access", access_text(one->link.link.access)}, {"link", one->link.token}};
-    if (const auto* code = std::get_if<manage::answer::Code>(&*reply->answer)) {
-        auto clean = live_join_code_clean(code->code);
-        if (!clean) return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
-        Json out{{"code", *clean}};
-        if (code->expires) out["expires"] = *code->expires;
-        return out;
-    }
-    if (!std::holds_alternative<manage::answer::Done>(*reply->answer))
-        return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
+    // What the command says for the answer; none for a done, whose change this app follows below.
+    std::optional<CmdResult> said = visit_every(*reply->answer, Overload{
+        [](const manage::answer::Links& l) -> std::optional<CmdResult> { return links_json(l.links); },
+        [](const manage::answer::Link& one) -> std::optional<CmdResult> {
+            return Json{{"id", one.link.link.id}, {"access", access_text(one.link.link.access)}, {"link", one.link.token}};
+        },
+        [](const manage::answer::Code& code) -> std::optional<CmdResult> {
+            auto clean = live_join_code_clean(code.code);
+            if (!clean) return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
+            Json out{{"code", *clean}};
+            if (code.expires) out["expires"] = *code.expires;
+            return out;
+        },
+        [](const manage::answer::Done&) -> std::optional<CmdResult> { return std::nullopt; },
+        alike<manage::answer::Ready, manage::answer::Published, manage::answer::Files, manage::answer::Failed,
+              manage::answer::Hosted, manage::answer::Listing, manage::answer::Reports, manage::answer::Blocked,
+              manage::answer::Owned>([](const auto&) -> std::optional<CmdResult> {
+            return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
+        }),
+    });
+    if (said) return std::move(*said);
     if (new_name) {
         live_online_rename_or_remove(e, *server, file, new_name);
         live_online_rename_sessions(e, *server, file, *new_name);

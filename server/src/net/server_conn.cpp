@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "zelto/base/overload.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
 
@@ -232,22 +233,27 @@ void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
     }
     // Before its proof a members-only guest says only that (pings aside), and is told no more.
     if (kind_ == Kind::proving) {
-        if (auto* proof = std::get_if<Identify>(&m)) return proved(std::move(*proof));
-        if (std::holds_alternative<Ping>(m)) return;
-        return refuse_close(kCodeMembersOnly, SrvCloseCode::policy_error, SrvRefusal::code);
+        return visit_every(m, Overload{
+            [&](Identify& proof) { proved(std::move(proof)); },
+            [](const Ping&) {},
+            alike<Hello, ClientChanges, ClientPresence, Ack, ClientSignal, AdminHello, AdminCall, LibraryHello, LibraryCall,
+                  PluginsHello, PluginsCall, PublishHello, Report, Resolve>([&](const auto&) {
+                refuse_close(kCodeMembersOnly, SrvCloseCode::policy_error, SrvRefusal::code);
+            }),
+        });
     }
     // A member's messages are the session's to answer, each with its own sentence.
     if (conn_kind_ == ConnKind::live) return to_session(std::move(m));
     if (!wire_allowed_on(conn_kind_, m)) return refuse_close(srv_only_requests(conn_kind_), SrvCloseCode::policy_error);
-    if (std::holds_alternative<Ping>(m)) return queue(srv_frame(Pong{}));
-    switch (conn_kind_) {
-        case ConnKind::admin:
-        case ConnKind::publish: return manage(std::move(std::get<AdminCall>(m)), payload);
-        case ConnKind::library: return library(std::move(std::get<LibraryCall>(m)), payload.size());
-        case ConnKind::plugins: return plugins(std::move(std::get<PluginsCall>(m)));
-        case ConnKind::live:
-        case ConnKind::resolve: return;
-    }
+    // What the connection's kind allows: its calls, and pings.
+    visit_every(m, Overload{
+        [&](const Ping&) { queue(srv_frame(Pong{})); },
+        [&](AdminCall& call) { manage(std::move(call), payload); },
+        [&](LibraryCall& call) { library(std::move(call), payload.size()); },
+        [&](PluginsCall& call) { plugins(std::move(call)); },
+        alike<Hello, ClientChanges, ClientPresence, Ack, ClientSignal, AdminHello, LibraryHello, PluginsHello, PublishHello,
+              Report, Resolve, Identify>([](const auto&) {}),
+    });
 }
 
 void SrvConn::queue(SharedBytes frame) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "server_conn.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -24,11 +25,14 @@ constexpr std::string_view kSrvExpiredCode = "this join code has expired: ask fo
 
 // The ids and secrets a hello names hold no control characters.
 bool srv_hello_plain(const ClientMessage& m) {
-    if (const auto* h = std::get_if<Hello>(&m)) return server_text_plain(h->file) && server_text_plain(h->token);
-    if (const auto* h = std::get_if<LibraryHello>(&m)) return server_text_plain(h->file) && server_text_plain(h->token);
-    if (const auto* h = std::get_if<PublishHello>(&m)) return server_text_plain(h->file) && server_text_plain(h->owner);
-    if (const auto* r = std::get_if<Resolve>(&m)) return server_text_plain(r->code);
-    return true;
+    return visit_every(m, Overload{
+        [](const Hello& h) { return server_text_plain(h.file) && server_text_plain(h.token); },
+        [](const LibraryHello& h) { return server_text_plain(h.file) && server_text_plain(h.token); },
+        [](const PublishHello& h) { return server_text_plain(h.file) && server_text_plain(h.owner); },
+        [](const Resolve& r) { return server_text_plain(r.code); },
+        alike<ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall, LibraryCall, PluginsHello,
+              PluginsCall, Report, Identify>([](const auto&) { return true; }),
+    });
 }
 
 }  // namespace

@@ -17,6 +17,22 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
+// One answer for each alternative named, for a visit where several share it: each is still named, so an
+// alternative added later is not answered by it unseen. `alike<A, B>([](const auto& x) { ... })`.
+template <class F, class T>
+struct AlikeOne {
+    F f;
+    decltype(auto) operator()(const T& x) const { return f(x); }
+};
+template <class F, class... T>
+struct Alike : AlikeOne<F, T>... {
+    using AlikeOne<F, T>::operator()...;
+};
+template <class... T, class F>
+constexpr Alike<F, T...> alike(F f) {
+    return Alike<F, T...>{AlikeOne<F, T>{f}...};
+}
+
 namespace overload_detail {
 
 // No alternative of any variant: a visitor that takes it takes anything.

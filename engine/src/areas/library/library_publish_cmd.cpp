@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/args.hpp"
@@ -124,13 +125,19 @@ std::expected<PublishedFile, CmdError> keep_file_on_server(const CmdCtx& ctx, co
 std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> fetch_from_server(Engine& e, const std::string& link) {
     auto answer = lib_server_request(e, link, manage::library::Fetch{});
     if (!answer) return std::unexpected(answer.error());
-    if (std::holds_alternative<manage::library::Empty>(*answer)) return nullptr;
-    const auto* lib = std::get_if<manage::library::Library>(&*answer);
-    if (!lib)
-        return std::unexpected(CmdError::message(fmt::format("the server answered {}", lib_team_answer_text(*answer))));
-    auto read = lib_read_server_package(lib->archive);
-    if (!read) return std::unexpected(CmdError::message(read.error()));
-    return *read;
+    using Fetched = std::expected<std::shared_ptr<const PublishedLibrary>, CmdError>;
+    return visit_every(*answer, Overload{
+        [](const manage::library::Empty&) -> Fetched { return nullptr; },
+        [](const manage::library::Library& lib) -> Fetched {
+            auto read = lib_read_server_package(lib.archive);
+            if (!read) return std::unexpected(CmdError::message(read.error()));
+            return *read;
+        },
+        alike<manage::library::Ready, manage::library::Unchanged, manage::library::Published, manage::library::Usage,
+              manage::library::Failed>([&](const auto&) -> Fetched {
+            return std::unexpected(CmdError::message(fmt::format("the server answered {}", lib_team_answer_text(*answer))));
+        }),
+    });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "zelto/base/named_logger.hpp"
+#include "zelto/base/overload.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_cache.hpp"
@@ -31,23 +32,28 @@ std::shared_ptr<const PublishedLibrary> cached_library(LibraryCache& cache, std:
 
 TeamOutcome team_outcome_of(const TeamLibraryAnswer& answer, const std::shared_ptr<const PublishedLibrary>& cached) {
     if (!answer) return std::unexpected(answer.error().text);
-    if (const auto* lib = std::get_if<manage::library::Library>(&*answer)) {
-        auto read = lib_read_server_package(lib->archive);
-        if (!read) return std::unexpected(read.error());
-        // The version the server gave it, which the next fetch names as the one this app has.
-        PublishedLibrary versioned = **read;
-        versioned.manifest.version = lib->version;
-        return std::make_shared<const PublishedLibrary>(std::move(versioned));
-    }
-    if (std::holds_alternative<manage::library::Unchanged>(*answer)) {
-        if (cached) return cached;
-        return std::unexpected(std::string("the library hasn't been fetched from its server yet"));
-    }
-    if (std::holds_alternative<manage::library::Empty>(*answer))
-        return std::unexpected(
-            std::string("that file has no library on the server yet: publish it there first (Libraries \u25B8 Publish to server)"));
-    if (const auto* failed = std::get_if<manage::library::Failed>(&*answer)) return std::unexpected(failed->reason);
-    return std::unexpected(fmt::format("the server answered {}", lib_team_answer_text(*answer)));
+    return visit_every(*answer, Overload{
+        [](const manage::library::Library& lib) -> TeamOutcome {
+            auto read = lib_read_server_package(lib.archive);
+            if (!read) return std::unexpected(read.error());
+            // The version the server gave it, which the next fetch names as the one this app has.
+            PublishedLibrary versioned = **read;
+            versioned.manifest.version = lib.version;
+            return std::make_shared<const PublishedLibrary>(std::move(versioned));
+        },
+        [&](const manage::library::Unchanged&) -> TeamOutcome {
+            if (cached) return cached;
+            return std::unexpected(std::string("the library hasn't been fetched from its server yet"));
+        },
+        [](const manage::library::Empty&) -> TeamOutcome {
+            return std::unexpected(
+                std::string("that file has no library on the server yet: publish it there first (Libraries \u25B8 Publish to server)"));
+        },
+        [](const manage::library::Failed& failed) -> TeamOutcome { return std::unexpected(failed.reason); },
+        alike<manage::library::Ready, manage::library::Published, manage::library::Usage>([&](const auto&) -> TeamOutcome {
+            return std::unexpected(fmt::format("the server answered {}", lib_team_answer_text(*answer)));
+        }),
+    });
 }
 
 // A fetch of `link`, naming the version cached (so the server can answer that nothing changed) and,
