@@ -1,10 +1,11 @@
 // The numeric value field: typing and committing, relative edits, nudges, scrubbing, display and binding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fixtures/widget_fixture.hpp"
-#include "a11y/node.hpp"
+#include "fixtures/a11y_find.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 
@@ -261,10 +262,8 @@ TEST(NumField, TheBindButtonIsNamedForItsField) {
         f.label = c.label;
         f.binding = FieldBindable{};
         f.draw();
-        const auto& nodes = f.h.ctx.current().a11y->nodes;
-        const auto it = nodes.find(ui_id_child(f.id, "bind"));
-        ASSERT_NE(it, nodes.end()) << c.name;
-        EXPECT_EQ(it->second.label, c.name);
+        const auto hits = shell::test::a11y_known_as(f.h.ctx, c.name);
+        EXPECT_TRUE(std::ranges::any_of(hits, [&](const auto& h) { return h.id == ui_id_child(f.id, "bind"); })) << c.name;
     }
 }
 
