@@ -195,6 +195,12 @@ std::expected<SessionState, ServerError> session_build_state(StoredSession store
                         .log_batches = stored.log.size()};
 }
 
+void session_ready_welcome(SessionState& state) {
+    auto snapshot = collab_hub_snapshot(state.hub);
+    if (!snapshot) return;
+    if (auto form = wire_snapshot_form(std::move(*snapshot))) state.welcome_form = std::move(*form);
+}
+
 void FileSession::take_state(SessionState state) {
     snapshot_seq_ = state.snapshot_seq;
     snapshot_bytes_ = state.bytes > state.log_bytes ? state.bytes - state.log_bytes : 0;
@@ -206,6 +212,7 @@ void FileSession::take_state(SessionState state) {
     presence_.clear();
     quiet_.clear();
     hub_ = std::move(state.hub);
+    welcome_form_ = std::move(state.welcome_form);
     generation_ = committer_next_generation();
 }
 

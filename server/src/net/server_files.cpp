@@ -1,6 +1,7 @@
 // The files open in this process: taken with their lease, their steps stored before they go out,
 // let go with the last user.
 #include <boost/asio/post.hpp>
+#include <tbb/task_arena.h>
 
 #include <fmt/format.h>
 
@@ -251,6 +252,16 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
     open_on_store(f, f->session.opening(), false);
 }
 
+namespace {
+
+// Shared by the large opens under way, whatever their number.
+tbb::task_arena& srv_large_open_arena() {
+    static tbb::task_arena arena(static_cast<int>(kLargeOpenCores));
+    return arena;
+}
+
+}  // namespace
+
 void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpening how, bool slotted) {
     // Read, decoded and its log replayed on the store's threads: a large file's open holds up no other file's work.
     // An open that throws is answered as one that failed, so its guests aren't left waiting.
@@ -269,7 +280,22 @@ void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpe
             }
             auto stored = session_read_stored(*self->store, id, how.published.has_value(), srv_now_secs());
             if (stored && self->before_build) self->before_build(id);
-            auto state = stored ? session_build_state(std::move(*stored), std::move(how)) : std::unexpected(stored.error());
+            const bool published = how.published.has_value();
+            std::expected<SessionState, ServerError> state = std::unexpected(ServerError{});
+            // A large file's open and its first welcome on a few cores: spread over every core, they starved the
+            // network threads, and every other file's join waited behind them. The welcome is made here, as
+            // every newcomer of a file opened for it needs one, so no network thread writes it.
+            const auto build = [&] {
+                state = stored ? session_build_state(std::move(*stored), std::move(how)) : std::unexpected(stored.error());
+                // A publisher's own join (its file offered as published) takes no snapshot.
+                if (!state || !slot->load() || published) return;
+                if (self->before_welcome) self->before_welcome(id);
+                session_ready_welcome(*state);
+            };
+            if (slot->load())
+                srv_large_open_arena().execute(build);
+            else
+                build();
             if (slot->exchange(false)) self->large_open_leave();
             boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
         },

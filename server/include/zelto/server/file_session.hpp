@@ -109,10 +109,15 @@ struct SessionState {
     std::uint64_t bytes = 0;      // the stored file's: snapshot and log
     std::uint64_t log_bytes = 0;  // the log's bodies
     std::size_t log_batches = 0;
+    // The welcome's snapshot written already, when it was made with the state (session_ready_welcome).
+    std::optional<WireSnapshotForm> welcome_form;
 };
 // The costly part of opening, touching neither store nor session: the server builds it on the store's
 // threads, so a large file's open holds up no network thread.
 [[nodiscard]] std::expected<SessionState, ServerError> session_build_state(StoredSession stored, SessionOpening opening);
+// The snapshot a newcomer's welcome carries, made and written with the state, off the file's strand: a
+// large file's first welcome then only copies it. A failure leaves it to the join, which is refused there.
+void session_ready_welcome(SessionState& state);
 
 // How many log bytes past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.

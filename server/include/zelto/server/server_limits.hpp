@@ -73,6 +73,9 @@ inline constexpr std::size_t kDefaultStoreThreads = 4;
 // A file of this many stored bytes (its snapshot and log) or more opens as a large one: such opens take
 // all the store's threads but one at most, and wait their turn past that, their threads free.
 inline constexpr std::uint64_t kLargeOpenBytes = std::uint64_t{4} << 20;
+// The cores the large opens under way share for their builds and first welcomes, the network threads
+// and the other files' opens keeping the rest.
+inline constexpr std::size_t kLargeOpenCores = 2;
 // Threads for publishing, management, library and plugin directory requests, each connection's in order
 // and beside the others': a large publish holds one of them, and no number of publishes holds up the
 // store's threads, where guests join and files open. The configuration's `request_threads` sets
