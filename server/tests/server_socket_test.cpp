@@ -107,6 +107,13 @@ protected:
             ++held_builds_;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
+        // The first welcome of a file in `slow_welcomes_` is made once `held_` lets go.
+        srv_->before_welcome([this](std::string_view file) {
+            std::unique_lock lock(slow_mutex_);
+            if (!slow_welcomes_.contains(file)) return;
+            ++held_welcomes_;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        });
         // The idle sweep of the file named `slow_sweep_` holds, once it marked the file, while `held_` holds.
         srv_->before_sweep([this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
@@ -147,6 +154,18 @@ protected:
         slow_.clear();
         held_ = true;
         held_builds_ = 0;
+    }
+    // The first welcome of each of these files waits while `held_` holds.
+    void hold_welcomes_of(std::set<std::string, std::less<>> files) {
+        std::lock_guard lock(slow_mutex_);
+        slow_welcomes_ = std::move(files);
+        slow_.clear();
+        held_ = true;
+        held_welcomes_ = 0;
+    }
+    int held_welcomes() {
+        std::lock_guard lock(slow_mutex_);
+        return held_welcomes_;
     }
     int held_builds() {
         std::lock_guard lock(slow_mutex_);
@@ -245,6 +264,8 @@ protected:
     std::string slow_build_;
     std::set<std::string, std::less<>> slow_builds_;
     int held_builds_ = 0;
+    std::set<std::string, std::less<>> slow_welcomes_;
+    int held_welcomes_ = 0;
     std::string slow_sweep_;
     std::string throwing_build_;
     std::set<std::string> throwing_reads_;
@@ -464,6 +485,46 @@ TEST_F(ServerSocketsTwoStoreThreads, LargeFilesOpeningLeaveAThreadForAnotherFile
         EXPECT_TRUE(g->joined(1));
     }
     EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 0\n"), std::string::npos);
+}
+
+// A large file's first welcome (its snapshot taken and written) is made with its state off the network
+// threads: with one network thread, while it is held, another file's join goes through; then it comes.
+TEST_F(ServerSockets, ALargeFilesWelcomeHoldsUpNoOtherFilesJoin) {
+    const Published big = publish("Large");
+    const Published other = publish("Small");
+    ASSERT_FALSE(big.link.empty() || other.link.empty());
+    {
+        std::lock_guard lock(store_->mutex);
+        store_->large = {big.file};
+    }
+    // Its first open takes the document its publish checked; once it is closed, the next reads it stored.
+    {
+        test::AppLink first;
+        ASSERT_TRUE(first.link.join(1, big.link, "First"));
+        ASSERT_TRUE(first.settled(1));
+        ASSERT_TRUE(first.joined(1)) << first.failure(1).value_or("");
+    }
+    ASSERT_TRUE(testkit::wait_until([&] { return test::http_get(port_, "/metrics").find("zelto_files_open 0\n") != std::string::npos; },
+                                    std::chrono::seconds(60)));
+    hold_welcomes_of({big.file});
+    test::AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, big.link, "Ann"));
+    ASSERT_TRUE(testkit::wait_until([&] { return held_welcomes() == 1; }, std::chrono::seconds(60)));
+
+    test::AppLink cy;
+    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
+    EXPECT_TRUE(cy.settled(1)) << "another file's join waited for a large file's welcome";
+    EXPECT_TRUE(cy.joined(1)) << cy.failure(1).value_or("");
+    EXPECT_FALSE(ann.joined(1)) << "the large file's guest was welcomed before its welcome was made";
+
+    let_reads_go();
+    ASSERT_TRUE(ann.settled(1));
+    EXPECT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_TRUE(ann.joined(1));
+    const Welcome* w = ann.welcome(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(std::holds_alternative<SnapshotCatchUp>(w->catch_up)) << "the guest was welcomed without the file";
+    EXPECT_EQ(held_welcomes(), 1);
 }
 
 // Management, library and plugin directory requests, and the block check of every hello but a guest's
