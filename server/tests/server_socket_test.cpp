@@ -487,45 +487,82 @@ TEST_F(ServerSocketsTwoStoreThreads, LargeFilesOpeningLeaveAThreadForAnotherFile
     EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 0\n"), std::string::npos);
 }
 
-// A large file's first welcome (its snapshot taken and written) is made with its state off the network
-// threads: with one network thread, while it is held, another file's join goes through; then it comes.
-TEST_F(ServerSockets, ALargeFilesWelcomeHoldsUpNoOtherFilesJoin) {
-    const Published big = publish("Large");
-    const Published other = publish("Small");
-    ASSERT_FALSE(big.link.empty() || other.link.empty());
-    {
-        std::lock_guard lock(store_->mutex);
-        store_->large = {big.file};
+// A file of kWelcomeApartLayers layers: its welcomes are made apart.
+Document server_many_layers(const std::string& name) {
+    Document d = doc_new_document(name);
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    for (NodeId id = 2; id < 2 + kWelcomeApartLayers; ++id) {
+        Node n;
+        n.id = id;
+        n.name = "Layer " + std::to_string(id);
+        n.parent = page;
+        n.kind = RectangleKind{};
+        doc_nodes_insert(d.nodes, id, NodeRef::make(std::move(n)));
+        page_record.children.push_back(id);
     }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = 2 + kWelcomeApartLayers;
+    return d;
+}
+
+// A large file's welcome (its snapshot taken and written) is made apart, off the network threads, as it opens
+// and once it is open and changed: with one network thread, while it is held, another file's join goes
+// through, and the large file's newcomer is welcomed with the file after it.
+TEST_F(ServerSockets, ALargeFilesWelcomeHoldsUpNoOtherFilesJoin) {
+    auto up = manage_upload(target(), std::string(kKey), "Large", server_many_layers("Large"));
+    ASSERT_TRUE(up) << up.error().text;
+    const std::string big = invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt});
+    const Published other = publish("Small");
+    ASSERT_FALSE(other.link.empty());
     // Its first open takes the document its publish checked; once it is closed, the next reads it stored.
     {
         test::AppLink first;
-        ASSERT_TRUE(first.link.join(1, big.link, "First"));
+        ASSERT_TRUE(first.link.join(1, big, "First"));
         ASSERT_TRUE(first.settled(1));
         ASSERT_TRUE(first.joined(1)) << first.failure(1).value_or("");
     }
     ASSERT_TRUE(testkit::wait_until([&] { return test::http_get(port_, "/metrics").find("zelto_files_open 0\n") != std::string::npos; },
                                     std::chrono::seconds(60)));
-    hold_welcomes_of({big.file});
-    test::AppLink ann;
-    ASSERT_TRUE(ann.link.join(1, big.link, "Ann"));
-    ASSERT_TRUE(testkit::wait_until([&] { return held_welcomes() == 1; }, std::chrono::seconds(60)));
-
-    test::AppLink cy;
-    ASSERT_TRUE(cy.link.join(1, other.link, "Cy"));
-    EXPECT_TRUE(cy.settled(1)) << "another file's join waited for a large file's welcome";
-    EXPECT_TRUE(cy.joined(1)) << cy.failure(1).value_or("");
-    EXPECT_FALSE(ann.joined(1)) << "the large file's guest was welcomed before its welcome was made";
-
-    let_reads_go();
-    ASSERT_TRUE(ann.settled(1));
-    EXPECT_FALSE(ann.failure(1)) << *ann.failure(1);
-    ASSERT_TRUE(ann.joined(1));
-    const Welcome* w = ann.welcome(1);
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(std::holds_alternative<SnapshotCatchUp>(w->catch_up)) << "the guest was welcomed without the file";
-    EXPECT_EQ(held_welcomes(), 1);
+    // The welcome each was given, made while `held_` held it and another file's join went through.
+    const auto welcomed = [&](test::AppLink& guest, const char* name, test::AppLink& probe) -> const SnapshotCatchUp* {
+        hold_welcomes_of({up->join_file});
+        EXPECT_TRUE(guest.link.join(1, big, name));
+        if (!testkit::wait_until([&] { return held_welcomes() == 1; }, std::chrono::seconds(60))) {
+            ADD_FAILURE() << name << "'s welcome was never made apart";
+            let_reads_go();
+            return nullptr;
+        }
+        EXPECT_TRUE(probe.link.join(1, other.link, "Probe"));
+        EXPECT_TRUE(probe.settled(1)) << "another file's join waited for " << name << "'s welcome";
+        EXPECT_TRUE(probe.joined(1)) << probe.failure(1).value_or("");
+        EXPECT_FALSE(guest.joined(1)) << name << " was welcomed before the welcome was made";
+        let_reads_go();
+        EXPECT_TRUE(guest.settled(1));
+        EXPECT_TRUE(guest.joined(1)) << guest.failure(1).value_or("");
+        EXPECT_EQ(held_welcomes(), 1);
+        const Welcome* w = guest.welcome(1);
+        const auto* snapshot = w ? std::get_if<SnapshotCatchUp>(&w->catch_up) : nullptr;
+        EXPECT_TRUE(snapshot && snapshot->changes && snapshot->changes->size() > kWelcomeApartLayers) << name << " was welcomed without the file";
+        return snapshot && snapshot->changes ? snapshot : nullptr;
+    };
+    // As it opens.
+    test::AppLink ann, cy;
+    ASSERT_NE(welcomed(ann, "Ann", cy), nullptr);
+    // Once it is open and changed since.
+    ann.rename_doc(1, "Renamed", 1);
+    ASSERT_TRUE(ann.until([&](const test::Seen&) { return !ann.names(1).empty() || ann.failure(1); }));
+    ASSERT_EQ(ann.names(1), std::vector<std::string>{"Renamed"});
+    test::AppLink bob, dee;
+    const SnapshotCatchUp* of_bob = welcomed(bob, "Bob", dee);
+    ASSERT_NE(of_bob, nullptr);
+    const auto renamed = std::ranges::any_of(*of_bob->changes, [](const ChangeOp& c) {
+        const auto* d = std::get_if<ChangeSetDoc>(&c);
+        return d && d->prop == DocKey::name && d->value.json() == Json("Renamed");
+    });
+    EXPECT_TRUE(renamed) << "Bob's welcome was made from the file before Ann's change";
 }
+
 
 // Management, library and plugin directory requests, and the block check of every hello but a guest's
 // and an operator's, wait on the store off the network threads: with one network thread, a guest of
