@@ -2,7 +2,8 @@
 // a loopback port, eight large files published to it, each joined and left again and again by a guest of its
 // own, and a small file joined every 50 ms by another, first with the large files idle, then beside the loop
 // (goal: the small file's join about as fast beside the loop as without it, the slowest within a second).
-// ZELTO_BENCH_SERVER names another build's program, to compare two in turn.
+// ZELTO_BENCH_SERVER names another build's program, to compare two in turn; ZELTO_BENCH_SERVER_LOG a file for
+// its log.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -154,7 +155,6 @@ void BM_ServerJoinBesideLargeLoop(benchmark::State& state) {
         return state.SkipWithError(up.error().text.c_str());
     }
     const LargeJoinTarget small{up->join_file, up->join_token};
-    std::fprintf(stderr, "published\n");
     // Each large file opened once, so the loop starts from files as stored.
     for (int i = 0; i < kLargeFiles; ++i) (void)large_bench_join(port, INADDR_LOOPBACK + 1 + static_cast<std::uint32_t>(i), large[static_cast<std::size_t>(i)], "Warm");
 
@@ -164,9 +164,7 @@ void BM_ServerJoinBesideLargeLoop(benchmark::State& state) {
     int failed = 0;
     std::atomic<int> large_failed{0};
     for (auto _ : state) {
-        std::fprintf(stderr, "warm\n");
         alone = large_bench_probe(port, small, seconds, failed);
-        std::fprintf(stderr, "alone %zu\n", alone.size());
         std::atomic<bool> stop{false};
         std::mutex m;
         std::vector<std::thread> loops;
