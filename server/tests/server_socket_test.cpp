@@ -541,6 +541,8 @@ TEST_F(ServerSockets, ALargeFilesWelcomeHoldsUpNoOtherFilesJoin) {
         EXPECT_TRUE(guest.settled(1));
         EXPECT_TRUE(guest.joined(1)) << guest.failure(1).value_or("");
         EXPECT_EQ(held_welcomes(), 1);
+        // Its welcome may be reported after its join.
+        EXPECT_TRUE(guest.until([&](const test::Seen&) { return guest.welcome(1) != nullptr || guest.failure(1); }));
         const Welcome* w = guest.welcome(1);
         const auto* snapshot = w ? std::get_if<SnapshotCatchUp>(&w->catch_up) : nullptr;
         EXPECT_TRUE(snapshot && snapshot->changes && snapshot->changes->size() > kWelcomeApartLayers) << name << " was welcomed without the file";

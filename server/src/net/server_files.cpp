@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "server_conn.hpp"
@@ -266,12 +267,12 @@ void srv_on_this_core(F&& work) {
     alone.execute(std::forward<F>(work));
 }
 
-// Large files' welcomes are made here, kWelcomeCores at a time whatever their number, neither on a network
+// Large files' welcomes are made here, on a share of the cores whatever their number, neither on a network
 // thread (every join needs one) nor on a store thread (a small file's open and a hello's lookup need one).
 // `work` answers its waiters itself, and throws nothing.
 template <class F>
 void srv_welcome_apart(F&& work) {
-    static tbb::task_arena arena(static_cast<int>(kWelcomeCores), 0);
+    static tbb::task_arena arena(static_cast<int>(std::max(kWelcomeCoresAtLeast, std::thread::hardware_concurrency() / kWelcomeCoreShare)), 0);
     arena.enqueue(std::forward<F>(work));
 }
 
