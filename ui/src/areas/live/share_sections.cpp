@@ -359,8 +359,8 @@ void share_code_section(WindowFrame wf, UiContext& ctx, const Tokens& t, const z
     share_stop_row(wf, ctx, online);
 }
 
-bool share_links_listed(const LiveWindowUi& w, const zelto::LiveSession& s) {
-    const ShareLinksUi& links = w.share_links;
+bool share_links_listed(const WindowUi& w, const zelto::LiveSession& s) {
+    const ShareLinksUi& links = w.live.share_links;
     return s.published && links.file == s.published->file && links.rows && !links.rows->empty();
 }
 
@@ -370,7 +370,7 @@ void share_online_file_section(WindowFrame wf, UiContext& ctx, const Tokens& t, 
     const auto& online_files = live_prefs_of(ui).online_files;
     // Others may be in by links made before (in an earlier run of the program, say), and the links
     // listed below let in whoever has one: never "only you" then.
-    if (zelto::live_other_people(s) == 0 && share_links_listed(wf.win.live, s)) {
+    if (zelto::live_other_people(s) == 0 && share_links_listed(wf.win, s)) {
         ui_wrapped_label(ui_tr_fmt("This file is on {server}; whoever has one of its links below can open it.",
                                    {{"server", live_server_display(share.server)}}),
                          t.text_secondary)(ctx);

@@ -38,7 +38,7 @@ bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto
 // A file of this program's that went up with the server's key, which isn't kept: its links need the key again.
 bool share_links_need_key(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
 // The server listed links of the session's published file in this window's popup: whoever has one gets in.
-bool share_links_listed(const LiveWindowUi& w, const zelto::LiveSession& s);
+bool share_links_listed(const WindowUi& w, const zelto::LiveSession& s);
 // Asks for that key (kept in the window's memory only), then shows the links block with it.
 void share_key_block(WindowFrame wf, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published);
 // The server's address with `key` as its query.

@@ -272,7 +272,7 @@ const SnapshotKey kSnapshotKeys[] = {
          // What the Share popup's status line says, and the people it counts.
          const zelto::LiveSession& session = live_open_session(s.ui, s.window);
          ShareRecord record = share_record_of(session);
-         record.links_out = share_links_listed(s.win.live, session);
+         record.links_out = share_links_listed(s.win, session);
          const ShareView view = share_popup_view(record);
          live["shareLine"] = view.line ? Json(*view.line) : Json(nullptr);
          live["people"] = record.others;

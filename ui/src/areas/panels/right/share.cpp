@@ -16,7 +16,6 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/window_frame.hpp"
-#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -160,7 +159,7 @@ void share_menu(WindowFrame wf, UiContext& ctx) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(300, 4));
     ShareRecord record = share_record_of(live_open_session(ui, wf.window));
-    record.links_out = share_links_listed(wf.win.live, live_open_session(ui, wf.window));
+    record.links_out = share_links_listed(wf.win, live_open_session(ui, wf.window));
     const ShareView v = share_popup_view(record);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -14,7 +14,7 @@
 #include "zelto/engine/components/lib_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/document/library.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/app_actions.hpp"
@@ -165,7 +165,7 @@ void instance_swap_popup(WindowFrame wf, UiContext& ctx, const Document& doc, co
     std::optional<LibrarySwapList> library;
     if (const auto from = lib_component_library_id(doc, main))
         if (const LibraryLink* link = doc_lib_enabled_find(*doc.libraries, *from))
-            if (const LibraryCacheEntry* e = lib_cache_lookup(wf.app.engine, link->path))
+            if (const LibraryCacheEntry* e = lib_cache_lookup(ui_engine(wf.app), link->path))
                 if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e->outcome); lib && *lib)
                     library = library_swap_list(doc, **lib, *link, main);
     std::string search = ui_mem_get_string(ctx, ui_id("instance_swap_search")).value_or(std::string());
