@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,19 +154,34 @@ TEST(ServerDoor, IdleSocketsFromManyAddressesLeaveAJoinAndAProbeFromAnother) {
         int each;
     };
     // 1 MB, an address 4 at most: 600 idle sockets are past what it holds. The default 256 MB and 16 an
-    // address: 600 addresses.
-    for (const Flood& f : {Flood{"max_unproven_mb = 1\n", 150, 4}, Flood{"", 600, 16}}) {
-        SCOPED_TRACE(f.config);
+    // address: 600 addresses. And 5,000 addresses over 25 groups, two sockets each.
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    for (const Flood& f : {Flood{"max_unproven_mb = 1\n", 150, 4}, Flood{"", 600, 16}, Flood{"", 5000, 1}}) {
+        SCOPED_TRACE(fmt::format("{} addresses, {}", f.addresses, f.config));
+        const auto sockets = static_cast<rlim_t>(f.addresses * (f.each + 1));
+        if (own.rlim_max < sockets + 1024) {
+            std::printf("left out: %d addresses need %zu descriptors, the hard limit here is %zu\n", f.addresses,
+                        static_cast<std::size_t>(sockets + 1024), static_cast<std::size_t>(own.rlim_max));
+            continue;
+        }
+        // This process holds the clients' ends.
+        rlimit mine = own;
+        mine.rlim_cur = own.rlim_max;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &mine), 0);
         DoorServer s;
         ASSERT_TRUE(s.start(f.config));
         std::vector<UniqueFd> idle;
-        idle.reserve(static_cast<std::size_t>(f.addresses * (f.each + 1)));
+        idle.reserve(static_cast<std::size_t>(sockets));
         for (int a = 0; a < f.addresses; ++a)
             for (int i = 0; i <= f.each; ++i)
-                idle.push_back(door_idle(s.process.port, fmt::format("127.0.{}.{}", 1 + a / 200, 1 + a % 200).c_str()));
+                idle.push_back(door_idle(s.process.port,
+                                         fmt::format("127.10.{}.{}", 1 + a / 200, 1 + a % 200).c_str()));
         EXPECT_TRUE(s.healthy());
         EXPECT_TRUE(s.joins_from("127.0.9.1"));
         EXPECT_TRUE(s.joins_from("127.0.9.2"));
+        idle.clear();
+        ::setrlimit(RLIMIT_NOFILE, &own);
     }
 }
 

@@ -372,7 +372,7 @@ TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsThePng) {
     ZELTO_STEP(keyboard_to_canvas());
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     settle();
-    // The clipboard tool keeps serving the selection: the copy does not wait for it, and the window goes on
+    // Serving the selection holds nothing of the copy: the window goes on
     // drawing and answering.
     chord({"Control_L", "Shift_L"}, "c");
     const std::uint64_t before = app().frames_drawn();
@@ -402,15 +402,12 @@ TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsThePng) {
         EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{0xFF, 0, 0, 0xFF})) << x << "," << y;
     }
     (void)app().screenshot("frame_loop_copied_png");
-    // The tool serving the copy ends with the program.
-    ASSERT_FALSE(clipboard_servers(screen_->display()).empty()) << "no clipboard tool serves the copy";
+    // The program serves the copy itself: no clipboard tool was started for it, and none is left at quit.
+    const std::vector<int> tools = clipboard_servers(screen_->display());
+    EXPECT_TRUE(tools.empty()) << "a clipboard tool serves the copy: pid " << tools.front();
     EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(app().wait_exit(std::chrono::seconds(120)), 0) << app().stderr_tail();
-    std::vector<int> left;
-    EXPECT_TRUE(testkit::wait_until([&] {
-        left = clipboard_servers(screen_->display());
-        return left.empty();
-    }, std::chrono::seconds(60))) << "a clipboard tool is left after the program quit: pid " << left.front();
+    EXPECT_TRUE(clipboard_servers(screen_->display()).empty());
 }
 
 TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFile) {

@@ -45,7 +45,7 @@ TEST_F(VariableBinding, TheWidthBindsThroughThePickerAndFollowsTheDefaultMode) {
     // The width field's own button sits just right of its value area, on its row.
     const Box w = widget(Role::SpinButton, "Width");
     std::optional<Box> bind;
-    for (const Box& b : widgets(Role::PushButton, "Apply variable"))
+    for (const Box& b : widgets(Role::PushButton, "Apply variable to Width"))
         if (std::abs(b.cy() - w.cy()) < 3 && b.x0 >= w.x1 - 1 && b.x0 < w.x1 + 8) bind = b;
     ASSERT_TRUE(bind) << "the width field has no Apply variable button";
     press(*bind);

@@ -67,11 +67,11 @@ TEST_F(VariablesWindow, TheRailOpensItAndAColourVariableBindsToAFill) {
     EXPECT_EQ(value["type"], "color");
     press(widget(Role::PushButton, "Close"));
     inspect_until([](const Json& s) { return s["variables"] == false; });
-    // The rectangle's fill row: its "Apply variable" is the lowest of the panel's.
+    // The rectangle's fill row: its "Apply variable to Fill colour", the lowest of that name.
     app().execute("fill.set", Json{{"ids", {fixture_["rect"]}}, {"color", "#00FF00"}});
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     settle();
-    std::vector<Box> apply = widgets(Role::PushButton, "Apply variable");
+    std::vector<Box> apply = widgets(Role::PushButton, "Apply variable to Fill colour");
     ASSERT_FALSE(apply.empty());
     std::ranges::sort(apply, {}, &Box::y0);
     press(apply.back());
