@@ -25,6 +25,7 @@
 
 #include "data_scale.hpp"
 #include "join_socket.hpp"
+#include "server_child.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/format/native_file.hpp"
@@ -102,35 +103,11 @@ void BM_ServerJoinBesideLargeLoop(benchmark::State& state) {
         std::fputs("max_file_mb = 256\n", f);
         std::fclose(f);
     }
-    int out[2];
-    if (::pipe(out) != 0) return state.SkipWithError("no pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        const char* log = std::getenv("ZELTO_BENCH_SERVER_LOG");
-        const int quiet = ::open(log != nullptr ? log : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (quiet >= 0) ::dup2(quiet, 2);
-        const char* program = std::getenv("ZELTO_BENCH_SERVER");
-        if (program == nullptr || *program == '\0') program = ZELTO_SERVER_PATH;
-        ::execl(program, program, "--data", data.c_str(), "--port", "0", "--config", conf.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::FILE* said = ::fdopen(out[0], "r");
-    char line[256] = {};
-    unsigned port_read = 0;
-    const auto stop_server = [&] {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        if (said != nullptr) std::fclose(said);
-    };
-    if (said == nullptr || std::fgets(line, sizeof line, said) == nullptr ||
-        std::sscanf(line, "zelto-server listening on ws://127.0.0.1:%u/", &port_read) != 1) {
-        stop_server();
+    bench::ServerChild server;
+    if (!bench::server_child_start(server, data, conf, std::getenv("ZELTO_BENCH_SERVER_LOG")))
         return state.SkipWithError("the server didn't start");
-    }
-    const auto port = static_cast<std::uint16_t>(port_read);
+    const auto stop_server = [&] { server.stop(); };
+    const std::uint16_t port = server.port;
     auto key = server_key_load(data, false);
     if (!key) {
         stop_server();

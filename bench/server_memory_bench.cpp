@@ -23,6 +23,7 @@
 #include "data_scale.hpp"
 #include "heap_count.hpp"
 #include "mixed_layers.hpp"
+#include "server_child.hpp"
 #include "session_driver.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
@@ -161,32 +162,10 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         std::fputs("max_file_mb = 256\n", f);
         std::fclose(f);
     }
-    int out[2];
-    if (::pipe(out) != 0) return state.SkipWithError("no pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        // Its log line per join isn't the benchmark's output.
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) ::dup2(quiet, 2);
-        // Another build's program in its place, to compare the two in one run.
-        const char* program = std::getenv("ZELTO_BENCH_SERVER");
-        if (program == nullptr || *program == '\0') program = ZELTO_SERVER_PATH;
-        ::execl(program, program, "--data", data.c_str(), "--port", "0", "--config", conf.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::FILE* said = ::fdopen(out[0], "r");
-    char line[256] = {};
-    unsigned port = 0;
-    if (said == nullptr || std::fgets(line, sizeof line, said) == nullptr ||
-        std::sscanf(line, "zelto-server listening on ws://127.0.0.1:%u/", &port) != 1) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return state.SkipWithError("the server didn't start");
-    }
+    bench::ServerChild child;
+    if (!bench::server_child_start(child, data, conf)) return state.SkipWithError("the server didn't start");
+    const pid_t pid = child.pid;
+    const std::uint16_t port = child.port;
     const ServerAddress server{"127.0.0.1:" + std::to_string(port), "/", false};
     const double start = memory_bench_rss(pid);
     const double start_anon = memory_bench_status_bytes(pid, "RssAnon");
@@ -237,9 +216,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
             if (since >= std::chrono::seconds(70) || (back_secs >= 0 && since >= std::chrono::seconds(15))) break;
         }
     }
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    std::fclose(said);
+    child.stop();
     state.counters["start_MB"] = start / 1e6;
     state.counters["one_guest_MB"] = one / 1e6;
     state.counters["five_guests_MB"] = five / 1e6;
