@@ -104,6 +104,38 @@ public:
             return std::move(*m);
         }
     }
+    // The next binary message's size, read and not decoded (a large welcome costs the reader as much as the
+    // server, and comes in pieces); decoded into `small` when it is one piece under `decode_below`. None at a
+    // close, the end or the wait.
+    std::optional<std::size_t> next_raw(int wait_ms, std::size_t decode_below, std::optional<ServerMessage>& small) {
+        std::size_t total = 0;
+        bool pieces = false;
+        for (;;) {
+            if (!fill(2, wait_ms)) return std::nullopt;
+            const bool fin = (buf_[0] & 0x80) != 0;
+            const int op = buf_[0] & 0x0F;
+            std::uint64_t len = buf_[1] & 0x7F;
+            std::size_t head = 2;
+            if (len >= 126) {
+                const std::size_t ext = len == 126 ? 2 : 8;
+                if (!fill(2 + ext, wait_ms)) return std::nullopt;
+                len = 0;
+                for (std::size_t i = 0; i < ext; ++i) len = (len << 8) | buf_[2 + i];
+                head += ext;
+            }
+            if (!fill(head + len, wait_ms)) return std::nullopt;
+            small.reset();
+            if (op == 2 && fin && len < decode_below)
+                if (auto m = wire_decode_server_msg(std::span(buf_).subspan(head, len), 1U << 26)) small = std::move(*m);
+            buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(head + len));
+            if (op == 8) return std::nullopt;
+            if (op == 2 || (op == 0 && pieces)) {
+                total += len;
+                pieces = !fin;
+                if (fin) return total;
+            }
+        }
+    }
     // Until the server closes: its close frame or the end of the stream.
     void drain() {
         while (next(5000)) {

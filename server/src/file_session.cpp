@@ -193,7 +193,35 @@ std::expected<SessionState, ServerError> session_build_state(StoredSession store
                         .snapshot_seq = info.snapshot_seq,
                         .bytes = info.bytes,
                         .log_bytes = logged,
-                        .log_batches = stored.log.size()};
+                        .log_batches = stored.log.size(),
+                        .welcome_form = std::nullopt};
+}
+
+void session_ready_welcome(SessionState& state) {
+    auto snapshot = collab_hub_snapshot(state.hub);
+    if (!snapshot) return;
+    if (auto form = wire_snapshot_form(std::move(*snapshot))) state.welcome_form = std::move(*form);
+}
+
+std::optional<WireSnapshotForm> session_make_welcome(const SessionWelcomeWork& work) {
+    auto changes = collab_snapshot_changes(work.doc);
+    if (!changes) return std::nullopt;
+    auto form = wire_snapshot_form(std::make_shared<const std::vector<ChangeOp>>(std::move(*changes)));
+    if (!form) return std::nullopt;
+    return std::move(*form);
+}
+
+bool FileSession::welcome_due() const {
+    return hub_ && hub_->doc.doc.nodes.size() >= kWelcomeApartLayers && !(hub_->snapshot && hub_->snapshot_seq == hub_->seq);
+}
+
+SessionWelcomeWork FileSession::welcome_work() const { return {hub_->doc, hub_->seq}; }
+
+void FileSession::take_welcome(std::uint64_t seq, WireSnapshotForm form) {
+    if (!hub_ || hub_->seq != seq) return;
+    hub_->snapshot = form.changes;
+    hub_->snapshot_seq = seq;
+    welcome_form_ = std::move(form);
 }
 
 void FileSession::take_state(SessionState state) {
@@ -207,6 +235,7 @@ void FileSession::take_state(SessionState state) {
     presence_.clear();
     quiet_.clear();
     hub_ = std::move(state.hub);
+    welcome_form_ = std::move(state.welcome_form);
     generation_ = committer_next_generation();
 }
 

@@ -370,6 +370,7 @@ std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) {
     return out.get();
 }
 void ZeltoServer::before_build(std::function<void(std::string_view file)> hook) { impl_->before_build = std::move(hook); }
+void ZeltoServer::before_welcome(std::function<void(std::string_view file)> hook) { impl_->before_welcome = std::move(hook); }
 void ZeltoServer::before_sweep(std::function<void(std::string_view file)> hook) { impl_->before_sweep = std::move(hook); }
 
 std::uint64_t ZeltoServer::pages_asked() const { return impl_->metrics.pages_asked.load(); }

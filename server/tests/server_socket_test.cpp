@@ -107,6 +107,13 @@ protected:
             ++held_builds_;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
+        // The first welcome of a file in `slow_welcomes_` is made once `held_` lets go.
+        srv_->before_welcome([this](std::string_view file) {
+            std::unique_lock lock(slow_mutex_);
+            if (!slow_welcomes_.contains(file)) return;
+            ++held_welcomes_;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        });
         // The idle sweep of the file named `slow_sweep_` holds, once it marked the file, while `held_` holds.
         srv_->before_sweep([this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
@@ -147,6 +154,18 @@ protected:
         slow_.clear();
         held_ = true;
         held_builds_ = 0;
+    }
+    // The first welcome of each of these files waits while `held_` holds.
+    void hold_welcomes_of(std::set<std::string, std::less<>> files) {
+        std::lock_guard lock(slow_mutex_);
+        slow_welcomes_ = std::move(files);
+        slow_.clear();
+        held_ = true;
+        held_welcomes_ = 0;
+    }
+    int held_welcomes() {
+        std::lock_guard lock(slow_mutex_);
+        return held_welcomes_;
     }
     int held_builds() {
         std::lock_guard lock(slow_mutex_);
@@ -245,6 +264,8 @@ protected:
     std::string slow_build_;
     std::set<std::string, std::less<>> slow_builds_;
     int held_builds_ = 0;
+    std::set<std::string, std::less<>> slow_welcomes_;
+    int held_welcomes_ = 0;
     std::string slow_sweep_;
     std::string throwing_build_;
     std::set<std::string> throwing_reads_;
@@ -465,6 +486,85 @@ TEST_F(ServerSocketsTwoStoreThreads, LargeFilesOpeningLeaveAThreadForAnotherFile
     }
     EXPECT_NE(test::http_get(port_, "/metrics").find("zelto_large_opens_waiting 0\n"), std::string::npos);
 }
+
+// A file of kWelcomeApartLayers layers: its welcomes are made apart.
+Document server_many_layers(const std::string& name) {
+    Document d = doc_new_document(name);
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    for (NodeId id = 2; id < 2 + kWelcomeApartLayers; ++id) {
+        Node n;
+        n.id = id;
+        n.name = "Layer " + std::to_string(id);
+        n.parent = page;
+        n.kind = RectangleKind{};
+        doc_nodes_insert(d.nodes, id, NodeRef::make(std::move(n)));
+        page_record.children.push_back(id);
+    }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = 2 + kWelcomeApartLayers;
+    return d;
+}
+
+// A large file's welcome (its snapshot taken and written) is made apart, off the network threads, as it opens
+// and once it is open and changed: with one network thread, while it is held, another file's join goes
+// through, and the large file's newcomer is welcomed with the file after it.
+TEST_F(ServerSockets, ALargeFilesWelcomeHoldsUpNoOtherFilesJoin) {
+    auto up = manage_upload(target(), std::string(kKey), "Large", server_many_layers("Large"));
+    ASSERT_TRUE(up) << up.error().text;
+    const std::string big = invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt});
+    const Published other = publish("Small");
+    ASSERT_FALSE(other.link.empty());
+    // Its first open takes the document its publish checked; once it is closed, the next reads it stored.
+    {
+        test::AppLink first;
+        ASSERT_TRUE(first.link.join(1, big, "First"));
+        ASSERT_TRUE(first.settled(1));
+        ASSERT_TRUE(first.joined(1)) << first.failure(1).value_or("");
+    }
+    ASSERT_TRUE(testkit::wait_until([&] { return test::http_get(port_, "/metrics").find("zelto_files_open 0\n") != std::string::npos; },
+                                    std::chrono::seconds(60)));
+    // The welcome each was given, made while `held_` held it and another file's join went through.
+    const auto welcomed = [&](test::AppLink& guest, const char* name, test::AppLink& probe) -> const SnapshotCatchUp* {
+        hold_welcomes_of({up->join_file});
+        EXPECT_TRUE(guest.link.join(1, big, name));
+        if (!testkit::wait_until([&] { return held_welcomes() == 1; }, std::chrono::seconds(60))) {
+            ADD_FAILURE() << name << "'s welcome was never made apart";
+            let_reads_go();
+            return nullptr;
+        }
+        EXPECT_TRUE(probe.link.join(1, other.link, "Probe"));
+        EXPECT_TRUE(probe.settled(1)) << "another file's join waited for " << name << "'s welcome";
+        EXPECT_TRUE(probe.joined(1)) << probe.failure(1).value_or("");
+        EXPECT_FALSE(guest.joined(1)) << name << " was welcomed before the welcome was made";
+        let_reads_go();
+        EXPECT_TRUE(guest.settled(1));
+        EXPECT_TRUE(guest.joined(1)) << guest.failure(1).value_or("");
+        EXPECT_EQ(held_welcomes(), 1);
+        // Its welcome may be reported after its join.
+        EXPECT_TRUE(guest.until([&](const test::Seen&) { return guest.welcome(1) != nullptr || guest.failure(1); }));
+        const Welcome* w = guest.welcome(1);
+        const auto* snapshot = w ? std::get_if<SnapshotCatchUp>(&w->catch_up) : nullptr;
+        EXPECT_TRUE(snapshot && snapshot->changes && snapshot->changes->size() > kWelcomeApartLayers) << name << " was welcomed without the file";
+        return snapshot && snapshot->changes ? snapshot : nullptr;
+    };
+    // As it opens.
+    test::AppLink ann, cy;
+    ASSERT_NE(welcomed(ann, "Ann", cy), nullptr);
+    // Once it is open and changed since.
+    ann.rename_doc(1, "Renamed", 1);
+    ASSERT_TRUE(ann.until([&](const test::Seen&) { return !ann.names(1).empty() || ann.failure(1); }));
+    ASSERT_EQ(ann.names(1), std::vector<std::string>{"Renamed"});
+    test::AppLink bob, dee;
+    const SnapshotCatchUp* of_bob = welcomed(bob, "Bob", dee);
+    ASSERT_NE(of_bob, nullptr);
+    const auto renamed = std::ranges::any_of(*of_bob->changes, [](const ChangeOp& c) {
+        const auto* d = std::get_if<ChangeSetDoc>(&c);
+        return d && d->prop == DocKey::name && d->value.json() == Json("Renamed");
+    });
+    EXPECT_TRUE(renamed) << "Bob's welcome was made from the file before Ann's change";
+}
+
 
 // Management, library and plugin directory requests, and the block check of every hello but a guest's
 // and an operator's, wait on the store off the network threads: with one network thread, a guest of

@@ -1,11 +1,13 @@
 // The files open in this process: taken with their lease, their steps stored before they go out,
 // let go with the last user.
 #include <boost/asio/post.hpp>
+#include <tbb/task_arena.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "server_conn.hpp"
@@ -245,11 +247,36 @@ std::uint32_t ServerImpl::people(const std::string& id) {
 }
 
 void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
-    if (f->session.loaded()) return enter(f, std::move(j));
+    if (f->session.loaded() && !f->welcoming && !f->session.welcome_due()) return enter(f, std::move(j));
     f->joining.push_back(std::move(j));
+    if (f->session.loaded()) {
+        if (!std::exchange(f->welcoming, true)) welcome_apart(f);
+        return;
+    }
     if (std::exchange(f->loading, true)) return;
     open_on_store(f, f->session.opening(), false);
 }
+
+namespace {
+
+// `work` on the calling thread alone, its parallel parts one after another: a store thread's work takes
+// one core, however large its file, and leaves the others to the network threads.
+template <class F>
+void srv_on_this_core(F&& work) {
+    tbb::task_arena alone(1);
+    alone.execute(std::forward<F>(work));
+}
+
+// Large files' welcomes are made here, on a share of the cores whatever their number, neither on a network
+// thread (every join needs one) nor on a store thread (a small file's open and a hello's lookup need one).
+// `work` answers its waiters itself, and throws nothing.
+template <class F>
+void srv_welcome_apart(F&& work) {
+    static tbb::task_arena arena(static_cast<int>(std::max(kWelcomeCoresAtLeast, std::thread::hardware_concurrency() / kWelcomeCoreShare)), 0);
+    arena.enqueue(std::forward<F>(work));
+}
+
+}  // namespace
 
 void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpening how, bool slotted) {
     // Read, decoded and its log replayed on the store's threads: a large file's open holds up no other file's work.
@@ -269,9 +296,28 @@ void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpe
             }
             auto stored = session_read_stored(*self->store, id, how.published.has_value(), srv_now_secs());
             if (stored && self->before_build) self->before_build(id);
-            auto state = stored ? session_build_state(std::move(*stored), std::move(how)) : std::unexpected(stored.error());
+            const bool offered = how.published.has_value();
+            // On this thread alone: spread over every core, a large file's build starved the network threads,
+            // and every other file's join waited behind it.
+            auto state = std::make_shared<std::expected<SessionState, ServerError>>(std::unexpected(ServerError{}));
+            srv_on_this_core([&] {
+                *state = stored ? session_build_state(std::move(*stored), std::move(how)) : std::unexpected(stored.error());
+            });
             if (slot->exchange(false)) self->large_open_leave();
-            boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
+            const auto open = [self, f, state]() { boost::asio::post(f->strand, [self, f, state]() { self->opened(f, std::move(*state)); }); };
+            // Its first welcome made apart before it opens, as every newcomer of a file opened for it needs one;
+            // a publisher's own join (its file offered as published) takes none.
+            if (!*state || offered || (*state)->hub.doc.doc.nodes.size() < kWelcomeApartLayers) return open();
+            srv_welcome_apart([self, id = std::string(id), state, open]() {
+                try {
+                    if (self->before_welcome) self->before_welcome(id);
+                    session_ready_welcome(**state);
+                } catch (const std::exception& e) {
+                    // The join makes it then, or is refused.
+                    self->say(fmt::format("file {}: its welcome can't be made apart: {}", id, e.what()));
+                }
+                open();
+            });
         },
         [self = shared_from_this(), f, slot](const ThreadFailure& why) {
             if (slot->exchange(false)) self->large_open_leave();
@@ -279,6 +325,31 @@ void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpe
                 std::unexpected(ServerError{ServerErrorKind::store, fmt::format("its open failed: {}: {}", why.kind, why.what)});
             boost::asio::post(f->strand, [self, f, state = std::move(state)]() mutable { self->opened(f, std::move(state)); });
         });
+}
+
+void ServerImpl::welcome_apart(const std::shared_ptr<SrvOpenFile>& f) {
+    // The copy is a fraction of what writing every layer's properties takes.
+    auto work = std::make_shared<SessionWelcomeWork>(f->session.welcome_work());
+    srv_welcome_apart([self = shared_from_this(), f, work]() {
+        std::optional<WireSnapshotForm> form;
+        try {
+            if (self->before_welcome) self->before_welcome(f->session.file());
+            form = session_make_welcome(*work);
+        } catch (const std::exception& e) {
+            self->say(fmt::format("file {}: its welcome can't be made apart: {}", f->session.file(), e.what()));
+        }
+        boost::asio::post(f->strand, [self, f, seq = work->seq, form = std::move(form)]() mutable {
+            f->welcoming = false;
+            if (form) f->session.take_welcome(seq, std::move(*form));
+            // Changed meanwhile, or not made: each is welcomed as it would be without, on the strand.
+            std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
+            if (!f->session.loaded()) {
+                for (SrvJoining& w : waiting) self->admit(f, std::move(w));
+                return;
+            }
+            for (SrvJoining& w : waiting) self->enter(f, std::move(w));
+        });
+    });
 }
 
 bool ServerImpl::large_open_enter(const std::shared_ptr<SrvOpenFile>& f, SessionOpening& how) {

@@ -85,6 +85,8 @@ struct SrvOpenFile {
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
     // While the stored file is read off the network threads, the guests waiting for it.
     bool loading = false;
+    // A large file's welcome being made off the strand: newcomers wait in `joining` meanwhile.
+    bool welcoming = false;
     std::vector<SrvJoining> joining;
     std::uint64_t users = 0;  // under the registry's lock
     // Its lease may be gone with a broken lease connection, or it moves to another process: no one
@@ -183,6 +185,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
+    // Runs before a large file's first welcome is made with its state (ZeltoServer::before_welcome).
+    std::function<void(std::string_view file)> before_welcome;
     // Opens of large files run on all the store's threads but one at most, so another file's open, a
     // hello's lookup and a request always find a thread; the others wait here, in order, their thread free.
     std::mutex large_opens_mutex;
@@ -267,6 +271,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's lane: its stored form read and its state built, then `opened` on its strand. `slotted`:
     // it holds a large open's place already; else a large file waits for one.
     void open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpening how, bool slotted);
+    // On the file's strand: an open large file's welcome made apart from a copy, then its waiting newcomers in.
+    void welcome_apart(const std::shared_ptr<SrvOpenFile>& f);
     // A large open's place, or false with the open kept to go on once one is free.
     bool large_open_enter(const std::shared_ptr<SrvOpenFile>& f, SessionOpening& how);
     // The place handed to the next waiting open, or freed.

@@ -109,10 +109,22 @@ struct SessionState {
     std::uint64_t bytes = 0;      // the stored file's: snapshot and log
     std::uint64_t log_bytes = 0;  // the log's bodies
     std::size_t log_batches = 0;
+    // The welcome's snapshot written already, when it was made with the state (session_ready_welcome).
+    std::optional<WireSnapshotForm> welcome_form;
 };
 // The costly part of opening, touching neither store nor session: the server builds it on the store's
 // threads, so a large file's open holds up no network thread.
 [[nodiscard]] std::expected<SessionState, ServerError> session_build_state(StoredSession stored, SessionOpening opening);
+// The snapshot a newcomer's welcome carries, made and written with the state, off the file's strand: a
+// large file's first welcome then only copies it. A failure leaves it to the join, which is refused there.
+void session_ready_welcome(SessionState& state);
+// A copy of an open file's document, to take its snapshot from off the strand, and the version it is of.
+struct SessionWelcomeWork {
+    CollabDoc doc;
+    std::uint64_t seq = 0;
+};
+// The welcome's snapshot of `work`, written; none when it can't be (the join makes it, and is refused).
+[[nodiscard]] std::optional<WireSnapshotForm> session_make_welcome(const SessionWelcomeWork& work);
 
 // How many log bytes past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
@@ -163,6 +175,11 @@ public:
     // The state session_build_state made, for the session's own.
     void take_state(SessionState state);
     bool loaded() const { return hub_.has_value(); }
+    // A large file's newcomer would have its snapshot taken and written on the strand: it is made apart from
+    // a copy (welcome_work), and taken back (take_welcome) while the file is still of that version.
+    bool welcome_due() const;
+    SessionWelcomeWork welcome_work() const;
+    void take_welcome(std::uint64_t seq, WireSnapshotForm form);
 
     // A guest joining by `link`: the member's number and name go in `commit`, the welcome in `out` after
     // it, so that joins share the group commit as batches do. `ip`: the address the connection came from,

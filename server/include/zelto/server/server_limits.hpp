@@ -73,6 +73,13 @@ inline constexpr std::size_t kDefaultStoreThreads = 4;
 // A file of this many stored bytes (its snapshot and log) or more opens as a large one: such opens take
 // all the store's threads but one at most, and wait their turn past that, their threads free.
 inline constexpr std::uint64_t kLargeOpenBytes = std::uint64_t{4} << 20;
+// A file of this many layers or more has its newcomers' snapshot taken and written off the network threads
+// (a share of the cores), beside its open or from a copy of it: spread over every core on a network
+// thread, a loop of such joins held up every other file's.
+inline constexpr std::size_t kWelcomeApartLayers = 4096;
+// The share of the cores those welcomes take at once, whatever their number: a quarter, at least two.
+inline constexpr unsigned kWelcomeCoreShare = 4;
+inline constexpr unsigned kWelcomeCoresAtLeast = 2;
 // Threads for publishing, management, library and plugin directory requests, each connection's in order
 // and beside the others': a large publish holds one of them, and no number of publishes holds up the
 // store's threads, where guests join and files open. The configuration's `request_threads` sets
