@@ -8,10 +8,9 @@
 #include <unordered_map>
 
 #include <fmt/format.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
 #include "zelto/base/base64.hpp"
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/color_codec.hpp"
@@ -300,9 +299,9 @@ private:
         if (records_ || batch.size() < kReadAheadChanges) return;
         ahead_.resize(batch.size());
         std::atomic<std::size_t> failed{batch.size()};
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, batch.size(), kChangesPerTask),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i < r.end(); ++i) {
+        parallel_for_pieces(batch.size(), kChangesPerTask,
+                          [&](std::size_t from, std::size_t to) {
+                              for (std::size_t i = from; i < to; ++i) {
                                   if (!lenient_ && i > failed.load(std::memory_order_relaxed)) return;
                                   const auto* c = std::get_if<ChangeCreate>(&batch[i]);
                                   if (!c) continue;
@@ -315,7 +314,7 @@ private:
                                   while (i < seen && !failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
                                   }
                               }
-                          });
+                          }, "zelto-read-ahead");
     }
 
     // The record `c` makes, before it is placed in the document.

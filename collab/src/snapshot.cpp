@@ -1,6 +1,4 @@
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
@@ -40,8 +38,7 @@ std::expected<std::vector<ChangeOp>, CollabError> collab_snapshot_changes(const 
     if (layers.size() < kParallelLayers)
         make(0, layers.size());
     else
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, layers.size(), kLayersPerTask),
-                          [&](const tbb::blocked_range<std::size_t>& r) { make(r.begin(), r.end()); });
+        parallel_for_pieces(layers.size(), kLayersPerTask, make, "zelto-snapshot");
     collab_diff_doc_entries(Document{}, store.doc, out);
     return out;
 }

@@ -1,8 +1,6 @@
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <atomic>
 
+#include "zelto/base/parallel_loop.hpp"
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
@@ -20,14 +18,14 @@ bool wire_write_change_list_e(WireBytes& out, const std::vector<ChangeOp>& chang
     // is written on its own, then the pieces are joined in their order.
     std::vector<WireBytes> written(pieces);
     std::atomic<bool> failed{false};
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+    parallel_for_pieces(pieces, 1, [&](std::size_t from, std::size_t to_piece) {
         std::string text;
-        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+        for (std::size_t k = from; k != to_piece; ++k) {
             const std::size_t to = std::min(changes.size(), (k + 1) * piece);
             for (std::size_t i = k * piece; i < to; ++i)
                 if (!wire_write_change_op_e(written[k], changes[i], text)) failed.store(true, std::memory_order_relaxed);
         }
-    });
+    }, "zelto-wire-write");
     if (failed.load()) return false;
     std::size_t total = out.size();
     for (const WireBytes& w : written) total += w.size();
