@@ -451,6 +451,9 @@ void ZeltoServer::run() {
     if (impl_->leases) impl_->leases->stop_serving();
     impl_->request_pool.join();
     impl_->store_pool.join();
+    // After the store's threads, which hand it opened large files: the welcomes still queued are dropped (the
+    // server is stopping), the one being made ends, and none outlives the server.
+    impl_->welcomes.join();
     {
         // Large opens still waiting their turn hold their guests' connections, which hold the server.
         std::lock_guard lock(impl_->large_opens_mutex);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "server_conn.hpp"
@@ -267,15 +266,6 @@ void srv_on_this_core(F&& work) {
     alone.execute(std::forward<F>(work));
 }
 
-// Large files' welcomes are made here, on a share of the cores whatever their number, neither on a network
-// thread (every join needs one) nor on a store thread (a small file's open and a hello's lookup need one).
-// `work` answers its waiters itself, and throws nothing.
-template <class F>
-void srv_welcome_apart(F&& work) {
-    static tbb::task_arena arena(static_cast<int>(std::max(kWelcomeCoresAtLeast, std::thread::hardware_concurrency() / kWelcomeCoreShare)), 0);
-    arena.enqueue(std::forward<F>(work));
-}
-
 }  // namespace
 
 void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpening how, bool slotted) {
@@ -304,20 +294,29 @@ void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpe
                 *state = stored ? session_build_state(std::move(*stored), std::move(how)) : std::unexpected(stored.error());
             });
             if (slot->exchange(false)) self->large_open_leave();
-            const auto open = [self, f, state]() { boost::asio::post(f->strand, [self, f, state]() { self->opened(f, std::move(*state)); }); };
+            // Once: a welcome job that failed after it posted answers nobody twice.
+            const auto open = [self, f, state, posted = std::make_shared<bool>(false)]() {
+                if (std::exchange(*posted, true)) return;
+                boost::asio::post(f->strand, [self, f, state]() { self->opened(f, std::move(*state)); });
+            };
             // Its first welcome made apart before it opens, as every newcomer of a file opened for it needs one;
             // a publisher's own join (its file offered as published) takes none.
             if (!*state || offered || (*state)->hub.doc.doc.nodes.size() < kWelcomeApartLayers) return open();
-            srv_welcome_apart([self, id = std::string(id), state, open]() {
-                try {
-                    if (self->before_welcome) self->before_welcome(id);
-                    session_ready_welcome(**state);
-                } catch (const std::exception& e) {
-                    // The join makes it then, or is refused.
-                    self->say(fmt::format("file {}: its welcome can't be made apart: {}", id, e.what()));
-                }
-                open();
-            });
+            // Its waiters are answered whatever happens: without the welcome, the join makes it (or is refused).
+            // A server stopping makes none.
+            self->welcomes.post(
+                [self, id = std::string(id), state, open]() {
+                    if (!self->stopping) {
+                        if (self->before_welcome) self->before_welcome(id);
+                        session_ready_welcome(**state);
+                    }
+                    open();
+                },
+                [self, id = std::string(id), state, open](const ThreadFailure& why) {
+                    (*state)->welcome_form.reset();
+                    self->say(fmt::format("file {}: its welcome can't be made apart: {}", id, why.what));
+                    open();
+                });
         },
         [self = shared_from_this(), f, slot](const ThreadFailure& why) {
             if (slot->exchange(false)) self->large_open_leave();
@@ -330,15 +329,11 @@ void ServerImpl::open_on_store(const std::shared_ptr<SrvOpenFile>& f, SessionOpe
 void ServerImpl::welcome_apart(const std::shared_ptr<SrvOpenFile>& f) {
     // The copy is a fraction of what writing every layer's properties takes.
     auto work = std::make_shared<SessionWelcomeWork>(f->session.welcome_work());
-    srv_welcome_apart([self = shared_from_this(), f, work]() {
-        std::optional<WireSnapshotForm> form;
-        try {
-            if (self->before_welcome) self->before_welcome(f->session.file());
-            form = session_make_welcome(*work);
-        } catch (const std::exception& e) {
-            self->say(fmt::format("file {}: its welcome can't be made apart: {}", f->session.file(), e.what()));
-        }
-        boost::asio::post(f->strand, [self, f, seq = work->seq, form = std::move(form)]() mutable {
+    // Back on the strand, made or not. A file closed meanwhile has nobody waiting (each join held it open); one
+    // changed meanwhile takes none (take_welcome). A server stopping takes none: its connections are closing.
+    auto back = [self = shared_from_this(), f, seq = work->seq](std::optional<WireSnapshotForm> form) {
+        if (self->stopping) return;
+        boost::asio::post(f->strand, [self, f, seq, form = std::move(form)]() mutable {
             f->welcoming = false;
             if (form) f->session.take_welcome(seq, std::move(*form));
             // Changed meanwhile, or not made: each is welcomed as it would be without, on the strand.
@@ -349,7 +344,20 @@ void ServerImpl::welcome_apart(const std::shared_ptr<SrvOpenFile>& f) {
             }
             for (SrvJoining& w : waiting) self->enter(f, std::move(w));
         });
-    });
+    };
+    welcomes.post(
+        [self = shared_from_this(), f, work, back]() {
+            std::optional<WireSnapshotForm> form;
+            if (!self->stopping) {
+                if (self->before_welcome) self->before_welcome(f->session.file());
+                form = session_make_welcome(*work);
+            }
+            back(std::move(form));
+        },
+        [self = shared_from_this(), f, back](const ThreadFailure& why) {
+            self->say(fmt::format("file {}: its welcome can't be made apart: {}", f->session.file(), why.what));
+            back(std::nullopt);
+        });
 }
 
 bool ServerImpl::large_open_enter(const std::shared_ptr<SrvOpenFile>& f, SessionOpening& how) {

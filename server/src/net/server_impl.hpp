@@ -24,9 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "cpu_share.hpp"
 #include "heap_hand_back.hpp"
 #include "net/server_io_pool.hpp"
 #include "net/server_store_pool.hpp"
+#include "net/server_welcome_pool.hpp"
 #include "published_docs.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "server_metrics.hpp"
@@ -125,6 +127,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::optional<boost::asio::steady_timer> lease_timer;
     // After the context it posts to, so it ends first.
     StoreCommitter committer;
+    // Large files' welcomes, made apart (kWelcomeApartLayers), posting to the contexts; before the store's
+    // threads, which post to it, so it ends after them.
+    SrvWelcomePool welcomes{srv_welcome_threads(cpu_share_of_process())};
     // The store's reads at opening a file and joining it, so no network thread waits on the database;
     // after the context they post to.
     SrvStorePool store_pool{static_cast<unsigned>(config.store_threads), "store-read"};
