@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -563,6 +564,63 @@ TEST_F(ServerSockets, ALargeFilesWelcomeHoldsUpNoOtherFilesJoin) {
         return d && d->prop == DocKey::name && d->value.json() == Json("Renamed");
     });
     EXPECT_TRUE(renamed) << "Bob's welcome was made from the file before Ann's change";
+}
+
+// A large file's welcome being made apart outlives neither its file nor the server: made after its newcomer left
+// and the file closed, it is dropped, and the next join opens the file anew; one being made as the server stops
+// holds the stop's end (the server's run) until it is done, and its newcomer is sent away with the rest.
+TEST_F(ServerSockets, ALargeFilesWelcomeOutlivesNeitherItsFileNorTheServer) {
+    auto up = manage_upload(target(), std::string(kKey), "Large", server_many_layers("Large"));
+    ASSERT_TRUE(up) << up.error().text;
+    const std::string big = invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt});
+    const auto none_open = [&] {
+        return testkit::wait_until([&] { return test::http_get(port_, "/metrics").find("zelto_files_open 0\n") != std::string::npos; },
+                                   std::chrono::seconds(60));
+    };
+    // The first open takes the document its publish checked, with no welcome made apart.
+    {
+        test::AppLink first;
+        ASSERT_TRUE(first.link.join(1, big, "First"));
+        ASSERT_TRUE(first.settled(1));
+        ASSERT_TRUE(first.joined(1)) << first.failure(1).value_or("");
+    }
+    ASSERT_TRUE(none_open());
+    hold_welcomes_of({up->join_file});
+    {
+        test::AppLink gone;
+        ASSERT_TRUE(gone.link.join(1, big, "Gone"));
+        ASSERT_TRUE(testkit::wait_until([&] { return held_welcomes() == 1; }, std::chrono::seconds(60)));
+    }
+    ASSERT_TRUE(none_open()) << "a newcomer that left held its file open while its welcome was made";
+    let_reads_go();
+    {
+        test::AppLink back;
+        ASSERT_TRUE(back.link.join(1, big, "Back"));
+        ASSERT_TRUE(back.settled(1));
+        ASSERT_TRUE(back.joined(1)) << back.failure(1).value_or("");
+        ASSERT_TRUE(back.until([&](const test::Seen&) { return back.welcome(1) != nullptr || back.failure(1); }));
+        const Welcome* w = back.welcome(1);
+        const auto* snapshot = w ? std::get_if<SnapshotCatchUp>(&w->catch_up) : nullptr;
+        EXPECT_TRUE(snapshot && snapshot->changes && snapshot->changes->size() > kWelcomeApartLayers) << "the file opened anew lacks its layers";
+    }
+    ASSERT_TRUE(none_open());
+    // The server stops while the next welcome is held.
+    hold_welcomes_of({up->join_file});
+    test::AppLink late;
+    ASSERT_TRUE(late.link.join(1, big, "Late"));
+    ASSERT_TRUE(testkit::wait_until([&] { return held_welcomes() == 1; }, std::chrono::seconds(60)));
+    srv_->stop();
+    std::atomic<bool> ended{false};
+    std::thread waiter([&] {
+        serving_.join();
+        ended = true;
+    });
+    EXPECT_TRUE(late.settled(1));
+    EXPECT_FALSE(late.joined(1)) << "welcomed by a server stopping";
+    EXPECT_FALSE(ended.load()) << "the server's run ended with a welcome still being made";
+    let_reads_go();
+    waiter.join();
+    EXPECT_TRUE(ended.load());
 }
 
 

@@ -331,11 +331,12 @@ void ServerImpl::welcome_apart(const std::shared_ptr<SrvOpenFile>& f) {
     auto work = std::make_shared<SessionWelcomeWork>(f->session.welcome_work());
     // Back on the strand, made or not. A file closed meanwhile has nobody waiting (each join held it open); one
     // changed meanwhile takes none (take_welcome). A server stopping takes none: its connections are closing.
-    auto back = [self = shared_from_this(), f, seq = work->seq](std::optional<WireSnapshotForm> form) {
+    using Made = std::shared_ptr<std::optional<WireSnapshotForm>>;
+    auto back = [self = shared_from_this(), f, seq = work->seq](Made form) {
         if (self->stopping) return;
-        boost::asio::post(f->strand, [self, f, seq, form = std::move(form)]() mutable {
+        boost::asio::post(f->strand, [self, f, seq, form = std::move(form)]() {
             f->welcoming = false;
-            if (form) f->session.take_welcome(seq, std::move(*form));
+            if (*form) f->session.take_welcome(seq, std::move(**form));
             // Changed meanwhile, or not made: each is welcomed as it would be without, on the strand.
             std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
             if (!f->session.loaded()) {
@@ -347,16 +348,16 @@ void ServerImpl::welcome_apart(const std::shared_ptr<SrvOpenFile>& f) {
     };
     welcomes.post(
         [self = shared_from_this(), f, work, back]() {
-            std::optional<WireSnapshotForm> form;
+            auto form = std::make_shared<std::optional<WireSnapshotForm>>();
             if (!self->stopping) {
                 if (self->before_welcome) self->before_welcome(f->session.file());
-                form = session_make_welcome(*work);
+                *form = session_make_welcome(*work);
             }
             back(std::move(form));
         },
         [self = shared_from_this(), f, back](const ThreadFailure& why) {
             self->say(fmt::format("file {}: its welcome can't be made apart: {}", f->session.file(), why.what));
-            back(std::nullopt);
+            back(std::make_shared<std::optional<WireSnapshotForm>>());
         });
 }
 
