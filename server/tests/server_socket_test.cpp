@@ -108,7 +108,7 @@ protected:
             ++held_builds_;
             slow_cv_.wait(lock, [&] { return !held_; });
         });
-        // The first welcome of a file in `slow_welcomes_` is made once `held_` lets go.
+        // A welcome made apart for a file in `slow_welcomes_` is made once `held_` lets go.
         srv_->before_welcome([this](std::string_view file) {
             std::unique_lock lock(slow_mutex_);
             if (!slow_welcomes_.contains(file)) return;
@@ -156,7 +156,7 @@ protected:
         held_ = true;
         held_builds_ = 0;
     }
-    // The first welcome of each of these files waits while `held_` holds.
+    // The welcomes made apart for these files wait while `held_` holds.
     void hold_welcomes_of(std::set<std::string, std::less<>> files) {
         std::lock_guard lock(slow_mutex_);
         slow_welcomes_ = std::move(files);

@@ -190,7 +190,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // Runs on the store's thread before an opening file's state is built from what was read (ZeltoServer::before_build).
     std::function<void(std::string_view file)> before_build;
-    // Runs before a large file's first welcome is made with its state (ZeltoServer::before_welcome).
+    // Runs before a large file's welcome is made apart (ZeltoServer::before_welcome).
     std::function<void(std::string_view file)> before_welcome;
     // Opens of large files run on all the store's threads but one at most, so another file's open, a
     // hello's lookup and a request always find a thread; the others wait here, in order, their thread free.

@@ -47,8 +47,8 @@ public:
     // Runs on the thread that builds an opening file's state (its snapshot decoded, its log replayed), before
     // it does, with the file's id; before `listen`. A test holds a file's open there.
     void before_build(std::function<void(std::string_view file)> hook);
-    // Runs where a large file's first welcome is made (its snapshot taken and written), before it is, with the
-    // file's id; before `listen`. A test holds that welcome there.
+    // Runs on the thread that makes a large file's welcome apart (its snapshot taken and written), before it
+    // does, with the file's id; before `listen`. A test holds that welcome there.
     void before_welcome(std::function<void(std::string_view file)> hook);
     // Runs in the idle sweep once it has marked a file as being swept (joins of it wait for the sweep), its
     // lease taken by then, before it takes the file's row, with the file's id; before `listen`. A test holds
