@@ -41,7 +41,7 @@ LIMITS = {
     "engine/include/zelto/engine/engine.hpp": 350,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/src/foundation/a11y/node.hpp": 20,
-    "ui/include/zelto/ui/state/state.hpp": 179,
+    "ui/include/zelto/ui/state/state.hpp": 178,
     "ui/include/zelto/ui/host/context.hpp": 262,
     "ui/include/zelto/ui/state/window_ui.hpp": 265,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
