@@ -43,7 +43,7 @@ LIMITS = {
     "ui/src/foundation/a11y/node.hpp": 20,
     "ui/include/zelto/ui/state/state.hpp": 178,
     "ui/include/zelto/ui/host/context.hpp": 262,
-    "ui/include/zelto/ui/state/window_ui.hpp": 265,
+    "ui/include/zelto/ui/state/window_ui.hpp": 264,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
     "base/include/zelto/base/json.hpp": 1428,
     "document/include/zelto/document/document.hpp": 1501,
