@@ -41,12 +41,12 @@ LIMITS = {
     "engine/include/zelto/engine/engine.hpp": 350,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/src/foundation/a11y/node.hpp": 20,
-    "ui/include/zelto/ui/state/state.hpp": 179,
+    "ui/include/zelto/ui/state/state.hpp": 178,
     "ui/include/zelto/ui/host/context.hpp": 262,
-    "ui/include/zelto/ui/state/window_ui.hpp": 265,
+    "ui/include/zelto/ui/state/window_ui.hpp": 264,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
-    "base/include/zelto/base/json.hpp": 1462,
-    "document/include/zelto/document/document.hpp": 1531,
+    "base/include/zelto/base/json.hpp": 1428,
+    "document/include/zelto/document/document.hpp": 1501,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

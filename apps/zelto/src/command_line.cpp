@@ -12,11 +12,12 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/actions/file_read.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
@@ -87,10 +88,10 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
     auto left = std::make_shared<std::size_t>(documents.size());
     const auto ended = [left, failed, none_open](shell::UiState& now, const std::string* failure) {
         if (failure && failed) failed(now, *failure);
-        if (--*left == 0 && now.engine.tabs().empty() && none_open) none_open(now);
+        if (--*left == 0 && shell::ui_engine(now).tabs().empty() && none_open) none_open(now);
     };
     if (documents.empty()) {
-        if (ui.engine.tabs().empty() && none_open) none_open(ui);
+        if (shell::ui_engine(ui).tabs().empty() && none_open) none_open(ui);
         return;
     }
     for (const std::string& doc : documents) {
@@ -116,8 +117,8 @@ void open_command_line_files(shell::UiState& ui, const std::vector<std::string>&
 }
 
 void open_last_or_new(shell::UiState& ui) {
-    const auto new_file = [](shell::UiState& now) { (void)now.engine.execute("file.new", Json::object()); };
-    const std::vector<std::string>& recent = ui.engine.prefs().recent_files;
+    const auto new_file = [](shell::UiState& now) { (void)shell::ui_engine(now).execute("file.new", Json::object()); };
+    const std::vector<std::string>& recent = shell::ui_engine(ui).prefs().recent_files;
     if (recent.empty()) return new_file(ui);
     // Read beside the loop as any open is: a file gone since, or on a share that went away, gives way to
     // a new document once its read has failed.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"

@@ -16,6 +16,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"

@@ -7,6 +7,8 @@
 #include "fixtures/ui_events.hpp"
 #include "canvas/drop.hpp"
 #include "host/drop_queue.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "live/online_dialogs.hpp"
 #include "zelto/ui/state/state.hpp"

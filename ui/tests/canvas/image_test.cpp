@@ -8,6 +8,7 @@
 
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "canvas/image.hpp"

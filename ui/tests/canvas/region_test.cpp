@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "canvas/region.hpp"
 #include "zelto/ui/host/context.hpp"

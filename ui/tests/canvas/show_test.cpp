@@ -14,6 +14,7 @@
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/ui/canvas/canvas.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/engine/command_log.hpp"

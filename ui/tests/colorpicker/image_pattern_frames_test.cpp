@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "colorpicker/popup_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "colorpicker/popup_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
 #include "colorpicker/popup.hpp"

@@ -6,6 +6,8 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "colorpicker/candidates.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
 
 namespace zelto::shell {

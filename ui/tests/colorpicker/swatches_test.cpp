@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/colorpicker/host.hpp"

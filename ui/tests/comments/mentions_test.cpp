@@ -10,8 +10,10 @@
 #include "fixtures/ui_events.hpp"
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "comments/editor.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -1,3 +1,4 @@
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/comments/panel.hpp"
 

@@ -1,4 +1,5 @@
 #include "zelto/engine/command_log.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/comments/popups.hpp"
 
 #include <gtest/gtest.h>

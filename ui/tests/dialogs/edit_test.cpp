@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "dialogs/dialog_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "a11y/node.hpp"

@@ -6,10 +6,14 @@
 #include <filesystem>
 
 #include "dialogs/dialog_fixture.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "actions/export.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"

@@ -9,6 +9,8 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"

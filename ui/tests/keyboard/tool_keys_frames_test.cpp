@@ -9,6 +9,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/key_frames.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -4,6 +4,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/key_frames.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"

@@ -11,6 +11,7 @@
 #include "menus/menu_frames.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/command_log.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_ui.hpp"

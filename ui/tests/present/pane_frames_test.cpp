@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/ui_engine.hpp"

@@ -2,8 +2,10 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/windows/windows.hpp"

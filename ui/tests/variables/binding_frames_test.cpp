@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/ui_engine.hpp"

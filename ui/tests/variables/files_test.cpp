@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "variables/parts.hpp"
 #include "zelto/base/path_text.hpp"

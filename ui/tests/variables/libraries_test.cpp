@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/document/library.hpp"

@@ -7,6 +7,7 @@
 
 #include "panels/right/design/section_frames.hpp"
 #include "variables/kit_library.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/catalogue.hpp"

@@ -13,6 +13,7 @@
 #include "versions/published_tree.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -9,6 +9,7 @@
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"

@@ -8,7 +8,9 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

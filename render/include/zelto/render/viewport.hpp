@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/document/document.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/render/pixmap.hpp"
 #include "zelto/render/render.hpp"
 

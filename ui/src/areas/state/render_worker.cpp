@@ -17,6 +17,7 @@
 
 #include "zelto/base/spawn_owned.hpp"
 #include "zelto/document/color_profile.hpp"
+#include "zelto/document/document.hpp"
 #include "host/worker_failures.hpp"
 
 namespace zelto::shell {

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"

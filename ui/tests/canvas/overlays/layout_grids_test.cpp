@@ -7,6 +7,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/state/window_frame.hpp"

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_parts.hpp"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/document/tree_query.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

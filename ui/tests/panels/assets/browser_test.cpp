@@ -3,6 +3,7 @@
 // collapsed sections, thumbnails eight a frame, and the libraries page.
 #include <gtest/gtest.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "panels/assets/asset_frames.hpp"
 #include "zelto/ui/actions/runner.hpp"

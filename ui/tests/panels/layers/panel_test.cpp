@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"

@@ -17,6 +17,7 @@
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/engine/app_actions.hpp"

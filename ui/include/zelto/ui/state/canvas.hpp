@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/host/texture.hpp"

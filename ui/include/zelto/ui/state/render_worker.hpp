@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/document/document.hpp"
+#include "zelto/document/document_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/viewport.hpp"
 #include "zelto/ui/theme/look.hpp"

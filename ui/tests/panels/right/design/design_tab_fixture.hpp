@@ -9,6 +9,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell::test {
 

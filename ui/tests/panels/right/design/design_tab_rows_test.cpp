@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panels/right/design/design_tab_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"

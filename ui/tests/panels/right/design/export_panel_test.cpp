@@ -10,6 +10,7 @@
 
 #include "actions/export.hpp"
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tab_reads.hpp"

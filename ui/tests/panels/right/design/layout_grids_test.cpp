@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design/layout_grids.hpp"

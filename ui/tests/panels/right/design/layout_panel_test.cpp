@@ -11,6 +11,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
 
 namespace zelto::shell {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"

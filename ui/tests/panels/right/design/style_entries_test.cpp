@@ -10,6 +10,8 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/ui/panels/right/design/style_entries.hpp"
 
 namespace zelto::shell {

@@ -14,6 +14,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
 #include "zelto/ui/panels/right/prototype/editor.hpp"

@@ -2,6 +2,7 @@
 // Whole frames of the Prototype tab over two frames and a layer in the first that navigates to the second.
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
