@@ -166,7 +166,6 @@ void engine_set_link_registrar(Engine& e, std::shared_ptr<LinkRegistrar> registr
 void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock) { engine_context(e).unix_clock = std::move(clock); }
 void engine_set_widget_clicks_sliced(Engine& e, bool sliced) { engine_context(e).widget_clicks_sliced = sliced; }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
-ToolState& engine_tools(Engine& e) { return e.tools(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }
 const LiveState& engine_live(const Engine& e) { return e.live_state(); }
 

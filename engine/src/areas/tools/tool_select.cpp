@@ -8,6 +8,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -25,7 +26,7 @@ ToolKind tool_active(const Engine& e) { return e.tools().active; }
 
 void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
     using namespace tool_kind;
-    ToolState& t = e.tools();
+    ToolState& t = engine_tools(e);
     if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
         (void)m->tool_finish(e, tab);
 

@@ -31,6 +31,8 @@
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 #include "zelto/base/internal_error.hpp"
 
 namespace zelto {
@@ -53,6 +55,12 @@ static_assert(std::is_same_v<decltype(std::declval<Engine&>().prefs()), const Pr
 template <class E>
 concept PrefsKeyMadeOutside = requires(E& e) { e.prefs({}); };
 static_assert(!PrefsKeyMadeOutside<Engine>);
+// And its tools' state, changed by the named writes or kept by the tools' own code through its door.
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().tools()), const ToolState&>);
+template <class E>
+concept ToolKeyMadeOutside = requires(E& e) { e.tools({}); };
+static_assert(!ToolKeyMadeOutside<Engine>);
+static_assert(std::same_as<decltype(engine_tools(std::declval<Engine&>())), ToolState&>);
 
 // The way the template builders and the playground make theirs: a tab added by hand, nothing fitted.
 Engine caches_scratch_engine(Document doc) {
@@ -298,6 +306,11 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     const std::vector<TabId> tabs = {tab};
     const std::vector<std::uint64_t> sessions = {1};
     const std::type_info& library_hook = e.live_state().team_library_answer.target_type();
+    // A hovered vector point and a guide shown, for the tool writes to clear.
+    engine_tools(e).overlay.vector_hover = VectorHover{VectorHoverVertex{3}};
+    engine_tools(e).overlay.vector_hover_on = made.bg;
+    engine_tools(e).overlay.guides = {GuideLine{0, 0, 1, 1, "x", false}};
+    const std::vector<LabelArea> areas = {LabelArea{made.bg, {}}};
     // Every writable view reaches state the owner changes without a lock.
     const std::vector<std::pair<const char*, std::function<void()>>> views = {
         {"engine_context", [&] { (void)engine_context(e); }},
@@ -308,7 +321,13 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         {"engine_set_widget_clicks_sliced", [&] { engine_set_widget_clicks_sliced(e, true); }},
         {"engine_prefs", [&] { (void)engine_prefs(e); }},
         {"change_prefs", [&] { e.change_prefs([](Prefs& p) { p.user_name = "from elsewhere"; }); }},
-        {"tools", [&] { (void)e.tools(); }},
+        {"engine_tools", [&] { (void)engine_tools(e); }},
+        {"set_label_areas", [&] { e.set_label_areas(areas); }},
+        {"clear_vector_hover", [&] { e.clear_vector_hover(); }},
+        {"clear_tool_guides", [&] { e.clear_tool_guides(); }},
+        {"set_drop_preview", [&] { e.set_drop_preview(made.bg, OverlayQuad{0, 0, 1, 1}, made.bg); }},
+        {"remember_picked_color", [&] { e.remember_picked_color(Color{1, 0, 0, 1}); }},
+        {"set_inspect", [&] { e.set_inspect(true); }},
         {"engine_live", [&] { (void)engine_live(e); }},
         {"set_live_link", [&] { e.set_live_link(nullptr); }},
         {"set_host_journal", [&] { e.set_host_journal(nullptr); }},
@@ -364,6 +383,17 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_FALSE(e.context().widget_clicks_sliced);
     EXPECT_TRUE(e.context().unix_clock);
     EXPECT_NE(e.context().unix_clock(), 1);
+    const ToolState& tools = e.tools();
+    EXPECT_TRUE(tools.label_areas.empty());
+    EXPECT_EQ(tools.label_areas_stamp, 0u);
+    EXPECT_TRUE(tools.overlay.vector_hover);
+    EXPECT_EQ(tools.overlay.vector_hover_on, made.bg);
+    EXPECT_EQ(tools.overlay.guides.size(), 1u);
+    EXPECT_FALSE(tools.overlay.drop_target);
+    EXPECT_FALSE(tools.overlay.insert_line);
+    EXPECT_FALSE(tools.overlay.swap_target);
+    EXPECT_TRUE(tools.picked_colors.empty());
+    EXPECT_FALSE(tools.inspect);
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.
     Engine moved = std::move(e);

@@ -23,6 +23,7 @@
 #include "zelto/engine/vector_edit_session.hpp"
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -163,7 +164,7 @@ TEST(EngineStatus, KeysAndValues) {
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
-    e.tools().active = 17;
+    engine_tools(e).active = 17;
     const TabId tab = e.tabs()[0].id;
     EXPECT_EQ(json_write(engine_status_json(e, tab)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"

@@ -33,6 +33,7 @@
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -416,9 +417,9 @@ TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
     const std::size_t first_layers = layers(0), second_layers = layers(1);
     tool_select(e, tool_kind::Pen);
     ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 100, 100)));
-    e.tools().drag = DragState{};
+    engine_tools(e).drag = DragState{};
     ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 160, 100)));
-    e.tools().drag = DragState{};
+    engine_tools(e).drag = DragState{};
     EXPECT_TRUE(e.tabs()[1].gesture);
     EXPECT_FALSE(e.tabs()[0].gesture);
     ASSERT_TRUE(tool_pen_finish(e, &e.tabs()[1]));

@@ -12,6 +12,7 @@
 #include "zelto/engine/live_wiring.hpp"
 #include "current_tab_tools.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -58,7 +59,7 @@ TEST(ToolChoice, LabelsKeysAndChosenCursors) {
         EXPECT_EQ(tool_name(c.id), c.key);
         EXPECT_EQ(tool_label(c.id), c.label);
         Engine e;
-        e.tools().overlay.guides.push_back({0, 0, 1, 1, "x", false});
+        engine_tools(e).overlay.guides.push_back({0, 0, 1, 1, "x", false});
         tool_select(e, c.id);
         EXPECT_EQ(e.tools().active, c.id);
         EXPECT_EQ(e.tools().overlay.cursor.kind, c.cursor) << c.key;
@@ -93,8 +94,8 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
     Engine e;
     tool_select(e, tool_kind::ShapeBuilder);
     EXPECT_FALSE(e.tools().overlay.builder_remove);
-    e.tools().builder_remove = true;
-    e.tools().region_cache = std::make_shared<const BuilderRegions>();
+    engine_tools(e).builder_remove = true;
+    engine_tools(e).region_cache = std::make_shared<const BuilderRegions>();
     tool_select(e, tool_kind::ShapeBuilder);
     EXPECT_TRUE(e.tools().overlay.builder_remove);
     EXPECT_EQ(e.tools().region_cache, nullptr);  // without a document there are no regions to fill it with
@@ -106,8 +107,8 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
 TEST(ToolChoice, LeavingThePenDropsThePendingPath) {
     Engine e;
     tool_select(e, tool_kind::Pen);
-    e.tools().pen_path = PenPath{};
-    e.tools().pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
+    engine_tools(e).pen_path = PenPath{};
+    engine_tools(e).pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
     tool_select(e, tool_kind::Pen);
     EXPECT_TRUE(e.tools().pen_path.has_value());
     tool_select(e, tool_kind::Move);
@@ -125,7 +126,7 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
     ASSERT_TRUE(engine_gesture_begin(f.e, "Move"));
     drag::Move m;
     m.ids = {f.rect};
-    f.e.tools().drag = m;
+    engine_tools(f.e).drag = m;
     doc_node_mut_opt(doc_mut(f.tab()), f.rect)->transform.m[4] = 300;  // the drag moved the layer
 
     tool_select(f.e, tool_kind::Rectangle);
@@ -141,7 +142,7 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
 
     // A drag that holds no gesture leaves an open gesture of someone else alone.
     ASSERT_TRUE(engine_gesture_begin(f.e, "Typing"));
-    f.e.tools().drag = drag::Pan{};
+    engine_tools(f.e).drag = drag::Pan{};
     tool_select(f.e, tool_kind::Move);
     EXPECT_TRUE(f.tab().gesture.has_value());
 }
@@ -235,8 +236,8 @@ TEST(ToolSnapshot, NoDocumentAndOverlay) {
 
     tool_select(none, tool_kind::Pen);
     EXPECT_TRUE(json_strict_eq(tool_snapshot(none, 0)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
-    none.tools().overlay.cursor = cursor_pen(true);
-    none.tools().drag = drag::PenHandle{};
+    engine_tools(none).overlay.cursor = cursor_pen(true);
+    engine_tools(none).drag = drag::PenHandle{};
     Json pen = tool_snapshot(none, 0);
     EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], json_parse(R"({"Pen": "Close"})")));
     EXPECT_EQ(pen["tool"], "pen");
