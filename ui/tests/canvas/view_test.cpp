@@ -580,7 +580,7 @@ TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheS
 // The canvas of a second window routes for that window alone, with no window made current: its own
 // document's view scrolls, the tools get its document, its own block holds the press.
 TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
-    const TabId own = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services)).id;
+    const TabId own = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services())).id;
     engine_show_tab(ui.engine, 0);
     SecondaryWindow& rec = ui.secondary_windows.emplace_back();
     rec.id = 7;

@@ -55,6 +55,18 @@ static_assert(std::is_same_v<decltype(std::declval<Engine&>().prefs()), const Pr
 template <class E>
 concept PrefsKeyMadeOutside = requires(E& e) { e.prefs({}); };
 static_assert(!PrefsKeyMadeOutside<Engine>);
+// A read-only context gives read-only records: the plugins' modules, last run and panels and the link
+// registrar change only through the door. Its caches stay writable, each slot checking its thread.
+template <class C>
+concept ContextRecordsWritable = requires(C& c) {
+    c.plugin_modules().clear();
+    c.plugin_last_run().reset();
+    c.registry().reset();
+};
+static_assert(!ContextRecordsWritable<const EngineContext>);
+static_assert(ContextRecordsWritable<EngineContext>);
+static_assert(std::is_same_v<decltype(std::declval<const EngineContext&>().plugin_panels()), const PluginPanels*>);
+static_assert(std::is_same_v<decltype(std::declval<const EngineContext&>().link_registrar()), const LinkRegistrar*>);
 // And its tools' state, changed by the named writes or kept by the tools' own code through its door.
 static_assert(std::is_same_v<decltype(std::declval<Engine&>().tools()), const ToolState&>);
 template <class E>
@@ -137,14 +149,14 @@ TEST(EngineCaches, EachEngineFindsTheCopiesOfItsOwnComponents) {
     }
 
     // What the user's engine kept survives the scratch engine's work, and describes the user's document.
-    const auto kept = comp_derived_index(*user.context().caches, caches_doc(user));
+    const auto kept = comp_derived_index(*user.context().caches(), caches_doc(user));
     caches_set_opacity(scratch, made.bg, 0.9);
-    (void)comp_derived_index(*scratch.context().caches, caches_doc(scratch));
-    const auto again = comp_derived_index(*user.context().caches, caches_doc(user));
+    (void)comp_derived_index(*scratch.context().caches(), caches_doc(scratch));
+    const auto again = comp_derived_index(*user.context().caches(), caches_doc(user));
     EXPECT_EQ(again, kept);
     EngineCaches fresh;
     EXPECT_EQ(*again, *comp_derived_index(fresh, caches_doc(user)));
-    EXPECT_EQ(*comp_derived_index(*scratch.context().caches, caches_doc(scratch)),
+    EXPECT_EQ(*comp_derived_index(*scratch.context().caches(), caches_doc(scratch)),
               *comp_derived_index(fresh, caches_doc(scratch)));
 }
 
@@ -174,16 +186,16 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     Engine scratch = caches_scratch_engine(b.doc);
     auto bound_id = [](const Engine& e, NodeId layer) -> std::string {
         const Document& d = caches_doc(e);
-        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context().caches.get());
+        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context().caches());
         return v ? v->id : "none";
     };
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(bound_id(user, a.layer), "A:7") << round;
         EXPECT_EQ(bound_id(scratch, b.layer), "B:7") << round;
-        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context().caches.get());
+        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context().caches());
         ASSERT_NE(by_id, nullptr);
         EXPECT_EQ(by_id->name, "Brand/98");
-        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context().caches.get()), nullptr);
+        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context().caches()), nullptr);
     }
     // A new version of the user's list (the variable renamed) is indexed anew; the scratch engine's stays.
     Document renamed = caches_doc(user);
@@ -191,7 +203,7 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     user.tabs().front().document = doc_share(std::move(renamed));
     EXPECT_EQ(bound_id(user, a.layer), "none");
     EXPECT_EQ(bound_id(scratch, b.layer), "B:7");
-    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context().caches.get())->id, "A:7");
+    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context().caches())->id, "A:7");
 }
 
 VarBindingIndex caches_scanned(const NodeMap& nodes) {
@@ -238,7 +250,7 @@ TEST(EngineCaches, EachEngineListsItsOwnMarkedLayers) {
     auto listed = [](const Engine& e) {
         std::vector<NodeId> out;
         for (const HandoffItem& item : dev_status_list(caches_doc(e), DevStatusFilter::any, false, 0,
-                                                       e.context().caches.get()))
+                                                       e.context().caches()))
             out.push_back(item.id);
         return out;
     };
@@ -274,7 +286,7 @@ TEST(EngineCaches, EachEngineHatchesItsOwnRegions) {
     const Affine view = Affine::scale(2, 2);
     for (int round = 0; round < 3; ++round)
         for (Engine* e : {&user, &scratch}) {
-            const auto kept = vec_region_hatching(*e->context().caches, caches_doc(*e), test::session_on(va), {0},
+            const auto kept = vec_region_hatching(*e->context().caches(), caches_doc(*e), test::session_on(va), {0},
                                                   std::nullopt, view);
             EXPECT_FALSE(kept.empty());
             EXPECT_EQ(kept, vec_region_hatching_plain(caches_doc(*e), test::session_on(va), {0}, std::nullopt, view))
@@ -295,7 +307,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         bool by_id = false, on_tab = false, by_row = false, cache = false;
         std::vector<std::string> views_let_through;
     } seen;
-    EngineCaches& caches = *e.context().caches;
+    EngineCaches& caches = *e.context().caches();
     const Document& doc = caches_doc(e);
     // A session shown in the tab and following someone, for the live writes to find.
     LiveSession shown;
@@ -380,8 +392,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_FALSE(e.live_state().host_journal_path);
     EXPECT_EQ(e.live_state().team_library_answer.target_type(), library_hook);
     EXPECT_NE(e.prefs().user_name, "from elsewhere");
-    EXPECT_FALSE(e.context().widget_clicks_sliced);
-    EXPECT_TRUE(e.context().unix_clock);
+    EXPECT_FALSE(e.context().widget_clicks_sliced());
     EXPECT_NE(e.context().unix_clock(), 1);
     const ToolState& tools = e.tools();
     EXPECT_TRUE(tools.label_areas.empty());
@@ -400,7 +411,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     caches_run(moved, "node.set", {{"ids", Json::array({made.bg})}, {"name", "here"}});
     EXPECT_EQ(doc_node(caches_doc(moved), made.bg)->name, "here");
     EngineCaches fresh;
-    EXPECT_EQ(*comp_derived_index(*moved.context().caches, caches_doc(moved)),
+    EXPECT_EQ(*comp_derived_index(*moved.context().caches(), caches_doc(moved)),
               *comp_derived_index(fresh, caches_doc(moved)));
 }
 

@@ -70,7 +70,7 @@ struct TwoTabs : ::testing::Test {
         e = engine_new_with_document(std::move(one));
         Document two = new_empty_document("Two");
         r2 = add_rect(two, 0, 0, 10, 10);
-        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services)).id;
+        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services())).id;
         first = e.tabs()[0].id;
         engine_show_tab(e, 0);
         test::add_test_commands(e);
@@ -161,7 +161,7 @@ TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     {
         CurrentTabGuard guard(e);
         engine_show_tab(e, 1);
-        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt, *e.context().services));
+        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt, *e.context().services()));
         engine_show_tab(e, 2);
     }
     EXPECT_EQ(e.active_tab()->id, first);
@@ -190,7 +190,7 @@ struct DragOnTwoTabs : PointerFixture {
         a = rect(0, 0, 10, 10);
         Document two = new_empty_document("Two");
         b = add_rect(two, 0, 0, 10, 10);
-        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services));
+        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services()));
         engine_show_tab(e, 0);
         test::add_test_commands(e);
         add_failing_switches(e);
