@@ -31,6 +31,7 @@
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/tool_wiring.hpp"
 #include "zelto/base/internal_error.hpp"
@@ -323,6 +324,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     engine_tools(e).overlay.vector_hover_on = made.bg;
     engine_tools(e).overlay.guides = {GuideLine{0, 0, 1, 1, "x", false}};
     const std::vector<LabelArea> areas = {LabelArea{made.bg, {}}};
+    const DocTab* first_tab = &e.tabs().front();
     // Every writable view reaches state the owner changes without a lock.
     const std::vector<std::pair<const char*, std::function<void()>>> views = {
         {"engine_context", [&] { (void)engine_context(e); }},
@@ -340,6 +342,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         {"set_drop_preview", [&] { e.set_drop_preview(made.bg, OverlayQuad{0, 0, 1, 1}, made.bg); }},
         {"remember_picked_color", [&] { e.remember_picked_color(Color{1, 0, 0, 1}); }},
         {"set_inspect", [&] { e.set_inspect(true); }},
+        {"tool_frame_label_at", [&] { (void)tool_frame_label_at(e, first_tab, Point{0, 0}); }},
         {"engine_live", [&] { (void)engine_live(e); }},
         {"set_live_link", [&] { e.set_live_link(nullptr); }},
         {"set_host_journal", [&] { e.set_host_journal(nullptr); }},
@@ -405,6 +408,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_FALSE(tools.overlay.swap_target);
     EXPECT_TRUE(tools.picked_colors.empty());
     EXPECT_FALSE(tools.inspect);
+    EXPECT_FALSE(tools.label_hit.set);
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.
     Engine moved = std::move(e);

@@ -78,7 +78,8 @@ TEST(ToolQueries, LabelAreas) {
     Engine e = engine_new_with_document(doc);
     e.set_label_areas(areas);
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
-    EXPECT_EQ(tool_frame_label_at(Engine{}, nullptr, {10, -10}), std::nullopt);
+    Engine none;
+    EXPECT_EQ(tool_frame_label_at(none, nullptr, {10, -10}), std::nullopt);
 
     // The last answer is kept for the same document, page, point and areas, and for nothing else.
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
