@@ -65,7 +65,7 @@ void BM_InspectSections(benchmark::State& state) {
                      {"strokeWeight", "missing"}};
     n.styles_mut().effect = fmt::format("Style {}", 1'000 / kDataDivisor - 1);
     Engine e;  // its caches hold the name indexes the inspector keeps from frame to frame
-    for (auto _ : state) benchmark::DoNotOptimize(dev_inspect_sections(d, target, ColorFormat::hsl, e.context().caches.get()));
+    for (auto _ : state) benchmark::DoNotOptimize(dev_inspect_sections(d, target, ColorFormat::hsl, e.context().caches()));
 }
 BENCHMARK(BM_InspectSections)->Unit(benchmark::kMicrosecond);
 
@@ -76,7 +76,7 @@ void BM_StatusList(benchmark::State& state) {
     for (NodeId f : doc_node(d, d.pages.front())->children)
         if (++k % 10 == 0) doc_node_mut_opt(d, f)->dev_status = DevStatus::readyForDev;
     Engine e;
-    for (auto _ : state) benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0, e.context().caches.get()));
+    for (auto _ : state) benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0, e.context().caches()));
 }
 BENCHMARK(BM_StatusList)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +91,7 @@ void BM_StatusListAfterEdit(benchmark::State& state) {
     Engine e;
     for (auto _ : state) {
         doc_node_mut_opt(d, last)->name = (++n % 2) ? "A" : "B";
-        benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0, e.context().caches.get()));
+        benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0, e.context().caches()));
     }
 }
 BENCHMARK(BM_StatusListAfterEdit)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/render/stroke_cache.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ void BM_PencilMove(benchmark::State& state) {
     Engine e = page_engine();
     tool_select(e, &e.tabs().front(), tool_kind::Pencil);
     tool_pencil_press(e, at(0, 0, PointerKind::Press));
-    auto& stroke = std::get<drag::Pencil>(e.tools().drag);
+    auto& stroke = std::get<drag::Pencil>(engine_tools(e).drag);
     const auto samples = static_cast<std::size_t>(state.range(0));
     std::size_t i = 1;
     for (; i < samples; ++i) tool_pencil_move(e, &e.tabs().front(), stroke, at(wave(i).x, wave(i).y));
@@ -102,7 +103,7 @@ void BM_BuilderRegions50(benchmark::State& state) {
     std::size_t regions = 0;
     for (auto _ : state) {
         if (state.range(0)) render_stroke_cache_clear();
-        e.tools().region_cache.reset();
+        engine_tools(e).region_cache.reset();
         auto r = tool_builder_regions(e, &e.tabs().front(), ids);
         if (!r) state.SkipWithError("regions failed");
         else regions = (*r)->regions.size();
@@ -129,7 +130,7 @@ void BM_BuilderSweepStepOnCache(benchmark::State& state) {
         x += 6;  // two lookups per step, like a pointer at frame rate
         if (x > 1200) {
             state.PauseTiming();
-            e.tools().drag = DragState{};
+            engine_tools(e).drag = DragState{};
             (void)tool_builder_pointer(e, &e.tabs().front(), at(0, 60, PointerKind::Press));
             x = 0;
             state.ResumeTiming();

@@ -98,7 +98,7 @@ void BM_InspectSnapshot(benchmark::State& state) {
     UiState ui = comment_state(kThreads);
     for (int i = 1; i < 50; ++i)
         engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Tab " + std::to_string(i)), std::nullopt,
-                                                 *ui.engine.context().services));
+                                                 *ui.engine.context().services()));
     for (int i = 0; i < 1000; ++i)
         engine_prefs(ui.engine).online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
                                                           "File " + std::to_string(i), "owner", "", "", 0,

@@ -206,7 +206,7 @@ void hatch_tall_region(benchmark::State& state) {
     const DocTab& tab = *e.active_tab();
     const Affine view = Affine::scale(4000.0 / 3100, 4000.0 / 3100);
     for (auto _ : state)
-        benchmark::DoNotOptimize(kept ? vec_region_hatching(*e.context().caches, *tab.document, *tab.vector_edit, {0},
+        benchmark::DoNotOptimize(kept ? vec_region_hatching(*e.context().caches(), *tab.document, *tab.vector_edit, {0},
                                                             std::nullopt, view)
                                       : vec_region_hatching_plain(*tab.document, *tab.vector_edit, {0}, std::nullopt, view));
 }
@@ -221,7 +221,7 @@ void hatch_panning(benchmark::State& state, std::optional<Rect> clip) {
     for (auto _ : state) {
         const Affine view = Affine::translate(pan, 0) * Affine::scale(4000.0 / 3100, 4000.0 / 3100);
         pan += 1;
-        benchmark::DoNotOptimize(vec_region_hatching(*e.context().caches, *tab.document, *tab.vector_edit, {0}, clip, view));
+        benchmark::DoNotOptimize(vec_region_hatching(*e.context().caches(), *tab.document, *tab.vector_edit, {0}, clip, view));
     }
 }
 void BM_HatchTallRegionPanning(benchmark::State& state) { hatch_panning(state, std::nullopt); }

@@ -74,7 +74,7 @@ CmdResult test_read(Engine& e, const Json&) {
 // test.open: opens a new empty document in a new active tab.
 CmdResult test_open(Engine& e, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name").value_or("Untitled");
-    engine_add_tab(e, engine_tab_new(new_empty_document(name), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document(name), std::nullopt, *e.context().services()));
     engine_show_tab(e, e.tabs().size() - 1);
     return cmd_ok();
 }

@@ -126,7 +126,7 @@ int app_main(const std::vector<std::string>& args) {
     // Without a control port nothing tests the program, so the variable counts only with one.
     if (port)
         if (const auto slow = slow_recovery_writes(std::getenv("ZELTO_SLOW_RECOVERY_WRITES")))
-            engine_set_recovery_writer(engine, [write = engine.context().recovery_writer, slow = *slow](const RecoveryCopy& copy) {
+            engine_set_recovery_writer(engine, [write = engine.context().recovery_writer(), slow = *slow](const RecoveryCopy& copy) {
                 std::this_thread::sleep_for(slow);
                 return write(copy);
             });

@@ -482,7 +482,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
             hosted_note = recovery_hosted_text(*session, token_protector());
             hosted_seq = session->seq;
         }
-        const SaveNativeFn& writer = native_writer ? native_writer : engine.context().recovery_writer;
+        const SaveNativeFn& writer = native_writer ? native_writer : engine.context().recovery_writer();
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
                             folder / fmt::format("{}.online", t.id), note, copy, writer, std::move(hosted_note),
                             hosted ? journal->second : nullptr, hosted_seq};

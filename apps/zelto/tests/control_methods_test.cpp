@@ -329,7 +329,7 @@ TEST_F(ControlMethods, WindowMethods) {
     EXPECT_EQ(refused.error(), "This build has one window: files open as tabs");
     auto platform = std::make_shared<OpenWindows>();
     ui->windows_platform = platform;
-    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui->engine.context().services));
+    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui->engine.context().services()));
     auto made = call("window.new", Json{{"index", 1}});
     ASSERT_TRUE(made) << made.error();
     EXPECT_EQ(*made, (Json{{"window", 1}}));
@@ -356,7 +356,7 @@ TEST_F(ControlMethods, WindowMethods) {
 TEST_F(ControlMethods, RequestsForASecondaryWindowWaitForItsFrame) {
     auto platform = std::make_shared<OpenWindows>();
     ui->windows_platform = platform;
-    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui->engine.context().services));
+    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui->engine.context().services()));
     ASSERT_TRUE(call("window.new", Json{{"index", 1}}));
     std::uint64_t target = 0;
     auto in = [&](std::uint64_t window) { return ControlScope{*ui, ctx, close, window, &target}; };
@@ -407,7 +407,7 @@ TEST_F(ControlMethods, RequestsForASecondaryWindowWaitForItsFrame) {
 // none when it shows none of its own: never for the main window's document.
 TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone) {
     ui->windows_platform = std::make_shared<OpenWindows>();
-    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui->engine.context().services));
+    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui->engine.context().services()));
     ASSERT_TRUE(call("window.new", Json{{"index", 1}}));
     ASSERT_TRUE(call("engine.execute", Json{{"command", "node.create"},
                                             {"params", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}}}}));

@@ -71,7 +71,7 @@ TEST(GuiApp, FrameGuardTurnsAFailureIntoAToastAndASnapshot) {
 TEST(GuiApp, TitleMarksUnsavedChanges) {
     auto ui = new_app_ui_state(Engine{}, nullptr);
     EXPECT_EQ(shell::main_window_title(*ui), "Zelto");
-    engine_add_tab(ui->engine, engine_tab_new(doc_new_document("Plan"), std::nullopt, *ui->engine.context().services));
+    engine_add_tab(ui->engine, engine_tab_new(doc_new_document("Plan"), std::nullopt, *ui->engine.context().services()));
     DocTab& t = ui->engine.tabs().back();
     t.saved = t.document;
     EXPECT_EQ(shell::main_window_title(*ui), "Plan – Zelto");
@@ -116,7 +116,7 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
         UiContext ctx;
         auto ui = new_app_ui_state(Engine{}, nullptr);
         if (k.unsaved) {
-            engine_add_tab(ui->engine, engine_tab_new(doc_new_document("A"), std::nullopt, *ui->engine.context().services));
+            engine_add_tab(ui->engine, engine_tab_new(doc_new_document("A"), std::nullopt, *ui->engine.context().services()));
             ui->engine.tabs().back().saved = nullptr;
         }
         MainWindowClose close;

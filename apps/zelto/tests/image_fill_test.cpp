@@ -42,7 +42,7 @@ TEST(ImageFill, PlacedPngDrawsItsPixels) {
         write_file(file, *png);
     }
     Engine e = engine_new_with_document(new_empty_document("Pictures"));
-    engine_context(e).image_profile_reader = render_read_image_profile_name;
+    engine_set_image_profile_reader(e, render_read_image_profile_name);
     Json args = Json::object();
     args["path"] = file.string();
     args["width"] = 80;

@@ -281,7 +281,7 @@ TEST(Recovery, SnapshotsFollowTheTabs) {
     ASSERT_TRUE(r);
     r->native_writer = fake_writer();
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("Plan"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(doc_new_document("Plan"), std::nullopt, *e.context().services()));
     DocTab& t = e.tabs().back();
     t.saved = t.document;
     fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
@@ -326,7 +326,7 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
         return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
     };
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services()));
     DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("v2"));
     t.revision = 2;
@@ -381,7 +381,7 @@ protected:
         ASSERT_TRUE(slot->recovery);
         slot->recovery->native_writer = held.writer();
         folder = slot->recovery->folder;
-        engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services));
+        engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services()));
         change(e.tabs().back(), "slow", 2);
     }
 
@@ -398,7 +398,7 @@ TEST_F(RecoverySlotTest, AWriteRunsWithTheSlotFree) {
     const TabId fixtures = e.tabs().back().id;
     std::thread writing([&] {
         Engine mine;
-        engine_add_tab(mine, engine_tab_new(doc_new_document("v1"), std::nullopt, *mine.context().services));
+        engine_add_tab(mine, engine_tab_new(doc_new_document("v1"), std::nullopt, *mine.context().services()));
         change(mine.tabs().back(), "slow", 2);
         ASSERT_EQ(mine.tabs().back().id, fixtures);
         slot->write_now(mine);
@@ -442,7 +442,7 @@ TEST(Recovery, LateWorkNeverUndoesNewerWork) {
     ASSERT_TRUE(r);
     r->native_writer = fake_writer();
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt, *e.context().services()));
     DocTab& t = e.tabs().back();
     const fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
     change(t, "v2", 2);
@@ -522,8 +522,8 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    engine_context(e).recovery_writer = native_writer();
-    engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt, *e.context().services));
+    engine_set_recovery_writer(e, native_writer());
+    engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt, *e.context().services()));
     DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("Sketch"));
     t.revision = 2;
@@ -552,7 +552,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     auto r = Recovery::claim_lock(root);
     ASSERT_TRUE(r);
     Engine e;
-    engine_context(e).recovery_writer = native_writer();
+    engine_set_recovery_writer(e, native_writer());
     run(e, "file.new");
     run(e, "node.create", Json{{"type", "rectangle"}, {"name", "Saved"}, {"width", 10}, {"height", 10}});
     run(e, "file.save", Json{{"path", (d.path / "Poster.zelto").string()}});
@@ -614,7 +614,7 @@ TEST(Recovery, BranchTabsGoIntoTheirFilesCopy) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    engine_context(e).recovery_writer = native_writer();
+    engine_set_recovery_writer(e, native_writer());
     run(e, "file.new");
     run(e, "branch.create", Json{{"name", "Idea"}});
     r->write_snapshots(e, true);

@@ -95,7 +95,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context().services()));
     return e;
 }
 
@@ -105,20 +105,20 @@ EnginePtr engine_make() { return EnginePtr(new Engine()); }
 
 EnginePtr engine_make_with_document(Document doc) {
     EnginePtr e = engine_make();
-    engine_add_tab(*e, engine_tab_new(std::move(doc), std::nullopt, *e->context().services));
+    engine_add_tab(*e, engine_tab_new(std::move(doc), std::nullopt, *e->context().services()));
     return e;
 }
 
 DocTab& engine_add_tab(Engine& e, DocTab tab) {
     e.check_thread();
     tab.id = e.new_tab_id();
-    tab.services = &*e.context().services;
+    tab.services = &*e.context().services();
     return e.tabs_.emplace_back(std::move(tab));
 }
 
 DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab) {
     e.check_thread();
-    tab.services = &*e.context().services;
+    tab.services = &*e.context().services();
     return *e.tabs_.insert(e.tabs_.begin() + static_cast<std::ptrdiff_t>(std::min(index, e.tabs_.size())), std::move(tab));
 }
 
@@ -158,15 +158,16 @@ void Engine::change_prefs(const std::function<void(Prefs&)>& change) {
 }
 EngineContext& engine_context(Engine& e) { return e.context(ContextWiringKey{}); }
 
-void engine_set_image_profile_reader(Engine& e, ImageProfileReader read) { engine_context(e).image_profile_reader = read; }
-void engine_set_recovery_writer(Engine& e, RecoveryWriter write) { engine_context(e).recovery_writer = std::move(write); }
+void engine_set_image_profile_reader(Engine& e, ImageProfileReader read) { engine_context(e).image_profile_reader_ = read; }
+void engine_set_recovery_writer(Engine& e, RecoveryWriter write) { engine_context(e).recovery_writer_ = std::move(write); }
 void engine_set_link_registrar(Engine& e, std::shared_ptr<LinkRegistrar> registrar) {
-    engine_context(e).link_registrar = std::move(registrar);
+    engine_context(e).link_registrar_ = std::move(registrar);
 }
-void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock) { engine_context(e).unix_clock = std::move(clock); }
-void engine_set_widget_clicks_sliced(Engine& e, bool sliced) { engine_context(e).widget_clicks_sliced = sliced; }
+void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock) {
+    engine_context(e).unix_clock_ = clock ? std::move(clock) : engine_system_unix_secs;
+}
+void engine_set_widget_clicks_sliced(Engine& e, bool sliced) { engine_context(e).widget_clicks_sliced_ = sliced; }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
-ToolState& engine_tools(Engine& e) { return e.tools(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }
 const LiveState& engine_live(const Engine& e) { return e.live_state(); }
 
@@ -368,6 +369,6 @@ DocTab& DocTab::operator=(const DocTab&) = default;
 DocTab& DocTab::operator=(DocTab&&) noexcept = default;
 DocTab::~DocTab() = default;
 
-EngineCaches* engine_caches_of(const Engine& e) { return e.context().caches.get(); }
+EngineCaches* engine_caches_of(const Engine& e) { return e.context().caches(); }
 
 }  // namespace zelto

@@ -36,7 +36,7 @@ const EngineServices& engine_build_services() {
     return build.services ? build.services() : kNone;
 }
 
-EngineContext::EngineContext() : services(engine_build_services()) {}
+EngineContext::EngineContext() : services_(engine_build_services()) {}
 EngineContext::EngineContext(EngineContext&&) noexcept = default;
 EngineContext& EngineContext::operator=(EngineContext&&) noexcept = default;
 EngineContext::~EngineContext() = default;

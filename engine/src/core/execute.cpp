@@ -119,7 +119,7 @@ bool moved_through_history(const DocTab& tab, const DocPtr& before) {
 
 // Text editing, when the build has it, settles its session on what the command left.
 void settle_text_edit(Engine& e, DocTab& tab, const DocPtr& before) {
-    if (const auto settle = e.context().services->text_edit_settle) settle(e, tab, before);
+    if (const auto settle = e.context().services()->text_edit_settle) settle(e, tab, before);
 }
 
 // A change of the tab refused by what it shows: an earlier version the command may not edit, or a
@@ -186,8 +186,8 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
     if (e.last_command())
         if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
             checked_id = e.last_command()->id;
-    return engine_check_document_edit(*e.context().services, checked_id, *snap.document, *tab->document,
-                                      e.context().caches.get());
+    return engine_check_document_edit(*e.context().services(), checked_id, *snap.document, *tab->document,
+                                      e.context().caches());
 }
 
 void branch_sync_heads(Engine& e) {
@@ -343,14 +343,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
                 tab->document = snap->document;
             // A batch step's selection is checked from where the steps before found their layers.
             BatchPageMemo* page_memo = nullptr;
-            if (batch_step && e.context().caches) {
-                page_memo = &batch_page_memo(*e.context().caches, snap->document, tab->id, tab->page);
+            if (batch_step && e.context().caches()) {
+                page_memo = &batch_page_memo(*e.context().caches(), snap->document, tab->id, tab->page);
                 if (through_history) page_memo->known.clear();
                 else batch_page_memo_note_writes(*page_memo, *tab->document, written);
-                if (through_history) batch_component_memo_forget(*e.context().caches);
-                else batch_component_memo_step(*e.context().caches, snap->document, tab->document, written);
-            } else if (e.context().caches) {
-                batch_component_memo_forget(*e.context().caches);
+                if (through_history) batch_component_memo_forget(*e.context().caches());
+                else batch_component_memo_step(*e.context().caches(), snap->document, tab->document, written);
+            } else if (e.context().caches()) {
+                batch_component_memo_forget(*e.context().caches());
             }
             engine_tab_sanitize(*tab, page_memo);
             settle_text_edit(e, *tab, snap->document);
@@ -420,7 +420,7 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
     try {
-        const CommandSpec* row = e.context().registry ? e.context().registry->find(id) : engine_command_lookup(id);
+        const CommandSpec* row = e.context().registry() ? e.context().registry()->find(id) : engine_command_lookup(id);
         if (row && !held && row->policy.pushes_steps) {
             // The log keeps a copy of a batch's arguments anyway: made first, its steps share it instead
             // of each copying its own.

@@ -77,7 +77,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
 }
 
 std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context) {
-    return engine_doc_reconcile(doc, previous, *context.services, *context.caches);
+    return engine_doc_reconcile(doc, previous, *context.services(), *context.caches());
 }
 
 std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,

@@ -113,7 +113,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         if (!unsaved) engine_tab_mark_saved(*tab);
     } else {
         if (!s.participant || !s.participant->guest) return;
-        DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt, *e.context().services));
+        DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt, *e.context().services()));
         engine_show_tab(e, e.tabs().size() - 1);
         tab = &added;
         synced = added.document;

@@ -34,7 +34,7 @@ ToolStatePtr new_tools() {
 }
 
 void prepare(Engine& e) {
-    engine_context(e).plugin_panels = plugin_panels_new();
+    engine_context(e).set_plugin_panels(plugin_panels_new());
     live_install_hooks(e);
     lib_install_team_library_hook(e);
 }

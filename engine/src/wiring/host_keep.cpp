@@ -58,7 +58,7 @@ std::expected<void, std::string> live_host_keep_write(const Engine& e, HostKeep&
     if (stamp == keep.written) return {};
     auto note = recovery_hosted_text(*resume, tp);
     if (!note) return std::unexpected(std::string("the session's token can't be stored protected"));
-    const auto& writer = e.context().recovery_writer;
+    const auto& writer = e.context().recovery_writer();
     auto copy = engine_recovery_copy(e, *tab);
     if (!writer || !copy) return std::unexpected(std::string("there is no writer for the copy"));
     auto bytes = writer(*copy);

@@ -143,8 +143,8 @@ TEST_F(EffectsFixture, APlayerPlaysWithItsEnginesServices) {
     run("preview", Json{{"start", frame}});
     ASSERT_TRUE(ui.main_window.present.presentation);
     ASSERT_TRUE(ui.main_window.present.preview);
-    EXPECT_EQ(ui.main_window.present.presentation->services, &*ui.engine.context().services);
-    EXPECT_EQ(ui.main_window.present.preview->player.services, &*ui.engine.context().services);
+    EXPECT_EQ(ui.main_window.present.presentation->services, &*ui.engine.context().services());
+    EXPECT_EQ(ui.main_window.present.preview->player.services, &*ui.engine.context().services());
 }
 
 TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {

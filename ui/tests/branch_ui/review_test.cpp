@@ -103,7 +103,7 @@ struct Branches : test::FrameFixture {
         b.base = tab().document;
         b.head = tab().document;
         tab().branches.push_back(b);
-        DocTab t = engine_tab_new(new_empty_document("Idea"), std::nullopt, *ui.engine.context().services);
+        DocTab t = engine_tab_new(new_empty_document("Idea"), std::nullopt, *ui.engine.context().services());
         t.branch = BranchLink{tab().id, "b1"};
         engine_add_tab(ui.engine, std::move(t));
         engine_show_tab(ui.engine, 1);

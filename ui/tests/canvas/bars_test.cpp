@@ -9,6 +9,7 @@
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {

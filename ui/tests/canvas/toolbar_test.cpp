@@ -18,6 +18,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "a11y/node.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -285,7 +286,7 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.segment);
-        ui.engine.tools().active = s.before;
+        engine_tools(ui.engine).active = s.before;
         click(mode(s.segment));
         EXPECT_EQ(ui.engine.tools().active, s.after);
         EXPECT_EQ(ui.main_window.panels.right_tab, s.tab);

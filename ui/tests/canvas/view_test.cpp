@@ -24,6 +24,7 @@
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -431,7 +432,7 @@ TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
 TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
     tab().vector_edit = VectorEditSession{};
     route(at(300, 300));
-    ui.engine.tools().overlay.vector_hover_on = NodeId{5};
+    engine_tools(ui.engine).overlay.vector_hover_on = NodeId{5};
     const auto rev = tab().revision;
     route(at(50, 300));
     EXPECT_FALSE(ui.main_window.canvas.hover_sent);
@@ -579,7 +580,7 @@ TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheS
 // The canvas of a second window routes for that window alone, with no window made current: its own
 // document's view scrolls, the tools get its document, its own block holds the press.
 TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
-    const TabId own = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services)).id;
+    const TabId own = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services())).id;
     engine_show_tab(ui.engine, 0);
     SecondaryWindow& rec = ui.secondary_windows.emplace_back();
     rec.id = 7;

@@ -20,6 +20,7 @@
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -45,7 +46,7 @@ struct ColorHost : test::ShellFixture {
     std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui, 0)).first; }
     std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui, 0), 1).at(0); }
     Color solid(const Paint& p) { return std::get<SolidPaint>(p.kind).color; }
-    std::vector<Color>& recent() { return ui.engine.tools().picked_colors; }
+    std::vector<Color>& recent() { return engine_tools(ui.engine).picked_colors; }
 };
 
 Gradient two_stop_gradient() {

@@ -13,6 +13,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {

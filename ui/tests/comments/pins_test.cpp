@@ -18,6 +18,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
 TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     thread(100, 100);
     tab().viewport.comments = false;
-    ui.engine.tools().active = tool_kind::Move;
+    engine_tools(ui.engine).active = tool_kind::Move;
     CanvasPainter painter(canvas_measure_fixed);
     paint_comment_pins(main_window_frame(ui), painter, std::nullopt);
     EXPECT_TRUE(painter.shapes().empty());
@@ -68,10 +69,10 @@ TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     EXPECT_EQ(comments().drag.phase, PinDragPhase::none);
 
     for (auto show : {+[](CommentPins& f) { f.tab().viewport.comments = true; },
-                      +[](CommentPins& f) { f.ui.engine.tools().active = tool_kind::Comment; },
+                      +[](CommentPins& f) { engine_tools(f.ui.engine).active = tool_kind::Comment; },
                       +[](CommentPins& f) { f.comments().new_comment = std::pair{0.0, 0.0}; }}) {
         tab().viewport.comments = false;
-        ui.engine.tools().active = tool_kind::Move;
+        engine_tools(ui.engine).active = tool_kind::Move;
         comments().new_comment.reset();
         show(*this);
         CanvasPainter p(canvas_measure_fixed);
@@ -112,7 +113,7 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
     };
     for (const auto& c : cases) {
         comments().open_thread = c.open_before ? std::optional(id) : std::nullopt;
-        ui.engine.tools().active = tool_kind::Comment;
+        engine_tools(ui.engine).active = tool_kind::Comment;
         auto press = comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true});
         EXPECT_TRUE(press.consumed) << c.what;
         EXPECT_EQ(press.cursor, PinCursor::hand) << c.what;
@@ -128,7 +129,7 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
 }
 
 TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
-    ui.engine.tools().active = tool_kind::Comment;
+    engine_tools(ui.engine).active = tool_kind::Comment;
     const auto mine = thread(100, 100, "You");
     const auto theirs = thread(400, 100, "Ann");
     // Mine: more than 3 px drags; release asks to move it to the new page point.
@@ -170,7 +171,7 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
 // In a session the user's pins under each of their names drag, others' stay clicks; each person's
 // pins take their presence colour under every name they had in the session.
 TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
-    ui.engine.tools().active = tool_kind::Comment;
+    engine_tools(ui.engine).active = tool_kind::Comment;
     engine_prefs(ui.engine).user_name = "Pat";
     LiveSession s = test::live_session_on(1, tab().id);
     LiveParticipant me;
@@ -249,7 +250,7 @@ TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
 
     // An empty spot: closes the open thread; the comment tool still gets the click.
     for (bool comment_tool : {false, true}) {
-        ui.engine.tools().active = comment_tool ? tool_kind::Comment : tool_kind::Move;
+        engine_tools(ui.engine).active = comment_tool ? tool_kind::Comment : tool_kind::Move;
         comments().open_thread = a;
         auto r = comment_pins_pointer_step(main_window_frame(ui), {{600, 500}, true, true});
         EXPECT_FALSE(comments().open_thread);

@@ -20,6 +20,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/live_wiring.hpp"
 #include "current_tab_steps.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(KeysFixture, EnterPlacesWithADrawingToolOrEditsTheSelectedShapes) {
              {tool_kind::Move, {f}, false},
          }) {
         ui.status.reset();
-        ui.engine.tools().active = tool;
+        engine_tools(ui.engine).active = tool;
         engine_set_selection(ui.engine, selection);
         press("Enter");
         EXPECT_EQ(ui.status ? ui.status->text : "", "");

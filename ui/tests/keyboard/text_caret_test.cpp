@@ -130,7 +130,7 @@ TEST_F(TextCaret, EditingCommandsGoToTheNamedTab) {
     tab().text_edit.reset();
     const TabId first = tab().id;
     ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}, {"caret", 5}}));
-    const TabId other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt, *ui.engine.context().services)).id;
+    const TabId other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt, *ui.engine.context().services())).id;
     engine_show_tab(ui.engine, ui.engine.tabs().size() - 1);
     const DocPtr other_doc = ui.engine.tab_by_id(other)->document;
     ASSERT_TRUE(text_edit_send_insert(ui.engine, first, "!!"));

@@ -97,7 +97,7 @@ struct AutosaveFixture : ShellFixture {
              }, false});
     }
     void open(std::string name) {
-        engine_add_tab(ui.engine, engine_tab_new(new_empty_document(std::move(name)), std::nullopt, *ui.engine.context().services));
+        engine_add_tab(ui.engine, engine_tab_new(new_empty_document(std::move(name)), std::nullopt, *ui.engine.context().services()));
     }
 };
 

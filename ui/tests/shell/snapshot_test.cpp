@@ -196,7 +196,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["presenter"], nullptr);
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
-    ui.main_window.present.presentation = std::make_unique<PresentState>(present_new(7, *ui.engine.context().services));
+    ui.main_window.present.presentation = std::make_unique<PresentState>(present_new(7, *ui.engine.context().services()));
     ui.main_window.dialogs.color_profile_dialog = 1;
     ui.main_window.layers->tab = LeftTab::Assets;
     ui.main_window.home_view.home = true;

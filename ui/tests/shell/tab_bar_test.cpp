@@ -77,8 +77,8 @@ struct Tabs : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         first = tab().id;
-        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services)).id;
-        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt, *ui.engine.context().services)).id;
+        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services())).id;
+        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt, *ui.engine.context().services())).id;
         started();
     }
     DocTab* by_id(std::uint64_t id) { return ui.engine.tab_by_id(id); }

@@ -162,7 +162,7 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
     EXPECT_TRUE(r.versions[0].automatic);
     ASSERT_EQ(r.branches.size(), 1u);
     // A branch tab of that file: the main tab's branches while it is open, its own when it is not.
-    DocTab branch_tab = engine_tab_new(new_empty_document("Idea"), std::nullopt, *ui.engine.context().services);
+    DocTab branch_tab = engine_tab_new(new_empty_document("Idea"), std::nullopt, *ui.engine.context().services());
     branch_tab.branch = BranchLink{main_id, "b1"};
     engine_add_tab(ui.engine, std::move(branch_tab));
     engine_show_tab(ui.engine, 1);

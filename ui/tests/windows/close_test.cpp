@@ -50,7 +50,7 @@ struct Closing : test::FrameFixture {
         platform->repaints.clear();
     }
     std::uint64_t add_tab(const char* name) {
-        return engine_add_tab(ui.engine, engine_tab_new(new_empty_document(name), std::nullopt, *ui.engine.context().services)).id;
+        return engine_add_tab(ui.engine, engine_tab_new(new_empty_document(name), std::nullopt, *ui.engine.context().services())).id;
     }
     void into_window(std::size_t index) {
         auto r = shell_open_in_window(main_window_frame(ui), ctx, OpenIndex{index});
@@ -260,7 +260,7 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     engine_set_selection(ui.engine, {r});
     canvas_menu_action(main_window_frame(ui), "edit.copy");
     ASSERT_TRUE(ui.clipboard_marker);
-    const std::uint64_t other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt, *ui.engine.context().services)).id;
+    const std::uint64_t other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt, *ui.engine.context().services())).id;
     SecondaryWindow w;
     w.id = 1;
     w.tabs = {other};

@@ -63,8 +63,8 @@ struct LivePump : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         menu = tab().id;
-        b = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("B"), std::nullopt, *ui.engine.context().services)).id;
-        c = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("C"), std::nullopt, *ui.engine.context().services)).id;
+        b = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("B"), std::nullopt, *ui.engine.context().services())).id;
+        c = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("C"), std::nullopt, *ui.engine.context().services())).id;
         SecondaryWindow w;
         w.id = 1;
         w.tabs = {b};

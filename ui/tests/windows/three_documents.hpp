@@ -28,8 +28,8 @@ struct Windows : FrameFixture {
         FrameFixture::SetUp();
         ui.windows_platform = platform;
         first = tab().id;
-        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services)).id;
-        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt, *ui.engine.context().services)).id;
+        second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt, *ui.engine.context().services())).id;
+        third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt, *ui.engine.context().services())).id;
         engine_show_tab(ui.engine, 0);
     }
     // Moved from window `from` (0: the main one) into a new window.

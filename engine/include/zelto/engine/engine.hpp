@@ -1,6 +1,7 @@
 #pragma once
 // The engine: every open document as a tab, the tool state, preferences, live sessions, the queue
 // of interface effects, the command log and the last repeatable command.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -33,6 +34,9 @@ struct BatchCommand;
 struct LayerClipboard;
 class LiveWiringKey;     // live_wiring.hpp
 class ContextWiringKey;  // engine_context_wiring.hpp
+class ToolWiringKey;     // tools/tool_wiring.hpp
+struct Color;
+struct LabelArea;
 
 // The open tabs as a range of fixed length: a tab can change in place, the list only through the
 // engine (engine_ops.hpp).
@@ -100,11 +104,26 @@ public:
         return *prefs_;
     }
     void change_prefs(const std::function<void(Prefs&)>& change);
-    ToolState& tools() {
+    // The tools' state, read here. The tools' own code keeps it through its door (tools/tool_wiring.hpp);
+    // the rest change it only by the named writes below, defined with the tools (areas/tools/).
+    const ToolState& tools() const { return *tools_; }
+    ToolState& tools(const ToolWiringKey&) {
         check_thread();
         return *tools_;
     }
-    const ToolState& tools() const { return *tools_; }
+    // The frame-title areas the canvas drew this frame, which the tools hit-test; each call is a new set.
+    void set_label_areas(std::vector<LabelArea> areas);
+    // The pointer left the canvas: no vector point or segment shows as hovered.
+    void clear_vector_hover();
+    // A guide drag ended: the snap guides it showed go.
+    void clear_tool_guides();
+    // Where a dragged asset would land, as the canvas previews it (all none: no preview).
+    void set_drop_preview(std::optional<NodeId> drop_target, std::optional<std::array<double, 4>> insert_line,
+                          std::optional<NodeId> swap_target);
+    // A colour the user picked, kept newest first among the recent ones.
+    void remember_picked_color(const Color& colour);
+    // The interface shows its Inspect tab: the move tools measure as Alt does.
+    void set_inspect(bool shown);
     // Where installed plugins keep their folders; none without a config folder.
     const std::optional<std::filesystem::path>& plugins_dir() const { return plugins_dir_; }
     void set_plugins_dir(std::optional<std::filesystem::path> dir) {

@@ -23,7 +23,7 @@ void engine_set_build(const EngineBuild& build);
 // The table given; every member empty when none was (a program that links no wiring).
 const EngineBuild& engine_build();
 // The build's table of modules (services.hpp), which every new engine copies into its context. Every
-// other reader takes an engine's own (`e.context().services`, or the table a tab keeps), handed down
+// other reader takes an engine's own (`e.context().services()`, or the table a tab keeps), handed down
 // from whoever holds the engine.
 const EngineServices& engine_build_services();
 

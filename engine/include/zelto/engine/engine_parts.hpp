@@ -10,7 +10,6 @@ namespace zelto {
 const Prefs& engine_prefs(const Engine& e);
 void engine_change_prefs(Engine& e, const std::function<void(Prefs&)>& change);
 const EngineContext& engine_context(const Engine& e);
-ToolState& engine_tools(Engine& e);
 const ToolState& engine_tools(const Engine& e);
 const LiveState& engine_live(const Engine& e);
 

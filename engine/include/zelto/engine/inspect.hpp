@@ -16,7 +16,7 @@
 
 namespace zelto {
 
-// An engine's caches (`Engine::context.caches`): the lookups below index long variable and style
+// An engine's caches (`Engine::context().caches()`): the lookups below index long variable and style
 // lists, and the status walk keeps its last listing, in them; without any they scan and walk afresh.
 struct EngineCaches;
 

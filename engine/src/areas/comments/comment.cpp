@@ -202,7 +202,7 @@ CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message,
 }
 
 std::uint64_t cmd_unix_now_secs(const Engine& e) {
-    const std::int64_t s = e.context().unix_clock ? e.context().unix_clock() : engine_system_unix_secs();
+    const std::int64_t s = e.context().unix_clock();
     return s > 0 ? static_cast<std::uint64_t>(s) : 0;
 }
 

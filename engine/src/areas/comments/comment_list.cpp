@@ -280,8 +280,8 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     // The threads listed, the search kept for the version and request.
     const auto threads_of = [&] {
         // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
-        const bool keep = !ctx.engine.in_batch() && ctx.engine.context().caches;
-        CommentListCache* cache = keep ? &ctx.engine.context().caches->comment_list.get() : nullptr;
+        const bool keep = !ctx.engine.in_batch() && ctx.engine.context().caches();
+        CommentListCache* cache = keep ? &ctx.engine.context().caches()->comment_list.get() : nullptr;
         if (!cache) return proto_comment_list(*version, *f, user, actor.owns);
         if (cache->doc != version || cache->request != request) {
             cache->threads = proto_comment_list(*version, *f, user, actor.owns);

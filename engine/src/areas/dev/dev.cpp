@@ -88,7 +88,7 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
     for (const HandoffItem& item :
-         dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, engine_context(ctx.engine).caches.get()))
+         dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, engine_context(ctx.engine).caches()))
         list.push_back(item.id);
     NodeId target = 0;
     if (auto dir = cmd_arg_str_opt(args, "direction")) {
@@ -155,7 +155,7 @@ CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
     if (!n) return std::unexpected(cmd_error(kCompare, "no such layer"));
     if (!focusable(doc, *n) || n->dev_status != DevStatus::readyForDev)
         return std::unexpected(cmd_error(kCompare, "compare a frame or section marked ready for dev"));
-    Json out = json_ser_dev_compare(dev_compare_changes(doc, n->id, *engine_context(ctx.engine).services));
+    Json out = json_ser_dev_compare(dev_compare_changes(doc, n->id, *engine_context(ctx.engine).services()));
     if (cmd_arg_bool_opt(args, "show").value_or(false)) {
         Json effect = Json::object();
         effect["id"] = static_cast<std::uint64_t>(n->id);

@@ -52,7 +52,7 @@ CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
     const Document& doc = *ctx.tab->document;
     if (doc_node(doc, ids.front()) == nullptr) return std::unexpected(cmd_error(kCode, "no such layer"));
     const bool connected = dev_code_link_of(doc, ids.front(), lang) != nullptr;
-    std::string code = dev_code_for_layer(doc, ids.front(), lang, engine_context(ctx.engine).caches.get());
+    std::string code = dev_code_for_layer(doc, ids.front(), lang, engine_context(ctx.engine).caches());
     if (rem && !(lang == CodeLanguage::swiftui || lang == CodeLanguage::compose))
         code = dev_css_px_to_rem(code, root);
     Json out = Json::object();

@@ -54,7 +54,7 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (!doc_node(doc, *id)) return std::unexpected(cmd_error(kProperties, "no such layer"));
-    return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format, engine_context(ctx.engine).caches.get()));
+    return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format, engine_context(ctx.engine).caches()));
 }
 
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
@@ -82,7 +82,7 @@ CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args) {
     auto page = page_arg(doc, args);
     if (!page) return std::unexpected(page.error());
     return json_dev_handoff_items(
-        dev_status_list(doc, filter, page->has_value(), page->value_or(0), engine_context(ctx.engine).caches.get()));
+        dev_status_list(doc, filter, page->has_value(), page->value_or(0), engine_context(ctx.engine).caches()));
 }
 
 }  // namespace zelto

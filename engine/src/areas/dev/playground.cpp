@@ -161,7 +161,7 @@ CmdResult cmd_component_playground(const CmdCtx& ctx, const Json& args) {
     Json out = comp_properties_json(doc, tried->instance);
     if (!out.is_object()) out = Json::object();
     out["language"] = std::string(dev_code_language_id(lang));
-    out["code"] = dev_code_for_layer(doc, tried->instance, lang, ctx.engine.context().caches.get());
+    out["code"] = dev_code_for_layer(doc, tried->instance, lang, ctx.engine.context().caches());
     out["width"] = size_json(inst->width);
     out["height"] = size_json(inst->height);
     if (auto path = cmd_arg_str_opt(args, "path")) {

@@ -79,7 +79,7 @@ Json plugin_list_json(const Engine& e) {
     Json out = Json::object();
     out["plugins"] = std::move(plugins);
     out["last"] = nullptr;
-    if (const auto& last = e.context().plugin_last_run) {
+    if (const auto& last = e.context().plugin_last_run()) {
         Json run = Json::object();
         run["id"] = last->plugin;
         run["command"] = last->command;
@@ -129,9 +129,9 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
         std::erase_if(prefs.plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
         prefs.plugin_settings.erase(removed);
     });
-    engine_context(e).plugin_modules.erase(removed);
+    engine_context(e).plugin_modules().erase(removed);
     plugin_panel_close(e, removed);
-    if (e.context().plugin_last_run && e.context().plugin_last_run->plugin == removed) engine_context(e).plugin_last_run.reset();
+    if (e.context().plugin_last_run() && e.context().plugin_last_run()->plugin == removed) engine_context(e).plugin_last_run().reset();
     Json out = Json::object();
     out["removed"] = removed;
     return out;

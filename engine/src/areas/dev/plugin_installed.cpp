@@ -42,12 +42,12 @@ Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
     Json out = json_ser_manifest_e(plugin.manifest);
     out["path"] = plugin.path ? Json(*plugin.path) : Json(nullptr);
     out["source"] = plugin.source ? Json(*plugin.source) : Json(nullptr);
-    out["loaded"] = plugin.path.has_value() || e.context().plugin_modules.contains(plugin.manifest.id);
+    out["loaded"] = plugin.path.has_value() || e.context().plugin_modules().contains(plugin.manifest.id);
     return out;
 }
 
 bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module) {
-    auto& modules = engine_context(e).plugin_modules;
+    auto& modules = engine_context(e).plugin_modules();
     if (plugin.path) modules.erase(plugin.manifest.id);
     else modules[plugin.manifest.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(module));
     // A panel of the plugin being replaced is dropped without calling it.
@@ -64,7 +64,7 @@ bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t>
 }
 
 std::expected<PluginModuleBytes, CmdError> plugin_module_bytes(const Engine& e, const InstalledPlugin& plugin) {
-    const auto& modules = e.context().plugin_modules;
+    const auto& modules = e.context().plugin_modules();
     if (const auto it = modules.find(plugin.manifest.id); it != modules.end()) return it->second;
     if (!plugin.path)
         return std::unexpected(

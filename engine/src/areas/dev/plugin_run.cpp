@@ -124,8 +124,8 @@ Json run_input(const Engine& e, TabId tab, const Manifest& manifest, std::string
 
 }  // namespace
 
-PluginPanels& plugin_panels(Engine& e) { return *engine_context(e).plugin_panels; }
-const PluginPanels& plugin_panels(const Engine& e) { return *engine_context(e).plugin_panels; }
+PluginPanels& plugin_panels(Engine& e) { return *engine_context(e).plugin_panels(); }
+const PluginPanels& plugin_panels(const Engine& e) { return *engine_context(e).plugin_panels(); }
 
 std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command) {
     if (manifest.commands.size() < 2) return manifest.name;
@@ -203,7 +203,7 @@ std::expected<PluginPreparedRun, CmdError> plugin_run_prepare(Engine& e, TabId t
     if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
     std::string input = run_input(e, tab, m, command->id, *checked).dump();
     // Before the module is even instantiated, so the command can be repeated after a failure.
-    engine_context(e).plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
+    engine_context(e).plugin_last_run() = EngineContext::PluginLastRun{m.id, command->id, *checked};
     std::string title = plugin_run_title(m, *command);
 
     auto instance = plugin_sandbox_instantiate(**module, limits);
@@ -383,7 +383,7 @@ namespace {
 
 // `plugins.runLast`'s arguments for `plugin.run`: the last run's plugin, command and parameters.
 std::expected<Json, CmdError> run_last_args(const Engine& e) {
-    const auto& last = engine_context(e).plugin_last_run;
+    const auto& last = engine_context(e).plugin_last_run();
     if (!last) return std::unexpected(CmdError::unavailable("plugins.runLast", "no plugin has run yet"));
     return Json{{"id", last->plugin}, {"command", last->command}, {"params", last->params.get()}};
 }
@@ -416,7 +416,7 @@ CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
-    const auto& last = engine_context(ctx.engine).plugin_last_run;
+    const auto& last = engine_context(ctx.engine).plugin_last_run();
     if (!last) return std::unexpected(CmdError::unavailable("plugins.runLast", "no plugin has run yet"));
     // Copies: the run replaces the record it was started from.
     const std::string plugin = last->plugin;

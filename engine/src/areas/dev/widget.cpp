@@ -225,7 +225,7 @@ std::expected<PluginSliceJob, CmdError> widget_render_job(Engine& e, TabId on, c
         if (widget_plugin_of(doc, widget) != m.id)
             return std::unexpected(
                 CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
-        if (auto drawn = widget_redraw(doc, widget, *outcome.widget, *eng.context().services); !drawn) return std::unexpected(std::move(drawn.error()));
+        if (auto drawn = widget_redraw(doc, widget, *outcome.widget, *eng.context().services()); !drawn) return std::unexpected(std::move(drawn.error()));
         engine_doc_reconcile(doc, *before, eng.context());
         return Json(nullptr);
     };
@@ -250,7 +250,7 @@ Engine widget_click_engine(const Engine& e, Document doc) {
     Engine scratch = engine_new_with_document(std::move(doc));
     scratch.change_prefs([&](Prefs& p) { p.plugins = e.prefs().plugins; });
     scratch.set_plugins_dir(e.plugins_dir());
-    engine_context(scratch).plugin_modules = e.context().plugin_modules;
+    engine_context(scratch).plugin_modules() = e.context().plugin_modules();
     return scratch;
 }
 

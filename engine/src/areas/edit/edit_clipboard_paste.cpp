@@ -160,7 +160,7 @@ std::expected<std::vector<NodeId>, CmdError> clipboard_paste(const CmdCtx& ctx, 
     }
     // Instances from another document find their main components here.
     if (crosses)
-        if (const auto bring = e.context().services->lib_paste_from_document)
+        if (const auto bring = e.context().services()->lib_paste_from_document)
             if (auto r = bring(doc_mut(*tab), *clip.source_document, clip.source_path, whole); !r)
                 return std::unexpected(r.error());
     return out;

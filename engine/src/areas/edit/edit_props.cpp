@@ -140,7 +140,7 @@ CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args) {
             props.erase("cornerRadius");
             props.erase("cornerSmoothing");
         }
-        if (auto r = cmd_apply_props("edit.pasteProperties", doc, id, props, *engine_context(ctx.engine).services); !r)
+        if (auto r = cmd_apply_props("edit.pasteProperties", doc, id, props, *engine_context(ctx.engine).services()); !r)
             return std::unexpected(r.error());
     }
     return cmd_ok();

@@ -208,7 +208,7 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     auto ins = doc_insert_node(doc, std::move(rec), parent_id, index);
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
     if (props && props->is_object()) {
-        if (auto r = cmd_apply_props(kCreateCmd, doc, *id, *props, *engine_context(ctx.engine).services); !r)
+        if (auto r = cmd_apply_props(kCreateCmd, doc, *id, *props, *engine_context(ctx.engine).services()); !r)
             return std::unexpected(r.error());
         // The box was fitted by the sizing the text had before its props: one they make fixed keeps the given height.
         Node* made = doc_node_mut_opt(doc, *id);

@@ -66,7 +66,7 @@ CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args) {
         if ((origin = tool_rotation_origin_custom(*ctx.tab))) pivots = prepare_pivots(*ctx.tab->document, *targets, *origin);
 
     Document& doc = ctx.doc();
-    const EngineServices& services = *engine_context(ctx.engine).services;
+    const EngineServices& services = *engine_context(ctx.engine).services();
     for (NodeId id : *targets)
         if (auto r = cmd_apply_props("node.set", doc, id, props, services); !r) return std::unexpected(r.error());
 

@@ -59,7 +59,7 @@ std::optional<NodeId> page_argument(const Json& args) {
 std::vector<ExportJob> file_export_asset_jobs(const Engine& e, const Document& doc, std::span<const NodeId> ids) {
     std::vector<ExportAsset> assets;
     // The inspector finds the assets; a build without it has none to hand over.
-    if (const auto find = e.context().services->inspect_asset_exports)
+    if (const auto find = e.context().services()->inspect_asset_exports)
         for (auto& [id, settings] : find(doc, ids)) assets.push_back({id, std::move(settings)});
     return file_export_names(doc, assets);
 }

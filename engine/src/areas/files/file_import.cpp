@@ -465,7 +465,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
                                                  : open_imported_document(*file, *variables);
             if (!opened) return std::unexpected(opened.error());
             auto pages = file_import_merge_document(doc_mut(*tab), std::move(opened->document),
-                                                    *engine_context(ctx.engine).services);
+                                                    *engine_context(ctx.engine).services());
             if (!pages) return std::unexpected(pages.error());
             Json out = Json::object();
             Json list = Json::array();

@@ -357,7 +357,7 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     }
     Json list = Json::array();
     for (const std::string& w : warnings) list.push_back(w);
-    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), *ctx.engine.context().services);
+    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), *ctx.engine.context().services());
     tab.version_list = std::move(opened->versions);
     tab.branches = std::move(opened->branches);
     if (tab.file) tab.disk = std::move(opened->disk);

@@ -88,7 +88,7 @@ std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::s
     // Always a native file: no other kind is tried, and the reader's repairs are not reported.
     auto file = file_open_native(std::move(*bytes));
     if (!file) return std::unexpected(cmd_error_from_format(file.error()));
-    DocTab tab = engine_tab_new(std::move(file->document), std::move(source), *e.context().services);
+    DocTab tab = engine_tab_new(std::move(file->document), std::move(source), *e.context().services());
     tab.version_list = std::move(file->versions);
     tab.branches = std::move(file->branches);
     if (tab.file && !ec) tab.recovered_at = file_time_ns(written);

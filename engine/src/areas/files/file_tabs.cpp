@@ -47,7 +47,7 @@ bool path_exists(const std::string& path) {
 
 // The branches of a closed file go with it, when the build has branches.
 void close_branch_tabs(Engine& e, std::uint64_t main_tab) {
-    if (const auto close = e.context().services->branch_close_tabs) close(e, main_tab, std::nullopt);
+    if (const auto close = e.context().services()->branch_close_tabs) close(e, main_tab, std::nullopt);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ std::size_t file_tab_add_active(Engine& e, DocTab tab) {
 }
 
 Json file_tab_open_new(Engine& e, Document doc) {
-    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, *e.context().services)));
+    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, *e.context().services())));
 }
 
 CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
@@ -117,7 +117,7 @@ CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
     auto opened = file_open_path(path, std::nullopt);
     if (!opened) return std::unexpected(opened.error());
     // A new tab in the old one's place: new number, no selection, a fresh view.
-    DocTab fresh = engine_tab_new(std::move(opened->document), path, *ctx.engine.context().services);
+    DocTab fresh = engine_tab_new(std::move(opened->document), path, *ctx.engine.context().services());
     fresh.version_list = std::move(opened->versions);
     fresh.branches = std::move(opened->branches);
     fresh.disk = std::move(opened->disk);

@@ -80,7 +80,7 @@ CmdResult cmd_image_place(const CmdCtx& ctx, const Json& args) {
     const NodeId parent = a.parent.value_or(ctx.tab->page);
 
     std::optional<std::string> profile;
-    if (ImageProfileReader read_profile = engine_context(ctx.engine).image_profile_reader) profile = read_profile(*bytes);
+    if (ImageProfileReader read_profile = engine_context(ctx.engine).image_profile_reader()) profile = read_profile(*bytes);
     Document& doc = ctx.doc();
     if (bytes->size() > kMaxImageBytes)
         return std::unexpected(bad(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",

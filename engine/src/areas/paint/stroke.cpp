@@ -33,7 +33,7 @@ CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {
     Json props = Json::object();
     props["widthProfile"] = std::move(value);
     Document& doc = ctx.doc();
-    const EngineServices& services = *engine_context(ctx.engine).services;
+    const EngineServices& services = *engine_context(ctx.engine).services();
     for (NodeId id : *ids)
         if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props, services); !r) return std::unexpected(r.error());
     return cmd_ok();

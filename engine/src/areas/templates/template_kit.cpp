@@ -22,13 +22,13 @@ TemplateKit::~TemplateKit() = default;
 
 TemplateKit tpl_kit_new(std::string name, std::shared_ptr<const CommandRegistry> registry) {
     TemplateKit kit(std::make_unique<Engine>(engine_new_with_document(new_empty_document(std::move(name)))));
-    engine_context(*kit.engine).registry = std::move(registry);
+    engine_context(*kit.engine).registry() = std::move(registry);
     // Nothing undoes a build: each command keeps only the last snapshot, not every version made.
     for (DocTab& tab : kit.engine->tabs()) tab.undo_limit = 1;
     return kit;
 }
 
-std::shared_ptr<const CommandRegistry> kit_registry_of(const Engine& e) { return e.context().registry; }
+std::shared_ptr<const CommandRegistry> kit_registry_of(const Engine& e) { return e.context().registry(); }
 
 std::expected<Document, CmdError> kit_take_document(TemplateKit& kit) {
     Engine& e = *kit.engine;

@@ -101,7 +101,7 @@ CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
     auto ids = ctx.target_ids("text.set", args);
     if (!ids) return std::unexpected(ids.error());
     Document& doc = ctx.doc();
-    const EngineServices& services = *ctx.engine.context().services;
+    const EngineServices& services = *ctx.engine.context().services();
     Json props = Json::object();
     props["characters"] = *chars;
     for (NodeId id : *ids)

@@ -12,6 +12,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -39,7 +40,7 @@ CmdStatus tool_pick_color(Engine& e, DocTab* tab, const PointerEvent& ev) {
         tab = e.tab_by_id(on);
     }
 
-    tool_remember_color(e.tools().picked_colors, colour);
+    tool_remember_color(engine_tools(e).picked_colors, colour);
     e.notify("Picked #" + doc_color_hex6(colour));
     tool_select(e, tab, tool_kind::Move);
     return {};

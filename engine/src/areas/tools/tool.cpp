@@ -13,6 +13,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -49,7 +50,7 @@ CmdResult cmd_tool_set(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args) {
-    std::array<std::uint8_t, 2>* anchor = &ctx.engine.tools().scale_anchor;
+    std::array<std::uint8_t, 2>* anchor = &engine_tools(ctx.engine).scale_anchor;
     if (auto text = cmd_arg_str_opt(args, "anchor")) {
         const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;
@@ -88,7 +89,7 @@ CmdResult cmd_tool_shape_builder(const CmdCtx& ctx, const Json&) { return tool_c
 
 
 CmdResult cmd_tool_pencil_brush(const CmdCtx& ctx, const Json& args) {
-    return stroke_brush_apply(ctx.engine.tools().pencil_brush, args);
+    return stroke_brush_apply(engine_tools(ctx.engine).pencil_brush, args);
 }
 
 // The tool area's rows in catalogue order.

@@ -1,6 +1,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 
 #include <algorithm>
@@ -132,9 +133,9 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
     return std::nullopt;
 }
 
-std::optional<NodeId> tool_frame_label_at(const Engine& e, const DocTab* tab, Point p) {
+std::optional<NodeId> tool_frame_label_at(Engine& e, const DocTab* tab, Point p) {
     if (!tab) return std::nullopt;
-    const ToolState& tools = engine_tools(e);
+    ToolState& tools = engine_tools(e);
     LabelHitMemo& memo = tools.label_hit;
     const bool same_doc = !memo.doc.owner_before(tab->document) && !tab->document.owner_before(memo.doc);
     if (memo.set && same_doc && !memo.doc.expired() && memo.page == tab->page && memo.p.x == p.x &&

@@ -1,4 +1,5 @@
-// Choosing the active canvas tool.
+// Choosing the active canvas tool; the tool state's door for the tools' own code, and the engine's named
+// writes of it for the rest.
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 
@@ -6,8 +7,10 @@
 #include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -25,7 +28,7 @@ ToolKind tool_active(const Engine& e) { return e.tools().active; }
 
 void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
     using namespace tool_kind;
-    ToolState& t = e.tools();
+    ToolState& t = engine_tools(e);
     if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
         (void)m->tool_finish(e, tab);
 
@@ -51,5 +54,33 @@ void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
         ++tab->revision;
     }
 }
+
+ToolState& engine_tools(Engine& e) { return e.tools(ToolWiringKey{}); }
+
+void Engine::set_label_areas(std::vector<LabelArea> areas) {
+    ToolState& t = engine_tools(*this);
+    t.label_areas = std::move(areas);
+    ++t.label_areas_stamp;
+}
+
+void Engine::clear_vector_hover() {
+    ToolOverlay& o = engine_tools(*this).overlay;
+    o.vector_hover.reset();
+    o.vector_hover_on.reset();
+}
+
+void Engine::clear_tool_guides() { engine_tools(*this).overlay.guides.clear(); }
+
+void Engine::set_drop_preview(std::optional<NodeId> drop_target, std::optional<std::array<double, 4>> insert_line,
+                              std::optional<NodeId> swap_target) {
+    ToolOverlay& o = engine_tools(*this).overlay;
+    o.drop_target = drop_target;
+    o.insert_line = insert_line;
+    o.swap_target = swap_target;
+}
+
+void Engine::remember_picked_color(const Color& colour) { tool_remember_color(engine_tools(*this).picked_colors, colour); }
+
+void Engine::set_inspect(bool shown) { engine_tools(*this).inspect = shown; }
 
 }  // namespace zelto

@@ -64,7 +64,7 @@ std::expected<std::uint64_t, CmdError> vec_drag_add_width_point(Engine& e, DocTa
         if (const Node* n = doc_node(doc, layer))
             if (const auto& p = n->stroke().width_profile; p && !p->points.empty()) points = p->points;
         const std::uint64_t index = doc_width_insert_point(points, t);
-        if (auto w = vec_write_width_profile(doc, layer, points, *engine_context(e).services); !w)
+        if (auto w = vec_write_width_profile(doc, layer, points, *engine_context(e).services()); !w)
             return std::unexpected(w.error());
         return index;
     });
@@ -157,7 +157,7 @@ CmdStatus vec_drag_retract_handles(Engine& e, DocTab& tab, NodeId layer, std::ui
 
 CmdStatus vec_drag_width_profile(Engine& e, DocTab& tab, NodeId layer, std::span<const WidthPoint> points) {
     return engine_gesture_reapply(
-        e, &tab, [&](Document& doc) { return vec_write_width_profile(doc, layer, points, *engine_context(e).services); });
+        e, &tab, [&](Document& doc) { return vec_write_width_profile(doc, layer, points, *engine_context(e).services()); });
 }
 
 }  // namespace zelto

@@ -12,6 +12,7 @@
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/make_editable.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -20,9 +21,9 @@ namespace {
 // The tool state a mode change leaves: no drag (its gesture cancelled) and no preview line.
 void reset_tool_gesture(Engine& e, const DocTab& tab) {
     pointer_detail::drag_end_closing(e, &tab, false);
-    e.tools().last_move.reset();
-    e.tools().overlay.rubber.reset();
-    e.tools().overlay.pen.clear();
+    engine_tools(e).last_move.reset();
+    engine_tools(e).overlay.rubber.reset();
+    engine_tools(e).overlay.pen.clear();
 }
 
 std::expected<bool, CmdError> ran(const CmdResult& r) {
@@ -44,7 +45,7 @@ Json nudge_args(double dx, double dy) {
 
 // The point the keyboard is on: the one Tab moved to (shown as hovered), else the only selected one.
 std::optional<std::uint64_t> keyboard_point(const Engine& e, const VectorEditSession& s) {
-    const ToolOverlay& o = e.tools().overlay;
+    const ToolOverlay& o = engine_tools(e).overlay;
     if (o.vector_hover && o.vector_hover_on == s.node)
         if (const auto* v = std::get_if<VectorHoverVertex>(&*o.vector_hover)) return v->index;
     if (s.selected_vertices.size() == 1) return s.selected_vertices.front();
@@ -60,8 +61,8 @@ std::expected<bool, CmdError> step_point(Engine& e, DocTab& tab, const VectorEdi
     const std::optional<std::uint64_t> at = keyboard_point(e, s);
     std::uint64_t next = back ? n - 1 : 0;
     if (at && *at < n) next = back ? (*at + n - 1) % n : (*at + 1) % n;
-    e.tools().overlay.vector_hover = VectorHover{VectorHoverVertex{next}};
-    e.tools().overlay.vector_hover_on = s.node;
+    engine_tools(e).overlay.vector_hover = VectorHover{VectorHoverVertex{next}};
+    engine_tools(e).overlay.vector_hover_on = s.node;
     ++tab.revision;
     return true;
 }
@@ -115,7 +116,7 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
     if (key == "Tab" && !alt && !command) return step_point(e, tab, *s, shift);
     // Space or Enter selects the point Tab moved to (Shift adds it to the selection).
     if ((key == "Space" || key == "Enter") && !alt && !command && !s->anchor) {
-        const ToolOverlay& o = e.tools().overlay;
+        const ToolOverlay& o = engine_tools(e).overlay;
         const auto* v = o.vector_hover && o.vector_hover_on == s->node ? std::get_if<VectorHoverVertex>(&*o.vector_hover)
                                                                         : nullptr;
         if (v) {
@@ -124,8 +125,8 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
             args["add"] = shift;
             auto selected = ran(e.execute(tab.id, "vector.edit.select", args));
             // The selected point is where the keyboard is now; a second Enter leaves the editing.
-            e.tools().overlay.vector_hover.reset();
-            e.tools().overlay.vector_hover_on.reset();
+            engine_tools(e).overlay.vector_hover.reset();
+            engine_tools(e).overlay.vector_hover_on.reset();
             return selected;
         }
         if (key == "Space") return false;

@@ -24,6 +24,7 @@
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -152,8 +153,8 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
     std::vector<GuideLine> guides;
     if (!is_finite(p)) return std::pair{p, guides};
     if (tab->viewport.snap_pixel) p = {std::round(p.x), std::round(p.y)};
-    if (tab->viewport.snap_objects && !ev.command && e.tools().pen_path) {
-        const PenPath& path = *e.tools().pen_path;
+    if (tab->viewport.snap_objects && !ev.command && engine_tools(e).pen_path) {
+        const PenPath& path = *engine_tools(e).pen_path;
         std::vector<NodeId> moving;
         if (path.state == PenPathState::Placed) moving.push_back(path.layer);
         SnapContext ctx = tool_snap_context(*tab->document, tab->page, moving, Affine::identity());
@@ -173,8 +174,8 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
 
 CmdStatus tool_pen_sync(Engine& e, DocTab* tab) {
     if (!e.tools().pen_path) return {};
-    PenPath& path = *e.tools().pen_path;
-    e.tools().overlay.pen = anchors_of(path);
+    PenPath& path = *engine_tools(e).pen_path;
+    engine_tools(e).overlay.pen = anchors_of(path);
     if (path.points.size() < 2) {
         if (tab) ++tab->revision;
         return {};
@@ -228,11 +229,11 @@ CmdStatus tool_pen_sync(Engine& e, DocTab* tab) {
 
 CmdStatus tool_pen_finish(Engine& e, DocTab* tab) {
     if (!e.tools().pen_path) return {};
-    const PenPath path = std::move(*e.tools().pen_path);
-    e.tools().pen_path.reset();
-    e.tools().overlay.pen.clear();
-    e.tools().overlay.rubber.reset();
-    e.tools().drag = DragState{};
+    const PenPath path = std::move(*engine_tools(e).pen_path);
+    engine_tools(e).pen_path.reset();
+    engine_tools(e).overlay.pen.clear();
+    engine_tools(e).overlay.rubber.reset();
+    engine_tools(e).drag = DragState{};
     if (path.state != PenPathState::Placed) return {};
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_gesture_end(e, *tab);
@@ -246,7 +247,7 @@ CmdStatus tool_pen_finish(Engine& e, TabId tab) {
 }
 
 CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
-    e.tools().overlay.guides.clear();
+    engine_tools(e).overlay.guides.clear();
     Point p{ev.x, ev.y};
     if (!ev.shift) {
         auto snapped = tool_pen_snap_pointer(e, tab, ev);
@@ -265,14 +266,14 @@ CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
             Json args = Json::object();
             args["ids"] = Json::array({end->first});
             if (auto r = e.execute(tab->id, "vector.edit.begin", args); !r) return std::unexpected(r.error());
-            e.tools().overlay = ToolOverlay{};
-            e.tools().overlay.cursor = cursor_of(CursorKind::default_);
+            engine_tools(e).overlay = ToolOverlay{};
+            engine_tools(e).overlay.cursor = cursor_of(CursorKind::default_);
             vec_set_tool(e, *tab, VectorTool::pen);
             return vec_pen_continue_from(tab, end->second);
         }
-        e.tools().pen_path = PenPath{};
+        engine_tools(e).pen_path = PenPath{};
     }
-    PenPath& path = *e.tools().pen_path;
+    PenPath& path = *engine_tools(e).pen_path;
     const std::size_t n = path.points.size();
 
     if (auto joined = anchor_joined(path, p, z)) {
@@ -298,7 +299,7 @@ CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         p = {a.x + len * std::cos(angle), a.y + len * std::sin(angle)};
     }
     path.points.push_back(PenPoint{p, {0, 0}, {0, 0}});
-    e.tools().drag = drag::PenHandle{p};
+    engine_tools(e).drag = drag::PenHandle{p};
     return tool_pen_sync(e, tab);
 }
 
@@ -307,7 +308,7 @@ CmdStatus tool_pen_handle_move(Engine& e, DocTab* tab, const drag::PenHandle& dr
     const Point pull = Point{ev.x, ev.y} - drag.anchor;
     // A pointer that is not finite pulls no handle.
     if (!is_finite(pull)) return {};
-    PenPoint& last = e.tools().pen_path->points.back();
+    PenPoint& last = engine_tools(e).pen_path->points.back();
     last.out = pull;
     last.in = Point{-pull.x, -pull.y};
     return tool_pen_sync(e, tab);
@@ -331,14 +332,14 @@ CmdStatus tool_pen_hover(Engine& e, const DocTab* tab, const PointerEvent& ev) {
         join = tab && is_finite(q) &&
                tool_open_endpoint_at(*tab->document, tab->selection, q, kAnchorReach / z).has_value();
     } else {
-        join = is_finite(q) && anchor_joined(*e.tools().pen_path, q, z).has_value();
+        join = is_finite(q) && anchor_joined(*engine_tools(e).pen_path, q, z).has_value();
     }
-    e.tools().overlay.cursor = cursor_pen(join);
+    engine_tools(e).overlay.cursor = cursor_pen(join);
     if (failed) return std::unexpected(*failed);
-    e.tools().overlay.guides = std::move(guides);
-    if (e.tools().pen_path && !e.tools().pen_path->points.empty()) {
+    engine_tools(e).overlay.guides = std::move(guides);
+    if (engine_tools(e).pen_path && !engine_tools(e).pen_path->points.empty()) {
         const Point a = e.tools().pen_path->points.back().anchor;
-        if (is_finite(q)) e.tools().overlay.rubber = OverlayQuad{a.x, a.y, q.x, q.y};
+        if (is_finite(q)) engine_tools(e).overlay.rubber = OverlayQuad{a.x, a.y, q.x, q.y};
     }
     return {};
 }

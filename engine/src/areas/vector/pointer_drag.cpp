@@ -17,6 +17,7 @@
 #include "areas/vector/pointer.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "areas/vector/selection_ops.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -80,7 +81,7 @@ Result move_points(Engine& e, DocTab& tab, NodeId node, vdrag::MovePoints& m, co
     if (m.reference) ref = *m.reference + off;
     const VecSnapStep snap = vec_snap_drag(m.snap, points, f.zoom, f.objects, f.pixels, axes, ref);
     off = off + Point{snap.dx, snap.dy};
-    e.tools().overlay.guides = snap.guides;
+    engine_tools(e).overlay.guides = snap.guides;
     const auto local = f.local_offset(off);
     if (!local) return true;
     if (auto r = vec_drag_move_points(e, tab, node, m.added, m.vertices, *local, m.others, off); !r)
@@ -92,7 +93,7 @@ Result move_points(Engine& e, DocTab& tab, NodeId node, vdrag::MovePoints& m, co
 Result edit_handle(Engine& e, DocTab& tab, NodeId node, const vdrag::EditHandle& h, const Frame& f, const PointerEvent& ev) {
     const Point pts[] = {f.p};
     const VecSnapStep snap = vec_snap_drag(h.snap, pts, f.zoom, f.objects, f.pixels, VecSnapAxes::both, f.p);
-    e.tools().overlay.guides = snap.guides;
+    engine_tools(e).overlay.guides = snap.guides;
     const auto target = f.local(f.p + Point{snap.dx, snap.dy});
     if (!target) return true;
     std::vector<VecHandleAtPress> others;
@@ -104,7 +105,7 @@ Result edit_handle(Engine& e, DocTab& tab, NodeId node, const vdrag::EditHandle&
 Result scale_points(Engine& e, DocTab& tab, NodeId node, const vdrag::ScalePoints& s, const Frame& f, const PointerEvent& ev) {
     const Point pts[] = {f.p};
     const VecSnapStep snap = vec_snap_drag(s.snap, pts, f.zoom, f.objects, false, VecSnapAxes::both, std::nullopt);
-    e.tools().overlay.guides = snap.guides;
+    engine_tools(e).overlay.guides = snap.guides;
     const Affine frame = box_frame(s.box);
     const auto to_box = frame.inverse();
     if (!to_box) return true;
@@ -130,7 +131,7 @@ Result rotate_points(Engine& e, DocTab& tab, NodeId node, vdrag::RotatePoints& r
     const Affine turn = Affine::translate(c.x, c.y) * Affine::rotate(angle * std::numbers::pi / 180) *
                         Affine::translate(-c.x, -c.y);
     if (auto s = vec_drag_transform_points(e, tab, node, r.box.vertices, turn); !s) return std::unexpected(s.error());
-    e.tools().overlay.cursor = cursor_rotate(now * 180 / std::numbers::pi);
+    engine_tools(e).overlay.cursor = cursor_rotate(now * 180 / std::numbers::pi);
     r.applied = angle;
     return true;
 }
@@ -148,7 +149,7 @@ Result lasso(Engine& e, DocTab& tab, vdrag::Lasso& l, const Frame& f) {
         }
         l.points.push_back(f.p);
     }
-    e.tools().overlay.lasso = l.points;
+    engine_tools(e).overlay.lasso = l.points;
     std::vector<std::vector<std::uint64_t>> found(l.layers.size());
     if (l.points.size() > 2) {
         const Point last = l.points.back(), first = l.points.front();
@@ -187,7 +188,7 @@ Result paint(Engine& e, DocTab& tab, NodeId node, vdrag::PaintBucket& pb, const 
 }
 
 Result erase(Engine& e, DocTab& tab, NodeId node, vdrag::Eraser& er, const Frame& f) {
-    e.tools().overlay.brush = std::array<double, 3>{f.p.x, f.p.y, kVecEraserPx / f.zoom};
+    engine_tools(e).overlay.brush = std::array<double, 3>{f.p.x, f.p.y, kVecEraserPx / f.zoom};
     const auto local = f.local(f.p);
     if (!local || er.points.size() > kVecEraseMax) return true;
     const Point last = er.points.empty() ? *local : er.points.back();
@@ -209,7 +210,7 @@ Result erase(Engine& e, DocTab& tab, NodeId node, vdrag::Eraser& er, const Frame
 }  // namespace
 
 std::expected<bool, CmdError> vec_pointer_drag(Engine& e, DocTab& tab, const PointerEvent& ev) {
-    VectorDrag* d = vec_drag_of(e.tools().drag);
+    VectorDrag* d = vec_drag_of(engine_tools(e).drag);
     if (!d) return true;
     // A drag left behind on another tab is cancelled there: its moves belong to that tab alone.
     if (!pointer_detail::drag_on_tab(e, &tab)) {
@@ -248,12 +249,12 @@ std::expected<bool, CmdError> vec_pointer_drag(Engine& e, DocTab& tab, const Poi
             } else if constexpr (std::is_same_v<K, vdrag::Marquee>) {
                 const Rect r{std::min(k.press.x, f.p.x), std::min(k.press.y, f.p.y), std::max(k.press.x, f.p.x),
                              std::max(k.press.y, f.p.y)};
-                e.tools().overlay.marquee = OverlayQuad{r.x0, r.y0, r.x1, r.y1};
+                engine_tools(e).overlay.marquee = OverlayQuad{r.x0, r.y0, r.x1, r.y1};
                 return status(vec_select_in_rect(&tab, k.base, r));
             } else if constexpr (std::is_same_v<K, vdrag::Lasso>) return lasso(e, tab, k, f);
             else if constexpr (std::is_same_v<K, vdrag::PenHandle>) return pen_handle(e, tab, node, k, f);
             else if constexpr (std::is_same_v<K, vdrag::Cut>) {
-                e.tools().overlay.rubber = quad(k.press, f.p);
+                engine_tools(e).overlay.rubber = quad(k.press, f.p);
                 return true;
             } else if constexpr (std::is_same_v<K, vdrag::PaintBucket>) return paint(e, tab, node, k, f, ev);
             else if constexpr (std::is_same_v<K, vdrag::Eraser>) return erase(e, tab, node, k, f);
@@ -276,7 +277,7 @@ void activate_selected_layer(DocTab& tab) {
 }
 
 Result cut_release(Engine& e, DocTab& tab, const VectorDrag& d, const vdrag::Cut& c, const PointerEvent& ev) {
-    e.tools().overlay.rubber.reset();
+    engine_tools(e).overlay.rubber.reset();
     auto token = begin_gesture(e, tab, "Cut");
     if (!token) return std::unexpected(token.error());
     const Point to{ev.x, ev.y};
@@ -306,9 +307,9 @@ Result cut_release(Engine& e, DocTab& tab, const VectorDrag& d, const vdrag::Cut
 }  // namespace
 
 std::expected<bool, CmdError> vec_pointer_release(Engine& e, DocTab& tab, const PointerEvent& ev) {
-    e.tools().overlay.marquee.reset();
-    e.tools().overlay.lasso.clear();
-    e.tools().overlay.guides.clear();
+    engine_tools(e).overlay.marquee.reset();
+    engine_tools(e).overlay.lasso.clear();
+    engine_tools(e).overlay.guides.clear();
     if (!vec_drag_of(e.tools().drag)) {
         // Another tool's drag (the mode began under it): it ends with its gesture, as its own release would.
         pointer_detail::drag_end_closing(e, &tab, true);
@@ -318,7 +319,7 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, DocTab& tab, const 
         pointer_detail::drag_end_closing(e, &tab, false);
         return true;
     }
-    DragState taken = drag_take(e.tools().drag);
+    DragState taken = drag_take(engine_tools(e).drag);
     pointer_detail::drag_forget(e);
     const VectorDrag d = std::move(*vec_drag_of(taken));
     auto end = [&]() -> CmdStatus { return d.token ? engine_gesture_end(e, *d.token) : CmdStatus{}; };

@@ -21,6 +21,7 @@
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "areas/vector/selection_ops.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 

@@ -23,6 +23,7 @@
 #include "zelto/engine/vector/regions.hpp"
 #include "areas/vector/selection_ops.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 

@@ -377,7 +377,7 @@ namespace {
 
 // The stripes of a session's regions, through the engine's caches.
 VecPointEntries cached_hatching(const Engine& e) {
-    EngineCaches& caches = *engine_context(e).caches;
+    EngineCaches& caches = *engine_context(e).caches();
     return [&caches](const Document& doc, const VectorEditSession& session, const std::vector<std::uint64_t>& regions,
                      const std::optional<Rect>& c,
                      const Affine& v) { return vec_region_hatching(caches, doc, session, regions, c, v); };

@@ -11,6 +11,7 @@
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {

@@ -29,6 +29,7 @@
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 

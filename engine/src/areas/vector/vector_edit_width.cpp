@@ -82,7 +82,7 @@ CmdResult cmd_vec_width_point(const CmdCtx& ctx, const Json& args) {
             points.erase(points.begin() + static_cast<std::ptrdiff_t>(*i));
         }
     }
-    if (auto w = vec_write_width_profile(doc_mut(*tab), s->node, points, *engine_context(ctx.engine).services); !w)
+    if (auto w = vec_write_width_profile(doc_mut(*tab), s->node, points, *engine_context(ctx.engine).services()); !w)
         return std::unexpected(w.error());
     if (auto& session = tab->vector_edit) session->width_point = index;
     ++tab->revision;

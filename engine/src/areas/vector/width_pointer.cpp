@@ -15,6 +15,7 @@
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "areas/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 

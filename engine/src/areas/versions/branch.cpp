@@ -41,7 +41,7 @@ BranchRecord* record_of(DocTab& main, std::string_view id) {
 }
 
 std::uint64_t unix_secs_now(const Engine& e) {
-    const std::int64_t secs = e.context().unix_clock ? e.context().unix_clock() : engine_system_unix_secs();
+    const std::int64_t secs = e.context().unix_clock();
     return secs > 0 ? static_cast<std::uint64_t>(secs) : 0;
 }
 
@@ -129,7 +129,7 @@ std::expected<std::size_t, CmdError> branch_open_tab(Engine& e, std::uint64_t ma
     doc_set_id_space(copy, record->client);
     // The branch shares its layers with the main file, so the main tab's measured page box (brought
     // up to date with the records that differ) fits the new tab without a pass over the page.
-    DocTab tab = engine_tab_new_beside(std::move(copy), std::nullopt, main->content_box, *e.context().services);
+    DocTab tab = engine_tab_new_beside(std::move(copy), std::nullopt, main->content_box, *e.context().services());
     tab.version_list = record->versions;
     tab.branch = BranchLink{main_tab, std::string(id)};
     // The record follows the tab from here on (branch_sync_heads compares by identity).

@@ -123,7 +123,7 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
     engine_doc_reconcile(doc, *target, e.context());
     // The checks the executor runs on every edit of a tab, run on the merge before anything is kept,
     // so a merge they would refuse changes nothing.
-    if (auto refusal = engine_check_document_edit(*e.context().services, cmd, *target, doc))
+    if (auto refusal = engine_check_document_edit(*e.context().services(), cmd, *target, doc))
         return std::unexpected(CmdError::unavailable(std::string(cmd), *refusal));
     const DocPtr result_doc = doc_share(std::move(doc));
 

@@ -143,7 +143,7 @@ std::expected<BranchReview, CmdError> file_branch_review_with(const Engine& e, s
     out.id = r.id;
     out.name = r.name;
     out.state = r.state;
-    const EngineServices& services = *e.context().services;
+    const EngineServices& services = *e.context().services();
     out.branch = review_side(*diff, MergeSide::branch, *docs->base, *docs->head, services);
     out.main = review_side(*diff, MergeSide::main, *docs->base, *docs->main, services);
     for (const MergeConflict& c : diff->conflicts)

@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_context_wiring.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/link_registrar.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -33,7 +34,7 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
     return out;
 }
 
-LinkRegistrar* engine_link_registrar(Engine& e) { return e.context().link_registrar.get(); }
+LinkRegistrar* engine_link_registrar(Engine& e) { return engine_context(e).link_registrar(); }
 
 void invite_links_sync(Engine& e) {
     LinkRegistrar* registrar = engine_link_registrar(e);

@@ -115,8 +115,8 @@ CmdResult cmd_version_restore(const CmdCtx& ctx, const Json& args) {
     restored.name = current.name;
     restored.published_library = current.published_library;
     restored.comments = current.comments;
-    if (ctx.engine.context().services->proto_comments_follow_layers)
-        ctx.engine.context().services->proto_comments_follow_layers(restored, current, nullptr);
+    if (ctx.engine.context().services()->proto_comments_follow_layers)
+        ctx.engine.context().services()->proto_comments_follow_layers(restored, current, nullptr);
     restored.changed.clear();
 
     if (!has_page(restored, t.page)) {

@@ -23,7 +23,7 @@ namespace zelto {
 VersionClock version_clock_now(const Engine& e) {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    const std::int64_t secs = engine_context(e).unix_clock ? engine_context(e).unix_clock() : engine_system_unix_secs();
+    const std::int64_t secs = engine_context(e).unix_clock();
     return {ms > 0 ? static_cast<std::uint64_t>(ms) : 0, secs > 0 ? static_cast<std::uint64_t>(secs) : 0};
 }
 

@@ -31,6 +31,9 @@
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tools/tool_queries.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 #include "zelto/base/internal_error.hpp"
 
 namespace zelto {
@@ -53,6 +56,24 @@ static_assert(std::is_same_v<decltype(std::declval<Engine&>().prefs()), const Pr
 template <class E>
 concept PrefsKeyMadeOutside = requires(E& e) { e.prefs({}); };
 static_assert(!PrefsKeyMadeOutside<Engine>);
+// A read-only context gives read-only records: the plugins' modules, last run and panels and the link
+// registrar change only through the door. Its caches stay writable, each slot checking its thread.
+template <class C>
+concept ContextRecordsWritable = requires(C& c) {
+    c.plugin_modules().clear();
+    c.plugin_last_run().reset();
+    c.registry().reset();
+};
+static_assert(!ContextRecordsWritable<const EngineContext>);
+static_assert(ContextRecordsWritable<EngineContext>);
+static_assert(std::is_same_v<decltype(std::declval<const EngineContext&>().plugin_panels()), const PluginPanels*>);
+static_assert(std::is_same_v<decltype(std::declval<const EngineContext&>().link_registrar()), const LinkRegistrar*>);
+// And its tools' state, changed by the named writes or kept by the tools' own code through its door.
+static_assert(std::is_same_v<decltype(std::declval<Engine&>().tools()), const ToolState&>);
+template <class E>
+concept ToolKeyMadeOutside = requires(E& e) { e.tools({}); };
+static_assert(!ToolKeyMadeOutside<Engine>);
+static_assert(std::same_as<decltype(engine_tools(std::declval<Engine&>())), ToolState&>);
 
 // The way the template builders and the playground make theirs: a tab added by hand, nothing fitted.
 Engine caches_scratch_engine(Document doc) {
@@ -129,14 +150,14 @@ TEST(EngineCaches, EachEngineFindsTheCopiesOfItsOwnComponents) {
     }
 
     // What the user's engine kept survives the scratch engine's work, and describes the user's document.
-    const auto kept = comp_derived_index(*user.context().caches, caches_doc(user));
+    const auto kept = comp_derived_index(*user.context().caches(), caches_doc(user));
     caches_set_opacity(scratch, made.bg, 0.9);
-    (void)comp_derived_index(*scratch.context().caches, caches_doc(scratch));
-    const auto again = comp_derived_index(*user.context().caches, caches_doc(user));
+    (void)comp_derived_index(*scratch.context().caches(), caches_doc(scratch));
+    const auto again = comp_derived_index(*user.context().caches(), caches_doc(user));
     EXPECT_EQ(again, kept);
     EngineCaches fresh;
     EXPECT_EQ(*again, *comp_derived_index(fresh, caches_doc(user)));
-    EXPECT_EQ(*comp_derived_index(*scratch.context().caches, caches_doc(scratch)),
+    EXPECT_EQ(*comp_derived_index(*scratch.context().caches(), caches_doc(scratch)),
               *comp_derived_index(fresh, caches_doc(scratch)));
 }
 
@@ -166,16 +187,16 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     Engine scratch = caches_scratch_engine(b.doc);
     auto bound_id = [](const Engine& e, NodeId layer) -> std::string {
         const Document& d = caches_doc(e);
-        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context().caches.get());
+        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context().caches());
         return v ? v->id : "none";
     };
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(bound_id(user, a.layer), "A:7") << round;
         EXPECT_EQ(bound_id(scratch, b.layer), "B:7") << round;
-        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context().caches.get());
+        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context().caches());
         ASSERT_NE(by_id, nullptr);
         EXPECT_EQ(by_id->name, "Brand/98");
-        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context().caches.get()), nullptr);
+        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context().caches()), nullptr);
     }
     // A new version of the user's list (the variable renamed) is indexed anew; the scratch engine's stays.
     Document renamed = caches_doc(user);
@@ -183,7 +204,7 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     user.tabs().front().document = doc_share(std::move(renamed));
     EXPECT_EQ(bound_id(user, a.layer), "none");
     EXPECT_EQ(bound_id(scratch, b.layer), "B:7");
-    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context().caches.get())->id, "A:7");
+    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context().caches())->id, "A:7");
 }
 
 VarBindingIndex caches_scanned(const NodeMap& nodes) {
@@ -230,7 +251,7 @@ TEST(EngineCaches, EachEngineListsItsOwnMarkedLayers) {
     auto listed = [](const Engine& e) {
         std::vector<NodeId> out;
         for (const HandoffItem& item : dev_status_list(caches_doc(e), DevStatusFilter::any, false, 0,
-                                                       e.context().caches.get()))
+                                                       e.context().caches()))
             out.push_back(item.id);
         return out;
     };
@@ -266,7 +287,7 @@ TEST(EngineCaches, EachEngineHatchesItsOwnRegions) {
     const Affine view = Affine::scale(2, 2);
     for (int round = 0; round < 3; ++round)
         for (Engine* e : {&user, &scratch}) {
-            const auto kept = vec_region_hatching(*e->context().caches, caches_doc(*e), test::session_on(va), {0},
+            const auto kept = vec_region_hatching(*e->context().caches(), caches_doc(*e), test::session_on(va), {0},
                                                   std::nullopt, view);
             EXPECT_FALSE(kept.empty());
             EXPECT_EQ(kept, vec_region_hatching_plain(caches_doc(*e), test::session_on(va), {0}, std::nullopt, view))
@@ -287,7 +308,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         bool by_id = false, on_tab = false, by_row = false, cache = false;
         std::vector<std::string> views_let_through;
     } seen;
-    EngineCaches& caches = *e.context().caches;
+    EngineCaches& caches = *e.context().caches();
     const Document& doc = caches_doc(e);
     // A session shown in the tab and following someone, for the live writes to find.
     LiveSession shown;
@@ -298,6 +319,12 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     const std::vector<TabId> tabs = {tab};
     const std::vector<std::uint64_t> sessions = {1};
     const std::type_info& library_hook = e.live_state().team_library_answer.target_type();
+    // A hovered vector point and a guide shown, for the tool writes to clear.
+    engine_tools(e).overlay.vector_hover = VectorHover{VectorHoverVertex{3}};
+    engine_tools(e).overlay.vector_hover_on = made.bg;
+    engine_tools(e).overlay.guides = {GuideLine{0, 0, 1, 1, "x", false}};
+    const std::vector<LabelArea> areas = {LabelArea{made.bg, {}}};
+    const DocTab* first_tab = &e.tabs().front();
     // Every writable view reaches state the owner changes without a lock.
     const std::vector<std::pair<const char*, std::function<void()>>> views = {
         {"engine_context", [&] { (void)engine_context(e); }},
@@ -308,7 +335,14 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         {"engine_set_widget_clicks_sliced", [&] { engine_set_widget_clicks_sliced(e, true); }},
         {"engine_prefs", [&] { (void)engine_prefs(e); }},
         {"change_prefs", [&] { e.change_prefs([](Prefs& p) { p.user_name = "from elsewhere"; }); }},
-        {"tools", [&] { (void)e.tools(); }},
+        {"engine_tools", [&] { (void)engine_tools(e); }},
+        {"set_label_areas", [&] { e.set_label_areas(areas); }},
+        {"clear_vector_hover", [&] { e.clear_vector_hover(); }},
+        {"clear_tool_guides", [&] { e.clear_tool_guides(); }},
+        {"set_drop_preview", [&] { e.set_drop_preview(made.bg, OverlayQuad{0, 0, 1, 1}, made.bg); }},
+        {"remember_picked_color", [&] { e.remember_picked_color(Color{1, 0, 0, 1}); }},
+        {"set_inspect", [&] { e.set_inspect(true); }},
+        {"tool_frame_label_at", [&] { (void)tool_frame_label_at(e, first_tab, Point{0, 0}); }},
         {"engine_live", [&] { (void)engine_live(e); }},
         {"set_live_link", [&] { e.set_live_link(nullptr); }},
         {"set_host_journal", [&] { e.set_host_journal(nullptr); }},
@@ -361,16 +395,27 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     EXPECT_FALSE(e.live_state().host_journal_path);
     EXPECT_EQ(e.live_state().team_library_answer.target_type(), library_hook);
     EXPECT_NE(e.prefs().user_name, "from elsewhere");
-    EXPECT_FALSE(e.context().widget_clicks_sliced);
-    EXPECT_TRUE(e.context().unix_clock);
+    EXPECT_FALSE(e.context().widget_clicks_sliced());
     EXPECT_NE(e.context().unix_clock(), 1);
+    const ToolState& tools = e.tools();
+    EXPECT_TRUE(tools.label_areas.empty());
+    EXPECT_EQ(tools.label_areas_stamp, 0u);
+    EXPECT_TRUE(tools.overlay.vector_hover);
+    EXPECT_EQ(tools.overlay.vector_hover_on, made.bg);
+    EXPECT_EQ(tools.overlay.guides.size(), 1u);
+    EXPECT_FALSE(tools.overlay.drop_target);
+    EXPECT_FALSE(tools.overlay.insert_line);
+    EXPECT_FALSE(tools.overlay.swap_target);
+    EXPECT_TRUE(tools.picked_colors.empty());
+    EXPECT_FALSE(tools.inspect);
+    EXPECT_FALSE(tools.label_hit.set);
 
     // Moved to a new holder on the same thread, it is still this thread's, and runs.
     Engine moved = std::move(e);
     caches_run(moved, "node.set", {{"ids", Json::array({made.bg})}, {"name", "here"}});
     EXPECT_EQ(doc_node(caches_doc(moved), made.bg)->name, "here");
     EngineCaches fresh;
-    EXPECT_EQ(*comp_derived_index(*moved.context().caches, caches_doc(moved)),
+    EXPECT_EQ(*comp_derived_index(*moved.context().caches(), caches_doc(moved)),
               *comp_derived_index(fresh, caches_doc(moved)));
 }
 

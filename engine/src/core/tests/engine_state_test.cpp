@@ -23,6 +23,7 @@
 #include "zelto/engine/vector_edit_session.hpp"
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -93,8 +94,8 @@ TEST(EngineTabs, EachEngineNumbersItsOwnTabsAndNeverReusesAnId) {
     EXPECT_EQ(b.tabs()[0].id, a.tabs()[0].id) << "one engine's tabs don't move another's numbering";
     const std::uint64_t closed = b.tabs()[0].id;
     engine_drop_tabs(b);
-    engine_add_tab(b, engine_tab_new(new_empty_document("c"), std::nullopt, *b.context().services));
-    engine_add_tab(b, engine_tab_new(new_empty_document("d"), std::nullopt, *b.context().services));
+    engine_add_tab(b, engine_tab_new(new_empty_document("c"), std::nullopt, *b.context().services()));
+    engine_add_tab(b, engine_tab_new(new_empty_document("d"), std::nullopt, *b.context().services()));
     EXPECT_GT(b.tabs()[0].id, closed);
     EXPECT_GT(b.tabs()[1].id, b.tabs()[0].id);
     EXPECT_EQ(a.tabs()[0].id, closed);
@@ -163,7 +164,7 @@ TEST(EngineStatus, KeysAndValues) {
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
-    e.tools().active = 17;
+    engine_tools(e).active = 17;
     const TabId tab = e.tabs()[0].id;
     EXPECT_EQ(json_write(engine_status_json(e, tab)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"
@@ -197,7 +198,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     e.tabs()[0].viewport.rulers = true;
     const Json first_status = engine_status_json(e, e.tabs()[0].id);
     const TabId first = e.tabs()[0].id;
-    const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services)).id;
+    const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services())).id;
     engine_show_tab(e, 1);
 
     Json want = first_status;
@@ -223,7 +224,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
 
 TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
     Engine e = engine_new_with_document(new_empty_document("a"));
-    engine_add_tab(e, engine_tab_new(new_empty_document("b"), "b.zelto", *e.context().services));  // has a file: left alone
+    engine_add_tab(e, engine_tab_new(new_empty_document("b"), "b.zelto", *e.context().services()));  // has a file: left alone
     const DocPtr b_before = e.tabs()[1].document;
     engine_set_dark_theme(e, true);
     const float dark = 30.0f / 255.0f;
@@ -307,6 +308,19 @@ TEST(EngineLiveWrites, FollowStopsInItsTabAndTheCursorGoesToItsSession) {
     EXPECT_EQ(e.live_state().sessions.size(), 4u);
     e.set_live_cursor(2, std::nullopt);
     EXPECT_FALSE(e.live_state().sessions.at(2).cursor);
+}
+
+// The context's fills: a clock given replaces the system's, and taking it away (no clock) brings the
+// system's back instead of leaving every stamp to fail.
+TEST(EngineContextFills, AClockGivenStampsAndNoClockIsTheSystems) {
+    Engine e;
+    engine_set_unix_clock(e, [] { return std::int64_t{42}; });
+    EXPECT_EQ(e.context().unix_clock(), 42);
+    engine_set_unix_clock(e, nullptr);
+    const std::int64_t before = engine_system_unix_secs();
+    const std::int64_t now = e.context().unix_clock();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, engine_system_unix_secs());
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     EXPECT_EQ(tab().document, before);
 
     // A stage of the pass that can't allocate: this engine's services only.
-    engine_context(e).services->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
+    engine_context(e).services()->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
     auto p = e.execute("test.rename", rename(r1, "X"));
     ASSERT_FALSE(p);
     EXPECT_EQ(cmd_error_fmt(p.error()), fmt::format(fmt::runtime(want), "test.rename"));
@@ -224,7 +224,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     test::add_test_commands(other);
     EXPECT_TRUE(other.execute("test.rename", rename(o, "Renamed")));
 
-    *engine_context(e).services = engine_build_services();
+    *engine_context(e).services() = engine_build_services();
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "X")));
     EXPECT_EQ(name_of(r1), "X");
     EXPECT_EQ(tab().undo.size(), 1u);

@@ -33,6 +33,7 @@
 #include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -69,7 +70,7 @@ struct TwoTabs : ::testing::Test {
         e = engine_new_with_document(std::move(one));
         Document two = new_empty_document("Two");
         r2 = add_rect(two, 0, 0, 10, 10);
-        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services)).id;
+        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services())).id;
         first = e.tabs()[0].id;
         engine_show_tab(e, 0);
         test::add_test_commands(e);
@@ -160,7 +161,7 @@ TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     {
         CurrentTabGuard guard(e);
         engine_show_tab(e, 1);
-        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt, *e.context().services));
+        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt, *e.context().services()));
         engine_show_tab(e, 2);
     }
     EXPECT_EQ(e.active_tab()->id, first);
@@ -189,7 +190,7 @@ struct DragOnTwoTabs : PointerFixture {
         a = rect(0, 0, 10, 10);
         Document two = new_empty_document("Two");
         b = add_rect(two, 0, 0, 10, 10);
-        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services));
+        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt, *e.context().services()));
         engine_show_tab(e, 0);
         test::add_test_commands(e);
         add_failing_switches(e);
@@ -416,9 +417,9 @@ TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
     const std::size_t first_layers = layers(0), second_layers = layers(1);
     tool_select(e, tool_kind::Pen);
     ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 100, 100)));
-    e.tools().drag = DragState{};
+    engine_tools(e).drag = DragState{};
     ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 160, 100)));
-    e.tools().drag = DragState{};
+    engine_tools(e).drag = DragState{};
     EXPECT_TRUE(e.tabs()[1].gesture);
     EXPECT_FALSE(e.tabs()[0].gesture);
     ASSERT_TRUE(tool_pen_finish(e, &e.tabs()[1]));

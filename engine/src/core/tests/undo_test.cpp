@@ -227,7 +227,7 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
 }
 
 TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
-    engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services()));
     ASSERT_TRUE(e.execute("test.read", Json::object()));
     const auto log_len = engine_command_log(e).size();
     const DocPtr d0 = e.tabs()[0].document, d1 = e.tabs()[1].document;
@@ -249,7 +249,7 @@ TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
 TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
     Document second = new_empty_document("Second");
     NodeId s1 = add_rect(second, 0, 0, 1, 1);
-    engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt, *e.context().services()));
     auto r = engine_batch_run(e, tab().id, "Tidy",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
                                {"test.rename", args_of({{"id", r1}, {"name", "B"}})},
@@ -285,7 +285,7 @@ TEST_F(UndoFixture, BatchMayNotCloseAnUnsavedDocument) {
 }
 
 TEST_F(UndoFixture, ClosedSavedTabComesBackWhenTheBatchFailsLater) {
-    engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt, *e.context().services()));
     const std::uint64_t second = e.tabs()[1].id;
     auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.activate", args_of({{"index", 1}})},

@@ -236,7 +236,7 @@ TEST_F(OnlineShare, ARevokedLinkLeavesThePublishedLinksTheShareAndTheRecord) {
 // without an expiry (an older server's) stays, and the frame to look again in is the next expiry.
 TEST_F(OnlineShare, AnExpiredCodeLeavesTheShareAndTheRecord) {
     std::int64_t now = 1000;
-    engine_context(e).unix_clock = [&] { return now; };
+    engine_set_unix_clock(e, [&] { return now; });
     session().share->links->edit.code = "K7M2QX9TD";
     session().share->links->edit.code_expires = 1060;
     session().share->links->view->code = "V7M2QX9TD";
@@ -379,7 +379,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
 struct Publishing : LiveFixture {};
 
 TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWithoutOne) {
-    engine_context(e).unix_clock = [] { return std::int64_t{1'700'000'000}; };
+    engine_set_unix_clock(e, [] { return std::int64_t{1'700'000'000}; });
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
     engine_live(e).sessions[3] = s;
@@ -483,7 +483,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
               "no online file with that id is recorded on this computer (`collab.files` lists them)");
 
     engine_live(e).sessions.erase(6);
-    engine_context(e).unix_clock = [] { return std::int64_t{1'800'000'000}; };
+    engine_set_unix_clock(e, [] { return std::int64_t{1'800'000'000}; });
     OnlineFile second = e.prefs().online_files[0];
     second.file = "f2";
     engine_prefs(e).online_files.insert(engine_prefs(e).online_files.begin(), second);

@@ -62,7 +62,7 @@ struct Recovering : LiveFixture {
     CmdResult recover(const Json& args, Document copy) {
         return live_recover_file(CmdCtx(e, e.active_tab()), args, [&](const std::string& path) -> std::expected<DocTab, CmdError> {
             EXPECT_EQ(path, "copy.zelto");
-            return engine_tab_new(std::move(copy), std::nullopt, *e.context().services);
+            return engine_tab_new(std::move(copy), std::nullopt, *e.context().services());
         });
     }
     // The rejoin is welcomed with the whole file.

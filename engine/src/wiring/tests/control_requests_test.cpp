@@ -154,7 +154,7 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     Document second = new_empty_document("Second");
     const NodeId rect = test::add_rect(second, 0, 0, 10, 10);
     Engine e = engine_new_with_document(new_empty_document("First"));
-    engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt, *e.context().services()));
     engine_show_tab(e, 0);
     const TabId named = e.tabs()[1].id;
     auto inspected = control_tab_method(e, named, "document.inspect", Json::object());

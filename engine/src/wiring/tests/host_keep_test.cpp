@@ -26,11 +26,11 @@ namespace zelto {
 namespace {
 
 void use_native_copies(Engine& e) {
-    engine_context(e).recovery_writer = [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    engine_set_recovery_writer(e, [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
         auto bytes = file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);
-    };
+    });
 }
 
 TEST(HostKeep, TakesUpTheJournalPastTheNoteEvenWhereTheCopyHoldsSomeOfIt) {

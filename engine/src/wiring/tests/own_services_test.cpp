@@ -45,7 +45,7 @@ void bound_values_seen(Document&, const Document*, const std::vector<NodeId>*, c
 }
 
 struct OwnServices : test::EngineFixture {
-    EngineServices& own() { return *engine_context(e).services; }
+    EngineServices& own() { return *engine_context(e).services(); }
     NodeId create(const char* type) {
         return run("node.create", args_of({{"type", type}, {"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}}))["id"]
             .get<NodeId>();

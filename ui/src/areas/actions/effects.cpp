@@ -149,7 +149,7 @@ void preview(WindowFrame wf, const Json& args) {
     auto start = effect_node_id(args, "start");
     if (!start) return;
     auto p = std::make_unique<PreviewPane>();
-    p->player = present_new(*start, *wf.app.engine.context().services);
+    p->player = present_new(*start, *wf.app.engine.context().services());
     if (const DocTab* tab = wf.tab()) {
         p->doc_key = tab->id;
         if (!tab->selection.empty()) p->followed = doc_top_frame_of(*tab->document, tab->selection.front());
@@ -240,7 +240,7 @@ void apply_one(WindowFrame wf, UiEffect& effect) {
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");
         if (!start) return;
-        w.present.presentation = presentation_from(w.present.present_options, *start, *ui.engine.context().services);
+        w.present.presentation = presentation_from(w.present.present_options, *start, *ui.engine.context().services());
     } else if (name == "preview") {
         preview(wf, args);
     } else if (name == "preview.close") {

@@ -99,7 +99,7 @@ void copy_as_css(WindowFrame wf) {
     const Document* doc = open_document(wf);
     const std::vector<NodeId> ids = engine_selection_ids(ui.engine, wf.tab_id());
     if (!doc || ids.empty()) return;
-    EngineCaches* caches = ui.engine.context().caches.get();
+    EngineCaches* caches = ui.engine.context().caches();
     to_clipboard(ui, dev_code_for_layer(*doc, ids.front(), CodeLanguage::css, caches));
     set_status(ui, std::string(ui_tr_text("Copied as CSS")));
 }

@@ -46,8 +46,7 @@ void bump(DocTab& tab) { ++tab.revision; }
 void clear_vector_hover(WindowFrame wf) {
     DocTab* tab = wf.tab();
     if (!tab || !tab->vector_edit) return;
-    wf.app.engine.tools().overlay.vector_hover.reset();
-    wf.app.engine.tools().overlay.vector_hover_on.reset();
+    wf.app.engine.clear_vector_hover();
     bump(*tab);
 }
 
@@ -480,10 +479,8 @@ void canvas_show(WindowFrame wf, UiContext& ctx, RenderWorkerHandle& worker, con
 
     // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
     if (hooks.overlays)
-        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(wf, ctx, rect)) {
-            ui.engine.tools().label_areas = std::move(*areas);
-            ++ui.engine.tools().label_areas_stamp;
-        }
+        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(wf, ctx, rect))
+            ui.engine.set_label_areas(std::move(*areas));
 
     // The zoom rectangle, then the other layers, each above the one before.
     canvas_zoom_rect_draw(c, in.pointer);

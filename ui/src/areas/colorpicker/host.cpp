@@ -14,9 +14,7 @@
 #include "zelto/document/style.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/execute.hpp"
-#include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -283,7 +281,7 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
     }
     if (auto r = shell_execute(ui, wf.window, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
     // A drag's in-between colours are not worth remembering: only the one it ends on.
-    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(engine_tools(e).picked_colors, ui_color_of_paint(paint, kBlack));
+    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) e.remember_picked_color(ui_color_of_paint(paint, kBlack));
 }
 
 void ui_color_commit(WindowFrame wf) {

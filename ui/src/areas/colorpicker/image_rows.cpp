@@ -96,7 +96,7 @@ std::string profile_name(const Engine& e, const DocTab* tab, UiContext& ctx, con
         const auto entry = store.find(key);
         if (entry == store.end() || !entry->second.data) return unknown;  // not answered before: nothing cached
         std::optional<std::string> answer;
-        if (engine_context(e).image_profile_reader) answer = engine_context(e).image_profile_reader(*entry->second.data);
+        if (ImageProfileReader read = engine_context(e).image_profile_reader()) answer = read(*entry->second.data);
         if (answers.by_key.size() >= kProfileAnswersKept) answers.by_key.clear();
         it = answers.by_key.emplace(key, std::move(answer)).first;
         ui_slot_set(ctx, id, answers);

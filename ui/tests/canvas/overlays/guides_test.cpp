@@ -14,6 +14,7 @@
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -32,6 +32,7 @@
 #include "current_tab_steps.hpp"
 #include "zelto/ui/state/window_frame.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(OverlayFixture, HandleCountFollowsLockLineAndScreenSize) {
     EXPECT_EQ(handles(locked), 0);
     engine_set_selection(ui_engine(ui), {line});
     EXPECT_TRUE(has_text(paint(), "150"));
-    ui_engine(ui).tools().overlay.scale = ScaleOverlay{-2, {0, 0}};
+    engine_tools(ui_engine(ui)).overlay.scale = ScaleOverlay{-2, {0, 0}};
     EXPECT_TRUE(has_text(paint(), "150 · 2x"));
 }
 
@@ -254,9 +255,9 @@ TEST_F(OverlayFixture, HoverOutlineOnlyForAnUnselectedLayerWithMoveOrScale) {
     const auto shapes = paint();
     EXPECT_GT(shapes[0].points.size(), 16u);
     for (UiVec2 p : shapes[0].points) EXPECT_NEAR(std::hypot(p.x - 150, p.y - 150), 50, 0.6);
-    ui_engine(ui).tools().active = tool_kind::Pen;
+    engine_tools(ui_engine(ui)).active = tool_kind::Pen;
     EXPECT_EQ(hover_lines(), 0);
-    ui_engine(ui).tools().active = tool_kind::Move;
+    engine_tools(ui_engine(ui)).active = tool_kind::Move;
     engine_set_selection(ui_engine(ui), {e});
     EXPECT_EQ(hover_lines(), 0);
     engine_set_selection(ui_engine(ui), {});
@@ -316,7 +317,7 @@ TEST_F(OverlayFixture, PageGuidesAreDrawnInRedAcrossTheCanvasWithRulersOn) {
 }
 
 TEST_F(OverlayFixture, ToolPreviewsFromTheOverlayFields) {
-    ToolOverlay& o = ui_engine(ui).tools().overlay;
+    ToolOverlay& o = engine_tools(ui_engine(ui)).overlay;
     o.marquee = OverlayQuad{10, 10, 50, 40};
     o.insert_line = OverlayQuad{0, 0, 0, 100};
     o.brush = std::array<double, 3>{200, 200, 10};
@@ -470,17 +471,17 @@ TEST_F(OverlayFixture, ScaleAnchorSitsWhereTheToolKeepsTheSelectionInPlace) {
         return at;
     };
     EXPECT_FALSE(anchor()) << "only with the Scale tool";
-    ui_engine(ui).tools().active = tool_kind::Scale;
+    engine_tools(ui_engine(ui)).active = tool_kind::Scale;
     const struct {
         std::uint8_t column, row;
         UiVec2 at;
     } cases[] = {{0, 0, {100, 100}}, {1, 1, {200, 150}}, {2, 0, {300, 100}}, {0, 2, {100, 200}}, {9, 9, {300, 200}}};
     for (const auto& c : cases) {
-        ui_engine(ui).tools().scale_anchor = {c.column, c.row};
+        engine_tools(ui_engine(ui)).scale_anchor = {c.column, c.row};
         EXPECT_EQ(anchor(), c.at) << int{c.column} << "," << int{c.row};
     }
     // While a scale drag runs, its pivot.
-    ui_engine(ui).tools().overlay.scale = ScaleOverlay{2, {150, 120}};
+    engine_tools(ui_engine(ui)).overlay.scale = ScaleOverlay{2, {150, 120}};
     EXPECT_EQ(anchor(), (UiVec2{150, 120}));
 }
 
@@ -513,7 +514,7 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     const NodeId a = add(RectangleKind{}, 100, 100, 100, 100);
     const NodeId b = add(RectangleKind{}, 150, 150, 100, 100);
     engine_set_selection(ui_engine(ui), {a, b});
-    ui_engine(ui).tools().active = tool_kind::ShapeBuilder;
+    engine_tools(ui_engine(ui)).active = tool_kind::ShapeBuilder;
     const auto regions = tool_builder_regions(ui_engine(ui), ui_engine(ui).active_tab(), {a, b});
     ASSERT_TRUE(regions);
     ASSERT_EQ((*regions)->regions.size(), 3u);
@@ -525,20 +526,20 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     EXPECT_EQ(of_colour(shapes, under, 2.5f), 3);
     EXPECT_EQ(of_colour(shapes, kCanvasAccent, 1), 3 + 2) << "the region outlines and the two layers' outlines";
     EXPECT_EQ(of_colour(shapes, hatch_under, 4), 0) << "nothing swept";
-    ui_engine(ui).tools().overlay.builder_regions = {1, 77};
+    engine_tools(ui_engine(ui)).overlay.builder_regions = {1, 77};
     shapes = paint();
     EXPECT_EQ(of_colour(shapes, hatch_under, 4), 1) << "one region; an index out of range is skipped";
     EXPECT_EQ(of_colour(shapes, kCanvasAccent, 2), 1);
-    ui_engine(ui).tools().overlay.builder_remove = true;
+    engine_tools(ui_engine(ui)).overlay.builder_remove = true;
     EXPECT_EQ(of_colour(paint(), ui_tokens_light().danger, 2), 1);
     // Regions worked out for another selection, another document or another tool are not drawn.
     engine_set_selection(ui_engine(ui), {a});
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
     engine_set_selection(ui_engine(ui), {a, b});
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 3);
-    ui_engine(ui).tools().active = tool_kind::Move;
+    engine_tools(ui_engine(ui)).active = tool_kind::Move;
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
-    ui_engine(ui).tools().active = tool_kind::ShapeBuilder;
+    engine_tools(ui_engine(ui)).active = tool_kind::ShapeBuilder;
     doc_node_mut(doc_mut(tab()), b).value()->transform = Affine::translate(160, 150);
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
 }

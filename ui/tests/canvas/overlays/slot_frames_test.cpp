@@ -16,6 +16,7 @@
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
 #include "current_tab_steps.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/engine/tab_reads.hpp"
 #include "current_tab_steps.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {

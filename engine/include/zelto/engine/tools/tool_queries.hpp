@@ -33,8 +33,9 @@ std::optional<HandleHit> tool_selection_handle_hit(const Document& doc, const st
 // The topmost listed area containing `p` whose layer is on `page`, visible and not locked.
 std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const std::vector<LabelArea>& areas,
                                         Point p);
-// The frame whose name label the canvas drew under `p` on the tab (none without one).
-std::optional<NodeId> tool_frame_label_at(const Engine& e, const DocTab* tab, Point p);
+// The frame whose name label the canvas drew under `p` on the tab (none without one). Keeps its last
+// answer in the engine's tool state, so it runs on the engine's thread alone.
+std::optional<NodeId> tool_frame_label_at(Engine& e, const DocTab* tab, Point p);
 
 // The first vertex within `radius` of `p` that ends an open path (used by exactly one segment), over
 // the vector layers among `ids` in order: (layer, vertex index).

@@ -64,7 +64,7 @@ struct ToolState {
     ToolOverlay overlay;
     std::vector<LabelArea> label_areas;  // replaced by the canvas every frame
     std::uint64_t label_areas_stamp = 0; // bumped by whoever replaces label_areas
-    mutable LabelHitMemo label_hit;
+    LabelHitMemo label_hit;
     DragState drag;                      // Idle when no drag runs
     std::optional<DragOwner> drag_owner; // set by the press that started the drag, cleared by its end
     std::optional<PenPath> pen_path;

@@ -26,7 +26,7 @@ struct CommentCommands : test::PageFixture {
     void SetUp() override {
         PageFixture::SetUp();
         engine_prefs(e).user_name = "Ann";
-        engine_context(e).unix_clock = [this] { return now; };
+        engine_set_unix_clock(e, [this] { return now; });
         Document& d = doc_mut(tab());
         outer = test::add_node(d, FrameKind{}, "Outer", 100, 50, 200, 100);
         group = test::add_node(d, GroupKind{}, "Group", 0, 0, 200, 100, outer);

@@ -119,7 +119,7 @@ TEST_F(CommentList, AnAnswerAskedAgainIsTheOneBuiltAfresh) {
     thread(second, 10, 10, "Bob", 300);
     doc_mut(tab()).comments.mut()[1].read_by = std::vector<std::string>{"Bob"};
     const auto fresh = [&](const Json& args) {
-        engine_context(e).caches = engine_caches_new();
+        engine_context(e).renew_caches();
         return run("comment.list", args);
     };
     struct Step {

@@ -33,7 +33,7 @@ struct CompPresence : test::EngineFixture {
         for (int i = 0; i < 3; ++i) loose.push_back(test::add_rect(d, 200.0 + 20 * i, 0, 10, 10));
         open(std::move(d));
     }
-    CompPassesRun runs() { return comp_passes_run(*engine_context(e).caches); }
+    CompPassesRun runs() { return comp_passes_run(*engine_context(e).caches()); }
     NodeId copy_in(NodeId inst, NodeId main_layer) {
         for (NodeId id : doc_subtree_ids(doc(), inst))
             if (id != inst && node(id).source == main_layer) return id;

@@ -291,7 +291,7 @@ TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
 TEST_F(CompSync, TheBuiltRecordHoldsOnlyWhileTheInstanceAndItsMainAreAsBuilt) {
     const NodeId inst = instance(card, 300, 0);
     const NodeId copy = copy_of(inst, label);
-    EngineCaches& caches = *engine_context(e).caches;
+    EngineCaches& caches = *engine_context(e).caches();
     struct Case {
         const char* what;
         std::function<void(Document&)> edit;
@@ -331,7 +331,7 @@ TEST_F(CompSync, TheBuiltRecordHoldsOnlyWhileTheInstanceAndItsMainAreAsBuilt) {
 // and is what a fresh build makes: the same records under the same ids. A main with values to apply
 // or one changed since is built again.
 TEST_F(CompSync, ASecondInstanceIsWhatAFreshBuildWouldMake) {
-    EngineCaches& caches = *engine_context(e).caches;
+    EngineCaches& caches = *engine_context(e).caches();
     struct Case {
         const char* what;
         // Sets up the main on the tab's document and gives it.
@@ -448,7 +448,7 @@ struct CompSettled : test::CompFixture {
 // Which layers the pass may leave out after a new instance was built, and every later write that
 // must keep them in.
 TEST_F(CompSettled, OnlyTheLayersOfAnInstanceBuiltFromAMainTheEditLeftAloneAreSettled) {
-    EngineCaches& caches = *engine_context(e).caches;
+    EngineCaches& caches = *engine_context(e).caches();
     struct Case {
         const char* what;
         NodeId main;
@@ -529,9 +529,9 @@ TEST_F(CompSettled, LeavingSettledLayersOutOfThePassChangesNothing) {
         const DocPtr left_out = tab().document;
         c.check(*left_out);
         tab().document = start;
-        engine_context(e).services->comp_settled_layers = nullptr;
+        engine_context(e).services()->comp_settled_layers = nullptr;
         run(c.command, json_parse(c.params));
-        *engine_context(e).services = engine_build_services();
+        *engine_context(e).services() = engine_build_services();
         EXPECT_TRUE(engine_document_eq(*left_out, doc())) << "the whole pass makes another document";
     }
 }
@@ -539,7 +539,7 @@ TEST_F(CompSettled, LeavingSettledLayersOutOfThePassChangesNothing) {
 // The edit checks leave out only layers new in the edit below an instance built in it and left as
 // built, and find what the whole checks find, a refusal included.
 TEST_F(CompSettled, TheChecksLeaveOutOnlyNewLayersOfAnInstanceLeftAsBuilt) {
-    EngineCaches& caches = *engine_context(e).caches;
+    EngineCaches& caches = *engine_context(e).caches();
     const NodeId earlier = instance(card, 600, 0);
     const NodeId earlier_bg = copy_of(earlier, bg);
     // A main holding an instance of the card, and a frame whose layers the version before has.
@@ -603,7 +603,7 @@ TEST_F(CompSettled, TheChecksLeaveOutOnlyNewLayersOfAnInstanceLeftAsBuilt) {
          nothing, false, std::nullopt},
     };
     const DocPtr start = tab().document;
-    const EngineServices& svc = *engine_context(e).services;
+    const EngineServices& svc = *engine_context(e).services();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document d = *start;

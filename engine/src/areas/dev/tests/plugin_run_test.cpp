@@ -210,7 +210,7 @@ TEST_F(PluginRun, ARunInSlicesEndsAsOneUndoStepOrIsCancelledWithoutATrace) {
 TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
     INSTALL_OR_SKIP(script({kRect}, "done", true, "loop", 200'000));
     const TabId first = tab().id;
-    engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt, *e.context().services()));
     const TabId second = e.tabs().back().id;
     engine_show_tab(e, 0);
     const auto doc_of = [&](TabId id) { return engine_tab_by_id(e, id)->document; };
@@ -291,7 +291,7 @@ TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
 // A command of this test that opens a second tab and makes it current.
 void add_opening_command(Engine& e) {
     e.add_local_command({"test.openTab", "Open tab", "{}", [](Engine& en, const Json&) -> CmdResult {
-                                    engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt, *en.context().services));
+                                    engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt, *en.context().services()));
                                     engine_show_tab(en, en.tabs().size() - 1);
                                     return Json::object();
                                 }});
@@ -420,7 +420,7 @@ struct PluginHostCalls : test::EngineFixture {
         manifest.permissions.access = PluginAccess::write;
         add_opening_command(e);
         e.add_local_command({"test.openThenFail", "Open, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
-                                        engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt, *en.context().services));
+                                        engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt, *en.context().services()));
                                         engine_show_tab(en, en.tabs().size() - 1);
                                         return std::unexpected(CmdError::message("no"));
                                     }});
@@ -514,7 +514,7 @@ TEST_F(PluginHostCalls, AReadAnswersWithTheControlChannelsText) {
 
 TEST_F(PluginHostCalls, AReadOnlyPluginCannotChangeAnyTab) {
     manifest.permissions.access = PluginAccess::read;
-    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services()));
     const DocPtr other = tab(1).document;
     EXPECT_EQ(call(kRect.first, kRect.second).text, "`node.create` edits the document, and Shapes may only read it");
     // The active tab stays as it was; the change is in the other one.
@@ -541,7 +541,7 @@ TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
 // A run on a tab that is not current: its calls make layers there and read its selection, the undo step
 // is that tab's, and the current tab stays current and untouched.
 TEST_F(PluginHostCalls, CallsActOnTheRunsTabWhileAnotherIsCurrent) {
-    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services()));
     engine_show_tab(e, 0);
     run_on = tab(1).id;
     const DocPtr first = tab(0).document;

@@ -190,7 +190,7 @@ TEST_F(FileFixture, ABranchTabSavesItsMainFile) {
     run("file.new", args_of({{"name", "Main"}}));
     run("file.saveAs", args_of({{"path", p("main.zelto")}}));
     const std::uint64_t main_id = tab(0).id;
-    DocTab branch = engine_tab_new(new_empty_document("Branch"), std::nullopt, *e.context().services);
+    DocTab branch = engine_tab_new(new_empty_document("Branch"), std::nullopt, *e.context().services());
     branch.branch = BranchLink{main_id, "b1"};
     engine_add_tab(e, std::move(branch));
     engine_show_tab(e, 1);
@@ -201,7 +201,7 @@ TEST_F(FileFixture, ABranchTabSavesItsMainFile) {
     EXPECT_FALSE(engine_tab_unsaved(tab(1)));
     EXPECT_FALSE(tab(1).file);
     // Closing the main file takes the branch tab with it; a lone branch tab saves as its own file.
-    DocTab lone = engine_tab_new(new_empty_document("Lone"), std::nullopt, *e.context().services);
+    DocTab lone = engine_tab_new(new_empty_document("Lone"), std::nullopt, *e.context().services());
     lone.branch = BranchLink{9999, "b2"};
     engine_add_tab(e, std::move(lone));
     engine_show_tab(e, 2);

@@ -98,7 +98,7 @@ TEST_F(FileTabs, ClosingAFileClosesItsBranchTabs) {
     tabs({"Main", "Other"});
     const std::uint64_t main_id = tab(0).id;
     for (const char* b : {"b1", "b2"}) {
-        DocTab t = engine_tab_new(new_empty_document(b), std::nullopt, *e.context().services);
+        DocTab t = engine_tab_new(new_empty_document(b), std::nullopt, *e.context().services());
         t.branch = BranchLink{main_id, b};
         engine_add_tab(e, std::move(t));
     }
@@ -107,7 +107,7 @@ TEST_F(FileTabs, ClosingAFileClosesItsBranchTabs) {
     EXPECT_EQ(names(), std::vector<std::string>{"Other"});
     EXPECT_EQ(active_name(), "Other");
     // A branch tab closes without the guard.
-    DocTab lone = engine_tab_new(new_empty_document("lone"), std::nullopt, *e.context().services);
+    DocTab lone = engine_tab_new(new_empty_document("lone"), std::nullopt, *e.context().services());
     lone.branch = BranchLink{12345, "b"};
     lone.saved = nullptr;
     engine_add_tab(e, std::move(lone));
@@ -166,7 +166,7 @@ TEST_F(FileTabs, RevertOpensTheSavedFileInTheTabsPlace) {
     run("file.saveAs", args_of({{"path", p("plan.zelto")}}));
     const NodeId dropped = make_rect();
     const std::uint64_t old_id = tab().id;
-    DocTab b = engine_tab_new(new_empty_document("branch"), std::nullopt, *e.context().services);
+    DocTab b = engine_tab_new(new_empty_document("branch"), std::nullopt, *e.context().services());
     b.branch = BranchLink{old_id, "b"};
     engine_add_tab(e, std::move(b));
     const std::size_t steps = tab().undo.size();

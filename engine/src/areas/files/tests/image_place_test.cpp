@@ -212,10 +212,10 @@ TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {
     static const Bytes* seen = nullptr;
     const Bytes bytes = png(4, 4);
     seen = &bytes;
-    engine_context(e).image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
+    engine_set_image_profile_reader(e, [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
         if (seen && b.size() == seen->size() && std::equal(b.begin(), b.end(), seen->begin())) return "Display P3";
         return std::nullopt;
-    };
+    });
     const Json out = place(args_of({{"data", base64(bytes)}}));
     EXPECT_EQ(out["imageProfile"], Json("Display P3"));
     // The reader is this engine's own: another engine has none and reports the image untagged.

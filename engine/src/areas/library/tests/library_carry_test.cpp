@@ -28,7 +28,7 @@ struct Carried : KitInUse {
         kit_instance = lib_add(kit, InstanceKind{card, {}}, "Card here", 0, 200, 0);
     }
     std::size_t add_tab(Document d, std::optional<std::string> file = std::nullopt) {
-        engine_add_tab(e, engine_tab_new(std::move(d), std::move(file), *e.context().services));
+        engine_add_tab(e, engine_tab_new(std::move(d), std::move(file), *e.context().services()));
         engine_show_tab(e, e.tabs().size() - 1);
         return engine_current_index(e);
     }

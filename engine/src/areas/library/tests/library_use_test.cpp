@@ -199,7 +199,7 @@ TEST_F(KitInUse, AcceptingAnUpdateRefreshesTheCopy) {
 // Placing the copy again copies the instance placed first, until an accepted update gives the copy
 // new layers: the next place builds from them, as a fresh build would.
 TEST_F(KitInUse, APlaceAfterAnAcceptedUpdateIsBuiltFromTheUpdatedCopy) {
-    EngineCaches& caches = *engine_context(e).caches;
+    EngineCaches& caches = *engine_context(e).caches();
     const NodeId copy = node(instance).as<InstanceKind>()->component;
     const auto place = [&] { return run("library.place", args_of({{"library", "Kit"}, {"component", "Card"}}))["id"].get<NodeId>(); };
     std::uint64_t copies = comp_built_copies(caches);

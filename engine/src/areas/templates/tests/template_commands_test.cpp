@@ -188,7 +188,7 @@ TEST_F(TemplateCommands, PagesTakeTheReportedThemesBackground) {
 
 TEST_F(TemplateCommands, AFailedBuildOpensNothingAndLeavesTheUsersHistoryAlone) {
     run("node.create", Json{{"type", "rectangle"}});
-    engine_context(e).registry = std::make_shared<test::FailingRegistry>(10);
+    engine_context(e).registry() = std::make_shared<test::FailingRegistry>(10);
     const auto log_before = engine_command_log(e).size();
     const auto undo_before = tab(0).undo.size();
     const DocPtr doc_before = tab(0).document;

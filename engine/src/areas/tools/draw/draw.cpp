@@ -22,6 +22,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -176,9 +177,9 @@ CmdStatus tool_draw_step(Engine& e, DocTab* tab, const PointerEvent& ev, Point s
         engine_tab_sanitize(*tab);
         ++tab->revision;
     }
-    e.tools().overlay.guides = std::move(guides);
+    engine_tools(e).overlay.guides = std::move(guides);
     (void)layer;
-    e.tools().drag = drag::DrawShape{*id, snap, start, parent};
+    engine_tools(e).drag = drag::DrawShape{*id, snap, start, parent};
     return {};
 }
 
@@ -199,7 +200,7 @@ CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, cons
         at.shift = at.alt = false;
         at.kind = PointerKind::Release;
         auto r = tool_draw_step(e, tab, at, d.start, std::nullopt, d.parent, SnapContext{});
-        e.tools().drag = DragState{};
+        engine_tools(e).drag = DragState{};
         if (!r) {
             engine_gesture_cancel(*tab);
             return r;

@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/draw/page_container.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -58,14 +59,14 @@ std::optional<Json> width_profile(const std::vector<Point>& pts, const std::vect
 
 void tool_pencil_press(Engine& e, const PointerEvent& ev) {
     drag::Pencil stroke;
-    e.tools().overlay.pen.clear();
+    engine_tools(e).overlay.pen.clear();
     // A press point that is not finite is no sample; the stroke starts at the first finite move.
     if (is_finite({ev.x, ev.y})) {
         stroke.points.push_back({ev.x, ev.y});
         stroke.pressures.push_back(pressure_of(ev));
-        e.tools().overlay.pen.push_back({ev.x, ev.y});
+        engine_tools(e).overlay.pen.push_back({ev.x, ev.y});
     }
-    e.tools().drag = std::move(stroke);
+    engine_tools(e).drag = std::move(stroke);
 }
 
 void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const PointerEvent& ev) {
@@ -75,7 +76,7 @@ void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const Pointe
         stroke.points.push_back(p);
         stroke.pressures.push_back(pressure_of(ev));
         // The overlay follows the stroke one sample at a time, so a long stroke costs no copy.
-        std::vector<Point>& shown = e.tools().overlay.pen;
+        std::vector<Point>& shown = engine_tools(e).overlay.pen;
         if (shown.size() + 1 == stroke.points.size()) shown.push_back(p);
         else shown = stroke.points;
     }
@@ -83,7 +84,7 @@ void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const Pointe
 }
 
 CmdStatus tool_pencil_release(Engine& e, DocTab* tab, drag::Pencil stroke) {
-    e.tools().overlay.pen.clear();
+    engine_tools(e).overlay.pen.clear();
     // Padding for a record whose lists disagree: a missing pressure reads as none.
     stroke.pressures.resize(stroke.points.size());
     // Only finite samples make a stroke, whoever recorded them.

@@ -4,6 +4,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -31,7 +32,7 @@ CmdStatus tool_place(Engine& e, DocTab* tab, std::optional<Point> centre) {
         r = tool_pointer(e, tab->id, ev);
     }
     if (!r) {
-        e.tools().drag = DragState{};
+        engine_tools(e).drag = DragState{};
         drag_forget(e);
         engine_gesture_cancel(*tab);
     }

@@ -17,6 +17,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/text/text_metrics.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -90,7 +91,7 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         (void)engine_gesture_cancel(e, *token);
         return r;
     }
-    if (!e.prefs().keep_tool) e.tools().active = tool_kind::Move;
+    if (!e.prefs().keep_tool) engine_tools(e).active = tool_kind::Move;
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -27,11 +28,11 @@ CmdStatus escape_on(Engine& e, DocTab* tab) {
             return m->tool_finish(e, tab);
     if (drag_busy(e.tools().drag)) {
         const bool gesture = drag_holds_gesture(e.tools().drag);
-        e.tools().overlay = ToolOverlay{};
+        engine_tools(e).overlay = ToolOverlay{};
         if (gesture) {
             drag_end_closing(e, tab, false);
         } else {
-            e.tools().drag = DragState{};
+            engine_tools(e).drag = DragState{};
             drag_forget(e);
         }
         if (tab) ++tab->revision;

@@ -54,7 +54,7 @@ CmdStatus tool_drag_line(Engine& e, DocTab* tab, Point end, Point start, const P
 }
 
 CmdStatus tool_drag_set_props(Engine& e, DocTab* tab, NodeId layer, const Json& props) {
-    return engine_gesture_reapply(e, tab, [&](Document& doc) { return cmd_apply_props("node.set", doc, layer, props, *engine_context(e).services); });
+    return engine_gesture_reapply(e, tab, [&](Document& doc) { return cmd_apply_props("node.set", doc, layer, props, *engine_context(e).services()); });
 }
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 #include "areas/tools/edit_modes.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -66,9 +67,9 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (auto h = tool_corner_handle_at(doc, tab->selection, p.x, p.y, ev.zoom))
             shape_hover = shape_handle_of(static_cast<std::uint64_t>(h->kind), h->index);
     }
-    e.tools().overlay.arc_hover.reset();
-    if (arc_hover) e.tools().overlay.arc_hover = static_cast<ArcHandle>(*arc_hover);
-    e.tools().overlay.shape_hover = shape_hover;
+    engine_tools(e).overlay.arc_hover.reset();
+    if (arc_hover) engine_tools(e).overlay.arc_hover = static_cast<ArcHandle>(*arc_hover);
+    engine_tools(e).overlay.shape_hover = shape_hover;
     std::optional<NodeId> hovered;
     if (move_tools && is_finite(p)) {
         if (over_text) {
@@ -100,14 +101,14 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
     HoverMeasure measure;
     if (move_tools && is_finite(p) && (ev.alt || e.tools().inspect))
         measure = hover_measure(doc, tab->page, tab->selection, ev, hovered);
-    e.tools().overlay.measure_box.reset();
-    if (const auto& b = measure.box) e.tools().overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};
-    e.tools().overlay.cursor = cursor;
+    engine_tools(e).overlay.measure_box.reset();
+    if (const auto& b = measure.box) engine_tools(e).overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};
+    engine_tools(e).overlay.cursor = cursor;
     if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_hover) {
         // The tool's own step (the pen's cursor, rubber band and snap guides).
         if (auto r = m->tool_hover(e, tab, ev); !r) return r;
     } else {
-        e.tools().overlay.guides = std::move(measure.guides);
+        engine_tools(e).overlay.guides = std::move(measure.guides);
     }
     if (hovered != tab->hovered) {
         tab->hovered = hovered;

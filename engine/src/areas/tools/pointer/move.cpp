@@ -33,6 +33,7 @@
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 

@@ -22,6 +22,7 @@
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/tab_selection.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -75,7 +76,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
         }
         case PointerKind::Release:
             if (!dragging) return std::nullopt;
-            e.tools().drag = DragState{};
+            engine_tools(e).drag = DragState{};
             break;
         case PointerKind::Hover: break;
         case PointerKind::DoubleClick:
@@ -83,7 +84,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
             r = tool_rotation_origin_set(*tab, std::nullopt);
             break;
     }
-    e.tools().overlay.cursor = cursor_of(CursorKind::move);
+    engine_tools(e).overlay.cursor = cursor_of(CursorKind::move);
     return r;
 }
 
@@ -99,7 +100,7 @@ CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (tool == tool_kind::Hand) {
         if (!tab) return std::unexpected(CmdError::no_document());
         drag_start(e, tab, drag::Pan{{ev.screen_x, ev.screen_y}, {tab->viewport.cx, tab->viewport.cy}});
-        e.tools().overlay.cursor = cursor_of(CursorKind::grabbing);
+        engine_tools(e).overlay.cursor = cursor_of(CursorKind::grabbing);
         return {};
     }
     if (is_draw_tool(tool)) {
@@ -176,10 +177,10 @@ CmdStatus pointer_on(Engine& e, DocTab* tab, const PointerEvent& ev) {
         drag_end_closing(e, tab, false);
         if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
     }
-    if (ev.kind != PointerKind::Move) e.tools().last_move.reset();
-    if (ev.kind == PointerKind::Move && drag_busy(e.tools().drag)) {
-        if (e.tools().last_move && pointer_event_same(*e.tools().last_move, ev)) return {};
-        e.tools().last_move = ev;
+    if (ev.kind != PointerKind::Move) engine_tools(e).last_move.reset();
+    if (ev.kind == PointerKind::Move && drag_busy(engine_tools(e).drag)) {
+        if (engine_tools(e).last_move && pointer_event_same(*engine_tools(e).last_move, ev)) return {};
+        engine_tools(e).last_move = ev;
     }
     const ToolKind tool = e.tools().active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {

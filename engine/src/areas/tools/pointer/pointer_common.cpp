@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::pointer_detail {
 
@@ -35,7 +36,7 @@ std::optional<OwnTab> own_tab(const Engine& e, const DocTab* fallback) {
         if (!fallback) return std::nullopt;
         return OwnTab{static_cast<std::size_t>(fallback - e.tabs().data()), fallback->gesture.has_value()};
     }
-    const DragOwner& owner = *e.tools().drag_owner;
+    const DragOwner& owner = *engine_tools(e).drag_owner;
     for (std::size_t i = 0; i < e.tabs().size(); ++i) {
         const DocTab& t = e.tabs()[i];
         if (t.id != owner.tab) continue;
@@ -46,7 +47,7 @@ std::optional<OwnTab> own_tab(const Engine& e, const DocTab* fallback) {
 
 }  // namespace
 
-void drag_forget(Engine& e) { e.tools().drag_owner.reset(); }
+void drag_forget(Engine& e) { engine_tools(e).drag_owner.reset(); }
 
 void drag_start(Engine& e, const DocTab* tab, DragState d) {
     DragOwner owner;
@@ -55,8 +56,8 @@ void drag_start(Engine& e, const DocTab* tab, DragState d) {
         owner.gesture = drag_holds_gesture(d) && tab->gesture.has_value();
         if (owner.gesture) owner.snapshot = tab->gesture->document;
     }
-    e.tools().drag_owner = std::move(owner);
-    e.tools().drag = std::move(d);
+    engine_tools(e).drag_owner = std::move(owner);
+    engine_tools(e).drag = std::move(d);
 }
 
 bool drag_on_tab(const Engine& e, const DocTab* tab) {
@@ -66,7 +67,7 @@ bool drag_on_tab(const Engine& e, const DocTab* tab) {
 }
 
 void drag_end_closing(Engine& e, const DocTab* on, bool keep) {
-    const DragState d = drag_take(e.tools().drag);
+    const DragState d = drag_take(engine_tools(e).drag);
     const auto own = own_tab(e, on);
     drag_forget(e);
     // An edit mode's drag's gesture is closed through the token its press got, on whichever tab it is.

@@ -20,6 +20,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tab_selection.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -112,7 +113,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
                     if (auto r = engine_gesture_begin(e, *tab, "Arc"); !r) return r;
                     const ArcParams arc{frame->start, frame->sweep, frame->inner};
                     drag_start(e, tab, drag::ArcHandle{arcs->id, arc.start, arc.sweep, arc.ratio, *handle});
-                    e.tools().overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
+                    engine_tools(e).overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
                     return {};
                 }
         if (auto h = tool_corner_handle_at(*tab->document, sel, p.x, p.y, ev.zoom)) {
@@ -178,7 +179,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         SnapContext snap = tool_snap_context_for(*tab->document, tab->page, ids);
         if (auto r = engine_gesture_begin(e, *tab, ev.alt ? "Duplicate" : "Move"); !r) return r;
         drag_start(e, tab, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt, later});
-        e.tools().overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
+        engine_tools(e).overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};
     }
     // The marquee.

@@ -10,6 +10,7 @@
 #include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -66,23 +67,23 @@ CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const dra
 }  // namespace
 
 CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
-    DragState d = drag_take(e.tools().drag);
+    DragState d = drag_take(engine_tools(e).drag);
     const std::optional<NodeId> drop = e.tools().overlay.drop_target;
-    overlay_clear_drag(e.tools().overlay);
-    e.tools().overlay.pen.clear();
+    overlay_clear_drag(engine_tools(e).overlay);
+    engine_tools(e).overlay.pen.clear();
     if (std::holds_alternative<drag::Idle>(d)) {
         if (tab) ++tab->revision;
         return {};
     }
     // The drag's gesture lives on its own tab: a release elsewhere closes it there.
     if (drag_holds_gesture(d) && !drag_on_tab(e, tab)) {
-        e.tools().drag = std::move(d);
+        engine_tools(e).drag = std::move(d);
         drag_end_closing(e, tab, true);
         return tab ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
     if (std::holds_alternative<drag::VectorEdit>(d)) {
         // The mode ended under the drag: what it did so far stays, as one step.
-        e.tools().drag = std::move(d);
+        engine_tools(e).drag = std::move(d);
         drag_end_closing(e, tab, true);
         if (tab) ++tab->revision;
         return {};
@@ -104,10 +105,10 @@ CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
             }
             else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::Pan>) {
-                e.tools().overlay.cursor = cursor_of(CursorKind::grab);
+                engine_tools(e).overlay.cursor = cursor_of(CursorKind::grab);
                 if (e.tools().temporary_hand) {
-                    e.tools().active = *e.tools().temporary_hand;
-                    e.tools().temporary_hand.reset();
+                    engine_tools(e).active = *engine_tools(e).temporary_hand;
+                    engine_tools(e).temporary_hand.reset();
                 }
                 return {};
             } else if constexpr (std::is_same_v<V, drag::Pencil>) {

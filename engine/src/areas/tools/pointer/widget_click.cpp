@@ -48,7 +48,7 @@ void tool_widget_click_at(Engine& e, const DocTab& tab, double x, double y, doub
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(found->root);
     args["target"] = std::move(found->target);
-    if (engine_context(e).widget_clicks_sliced) {
+    if (engine_context(e).widget_clicks_sliced()) {
         engine_push_effect(e, "plugin.widgetClick", Json{{"tab", on}, {"args", std::move(args)}});
         return;
     }

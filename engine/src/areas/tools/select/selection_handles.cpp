@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 
@@ -20,7 +21,7 @@ double angle_deg(Point from, Point to) { return std::atan2(to.y - from.y, to.x -
 // Whether the extra handles may show on the tab: the tab, or none.
 const DocTab* handle_tab(const Engine& e, const DocTab* tab) {
     if (!tab || e.tools().active != tool_kind::Move) return nullptr;
-    const DragState& d = e.tools().drag;
+    const DragState& d = engine_tools(e).drag;
     if (!std::holds_alternative<drag::Idle>(d) && !std::holds_alternative<drag::ArcHandle>(d) &&
         !std::holds_alternative<drag::ShapeHandle>(d))
         return nullptr;

@@ -6,6 +6,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 

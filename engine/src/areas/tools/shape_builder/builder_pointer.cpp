@@ -12,6 +12,7 @@
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -74,7 +75,7 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (auto found = tool_builder_regions(e, tab, selection)) regions = *found;
     const bool remove = ev.alt != e.tools().builder_remove;
     const double z = std::max(ev.zoom, 1e-6);
-    ToolOverlay& overlay = e.tools().overlay;
+    ToolOverlay& overlay = engine_tools(e).overlay;
     overlay.cursor = cursor_of(CursorKind::crosshair);
     const std::vector<std::uint64_t> shown_before = overlay.builder_regions;
     const bool remove_before = overlay.builder_remove;
@@ -88,11 +89,11 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         d.remove = remove;
         overlay.builder_regions = d.regions;
         overlay.builder_remove = remove;
-        e.tools().drag = std::move(d);
+        engine_tools(e).drag = std::move(d);
         break;
     }
     case PointerKind::Move: {
-        auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tools().drag);
+        auto* d = std::get_if<drag::ShapeBuilderDrag>(&engine_tools(e).drag);
         if (!d) return {};
         if (regions) sweep(*regions, *d, {ev.x, ev.y}, z);
         overlay.builder_regions = d->regions;
@@ -100,7 +101,7 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         break;
     }
     case PointerKind::Hover:
-        if (const auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tools().drag)) {
+        if (const auto* d = std::get_if<drag::ShapeBuilderDrag>(&engine_tools(e).drag)) {
             overlay.builder_remove = d->remove;
         } else {
             overlay.builder_regions = region_under(regions, ev.x, ev.y);
@@ -109,7 +110,7 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
         break;
     case PointerKind::Release:
     case PointerKind::DoubleClick: {
-        DragState taken = drag_take(e.tools().drag);
+        DragState taken = drag_take(engine_tools(e).drag);
         auto* d = std::get_if<drag::ShapeBuilderDrag>(&taken);
         if (!d) return {};
         overlay.builder_regions.clear();

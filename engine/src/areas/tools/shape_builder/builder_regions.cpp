@@ -24,6 +24,7 @@
 #include "zelto/render/stroke_cache.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {

@@ -10,6 +10,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "current_tab_tools.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -36,7 +37,7 @@ struct PenFixture : test::PageFixture {
     void press(double x, double y, bool shift = false, double zoom = 1) {
         auto r = tool_pen_press(e, e.active_tab(), at(x, y, shift, zoom));
         ASSERT_TRUE(r) << cmd_error_fmt(r.error());
-        e.tools().drag = DragState{};  // released
+        engine_tools(e).drag = DragState{};  // released
     }
     std::size_t anchors() const { return e.tools().pen_path ? e.tools().pen_path->points.size() : 0; }
     NodeId layer() const { return e.tools().pen_path ? e.tools().pen_path->layer : 0; }
@@ -199,10 +200,10 @@ TEST_F(PenFixture, ShiftTurnsTheAnchorOntoAMultipleOf45Degrees) {
 TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     press(0, 0);
     ASSERT_TRUE(tool_pen_press(e, e.active_tab(), at(100, 0)));
-    auto* d = std::get_if<drag::PenHandle>(&e.tools().drag);
+    auto* d = std::get_if<drag::PenHandle>(&engine_tools(e).drag);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(tool_pen_handle_move(e, e.active_tab(), *d, at(130, 20)));
-    const PenPoint& last = e.tools().pen_path->points.back();
+    const PenPoint& last = engine_tools(e).pen_path->points.back();
     EXPECT_EQ(last.out, (Point{30, 20}));
     EXPECT_EQ(last.in, (Point{-30, -20}));
     const Segment& s = net(layer()).segments[0];

@@ -8,6 +8,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "current_tab_tools.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -25,14 +26,14 @@ struct PencilFixture : test::PageFixture {
         ev.pressure = pressure;
         return ev;
     }
-    drag::Pencil& stroke() { return std::get<drag::Pencil>(e.tools().drag); }
+    drag::Pencil& stroke() { return std::get<drag::Pencil>(engine_tools(e).drag); }
     // Presses, moves through the points and releases; the new layer, or 0 when none was made.
     NodeId draw(const std::vector<Point>& pts, const std::vector<std::optional<float>>& pressures = {}) {
         auto pressure = [&](std::size_t i) { return i < pressures.size() ? pressures[i] : std::nullopt; };
         tool_pencil_press(e, at(pts[0].x, pts[0].y, pressure(0)));
         for (std::size_t i = 1; i < pts.size(); ++i) tool_pencil_move(e, e.active_tab(), stroke(), at(pts[i].x, pts[i].y, pressure(i)));
         const std::size_t before = doc().nodes.size();
-        auto r = tool_pencil_release(e, e.active_tab(), std::get<drag::Pencil>(drag_take(e.tools().drag)));
+        auto r = tool_pencil_release(e, e.active_tab(), std::get<drag::Pencil>(drag_take(engine_tools(e).drag)));
         EXPECT_TRUE(r) << (r ? "" : cmd_error_fmt(r.error()));
         return doc().nodes.size() > before ? tab().selection.back() : 0;
     }
@@ -113,7 +114,7 @@ TEST_F(PencilFixture, PressuresBecomeAWidthProfile) {
 
 TEST_F(PencilFixture, AStrokeOfZeroLengthHasNoProfile) {
     tool_pencil_press(e, at(5, 5, 0.9f));
-    drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tools().drag));
+    drag::Pencil s = std::get<drag::Pencil>(drag_take(engine_tools(e).drag));
     s.points.push_back({5, 5});  // the same point again, as a record may hold
     s.pressures.push_back({1, 0.1f});
     const std::size_t before = doc().nodes.size();
@@ -128,7 +129,7 @@ TEST_F(PencilFixture, AClickMakesNothingAndWithoutADocumentAStrokeIsDropped) {
     EXPECT_EQ(draw({{5, 5}, {5.2, 5.2}}), 0u);  // the move was too short to count
     tool_pencil_press(e, at(0, 0));
     tool_pencil_move(e, e.active_tab(), stroke(), at(50, 0));
-    drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tools().drag));
+    drag::Pencil s = std::get<drag::Pencil>(drag_take(engine_tools(e).drag));
     engine_drop_tabs(e);
     auto r = tool_pencil_release(e, e.active_tab(), std::move(s));
     ASSERT_FALSE(r);

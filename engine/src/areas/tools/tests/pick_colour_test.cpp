@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "current_tab_tools.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -57,11 +58,11 @@ TEST_F(PickColourFixture, TheSelectionTakesThePickedFillInOneUndoStep) {
 
 TEST_F(PickColourFixture, TheRecentColoursMoveToTheFrontAndKeepSixteen) {
     const Color c1{0.5f, 0.5f, 0.5f, 1}, c2{0, 1, 0, 1};
-    e.tools().picked_colors = {c1, c2, Color{1, 0, 0, 1}};
+    engine_tools(e).picked_colors = {c1, c2, Color{1, 0, 0, 1}};
     ASSERT_TRUE(pick(50, 50));
     EXPECT_EQ(e.tools().picked_colors, (std::vector<Color>{Color{1, 0, 0, 1}, c1, c2}));
-    e.tools().picked_colors.clear();
-    for (int i = 0; i < 16; ++i) e.tools().picked_colors.push_back(Color{static_cast<float>(i) / 32, 0, 0, 1});
+    engine_tools(e).picked_colors.clear();
+    for (int i = 0; i < 16; ++i) engine_tools(e).picked_colors.push_back(Color{static_cast<float>(i) / 32, 0, 0, 1});
     const Color oldest_kept = e.tools().picked_colors[14];
     tool_select(e, tool_kind::Eyedropper);
     ASSERT_TRUE(pick(250, 50));

@@ -211,7 +211,7 @@ TEST_F(PickFixture, MarqueeAnswersStayRightAcrossEdits) {
     // Another document in a second tab: its own boxes.
     Document other = new_empty_document("Other");
     const NodeId far = test::add_rect(other, 5000, 5000, 10, 10);
-    engine_add_tab(e, engine_tab_new(std::move(other), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(std::move(other), std::nullopt, *e.context().services()));
     engine_show_tab(e, 1);
     EXPECT_EQ(tool_marquee_select(e, e.active_tab(), {4990, 4990, 5020, 5020}, MarqueeScope{}, false, {}, false).value(),
               std::vector<NodeId>{far});

@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "current_tab_tools.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {

@@ -328,7 +328,7 @@ TEST_F(PointerFixture, HandPanDividesByTheViewsZoom) {
 
 TEST_F(PointerFixture, ADragEndsWithItsGestureWhenItsTabIsLeftOrAMoveFails) {
     const NodeId a = rect(0, 0, 10, 10);
-    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services()));
     engine_show_tab(e, 0);
     ASSERT_EQ(press(5, 5), "ok");
     ASSERT_EQ(move(25, 5), "ok");

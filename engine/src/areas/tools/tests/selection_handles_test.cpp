@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -99,10 +100,10 @@ TEST(SelectionHandles, ExtraHandlesAreGated) {
         bool offered;
     };
     const Case cases[] = {
-        {"own drag", [](Engine& x) { x.tools().drag = drag::ShapeHandle{}; }, true},
-        {"arc drag", [](Engine& x) { x.tools().drag = drag::ArcHandle{}; }, true},
-        {"other drag", [](Engine& x) { x.tools().drag = drag::Marquee{}; }, false},
-        {"scale tool", [](Engine& x) { x.tools().active = tool_kind::Scale; }, false},
+        {"own drag", [](Engine& x) { engine_tools(x).drag = drag::ShapeHandle{}; }, true},
+        {"arc drag", [](Engine& x) { engine_tools(x).drag = drag::ArcHandle{}; }, true},
+        {"other drag", [](Engine& x) { engine_tools(x).drag = drag::Marquee{}; }, false},
+        {"scale tool", [](Engine& x) { engine_tools(x).active = tool_kind::Scale; }, false},
         {"text editing", [](Engine& x) { x.active_tab()->text_edit = TextEditState{}; }, false},
         {"vector editing", [](Engine& x) { x.active_tab()->vector_edit = VectorEditSession{}; }, false},
         {"no tab", [](Engine& x) { engine_show_tab(x, 3); }, false},

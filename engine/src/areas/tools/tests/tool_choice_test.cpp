@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
@@ -12,6 +13,7 @@
 #include "zelto/engine/live_wiring.hpp"
 #include "current_tab_tools.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -58,7 +60,7 @@ TEST(ToolChoice, LabelsKeysAndChosenCursors) {
         EXPECT_EQ(tool_name(c.id), c.key);
         EXPECT_EQ(tool_label(c.id), c.label);
         Engine e;
-        e.tools().overlay.guides.push_back({0, 0, 1, 1, "x", false});
+        engine_tools(e).overlay.guides.push_back({0, 0, 1, 1, "x", false});
         tool_select(e, c.id);
         EXPECT_EQ(e.tools().active, c.id);
         EXPECT_EQ(e.tools().overlay.cursor.kind, c.cursor) << c.key;
@@ -93,8 +95,8 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
     Engine e;
     tool_select(e, tool_kind::ShapeBuilder);
     EXPECT_FALSE(e.tools().overlay.builder_remove);
-    e.tools().builder_remove = true;
-    e.tools().region_cache = std::make_shared<const BuilderRegions>();
+    engine_tools(e).builder_remove = true;
+    engine_tools(e).region_cache = std::make_shared<const BuilderRegions>();
     tool_select(e, tool_kind::ShapeBuilder);
     EXPECT_TRUE(e.tools().overlay.builder_remove);
     EXPECT_EQ(e.tools().region_cache, nullptr);  // without a document there are no regions to fill it with
@@ -106,8 +108,8 @@ TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
 TEST(ToolChoice, LeavingThePenDropsThePendingPath) {
     Engine e;
     tool_select(e, tool_kind::Pen);
-    e.tools().pen_path = PenPath{};
-    e.tools().pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
+    engine_tools(e).pen_path = PenPath{};
+    engine_tools(e).pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
     tool_select(e, tool_kind::Pen);
     EXPECT_TRUE(e.tools().pen_path.has_value());
     tool_select(e, tool_kind::Move);
@@ -125,7 +127,7 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
     ASSERT_TRUE(engine_gesture_begin(f.e, "Move"));
     drag::Move m;
     m.ids = {f.rect};
-    f.e.tools().drag = m;
+    engine_tools(f.e).drag = m;
     doc_node_mut_opt(doc_mut(f.tab()), f.rect)->transform.m[4] = 300;  // the drag moved the layer
 
     tool_select(f.e, tool_kind::Rectangle);
@@ -141,7 +143,7 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
 
     // A drag that holds no gesture leaves an open gesture of someone else alone.
     ASSERT_TRUE(engine_gesture_begin(f.e, "Typing"));
-    f.e.tools().drag = drag::Pan{};
+    engine_tools(f.e).drag = drag::Pan{};
     tool_select(f.e, tool_kind::Move);
     EXPECT_TRUE(f.tab().gesture.has_value());
 }
@@ -235,8 +237,8 @@ TEST(ToolSnapshot, NoDocumentAndOverlay) {
 
     tool_select(none, tool_kind::Pen);
     EXPECT_TRUE(json_strict_eq(tool_snapshot(none, 0)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
-    none.tools().overlay.cursor = cursor_pen(true);
-    none.tools().drag = drag::PenHandle{};
+    engine_tools(none).overlay.cursor = cursor_pen(true);
+    engine_tools(none).drag = drag::PenHandle{};
     Json pen = tool_snapshot(none, 0);
     EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], json_parse(R"({"Pen": "Close"})")));
     EXPECT_EQ(pen["tool"], "pen");
@@ -255,6 +257,65 @@ TEST(ToolSnapshot, ShapeHandlesOnlyOutsideEditing) {
     f.tab().text_edit.reset();
     f.edit_vector();
     EXPECT_EQ(tool_snapshot(f.e, f.tab().id)["shapeHandles"], Json::array());
+}
+
+// The engine's named writes of its tool state: each changes what it names and leaves the rest as it was.
+// A state with something in every field the writes touch.
+struct ToolWrites : ::testing::Test {
+    Engine e;
+    const ToolState& t = e.tools();
+    void SetUp() override {
+        ToolState& w = engine_tools(e);
+        w.label_areas = {LabelArea{1, {}}};
+        w.label_areas_stamp = 5;
+        w.overlay.vector_hover = VectorHover{VectorHoverVertex{2}};
+        w.overlay.vector_hover_on = NodeId{7};
+        w.overlay.guides = {GuideLine{0, 0, 1, 1, "x", false}};
+        w.overlay.drop_target = NodeId{3};
+        w.overlay.insert_line = OverlayQuad{0, 0, 1, 1};
+        w.overlay.marquee = OverlayQuad{1, 1, 2, 2};
+        w.picked_colors = {Color{0, 0, 1, 1}, Color{0, 1, 0, 1}};
+    }
+};
+
+TEST_F(ToolWrites, EachChangesWhatItNamesAndNothingElse) {
+    // Every new set of frame-title areas is a new stamp, so a hit test kept for the old set is asked again.
+    e.set_label_areas({LabelArea{2, {}}, LabelArea{3, {}}});
+    ASSERT_EQ(t.label_areas.size(), 2u);
+    EXPECT_EQ(t.label_areas[0].id, 2u);
+    EXPECT_EQ(t.label_areas_stamp, 6u);
+    e.set_label_areas({LabelArea{2, {}}, LabelArea{3, {}}});
+    EXPECT_EQ(t.label_areas_stamp, 7u);
+
+    e.clear_vector_hover();
+    EXPECT_FALSE(t.overlay.vector_hover);
+    EXPECT_FALSE(t.overlay.vector_hover_on);
+    EXPECT_EQ(t.overlay.guides.size(), 1u);
+
+    e.clear_tool_guides();
+    EXPECT_TRUE(t.overlay.guides.empty());
+    EXPECT_TRUE(t.overlay.marquee);
+
+    // A preview replaces all three places at once: a swap shows no drop line left from before.
+    e.set_drop_preview(std::nullopt, std::nullopt, NodeId{9});
+    EXPECT_FALSE(t.overlay.drop_target);
+    EXPECT_FALSE(t.overlay.insert_line);
+    EXPECT_EQ(t.overlay.swap_target, NodeId{9});
+    e.set_drop_preview(NodeId{4}, OverlayQuad{1, 2, 3, 4}, std::nullopt);
+    EXPECT_EQ(t.overlay.drop_target, NodeId{4});
+    EXPECT_EQ(t.overlay.insert_line, (OverlayQuad{1, 2, 3, 4}));
+    EXPECT_FALSE(t.overlay.swap_target);
+    EXPECT_TRUE(t.overlay.marquee);
+
+    // A colour already kept moves to the front instead of showing twice.
+    e.remember_picked_color(Color{0, 1, 0, 1});
+    EXPECT_EQ(t.picked_colors, (std::vector<Color>{Color{0, 1, 0, 1}, Color{0, 0, 1, 1}}));
+
+    e.set_inspect(true);
+    EXPECT_TRUE(t.inspect);
+    e.set_inspect(false);
+    EXPECT_FALSE(t.inspect);
+    EXPECT_EQ(t.active, tool_kind::Move);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(ToolCommands, PlaceCentresTheClickLayer) {
 
 TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
     Engine e = engine_with_doc();
-    e.tools().active = 9;  // ellipse
+    engine_tools(e).active = 9;  // ellipse
     auto r = e.execute("tool.place", args_of({{"x", 100}, {"y", 100}}));
     ASSERT_TRUE(r) << error_text(r);
     EXPECT_EQ(box_of(e, (*r)["ids"][0].get<NodeId>()), (Rect{50, 50, 150, 150}));
@@ -135,7 +136,7 @@ TEST_F(ToolCommands, PlaceWithTheCurrentTool) {
 TEST_F(ToolCommands, PlaceRefusals) {
     Engine e = engine_with_doc();
     // Move is chosen, then placing fails; the move tool stays chosen.
-    e.tools().active = 6;
+    engine_tools(e).active = 6;
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "move"}}))),
               "command `tool.place` is not available right now: choose a shape or frame tool first");
     EXPECT_EQ(e.tools().active, 0);
@@ -146,11 +147,11 @@ TEST_F(ToolCommands, PlaceRefusals) {
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "blob"}}))),
               "invalid parameters for `tool.place`: unknown tool `blob`");
 
-    e.tools().active = 6;
-    e.tools().drag = drag::Pan{};
+    engine_tools(e).active = 6;
+    engine_tools(e).drag = drag::Pan{};
     EXPECT_EQ(error_text(e.execute("tool.place", Json::object())),
               "command `tool.place` is not available right now: finish the drag first");
-    e.tools().drag = DragState{};
+    engine_tools(e).drag = DragState{};
 
     Engine none;
     EXPECT_EQ(error_text(none.execute("tool.place", args_of({{"tool", "frame"}}))), "no open document");
@@ -204,7 +205,7 @@ TEST_F(ToolCommands, ScaleAnchor) {
     EXPECT_EQ(e.tools().scale_anchor, (std::array<std::uint8_t, 2>{0, 1}));
 
     // Values above 2 read as 2.
-    e.tools().scale_anchor = {7, 9};
+    engine_tools(e).scale_anchor = {7, 9};
     EXPECT_EQ((*e.execute("tool.scaleAnchor", Json::object()))["anchor"], "br");
 
     // A stored anchor redraws the canvas of the open tab.
@@ -238,7 +239,7 @@ TEST(ToolCommandsWhileEditing, ChoosingKeepsOrEndsTheEditsPlacingMakesALayer) {
     tab.vector_edit->node = vec;
     tab.text_edit = TextEditState{};
     tab.text_edit->node = text;
-    e.tools().drag = drag::Pan{};
+    engine_tools(e).drag = drag::Pan{};
     ASSERT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(tab.vector_edit.has_value());  // move, scale and hand keep vector editing
     EXPECT_FALSE(tool_state_busy(e.tools()));

@@ -76,9 +76,10 @@ TEST(ToolQueries, LabelAreas) {
     EXPECT_EQ(tool_quad_node_at(doc, page, areas, {std::nan(""), -10}), std::nullopt);
 
     Engine e = engine_new_with_document(doc);
-    e.tools().label_areas = areas;
+    e.set_label_areas(areas);
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
-    EXPECT_EQ(tool_frame_label_at(Engine{}, nullptr, {10, -10}), std::nullopt);
+    Engine none;
+    EXPECT_EQ(tool_frame_label_at(none, nullptr, {10, -10}), std::nullopt);
 
     // The last answer is kept for the same document, page, point and areas, and for nothing else.
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
@@ -90,8 +91,7 @@ TEST(ToolQueries, LabelAreas) {
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), std::nullopt);
     e.active_tab()->document = std::make_shared<const Document>(doc);
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
-    e.tools().label_areas = {{b, q}};  // b is hidden
-    ++e.tools().label_areas_stamp;
+    e.set_label_areas({{b, q}});  // b is hidden
     EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), std::nullopt);
 }
 

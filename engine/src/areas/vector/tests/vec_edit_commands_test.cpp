@@ -16,6 +16,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/live_wiring.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -236,7 +237,7 @@ TEST_F(VecEdit, StateToolAndEnd) {
     EXPECT_FALSE(session().anchor);
     EXPECT_FALSE(session().anchor_handle);
 
-    e.tools().overlay.lasso = {{0, 0}, {1, 1}};
+    engine_tools(e).overlay.lasso = {{0, 0}, {1, 1}};
     run("vector.edit.end");
     EXPECT_FALSE(tab().vector_edit);
     EXPECT_TRUE(e.tools().overlay.lasso.empty());

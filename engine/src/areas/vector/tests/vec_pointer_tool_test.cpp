@@ -551,7 +551,7 @@ TEST_F(VecPointer, TheBoxAndStripesOfANamedTabComeFromItWhileAnotherIsCurrent) {
     ASSERT_TRUE(corners);
     ASSERT_FALSE(stripes.empty());
     const TabId first = tab().id;
-    const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services)).id;
+    const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt, *e.context().services())).id;
     engine_show_tab(e, e.tabs().size() - 1);
 
     EXPECT_FALSE(vec_points_box_corners(e, other));

@@ -24,7 +24,7 @@ struct VecRegions : test::PageFixture {
     NodeId filled(VectorNetwork net) {
         return test::add_node(doc_mut(tab()), VectorKind{std::move(net)}, "Path", 0, 0, 100, 100);
     }
-    EngineCaches& caches() { return *engine_context(e).caches; }
+    EngineCaches& caches() { return *engine_context(e).caches(); }
 };
 
 VectorNetwork filled_square(double size) {

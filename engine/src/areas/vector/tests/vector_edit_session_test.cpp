@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {
 namespace {
@@ -136,7 +137,7 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
     EXPECT_EQ(got, (std::vector<LineSeg>{{{0, 0}, {3, 0}}}));
 
     // While the tools hold a drag the marker is left out.
-    e.tools().drag = drag::RotationOriginDrag{};
+    engine_tools(e).drag = drag::RotationOriginDrag{};
     vec_session_point_list(e, e.tabs().at(0).id, std::nullopt, view, entries);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].points, (std::vector<std::uint64_t>{1, 3}));

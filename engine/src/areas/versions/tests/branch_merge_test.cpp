@@ -255,12 +255,12 @@ TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
         {[](EngineServices& s) { s.comp_check_instance_structure = refuse_structure; }, "instance structure"},
         {[](EngineServices& s) { s.comp_check_instance_overrides = refuse_overrides; }, "instance overrides"},
     };
-    const EngineServices built = *e.context().services;
+    const EngineServices built = *e.context().services();
     branch_sync_heads(e);  // the record takes the branch's edit now, as the merge's first step would
     g_checked_id.clear();
     for (const Case& c : cases) {
-        *engine_context(e).services = built;
-        c.set(*engine_context(e).services);
+        *engine_context(e).services() = built;
+        c.set(*engine_context(e).services());
         const std::string before = state();
         // The branch's tab is active and the merge closes it: only the merge's own check stands.
         EXPECT_EQ(fail("branch.merge"), "command `branch.merge` is not available right now: " + c.reason);
@@ -268,7 +268,7 @@ TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
         EXPECT_EQ(in_main(box)->name, "Box") << c.reason;
     }
     EXPECT_EQ(g_checked_id, "branch.merge");
-    *engine_context(e).services = built;
+    *engine_context(e).services() = built;
     EXPECT_EQ(run("branch.merge")["merged"], true);
     EXPECT_EQ(in_main(box)->name, "Branch name");
 }

@@ -46,14 +46,14 @@ TEST(CollabRegisterLinks, WithoutARegistrarTheCommandIsUnavailable) {
 TEST(CollabRegisterLinks, TheCommandUsesTheEnginesRegistrarOnceGiven) {
     Engine e;
     auto reg = std::make_shared<FakeRegistrar>();
-    engine_context(e).link_registrar = reg;
+    engine_set_link_registrar(e, reg);
     auto r = e.execute("collab.registerLinks", args_of({{"on", true}}));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Json({{"on", true}, {"registered", true}}));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     // Replaced whole: the old registrar is asked nothing more.
     auto next = std::make_shared<FakeRegistrar>();
-    engine_context(e).link_registrar = next;
+    engine_set_link_registrar(e, next);
     ASSERT_TRUE(e.execute("collab.registerLinks", args_of({{"on", false}})));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     EXPECT_EQ(next->asked, std::vector<bool>{false});
@@ -126,7 +126,7 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
         auto registrar = std::make_shared<FakeRegistrar>();
         registrar->registered = c.registered;
         registrar->may = c.may;
-        engine_context(e).link_registrar = registrar;
+        engine_set_link_registrar(e, registrar);
         engine_prefs(e).invite_links = c.choice;
         invite_links_sync(e);
         EXPECT_EQ(registrar->asked, c.want);
@@ -135,7 +135,7 @@ TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
     Engine e;
     auto refusing = std::make_shared<FakeRegistrar>();
     refusing->refuse = "no desktop database";
-    engine_context(e).link_registrar = refusing;
+    engine_set_link_registrar(e, refusing);
     invite_links_sync(e);  // only logged
     EXPECT_EQ(refusing->asked, (std::vector<bool>{true}));
     Engine bare;

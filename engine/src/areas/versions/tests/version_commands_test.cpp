@@ -25,7 +25,7 @@ constexpr std::int64_t kNow = 1'750'000'000;
 struct Versions : test::EngineFixture {
     void SetUp() override {
         open(new_empty_document("Doc"));
-        engine_context(e).unix_clock = [] { return kNow; };
+        engine_set_unix_clock(e, [] { return kNow; });
     }
     NodeId rect(double x = 0) {
         return run("node.create", args_of({{"type", "rectangle"}, {"x", x}, {"y", 0}, {"width", 10}, {"height", 10}}))["id"]

@@ -90,7 +90,7 @@ TEST(ViewFlags, OnIsReadLeniently) {
 
 TEST(ViewFlags, EachTabKeepsItsOwnFlags) {
     Engine e = engine_with_doc();
-    engine_add_tab(e, engine_tab_new(new_empty_document("second"), std::nullopt, *e.context().services));
+    engine_add_tab(e, engine_tab_new(new_empty_document("second"), std::nullopt, *e.context().services()));
     engine_show_tab(e, 1);
     ASSERT_TRUE(e.execute("view.rulers", args_of({{"on", true}})));
     EXPECT_TRUE(e.tabs()[1].viewport.rulers);

@@ -32,7 +32,7 @@ UiId preview_id() { return ui_id("guide_preview"); }
 void drag_end(UiState& ui, UiContext& ctx) {
     ctx.store().remove<GuideDrag>(drag_id());
     ctx.store().remove<CanvasGuide>(preview_id());
-    ui_engine(ui).tools().overlay.guides.clear();
+    ui_engine(ui).clear_tool_guides();
 }
 
 // The primary button as the canvas reads it: from the toolkit when one runs (the canvas's own source),

@@ -11,7 +11,6 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/routines/drop.hpp"
 #include "zelto/engine/team_libraries.hpp"
@@ -138,12 +137,7 @@ std::optional<std::pair<double, double>> page_point(WindowFrame wf, const DocTab
     return std::pair{v.cx + (m.x - c.x0 - v.vw / 2) / zoom, v.cy + (m.y - c.y0 - v.vh / 2) / zoom};
 }
 
-void clear_preview(UiState& ui) {
-    ToolOverlayView& o = engine_tools(ui.engine).overlay;
-    o.drop_target.reset();
-    o.insert_line.reset();
-    o.swap_target.reset();
-}
+void clear_preview(UiState& ui) { ui.engine.set_drop_preview(std::nullopt, std::nullopt, std::nullopt); }
 
 const Document* asset_document(const AssetListing& listing, const Document& here, const AssetLibrary& library) {
     if (!library) return &here;
@@ -163,7 +157,6 @@ void drag_and_drop(WindowFrame wf, UiContext& ctx, const AssetDrag& drag, const 
     const auto at = known ? page_point(wf, tab, m) : std::nullopt;
     std::optional<NodeId> swap;
     if (at) {
-        ToolOverlayView& o = engine_tools(ui.engine).overlay;
         if (io.KeyAlt) {
             std::optional<std::string> set_name;
             if (const Document* own = asset_document(listing, doc, drag.library)) {
@@ -175,16 +168,13 @@ void drag_and_drop(WindowFrame wf, UiContext& ctx, const AssetDrag& drag, const 
                                           drag.library ? std::nullopt : std::optional(drag.component));
         }
         if (swap) {
-            o.swap_target = swap;
-            o.drop_target.reset();
-            o.insert_line.reset();
+            ui.engine.set_drop_preview(std::nullopt, std::nullopt, swap);
         } else {
             // Where the place command will put it: the container under the point, else the page.
             const DropTarget target = engine_drop_target_at(doc, tab.page, at->first, at->second);
             const auto spot = layout_auto_drop_index(doc, target.container, at->first, at->second, {});
-            o.insert_line = spot ? spot->line : std::nullopt;
-            o.drop_target = target.container != tab.page ? std::optional(target.container) : std::nullopt;
-            o.swap_target.reset();
+            ui.engine.set_drop_preview(target.container != tab.page ? std::optional(target.container) : std::nullopt,
+                                       spot ? spot->line : std::nullopt, std::nullopt);
         }
     } else {
         clear_preview(ui);

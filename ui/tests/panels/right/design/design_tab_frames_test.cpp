@@ -27,6 +27,7 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_frame.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -79,9 +80,9 @@ TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
     tab().vector_edit = session;
     frame();
     tab().vector_edit.reset();
-    ui_engine(ui).tools().active = tool_kind::Scale;
+    engine_tools(ui_engine(ui)).active = tool_kind::Scale;
     frame();
-    ui_engine(ui).tools().active = tool_kind::Frame;
+    engine_tools(ui_engine(ui)).active = tool_kind::Frame;
     frame();
     EXPECT_EQ(depth(), 0u) << "drawing changes nothing";
 }

@@ -17,6 +17,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -282,7 +283,7 @@ TEST_F(LayoutFrames, GridChildColumnKeepsTheShownRow) {
 TEST_F(LayoutFrames, ScaleByANewWidthAboutTheBottomRight) {
     const NodeId r = add(RectangleKind{}, 0, 0, 100, 50);
     tab().selection = {r};
-    ui.engine.tools().active = tool_kind::Scale;
+    engine_tools(ui.engine).active = tool_kind::Scale;
     started();
     frame();
     click(mid(widget(ui_id("scale_anchor_dot", 2 * 3 + 2))));

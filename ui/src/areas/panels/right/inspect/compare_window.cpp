@@ -157,7 +157,7 @@ void compare_changes_view(WindowFrame wf, UiContext& ctx) {
     // Every edit, undo or redo makes a new version: the two renders run once per version.
     if (!w.cache || w.cache->document != tab->document)
         w.cache = std::make_shared<CompareCache>(
-            compare_cache_build(ctx, tab->document, w.id, *engine_context(ui_engine(wf.app)).services));
+            compare_cache_build(ctx, tab->document, w.id, *engine_context(ui_engine(wf.app)).services()));
     const std::shared_ptr<CompareCache> cache = w.cache;
 
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
