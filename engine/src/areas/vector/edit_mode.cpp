@@ -12,6 +12,7 @@
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/make_editable.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {

@@ -281,7 +281,7 @@ void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& give
     }
     if (auto r = shell_execute(ui, wf.window, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
     // A drag's in-between colours are not worth remembering: only the one it ends on.
-    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) e.remember_picked_color(ui_color_of_paint(paint, kBlack));
+    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) engine_remember_picked_color(e, ui_color_of_paint(paint, kBlack));
 }
 
 void ui_color_commit(WindowFrame wf) {

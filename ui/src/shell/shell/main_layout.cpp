@@ -222,7 +222,7 @@ void show_main_layout(WindowFrame f, UiContext& ctx) {
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
     ui_field_nudge_set(ctx, {engine_prefs(ui.engine).nudge_small, engine_prefs(ui.engine).nudge_big});
     // Dev Mode follows the right panel's tab.
-    ui.engine.set_inspect(w.panels.right_tab == RightTab::Inspect);
+    engine_set_inspect(ui.engine, w.panels.right_tab == RightTab::Inspect);
     // Window effects queued since the last frame; a frameless window's resize edges.
     shell_window_effects(f, ctx);
     if (w.resize_edges) ui_window_resize_edges(f, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});

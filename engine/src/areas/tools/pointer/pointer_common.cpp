@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto::pointer_detail {

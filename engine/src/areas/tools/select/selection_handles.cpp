@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_wiring.hpp"
 
 namespace zelto {

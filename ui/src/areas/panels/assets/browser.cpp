@@ -137,7 +137,7 @@ std::optional<std::pair<double, double>> page_point(WindowFrame wf, const DocTab
     return std::pair{v.cx + (m.x - c.x0 - v.vw / 2) / zoom, v.cy + (m.y - c.y0 - v.vh / 2) / zoom};
 }
 
-void clear_preview(UiState& ui) { ui.engine.set_drop_preview(std::nullopt, std::nullopt, std::nullopt); }
+void clear_preview(UiState& ui) { engine_set_drop_preview(ui.engine, std::nullopt, std::nullopt, std::nullopt); }
 
 const Document* asset_document(const AssetListing& listing, const Document& here, const AssetLibrary& library) {
     if (!library) return &here;
@@ -168,12 +168,12 @@ void drag_and_drop(WindowFrame wf, UiContext& ctx, const AssetDrag& drag, const 
                                           drag.library ? std::nullopt : std::optional(drag.component));
         }
         if (swap) {
-            ui.engine.set_drop_preview(std::nullopt, std::nullopt, swap);
+            engine_set_drop_preview(ui.engine, std::nullopt, std::nullopt, swap);
         } else {
             // Where the place command will put it: the container under the point, else the page.
             const DropTarget target = engine_drop_target_at(doc, tab.page, at->first, at->second);
             const auto spot = layout_auto_drop_index(doc, target.container, at->first, at->second, {});
-            ui.engine.set_drop_preview(target.container != tab.page ? std::optional(target.container) : std::nullopt,
+            engine_set_drop_preview(ui.engine, target.container != tab.page ? std::optional(target.container) : std::nullopt,
                                        spot ? spot->line : std::nullopt, std::nullopt);
         }
     } else {
