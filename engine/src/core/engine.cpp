@@ -169,12 +169,6 @@ void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock) {
 void engine_set_widget_clicks_sliced(Engine& e, bool sliced) { engine_context(e).widget_clicks_sliced_ = sliced; }
 const EngineContext& engine_context(const Engine& e) { return e.context(); }
 const ToolState& engine_tools(const Engine& e) { return e.tools(); }
-void engine_set_drop_preview(Engine& e, std::optional<NodeId> drop_target,
-                             std::optional<std::array<double, 4>> insert_line, std::optional<NodeId> swap_target) {
-    e.set_drop_preview(drop_target, insert_line, swap_target);
-}
-void engine_remember_picked_color(Engine& e, const Color& colour) { e.remember_picked_color(colour); }
-void engine_set_inspect(Engine& e, bool shown) { e.set_inspect(shown); }
 const LiveState& engine_live(const Engine& e) { return e.live_state(); }
 
 void Engine::set_live_link(std::shared_ptr<NetworkLink> link) {

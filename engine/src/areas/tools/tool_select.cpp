@@ -1,5 +1,6 @@
 // Choosing the active canvas tool; the tool state's door for the tools' own code, and the engine's named
 // writes of it for the rest.
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 
@@ -82,5 +83,12 @@ void Engine::set_drop_preview(std::optional<NodeId> drop_target, std::optional<s
 void Engine::remember_picked_color(const Color& colour) { tool_remember_color(engine_tools(*this).picked_colors, colour); }
 
 void Engine::set_inspect(bool shown) { engine_tools(*this).inspect = shown; }
+
+void engine_set_drop_preview(Engine& e, std::optional<NodeId> drop_target,
+                             std::optional<std::array<double, 4>> insert_line, std::optional<NodeId> swap_target) {
+    e.set_drop_preview(drop_target, insert_line, swap_target);
+}
+void engine_remember_picked_color(Engine& e, const Color& colour) { e.remember_picked_color(colour); }
+void engine_set_inspect(Engine& e, bool shown) { e.set_inspect(shown); }
 
 }  // namespace zelto
