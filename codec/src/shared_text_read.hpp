@@ -4,17 +4,23 @@
 // that repeat a list (most of a file's) share one record instead of each reading and allocating
 // its own. Copies share such records already; a write unshares first.
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "zelto/codec/source_read.hpp"
 #include "zelto/document/shared.hpp"
 
 namespace zelto::codec_detail {
 
-// Texts longer than this are read each time: the list's bytes would be held twice.
-inline constexpr std::size_t kSharedTextMax = 512;
+// Texts are found by their first bytes (with the read's settings) and then compared whole: an
+// array or object whose bytes all match is that value, wherever the text goes on after it.
+inline constexpr std::size_t kSharedTextLead = 48;
+// Shorter texts are read each time (cheap: an empty list, one short record); longer ones would be held twice.
+inline constexpr std::size_t kSharedTextMax = 1024;
 // Distinct texts kept a thread and value type; past it the table starts again.
 inline constexpr std::size_t kSharedTextKept = 1024;
 
@@ -23,31 +29,58 @@ struct SharedTextHash {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+template <class T>
+struct SharedTexts {
+    struct Kept {
+        std::string text;
+        int depth_left;  // the reader's nesting left when it was read: no less is needed again
+        Cow<T> value;
+    };
+    std::unordered_map<std::string, std::vector<Kept>, SharedTextHash, std::equal_to<>> by_lead;
+    std::size_t count = 0;
+};
+
+// The read's settings and the first bytes at the reader, or nothing where fewer bytes are left.
+inline bool codec_shared_text_lead(const JsonReader& r, const ReadCtx& ctx, std::string& lead) {
+    const std::string_view rest = r.text().substr(r.offset());
+    if (rest.size() < kSharedTextLead) return false;
+    lead.clear();
+    lead.push_back(static_cast<char>(ctx.buffered));
+    lead.push_back(static_cast<char>(ctx.f32));
+    lead.push_back(static_cast<char>(ctx.depth));
+    lead.append(rest.substr(0, kSharedTextLead));
+    return true;
+}
+
 template <class Codec, class T>
 [[nodiscard]] CodecResult<Cow<T>> codec_text_read_shared(JsonReader& r, const ReadCtx& ctx) {
-    thread_local std::unordered_map<std::string, Cow<T>, SharedTextHash, std::equal_to<>> kept;
+    thread_local SharedTexts<T> kept;
+    thread_local std::string lead;
     const JsonReader::Mark at = r.mark();
-    // The read's settings lead the key: a text read under others may read to another value or fail.
-    std::string key;
-    // Held to the nesting a read would meet; anything the skip refuses is left to the read, for its error.
-    if (r.skip(true)) {
-        const std::string_view text = r.text().substr(at.at, r.offset() - at.at);
-        if (text.size() <= kSharedTextMax) {
-            key.reserve(text.size() + 3);
-            key.push_back(static_cast<char>(ctx.buffered));
-            key.push_back(static_cast<char>(ctx.f32));
-            key.push_back(static_cast<char>(ctx.depth));
-            key.append(text);
-            if (auto it = kept.find(std::string_view(key)); it != kept.end()) return it->second;
+    const bool found_lead = codec_shared_text_lead(r, ctx, lead);
+    if (found_lead)
+        if (auto it = kept.by_lead.find(std::string_view(lead)); it != kept.by_lead.end()) {
+            const std::string_view rest = r.text().substr(at.at);
+            for (const auto& k : it->second)
+                if (k.text.size() <= rest.size() && r.depth_left() >= k.depth_left &&
+                    std::memcmp(k.text.data(), rest.data(), k.text.size()) == 0) {
+                    r.rewind(JsonReader::Mark{at.at + k.text.size(), at.depth});
+                    return k.value;
+                }
         }
-    }
-    r.rewind(at);
     auto v = codec_text_read<Codec>(r, ctx);
     if (!v) return std::unexpected(std::move(v.error()));
     Cow<T> made(std::move(*v));
-    if (!key.empty()) {
-        if (kept.size() >= kSharedTextKept) kept.clear();
-        kept.emplace(std::move(key), made);
+    const std::string_view text = r.text().substr(at.at, r.offset() - at.at);
+    // Only a whole array or object ends where its bytes do; the reader is back at its nesting after it.
+    if (found_lead && text.size() >= kSharedTextLead && text.size() <= kSharedTextMax && r.depth_left() == at.depth &&
+        (text.front() == '[' || text.front() == '{')) {
+        if (kept.count >= kSharedTextKept) {
+            kept.by_lead.clear();
+            kept.count = 0;
+        }
+        kept.by_lead[lead].push_back({std::string(text), at.depth, made});
+        ++kept.count;
     }
     return made;
 }

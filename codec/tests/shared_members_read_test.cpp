@@ -43,32 +43,39 @@ CodecResult<Node> read_layer(const std::string& text, const ReadCtx& ctx) {
 
 const Color kRed{1, 0, 0, 1};
 const Color kBlue{0, 0, 1, 1};
+// Its text differs from red's only past the bytes a kept text is first found by.
+const Color kFaintRed{1, 0, 0, 0.5f};
+const Color kColours[] = {kRed, kBlue, kFaintRed};
 
 TEST(SharedMembersRead, RepeatedTextsShareOneRecordDistinctOnesTheirOwn) {
     std::string map = "{";
-    for (NodeId id = 2; id < 8; ++id)
-        map += (id > 2 ? "," : "") + ("\"" + std::to_string(id) + "\":") + layer_text(id, id % 2 == 0 ? kRed : kBlue);
+    for (NodeId id = 2; id < 11; ++id)
+        map += (id > 2 ? "," : "") + ("\"" + std::to_string(id) + "\":") + layer_text(id, kColours[(id - 2) % 3]);
     map += "}";
     JsonReader r(map);
     auto nodes = json_de_node_map_f(r);
     ASSERT_TRUE(nodes) << nodes.error();
     const Node& red = *doc_nodes_get(*nodes, 2);
     const Node& blue = *doc_nodes_get(*nodes, 3);
-    for (NodeId id = 2; id < 8; ++id) {
+    const Node& faint = *doc_nodes_get(*nodes, 4);
+    for (NodeId id = 2; id < 11; ++id) {
         SCOPED_TRACE(id);
         const Node& n = *doc_nodes_get(*nodes, id);
         // Each as a read of the layer alone makes it.
-        auto alone = read_layer(layer_text(id, id % 2 == 0 ? kRed : kBlue), ReadCtx{});
+        auto alone = read_layer(layer_text(id, kColours[(id - 2) % 3]), ReadCtx{});
         ASSERT_TRUE(alone) << alone.error();
         EXPECT_EQ(n, *alone);
-        const Node& same = id % 2 == 0 ? red : blue;
+        const Node& same = *doc_nodes_get(*nodes, 2 + (id - 2) % 3);
         EXPECT_EQ(&n.fills(), &same.fills());
         EXPECT_EQ(&n.strokes(), &red.strokes());
         EXPECT_EQ(&n.stroke(), &red.stroke());
         EXPECT_EQ(&n.effects(), &red.effects());
     }
-    EXPECT_NE(&red.fills(), &blue.fills());
-    EXPECT_NE(red.fills(), blue.fills());
+    for (const Node* other : {&blue, &faint}) {
+        EXPECT_NE(&red.fills(), &other->fills());
+        EXPECT_NE(red.fills(), other->fills());
+    }
+    EXPECT_EQ(faint.fills()[0], doc_solid_paint(kFaintRed));
     ASSERT_EQ(red.fills().size(), 1u);
     EXPECT_EQ(red.fills()[0], doc_solid_paint(kRed));
     EXPECT_EQ(blue.fills()[0], doc_solid_paint(kBlue));
