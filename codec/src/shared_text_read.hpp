@@ -1,5 +1,5 @@
 #pragma once
-// A layer's shared member (its paint lists, stroke, effects) read from the text once a thread for
+// A layer's shared member (its paint lists, stroke, effects, layout settings) read from the text once a thread for
 // each text it meets: the same bytes read with the same settings give the same value, so layers
 // that repeat a list (most of a file's) share one record instead of each reading and allocating
 // its own. Copies share such records already; a write unshares first.

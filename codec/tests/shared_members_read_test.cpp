@@ -1,4 +1,4 @@
-// Layers read from text that repeat a paint list, a stroke or an effect list share one record of it,
+// Layers read from text that repeat a paint list, a stroke, an effect list or their place in a layout share one record of it,
 // read once: the values are those of a read of each layer alone, a text refused or too deep for the
 // reader is read again for its error, and a write to one layer's list leaves the others'.
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@
 namespace zelto {
 namespace {
 
-// A rectangle in `colour`, stroked, dashed and blurred, as the writer writes it.
+// A rectangle in `colour`, stroked, dashed, blurred and placed apart from its frame's layout, as the
+// writer writes it.
 std::string layer_text(NodeId id, Color colour) {
     Node n;
     n.id = id;
@@ -28,6 +29,7 @@ std::string layer_text(NodeId id, Color colour) {
     n.set_strokes({doc_solid_paint(Color{0, 0, 0, 1})});
     n.stroke_mut().dashes = {10, 5};
     n.set_effects({Effect{LayerBlur{}, true}});
+    n.child_layout_mut().absolute = true;
     return json_text_node(n);
 }
 
@@ -70,6 +72,7 @@ TEST(SharedMembersRead, RepeatedTextsShareOneRecordDistinctOnesTheirOwn) {
         EXPECT_EQ(&n.strokes(), &red.strokes());
         EXPECT_EQ(&n.stroke(), &red.stroke());
         EXPECT_EQ(&n.effects(), &red.effects());
+        EXPECT_EQ(&n.child_layout(), &red.child_layout());
     }
     for (const Node* other : {&blue, &faint}) {
         EXPECT_NE(&red.fills(), &other->fills());
