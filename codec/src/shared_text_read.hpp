@@ -2,7 +2,8 @@
 // A layer's shared member (its paint lists, stroke, effects, layout settings) read from the text once a thread for
 // each text it meets: the same bytes read with the same settings give the same value, so layers
 // that repeat a list (most of a file's) share one record instead of each reading and allocating
-// its own. Copies share such records already; a write unshares first.
+// its own. Copies share such records already; a write unshares first. The tables last as long as
+// the read (see SharedReadScope).
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -21,8 +22,9 @@ namespace zelto::codec_detail {
 inline constexpr std::size_t kSharedTextLead = 48;
 // Shorter texts are read each time (cheap: an empty list, one short record); longer ones would be held twice.
 inline constexpr std::size_t kSharedTextMax = 1024;
-// Distinct texts kept a thread and value type; past it the table starts again.
+// Distinct texts and their bytes kept a thread and value type; past either the table starts again.
 inline constexpr std::size_t kSharedTextKept = 1024;
+inline constexpr std::size_t kSharedTextBytes = std::size_t{256} << 10;
 
 struct SharedTextHash {
     using is_transparent = void;
@@ -38,7 +40,40 @@ struct SharedTexts {
     };
     std::unordered_map<std::string, std::vector<Kept>, SharedTextHash, std::equal_to<>> by_lead;
     std::size_t count = 0;
+    std::size_t bytes = 0;
+
+    void clear() {
+        decltype(by_lead)().swap(by_lead);
+        count = 0;
+        bytes = 0;
+    }
 };
+
+// The calling thread's tables it used, each by its clear.
+std::vector<void (*)()>& codec_shared_text_tables();
+
+// While one is open on a thread, its layer reads share the members they repeat; the outermost one lets
+// go of what the thread kept as it closes, so nothing outlives the read that made it. A map read's
+// run opens one.
+class SharedReadScope {
+public:
+    SharedReadScope();
+    ~SharedReadScope();
+    SharedReadScope(const SharedReadScope&) = delete;
+    SharedReadScope& operator=(const SharedReadScope&) = delete;
+    static bool open();
+};
+
+template <class T>
+SharedTexts<T>& codec_shared_texts() {
+    thread_local SharedTexts<T> kept;
+    thread_local bool listed = false;
+    if (!listed) {
+        listed = true;
+        codec_shared_text_tables().push_back(+[] { codec_shared_texts<T>().clear(); });
+    }
+    return kept;
+}
 
 // The read's settings and the first bytes at the reader, or nothing where fewer bytes are left.
 inline bool codec_shared_text_lead(const JsonReader& r, const ReadCtx& ctx, std::string& lead) {
@@ -54,7 +89,12 @@ inline bool codec_shared_text_lead(const JsonReader& r, const ReadCtx& ctx, std:
 
 template <class Codec, class T>
 [[nodiscard]] CodecResult<Cow<T>> codec_text_read_shared(JsonReader& r, const ReadCtx& ctx) {
-    thread_local SharedTexts<T> kept;
+    if (!SharedReadScope::open()) {
+        auto v = codec_text_read<Codec>(r, ctx);
+        if (!v) return std::unexpected(std::move(v.error()));
+        return Cow<T>(std::move(*v));
+    }
+    SharedTexts<T>& kept = codec_shared_texts<T>();
     thread_local std::string lead;
     const JsonReader::Mark at = r.mark();
     const bool found_lead = codec_shared_text_lead(r, ctx, lead);
@@ -75,12 +115,10 @@ template <class Codec, class T>
     // Only a whole array or object ends where its bytes do; the reader is back at its nesting after it.
     if (found_lead && text.size() >= kSharedTextLead && text.size() <= kSharedTextMax && r.depth_left() == at.depth &&
         (text.front() == '[' || text.front() == '{')) {
-        if (kept.count >= kSharedTextKept) {
-            kept.by_lead.clear();
-            kept.count = 0;
-        }
+        if (kept.count >= kSharedTextKept || kept.bytes + text.size() > kSharedTextBytes) kept.clear();
         kept.by_lead[lead].push_back({std::string(text), at.depth, made});
         ++kept.count;
+        kept.bytes += text.size();
     }
     return made;
 }

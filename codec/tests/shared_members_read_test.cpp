@@ -1,6 +1,7 @@
 // Layers read from text that repeat a paint list, a stroke, an effect list or their place in a layout share one record of it,
 // read once: the values are those of a read of each layer alone, a text refused or too deep for the
-// reader is read again for its error, and a write to one layer's list leaves the others'.
+// reader is read again for its error, a write to one layer's list leaves the others', and nothing is
+// kept past the read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,17 @@ TEST(SharedMembersRead, ATextRefusedOrTooDeepIsReadAgain) {
                 ASSERT_FALSE(e);
                 EXPECT_NE(e.error().text.find(words), std::string::npos) << e.error();
             }
+    // Beside layers whose lists are kept, in one map read.
+    for (const auto& [fills, words] : refused) {
+        SCOPED_TRACE(fills);
+        std::string bad = fills_text(fills);
+        bad.replace(bad.find("\"id\":1"), 6, "\"id\":3");
+        const std::string map = "{\"1\":" + layer_text(1, kRed) + ",\"2\":" + layer_text(2, kRed) + ",\"3\":" + bad + "}";
+        JsonReader r(map);
+        auto e = json_de_node_map_f(r);
+        ASSERT_FALSE(e);
+        EXPECT_NE(e.error().text.find(words), std::string::npos) << e.error();
+    }
     // Too deep for the reader left: refused as the read refuses it, not taken from what a shallower read kept.
     const std::string red = layer_text(1, kRed);
     ASSERT_TRUE(read_layer(red, ReadCtx{}));
@@ -107,16 +119,33 @@ TEST(SharedMembersRead, ATextRefusedOrTooDeepIsReadAgain) {
     EXPECT_FALSE(codec_text_read<ValueCodec<Node>>(shallow, ReadCtx{}));
 }
 
-TEST(SharedMembersRead, AWriteToOneLayersListLeavesTheOthers) {
-    auto a = read_layer(layer_text(1, kRed), ReadCtx{});
-    auto b = read_layer(layer_text(2, kRed), ReadCtx{});
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(&a->fills(), &b->fills());
-    a->fills_mut()[0] = doc_solid_paint(kBlue);
-    EXPECT_EQ(b->fills()[0], doc_solid_paint(kRed));
-    auto c = read_layer(layer_text(3, kRed), ReadCtx{});
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->fills(), b->fills());
+TEST(SharedMembersRead, AWriteToOneLayersListLeavesTheOthersAndNothingOutlivesItsRead) {
+    const auto read_map = [](NodeId from) {
+        std::string map = "{";
+        for (NodeId id = from; id < from + 3; ++id)
+            map += (id > from ? "," : "") + ("\"" + std::to_string(id) + "\":") + layer_text(id, kRed);
+        map += "}";
+        JsonReader r(map);
+        return json_de_node_map_f(r);
+    };
+    auto first = read_map(2);
+    ASSERT_TRUE(first) << first.error();
+    Node a = *doc_nodes_get(*first, 2);
+    const Node& b = *doc_nodes_get(*first, 3);
+    ASSERT_EQ(&a.fills(), &b.fills());
+    a.fills_mut()[0] = doc_solid_paint(kBlue);
+    EXPECT_EQ(b.fills()[0], doc_solid_paint(kRed));
+    EXPECT_EQ(a.fills()[0], doc_solid_paint(kBlue));
+    // The next read keeps nothing of the last one's: its records are its own, of the same values.
+    auto second = read_map(10);
+    ASSERT_TRUE(second) << second.error();
+    const Node& c = *doc_nodes_get(*second, 10);
+    EXPECT_NE(&c.fills(), &b.fills());
+    EXPECT_EQ(c.fills(), b.fills());
+    // One layer read alone keeps nothing either.
+    auto alone = read_layer(layer_text(1, kRed), ReadCtx{});
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->fills(), b.fills());
 }
 
 }  // namespace
