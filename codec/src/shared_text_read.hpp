@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared_read_scope.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/document/shared.hpp"
 
@@ -47,21 +48,6 @@ struct SharedTexts {
         count = 0;
         bytes = 0;
     }
-};
-
-// The calling thread's tables it used, each by its clear.
-std::vector<void (*)()>& codec_shared_text_tables();
-
-// While one is open on a thread, its layer reads share the members they repeat; the outermost one lets
-// go of what the thread kept as it closes, so nothing outlives the read that made it. A map read's
-// run opens one.
-class SharedReadScope {
-public:
-    SharedReadScope();
-    ~SharedReadScope();
-    SharedReadScope(const SharedReadScope&) = delete;
-    SharedReadScope& operator=(const SharedReadScope&) = delete;
-    static bool open();
 };
 
 template <class T>

@@ -1,4 +1,4 @@
-#include "shared_text_read.hpp"
+#include "shared_read_scope.hpp"
 
 namespace zelto::codec_detail {
 
