@@ -17,10 +17,10 @@ bool no_style(const StyleRefs& r) { return !r.fill && !r.stroke && !r.effect && 
 std::vector<FieldDef<Node>> node_layout_fields() {
     using R = Node;
     return {
-        acc<&R::corners, &R::set_corners, CornersCodec>("corners", +[](const R& n) { return n.corners() == Corners{}; }),
+        shared_acc<&R::corners, &R::set_corners, &R::set_corners_shared, CornersCodec>("corners", +[](const R& n) { return n.corners() == Corners{}; }),
         tree_field<R, &R::constraints>("constraints", kDef, {}, +[](const R& n) { return n.constraints == Constraints{}; }),
-        acc<&R::layout, &R::set_layout>("layout", +[](const R& n) { return !n.layout(); }),
-        acc<&R::child_layout, &R::set_child_layout, ChildLayoutCodec>(
+        shared_acc<&R::layout, &R::set_layout, &R::set_layout_shared>("layout", +[](const R& n) { return !n.layout(); }),
+        shared_acc<&R::child_layout, &R::set_child_layout, &R::set_child_layout_shared, ChildLayoutCodec>(
             "child_layout", +[](const R& n) { return n.child_layout() == ChildLayout{}; }),
         acc<&get_clip, &set_clip>("clip", +[](const R& n) { return !n.clip; }),
         acc<&get_is_mask, &set_is_mask>("is_mask", +[](const R& n) { return !n.is_mask; }),
@@ -34,7 +34,7 @@ std::vector<FieldDef<Node>> node_layout_fields() {
         tree_field<R, &R::overflow>("overflow", kDef, {}, +[](const R& n) { return n.overflow == Overflow::none; }),
         tree_field<R, &R::scroll_position>("scroll_position", kDef, {},
                                            +[](const R& n) { return n.scroll_position == ScrollPosition::scrolls; }),
-        acc<&R::styles, &R::set_styles, StyleRefsCodec>("styles", +[](const R& n) { return no_style(n.styles()); }),
+        shared_acc<&R::styles, &R::set_styles, &R::set_styles_shared, StyleRefsCodec>("styles", +[](const R& n) { return no_style(n.styles()); }),
     };
 }
 

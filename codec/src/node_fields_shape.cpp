@@ -28,11 +28,11 @@ std::vector<FieldDef<Node>> node_shape_fields() {
                                                   +[](const R& n) { return n.transform.m == Affine{}.m; }),
         tree_field<R, &R::width>("width", kReq),
         tree_field<R, &R::height>("height", kReq),
-        acc<&R::fills, &R::set_fills>("fills", +[](const R& n) { return n.fills().empty(); }),
-        acc<&R::strokes, &R::set_strokes>("strokes", +[](const R& n) { return n.strokes().empty(); }),
-        acc<&R::stroke, &R::set_stroke, StrokePropsCodec>("stroke",
+        shared_acc<&R::fills, &R::set_fills, &R::set_fills_shared>("fills", +[](const R& n) { return n.fills().empty(); }),
+        shared_acc<&R::strokes, &R::set_strokes, &R::set_strokes_shared>("strokes", +[](const R& n) { return n.strokes().empty(); }),
+        shared_acc<&R::stroke, &R::set_stroke, &R::set_stroke_shared, StrokePropsCodec>("stroke",
                                                            +[](const R& n) { return doc_stroke_props_is_default(n.stroke()); }),
-        acc<&R::effects, &R::set_effects>("effects", +[](const R& n) { return n.effects().empty(); }),
+        shared_acc<&R::effects, &R::set_effects, &R::set_effects_shared>("effects", +[](const R& n) { return n.effects().empty(); }),
     };
 }
 

@@ -1,4 +1,5 @@
 #include "node_map_read.hpp"
+#include "shared_text_read.hpp"
 
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
@@ -48,6 +49,7 @@ Stop stop_at(End end, const JsonReader& r, std::optional<CodecError> error = std
 // would start at or past `limit`, the map closes, or a read fails.
 template <class Put>
 Stop read_run(JsonReader& r, bool first, std::size_t limit, Put&& put) {
+    const codec_detail::SharedReadScope shared;
     for (;;) {
         std::uint64_t id = 0;
         auto more = r.next_id_key(first, id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "node_member_readers.hpp"
+#include "shared_text_read.hpp"
 
 namespace zelto::node_codec {
 
@@ -57,6 +58,22 @@ FieldDef<Node> acc(std::string_view key, bool (*skip)(const Node&)) {
     f.write_text = +[](const Node& t, JsonSink& s) { codec_write_text<Codec>(s, std::invoke(Get, t)); };
     f.skip = skip;
     f.key_plain = json_key_plain(key);
+    return f;
+}
+
+// A shared member (a Cow field with a `_shared` setter): as acc, but read from the text through the
+// thread's table of texts already read, so repeated lists share one record.
+template <auto Get, auto Set, auto SetShared,
+          class Codec = ValueCodec<std::decay_t<std::invoke_result_t<decltype(Get), const Node&>>>>
+FieldDef<Node> shared_acc(std::string_view key, bool (*skip)(const Node&)) {
+    using T = std::decay_t<std::invoke_result_t<decltype(Get), const Node&>>;
+    FieldDef<Node> f = acc<Get, Set, Codec>(key, skip);
+    f.read_text = +[](Node& t, JsonReader& r, const ReadCtx& c) -> std::optional<CodecError> {
+        auto v = codec_detail::codec_text_read_shared<Codec, T>(r, c);
+        if (!v) return std::move(v.error());
+        std::invoke(SetShared, t, std::move(*v));
+        return std::nullopt;
+    };
     return f;
 }
 
