@@ -126,7 +126,8 @@ TEST(HubAttack, ChurnOfJoinsLeavesNothingBehind) {
     ASSERT_TRUE(churn_within([&] { return stats.live.load() == 0; })) << stats.live.load() << " connections stay";
     EXPECT_EQ(stats.turned_away.load(), 0U);
     EXPECT_TRUE(churn_within([&] { return hub->inbound_bytes() == 0; })) << hub->inbound_bytes() << " bytes stay";
-    EXPECT_TRUE(churn_within([&] { return testkit::open_descriptors() == fds_before; }))
+    // At most as many as before: the first count can catch one the hub's start still held for a moment.
+    EXPECT_TRUE(churn_within([&] { return testkit::open_descriptors() <= fds_before; }))
         << testkit::open_descriptors() << " descriptors open, " << fds_before << " before the first guest";
 
     // A last guest joins with nobody else but the host there, and its edit goes through.
