@@ -2,8 +2,10 @@
 # which g++ refuses outside the main file, or includes the X11 headers, whose macros (None, Bool, Window) break
 # the files after it. Paths from the checkout's root.
 set(ZELTO_UNITY_ALONE
+  apps/zelto/src/dialog_over.cpp
   apps/zelto/src/dialog_parent.cpp
   apps/zelto/src/x11_clipboard.cpp
+  apps/zelto/src/x11_quiet.cpp
   apps/zelto/tests/gui/gui_gallery_test.cpp
   apps/zelto/tests/gui/gui_presence_repaint_test.cpp
   apps/zelto/tests/gui/x_display.cpp

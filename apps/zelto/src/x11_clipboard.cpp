@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
+#include "x11_quiet.hpp"
 #include "zelto/base/spawn_owned.hpp"
 
 // Last: their macros (None, Bool, Status) would break the headers above.
@@ -27,15 +27,6 @@
 namespace zelto {
 
 namespace {
-
-// X errors are handled process-wide: those of the clipboard's own connection (a requestor gone before
-// its answer) are dropped, the others go to the handler there was before.
-std::atomic<Display*> g_clipboard_display{nullptr};
-XErrorHandler g_earlier_handler = nullptr;  // set once, before the first connection is kept
-int clipboard_x_error(Display* d, XErrorEvent* e) {
-    if (d == g_clipboard_display) return 0;
-    return g_earlier_handler ? g_earlier_handler(d, e) : 0;
-}
 
 class XlibClipboard final : public X11Clipboard {
 public:
@@ -54,7 +45,7 @@ public:
         (void)::write(wake_, &one, sizeof one);
         if (thread_.joinable()) thread_.join();
         XDestroyWindow(d_, win_);
-        g_clipboard_display = nullptr;
+        x11_quiet_end(d_);
         XCloseDisplay(d_);
         ::close(wake_);
     }
@@ -160,9 +151,8 @@ std::unique_ptr<X11Clipboard> X11Clipboard::open() {
         XCloseDisplay(d);
         return nullptr;
     }
-    static std::once_flag handler;
-    std::call_once(handler, [] { g_earlier_handler = XSetErrorHandler(clipboard_x_error); });
-    g_clipboard_display = d;
+    // A requestor gone before its answer is no fault of ours.
+    x11_quiet_begin(d);
     auto c = std::make_unique<XlibClipboard>(d, wake);
     if (!c->start()) {
         log_services()->warn("clipboard: no thread for the clipboard's owner");
