@@ -8,6 +8,7 @@ set(ZELTO_UNITY_ALONE
   apps/zelto/src/x11_quiet.cpp
   apps/zelto/tests/gui/gui_gallery_test.cpp
   apps/zelto/tests/gui/gui_presence_repaint_test.cpp
+  apps/zelto/tests/gui/window_manager.cpp
   apps/zelto/tests/gui/x_display.cpp
   collab-net/src/guest/guest_session.cpp
   document/src/hit_test_index.cpp
