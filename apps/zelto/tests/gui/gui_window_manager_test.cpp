@@ -1,5 +1,5 @@
-// The program under a window manager, which only some faults show: the stacking of the file chooser it
-// starts, and a window whose real place and size arrive after its first frames.
+// The program under a window manager, as a desktop runs it: the stacking of the file chooser it starts,
+// and the first context menu as the screen shows it before anything else draws a frame.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,7 +12,10 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "gui_program.hpp"
+#include "gui_window_fixture.hpp"
 #include "window_manager.hpp"
 #include "x_display.hpp"
 #include "zelto/render/export_raster.hpp"
@@ -135,6 +138,130 @@ TEST_F(UnderWindowManager, AFileChooserStaysOverTheWindowItWasOpenedFrom) {
     EXPECT_TRUE(app().frames_until([&] { return !wm_->window_not_of(app().pid()).has_value(); }, std::chrono::seconds(60)))
         << "the chooser stayed after it was closed";
 }
+
+constexpr std::uint32_t kMenuFill = 0x1E1E1E;
+
+// The menu on the screen as it shows: the box of its dark fill, and whether it shows whole.
+struct MenuSeen {
+    Box box;
+    bool whole = false;
+};
+// The menu is the widest run of its fill on a row (interface texts in the same dark are short), followed
+// up and down its left padding, which no row's highlight nor separator reaches. It shows whole when its
+// rounded corners do: one cut off at an edge (or drawn where it stood before it was moved, its rows
+// clipped there) ends in a straight edge of fill.
+std::optional<MenuSeen> menu_on_screen(const Pixmap& screen, const std::array<int, 4>& within) {
+    const auto fill = [&](int x, int y) { return color_near(screen, x, y, kMenuFill, 4).ok; };
+    int best = 0, bx = 0, by = 0;
+    for (int y = within[1]; y < within[3]; y += 2)
+        for (int x = within[0]; x < within[2];) {
+            if (!fill(x, y)) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < within[2] && fill(x, y)) ++x;
+            if (x - from > best) best = x - from, bx = from, by = y;
+        }
+    if (best < 150) return std::nullopt;
+    const int column = bx + 6;
+    int top = by, bottom = by;
+    while (top > within[1] && fill(column, top - 1)) --top;
+    while (bottom + 1 < within[3] && fill(column, bottom + 1)) ++bottom;
+    MenuSeen seen{Box{double(bx), double(top), double(bx + best - 1), double(bottom)}, false};
+    seen.whole = !fill(bx, top) && !fill(bx + best - 1, top) && !fill(bx, bottom) && !fill(bx + best - 1, bottom);
+    return seen;
+}
+
+struct FirstMenuCase {
+    const char* name;
+    int width, height;
+    // Where the right click goes, at these shares of the window: on the empty canvas, or on a layer there
+    // (whose menu is taller than the window's room below it).
+    bool on_layer;
+    double fx, fy;
+    // A menu opened once before on the empty canvas near its bottom, shorter: the layer's is placed by that
+    // height.
+    bool after_a_shorter_one;
+};
+
+// The context menu the first right click after a start opens, placed by a height it learns only as it
+// shows, is drawn whole where it stands by the frames the click brings, before anything else draws one:
+// not with its top entries cut off. The screen is looked at as the X server holds it, which asks the
+// program for no frame (every look through the control channel draws one).
+class FirstContextMenu : public UnderWindowManager, public ::testing::WithParamInterface<FirstMenuCase> {};
+
+TEST_P(FirstContextMenu, ShowsWholeBeforeAnythingElseDraws) {
+    const FirstMenuCase c = GetParam();
+    start(c.width, c.height);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::array<int, 4> win = *wm_->framed_rect(*main_window());
+    const auto at = [&](double fx, double fy) {
+        return std::pair{static_cast<int>(win[0] + fx * (win[2] - win[0])), static_cast<int>(win[1] + fy * (win[3] - win[1]))};
+    };
+    // Waits for the menu as the screen shows it, asking the program for nothing; the last box seen.
+    const auto menu_shown = [&](const std::string& what) {
+        std::optional<MenuSeen> seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(seen && seen->whole) && std::chrono::steady_clock::now() < end) {
+            const std::optional<Pixmap> screen = grab_screen(screen_->display(), width_, height_);
+            if (!screen) break;
+            seen = menu_on_screen(*screen, win);
+        }
+        keep_screen(std::string(c.name) + "-" + what);
+        EXPECT_TRUE(seen && seen->whole) << what << ": the menu never showed whole before anything else drew a frame"
+                                         << (seen ? fmt::format(" (its fill {} {} {} {})", seen->box.x0, seen->box.y0,
+                                                                seen->box.x1, seen->box.y1)
+                                                  : std::string(" (none showed)"));
+        return seen ? std::optional<Box>(seen->box) : std::nullopt;
+    };
+    std::pair<int, int> click = at(c.fx, c.fy);
+    if (c.on_layer) {
+        // A rectangle under that point, through the canvas's mapping from the page to the window.
+        const Json look = app().call("ui.inspect");
+        const Box canvas = box_of(look["canvas"]["rect"]);
+        const Json v = app().execute("view.get");
+        const double z = std::max(v["zoom"].get<double>(), 1e-9);
+        const std::array<int, 4> client = *input_->window_rect(*main_window());
+        const double px = (click.first - client[0] - canvas.x0) / z + (v["cx"].get<double>() - v["vw"].get<double>() * 0.5 / z);
+        const double py = (click.second - client[1] - canvas.y0) / z + (v["cy"].get<double>() - v["vh"].get<double>() * 0.5 / z);
+        app().execute("node.create", Json{{"type", "rectangle"}, {"x", px - 40}, {"y", py - 30}, {"width", 80}, {"height", 60}});
+        app().execute("select.set", Json{{"ids", Json::array()}});
+        app().settle();
+    }
+    if (c.after_a_shorter_one) {
+        const auto [x, y] = at(0.45, 0.9);
+        input_->move(x, y);
+        input_->click(3);
+        (void)menu_shown("shorter");
+        input_->key("Escape", true);
+        input_->key("Escape", false);
+        app().settle();
+        input_->move(click.first, click.second);
+        app().settle();
+    } else {
+        input_->move(click.first, click.second);
+    }
+    input_->click(3);
+    const std::optional<Box> shown = menu_shown("menu");
+    ASSERT_TRUE(shown);
+    // What it shows then is where it stays: frames drawn now show the same menu.
+    app().settle();
+    const std::optional<Pixmap> later = grab_screen(screen_->display(), width_, height_);
+    ASSERT_TRUE(later);
+    const std::optional<MenuSeen> settled = menu_on_screen(*later, win);
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(settled->whole);
+    EXPECT_EQ(*shown, settled->box) << "the menu moved after it showed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnderWindowManager, FirstContextMenu,
+    ::testing::Values(FirstMenuCase{"canvas_800x600", 800, 600, false, 0.6, 0.85, false},
+                      FirstMenuCase{"canvas_1280x800", 1280, 800, false, 0.78, 0.93, false},
+                      FirstMenuCase{"layer_1440x900", 1440, 900, true, 0.7, 0.8, false},
+                      FirstMenuCase{"layer_after_canvas_1280x800", 1280, 800, true, 0.6, 0.55, true}),
+    [](const ::testing::TestParamInfo<FirstMenuCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace zelto::gui_test
