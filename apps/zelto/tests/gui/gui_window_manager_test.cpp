@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <fmt/format.h>
@@ -185,6 +186,8 @@ struct FirstMenuCase {
     bool after_a_shorter_one;
 };
 
+void PrintTo(const FirstMenuCase& c, std::ostream* os) { *os << c.name; }
+
 // The context menu the first right click after a start opens, placed by a height it learns only as it
 // shows, is drawn whole where it stands by the frames the click brings, before anything else draws one:
 // not with its top entries cut off. The screen is looked at as the X server holds it, which asks the
@@ -199,17 +202,20 @@ TEST_P(FirstContextMenu, ShowsWholeBeforeAnythingElseDraws) {
     const auto at = [&](double fx, double fy) {
         return std::pair{static_cast<int>(win[0] + fx * (win[2] - win[0])), static_cast<int>(win[1] + fy * (win[3] - win[1]))};
     };
-    // Waits for the menu as the screen shows it, asking the program for nothing; the last box seen.
-    const auto menu_shown = [&](const std::string& what) {
+    // Waits for the menu as the screen shows it, asking the program for nothing; the last box seen. A menu
+    // opened again may show a frame at the size it had before it takes its new entries' (the layer's,
+    // of some twenty entries, is taller than `least`).
+    const auto menu_shown = [&](const std::string& what, double least) {
         std::optional<MenuSeen> seen;
+        const auto shown_whole = [&] { return seen && seen->whole && seen->box.y1 - seen->box.y0 >= least; };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(seen && seen->whole) && std::chrono::steady_clock::now() < end) {
+        while (!shown_whole() && std::chrono::steady_clock::now() < end) {
             const std::optional<Pixmap> screen = grab_screen(screen_->display(), width_, height_);
             if (!screen) break;
             seen = menu_on_screen(*screen, win);
         }
         keep_screen(std::string(c.name) + "-" + what);
-        EXPECT_TRUE(seen && seen->whole) << what << ": the menu never showed whole before anything else drew a frame"
+        EXPECT_TRUE(shown_whole()) << what << ": the menu never showed whole before anything else drew a frame"
                                          << (seen ? fmt::format(" (its fill {} {} {} {})", seen->box.x0, seen->box.y0,
                                                                 seen->box.x1, seen->box.y1)
                                                   : std::string(" (none showed)"));
@@ -233,7 +239,7 @@ TEST_P(FirstContextMenu, ShowsWholeBeforeAnythingElseDraws) {
         const auto [x, y] = at(0.45, 0.9);
         input_->move(x, y);
         input_->click(3);
-        (void)menu_shown("shorter");
+        (void)menu_shown("shorter", 0);
         input_->key("Escape", true);
         input_->key("Escape", false);
         app().settle();
@@ -243,7 +249,7 @@ TEST_P(FirstContextMenu, ShowsWholeBeforeAnythingElseDraws) {
         input_->move(click.first, click.second);
     }
     input_->click(3);
-    const std::optional<Box> shown = menu_shown("menu");
+    const std::optional<Box> shown = menu_shown("menu", c.on_layer ? 400 : 0);
     ASSERT_TRUE(shown);
     // What it shows then is where it stays: frames drawn now show the same menu.
     app().settle();
@@ -252,7 +258,8 @@ TEST_P(FirstContextMenu, ShowsWholeBeforeAnythingElseDraws) {
     const std::optional<MenuSeen> settled = menu_on_screen(*later, win);
     ASSERT_TRUE(settled);
     EXPECT_TRUE(settled->whole);
-    EXPECT_EQ(*shown, settled->box) << "the menu moved after it showed";
+    const auto text = [](const Box& b) { return fmt::format("{},{} - {},{}", b.x0, b.y0, b.x1, b.y1); };
+    EXPECT_EQ(*shown, settled->box) << "the menu moved after it showed: " << text(*shown) << " then " << text(settled->box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
