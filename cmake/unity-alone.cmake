@@ -5,7 +5,7 @@ set(ZELTO_UNITY_ALONE
   apps/zelto/src/dialog_over.cpp
   apps/zelto/src/dialog_parent.cpp
   apps/zelto/src/x11_clipboard.cpp
-  apps/zelto/src/x11_quiet.cpp
+  apps/zelto/src/x11_own.cpp
   apps/zelto/tests/gui/gui_gallery_test.cpp
   apps/zelto/tests/gui/gui_presence_repaint_test.cpp
   apps/zelto/tests/gui/window_manager.cpp

@@ -2,19 +2,15 @@
 #include "dialog_over.hpp"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
-#include "x11_quiet.hpp"
-#include "zelto/base/spawn_owned.hpp"
+#include "x11_own.hpp"
 
 // Last: their macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -27,23 +23,13 @@ namespace {
 
 class XlibDialogOver final : public DialogOver {
 public:
-    XlibDialogOver(Display* d, int wake, Window parent, pid_t pid) : d_(d), wake_(wake), parent_(parent), pid_(pid) {
+    XlibDialogOver(std::unique_ptr<X11Own> own, Window parent, pid_t pid)
+        : own_(std::move(own)), d_(own_->display()), parent_(parent), pid_(pid) {
         pid_atom_ = XInternAtom(d_, "_NET_WM_PID", False);
     }
-    ~XlibDialogOver() override {
-        const std::uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof one);
-        if (thread_.joinable()) thread_.join();
-        x11_quiet_end(d_);
-        XCloseDisplay(d_);
-        ::close(wake_);
-    }
-    bool start() {
-        auto t = spawn_owned("zelto-dialog-over", [this] { run(); });
-        if (!t) return false;
-        thread_ = std::move(*t);
-        return true;
-    }
+    // The thread ends at the first wake-up.
+    ~XlibDialogOver() override { own_->stop(); }
+    bool start() { return own_->start("zelto-dialog-over", [this] { run(); }); }
 
 private:
     void run() {
@@ -57,7 +43,7 @@ private:
             for (Window inner : children(top)) look_after(inner);
         }
         XFlush(d_);
-        pollfd fds[2] = {{XConnectionNumber(d_), POLLIN, 0}, {wake_, POLLIN, 0}};
+        pollfd fds[2] = {{XConnectionNumber(d_), POLLIN, 0}, {own_->wake_fd(), POLLIN, 0}};
         for (;;) {
             while (XPending(d_) > 0) {
                 XEvent e;
@@ -111,30 +97,23 @@ private:
         return pid;
     }
 
+    std::unique_ptr<X11Own> own_;
     Display* d_;
-    int wake_;
     Window parent_;
     pid_t pid_;
     Atom pid_atom_ = 0;
     std::set<Window> watched_;  // the watching thread's
-    std::thread thread_;
 };
 
 }  // namespace
 
 std::unique_ptr<DialogOver> DialogOver::watch(std::uint64_t parent, pid_t pid) {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name || parent == 0 || pid <= 0) return nullptr;
-    Display* d = XOpenDisplay(name);
-    if (!d) return nullptr;
-    const int wake = ::eventfd(0, EFD_CLOEXEC);
-    if (wake < 0) {
-        XCloseDisplay(d);
-        return nullptr;
-    }
-    // A window gone between the tree's answer and a look at it is no fault of ours.
-    x11_quiet_begin(d);
-    auto w = std::make_unique<XlibDialogOver>(d, wake, static_cast<Window>(parent), pid);
+    if (parent == 0 || pid <= 0) return nullptr;
+    // A window gone between the tree's answer and a look at it is no fault of ours: the connection's
+    // errors are dropped.
+    std::unique_ptr<X11Own> own = X11Own::open();
+    if (!own) return nullptr;
+    auto w = std::make_unique<XlibDialogOver>(std::move(own), static_cast<Window>(parent), pid);
     if (!w->start()) {
         log_services()->warn("file dialog: no thread to keep the chooser over its window");
         return nullptr;
