@@ -2,10 +2,13 @@
 # which g++ refuses outside the main file, or includes the X11 headers, whose macros (None, Bool, Window) break
 # the files after it. Paths from the checkout's root.
 set(ZELTO_UNITY_ALONE
+  apps/zelto/src/dialog_over.cpp
   apps/zelto/src/dialog_parent.cpp
   apps/zelto/src/x11_clipboard.cpp
+  apps/zelto/src/x11_own.cpp
   apps/zelto/tests/gui/gui_gallery_test.cpp
   apps/zelto/tests/gui/gui_presence_repaint_test.cpp
+  apps/zelto/tests/gui/window_manager.cpp
   apps/zelto/tests/gui/x_display.cpp
   collab-net/src/guest/guest_session.cpp
   document/src/hit_test_index.cpp

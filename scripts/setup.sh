@@ -15,6 +15,7 @@ PACKAGES=(
   libqpdf-dev qpdf mupdf-tools ghostscript pngcheck webp xz-utils clang-16 libclang-rt-16-dev xdg-utils python3 librsvg2-bin
   python3-tinycss2 python3-cssselect2 python3-html5lib python3-websockets nodejs node-typescript zenity rustfmt kotlin
   libmimalloc-dev libsqlite3-dev libpq-dev postgresql haproxy dpkg-dev desktop-file-utils appstream shared-mime-info
+  openbox
 )
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -26,6 +26,7 @@
 #include <spdlog/spdlog.h>
 
 #include "beside_jobs.hpp"
+#include "dialog_over.hpp"
 #include "dialog_parent.hpp"
 #include "x11_clipboard.hpp"
 #include "game_controllers.hpp"
@@ -96,8 +97,10 @@ std::string exchange_with_child(int in_fd, int out_fd, const std::string* input)
     return out;
 }
 
+// `while_running` is given the child's pid once it started; what it gives back is held until the child ended.
 std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, const std::string* input,
-                                         const std::stop_token& stop) {
+                                         const std::stop_token& stop,
+                                         const std::function<std::shared_ptr<void>(pid_t)>& while_running = {}) {
     if (argv.empty()) return std::nullopt;
     int out_pipe[2], in_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
@@ -122,6 +125,7 @@ std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, c
         return std::nullopt;
     }
     ProcessResult r;
+    const std::shared_ptr<void> held = while_running ? while_running(pid) : nullptr;
     {
         // A stop ends the child, which ends its output and so the read.
         std::stop_callback end_child(stop, [pid] { ::kill(pid, SIGKILL); });
@@ -487,8 +491,10 @@ private:
                                                 std::vector<std::string> kdialog) {
         chooser_missing_ = false;
         // Transient for the window it was asked from, so a click there doesn't send it behind (zenity's
-        // file chooser takes only the modal hint from these, its message dialogs the parent too).
-        if (const auto parent = p_.dialog_parent ? p_.dialog_parent() : std::nullopt) {
+        // file chooser takes only the modal hint from these, its message dialogs the parent too: `run_dialog`
+        // keeps it over the window).
+        const std::optional<std::uint64_t> parent = p_.dialog_parent ? p_.dialog_parent() : std::nullopt;
+        if (parent) {
             portal.parent = fmt::format("x11:{:x}", *parent);
             zenity.insert(zenity.begin() + 1, {"--modal", "--attach=" + std::to_string(*parent)});
             kdialog.insert(kdialog.begin() + 1, {"--attach", std::to_string(*parent)});
@@ -500,7 +506,7 @@ private:
         }
         if (!p_.run) return std::nullopt;
         for (const auto* argv : {&zenity, &kdialog}) {
-            auto r = p_.run(*argv, nullptr);
+            auto r = parent && p_.run_dialog ? p_.run_dialog(*argv, *parent) : p_.run(*argv, nullptr);
             if (!r) continue;  // not installed
             if (r->status != 0) return std::nullopt;  // cancelled
             std::string chosen = trim_line(r->out);
@@ -627,6 +633,9 @@ Platform linux_platform(std::stop_token stop) {
     };
     p.gamepads = sdl_game_controllers();
     p.dialog_parent = sdl_dialog_parent_x11;
+    p.run_dialog = [stop](const std::vector<std::string>& argv, std::uint64_t parent) {
+        return run_process(argv, nullptr, stop, [parent](pid_t pid) { return std::shared_ptr<void>(DialogOver::watch(parent, pid)); });
+    };
     // The display connection of its own opens with the first offer.
     struct OwnClipboard {
         std::mutex m;

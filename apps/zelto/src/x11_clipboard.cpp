@@ -2,23 +2,19 @@
 #include "x11_clipboard.hpp"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <spdlog/spdlog.h>
 
 #include "logging.hpp"
-#include "zelto/base/spawn_owned.hpp"
+#include "x11_own.hpp"
 
 // Last: their macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -28,48 +24,28 @@ namespace zelto {
 
 namespace {
 
-// X errors are handled process-wide: those of the clipboard's own connection (a requestor gone before
-// its answer) are dropped, the others go to the handler there was before.
-std::atomic<Display*> g_clipboard_display{nullptr};
-XErrorHandler g_earlier_handler = nullptr;  // set once, before the first connection is kept
-int clipboard_x_error(Display* d, XErrorEvent* e) {
-    if (d == g_clipboard_display) return 0;
-    return g_earlier_handler ? g_earlier_handler(d, e) : 0;
-}
-
 class XlibClipboard final : public X11Clipboard {
 public:
-    XlibClipboard(Display* d, int wake) : d_(d), wake_(wake) {
+    explicit XlibClipboard(std::unique_ptr<X11Own> own) : own_(std::move(own)), d_(own_->display()), wake_(own_->wake_fd()) {
         win_ = XCreateSimpleWindow(d_, XDefaultRootWindow(d_), -10, -10, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
         targets_ = XInternAtom(d_, "TARGETS", False);
         XFlush(d_);
     }
     ~XlibClipboard() override {
-        const std::uint64_t one = 1;
         {
             std::lock_guard lock(m_);
             stop_ = true;
         }
-        (void)::write(wake_, &one, sizeof one);
-        if (thread_.joinable()) thread_.join();
+        own_->stop();
         XDestroyWindow(d_, win_);
-        g_clipboard_display = nullptr;
-        XCloseDisplay(d_);
-        ::close(wake_);
     }
-    bool start() {
-        auto t = spawn_owned("zelto-clipboard", [this] { run(); });
-        if (!t) return false;
-        thread_ = std::move(*t);
-        return true;
-    }
+    bool start() { return own_->start("zelto-clipboard", [this] { run(); }); }
     bool offer(ClipboardOffer types) override {
         std::unique_lock lock(m_);
         pending_ = std::move(types);
         answer_.reset();
-        const std::uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof one);
+        own_->wake();
         // The owner thread takes the selection and says whether the display gave it.
         answered_.wait_for(lock, std::chrono::seconds(5), [&] { return answer_.has_value() || stop_; });
         return answer_.value_or(false);
@@ -136,11 +112,11 @@ private:
         XFlush(d_);
     }
 
+    std::unique_ptr<X11Own> own_;
     Display* d_;
     int wake_;
     Window win_ = 0;
     Atom clipboard_ = 0, targets_ = 0;
-    std::thread thread_;
     std::mutex m_;
     std::condition_variable answered_;
     bool stop_ = false;                      // under m_
@@ -151,19 +127,10 @@ private:
 }  // namespace
 
 std::unique_ptr<X11Clipboard> X11Clipboard::open() {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) return nullptr;
-    Display* d = XOpenDisplay(name);
-    if (!d) return nullptr;
-    const int wake = ::eventfd(0, EFD_CLOEXEC);
-    if (wake < 0) {
-        XCloseDisplay(d);
-        return nullptr;
-    }
-    static std::once_flag handler;
-    std::call_once(handler, [] { g_earlier_handler = XSetErrorHandler(clipboard_x_error); });
-    g_clipboard_display = d;
-    auto c = std::make_unique<XlibClipboard>(d, wake);
+    // A requestor gone before its answer is no fault of ours: the connection's errors are dropped.
+    std::unique_ptr<X11Own> own = X11Own::open();
+    if (!own) return nullptr;
+    auto c = std::make_unique<XlibClipboard>(std::move(own));
     if (!c->start()) {
         log_services()->warn("clipboard: no thread for the clipboard's owner");
         return nullptr;

@@ -311,6 +311,26 @@ TEST(HostServices, DialogsStandOverTheWindowTheyWereAskedFrom) {
               (std::vector<std::string>{"kdialog", "--attach", "44040199"}));
 }
 
+// A chooser that may not take its parent from the command line is run so that its windows are kept over
+// the window; with no window to stand over (off X11) it runs as any program does.
+TEST(HostServices, ChoosersRunKeptOverTheirWindow) {
+    for (const bool windowed : {true, false}) {
+        FakePlatform fp;
+        fp.answers["zenity"] = {0, "/tmp/a.png\n"};
+        std::vector<std::pair<std::string, std::uint64_t>> kept;
+        Platform p = fp.make();
+        if (windowed) p.dialog_parent = [] { return std::optional<std::uint64_t>(0x2a00007); };
+        p.run_dialog = [&](const std::vector<std::string>& argv, std::uint64_t parent) -> std::optional<ProcessResult> {
+            kept.emplace_back(argv[0], parent);
+            return ProcessResult{0, "/tmp/b.png\n"};
+        };
+        auto h = make_host_services({}, std::move(p));
+        EXPECT_EQ(h->pick_open_file("Open", {"png"}), std::filesystem::path(windowed ? "/tmp/b.png" : "/tmp/a.png")) << windowed;
+        EXPECT_EQ(kept, (windowed ? decltype(kept){{"zenity", 0x2a00007}} : decltype(kept){})) << windowed;
+        EXPECT_EQ(fp.ran.size(), windowed ? 0u : 1u) << windowed;
+    }
+}
+
 TEST(HostServices, DialogsStartInTheDocumentsFolderAndSayWhenNoChooserExists) {
     test::TempDir home;
     FakePlatform fp;

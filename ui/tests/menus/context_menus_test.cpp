@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -187,6 +188,42 @@ TEST_F(MenuFrames, AContextMenuFitsTheWindowTheFirstTimeItShows) {
         if (menu->Hidden) continue;  // the toolkit's measuring frame draws nothing
         EXPECT_LE(menu->Pos.y + menu->Size.y, bottom + 0.5f) << "frame " << i;
         EXPECT_GT(menu->Size.y, 100) << "frame " << i;
+    }
+}
+
+// Each frame draws the menu where it stands, or asks for the next one: a menu moved once its fill was
+// drawn (and its rows clipped) where it stood would show with its top rows cut off until something else
+// drew a frame. The first time it shows, and taller than the last time (the layer's after the empty canvas's).
+TEST_F(MenuFrames, AContextMenuMovedAfterItWasDrawnAsksForTheNextFrame) {
+    started();
+    const float bottom = ImGui::GetIO().DisplaySize.y;
+    const UiVec2 at{500, bottom - 40};
+    const NodeId r = add(RectangleKind{}, 0, 0, 100, 100);
+    for (const bool on_layer : {false, true}) {
+        ui.main_window.menus.context_menu = ContextMenu{at.x, at.y, on_layer ? std::vector<NodeId>{r} : std::vector<NodeId>{}};
+        bool drawn_where_it_stands = false;
+        for (int i = 0; i < 6; ++i) {
+            ui.repaint.now = false;
+            frame(at);
+            const ImGuiWindow* menu = shown("ctx_menu");
+            ASSERT_NE(menu, nullptr);
+            if (menu->Hidden || menu->DrawList->CmdBuffer.empty()) continue;  // the toolkit's measuring frame draws nothing
+            // Its fill comes first: where it stood when it began (its rows clip there).
+            const ImDrawCmd& fill = menu->DrawList->CmdBuffer[0];
+            float drawn_top = INFINITY;
+            for (unsigned e = 0; e < fill.ElemCount; ++e)
+                drawn_top = std::min(drawn_top, menu->DrawList->VtxBuffer[static_cast<int>(
+                                                    fill.VtxOffset + menu->DrawList->IdxBuffer[static_cast<int>(fill.IdxOffset + e)])].pos.y);
+            if (std::abs(drawn_top - menu->Pos.y) > 1.0f)
+                EXPECT_TRUE(ui.repaint.now) << "frame " << i << (on_layer ? " of the layer's menu" : "") << ": drawn at "
+                                            << drawn_top << ", standing at " << menu->Pos.y;
+            else
+                drawn_where_it_stands = true;
+            if (!ui.repaint.now) break;
+        }
+        EXPECT_TRUE(drawn_where_it_stands) << on_layer;
+        ui.main_window.menus.context_menu.reset();
+        frame(at);
     }
 }
 

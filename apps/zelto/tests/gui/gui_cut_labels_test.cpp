@@ -159,6 +159,50 @@ TEST_F(CutLabels, PreferencesKeepEveryLabelInsideTheirBodyInEveryLanguage) {
     app().execute("pref.language", Json{{"language", "en"}});
 }
 
+// A frame's variable mode drop-downs show their longest entry whole in every language ("Automatisch
+// (Light)" was cut to "Automatisch (…"), inside the panel and clear of the collection's name beside them;
+// the menu a hand opens from one shows it whole too.
+TEST_F(CutLabels, VariableModesShowTheirAutoEntryWholeInEveryLanguage) {
+    if (!started()) return;
+    app().execute("variable.createCollection", Json{{"name", "Theme"}, {"modes", Json::array({"Light", "Dark"})}});
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 200},
+                                                         {"height", 200}, {"select", false}})["id"];
+    app().execute("select.set", Json{{"ids", {frame}}});
+    settle();
+    for (const Language& l : kLanguages) {
+        app().execute("pref.language", Json{{"language", l.code}});
+        settle();
+        const Box dd = widget_from(Role::ComboBox, "Theme", canvas_.x1);
+        app().await_frames(2);
+        const auto shot = app().screenshot(std::string("cut_labels_modes_") + l.code);
+        ASSERT_TRUE(shot) << l.code;
+        ASSERT_LT(dd.y1, shot->height) << l.code << ": the mode row is out of sight";
+        // The text's last ink, left of the chevron: the closing parenthesis, as tall as the letters, not
+        // the ellipsis's dot on the baseline.
+        const std::uint32_t field = hex(pixel_at(*shot, dd.x0 + 3, dd.cy()));
+        double last = -1;
+        for (double x = dd.x1 - 20; x > dd.x0 + 8 && last < 0; --x)
+            if (any_far(*shot, x, dd.cy() - 8, x + 1, dd.cy() + 8, field, 60)) last = x;
+        ASSERT_GT(last, 0) << l.code << ": no text in the drop-down";
+        double top = dd.cy() + 8, bottom = dd.cy() - 8;
+        for (double y = dd.cy() - 8; y < dd.cy() + 8; ++y)
+            for (double x = last - 1; x <= last; ++x)
+                if (!color_near(*shot, x, y, field, 60)) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_GE(bottom - top, 6) << l.code << ": the text ends in a dot on the baseline, cut short";
+        EXPECT_LE(dd.x1, canvas_.x1 + 240 - 16 + 1) << l.code << ": the drop-down runs into the panel's edge";
+        // The collection's name ends 8 short of the drop-down: one that ran on would show in that gap.
+        const std::uint32_t panel = hex(pixel_at(*shot, dd.x0 - 4, dd.y0 - 3));
+        EXPECT_FALSE(any_far(*shot, dd.x0 - 7, dd.cy() - 5, dd.x0 - 1, dd.cy() + 5, panel)) << l.code << ": the name runs into the drop-down";
+    }
+    app().execute("pref.language", Json{{"language", "de"}});
+    settle();
+    press(widget_from(Role::ComboBox, "Theme", canvas_.x1));
+    (void)widget(Role::CheckMenuItem, "Automatisch (Light)");
+    (void)app().screenshot("cut_labels_modes_menu_de");
+    tap("Escape");
+    app().execute("pref.language", Json{{"language", "en"}});
+}
+
 TEST_F(CutLabels, TheCommentsHintWrapsInsideThePanelInEveryLanguage) {
     if (!started()) return;
     ZELTO_STEP(keyboard_to_canvas());

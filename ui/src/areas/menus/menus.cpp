@@ -205,9 +205,9 @@ void menu_scroll_signs(UiContext& ctx) {
 void menu_popup_begin(WindowFrame wf, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
     const float width = menu_body_width(ctx, id);
     bodies(ctx).push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
-    // Kept inside the screen, by last frame's height for the bottom edge.
+    // Kept inside the screen, by the height its content took when last laid out for the bottom edge.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float height = ui_window_last_height(id);
+    const float height = ui_window_next_height(id);
     // The layer of the window this popup opens from, before it becomes the current one.
     const UiLayer parent = ui_current_layer(ctx);
     const float x = std::clamp(pos.x, 0.0f, std::max(0.0f, display.x - width - 16));
@@ -227,11 +227,16 @@ void menu_popup_begin(WindowFrame wf, UiContext& ctx, const char* id, UiVec2 pos
     ui_window_to_front();
     // Each opening starts at the list's top, whatever an earlier one scrolled to.
     if (ImGui::IsWindowAppearing()) ImGui::SetScrollY(0);
-    // The height a popup has from its second frame on is known only now: last frame's was that of an
-    // empty body the first time it showed.
+    // The height it takes this frame is known only now: its content may have grown since it was last laid
+    // out (entries of another selection).
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     const float fit = std::clamp(at.y, 0.0f, std::max(0.0f, display.y - size.y));
-    if (fit != at.y) ImGui::SetWindowPos(ImVec2(at.x, fit));
+    if (fit != at.y) {
+        ImGui::SetWindowPos(ImVec2(at.x, fit));
+        // Its fill is drawn and its rows clipped where it stood: shown as it is, its top rows would be cut
+        // off until something else drew a frame. The next one draws it whole where it stands now.
+        wf.app.repaint.now = true;
+    }
     // Its rows are on a layer of their own; the keyboard follows into it from the widget that opened it.
     // Only a popup opened from where the focus is: a submenu shown beside a focused button's menu
     // leaves the record to that menu.

@@ -22,6 +22,11 @@ float ui_window_last_height(const char* name) {
     return w ? w->Size.y : 0;
 }
 
+float ui_window_next_height(const char* name) {
+    ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w ? ImGui::CalcWindowNextAutoFitSize(w).y : 0;
+}
+
 bool ui_window_size_fits() {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     if (!w) return true;

@@ -13,6 +13,9 @@ namespace zelto {
 void ui_window_to_front();
 // The height the named window had when last drawn; 0 when it never was.
 float ui_window_last_height(const char* name);
+// The height the named window sizing itself to its content takes this frame, by what it laid out when last
+// drawn (its first frame lays out hidden); 0 when it never was.
+float ui_window_next_height(const char* name);
 // The name of the top-level window under the pointer (a child window counts as its root); empty when
 // the pointer is over none.
 std::string_view ui_hovered_root_window();

@@ -126,6 +126,9 @@ struct Platform {
     // The X11 id of the window a file dialog belongs to (the one with the keyboard, else the main one),
     // which the chooser stands over as its transient; none off X11.
     std::function<std::optional<std::uint64_t>()> dialog_parent;
+    // Runs a chooser program as `run` does (no input), keeping the windows it opens over the window
+    // `parent` (from `dialog_parent`) while it runs; `run` serves where this is missing.
+    std::function<std::optional<ProcessResult>(const std::vector<std::string>& argv, std::uint64_t parent)> run_dialog;
 };
 
 // The real platform: fork/exec without a shell, SDL clipboard and game controllers, getenv. A stop

@@ -1,6 +1,7 @@
 #include "panels/right/design/dropdown_pair.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "panels/right/design/rows.hpp"
 #include "widgets/common.hpp"
@@ -9,10 +10,20 @@
 
 namespace zelto::shell {
 
+namespace {
+// The drop-down's text starts after its lead and keeps 20 for the chevron.
+float dropdown_text_room(float width) { return width - ui_dropdown_text_start(std::monostate{}) - 20; }
+}  // namespace
+
 bool dropdown_shows_whole(std::span<const std::string_view> values, float width) {
-    // The drop-down's text starts after its lead and keeps 20 for the chevron.
-    const float room = width - ui_dropdown_text_start(std::monostate{}) - 20;
+    const float room = dropdown_text_room(width);
     return std::ranges::all_of(values, [&](std::string_view v) { return widget::text_width(v, widget::kTextSize) <= room; });
+}
+
+float dropdown_width_showing(std::span<const std::string_view> values) {
+    float widest = 0;
+    for (std::string_view v : values) widest = std::max(widest, widget::text_width(v, widget::kTextSize));
+    return std::ceil(widest - dropdown_text_room(0));
 }
 
 void dropdown_pair_rows(UiContext& ctx, float field_width, const DropdownOfPair& first, const DropdownOfPair& second,

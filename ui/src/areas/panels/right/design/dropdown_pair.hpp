@@ -18,6 +18,8 @@ struct DropdownOfPair {
 
 // Whether a text-only drop-down `width` wide shows each of `values` uncut.
 bool dropdown_shows_whole(std::span<const std::string_view> values, float width);
+// The width of a text-only drop-down that shows each of `values` uncut.
+float dropdown_width_showing(std::span<const std::string_view> values);
 // `field_width` is one field's; stacked, each drop-down takes two fields and the gap between. Without
 // `may_stack` the pair keeps its row, cutting what the shared room cannot show (the tooltip shows it).
 void dropdown_pair_rows(UiContext& ctx, float field_width, const DropdownOfPair& first, const DropdownOfPair& second,

@@ -1,8 +1,12 @@
 // The variable mode rows of frame-like layers: one dropdown per collection that offers a choice.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "panels/right/design/dropdown_pair.hpp"
 #include "panels/right/design/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -93,14 +97,29 @@ bool variable_mode_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std
     if (entries.empty()) return false;
     const Tokens t = widget::tokens(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Variable modes"), {}, false);
-    const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
-    const float name_w = std::round(0.7f * w), dd_w = std::round(1.3f * w);
     std::optional<ModeChoices> inherited;
     if (!ids.empty())
         if (const Node* first = doc_node(doc, ids[0]); first && first->parent)
             inherited = doc_node_var_modes(doc, *first->parent);
+    std::vector<VariableModeRow> states;
+    std::vector<std::string_view> texts{ui_tr_text("Mixed")};
+    for (const ModeCollectionEntry& e : entries) states.push_back(variable_mode_row(doc, ids, e, inherited));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        texts.push_back(states[i].auto_text);
+        for (const Mode& m : entries[i].collection->modes) texts.push_back(m.name);
+    }
+    // The drop-downs show their longest entry whole in any language ("Automatisch (Light)"): the names'
+    // column gives way first (a cut name tells itself whole in its tip), then the room a row keeps for a
+    // trailing button (these have none). The same widths for every row, so they line up.
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const float w = rows::field_width(avail);
+    const float fields = 2 * w + 8, least_name = std::round(0.4f * w), usual_dd = std::round(1.3f * w);
+    const float most_dd = std::max(usual_dd, std::max(fields, avail - 32) - 8 - least_name);
+    const float dd_w = std::clamp(dropdown_width_showing(texts), usual_dd, most_dd);
+    const float name_w = std::max(least_name, fields - 8 - dd_w);
     std::optional<std::pair<std::string, std::string>> labelled;
-    for (const ModeCollectionEntry& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ModeCollectionEntry& e = entries[i];
         const Collection& c = *e.collection;
         if (e.library_id) {
             const std::pair<std::string, std::string> lib{*e.library_id, e.library_name};
@@ -111,7 +130,7 @@ bool variable_mode_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std
         } else {
             labelled.reset();
         }
-        const VariableModeRow row_state = variable_mode_row(doc, ids, e, inherited);
+        const VariableModeRow& row_state = states[i];
         rows::ContentRow row;
         const UiRect name_rect = widget::alloc(name_w, 24);
         const std::string elided = ui_elide(c.name, name_w, 11);
