@@ -21,7 +21,7 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::uint32_t kMenuFill = 0x1E1E1E, kPage = 0xF5F5F5;
+constexpr std::uint32_t kPageGrey = 0xF5F5F5;
 
 class ControlDriven : public Window {
 protected:
@@ -79,7 +79,7 @@ TEST_F(ControlDriven, PointerEventsDragALayer) {
     });
     ASSERT_TRUE(shot_moved);
     const auto [ox, oy] = page_to_screen(v, 10, 10);
-    EXPECT_TRUE(color_near(*shot_moved, ox, oy, kPage)) << "the rectangle's old place still red";
+    EXPECT_TRUE(color_near(*shot_moved, ox, oy, kPageGrey)) << "the rectangle's old place still red";
 }
 
 TEST_F(ControlDriven, TheWindowTitleNamesTheDocument) {

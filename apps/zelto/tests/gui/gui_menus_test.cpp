@@ -11,7 +11,7 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::uint32_t kShareBlue = 0x0D99FF, kMenuFill = 0x1E1E1E, kSelectedTab = 0xF5F5F5;
+constexpr std::uint32_t kShareBlue = 0x0D99FF, kSelectedTab = 0xF5F5F5;
 // Menus: 8 of padding, 28-high rows.
 constexpr double kMenuPad = 8, kMenuRow = 28;
 

@@ -33,8 +33,8 @@
 namespace zelto::gui_test {
 
 constexpr int kScreenW = 1600, kScreenH = 1000;
-// Colours the window draws: the panels' white, the pickers' dark fill and the fixture's red.
-constexpr std::uint32_t kPanel = 0xFFFFFF, kPicker = 0x1E1E1E, kRed = 0xFF0000;
+// Colours the window draws: the panels' white, the pickers' and menus' dark fill and the fixture's red.
+constexpr std::uint32_t kPanel = 0xFFFFFF, kPicker = 0x1E1E1E, kMenuFill = 0x1E1E1E, kRed = 0xFF0000;
 
 struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

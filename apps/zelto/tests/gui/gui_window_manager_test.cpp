@@ -140,8 +140,6 @@ TEST_F(UnderWindowManager, AFileChooserStaysOverTheWindowItWasOpenedFrom) {
         << "the chooser stayed after it was closed";
 }
 
-constexpr std::uint32_t kMenuFill = 0x1E1E1E;
-
 // The menu on the screen as it shows: the box of its dark fill, and whether it shows whole.
 struct MenuSeen {
     Box box;
