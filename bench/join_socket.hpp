@@ -82,18 +82,9 @@ public:
     // The next binary message; none at a close, the end or after `wait_ms` without one (-1: no limit).
     std::optional<ServerMessage> next(int wait_ms = -1) {
         for (;;) {
-            if (!fill(2, wait_ms)) return std::nullopt;
-            const int op = buf_[0] & 0x0F;
-            std::uint64_t len = buf_[1] & 0x7F;
-            std::size_t head = 2;
-            if (len >= 126) {
-                const std::size_t ext = len == 126 ? 2 : 8;
-                if (!fill(2 + ext, wait_ms)) return std::nullopt;
-                len = 0;
-                for (std::size_t i = 0; i < ext; ++i) len = (len << 8) | buf_[2 + i];
-                head += ext;
-            }
-            if (!fill(head + len, wait_ms)) return std::nullopt;
+            const auto f = frame(wait_ms);
+            if (!f) return std::nullopt;
+            const auto [op, fin, head, len] = *f;
             const std::vector<std::uint8_t> payload(buf_.begin() + static_cast<std::ptrdiff_t>(head),
                                                     buf_.begin() + static_cast<std::ptrdiff_t>(head + len));
             buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(head + len));
@@ -111,19 +102,9 @@ public:
         std::size_t total = 0;
         bool pieces = false;
         for (;;) {
-            if (!fill(2, wait_ms)) return std::nullopt;
-            const bool fin = (buf_[0] & 0x80) != 0;
-            const int op = buf_[0] & 0x0F;
-            std::uint64_t len = buf_[1] & 0x7F;
-            std::size_t head = 2;
-            if (len >= 126) {
-                const std::size_t ext = len == 126 ? 2 : 8;
-                if (!fill(2 + ext, wait_ms)) return std::nullopt;
-                len = 0;
-                for (std::size_t i = 0; i < ext; ++i) len = (len << 8) | buf_[2 + i];
-                head += ext;
-            }
-            if (!fill(head + len, wait_ms)) return std::nullopt;
+            const auto f = frame(wait_ms);
+            if (!f) return std::nullopt;
+            const auto [op, fin, head, len] = *f;
             small.reset();
             if (op == 2 && fin && len < decode_below)
                 if (auto m = wire_decode_server_msg(std::span(buf_).subspan(head, len), 1U << 26)) small = std::move(*m);
@@ -144,6 +125,26 @@ public:
     bool timed_out() const { return timed_out_; }
 
 private:
+    struct FrameHead {
+        int op = 0;
+        bool fin = false;
+        std::size_t head = 0;  // the head's bytes before the payload
+        std::uint64_t len = 0;
+    };
+    // The next frame's head, with its whole payload buffered after it.
+    std::optional<FrameHead> frame(int wait_ms) {
+        if (!fill(2, wait_ms)) return std::nullopt;
+        FrameHead f{buf_[0] & 0x0F, (buf_[0] & 0x80) != 0, 2, std::uint64_t(buf_[1] & 0x7F)};
+        if (f.len >= 126) {
+            const std::size_t ext = f.len == 126 ? 2 : 8;
+            if (!fill(2 + ext, wait_ms)) return std::nullopt;
+            f.len = 0;
+            for (std::size_t i = 0; i < ext; ++i) f.len = (f.len << 8) | buf_[2 + i];
+            f.head += ext;
+        }
+        if (!fill(f.head + f.len, wait_ms)) return std::nullopt;
+        return f;
+    }
     bool write_all(const std::uint8_t* p, std::size_t n) {
         while (n > 0) {
             const ssize_t put = ::send(fd_, p, n, MSG_NOSIGNAL);

@@ -71,4 +71,15 @@ inline bool server_child_start(ServerChild& child, const std::string& data, cons
     return true;
 }
 
+// The same in `dir`: its data in dir/data, `settings` written to dir/server.conf first.
+inline bool server_child_start_in(ServerChild& child, const std::string& dir, const char* settings,
+                                  const char* log = nullptr) {
+    const std::string conf = dir + "/server.conf";
+    std::FILE* f = std::fopen(conf.c_str(), "w");
+    if (f == nullptr) return false;
+    const bool written = std::fputs(settings, f) >= 0;
+    if (std::fclose(f) != 0 || !written) return false;
+    return server_child_start(child, dir + "/data", conf, log);
+}
+
 }  // namespace zelto::bench

@@ -94,13 +94,8 @@ void BM_ServerJoinBesideLargeLoop(benchmark::State& state) {
     const test::TempDir scratch("zelto-server-large-joins");
     const std::string dir = scratch.path.string();
     const std::string data = dir + "/data";
-    const std::string conf = dir + "/server.conf";
-    if (std::FILE* f = std::fopen(conf.c_str(), "w")) {
-        std::fputs("max_file_mb = 256\n", f);
-        std::fclose(f);
-    }
     bench::ServerChild server;
-    if (!bench::server_child_start(server, data, conf, std::getenv("ZELTO_BENCH_SERVER_LOG")))
+    if (!bench::server_child_start_in(server, dir, "max_file_mb = 256\n", std::getenv("ZELTO_BENCH_SERVER_LOG")))
         return state.SkipWithError("the server didn't start");
     const auto stop_server = [&] { server.stop(); };
     const std::uint16_t port = server.port;

@@ -157,13 +157,8 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     const test::TempDir scratch("zelto-server-bench");
     const std::string dir = scratch.path.string();
     const std::string data = dir + "/data";
-    const std::string conf = dir + "/server.conf";
-    if (std::FILE* f = std::fopen(conf.c_str(), "w")) {
-        std::fputs("max_file_mb = 256\n", f);
-        std::fclose(f);
-    }
     bench::ServerChild child;
-    if (!bench::server_child_start(child, data, conf)) return state.SkipWithError("the server didn't start");
+    if (!bench::server_child_start_in(child, dir, "max_file_mb = 256\n")) return state.SkipWithError("the server didn't start");
     const pid_t pid = child.pid;
     const std::uint16_t port = child.port;
     const ServerAddress server{"127.0.0.1:" + std::to_string(port), "/", false};
