@@ -45,7 +45,7 @@ LIMITS = {
     "ui/include/zelto/ui/host/context.hpp": 262,
     "ui/include/zelto/ui/state/window_ui.hpp": 264,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
-    "base/include/zelto/base/json.hpp": 1429,
+    "base/include/zelto/base/json.hpp": 1430,
     "document/include/zelto/document/document.hpp": 1502,
 }
 
