@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <boost/asio/post.hpp>
 
 #include "echo_server.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "zelto/net/ws_client.hpp"
 
 extern char** environ;
@@ -72,11 +76,17 @@ TEST(WsClient, AReadEndsWithTheKindOfItsFailure) {
 }
 
 TEST(WsClient, NoListenerIsAConnectFailure) {
-    std::string port;
-    {
-        EchoServer gone;
-        port = gone.port();
-    }
+    // A port bound and never listened on refuses every connect, and stays ours: a port freed instead can be
+    // taken by a test running beside this one.
+    const UniqueFd held(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_GE(held.get(), 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(held.get(), reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(::getsockname(held.get(), reinterpret_cast<sockaddr*>(&at), &len), 0);
+    const std::string port = std::to_string(ntohs(at.sin_port));
     WsClientSetup s;
     s.host = "127.0.0.1";
     s.port = port;
