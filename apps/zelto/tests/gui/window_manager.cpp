@@ -1,4 +1,5 @@
 #include "window_manager.hpp"
+#include "x_title.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -65,15 +66,25 @@ WindowManager::WindowManager(const std::string& display) {
     dpy_ = XOpenDisplay(display.c_str());
     if (!dpy_) return;
     handler_before_ = reinterpret_cast<void*>(XSetErrorHandler(wm_ignored_x_error));
-    // It manages the screen once the root names its check window.
+    // It manages the screen once the root names its check window: woken by the root's property changes,
+    // looking again at each (and at least every 100 ms, to see a manager that died).
+    const Window root = DefaultRootWindow(dpy_);
+    XSelectInput(dpy_, root, PropertyChangeMask);
+    XSync(dpy_, False);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end && testkit::process_state(process_->pid()) != 'Z') {
-        if (!window_list(dpy_, DefaultRootWindow(dpy_), "_NET_SUPPORTING_WM_CHECK").empty()) {
+        if (!window_list(dpy_, root, "_NET_SUPPORTING_WM_CHECK").empty()) {
             managing_ = true;
             break;
         }
-        ::usleep(20'000);
+        pollfd x{ConnectionNumber(dpy_), POLLIN, 0};
+        if (XPending(dpy_) == 0) (void)::poll(&x, 1, 100);
+        while (XPending(dpy_) > 0) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+        }
     }
+    XSelectInput(dpy_, root, NoEventMask);
 }
 
 WindowManager::~WindowManager() {
@@ -106,23 +117,7 @@ long WindowManager::owner_pid(unsigned long window) {
 }
 
 std::string WindowManager::title(unsigned long window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string out;
-    if (XGetWindowProperty(dpy_, window, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(dpy_, "UTF8_STRING", False), &type, &format, &n, &after, &data) == Success &&
-        data)
-        out.assign(reinterpret_cast<const char*>(data), n);
-    if (data) XFree(data);
-    if (!out.empty()) return out;
-    char* name = nullptr;
-    if (XFetchName(dpy_, window, &name) && name) {
-        out = name;
-        XFree(name);
-    }
-    return out;
+    return x_window_title(dpy_, window);
 }
 
 std::optional<unsigned long> WindowManager::window_of(int pid, const std::string& part) {
