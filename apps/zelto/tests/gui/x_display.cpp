@@ -1,4 +1,5 @@
 #include "x_display.hpp"
+#include "x_title.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -110,25 +111,7 @@ std::string XInput::window_name(unsigned long window) {
 }
 
 std::string XInput::window_name_unchecked(unsigned long window) {
-    // The UTF-8 title first: a title outside Latin-1 ("Untitled • – Zelto") has no plain WM_NAME text.
-    const Atom net_name = XInternAtom(dpy_, "_NET_WM_NAME", False), utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string out;
-    if (XGetWindowProperty(dpy_, window, net_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
-        data) {
-        out.assign(reinterpret_cast<const char*>(data), n);
-        XFree(data);
-    }
-    if (!out.empty()) return out;
-    char* name = nullptr;
-    if (XFetchName(dpy_, window, &name) && name) {
-        out = name;
-        XFree(name);
-    }
-    return out;
+    return x_window_title(dpy_, window);
 }
 
 std::string XInput::window_title(const std::string& part) {
