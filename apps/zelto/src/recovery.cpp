@@ -447,8 +447,8 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
     for (const DocTab& t : engine.tabs()) {
         open.push_back(t.id);
         // A hosted tab keeps a copy even when saved: its journal's batches apply to that copy.
-        const auto journal = engine.live_state().host_journals.find(t.id);
-        const bool hosted = journal != engine.live_state().host_journals.end() && live_hosted_recovery_note(engine, t.id);
+        std::shared_ptr<HostJournal> journal = engine.hosted_journal(t.id);
+        const bool hosted = journal && live_hosted_recovery_note(engine, t.id);
         // A live tab keeps a copy even when nothing changed in it: its note rejoins it after a crash.
         const bool joined = live_online_recovery_note(engine, t.id).has_value();
         if (!hosted && !joined && !engine_recovery_copy_unsaved(engine, t)) {
@@ -485,7 +485,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context().recovery_writer();
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
                             folder / fmt::format("{}.online", t.id), note, copy, writer, std::move(hosted_note),
-                            hosted ? journal->second : nullptr, hosted_seq};
+                            hosted ? std::move(journal) : nullptr, hosted_seq};
         // The older writer is joined with the work; its copy can't land over this one (its order is older).
         work.joins.push_back(std::move(e.job));
         e.done.reset();

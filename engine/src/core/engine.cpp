@@ -186,6 +186,12 @@ void Engine::set_host_journal_path(std::function<std::string(std::uint64_t tab)>
     live_state_.host_journal_path = std::move(path);
 }
 
+std::shared_ptr<HostJournal> Engine::hosted_journal(std::uint64_t tab) {
+    check_thread();
+    const auto it = live_state_.host_journals.find(tab);
+    return it == live_state_.host_journals.end() ? nullptr : it->second.shared();
+}
+
 void Engine::set_team_library_answer(std::function<void(Engine&, const net_event::TeamLibrary&)> answer) {
     check_thread();
     live_state_.team_library_answer = std::move(answer);

@@ -104,15 +104,11 @@ bool live_same_server(std::string_view a, std::string_view b) {
 }
 
 LiveSession::LiveSession() = default;
-LiveSession::LiveSession(const LiveSession&) = default;
 LiveSession::LiveSession(LiveSession&&) noexcept = default;
-LiveSession& LiveSession::operator=(const LiveSession&) = default;
 LiveSession& LiveSession::operator=(LiveSession&&) noexcept = default;
 LiveSession::~LiveSession() = default;
 
-LiveState::LiveState(const LiveState&) = default;
 LiveState::LiveState(LiveState&&) noexcept = default;
-LiveState& LiveState::operator=(const LiveState&) = default;
 LiveState& LiveState::operator=(LiveState&&) noexcept = default;
 LiveState::~LiveState() = default;
 

@@ -87,7 +87,7 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     Engine& e = ctx.engine;
     const auto id = live_session_of_tab(e.live_state(), ctx.tab_id());
     if (!id) return Json{{"ended", false}};
-    if (e.live_state().link) e.live_state().link->close_session(*id);
+    if (e.live_state().link) engine_live(e).link->close_session(*id);
     const auto it = engine_live(e).sessions.find(*id);
     const LiveSession gone = std::move(it->second);
     engine_live(e).sessions.erase(it);
@@ -254,13 +254,13 @@ double live_steady_secs() {
 
 LiveDeferred& live_deferred(Engine& e) {
     if (!engine_live(e).deferred) engine_live(e).deferred = std::make_shared<LiveDeferred>();
-    return *e.live_state().deferred;
+    return *engine_live(e).deferred;
 }
 
 bool live_request_matches(const ServerRequest& a, const ServerRequest& b) { return std::visit(SameQuestion{}, a, b); }
 
 std::expected<ServerExchange, CmdError> live_server_exchange(Engine& e, ServerRequest request) {
-    NetworkLink* link = e.live_state().link.get();
+    NetworkLink* link = engine_live(e).link.get();
     if (!link) return std::unexpected(CmdError::message(no_link_text(request)));
     LiveDeferred& d = live_deferred(e);
     if (AnswerContext* ctx = d.context ? &*d.context : nullptr) {
@@ -340,17 +340,17 @@ DeferredResult rerun_with(Engine& e, DeferredCommand run, const Json& args) {
 }  // namespace
 
 bool cmd_is_waiting(const Engine& e, std::string_view command) {
-    const LiveDeferred* d = e.live_state().deferred.get();
+    const LiveDeferred* d = engine_live(e).deferred.get();
     return d && std::ranges::any_of(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
 void cmd_forget_waiting(Engine& e, std::string_view command) {
-    if (LiveDeferred* d = e.live_state().deferred.get())
+    if (LiveDeferred* d = engine_live(e).deferred.get())
         std::erase_if(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
 void cmd_forget_run(Engine& e, std::uint64_t run) {
-    if (LiveDeferred* d = e.live_state().deferred.get())
+    if (LiveDeferred* d = engine_live(e).deferred.get())
         std::erase_if(d->waiting, [&](const DeferredCommand& w) { return w.number == run; });
 }
 
@@ -370,7 +370,7 @@ void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer
 }
 
 bool live_deferred_expire(Engine& e) {
-    LiveDeferred* d = e.live_state().deferred.get();
+    LiveDeferred* d = engine_live(e).deferred.get();
     if (!d || d->waiting.empty()) return false;
     const double now = d->clock();
     bool any = false;
@@ -384,7 +384,7 @@ bool live_deferred_expire(Engine& e) {
 }
 
 std::vector<DeferredOutcome> live_take_deferred_results(Engine& e) {
-    LiveDeferred* d = e.live_state().deferred.get();
+    LiveDeferred* d = engine_live(e).deferred.get();
     if (!d) return {};
     return std::exchange(d->finished, {});
 }
@@ -535,7 +535,7 @@ void live_online_close_sessions(Engine& e, std::string_view server, std::string_
     for (const auto& [id, s] : e.live_state().sessions)
         if (on_file(s, server, file)) ids.push_back(id);
     for (std::uint64_t id : ids) {
-        if (e.live_state().link) e.live_state().link->close_session(id);
+        if (e.live_state().link) engine_live(e).link->close_session(id);
         engine_live(e).sessions.erase(id);
     }
 }
@@ -950,8 +950,8 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
 }
 
 void live_recover_pending(Engine& e) {
-    std::vector<std::shared_ptr<LiveRecovery>> list = std::exchange(engine_live(e).recoveries, {});
-    for (std::shared_ptr<LiveRecovery>& entry : list) {
+    std::vector<DeepShared<LiveRecovery>> list = std::exchange(engine_live(e).recoveries, {});
+    for (DeepShared<LiveRecovery>& entry : list) {
         LiveRecovery& r = *entry;
         const auto it = engine_live(e).sessions.find(r.session);
         LiveSession* s = it == engine_live(e).sessions.end() ? nullptr : &it->second;

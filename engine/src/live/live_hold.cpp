@@ -12,6 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/live_wiring.hpp"
 
 namespace zelto {
 
@@ -69,7 +70,7 @@ bool live_hold_for_server(Engine& e, std::uint64_t tab, std::string_view command
 }
 
 bool live_settle_held(Engine& e, std::optional<std::uint64_t> session) {
-    LiveDeferred* d = e.live_state().deferred.get();
+    LiveDeferred* d = engine_live(e).deferred.get();
     if (!d || d->batches.empty()) return false;
     const double now = d->clock();
     std::vector<std::pair<std::function<void(const CmdResult&)>, CmdResult>> given;

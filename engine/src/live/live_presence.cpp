@@ -18,6 +18,7 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/net_link.hpp"
 
 namespace zelto {
@@ -35,7 +36,7 @@ std::expected<void, CmdError> signals_ready(const LiveSession& s, std::string_vi
 }
 
 void send_signal(Engine& e, const LiveSession& s, std::string kind, std::string text) {
-    if (e.live_state().link) e.live_state().link->send(s.id, ClientSignal{PeerSignal{std::move(kind), std::move(text)}});
+    if (e.live_state().link) engine_live(e).link->send(s.id, ClientSignal{PeerSignal{std::move(kind), std::move(text)}});
 }
 
 Json cursor_json(const LiveSession& s) {

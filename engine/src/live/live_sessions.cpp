@@ -37,7 +37,7 @@ bool tab_exists(const Engine& e, std::uint64_t id) {
 }
 
 void close_on_link(Engine& e, std::uint64_t id) {
-    if (e.live_state().link) e.live_state().link->close_session(id);
+    if (e.live_state().link) engine_live(e).link->close_session(id);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void live_session_fail(Engine& e, std::uint64_t id, const std::string& message, 
         ended.status = live_status::Failed{message};
         // A guest's changes the host never confirmed are kept with the tab, never dropped unsaid.
         LiveSession& was = it->second;
-        const std::shared_ptr<ClientReplica> replica = was.replica ? was.replica : was.carried;
+        const std::shared_ptr<ClientReplica> replica = was.replica ? was.replica.shared() : was.carried.shared();
         const bool guest = was.participant ? was.participant->guest : was.carried != nullptr;
         if (guest && replica) {
             const std::size_t waiting = live_unconfirmed_changes(*replica);
@@ -436,7 +436,7 @@ CmdResult cmd_collab_report(const CmdCtx& ctx, const Json& args) {
     if (!s.server_info)
         return std::unexpected(CmdError::invalid_params(
             "collab.report", "this server doesn't take reports (it is older than this app); contact its operator another way"));
-    if (e.live_state().link) e.live_state().link->send(s.id, Report{std::move(reason)});
+    if (e.live_state().link) engine_live(e).link->send(s.id, Report{std::move(reason)});
     return Json{{"sent", true}};
 }
 

@@ -102,7 +102,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     live_name_after_file(*tab);
-    std::shared_ptr<HostJournal> journal = e.live_state().host_journal;
+    std::shared_ptr<HostJournal> journal = engine_live(e).host_journal.shared();
     if (!journal && e.live_state().host_journal_path) {
         // Started empty: what it held is in the tab's copy already or belongs to no copy.
         auto opened = HostJournal::open(e.live_state().host_journal_path(tab->id));
@@ -117,9 +117,9 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (resume && resume->local_share == share) options.resume = *resume;
     const std::uint64_t tab_id = tab->id;
     const std::uint64_t id = live_next_session_id(e.live_state());
-    auto info = e.live_state().link->host(id, std::move(options));
+    auto info = engine_live(e).link->host(id, std::move(options));
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error().text)));
-    if (journal != engine_live(e).host_journal) engine_live(e).host_journals[tab_id] = std::move(journal);
+    if (journal != engine_live(e).host_journal.shared()) engine_live(e).host_journals[tab_id] = std::move(journal);
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
     record.host_user_name_before = e.prefs().user_name;
@@ -199,14 +199,14 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
     // same client again when the host took its session up, else made anew on the file that arrives.
     std::shared_ptr<ClientReplica> carried;
     DocPtr carried_synced;
-    for (const auto& [sid, s] : e.live_state().sessions)
+    for (auto& [sid, s] : engine_live(e).sessions)
         if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) {
-            carried = s.carried;
+            carried = s.carried.shared();
             carried_synced = s.synced_document;
         }
     if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
     const std::uint64_t id = live_next_session_id(e.live_state());
-    auto accepted = e.live_state().link->join_as(id, link, name, std::move(resume), live_other_tab_place(e, link));
+    auto accepted = engine_live(e).link->join_as(id, link, name, std::move(resume), live_other_tab_place(e, link));
     if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
     engine_live(e).last_session_id = id;
     LiveSession record;
@@ -256,7 +256,7 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab
                            std::move(key), std::move(sent), share};
     const std::uint64_t id = live_next_session_id(e.live_state());
     const std::string address = options.server;
-    auto accepted = e.live_state().link->publish(id, std::move(options));
+    auto accepted = engine_live(e).link->publish(id, std::move(options));
     if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
     LiveSession record = accepted_record(e, id, tab->id, live_status::Connecting{});
     record.server = address;

@@ -169,7 +169,7 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
         if (!s.participant || s.participant->client_id != client) return;
         s.signals = true;
         if (s.spotlighting && e.live_state().link)
-            e.live_state().link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
+            engine_live(e).link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
     } else if (signal->kind == "name") {
         // The host's word on a name: ours as the others now see it, or a peer's new one.
         if (s.participant && s.participant->client_id == client) {
@@ -209,7 +209,7 @@ void live_send_name_changes(Engine& e) {
     for (auto& [id, s] : engine_live(e).sessions) {
         if (!s.signals || !s.participant || s.participant->name == wanted || s.name_asked == wanted) continue;
         s.name_asked = wanted;
-        e.live_state().link->send(id, ClientSignal{PeerSignal{"name", wanted}});
+        engine_live(e).link->send(id, ClientSignal{PeerSignal{"name", wanted}});
     }
 }
 
@@ -219,7 +219,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
     LiveSession& s = it->second;
     const std::string suffix = file_suffix(e, s);
     auto close = [&] {
-        if (e.live_state().link) e.live_state().link->close_session(id);
+        if (e.live_state().link) engine_live(e).link->close_session(id);
         engine_live(e).sessions.erase(id);
     };
     std::visit(
@@ -433,7 +433,7 @@ bool live_background_step(Engine& e) {
     const bool codes_gone = live_drop_expired_codes(e, static_cast<std::uint64_t>(std::max<std::int64_t>(unix_now, 0)));
     const bool expired =
         parked_expired || held_settled || codes_gone || live_watch_hosts(e, std::chrono::steady_clock::now());
-    auto events = e.live_state().link->poll_events();
+    auto events = engine_live(e).link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);
         live_record_carried_edits(e);

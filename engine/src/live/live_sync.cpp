@@ -56,7 +56,7 @@ void record_into_carried(LiveSession& s, const DocTab& tab, const std::optional<
 
 void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messages) {
     if (!e.live_state().link) return;
-    for (ClientMessage& m : messages) e.live_state().link->send(session, std::move(m));
+    for (ClientMessage& m : messages) engine_live(e).link->send(session, std::move(m));
 }
 
 DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
@@ -225,7 +225,7 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
 void live_send_presence(Engine& e, std::uint64_t id) {
     const auto it = engine_live(e).sessions.find(id);
     if (it != engine_live(e).sessions.end())
-        live_send_presence_of(it->second, e.tabs(), e.active_tab(), e.live_state().link.get());
+        live_send_presence_of(it->second, e.tabs(), e.active_tab(), engine_live(e).link.get());
 }
 
 void live_sync_now(Engine& e) {

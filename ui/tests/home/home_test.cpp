@@ -393,7 +393,7 @@ TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheSer
 TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnects) {
     LiveSession s;
     s.id = 5;
-    engine_live(ui.engine).sessions[5] = s;
+    engine_live(ui.engine).sessions[5] = std::move(s);
     ui.main_window.live.home_join_session = 5;
     struct Case {
         zelto::LiveStatus status;

@@ -262,12 +262,15 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
 
     // A tab shown in an online-file session that nobody shares is private; a live session is shared.
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"], (Json::array({Json{{"live", nullptr}, {"name", "Menu"}}})));
-    LiveSession s;
-    s.tab = tab().id;
-    s.kind = LiveSessionKind::onlineFile;
-    s.server = "wss://a.example";
-    s.file = "f2";
-    engine_live(ui.engine).sessions[1] = s;
+    const auto unshared = [&] {
+        LiveSession s;
+        s.tab = tab().id;
+        s.kind = LiveSessionKind::onlineFile;
+        s.server = "wss://a.example";
+        s.file = "f2";
+        return s;
+    };
+    engine_live(ui.engine).sessions[1] = unshared();
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
     engine_live(ui.engine).sessions[1].file = "f1";
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "shared");
@@ -279,12 +282,12 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     // Someone else in the unshared file now (by a link made before): Home reads it shared, as Share does;
     // this user's own second tab is nobody else.
     engine_prefs(ui.engine).online_files[1].state = OnlineStatus::online;
-    LiveSession in = s;
+    LiveSession in = unshared();
     in.status = live_status::Live{};
     in.participant = LiveParticipant{};
     in.participant->name = "Ann";
     in.peers[7] = LivePeer{7, "Ann", ""};
-    engine_live(ui.engine).sessions[1] = in;
+    engine_live(ui.engine).sessions[1] = std::move(in);
     EXPECT_EQ(ui_state_snapshot(ui, 0)["online"]["files"][1]["detail"], "a.example · Not shared · Opened 1970-01-01");
     EXPECT_EQ(ui_state_snapshot(ui, 0)["tabs"][0]["live"], "private");
     engine_live(ui.engine).sessions[1].peers[8] = LivePeer{8, "Gus", ""};
@@ -343,7 +346,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     other.tab = tab().id + 99;
     other.origin_tab = tab().id + 99;
     other.status = live_status::Live{};
-    engine_live(ui.engine).sessions[4] = other;
+    engine_live(ui.engine).sessions[4] = std::move(other);
     const Json j = live_ui_snapshot(ui, 0);
     EXPECT_EQ(j["sessions"], 1);
     EXPECT_EQ(j["session"], nullptr);

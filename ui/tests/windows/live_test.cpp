@@ -115,8 +115,8 @@ TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
     LiveSession joining;
     joining.id = 3;
     joining.origin_tab = menu;
-    engine_live(ui.engine).sessions.emplace(7, shown);
-    engine_live(ui.engine).sessions.emplace(3, joining);
+    engine_live(ui.engine).sessions.emplace(7, std::move(shown));
+    engine_live(ui.engine).sessions.emplace(3, std::move(joining));
     EXPECT_TRUE(engine_pump.any_session(ui.engine));
     const auto listed = engine_pump.pumped_sessions(ui.engine);
     ASSERT_EQ(listed.size(), 2u);

@@ -143,6 +143,8 @@ public:
     // A headless host's journal beside its file; where the program keeps each hosted tab's instead.
     void set_host_journal(std::shared_ptr<HostJournal> journal);
     void set_host_journal_path(std::function<std::string(std::uint64_t tab)> path);
+    // The journal of the tab's hosted session, for its recovery copy; none when it isn't hosted.
+    std::shared_ptr<HostJournal> hosted_journal(std::uint64_t tab);
     // What a team library fetched in the background becomes (the library cache's hook).
     void set_team_library_answer(std::function<void(Engine&, const net_event::TeamLibrary&)> answer);
     // Suspends sending for the sessions shown in these tabs while a batch or a plugin runs; gives the

@@ -105,8 +105,7 @@ private:
     friend void engine_set_image_profile_reader(Engine& e, ImageProfileReader read);
     friend void engine_set_recovery_writer(Engine& e, RecoveryWriter write);
     friend void engine_set_link_registrar(Engine& e, std::shared_ptr<LinkRegistrar> registrar);
-    friend // A clock that gives nothing is the system's.
-void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock);
+    friend void engine_set_unix_clock(Engine& e, std::function<std::int64_t()> clock);
     friend void engine_set_widget_clicks_sliced(Engine& e, bool sliced);
     OptionalBox<EngineServices> services_;
     std::function<std::int64_t()> unix_clock_ = engine_system_unix_secs;

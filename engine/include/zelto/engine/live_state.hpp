@@ -14,6 +14,7 @@
 
 #include <variant>
 
+#include "zelto/base/deep_shared.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/document/shared_link.hpp"
 #include "zelto/document/view_records.hpp"
@@ -113,9 +114,9 @@ struct FollowView {
 struct LiveSession {
     // Out of line: the records of the network layer it holds are not named in this header.
     LiveSession();
-    LiveSession(const LiveSession&);
+    LiveSession(const LiveSession&) = delete;
     LiveSession(LiveSession&&) noexcept;
-    LiveSession& operator=(const LiveSession&);
+    LiveSession& operator=(const LiveSession&) = delete;
     LiveSession& operator=(LiveSession&&) noexcept;
     ~LiveSession();
 
@@ -124,7 +125,7 @@ struct LiveSession {
     std::optional<std::uint64_t> tab;         // the shown tab: the one whose document it keeps in sync
     LiveStatus status = live_status::Off{};
     std::optional<LiveParticipant> participant;
-    std::shared_ptr<ClientReplica> replica;
+    DeepShared<ClientReplica> replica;
     std::shared_ptr<const Document> synced_document;
     std::vector<LiveIncoming> incoming;  // received, not yet applied to the replica
     std::optional<PublishedFile> published;
@@ -174,7 +175,7 @@ struct LiveSession {
     bool link_unkept = false;
     // A guest whose session ended with changes the host never confirmed: they stay in the tab, and
     // the next join from it brings them into that session.
-    std::shared_ptr<ClientReplica> carried;
+    DeepShared<ClientReplica> carried;
     std::string carried_link;
     // The host refused the member or ended its session: the same link can't bring the changes in.
     bool rejoin_refused = false;
@@ -184,29 +185,29 @@ struct LiveState {
     // Copies, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.
     LiveState() = default;
-    LiveState(const LiveState&);
+    LiveState(const LiveState&) = delete;
     LiveState(LiveState&&) noexcept;
-    LiveState& operator=(const LiveState&);
+    LiveState& operator=(const LiveState&) = delete;
     LiveState& operator=(LiveState&&) noexcept;
     ~LiveState();
 
     std::map<std::uint64_t, LiveSession> sessions;
     std::uint64_t last_session_id = 0;  // the id of the last session started
     LiveSession idle_session;  // used where no session is found; never shown in a tab
-    std::shared_ptr<NetworkLink> link;
-    std::shared_ptr<LiveDeferred> deferred;  // made on first use
+    DeepShared<NetworkLink> link;
+    DeepShared<LiveDeferred> deferred;  // made on first use
     // Servers the last refresh of the online files couldn't ask: the reason, or none for a server too
     // old to be asked.
     std::map<std::string, std::optional<std::string>> online_problems;
-    std::vector<std::shared_ptr<LiveRecovery>> recoveries;  // in the order they were started
+    std::vector<DeepShared<LiveRecovery>> recoveries;  // in the order they were started
     // Tabs recovered from the copy of a hosted file: sharing them again takes that session up.
     std::map<std::uint64_t, std::shared_ptr<const HostResume>> host_resumes;
     // A headless host's journal beside its file: what its hub accepts is written there before it is
     // confirmed. The program has none: it keeps a journal per hosted tab instead, at the path
     // `host_journal_path` gives beside the tab's recovery copy, in `host_journals` while it hosts.
-    std::shared_ptr<HostJournal> host_journal;
+    DeepShared<HostJournal> host_journal;
     std::function<std::string(std::uint64_t tab)> host_journal_path;
-    std::map<std::uint64_t, std::shared_ptr<HostJournal>> host_journals;
+    std::map<std::uint64_t, DeepShared<HostJournal>> host_journals;
     // Tabs a guest left, with the invite and the document as they were then: joining the same invite
     // again from an unchanged one fills it instead of opening one more tab.
     struct LeftCopy {

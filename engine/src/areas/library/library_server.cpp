@@ -15,6 +15,7 @@
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/live_library.hpp"
+#include "zelto/engine/live_wiring.hpp"
 #include "zelto/engine/net_link.hpp"
 
 namespace zelto {
@@ -110,7 +111,7 @@ void lib_refresh_team_libraries(Engine& e, const Document& doc) {
     std::vector<TeamLibraryJob> jobs;
     for (const LibraryLink& l : doc.libraries->enabled)
         if (lib_is_server_link(l.path)) jobs.push_back(TeamLibraryJob{l.path, team_fetch(e, &doc, l.path, l.id)});
-    if (!jobs.empty()) e.live_state().link->team_libraries(std::move(jobs));
+    if (!jobs.empty()) engine_live(e).link->team_libraries(std::move(jobs));
 }
 
 void lib_install_team_library_hook(Engine& e) {

@@ -2,9 +2,7 @@
 
 namespace zelto {
 
-ToolState::ToolState(const ToolState&) = default;
 ToolState::ToolState(ToolState&&) noexcept = default;
-ToolState& ToolState::operator=(const ToolState&) = default;
 ToolState& ToolState::operator=(ToolState&&) noexcept = default;
 ToolState::~ToolState() = default;
 

@@ -273,7 +273,7 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_point
     const bool objects = tab->viewport.snap_objects && !ev.command;
     const bool pixels = tab->viewport.snap_pixel;
     if ((!objects && !pixels) || !is_finite(p)) return std::pair{p, std::vector<GuideLine>{}};
-    std::shared_ptr<VecSnapCache>& cache = engine_tools(e).vec_snap_cache;
+    DeepShared<VecSnapCache>& cache = engine_tools(e).vec_snap_cache;
     const bool reuse = cache && cache->targets && !cache->document.owner_before(tab->document) &&
                        !tab->document.owner_before(cache->document) && cache->document.lock() == tab->document &&
                        cache->page == tab->page && cache->exclude_own == exclude_own &&

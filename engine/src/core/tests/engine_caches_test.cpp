@@ -74,6 +74,23 @@ template <class E>
 concept ToolKeyMadeOutside = requires(E& e) { e.tools({}); };
 static_assert(!ToolKeyMadeOutside<Engine>);
 static_assert(std::same_as<decltype(engine_tools(std::declval<Engine&>())), ToolState&>);
+// The read-only views are deep: what the live and tools' records hold by pointer is read-only through
+// them too, and neither a record nor its pointer copies out into a writable owner.
+template <class M>
+constexpr bool writes_through = !std::is_const_v<std::remove_reference_t<decltype(*std::declval<M>())>>;
+static_assert(!writes_through<decltype((std::declval<const LiveState&>().link))>);
+static_assert(!writes_through<decltype((std::declval<const LiveState&>().deferred))>);
+static_assert(!writes_through<decltype((std::declval<const LiveState&>().host_journal))>);
+static_assert(!writes_through<decltype((std::declval<const LiveState&>().recoveries.front()))>);
+static_assert(!writes_through<decltype((std::declval<const LiveState&>().host_journals.begin()->second))>);
+static_assert(!writes_through<decltype((std::declval<const LiveSession&>().replica))>);
+static_assert(!writes_through<decltype((std::declval<const LiveSession&>().carried))>);
+static_assert(!writes_through<decltype((std::declval<const ToolState&>().vec_snap_cache))>);
+static_assert(writes_through<decltype((std::declval<LiveState&>().link))>);
+static_assert(!writes_through<decltype(std::declval<const LiveState&>().link.shared())>);
+static_assert(!std::is_copy_constructible_v<LiveState> && !std::is_copy_assignable_v<LiveState>);
+static_assert(!std::is_copy_constructible_v<LiveSession> && !std::is_copy_assignable_v<LiveSession>);
+static_assert(!std::is_copy_constructible_v<ToolState> && !std::is_copy_assignable_v<ToolState>);
 
 // The way the template builders and the playground make theirs: a tab added by hand, nothing fitted.
 Engine caches_scratch_engine(Document doc) {
@@ -315,7 +332,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
     shown.id = 1;
     shown.tab = tab;
     shown.follow = 2;
-    engine_live(e).sessions.emplace(1, shown);
+    engine_live(e).sessions.emplace(1, std::move(shown));
     const std::vector<TabId> tabs = {tab};
     const std::vector<std::uint64_t> sessions = {1};
     const std::type_info& library_hook = e.live_state().team_library_answer.target_type();
@@ -346,6 +363,7 @@ TEST(EngineCaches, AnEngineAndItsCachesRefuseEveryThreadButTheirOwner) {
         {"engine_live", [&] { (void)engine_live(e); }},
         {"set_live_link", [&] { e.set_live_link(nullptr); }},
         {"set_host_journal", [&] { e.set_host_journal(nullptr); }},
+        {"hosted_journal", [&] { (void)e.hosted_journal(tab); }},
         {"set_host_journal_path", [&] { e.set_host_journal_path([](std::uint64_t) { return std::string("elsewhere"); }); }},
         {"set_team_library_answer", [&] { e.set_team_library_answer([](Engine&, const net_event::TeamLibrary&) {}); }},
         {"hold_live_sending", [&] { (void)e.hold_live_sending(tabs); }},

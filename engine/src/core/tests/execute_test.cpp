@@ -248,7 +248,7 @@ TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    engine_live(e).sessions[7] = s;
+    engine_live(e).sessions[7] = std::move(s);
     const DocPtr before = tab().document;
     auto r = e.execute("test.rename", rename(r1, "A"));
     ASSERT_FALSE(r);
@@ -335,7 +335,7 @@ TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
     // Refused while a live session is shown in the tab, with the row's reason.
     LiveSession s;
     s.tab = tab().id;
-    engine_live(e).sessions[3] = s;
+    engine_live(e).sessions[3] = std::move(s);
     auto r = e.execute("test.forkingRead", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "not while live");

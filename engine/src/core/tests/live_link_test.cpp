@@ -5,17 +5,17 @@
 
 using namespace zelto;
 
-// The live state holds the one link; its copies share it, so a session started through one copy is
-// the session every copy sees.
-TEST(LiveStateLink, CopiesShareTheOneLinkAndItsEvents) {
+// The live state holds the one link; its other owners share it, so a session started through one is
+// the session every owner sees.
+TEST(LiveStateLink, OwnersShareTheOneLinkAndItsEvents) {
     LiveState live;
     EXPECT_EQ(live.link, nullptr);  // no link: live collaboration is off
     auto fake = std::make_shared<test::FakeNetworkLink>();
     live.link = fake;
-    LiveState copy = live;
-    ASSERT_EQ(copy.link.get(), fake.get());
+    const std::shared_ptr<NetworkLink> other = live.link.shared();
+    ASSERT_EQ(other.get(), fake.get());
 
-    ASSERT_TRUE(copy.link->join(3, "zelto://join?host=127.0.0.1:47900&file=f&token=t", "Ann"));
+    ASSERT_TRUE(other->join(3, "zelto://join?host=127.0.0.1:47900&file=f&token=t", "Ann"));
     EXPECT_EQ(fake->joined.at(3), "zelto://join?host=127.0.0.1:47900&file=f&token=t");
     fake->queue(3, net_event::Status{status::Live{}});
     fake->queue(0, net_event::Answer{9, response::Library{std::unexpected(NetError{NetErrorKind::connection, "gone"})}});

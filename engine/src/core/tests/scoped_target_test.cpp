@@ -217,7 +217,7 @@ TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
     // The drag's tab is shown in a live session whose sending fails by throwing.
     LiveSession s;
     s.tab = tab().id;
-    engine_live(e).sessions[1] = s;
+    engine_live(e).sessions[1] = std::move(s);
     engine_live(e).send_local_changes = [](Engine&, std::uint64_t, const std::optional<std::string>&) {
         throw std::runtime_error("send failed");
     };
@@ -252,7 +252,7 @@ struct NamedTab : DragOnTwoTabs {
     void record_sends() {
         LiveSession s;
         s.tab = second;
-        engine_live(e).sessions[1] = s;
+        engine_live(e).sessions[1] = std::move(s);
         engine_live(e).send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
             sent.emplace_back(tab, engine_current_index(en));
         };

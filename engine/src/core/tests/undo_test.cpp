@@ -205,7 +205,7 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
     LiveSession s;
     s.tab = tab().id;
     s.undo_labels = {"a", "b"};
-    engine_live(e).sessions[1] = s;
+    engine_live(e).sessions[1] = std::move(s);
     int sent = 0, undone = 0;
     engine_live(e).send_local_changes = [&](Engine&, std::uint64_t, const std::optional<std::string>&) { ++sent; };
     engine_live(e).undo_redo = [&](Engine&, std::uint64_t, bool) {

@@ -250,7 +250,7 @@ struct ReportCmd : LiveFixture {
         s.participant = LiveParticipant{};
         s.participant->guest = true;
         if (described) s.server_info = std::make_shared<const manage::HostInfo>();
-        engine_live(e).sessions[5] = s;
+        engine_live(e).sessions[5] = std::move(s);
         return engine_live(e).sessions.at(5);
     }
     std::vector<std::string> reasons_sent() const {

@@ -152,7 +152,7 @@ TEST_F(OnlineRefresh, LinksTheServerNoLongerListsLeaveTheRecordAndItsSession) {
     s.file = "f1";
     s.share = LiveShare{"wss://s.example", false, false,
                         SharedLinks{e.prefs().online_files[0].shared->edit, e.prefs().online_files[0].shared->view}};
-    engine_live(e).sessions[4] = s;
+    engine_live(e).sessions[4] = std::move(s);
     const CmdResult listed = refresh({{"wss://s.example/", owned({manage::OwnedFile{"", {"e1"}, std::nullopt}})}});
     ASSERT_TRUE(listed) << cmd_error_fmt(listed.error());
     EXPECT_EQ((*listed)["files"][0]["shared"], false) << "the view link is gone, so the sharing is";

@@ -51,7 +51,7 @@ struct OnlineShare : LiveFixture {
         share.links = links("e1", "v1");
         s.share = share;
         s.published = PublishedFile{kServer, "f1", "Doc", "wss://s.example/f1?t=edit", "", std::nullopt, std::nullopt};
-        engine_live(e).sessions[6] = s;
+        engine_live(e).sessions[6] = std::move(s);
         OnlineFile f;
         f.server = kServer;
         f.file = "f1";
@@ -382,7 +382,7 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     engine_set_unix_clock(e, [] { return std::int64_t{1'700'000'000}; });
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
-    engine_live(e).sessions[3] = s;
+    engine_live(e).sessions[3] = std::move(s);
     OnlineFile old;
     old.server = "wss://S.example";
     old.file = "f9";

@@ -48,7 +48,7 @@ struct PresenceFixture : LiveFixture {
         LiveSession s = record(4, tab(), tab(), live_status::Live{});
         s.signals = signals;
         s.peers[3] = LivePeer{3, "Bo", "#112233"};
-        engine_live(e).sessions[4] = s;
+        engine_live(e).sessions[4] = std::move(s);
         return engine_live(e).sessions.at(4);
     }
     std::vector<PeerSignal> signals_sent() const {

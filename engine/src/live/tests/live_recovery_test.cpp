@@ -173,7 +173,7 @@ TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
         const std::uint64_t id = owner ? 100 : 101;
         LiveSession publishing = record(id, tab(), tab(), live_status::Connecting{});
         publishing.server = "wss://s.example/?key=k";
-        engine_live(e).sessions[id] = publishing;
+        engine_live(e).sessions[id] = std::move(publishing);
         link->queue(id, net_event::Published{PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/f1?t=edit",
                                                            "", owner, std::nullopt}});
         arrive(id);
@@ -414,7 +414,7 @@ TEST_F(Recovering, ArgumentsAreCheckedInOrderBeforeTheCopyIsRead) {
     LiveSession open = test::record(4, tab(), tab(), live_status::Live{});
     open.server = "wss://s.example";
     open.file = "f1";
-    engine_live(e).sessions[4] = open;
+    engine_live(e).sessions[4] = std::move(open);
     EXPECT_EQ(e.execute("collab.recoverFile", note()).error(),
               CmdError::invalid_params("collab.recoverFile", "this file is open already"));
 }

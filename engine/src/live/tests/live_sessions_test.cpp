@@ -195,9 +195,9 @@ TEST_F(LiveFixture, TheGateSpeaksForViewOnlyReplicasAndFilesOnTheirWay) {
         LiveSession s = record(1, t, t, c.status);
         s.participant = c.participant;
         s.replica = c.replica;
-        engine_live(e).sessions[1] = s;
+        engine_live(e).sessions[1] = std::move(s);
         EXPECT_EQ(live_edit_block_reason_for_tab(e.live_state(), t), c.reason) << c.what;
-        EXPECT_EQ(live_status_json(e, s)["readOnly"], c.reason.has_value()) << c.what;
+        EXPECT_EQ(live_status_json(e, e.live_state().sessions.at(1))["readOnly"], c.reason.has_value()) << c.what;
         // Another tab's session never blocks this tab.
         EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state(), t + 1)) << c.what;
     }
@@ -391,8 +391,8 @@ TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
     s.server_info = std::make_shared<const manage::HostInfo>(manage::HostInfo{true, "Ops", "https://t", 129600, 50, std::nullopt});
     s.peers[5] = LivePeer{5, "Bo", "#112233"};
     s.chats[5] = "hi";
-    engine_live(e).sessions[1] = s;
-    Json j = live_status_json(e, s);
+    engine_live(e).sessions[1] = std::move(s);
+    Json j = live_status_json(e, e.live_state().sessions.at(1));
     EXPECT_EQ(j["attempt"], 3);
     EXPECT_TRUE(j["reason"].is_null());
     EXPECT_EQ(j["document"], 0);
@@ -422,7 +422,7 @@ TEST_F(LiveFixture, LeaveAndStopEndTheOpenFilesSession) {
     joined.replica = std::make_shared<ClientReplica>();
     joined.participant = LiveParticipant{};
     joined.participant->guest = true;
-    engine_live(e).sessions[2] = joined;
+    engine_live(e).sessions[2] = std::move(joined);
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", true}}));
     EXPECT_EQ(e.notice(), "You left the session; your copy stays open here");
     engine_live(e).sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});

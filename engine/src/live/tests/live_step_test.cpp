@@ -100,7 +100,7 @@ TEST_F(StepFixture, AFileItsServerEndsStaysFailedWithTheServersWord) {
     DocTab& tab = e.tabs()[engine_current_index(e)];
     LiveSession s = record(1, tab.id, tab.id, live_status::Connecting{});
     s.published = PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/e", "", std::nullopt, std::nullopt};
-    engine_live(e).sessions[1] = s;
+    engine_live(e).sessions[1] = std::move(s);
     link->queue(1, net_event::Joined{guest(1), {}});
     link->queue(1, net_event::Server{file.snapshot(1)});
     ASSERT_TRUE(step());
@@ -143,7 +143,7 @@ TEST_P(PublisherHistory, StepsBeforeTheWelcomeStayUndoable) {
     tab.undo.push_back(UndoEntry{"Rename", {}, doc_share(unnamed), tab.page});
     LiveSession s = record(1, tab.id, tab.id, live_status::Connecting{});
     if (on_a_server) s.published = PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/e", "", std::nullopt, std::nullopt};
-    engine_live(e).sessions[1] = s;
+    engine_live(e).sessions[1] = std::move(s);
     SessionInfo publisher = on_a_server ? guest(1) : SessionInfo{};
     if (!on_a_server) {
         publisher.role = SessionRole::host;
@@ -748,7 +748,7 @@ TEST_F(StepFixture, EditsAfterAnEndWithUnconfirmedChangesJoinThemAndTheNextJoinS
     link->queue(id, net_event::Ended{"The host ended the session"});
     ASSERT_TRUE(step());
     ASSERT_TRUE(std::holds_alternative<live_status::Failed>(session(id).status));
-    const std::shared_ptr<ClientReplica> carried = session(id).carried;
+    const std::shared_ptr<ClientReplica> carried = session(id).carried.shared();
     ASSERT_TRUE(carried);
     ASSERT_EQ(live_unconfirmed_changes(*carried), 1u);
     EXPECT_TRUE(session(id).rejoin_refused) << "an ended session offered to be joined by its link again";

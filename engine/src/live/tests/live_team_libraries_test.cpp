@@ -162,7 +162,8 @@ TEST_F(TeamLibraries, TheEditLinkIsTheGuestsOwnWhileItEditsTheSyncedFile) {
         p.link = "wss://s.example/f?t=edit";
         s.participant = p;
         if (c.synced) s.replica = std::make_shared<ClientReplica>();
-        engine_live(e).sessions = {{3, s}};
+        engine_live(e).sessions.clear();
+        engine_live(e).sessions.emplace(3, std::move(s));
         EXPECT_EQ(live_edit_link_of_tab(e, tab()),
                   c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
             << c.what;

@@ -45,7 +45,8 @@ inline void edit_from_server(Engine& e, std::uint64_t tab, std::string edit_link
     p.link = std::move(edit_link);
     s.participant = p;
     s.replica = std::make_shared<ClientReplica>();
-    engine_live(e).sessions = {{3, s}};
+    engine_live(e).sessions.clear();
+    engine_live(e).sessions.emplace(3, std::move(s));
 }
 
 // A recorded online file with its owner token and edit link.

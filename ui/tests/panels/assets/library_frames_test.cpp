@@ -309,7 +309,7 @@ TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     p.guest = true;
     p.link = "wss://s.example/f?t=edit";
     s.participant = p;
-    engine_live(ui.engine).sessions[3] = s;
+    engine_live(ui.engine).sessions[3] = std::move(s);
     PublishedLibrary own;
     own.manifest.id = "own";
     own.manifest.name = "Menu";
@@ -405,7 +405,7 @@ TEST_F(LibraryFrames, TheStatusLineReadsTheEditLinkOfTheWindowsOwnDocument) {
         p.guest = true;
         p.link = "wss://s.example/f?t=edit";
         s.participant = p;
-        engine_live(ui.engine).sessions[3] = s;
+        engine_live(ui.engine).sessions[3] = std::move(s);
         frame();
         EXPECT_EQ(node_labelled(name + " \u00b7 on a server") != nullptr, main_on_server) << main_on_server;
         EXPECT_EQ(node_labelled(name + " \u00b7 not published") != nullptr, !main_on_server) << main_on_server;

@@ -412,7 +412,7 @@ TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfte
     s.status = live_status::Live{};
     s.share = LiveShare{"wss://a.example/?key=s", false, false, std::nullopt};
     s.published = PublishedFile{"wss://a.example/", "f1", "Menu", "e", "v", std::string("owner-token"), std::nullopt};
-    engine_live(ui.engine).sessions[1] = s;
+    engine_live(ui.engine).sessions[1] = std::move(s);
     a11y = true;
     started();
     const auto press = [&](std::string_view label) {

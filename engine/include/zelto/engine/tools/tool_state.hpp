@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/deep_shared.hpp"
 #include "zelto/curves/stroke_style.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/view_records.hpp"
@@ -55,9 +56,9 @@ struct ToolState {
     // Copies, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.
     ToolState() = default;
-    ToolState(const ToolState&);
+    ToolState(const ToolState&) = delete;
     ToolState(ToolState&&) noexcept;
-    ToolState& operator=(const ToolState&);
+    ToolState& operator=(const ToolState&) = delete;
     ToolState& operator=(ToolState&&) noexcept;
     ~ToolState();
 
@@ -71,7 +72,7 @@ struct ToolState {
     std::optional<Brush> pencil_brush;  // none: plain strokes
     std::optional<PointerEvent> last_move;
     std::shared_ptr<const BuilderRegions> region_cache;
-    std::shared_ptr<VecSnapCache> vec_snap_cache;  // replaced whenever its key differs
+    DeepShared<VecSnapCache> vec_snap_cache;  // replaced whenever its key differs
     bool builder_remove = false;  // shape builder mode: false merge, true remove
     bool inspect = false;         // the interface shows its Inspect tab
     // The point the Scale tool keeps in place: column then row, 0..2 each (larger reads as 2).

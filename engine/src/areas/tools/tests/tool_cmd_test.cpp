@@ -72,7 +72,7 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
     LiveSession s;
     s.tab = e.active_tab()->id;
     s.view_only = true;
-    engine_live(e).sessions[1] = s;
+    engine_live(e).sessions[1] = std::move(s);
     const std::string view_only = "View only: the link you joined with lets you see this file, not change it";
     EXPECT_EQ(error_text(e.execute("tool.frame", Json::object())),
               "command `tool.frame` is not available right now: " + view_only);
@@ -161,7 +161,7 @@ TEST_F(ToolCommands, PlaceRefusals) {
     LiveSession s;
     s.tab = e.active_tab()->id;
     s.view_only = true;
-    engine_live(e).sessions[4] = s;
+    engine_live(e).sessions[4] = std::move(s);
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "star"}}))),
               "command `tool.star` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");

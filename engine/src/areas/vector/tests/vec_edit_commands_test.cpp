@@ -162,7 +162,7 @@ TEST_F(VecEdit, BeginInAReadOnlyTabRefusesAConversionButEntersOnVectors) {
     LiveSession live;
     live.tab = tab().id;
     live.view_only = true;
-    engine_live(e).sessions[3] = live;
+    engine_live(e).sessions[3] = std::move(live);
     const DocPtr before = tab().document;
     EXPECT_EQ(fail("vector.edit.begin", args_of({{"ids", ids({r})}})),
               "command `vector.edit.begin` is not available right now: View only: the link you joined with lets you "

@@ -156,12 +156,12 @@ TEST(ToolStateDrag, HoldsTheDragAndOverlays) {
     t.drag = drag::RotationOriginDrag{};
     EXPECT_TRUE(tool_state_busy(t));
     t.overlay.marquee = OverlayQuad{0, 0, 10, 10};
-    ToolState copy = t;
+    const DragState kept = t.drag;
     DragState taken = drag_take(t.drag);
     EXPECT_TRUE(std::holds_alternative<drag::RotationOriginDrag>(taken));
     EXPECT_FALSE(tool_state_busy(t));
-    EXPECT_TRUE(tool_state_busy(copy));
-    EXPECT_TRUE(copy.overlay.marquee.has_value());
+    EXPECT_TRUE(drag_busy(kept));
+    EXPECT_TRUE(t.overlay.marquee.has_value()) << "taking the drag cleared the overlays";
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(BranchCommands, RefusalsLeaveTabsAndRecordsAsTheyWere) {
     main().branches[0].client = 2;
     LiveSession live;
     live.tab = main().id;
-    engine_live(e).sessions[1] = live;
+    engine_live(e).sessions[1] = std::move(live);
     EXPECT_EQ(fail("branch.create"), "command `branch.create` is not available right now: branches aren't available in a live session");
     EXPECT_EQ(tabs_state(), state);
 

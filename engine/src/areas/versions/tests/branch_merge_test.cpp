@@ -221,7 +221,7 @@ TEST_F(BranchMerge, UpdateAndMergeAreRefusedWhileTheMainFileIsLive) {
     branch_sync_heads(e);
     LiveSession live;
     live.tab = main().id;
-    engine_live(e).sessions[1] = live;
+    engine_live(e).sessions[1] = std::move(live);
     const std::string before = state();
     for (const char* cmd : {"branch.merge", "branch.updateFromMain"}) {
         EXPECT_EQ(fail(cmd), fmt::format("command `{}` is not available right now: branches aren't available in a live session", cmd));

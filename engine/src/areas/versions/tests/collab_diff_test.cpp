@@ -107,7 +107,7 @@ TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
     }
     LiveSession live;
     live.tab = tab().id;
-    engine_live(e).sessions[1] = live;
+    engine_live(e).sessions[1] = std::move(live);
     auto r = e.execute("collab.diff", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::unavailable("collab.diff", "in a live session undo is per user: compare against \"saved\""));

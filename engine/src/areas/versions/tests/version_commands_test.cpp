@@ -327,7 +327,7 @@ TEST_F(Versions, AViewOnlySessionRefusesARestoreBeforeAnyCheckpoint) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    engine_live(e).sessions[1] = s;
+    engine_live(e).sessions[1] = std::move(s);
     EXPECT_EQ(fail("version.restore", args_of({{"index", 0}})),
               "command `version.restore` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");
