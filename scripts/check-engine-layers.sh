@@ -4,7 +4,8 @@
 # only itself and the areas its row below names. The table must have no cycles (checked here too). A public header
 # (zelto/engine/...) belongs to the folder the table of owners gives it. Tests (any tests/ folder) sit above
 # every level and are not checked. Outside core/ the engine's `active` member is refused too. Prints file:line for
-# each break. Run by scripts/test.sh.
+# each break. Beside the engine (in the folder above it) only benchmarks and tests may include its doors, the
+# writable views. Run by scripts/test.sh.
 # Usage: check-engine-layers.sh [--counts] [engine folder] (default: the checkout's engine/). With --counts it also
 # prints how many includes run between each pair of areas the table allows.
 set -euo pipefail
@@ -162,6 +163,17 @@ while IFS= read -r hit; do
   echo "${hit%:*}: the engine's current tab outside core (use engine_show_tab or engine_current_index)"
   bad=1
 done < <(grep -rnoE '(^|[^A-Za-z0-9_>])(e|e_|en|eng|engine|scratch)\.active\b|engine\([^)]*\)\.active\b' src include)
+
+# The engine's doors, its writable views, are for its own folders: outside the engine only tests and
+# benchmarks open them, so the interface and the programs change an engine by its named writes.
+doors='zelto/engine/(live_wiring|engine_context_wiring|tools/tool_wiring)\.hpp'
+while IFS= read -r hit; do
+  hit=${hit#./}
+  case "${hit%%:*}" in engine/*|bench/*|tests/*|*/tests/*) continue ;; esac
+  echo "${hit%:*}: an engine door outside the engine (change it by the engine's named writes)"
+  bad=1
+done < <(cd .. && grep -rnE --include='*.cpp' --include='*.hpp' --include='*.h' --exclude-dir=.git --exclude-dir='build*' \
+           "^\s*#\s*include\s*\"$doors\"" . || true)
 
 for pair in "${exceptions[@]}"; do
   if [ -z "${seen_exception[$pair]+x}" ]; then

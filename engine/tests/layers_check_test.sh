@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The engine's layer check passes on the checkout and fails, naming the file and line, on a copy of the engine
 # with an include planted up a level, one planted across to an area the table does not name, the engine's current
-# tab set or read outside core, a table with a cycle, and a listed exception that is gone. Usage: layers_check_test.sh <checkout>.
+# tab set or read outside core, a door of the engine opened beside it, a table with a cycle, and a listed
+# exception that is gone. Usage: layers_check_test.sh <checkout>.
 set -euo pipefail
 root=${1:?checkout}
 check=$root/scripts/check-engine-layers.sh
@@ -54,6 +55,23 @@ fresh
 echo "void planted_core(Engine& e) { e.active = 0; }" >>"$work/engine/src/core/engine.cpp"
 echo "void planted_test(Engine& e) { e.active = 0; }" >>"$work/engine/src/areas/files/tests/file_commands_test.cpp"
 bash "$check" "$work/engine" >"$work/out" || { cat "$work/out"; fail "core and tests may use the current tab"; }
+
+# A door of the engine opened by the interface or a program beside it; their tests and the benchmarks may.
+for planted in "ui/src/areas/state/planted.cpp|zelto/engine/live_wiring.hpp" \
+               "apps/zelto/src/planted.cpp|zelto/engine/engine_context_wiring.hpp" \
+               "server/src/planted.hpp|zelto/engine/tools/tool_wiring.hpp"; do
+  fresh
+  mkdir -p "$work/$(dirname "${planted%%|*}")"
+  printf '// planted\n#include "%s"\n' "${planted#*|}" >"$work/${planted%%|*}"
+  expect_broken "a door opened outside the engine" "${planted%%|*}:2: an engine door outside the engine"
+  rm -rf "$work/ui" "$work/apps" "$work/server"
+done
+fresh
+mkdir -p "$work/ui/tests/live" "$work/bench"
+echo '#include "zelto/engine/live_wiring.hpp"' >"$work/ui/tests/live/planted_test.cpp"
+echo '#include "zelto/engine/tools/tool_wiring.hpp"' >"$work/bench/planted_bench.cpp"
+bash "$check" "$work/engine" >"$work/out" || { cat "$work/out"; fail "tests and benchmarks may open the doors"; }
+rm -rf "$work/ui" "$work/bench"
 
 # A cycle in the table: a copy of the check whose edit row names layout, while the layout row names edit.
 fresh
