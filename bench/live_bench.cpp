@@ -187,7 +187,7 @@ void BM_LiveSendLocalEdit(benchmark::State& state) {
         edit_one_property(g.tab(), ++n);
         // The server confirms now and then, so the unconfirmed batches don't pile up without end.
         if (n % 256 == 0) {
-            ClientReplica& r = *g.e->live_state().sessions.at(g.session).replica;
+            ClientReplica& r = *engine_live(*g.e).sessions.at(g.session).replica;
             while (!r.pending.empty()) {
                 const std::uint64_t seq = r.seq + 1;
                 Accepted a{seq, 2, r.pending.front().batch_id, r.pending.front().changes};

@@ -340,7 +340,7 @@ DeferredResult rerun_with(Engine& e, DeferredCommand run, const Json& args) {
 }  // namespace
 
 bool cmd_is_waiting(const Engine& e, std::string_view command) {
-    const LiveDeferred* d = engine_live(e).deferred.get();
+    const LiveDeferred* d = e.live_state().deferred.get();
     return d && std::ranges::any_of(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
