@@ -1,5 +1,5 @@
 #include "window_manager.hpp"
-#include "x_title.hpp"
+#include "x_window.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -140,11 +140,8 @@ std::optional<unsigned long> WindowManager::transient_for(unsigned long window) 
 
 std::optional<std::array<int, 4>> WindowManager::framed_rect(unsigned long window) {
     if (!dpy_) return std::nullopt;
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(dpy_, window, &a)) return std::nullopt;
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(dpy_, window, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    const auto rect = x_window_root_rect(dpy_, window);
+    if (!rect) return std::nullopt;
     // left, right, top, bottom
     Atom type = 0;
     int format = 0;
@@ -156,8 +153,8 @@ std::optional<std::array<int, 4>> WindowManager::framed_rect(unsigned long windo
         data && format == 32 && n == 4)
         for (int i = 0; i < 4; ++i) e[i] = static_cast<long>(reinterpret_cast<const unsigned long*>(data)[i]);
     if (data) XFree(data);
-    return std::array<int, 4>{x - static_cast<int>(e[0]), y - static_cast<int>(e[2]), x + a.width + static_cast<int>(e[1]),
-                              y + a.height + static_cast<int>(e[3])};
+    return std::array<int, 4>{(*rect)[0] - static_cast<int>(e[0]), (*rect)[1] - static_cast<int>(e[2]),
+                              (*rect)[2] + static_cast<int>(e[1]), (*rect)[3] + static_cast<int>(e[3])};
 }
 
 bool WindowManager::caught_up() {

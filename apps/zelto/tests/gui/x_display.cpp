@@ -1,5 +1,5 @@
 #include "x_display.hpp"
-#include "x_title.hpp"
+#include "x_window.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -147,12 +147,7 @@ std::optional<std::pair<int, int>> XInput::window_origin(const std::string& titl
 
 std::optional<std::array<int, 4>> XInput::window_rect(unsigned long window) {
     if (!dpy_) return std::nullopt;
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(dpy_, window, &a)) return std::nullopt;
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(dpy_, window, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
-    return std::array<int, 4>{x, y, x + a.width, y + a.height};
+    return x_window_root_rect(dpy_, window);
 }
 
 bool XInput::move_resize(unsigned long window, int x, int y, int width, int height) {

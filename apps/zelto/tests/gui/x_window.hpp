@@ -1,8 +1,10 @@
 #pragma once
-// A top-level window's title as a person sees it, for the window tests' own X connections (sources that
-// include Xlib and are compiled alone).
+// What the window tests' own X connections read of a window (sources that include Xlib and are compiled
+// alone): its title as a person sees it, and where it stands on the screen.
 #include <X11/Xlib.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace zelto::gui_test {
@@ -26,6 +28,16 @@ inline std::string x_window_title(Display* dpy, Window window) {
         XFree(name);
     }
     return out;
+}
+
+// Left, top, right and bottom in the root window's coordinates, without a window manager's frame.
+inline std::optional<std::array<int, 4>> x_window_root_rect(Display* dpy, Window window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, window, &a)) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return std::array<int, 4>{x, y, x + a.width, y + a.height};
 }
 
 }  // namespace zelto::gui_test
