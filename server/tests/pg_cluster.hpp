@@ -27,7 +27,7 @@ namespace zelto::server::test {
 
 class PgCluster {
 public:
-    // On `port` when given, else on a free one.
+    // On `port` when given, else on a free one that stays its own while a test stops and starts it.
     static std::unique_ptr<PgCluster> start(std::uint16_t port = 0) {
         // The distribution keeps the server's programs under its major version.
         std::string bin;
@@ -46,7 +46,7 @@ public:
         }
         if (!c->watch()) return nullptr;
         if (!c->sh(fmt::format("{}/initdb -D {} -A trust -U zelto --no-sync --no-instructions", bin, c->data_))) return nullptr;
-        c->port_ = port != 0 ? port : testkit::free_loopback_port();
+        c->port_ = port != 0 ? port : testkit::lasting_loopback_port();
         if (!c->sh(fmt::format("{}/pg_ctl -D {} -l {}/log -w -o \"-p {} -k {} -c listen_addresses=127.0.0.1 -c fsync=off\" start",
                                bin, c->data_, c->dir_.path, c->port_, c->dir_.path)))
             return nullptr;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <fstream>
+#include <random>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -28,6 +30,26 @@ std::uint16_t free_loopback_port() {
         port = ntohs(a.sin_port);
     ::close(fd);
     return port;
+}
+
+std::uint16_t lasting_loopback_port() {
+    // Well clear of the ports services keep below it.
+    constexpr unsigned kFrom = 20000;
+    unsigned low = 32768;  // the system's default
+    if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); range) range >> low;
+    if (low <= kFrom + 1000 || low > 65535) return free_loopback_port();
+    std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<unsigned> among(kFrom, low - 1);
+    for (int tries = 0; tries < 200; ++tries) {
+        const auto port = static_cast<std::uint16_t>(among(pick));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) break;
+        const sockaddr_in a = loopback_address(port);
+        const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
+    return free_loopback_port();
 }
 
 int loopback_connect(std::uint16_t port) {

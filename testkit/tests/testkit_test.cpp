@@ -207,6 +207,28 @@ TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {
     EXPECT_EQ(none.ask("x"), std::nullopt);
 }
 
+// A port for a listener that goes and comes back lies below the range port-0 binds and outgoing
+// connections are handed, and is free to listen on.
+TEST(Loopback, ALastingPortIsFreeAndOutsideTheRangeTheSystemHandsOut) {
+    unsigned low = 32768;
+    if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); range) range >> low;
+    if (low <= 21000) GTEST_SKIP() << "the system hands out every port from " << low;
+    for (int i = 0; i < 20; ++i) {
+        const std::uint16_t port = lasting_loopback_port();
+        EXPECT_GE(port, 20000u);
+        EXPECT_LT(port, low) << "a port the system may hand another socket while the listener is down";
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << port;
+        EXPECT_EQ(::listen(fd, 1), 0);
+        ::close(fd);
+    }
+}
+
 // A read with a deadline gives up at it, and the line that comes later is still the next one read.
 TEST(Loopback, AReadGivesUpAtItsDeadlineAndTheLateLineIsReadNext) {
     sockaddr_in a{};

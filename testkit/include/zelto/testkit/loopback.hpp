@@ -11,6 +11,10 @@ namespace zelto::testkit {
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 std::uint16_t free_loopback_port();
+// The same, for a listener that stops and starts again on its port: below the range the system hands
+// out to port-0 binds and outgoing connections, so no other test's socket is given it while it is down.
+// Picked at random there, so two such listeners rarely meet. Where that range leaves no room, as above.
+std::uint16_t lasting_loopback_port();
 
 // A connection to 127.0.0.1 at `port`, Nagle's algorithm off: its descriptor, or -1.
 int loopback_connect(std::uint16_t port);
